@@ -1,0 +1,349 @@
+#include "app/settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <vector>
+
+#include "memory/tables.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "platform/settingsstore.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300");
+const QString kModelApp = QStringLiteral("QuorvinKYV250");
+
+enum class Form { Flag, Choice /* written only when 0..2 */, Number };
+
+struct Key {
+    const char* name;
+    i16 Settings::*member;
+    const char* default_value;
+    Form form;
+};
+
+// Every [setup] key in the order the writer puts them into setup.ini.
+const std::vector<Key>& setup_keys() {
+    static const std::vector<Key> keys = {
+        {"ffont", &Settings::ffont, "1", Form::Flag},
+        {"model", &Settings::model, "0", Form::Choice},
+        {"9khz", &Settings::khz9, "0", Form::Flag},
+        {"smart", &Settings::smart, "1", Form::Flag},
+        {"round", &Settings::round, "1", Form::Flag},
+        {"zero", &Settings::zero, "0", Form::Flag},
+        {"bandplan", &Settings::bandplan, "1", Form::Number},
+        {"savenames", &Settings::savenames, "1", Form::Flag},
+        {"cleartag", &Settings::cleartag, "0", Form::Flag},
+        {"window", &Settings::window, "0", Form::Flag},
+        {"toolbar", &Settings::toolbar, "1", Form::Flag},
+        {"helpbar", &Settings::helpbar, "1", Form::Flag},
+        {"synctagsr", &Settings::synctagsr, "1", Form::Flag},
+        {"synctagst", &Settings::synctagst, "1", Form::Flag},
+        {"remtags", &Settings::remtags, "1", Form::Flag},
+        {"copytags", &Settings::copytags, "0", Form::Flag},
+        {"shiftdir", &Settings::shiftdir, "0", Form::Flag},
+        {"confirm", &Settings::confirm, "0", Form::Flag},
+        {"delid", &Settings::delid, "1", Form::Flag},
+        {"textra", &Settings::textra, "0", Form::Flag},
+        {"loadlast", &Settings::loadlast, "0", Form::Flag},
+        {"tabwidth", &Settings::tabwidth, "0", Form::Flag},
+        {"linkbank", &Settings::linkbank, "0", Form::Flag},
+        {"option1", &Settings::option1, "0", Form::Flag},
+        {"option2", &Settings::option2, "0", Form::Flag},
+        {"option3", &Settings::option3, "0", Form::Flag},
+        {"option4", &Settings::option4, "0", Form::Flag},
+        {"option5", &Settings::option5, "0", Form::Flag},
+        {"option6", &Settings::option6, "0", Form::Flag},
+        {"option7", &Settings::option7, "0", Form::Flag},
+        {"option8", &Settings::option8, "0", Form::Flag},
+        {"option9", &Settings::option9, "0", Form::Flag},
+        {"option10", &Settings::option10, "0", Form::Flag},
+        {"option11", &Settings::option11, "1", Form::Flag},
+        {"option12", &Settings::option12, "0", Form::Flag},
+        {"vcstat", &Settings::vcstat, "0", Form::Flag},
+        {"align", &Settings::align, "0", Form::Choice},
+        {"expert", &Settings::expert, "0", Form::Flag},
+        {"delay1", &Settings::delay1, "100", Form::Number},
+        {"delay2", &Settings::delay2, "200", Form::Number},
+        {"delay3", &Settings::delay3, "400", Form::Number},
+        {"delay4", &Settings::delay4, "100", Form::Number},
+        {"backupdelay", &Settings::backupdelay, "30", Form::Number},
+        {"backena", &Settings::backena, "1", Form::Flag},
+        {"findoptie0", &Settings::findoptie0, "0", Form::Flag},
+        {"findoptie1", &Settings::findoptie1, "0", Form::Flag},
+        {"findoptie2", &Settings::findoptie2, "0", Form::Flag},
+        {"qview", &Settings::qview, "1", Form::Flag},
+        {"vstart", &Settings::vstart, "0", Form::Flag},
+        {"vpos", &Settings::vpos, "0", Form::Flag},
+        {"infob", &Settings::infob, "1", Form::Flag},
+        {"vcm", &Settings::vcm, "0", Form::Flag},
+        {"enc1", &Settings::enc1, "1", Form::Flag},
+        {"enc2", &Settings::enc2, "1", Form::Flag},
+        {"enc3", &Settings::enc3, "1", Form::Flag},
+        {"enc4", &Settings::enc4, "1", Form::Flag},
+    };
+    return keys;
+}
+
+QString ini_path(const QString& name) {
+    const QString folder = program_folder();
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// IsNumeric: the whole text, blanks around it aside, is one number.
+bool is_numeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+void load_flag_from_store(const QString& key, const QString& default_value, i16& flag) {
+    const QString text = get_setting(kModelApp, QStringLiteral("model"), key, default_value);
+    if (!is_numeric(text)) return;
+    const double whole_part = std::floor(text.trimmed().toDouble());
+    flag = whole_part < 0 ? 0 : (whole_part > 1 ? 1 : static_cast<i16>(whole_part));
+}
+
+}  // namespace
+
+QString read_setupini(const QString& section, const QString& key, const QString& default_value) {
+    return read_profile_string(ini_path(QStringLiteral("setup.ini")), section, key, default_value);
+}
+
+QString read_comini(const QString& section, const QString& key, const QString& default_value) {
+    return read_profile_string(ini_path(QStringLiteral("com250.ini")), section, key,
+                               default_value);
+}
+
+void setting_from_text(const QString& text, i16& target) {
+    if (const auto v = to_int16(val(text))) target = *v;
+}
+
+QString bad_port_message(int port) {
+    return QStringLiteral(
+               "The comport setting in the communication .ini file is wrong. Value is set at: ") +
+           QString::number(port) +
+           QStringLiteral(". Value must be between 1 and 19. Please run the commmunication "
+                          "setup program.");
+}
+
+void load_model_flags() {
+    State& s = state();
+    load_flag_from_store(QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
+    load_flag_from_store(QStringLiteral("x96"), QStringLiteral("0"), s.x96);
+    load_flag_from_store(QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
+}
+
+void save_model_flags() {
+    const State& s = state();
+    const QString section = QStringLiteral("model");
+    save_setting(kModelApp, section, QStringLiteral("bc785d"), QString::number(s.bc785d));
+    save_setting(kModelApp, section, QStringLiteral("x96"), QString::number(s.x96));
+    save_setting(kModelApp, section, QStringLiteral("ubc33"), QString::number(s.ubc33));
+}
+
+LoadResult load_settings() {
+    State& s = state();
+    Settings& c = s.cfg;
+    s.crlf = QStringLiteral("\r\n");
+
+    // The folders; nothing stored means the program folder.
+    const QString unknown = QStringLiteral("unknownx");
+    auto folder = [&](const char* name) {
+        QString f = get_regsetting(QString::fromLatin1(name), unknown);
+        return f == QLatin1String("unknown") ? program_folder() : f;
+    };
+    c.opendir = folder("opendir");
+    c.savedir = folder("savedir");
+    c.backdir = folder("backdir");
+
+    s.current_bank = 0;
+    s.channel_wrap = 2;
+
+    const QString setup = QStringLiteral("setup");
+    auto read_key = [&](const char* name, i16& target, const char* def) {
+        setting_from_text(read_setupini(setup, QString::fromLatin1(name), QString::fromLatin1(def)),
+                          target);
+    };
+    for (const Key& k : setup_keys()) read_key(k.name, c.*(k.member), k.default_value);
+    read_key("remtrunk", c.remtrunk, "1");
+    // These switches are kept in the file but never take effect.
+    c.khz9 = 0;
+    c.smart = 0;
+    c.option2 = 0;
+    c.option7 = 0;
+    c.infob = 0;
+
+    setting_from_text(read_setupini(QStringLiteral("cputune"), QStringLiteral("val2"),
+                                    QStringLiteral("200")),
+                      c.val2);
+
+    if (c.val2 < 100 || c.val2 > 1000) c.val2 = 200;
+    for (i16* d : {&c.delay1, &c.delay2, &c.delay3, &c.delay4}) {
+        if (*d > 1000) *d = 1000;
+    }
+    if (c.delay1 < 25) c.delay1 = 25;
+    if (c.delay2 < 100) c.delay2 = 100;
+    if (c.delay3 < 200) c.delay3 = 200;
+    if (c.delay4 < 50) c.delay4 = 50;
+    if (c.backupdelay < 1) c.backupdelay = 1;
+    if (c.backupdelay > 99) c.backupdelay = 99;
+
+    const QString com = QStringLiteral("com");
+    setting_from_text(read_comini(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
+    if (const auto b = to_int32(val(read_comini(com, QStringLiteral("baud"),
+                                                QStringLiteral("19200")))))
+        c.baud = *b;
+    setting_from_text(read_comini(com, QStringLiteral("usbc"), QStringLiteral("0")), c.usbc);
+
+    if (c.usbc == 1) {
+        c.delay1 = 200;
+        c.delay2 = 200;
+        c.delay3 = 400;
+    }
+    if (c.port < 1 || c.port > 19) {
+        msgbox(bad_port_message(c.port));
+        return LoadResult::BadPort;
+    }
+
+    load_model_flags();
+    if (s.ubc33 == 1) {
+        s.bc785d = 0;
+        s.x96 = 1;
+        if (c.baud > 19200) c.baud = 19200;
+    }
+    if (s.x96 == 0 && c.baud > 19200) c.baud = 19200;
+
+    s.main_caption = kMainCaption;
+    QString pf = program_folder();
+    if (!pf.endsWith(u'/')) pf += u'/';
+    s.help_file = pf + QStringLiteral("kyv250.hlp");
+    return LoadResult::Ok;
+}
+
+void save_setupini() {
+    Settings& c = cfg();
+    if (c.bandplan < 0) c.bandplan = 0;
+    LineWriter w;
+    if (!w.open(ini_path(QStringLiteral("setup.ini")))) return;
+    w.line(QStringLiteral("[setup]"));
+    for (const Key& k : setup_keys()) {
+        const i16 v = c.*(k.member);
+        const QString name = QString::fromLatin1(k.name);
+        switch (k.form) {
+            case Form::Flag: w.line(name + (v == 1 ? QStringLiteral("=1") : QStringLiteral("=0"))); break;
+            case Form::Choice:
+                if (v >= 0 && v <= 2) w.line(name + u'=' + QString::number(v));
+                break;
+            case Form::Number: w.line(name + u'=' + QString::number(v)); break;
+        }
+    }
+    w.line(QStringLiteral("[cputune]"));
+    w.line(QStringLiteral("val2=") + QString::number(c.val2));
+    w.line(QStringLiteral("val3=") + QString::number(c.val3));
+    w.commit();
+}
+
+void load_defdata() {
+    State& s = state();
+    const QString path = ini_path(QStringLiteral("defdata.ini"));
+    if (!QFileInfo::exists(path)) {
+        for (int i : {0, 1, 2, 4, 5}) s.default_field_enabled[i] = 1;
+        s.default_field_enabled[3] = 0;
+        for (int i : {0, 2, 4, 5}) s.default_field_value[i] = 0;
+        s.default_field_value[1] = 1;
+        return;
+    }
+    // A number that cannot be read leaves its item as it was; the end of the
+    // file ends the reading.
+    auto read_into = [](TextReader& r, i16& item) {
+        const QString field = r.read_number_field();
+        if (is_numeric(field)) {
+            if (const auto v = to_int16(field.trimmed().toDouble())) item = *v;
+        }
+    };
+    try {
+        TextReader r(path);
+        try {
+            for (int i = 0; i <= 10; ++i) {
+                read_into(r, s.default_field_enabled[i]);
+                if (s.default_field_enabled[i] != 0 && s.default_field_enabled[i] != 1)
+                    s.default_field_enabled[i] = 0;
+            }
+            for (int i = 0; i <= 10; ++i) read_into(r, s.default_field_value[i]);
+        } catch (const FileError&) {
+        }
+    } catch (const FileError&) {
+        for (auto& e : s.default_field_enabled) {
+            if (e != 0 && e != 1) e = 0;
+        }
+    }
+}
+
+void save_defdata() {
+    const State& s = state();
+    LineWriter w;
+    if (!w.open(ini_path(QStringLiteral("defdata.ini")))) return;
+    for (i16 v : s.default_field_enabled) w.line(print_number(v));
+    for (i16 v : s.default_field_value) w.line(print_number(v));
+    w.commit();
+}
+
+void save_bank_tags() {
+    QStringList lines;
+    for (int i = 0; i <= 10; ++i) lines << state().bank_tags[i];
+    write_lines(ini_path(QStringLiteral("names.dat")), lines);
+}
+
+void save_trunk_types() {
+    QStringList lines;
+    for (int i = 0; i <= 9; ++i) lines << state().trunk_type[i];
+    // Replace whatever letter case the file had on disk.
+    const QString existing = program_file(QStringLiteral("TTYPE.dat"));
+    const QString target = ini_path(QStringLiteral("TTYPE.dat"));
+    if (write_lines(target, lines) && existing != target) QFile::remove(existing);
+}
+
+QString reg_query_value(const QString& subkey, const QString& name) {
+    const QVariant v = machine_value(subkey, name);
+    if (!v.isValid()) return {};
+    return v.toString();
+}
+
+void reg_set_value(const QString& subkey, const QString& name, const QString& value) {
+    if (is_numeric(value)) {
+        if (const auto n = to_int32(value.trimmed().toDouble())) {
+            set_machine_value(subkey, name, *n);
+            return;
+        }
+    }
+    set_machine_value(subkey, name, value.trimmed());
+}
+
+QString get_regsetting(const QString& name, const QString& default_value) {
+    QString v = reg_query_value(QString::fromLatin1(kMachineKey), name);
+    if (v.isEmpty()) v = default_value;
+    v.chop(1);
+    return v;
+}
+
+void save_regsetting(const QString& name, const QString& value) {
+    reg_set_value(QString::fromLatin1(kMachineKey), name, value);
+}
+
+void save_folders() {
+    const Settings& c = cfg();
+    save_regsetting(QStringLiteral("opendir"), c.opendir + u'x');
+    save_regsetting(QStringLiteral("savedir"), c.savedir + u'x');
+    save_regsetting(QStringLiteral("backdir"), c.backdir + u'x');
+}
+
+}  // namespace kyv

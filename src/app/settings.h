@@ -1,0 +1,60 @@
+// Where the settings live between runs and how they are loaded and stored:
+// setup.ini and com250.ini in the program folder, defdata.ini, names.dat and
+// TTYPE.dat, the machine-wide settings key (the folders) and the per-user
+// store (the model flags).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/numbers.h"
+
+namespace kyv {
+
+// A key of setup.ini / com250.ini in the program folder, or `default_value`
+// when the file, the section or the key is missing.
+QString read_setupini(const QString& section, const QString& key, const QString& default_value);
+QString read_comini(const QString& section, const QString& key, const QString& default_value);
+
+// A read text turned into a 16-bit setting: read leniently, rounded half to
+// even; a number outside 16 bits leaves `target` as it was.
+void setting_from_text(const QString& text, i16& target);
+
+enum class LoadResult { Ok, BadPort };
+
+// The settings loader of the start-up: crlf, the three folders, every
+// setup.ini key with its clamps and forced values, com250.ini and the model
+// flags, the main caption and the help file. When the port lies outside
+// 1..19 it shows the port message and answers BadPort: the program must end
+// at once.
+LoadResult load_settings();
+
+// The message shown for a port outside 1..19.
+QString bad_port_message(int port);
+
+// The model flags from / into the per-user store (section "model").
+void load_model_flags();
+void save_model_flags();
+
+// Writes setup.ini whole from the current settings.
+void save_setupini();
+
+// defdata.ini: the default channel data.
+void load_defdata();
+void save_defdata();
+
+// names.dat and TTYPE.dat.
+void save_bank_tags();
+void save_trunk_types();
+
+// The machine-wide settings key. Every value the program stores ends in the
+// filler "x", which the caller appends and `get_regsetting` drops.
+QString get_regsetting(const QString& name, const QString& default_value);
+void save_regsetting(const QString& name, const QString& value);
+QString reg_query_value(const QString& subkey, const QString& name);
+void reg_set_value(const QString& subkey, const QString& name, const QString& value);
+
+// The three folders into the machine-wide key (the shut-down's step).
+void save_folders();
+
+}  // namespace kyv

@@ -1,0 +1,121 @@
+#include "memory/helpers.h"
+
+#include <QWidget>
+#include <algorithm>
+
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+void wait_seconds(double seconds) {
+    if (!(seconds > 0)) return;
+    clock().wait_with_events(std::min(seconds, 5.0));
+}
+
+namespace {
+void strip_leading_zeros_blanks(QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u'0' || text[i] == u' ')) ++i;
+    text.remove(0, i);
+}
+}  // namespace
+
+QString pad_freq(QString& text, int w, int p) {
+    strip_leading_zeros_blanks(text);
+    if (!text.contains(u'.')) text += u'.';
+    const int d = static_cast<int>(text.indexOf(u'.')) + 1;
+    if (p - d > 0) text.prepend(QString(p - d, u'0'));
+    if (text.size() < w + 1) text += QString(w + 1 - text.size(), u'0');
+    return text.left(w + 1);
+}
+
+QString pad_freq(const QString& text, int w, int p) {
+    QString copy = text;
+    return pad_freq(copy, w, p);
+}
+
+QString pad_decimals(QString& text, int n) {
+    strip_leading_zeros_blanks(text);
+    if (!text.contains(u'.')) text += u'.';
+    if (text.startsWith(u'.')) text.prepend(u'0');
+    const qsizetype d = text.indexOf(u'.') + 1;
+    const qsizetype decimals = text.size() - d;
+    if (n - decimals > 0) text += QString(n - decimals, u'0');
+    return text;
+}
+
+QString pad_decimals(const QString& text, int n) {
+    QString copy = text;
+    return pad_decimals(copy, n);
+}
+
+QString format_freq(const QString& text) {
+    return cfg().zero == 1 ? pad_decimals(text, 4) : pad_freq(text, 8, 5);
+}
+
+std::optional<int> hexdigit_value(const QString& text) {
+    static const QString digits = QStringLiteral("0123456789ABCDEF");
+    if (text.size() != 1) return std::nullopt;
+    const qsizetype i = digits.indexOf(text[0]);
+    if (i < 0) return std::nullopt;
+    return static_cast<int>(i);
+}
+
+std::optional<int> hexbyte_value(const QString& text) {
+    if (text.size() != 2) {
+        msgbox(QStringLiteral("hexsmeter problem") + text);
+        return std::nullopt;
+    }
+    const auto hi = hexdigit_value(text.left(1));
+    const auto lo = hexdigit_value(text.mid(1, 1));
+    if (!hi || !lo) return std::nullopt;
+    return *hi * 16 + *lo;
+}
+
+std::optional<int> bank_has_data(int bank) {
+    if (bank < 0 || bank > 10) return std::nullopt;
+    const auto& b = state().memdata[bank];
+    for (int slot = 1; slot <= 100; ++slot) {
+        if (val(b[slot][fld::kFreq]) > 0) return 1;
+    }
+    return 0;
+}
+
+void clear_bank() {
+    State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > 11) return;  // 12 is the band plan; nothing else exists
+    for (int slot = 0; slot <= 100; ++slot) {
+        auto& ch = s.memdata[bank][slot];
+        ch[0] = QStringLiteral(" ");
+        ch[1] = QStringLiteral("Empty");
+        for (int f = 2; f <= 12; ++f) ch[f] = QStringLiteral(" ");
+        s.memcomment[bank][slot] = QStringLiteral(" ");
+    }
+    for (auto& row : s.sd_table) {
+        for (int f = 0; f <= 4; ++f) row[f].clear();
+    }
+}
+
+void show_progress(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (hooks().show_progress) hooks().show_progress(percent);
+}
+
+void hide_progress() {
+    if (hooks().hide_progress) hooks().hide_progress();
+}
+
+int set_topmost(QWidget* window, int flag) {
+    if (!window) return 0;
+    const bool top = flag == -1;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+    if (visible) window->show();  // changing window flags hides the window
+    return top ? 1 : 0;
+}
+
+}  // namespace kyv

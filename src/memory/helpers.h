@@ -1,0 +1,56 @@
+// Small helpers that windows all over the program use.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "platform/numbers.h"
+
+class QWidget;
+
+namespace kyv {
+
+// Waits the given time, at most 5 s, while window events keep running.
+// A time of 0 or less returns at once.
+void wait_seconds(double seconds);
+
+// A fixed-width number text of w + 1 characters with the point at position p
+// (counted from 1): leading zeros and blanks removed, a point added when
+// there is none, zeros put in front and appended. With w 8 and p 5 this is
+// the "0000.0000" form of frequencies in MHz. `text` is left in the padded
+// form before it is cut to w + 1 characters.
+QString pad_freq(QString& text, int w, int p);
+QString pad_freq(const QString& text, int w, int p);
+
+// Leading zeros and blanks removed, a point added when there is none, zeros
+// appended to at least n decimals; never cut. A value below 1 gets a "0" in
+// front of the point. `text` holds the result as well.
+QString pad_decimals(QString& text, int n);
+QString pad_decimals(const QString& text, int n);
+
+// The frequency form the setting `zero` chooses: pad_decimals(text, 4) when
+// it is 1, else pad_freq(text, 8, 5).
+QString format_freq(const QString& text);
+
+// The value of one upper-case hexadecimal digit, or no value.
+std::optional<int> hexdigit_value(const QString& text);
+// The value of two upper-case hexadecimal digits, or no value; a text of
+// another length is reported in a message box.
+std::optional<int> hexbyte_value(const QString& text);
+
+// 1 when any of channels 1..100 of `bank` has a frequency above 0, else 0;
+// no value for a bank outside 0..10.
+std::optional<int> bank_has_data(int bank);
+
+// Wipes the channels (slots 0..100) of bank `current_bank` and fields 0..4 of
+// the ten search ranges.
+void clear_bank();
+
+// The main window's progress bar, whichever window calls.
+void show_progress(int percent);
+void hide_progress();
+
+// Keeps `window` above all others (flag -1) or not (any other flag).
+int set_topmost(QWidget* window, int flag);
+
+}  // namespace kyv

@@ -1,0 +1,19 @@
+#include "memory/hooks.h"
+
+#include "memory/tables.h"
+
+namespace kyv {
+
+MainHooks& hooks() {
+    static MainHooks h;
+    return h;
+}
+
+void reset_hooks() { hooks() = MainHooks{}; }
+
+void set_fnaam(const QString& name) {
+    state().fnaam = name;
+    if (hooks().fnaam_changed) hooks().fnaam_changed();
+}
+
+}  // namespace kyv

@@ -1,0 +1,35 @@
+// What the data code asks of the main window. The main window installs these
+// when it is built; without it (in tests, before start-up) they do nothing.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kyv {
+
+struct MainHooks {
+    // The main window's progress bar over the fourth status-bar panel.
+    std::function<void(int percent)> show_progress;
+    std::function<void()> hide_progress;
+    // The tag pick-list controls: emptied / filled from the tag lists.
+    std::function<void()> clear_tag_combos;
+    std::function<void()> fill_tag_combos;
+    // The bank tabs and the View menu's bank items take the bank tags.
+    std::function<void()> bank_captions_changed;
+    // Redraws the current bank into the grid and makes the grid visible.
+    std::function<void()> show_bank;
+    // The current file name changed (the window title follows it).
+    std::function<void()> fnaam_changed;
+    // The grid is committed into the tables (before any whole-table work).
+    std::function<void()> commit_bank;
+};
+
+MainHooks& hooks();
+void reset_hooks();
+
+// Sets the current memory file name and lets the window title follow.
+void set_fnaam(const QString& name);
+
+}  // namespace kyv

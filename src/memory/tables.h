@@ -1,0 +1,154 @@
+// The process-wide data of the program: the memory table and every other
+// table of one scanner's memory, the built-in reference tables, the model
+// flags, the shared flags and scratch values, and the settings.
+//
+// Every window and module reads and writes these tables directly; results of
+// dialogs come back through them. They live in one object so that tests can
+// start from a clean state with `reset_state()`.
+//
+// Tables keep their fixed sizes and subscripts (subscripts start at 0; in
+// every per-bank table the first subscript is the bank, 0..9 the memory banks
+// "Bank 1" .. "Bank 10" and 10 the "Dummy" bank). Elements are text or 16-bit
+// integers; numbers held as text are read leniently (platform/numbers.h).
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "platform/numbers.h"
+
+namespace kyv {
+
+template <typename T, std::size_t A, std::size_t B>
+using Table2 = std::array<std::array<T, B>, A>;
+template <typename T, std::size_t A, std::size_t B, std::size_t C>
+using Table3 = std::array<std::array<std::array<T, C>, B>, A>;
+
+// Fields of a channel in `memdata` (banks 0..10, slots 1..100).
+namespace fld {
+inline constexpr int kChanNo = 0;
+inline constexpr int kFreq = 1;
+inline constexpr int kTag = 2;
+inline constexpr int kTrunk = 3;
+inline constexpr int kRecord785 = 4;
+inline constexpr int kDelay = 5;
+inline constexpr int kRecord = 6;
+inline constexpr int kBeep = 7;
+inline constexpr int kPlDpl = 8;
+inline constexpr int kLockout = 9;
+inline constexpr int kAtten = 10;
+inline constexpr int kMode = 11;
+inline constexpr int kStep = 12;
+}  // namespace fld
+
+inline constexpr int kDummyBank = 10;
+inline constexpr int kEdgeBank = 11;      // mirror of the ten search ranges
+inline constexpr int kBandplanBank = 12;  // the user band plan of bandplan.dat
+inline constexpr int kScratchSlot = 101;  // channel swaps pass through it
+
+// Every option, named by its key in setup.ini or com250.ini. All are 16-bit
+// integers except `baud` (32-bit) and the folders (text).
+struct Settings {
+    i16 ffont = 0, model = 0, khz9 = 0 /* key "9khz" */, smart = 0, round = 0, zero = 0;
+    i16 bandplan = 0, savenames = 0, cleartag = 0, window = 0, toolbar = 0, helpbar = 0;
+    i16 synctagsr = 0, synctagst = 0, remtags = 0, copytags = 0, shiftdir = 0, confirm = 0;
+    i16 delid = 0, textra = 0, loadlast = 0, tabwidth = 0, linkbank = 0;
+    i16 option1 = 0, option2 = 0, option3 = 0, option4 = 0, option5 = 0, option6 = 0;
+    i16 option7 = 0, option8 = 0, option9 = 0, option10 = 0, option11 = 0, option12 = 0;
+    i16 vcstat = 0, align = 0, expert = 0, delay1 = 0, delay2 = 0, delay3 = 0, delay4 = 0;
+    i16 backupdelay = 0, backena = 0, findoptie0 = 0, findoptie1 = 0, findoptie2 = 0;
+    i16 qview = 0, vstart = 0, vpos = 0, infob = 0, vcm = 0;
+    i16 enc1 = 0, enc2 = 0, enc3 = 0, enc4 = 0;
+    i16 remtrunk = 0;          // read only; never written back
+    i16 val2 = 0, val3 = 0;    // section [cputune]
+    i16 port = 0, usbc = 0;    // com250.ini
+    i32 baud = 0;              // com250.ini
+    QString opendir, savedir, backdir;  // machine-wide settings key
+};
+
+struct State {
+    Settings cfg;
+
+    // ---- memory table and channel data
+    Table3<QString, 13, 112, 13> memdata;
+    Table2<QString, 12, 112> memcomment;
+    std::array<QString, 12> bank_tags;
+    std::array<QString, 12> scanner_bank_tags;
+
+    // ---- trunk tables (bank 0..10)
+    std::array<QString, 11> trunk_type;
+    Table3<QString, 11, 111, 5> trunk_id_table;
+    Table2<QString, 11, 11> list_tags;
+    Table2<QString, 11, 11> trunk_bank_settings;
+    Table3<QString, 11, 3, 8> fleetmap_table;
+
+    // ---- search data, active banks, FIPS codes, priority channels
+    Table2<QString, 10, 10> sd_table;
+    std::array<i16, 10> scan_bank_active{};
+    std::array<i16, 10> search_bank_active{};
+    std::array<QString, 16> fips_table;
+    std::array<i16, 11> priority_channel{};
+    Table2<QString, 201, 6> search_presets;
+
+    // ---- built-in reference tables
+    Table2<QString, 21, 3> band_table1;
+    Table2<QString, 13, 3> band_table2;
+    Table2<QString, 21, 3> band_table3;
+    Table2<QString, 21, 3> band_table4;
+    Table2<QString, 21, 3> band_table5;
+    std::array<QString, 81> ctcss_table;
+    std::array<QString, 214> dcs_table;
+    std::array<i16, 11> default_field_enabled{};
+    std::array<i16, 11> default_field_value{};
+
+    // ---- model flags, shown bank, shared flags
+    i16 bc785d = 0, x96 = 0, ubc33 = 0;
+    i16 current_bank = 0;
+    i16 datachanged = 0, single_bank_read = 0, tags_read = 0, backup_hold = 0;
+    i16 panel_open = 0, abort_flag = 0, wait_busy = 0;
+
+    // ---- scratch values and constants
+    QString line_buffer;
+    QString comm_input;
+    QString crlf;
+    QString manager_mode;
+    QString channel_prefix;
+    i16 channel_wrap = 0;
+    QString main_caption;
+    QString help_file;
+
+    // ---- the current memory file ("Untitled" when there is none)
+    QString fnaam = QStringLiteral("Untitled");
+
+    // ---- tag pick-lists of the edit bar
+    std::array<QString, 1011> tag_list;
+    i16 tag_count = 0;
+    Table2<QString, 10, 111> bank_tag_list;
+    std::array<i16, 10> bank_tag_count{};
+
+    // ---- grid layout tables
+    i16 grid_rows = 0, grid_cols = 0, grid_colcount = 0;
+    std::array<QString, 16> grid_caption;
+    std::array<QString, 16> column_caption;
+    std::array<i16, 16> column_width{};
+    Table2<QString, 14, 7> toggle_values;
+
+    // ---- main window state used by several parts
+    i16 loading = 0;
+    std::array<i16, 16> undo_available{};
+    Table3<QString, 11, 101, 13> undo_bank;
+    i16 font_found = 0;
+
+    // ---- range of a sort (slots of the current bank)
+    i16 sort_from = 0, sort_to = 0;
+};
+
+// The process-wide state.
+State& state();
+// Starts again from a fresh state: every text empty, every number 0.
+void reset_state();
+
+// Shorthands.
+inline Settings& cfg() { return state().cfg; }
+
+}  // namespace kyv

@@ -1,0 +1,53 @@
+#include "memory/taglist.h"
+
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+void add_tag_list(QString& tag, int bank) {
+    State& s = state();
+    if (s.cfg.option9 == 0) return;
+    qsizetype lead = 0;
+    while (lead < tag.size() && tag[lead] == u' ') ++lead;
+    tag.remove(0, lead);
+    if (tag.isEmpty() || tag == QLatin1String(" ")) {
+        ui().set_busy(false);
+        return;
+    }
+    if (s.tag_count > 1000) s.tag_count = 1000;
+    for (auto& c : s.bank_tag_count) {
+        if (c > 100) c = 100;
+    }
+    bool found = false;
+    for (int i = 0; i <= s.tag_count; ++i) {
+        if (s.tag_list[i] == tag) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) s.tag_list[++s.tag_count] = tag;
+
+    if (bank < 0 || bank > 9) return;  // the Dummy bank has no list of its own
+    auto& list = s.bank_tag_list[bank];
+    auto& count = s.bank_tag_count[bank];
+    for (int i = 0; i <= count; ++i) {
+        if (list[i] == tag) return;
+    }
+    list[++count] = tag;
+}
+
+void fill_tag_combos() {
+    if (state().cfg.option9 == 0) return;
+    if (hooks().fill_tag_combos) hooks().fill_tag_combos();
+}
+
+void reset_tag_counts() {
+    State& s = state();
+    if (hooks().clear_tag_combos) hooks().clear_tag_combos();
+    s.tag_count = 0;
+    s.bank_tag_count.fill(0);
+}
+
+}  // namespace kyv

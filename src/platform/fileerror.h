@@ -1,0 +1,43 @@
+// Run-time errors of file and data handling, numbered as the classic BASIC
+// run time numbers them. Several messages of the program show the number
+// (for example "Not a valid file! Line: ... Error: 62"), so the numbers are
+// part of what the user sees.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace kyv {
+
+namespace err {
+inline constexpr int kInvalidCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kSubscript = 9;
+inline constexpr int kTypeMismatch = 13;
+inline constexpr int kBadFileName = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace err
+
+// The standard description of an error number ("Input past end of file").
+QString error_description(int number);
+
+class FileError : public std::exception {
+public:
+    explicit FileError(int number) : number_(number), text_(error_description(number)) {}
+    FileError(int number, QString text) : number_(number), text_(std::move(text)) {}
+    int number() const { return number_; }
+    const QString& description() const { return text_; }
+    const char* what() const noexcept override { return "file error"; }
+
+private:
+    int number_;
+    QString text_;
+};
+
+}  // namespace kyv

@@ -1,0 +1,22 @@
+// The program folder: the folder of the executable, where every settings and
+// working file of the program lives. Tests point it at a temporary folder.
+#pragma once
+
+#include <QString>
+
+namespace kyv {
+
+// The program folder, without a trailing "/".
+QString program_folder();
+void set_program_folder(const QString& folder);
+
+// The path of `name` in the program folder. When a file of that name exists
+// in another letter case (for example "ttype.dat" for "TTYPE.dat"), that
+// file's path is given, so files are found whatever their case on disk.
+QString program_file(const QString& name);
+
+// The path of `name` in `folder`, found whatever its letter case on disk;
+// `folder`/`name` when no such file exists.
+QString find_file_any_case(const QString& folder, const QString& name);
+
+}  // namespace kyv

@@ -1,0 +1,71 @@
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace kyv {
+
+namespace {
+
+QString& root_override() {
+    static QString r;
+    return r;
+}
+
+QString user_store_path(const QString& app) {
+    QString safe = app;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return settings_root() + u'/' + safe + QStringLiteral(".ini");
+}
+
+QString machine_store_path() { return settings_root() + QStringLiteral("/machine.ini"); }
+
+// Registry-style paths use backslashes; ini groups use slashes.
+QString group_of(QString subkey) {
+    subkey.replace(u'\\', u'/');
+    return subkey;
+}
+
+}  // namespace
+
+QString settings_root() {
+    if (!root_override().isEmpty()) return root_override();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kyv250");
+}
+
+void set_settings_root(const QString& folder) { root_override() = folder; }
+
+QString get_setting(const QString& app, const QString& section, const QString& key,
+                    const QString& default_value) {
+    QSettings s(user_store_path(app), QSettings::IniFormat);
+    s.beginGroup(section);
+    const QVariant v = s.value(key);
+    if (!v.isValid()) return default_value;
+    return v.toString();
+}
+
+void save_setting(const QString& app, const QString& section, const QString& key,
+                  const QString& value) {
+    QDir().mkpath(settings_root());
+    QSettings s(user_store_path(app), QSettings::IniFormat);
+    s.beginGroup(section);
+    s.setValue(key, value);
+}
+
+QVariant machine_value(const QString& subkey, const QString& name) {
+    QSettings s(machine_store_path(), QSettings::IniFormat);
+    s.beginGroup(group_of(subkey));
+    return s.value(name);
+}
+
+void set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {
+    QDir().mkpath(settings_root());
+    QSettings s(machine_store_path(), QSettings::IniFormat);
+    s.beginGroup(group_of(subkey));
+    s.setValue(name, value);
+}
+
+}  // namespace kyv

@@ -1,0 +1,34 @@
+// The two settings stores of the program:
+//
+// - the per-user application store: values by application name, section and
+//   key (the model flags in section "model" of application "QuorvinKYV250",
+//   the control panel's font and colours);
+// - the machine-wide key "Software\Quorvin\KYV250B\settings" with named text
+//   or number values (the folders opendir, savedir and backdir).
+//
+// On this platform both live in ini files of the user's configuration folder
+// (~/.config/kyv250/). Tests point them at a temporary folder.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace kyv {
+
+// The folder that holds both stores.
+QString settings_root();
+void set_settings_root(const QString& folder);
+
+// Per-user store.
+QString get_setting(const QString& app, const QString& section, const QString& key,
+                    const QString& default_value);
+void save_setting(const QString& app, const QString& section, const QString& key,
+                  const QString& value);
+
+// Machine-wide key. A value is text or a 32-bit number; a missing key or
+// value gives an invalid QVariant.
+inline constexpr const char* kMachineKey = "Software\\Quorvin\\KYV250B\\settings";
+QVariant machine_value(const QString& subkey, const QString& name);
+void set_machine_value(const QString& subkey, const QString& name, const QVariant& value);
+
+}  // namespace kyv

@@ -1,0 +1,140 @@
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kyv {
+
+namespace {
+UiService* g_ui = nullptr;
+
+QtUi& real_ui() {
+    static QtUi u;
+    return u;
+}
+
+QString display_text(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+}  // namespace
+
+UiService& ui() { return g_ui ? *g_ui : real_ui(); }
+void set_ui(UiService* service) { g_ui = service; }
+
+Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return ui().message(Message{text, title, buttons, icon});
+}
+
+QString message_title(const QString& title) {
+    return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
+}
+
+QString qt_filter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+Answer QtUi::message(const Message& m) {
+    QMessageBox box;
+    box.setWindowTitle(message_title(m.title));
+    box.setText(display_text(m.text));
+    switch (m.icon) {
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::None: break;
+    }
+    switch (m.buttons) {
+        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    const bool was_busy = busy_;
+    if (was_busy) set_busy(false);
+    const int r = box.exec();
+    if (was_busy) set_busy(true);
+    switch (r) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Ok: return Answer::Ok;
+        default:
+            // Closing the box with Escape or the title bar gives Cancel, or the
+            // only answer the box has.
+            if (m.buttons == Buttons::Ok) return Answer::Ok;
+            if (m.buttons == Buttons::YesNo) return Answer::No;
+            return Answer::Cancel;
+    }
+}
+
+std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
+                                   const QString& default_text) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, message_title(title), display_text(prompt),
+                                               QLineEdit::Normal, default_text, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
+    QFileDialog dlg(nullptr, request.title, request.initial_dir, qt_filter(request.filter));
+    const QStringList filters = dlg.nameFilters();
+    if (request.filter_index >= 1 && request.filter_index <= filters.size())
+        dlg.selectNameFilter(filters[request.filter_index - 1]);
+    if (!request.file_name.isEmpty()) dlg.selectFile(request.file_name);
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        if (!(request.flags & dlgflag::kOverwritePrompt))
+            dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode((request.flags & dlgflag::kFileMustExist) ? QFileDialog::ExistingFile
+                                                                  : QFileDialog::AnyFile);
+    }
+    FileDialogResult result;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return result;
+    result.cancelled = false;
+    result.file_name = dlg.selectedFiles().first();
+    result.filter_index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return result;
+}
+
+std::optional<QString> QtUi::pick_folder(const QString& title, const QString& start) {
+    const QString dir = QFileDialog::getExistingDirectory(nullptr, title, start);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+int QtUi::show_modal(QDialog& dialog) { return dialog.exec(); }
+
+void QtUi::beep() { QApplication::beep(); }
+
+void QtUi::set_busy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace kyv

@@ -1,0 +1,106 @@
+// The one way the program talks to the user through modal windows: message
+// boxes, input boxes, the open/save file dialogs, the folder picker, modal
+// display of the program's own dialogs, the beep and the hourglass pointer.
+//
+// The program installs `QtUi`; tests install a scripted responder that
+// records every prompt and answers from a script, so no test ever blocks on
+// a real modal window.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QDialog;
+
+namespace kyv {
+
+inline constexpr const char* kAppTitle = "KYV250";
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString text;   // line breaks are CR LF
+    QString title;  // the application title when left empty
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+// The flags of the file dialogs, as the program sets them.
+namespace dlgflag {
+inline constexpr int kOverwritePrompt = 2;
+inline constexpr int kHideReadOnly = 4;
+inline constexpr int kFileMustExist = 4096;
+inline constexpr int kMainWindow = kOverwritePrompt | kHideReadOnly | kFileMustExist;  // 4102
+}  // namespace dlgflag
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    // Pairs of description and pattern separated by "|", e.g.
+    // "Bank Files|*.mem|All Files|*.*".
+    QString filter;
+    int filter_index = 1;
+    QString initial_dir;
+    QString file_name;
+    int flags = dlgflag::kMainWindow;
+};
+
+struct FileDialogResult {
+    bool cancelled = true;
+    QString file_name;  // the full path of the chosen file
+    int filter_index = 1;
+};
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+    virtual Answer message(const Message& m) = 0;
+    // No value when the user cancels.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& default_text) = 0;
+    virtual FileDialogResult file_dialog(const FileDialogRequest& request) = 0;
+    // No value when the user cancels.
+    virtual std::optional<QString> pick_folder(const QString& title, const QString& start) = 0;
+    // Shows one of the program's dialogs modally; the dialog's result code.
+    virtual int show_modal(QDialog& dialog) = 0;
+    virtual void beep() = 0;
+    // The hourglass pointer on (true) or back to the default (false).
+    virtual void set_busy(bool busy) = 0;
+};
+
+// The service in use.
+UiService& ui();
+// Installs `service` (not owned); nullptr restores the real one.
+void set_ui(UiService* service);
+
+// Shorthand for ui().message().
+Answer msgbox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = {});
+
+// The title a message box shows for `title`.
+QString message_title(const QString& title);
+
+// Qt's filter string ("Bank Files (*.mem);;All Files (*)") for a filter of
+// description and pattern pairs separated by "|".
+QString qt_filter(const QString& filter);
+
+// The real service over Qt's dialogs.
+class QtUi : public UiService {
+public:
+    Answer message(const Message& m) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& default_text) override;
+    FileDialogResult file_dialog(const FileDialogRequest& request) override;
+    std::optional<QString> pick_folder(const QString& title, const QString& start) override;
+    int show_modal(QDialog& dialog) override;
+    void beep() override;
+    void set_busy(bool busy) override;
+
+private:
+    bool busy_ = false;
+};
+
+}  // namespace kyv

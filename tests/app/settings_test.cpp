@@ -1,0 +1,291 @@
+#include "app/settings.h"
+
+#include <QSettings>
+
+#include "platform/settingsstore.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+class Settings_ : public test::AppTest {
+protected:
+    LoadResult load() { return load_settings(); }
+    QStringList written_setup() {
+        return QString::fromLatin1(read_program_file(QStringLiteral("setup.ini")))
+            .split(QStringLiteral("\r\n"));
+    }
+    QString written_value(const QString& key) {
+        for (const QString& l : written_setup()) {
+            if (l.startsWith(key + u'=')) return l.mid(key.size() + 1);
+        }
+        return QStringLiteral("<missing>");
+    }
+};
+
+TEST_F(Settings_, FirstRunDefaults) {
+    ASSERT_EQ(load(), LoadResult::Ok);
+    const State& s = state();
+    const Settings& c = s.cfg;
+    EXPECT_EQ(c.bandplan, 1);
+    EXPECT_EQ(c.round, 1);
+    EXPECT_EQ(c.delay1, 100);
+    EXPECT_EQ(c.delay2, 200);
+    EXPECT_EQ(c.delay3, 400);
+    EXPECT_EQ(c.backupdelay, 30);
+    EXPECT_EQ(c.backena, 1);
+    EXPECT_EQ(c.port, 1);
+    EXPECT_EQ(c.baud, 19200);
+    EXPECT_EQ(c.remtrunk, 1);
+    EXPECT_EQ(c.val2, 200);
+    EXPECT_EQ(c.opendir, program_folder());
+    EXPECT_EQ(c.savedir, program_folder());
+    EXPECT_EQ(c.backdir, program_folder());
+    EXPECT_EQ(s.ubc33, 1);
+    EXPECT_EQ(s.bc785d, 0);
+    EXPECT_EQ(s.x96, 1);
+    EXPECT_EQ(s.crlf, QStringLiteral("\r\n"));
+    EXPECT_EQ(s.channel_wrap, 2);
+    EXPECT_EQ(s.main_caption, QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300"));
+    EXPECT_TRUE(s.help_file.endsWith(QStringLiteral("/kyv250.hlp")));
+    EXPECT_TRUE(ui_.prompts.empty());
+    // Nothing is created at start-up.
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("setup.ini"))));
+}
+
+TEST_F(Settings_, ValuesClampsAndForcedValues) {
+    struct Case {
+        const char* line;     // the [setup] line as found in setup.ini
+        const char* key;      // the key written back
+        const char* written;  // what the next save writes ("<missing>": no line)
+    } cases[] = {
+        {"bandplan=", "bandplan", "0"},          // an empty value is 0, not the default
+        {"bandplan=abc", "bandplan", "0"},
+        {"bandplan=-3", "bandplan", "0"},        // negative is written as 0
+        {"bandplan=4", "bandplan", "4"},
+        {"delay1=5", "delay1", "25"},
+        {"delay1=5000", "delay1", "1000"},
+        {"delay1=99999", "delay1", "25"},        // beyond 16 bits: stays 0, clamped
+        {"delay2=50", "delay2", "100"},
+        {"delay3=150", "delay3", "200"},
+        {"delay4=10", "delay4", "50"},
+        {"backupdelay=0", "backupdelay", "1"},
+        {"backupdelay=150", "backupdelay", "99"},
+        {"9khz=1", "9khz", "0"},
+        {"smart=1", "smart", "0"},
+        {"option2=1", "option2", "0"},
+        {"option7=1", "option7", "0"},
+        {"infob=1", "infob", "0"},
+        {"model=5", "model", "<missing>"},
+        {"model=2", "model", "2"},
+        {"align=7", "align", "<missing>"},
+        {"loadlast=2", "loadlast", "0"},         // a flag is 1 only when exactly 1
+        {"loadlast=1", "loadlast", "1"},
+        {"vstart=0.5", "vstart", "0"},           // half to even
+        {"vstart=1.5", "vstart", "0"},
+        {"remtrunk=0", "remtrunk", "<missing>"}, // read but never written
+        {"Option12 = 1", "option12", "1"},
+    };
+    for (const auto& c : cases) {
+        reset_state();
+        write_program_file(QStringLiteral("setup.ini"),
+                           QByteArray("[setup]\r\n") + c.line + "\r\n[cputune]\r\nval2=50\r\n");
+        ASSERT_EQ(load(), LoadResult::Ok);
+        save_setupini();
+        EXPECT_EQ(written_value(QString::fromLatin1(c.key)).toStdString(), c.written) << c.line;
+        EXPECT_EQ(written_value(QStringLiteral("val2")), QStringLiteral("200"));
+    }
+}
+
+TEST_F(Settings_, WrittenFileLayout) {
+    ASSERT_EQ(load(), LoadResult::Ok);
+    save_setupini();
+    const QByteArray bytes = read_program_file(QStringLiteral("setup.ini"));
+    EXPECT_TRUE(bytes.startsWith("[setup]\r\nffont=1\r\nmodel=0\r\n9khz=0\r\nsmart=0\r\nround=1\r\n"));
+    EXPECT_TRUE(bytes.endsWith("enc4=1\r\n[cputune]\r\nval2=200\r\nval3=0\r\n"));
+    EXPECT_FALSE(bytes.contains(' '));
+    QStringList lines = written_setup();
+    ASSERT_EQ(lines.takeLast(), QString());  // the last line ends in CR LF too
+    EXPECT_EQ(lines.size(), 1 + 56 + 3);
+
+    // Written and read back gives the same settings.
+    Settings before = cfg();
+    before.opendir = before.savedir = before.backdir = QString();
+    cfg().option9 = 1;
+    cfg().bandplan = 3;
+    cfg().delay1 = 333;
+    save_setupini();
+    reset_state();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(cfg().option9, 1);
+    EXPECT_EQ(cfg().bandplan, 3);
+    EXPECT_EQ(cfg().delay1, 333);
+    EXPECT_EQ(cfg().toolbar, before.toolbar);
+}
+
+TEST_F(Settings_, ComIniAndUsbDelays) {
+    write_program_file(QStringLiteral("setup.ini"), "[setup]\r\ndelay1=300\r\ndelay3=900\r\n");
+    write_program_file(QStringLiteral("com250.ini"), "[com]\r\nport=3\r\nbaud=9600\r\nusbc=1\r\n");
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(cfg().port, 3);
+    EXPECT_EQ(cfg().baud, 9600);
+    EXPECT_EQ(cfg().delay1, 200);
+    EXPECT_EQ(cfg().delay2, 200);
+    EXPECT_EQ(cfg().delay3, 400);
+    save_setupini();
+    EXPECT_EQ(written_value(QStringLiteral("delay1")), QStringLiteral("200"));
+}
+
+TEST_F(Settings_, BaudAboveFamilyLimit) {
+    struct Case {
+        const char* bc785d;
+        const char* x96;
+        const char* ubc33;
+        int baud;
+    } cases[] = {
+        {"0", "0", "0", 19200},  // BC250D
+        {"0", "1", "0", 38400},  // BC296D keeps the higher rate
+        {"1", "1", "0", 38400},  // BC796D
+        {"0", "0", "1", 19200},  // UBC3300
+    };
+    for (const auto& c : cases) {
+        reset_state();
+        write_program_file(QStringLiteral("com250.ini"), "[com]\r\nbaud=38400\r\n");
+        save_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"), QStringLiteral("bc785d"), QString::fromLatin1(c.bc785d));
+        save_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"), QStringLiteral("x96"), QString::fromLatin1(c.x96));
+        save_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"), QStringLiteral("ubc33"), QString::fromLatin1(c.ubc33));
+        ASSERT_EQ(load(), LoadResult::Ok);
+        EXPECT_EQ(cfg().baud, c.baud) << c.bc785d << c.x96 << c.ubc33;
+    }
+    EXPECT_EQ(read_program_file(QStringLiteral("com250.ini")), QByteArray("[com]\r\nbaud=38400\r\n"));
+}
+
+TEST_F(Settings_, BadPortEndsTheStartWithItsMessage) {
+    struct Case {
+        const char* line;
+        int shown;
+    } cases[] = {{"port=0", 0}, {"port=20", 20}, {"port=", 0}, {"port=x", 0}};
+    for (const auto& c : cases) {
+        reset_state();
+        write_program_file(QStringLiteral("com250.ini"), QByteArray("[com]\r\n") + c.line + "\r\n");
+        test::ScriptedUi ui;
+        ui.expect_message(QStringLiteral("The comport setting"));
+        EXPECT_EQ(load(), LoadResult::BadPort);
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.prompts[0].text,
+                  QStringLiteral("The comport setting in the communication .ini file is wrong. "
+                                 "Value is set at: ") +
+                      QString::number(c.shown) +
+                      QStringLiteral(". Value must be between 1 and 19. Please run the "
+                                     "commmunication setup program."));
+        EXPECT_EQ(ui.prompts[0].buttons, Buttons::Ok);
+        EXPECT_EQ(ui.prompts[0].title, QStringLiteral("KYV250"));
+    }
+}
+
+TEST_F(Settings_, ModelFlags) {
+    struct Case {
+        const char *bc785d, *x96, *ubc33;
+        int e785, e96, e33;
+    } cases[] = {
+        {"1", "0", "0", 1, 0, 0},
+        {"1", "1", "0", 1, 1, 0},
+        {"5", "-2", "0", 1, 0, 0},     // clamped
+        {"0.7", "1.9", "0", 0, 1, 0},  // whole part only
+        {"abc", "1", "0", 0, 1, 0},    // not a number: keeps 0
+        {"1", "0", "1", 0, 1, 1},      // UBC3300 forces 0/1/1
+    };
+    for (const auto& c : cases) {
+        reset_state();
+        const QString app = QStringLiteral("QuorvinKYV250"), sec = QStringLiteral("model");
+        save_setting(app, sec, QStringLiteral("bc785d"), QString::fromLatin1(c.bc785d));
+        save_setting(app, sec, QStringLiteral("x96"), QString::fromLatin1(c.x96));
+        save_setting(app, sec, QStringLiteral("ubc33"), QString::fromLatin1(c.ubc33));
+        ASSERT_EQ(load(), LoadResult::Ok);
+        EXPECT_EQ(state().bc785d, c.e785) << c.bc785d;
+        EXPECT_EQ(state().x96, c.e96) << c.x96;
+        EXPECT_EQ(state().ubc33, c.e33) << c.ubc33;
+    }
+    state().bc785d = 1;
+    state().x96 = 1;
+    state().ubc33 = 0;
+    save_model_flags();
+    reset_state();
+    load_model_flags();
+    EXPECT_EQ(state().bc785d, 1);
+    EXPECT_EQ(state().x96, 1);
+    EXPECT_EQ(state().ubc33, 0);
+}
+
+TEST_F(Settings_, MachineKeyFiller) {
+    EXPECT_EQ(get_regsetting(QStringLiteral("opendir"), QStringLiteral("unknownx")),
+              QStringLiteral("unknown"));
+    save_regsetting(QStringLiteral("opendir"), QStringLiteral("/home/me/scans x"));
+    EXPECT_EQ(get_regsetting(QStringLiteral("opendir"), QStringLiteral("unknownx")),
+              QStringLiteral("/home/me/scans "));
+    // Stored without the filler, the last real character is lost.
+    save_regsetting(QStringLiteral("savedir"), QStringLiteral("/data"));
+    EXPECT_EQ(get_regsetting(QStringLiteral("savedir"), QStringLiteral("dx")), QStringLiteral("/dat"));
+    // A number is kept as a number and read back as its text.
+    reg_set_value(QString::fromLatin1(kMachineKey), QStringLiteral("n"), QStringLiteral(" 42 "));
+    EXPECT_EQ(reg_query_value(QString::fromLatin1(kMachineKey), QStringLiteral("n")), QStringLiteral("42"));
+
+    cfg().opendir = QStringLiteral("/a");
+    cfg().savedir = QStringLiteral("/b");
+    cfg().backdir = QStringLiteral("/c");
+    save_folders();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(cfg().opendir, QStringLiteral("/a"));
+    EXPECT_EQ(cfg().backdir, QStringLiteral("/c"));
+}
+
+TEST_F(Settings_, DefaultChannelData) {
+    State& s = state();
+    load_defdata();  // no file: the built-in defaults
+    EXPECT_EQ(s.default_field_enabled[0], 1);
+    EXPECT_EQ(s.default_field_enabled[3], 0);
+    EXPECT_EQ(s.default_field_enabled[5], 1);
+    EXPECT_EQ(s.default_field_value[1], 1);
+    EXPECT_EQ(s.default_field_value[3], 0);
+    EXPECT_EQ(s.default_field_enabled[6], 0);
+
+    save_defdata();
+    const QByteArray bytes = read_program_file(QStringLiteral("defdata.ini"));
+    EXPECT_TRUE(bytes.startsWith(" 1 \r\n 1 \r\n 1 \r\n 0 \r\n"));
+    EXPECT_EQ(bytes.count('\n'), 22);
+
+    // An enable flag of 2 reads as 0; a value of -5 is taken unchanged; text
+    // that is not a number leaves its item alone.
+    QByteArray file;
+    for (const char* v : {"2", "1", "0", "1", "x", "1", "0", "0", "0", "0", "0"}) file += QByteArray(" ") + v + " \r\n";
+    for (const char* v : {"-5", "3", "0", "7"}) file += QByteArray(v) + "\r\n";
+    write_program_file(QStringLiteral("defdata.ini"), file);
+    reset_state();
+    state().default_field_enabled[4] = 1;
+    state().default_field_value[10] = 9;
+    load_defdata();
+    EXPECT_EQ(state().default_field_enabled[0], 0);
+    EXPECT_EQ(state().default_field_enabled[3], 1);
+    EXPECT_EQ(state().default_field_enabled[4], 1);
+    EXPECT_EQ(state().default_field_value[0], -5);
+    EXPECT_EQ(state().default_field_value[3], 7);
+    EXPECT_EQ(state().default_field_value[10], 9);  // the file ended early
+}
+
+TEST_F(Settings_, BankTagsAndTrunkTypesFiles) {
+    State& s = state();
+    for (int i = 0; i <= 11; ++i) s.bank_tags[i] = QStringLiteral("Tag %1").arg(i);
+    s.bank_tags[2] = QStringLiteral("a,b");
+    for (int i = 0; i <= 10; ++i) s.trunk_type[i] = QString::number(i % 10);
+    save_bank_tags();
+    save_trunk_types();
+    const QByteArray names = read_program_file(QStringLiteral("names.dat"));
+    EXPECT_TRUE(names.startsWith("Tag 0\r\nTag 1\r\na,b\r\n"));
+    EXPECT_TRUE(names.endsWith("Tag 10\r\n"));
+    EXPECT_EQ(names.count('\n'), 11);
+    EXPECT_EQ(read_program_file(QStringLiteral("TTYPE.dat")),
+              QByteArray("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"));
+}
+
+}  // namespace
+}  // namespace kyv

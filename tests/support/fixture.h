@@ -1,0 +1,60 @@
+// The common test fixture: a fresh process-wide state, a temporary program
+// folder and settings store, a scripted UI and a manual clock.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/clock.h"
+#include "platform/programfolder.h"
+#include "platform/settingsstore.h"
+#include "support/scripted_ui.h"
+
+namespace kyv::test {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath(QStringLiteral("program"));
+        QDir(dir_.path()).mkpath(QStringLiteral("config"));
+        set_program_folder(dir_.path() + QStringLiteral("/program"));
+        set_settings_root(dir_.path() + QStringLiteral("/config"));
+        reset_state();
+        reset_hooks();
+        set_clock(&clock_);
+    }
+    void TearDown() override {
+        set_clock(nullptr);
+        reset_hooks();
+        reset_state();
+        set_program_folder({});
+        set_settings_root({});
+    }
+
+    QString program_path(const QString& name) const {
+        return dir_.path() + QStringLiteral("/program/") + name;
+    }
+    // Writes `content` as bytes into a file of the program folder.
+    void write_program_file(const QString& name, const QByteArray& content) const {
+        QFile f(program_path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray read_program_file(const QString& name) const {
+        QFile f(program_path(name));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+    QString temp_path(const QString& name) const { return dir_.path() + u'/' + name; }
+
+    QTemporaryDir dir_;
+    ManualClock clock_;
+    ScriptedUi ui_;
+};
+
+}  // namespace kyv::test
