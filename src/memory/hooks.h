@@ -24,6 +24,9 @@ struct MainHooks {
     std::function<void()> fnaam_changed;
     // The grid is committed into the tables (before any whole-table work).
     std::function<void()> commit_bank;
+    // The File menu's Save command (commit, table check, write; asks for a
+    // name while the file is "Untitled").
+    std::function<void()> save;
 };
 
 MainHooks& hooks();

@@ -119,6 +119,9 @@ struct State {
 
     // ---- the current memory file ("Untitled" when there is none)
     QString fnaam = QStringLiteral("Untitled");
+    // The folder the main window's file dialog opens in (it keeps the folder
+    // it was last given).
+    QString cmdialog2_dir;
 
     // ---- tag pick-lists of the edit bar
     std::array<QString, 1011> tag_list;
