@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "support/qt_printers.h"
 #include "support/scripted_ui.h"
 
 namespace kyv::test {

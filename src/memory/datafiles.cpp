@@ -1,0 +1,141 @@
+#include "memory/datafiles.h"
+
+#include <QFileInfo>
+
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+// Opens a file of the program folder, or nothing when it cannot be read.
+std::optional<TextReader> open_program_file(const QString& name) {
+    try {
+        return TextReader(program_file(name));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+// The step text of a SEARCH.TXT row. A number that is one of the scanner's
+// search steps decides ("12.50" is 12.5 kHz); any other text is matched by
+// the digits it holds, the last match winning.
+QString search_step(const QString& raw) {
+    static const struct {
+        double khz;
+        const char* text;
+    } steps[] = {{5, "5"}, {7.5, "7.5"}, {10, "10"}, {12.5, "12.5"},
+                 {25, "25"}, {50, "50"}, {100, "100"}};
+    if (has_leading_number(raw)) {
+        const double v = val(raw);
+        for (const auto& s : steps) {
+            if (v == s.khz) return QString::fromLatin1(s.text);
+        }
+    }
+    QString step = QStringLiteral("5");
+    if (raw.contains(QLatin1String("25"))) step = QStringLiteral("25");
+    if (raw.contains(QLatin1String("10"))) step = QStringLiteral("10");
+    if (raw.contains(QLatin1String("2."))) step = QStringLiteral("12.5");
+    if (raw.contains(QLatin1String("7."))) step = QStringLiteral("7.5");
+    if (raw.contains(QLatin1String("100"))) step = QStringLiteral("100");
+    if (raw.contains(QLatin1String("50"))) step = QStringLiteral("50");
+    return step;
+}
+
+QString search_mode(const QString& raw) {
+    QString mode = QStringLiteral("FM");
+    if (raw.contains(QLatin1String("NFM"), Qt::CaseInsensitive)) mode = QStringLiteral("NFM");
+    if (raw.contains(QLatin1String("AM"), Qt::CaseInsensitive)) mode = QStringLiteral("AM");
+    if (raw.contains(QLatin1String("WFM"), Qt::CaseInsensitive)) mode = QStringLiteral("WFM");
+    return mode;
+}
+
+}  // namespace
+
+void load_bank_tags() {
+    State& s = state();
+    auto file = open_program_file(QStringLiteral("names.dat"));
+    for (int k = 0; k <= 10; ++k) {
+        if (file && !file->eof()) s.bank_tags[k] = file->read_line();
+        s.bank_tags[k].replace(u',', u';');
+    }
+}
+
+void load_trunk_types() {
+    State& s = state();
+    auto file = open_program_file(QStringLiteral("TTYPE.dat"));
+    if (!file) return;
+    for (int k = 0; k <= 9; ++k) {
+        try {
+            s.trunk_type[k] = file->read_item();
+        } catch (const FileError&) {
+            return;
+        }
+        if (val(s.trunk_type[k]) < 0) s.trunk_type[k] = QStringLiteral("0");
+    }
+}
+
+void load_bandplan() {
+    State& s = state();
+    auto file = open_program_file(QStringLiteral("bandplan.dat"));
+    if (!file) {
+        if (s.cfg.bandplan == 2) {
+            msgbox(QStringLiteral("Custum Bandplan bandplan.dat not found in working directory!"));
+            s.cfg.bandplan = 0;
+        }
+        return;
+    }
+    for (int k = 0; k <= 49 && !file->eof(); ++k) {
+        const QString line = file->read_line();
+        const qsizetype fr = line.indexOf(QLatin1String("FR"));
+        const qsizetype md = line.indexOf(QLatin1String("MD"));
+        const qsizetype st = line.indexOf(QLatin1String("ST"));
+        if (fr < 0 || md < 0 || st < 0) continue;
+        auto& slot = s.memdata[kBandplanBank][k];
+        const qsizetype len = md - fr - 3;
+        if (len >= 0) slot[1] = line.mid(fr + 2, len);
+        slot[2] = line.mid(md + 2, 1);
+        slot[3] = line.mid(st + 2, 1);
+    }
+}
+
+void load_searchtxt() {
+    State& s = state();
+    auto file = open_program_file(QStringLiteral("SEARCH.TXT"));
+    if (!file) return;
+    bool ended = false;
+    // An item that cannot be read because the file has ended leaves its cell
+    // as it was; the row's rules still apply, then the reading ends.
+    auto item_into = [&](QString& cell) {
+        try {
+            cell = file->read_item();
+        } catch (const FileError&) {
+            ended = true;
+        }
+    };
+    try {
+        file->skip_lines(3);
+    } catch (const FileError&) {
+        ended = true;
+    }
+    for (int r = 1; r <= 200; ++r) {
+        auto& row = s.search_presets[r];
+        if (!ended) item_into(row[0]);
+        row[0] = pad_freq(row[0], 8, 5);
+        if (!ended) item_into(row[1]);
+        row[1] = pad_freq(row[1], 8, 5);
+        if (!ended) item_into(row[2]);
+        row[2] = search_mode(row[2]);
+        if (!ended) item_into(row[3]);
+        row[3] = search_step(row[3]);
+        if (!ended) item_into(row[4]);
+        if (ended) return;
+    }
+}
+
+}  // namespace kyv

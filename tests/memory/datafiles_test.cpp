@@ -1,0 +1,146 @@
+#include "memory/datafiles.h"
+
+#include "app/settings.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+using DataFiles = test::AppTest;
+
+TEST_F(DataFiles, BankTags) {
+    State& s = state();
+    for (int i = 0; i <= 11; ++i) s.bank_tags[i] = QStringLiteral("old,%1").arg(i);
+    write_program_file(QStringLiteral("names.dat"),
+                       "Police, Fire\r\nA very long bank tag text\r\n\r\nFour\r\n");
+    load_bank_tags();
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("Police; Fire"));
+    EXPECT_EQ(s.bank_tags[1], QStringLiteral("A very long bank tag text"));  // not cut
+    EXPECT_EQ(s.bank_tags[2], QString());
+    EXPECT_EQ(s.bank_tags[3], QStringLiteral("Four"));
+    EXPECT_EQ(s.bank_tags[4], QStringLiteral("old;4"));   // no line: kept, commas still turned
+    EXPECT_EQ(s.bank_tags[11], QStringLiteral("old,11"));  // "Search" is not in the file
+
+    // Written back at exit with the semicolon.
+    save_bank_tags();
+    EXPECT_TRUE(read_program_file(QStringLiteral("names.dat")).startsWith("Police; Fire\r\n"));
+}
+
+TEST_F(DataFiles, BankTagsWithoutFileKeepTheirValues) {
+    state().bank_tags[0] = QStringLiteral("Bank: 1");
+    load_bank_tags();
+    EXPECT_EQ(state().bank_tags[0], QStringLiteral("Bank: 1"));
+}
+
+TEST_F(DataFiles, TrunkTypesFoundWhateverTheCase) {
+    State& s = state();
+    for (auto& t : s.trunk_type) t = QStringLiteral("k");
+    write_program_file(QStringLiteral("ttype.DAT"), "1\r\n-1\r\n12\r\nword\r\n5\r\n");
+    load_trunk_types();
+    EXPECT_EQ(s.trunk_type[0], QStringLiteral("1"));
+    EXPECT_EQ(s.trunk_type[1], QStringLiteral("0"));
+    EXPECT_EQ(s.trunk_type[2], QStringLiteral("12"));
+    EXPECT_EQ(s.trunk_type[3], QStringLiteral("word"));
+    EXPECT_EQ(s.trunk_type[4], QStringLiteral("5"));
+    EXPECT_EQ(s.trunk_type[5], QStringLiteral("k"));  // the file ended
+    // The writer replaces the file under its own name.
+    save_trunk_types();
+    EXPECT_TRUE(QFile::exists(program_path(QStringLiteral("TTYPE.dat"))));
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("ttype.DAT"))));
+}
+
+TEST_F(DataFiles, BandplanLines) {
+    State& s = state();
+    s.memdata[12][0][1] = QStringLiteral("keep");
+    s.memdata[12][3][1] = QStringLiteral("keep3");
+    QByteArray file = "; my band plan\r\n"       // slot 0: a comment, kept
+                      "FR25.5 MD2 ST0\r\n"       // slot 1
+                      "FR144MD0 ST3\r\n"         // slot 2: the edge loses its last character
+                      "MD1 FR30 ST4\r\n"         // slot 3: MD before FR: edge kept
+                      "FR400 MD3 ST\r\n"         // slot 4: step empty
+                      "fr100 md1 st1\r\n";       // slot 5: lower case is no band line
+    for (int i = 6; i < 60; ++i) file += "FR" + QByteArray::number(i * 10) + " MD0 ST0\r\n";
+    write_program_file(QStringLiteral("bandplan.dat"), file);
+    load_bandplan();
+    const auto& b = s.memdata[12];
+    EXPECT_EQ(b[0][1], QStringLiteral("keep"));
+    EXPECT_EQ(b[1][1], QStringLiteral("25.5"));
+    EXPECT_EQ(b[1][2], QStringLiteral("2"));
+    EXPECT_EQ(b[1][3], QStringLiteral("0"));
+    EXPECT_EQ(b[2][1], QStringLiteral("14"));
+    EXPECT_EQ(b[3][1], QStringLiteral("keep3"));
+    EXPECT_EQ(b[3][2], QStringLiteral("1"));
+    EXPECT_EQ(b[3][3], QStringLiteral("4"));
+    EXPECT_EQ(b[4][3], QString());
+    EXPECT_TRUE(b[5][1].isEmpty());
+    EXPECT_EQ(b[49][1], QStringLiteral("490"));
+    EXPECT_TRUE(b[50][1].isEmpty());  // lines after the 50th are not read
+}
+
+TEST_F(DataFiles, MissingBandplan) {
+    cfg().bandplan = 1;
+    load_bandplan();  // no message
+    EXPECT_EQ(cfg().bandplan, 1);
+
+    cfg().bandplan = 2;
+    ui_.expect_message(QStringLiteral("Custum Bandplan bandplan.dat not found in working directory!"));
+    load_bandplan();
+    EXPECT_EQ(cfg().bandplan, 0);
+}
+
+TEST_F(DataFiles, SearchPresets) {
+    write_program_file(QStringLiteral("SEARCH.TXT"),
+                       "header 1\r\nheader 2\r\nheader 3\r\n"
+                       "25.5,30,nfm,6.25,Low band\r\n"
+                       "118,137,AM,12.5,Air\r\n"
+                       "144,148,LSB,12.50,\"Ham, 2m\"\r\n"
+                       "150,151,WFM,100,Wide\r\n"
+                       "400,410,FM,5.0,UHF\r\n");
+    load_searchtxt();
+    const auto& p = state().search_presets;
+    struct Row {
+        const char *lo, *hi, *mode, *step, *tag;
+    } expected[] = {
+        {"0025.5000", "0030.0000", "NFM", "25", "Low band"},
+        {"0118.0000", "0137.0000", "AM", "12.5", "Air"},
+        {"0144.0000", "0148.0000", "FM", "12.5", "Ham, 2m"},
+        {"0150.0000", "0151.0000", "WFM", "100", "Wide"},
+        {"0400.0000", "0410.0000", "FM", "5", "UHF"},
+        {"0000.0000", "0000.0000", "FM", "5", ""},  // the row after the end
+    };
+    for (int r = 1; r <= 6; ++r) {
+        const auto& e = expected[r - 1];
+        EXPECT_EQ(p[r][0].toStdString(), e.lo) << r;
+        EXPECT_EQ(p[r][1].toStdString(), e.hi) << r;
+        EXPECT_EQ(p[r][2].toStdString(), e.mode) << r;
+        EXPECT_EQ(p[r][3].toStdString(), e.step) << r;
+        EXPECT_EQ(p[r][4].toStdString(), e.tag) << r;
+    }
+    EXPECT_TRUE(p[7][0].isEmpty());
+}
+
+TEST_F(DataFiles, SearchPresetsShortFiles) {
+    // Three lines or fewer: row 1 is treated like the row after the end.
+    write_program_file(QStringLiteral("SEARCH.TXT"), "a\r\nb\r\n");
+    load_searchtxt();
+    EXPECT_EQ(state().search_presets[1][0], QStringLiteral("0000.0000"));
+    EXPECT_EQ(state().search_presets[1][2], QStringLiteral("FM"));
+    EXPECT_TRUE(state().search_presets[2][0].isEmpty());
+
+    // A row with four items takes its tag from the next line.
+    reset_state();
+    write_program_file(QStringLiteral("SEARCH.TXT"), "a\r\nb\r\nc\r\n25,30,FM,5\r\n40,50,AM,10,T\r\n");
+    load_searchtxt();
+    EXPECT_EQ(state().search_presets[1][4], QStringLiteral("40"));
+    EXPECT_EQ(state().search_presets[2][0], QStringLiteral("0050.0000"));
+
+    // No file: the table keeps its rows.
+    QFile::remove(program_path(QStringLiteral("SEARCH.TXT")));
+    reset_state();
+    state().search_presets[1][0] = QStringLiteral("x");
+    load_searchtxt();
+    EXPECT_EQ(state().search_presets[1][0], QStringLiteral("x"));
+}
+
+}  // namespace
+}  // namespace kyv
