@@ -56,6 +56,11 @@ public:
     static TextReader from_bytes(QByteArray data);
 
     bool eof() const { return pos_ >= data_.size(); }
+    // True at the start of a line (or at the end of the file): the item just
+    // read was the last one of its line.
+    bool at_line_start() const {
+        return pos_ == 0 || eof() || data_[pos_ - 1] == '\n' || data_[pos_ - 1] == '\r';
+    }
 
     // The next line without its line end (CR LF, LF or CR alone). Throws
     // FileError 62 at the end of the file.

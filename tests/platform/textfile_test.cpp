@@ -27,6 +27,21 @@ TEST(TextReader, ReadsItemsAcrossLines) {
     }
 }
 
+TEST(TextReader, TellsWhetherAnItemEndedItsLine) {
+    auto r = TextReader::from_bytes("a,\"b\"\r\n\"c\"x,d\nlast");
+    EXPECT_TRUE(r.at_line_start());
+    r.read_item();
+    EXPECT_FALSE(r.at_line_start());  // "a" ended at a comma
+    r.read_item();
+    EXPECT_TRUE(r.at_line_start());
+    r.read_item();
+    EXPECT_FALSE(r.at_line_start());  // "c" and the rest up to the comma
+    r.read_item();
+    EXPECT_TRUE(r.at_line_start());   // LF alone
+    r.read_item();
+    EXPECT_TRUE(r.at_line_start());   // the end of the file
+}
+
 TEST(TextReader, ReadsLinesWithAnyLineEnd) {
     auto r = TextReader::from_bytes("one\r\ntwo\nthree\rfour");
     EXPECT_EQ(r.read_line(), QStringLiteral("one"));
