@@ -1,0 +1,311 @@
+#include "memory/memfile.h"
+
+#include "memory/helpers.h"
+#include "memory/hooks.h"
+#include "memory/memimage.h"
+#include "memory/tables.h"
+#include "memory/taglist.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+const char* const kMemfileHeader = "KYV250 MEM V1.02 - KYV250 scanner memory data";
+
+namespace {
+
+// A value on a line of its own: a line break would start a new line.
+QString one_line(const QString& value) {
+    if (!value.contains(u'\r') && !value.contains(u'\n')) return value;
+    QString v = value;
+    v.replace(u'\r', u' ');
+    v.replace(u'\n', u' ');
+    return v;
+}
+
+// Appends a quoted item: a comma and the value in double quotes. A double
+// quote inside the value would end it early and shift every later item, so
+// it is written as a single quote.
+void add_item(QString& line, const QString& value) {
+    line += QLatin1String(",\"");
+    if (value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n')) {
+        QString v = one_line(value);
+        v.replace(u'"', u'\'');
+        line += v;
+    } else {
+        line += value;
+    }
+    line += u'"';
+}
+
+QString label(const char* text, int number) {
+    return QLatin1String(text) + QString::number(number);
+}
+
+}  // namespace
+
+bool write_memfile(const QString& path_in) {
+    QString path = path_in;
+    if (path.size() == 4 && path.startsWith(u'.')) path.prepend(QStringLiteral("bc250"));
+    const State& s = state();
+
+    LineWriter w;
+    if (!w.open(path)) return false;
+    QString line;
+    line.reserve(512);
+
+    w.line(QString::fromLatin1(kMemfileHeader));
+
+    for (int b = 0; b <= 9; ++b) {
+        for (int slot = 1; slot <= 100; ++slot) {
+            const auto& ch = s.memdata[b][slot];
+            line = QString::number(100 * b + slot);
+            for (int f = 1; f <= 12; ++f) add_item(line, ch[f]);
+            add_item(line, s.memcomment[b][slot]);
+            w.line(line);
+        }
+    }
+    w.line(QStringLiteral(" "));
+
+    for (int i = 0; i <= 11; ++i) {
+        line = label("#$BT", i);
+        line += s.cfg.savenames == 1 ? QStringLiteral(" ") + one_line(s.bank_tags[i])
+                                     : QStringLiteral(" None");
+        w.line(line);
+    }
+    for (int k = 0; k <= 9; ++k) {
+        line = label("SR", k) + u' ';
+        for (int f = 1; f <= 5; ++f) add_item(line, s.memdata[kEdgeBank][k][f]);
+        w.line(line);
+    }
+    for (int b = 0; b <= 9; ++b) {
+        for (int slot = 0; slot <= 99; ++slot) {
+            line = label("TD", 100 * b + slot) + u' ';
+            for (const QString& v : s.trunk_id_table[b][slot]) add_item(line, v);
+            w.line(line);
+        }
+    }
+    for (int b = 0; b <= 9; ++b) {
+        line = label("TID", b) + u' ';
+        for (int l = 0; l <= 9; ++l) add_item(line, s.list_tags[b][l]);
+        w.line(line);
+    }
+    for (int b = 0; b <= 9; ++b) {
+        line = label("TSI", b) + u' ';
+        for (int i = 0; i <= 9; ++i) add_item(line, s.trunk_bank_settings[b][i]);
+        w.line(line);
+    }
+    for (int b = 0; b <= 9; ++b) {
+        w.line(label("#$TT", b) + u' ' + one_line(s.trunk_type[b]));
+    }
+    for (int b = 0; b <= 9; ++b) {
+        for (int c = 0; c <= 2; ++c) {
+            line = label("#$TBS", b);
+            for (const QString& v : s.fleetmap_table[b][c]) add_item(line, v);
+            w.line(line);
+        }
+    }
+    for (int r = 0; r <= 9; ++r) {
+        line = label("#$SD", r);
+        for (const QString& v : s.sd_table[r]) add_item(line, v);
+        w.line(line);
+    }
+    line = QStringLiteral("#$LKM");
+    for (i16 v : s.scan_bank_active) add_item(line, QString::number(v));
+    w.line(line);
+    line = QStringLiteral("#$LKS");
+    for (i16 v : s.search_bank_active) add_item(line, QString::number(v));
+    w.line(line);
+    line = QStringLiteral("FIPS");
+    for (const QString& v : s.fips_table) add_item(line, v);
+    w.line(line);
+    for (int b = 0; b <= 9; ++b) {
+        w.line(label("PRCH", b) + u' ' + QString::number(s.priority_channel[b]));
+    }
+
+    if (!w.commit()) return false;
+    state().datachanged = 0;
+    return true;
+}
+
+namespace {
+
+// Every line of the file holds a fixed number of items. A line holding more
+// (a double quote followed by a comma inside a value, written by an older
+// program) would shift every later item into the wrong table, so such a
+// file is refused.
+constexpr int kBadRecordLength = 59;
+
+void expect_line_end(const TextReader& r) {
+    if (!r.at_line_start()) throw FileError(kBadRecordLength, QStringLiteral("Bad record length"));
+}
+
+int memfile_version(const QString& header) {
+    int version = 0;
+    if (header.contains(QLatin1String("KYV250 MEM V1.00"))) version = 1;
+    if (header.contains(QLatin1String("KYV250 MEM V1.01"))) version = 2;
+    if (header.contains(QLatin1String("KYV250 MEM V1.02"))) version = 2;
+    return version;
+}
+
+// Reads everything after the header into `img`. `n` follows the reader's
+// loop counters for the failure message: each loop leaves its last value
+// plus one when it ends.
+void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
+    const bool collect_tags = cfg().option9 == 1;
+
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        for (int slot = 1; slot <= 100; ++slot) {
+            n.second = slot;
+            show_progress(slot);
+            auto& ch = img.memdata[b][slot];
+            for (int f = 0; f <= 12; ++f) {
+                n.third = f;
+                ch[f] = r.read_item();
+                if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);
+            }
+            n.third = 13;
+            img.memcomment[b][slot] = r.read_item();
+            expect_line_end(r);
+        }
+        n.second = 101;
+    }
+    n.first = 10;
+    r.read_item();  // the line holding a blank
+    expect_line_end(r);
+    hide_progress();
+
+    for (int i = 0; i <= 11; ++i) {
+        n.second = i;
+        take_bank_tag_line(img.bank_tags[i], r.read_line(), i);
+    }
+    n.second = 11;  // the caption loop over tabs 0..10 follows the tags
+
+    for (int k = 0; k <= 9; ++k) {
+        n.second = k;
+        r.read_line();  // the search-range mirror is not read back
+    }
+    n.second = 10;
+
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        for (int slot = 0; slot <= 99; ++slot) {
+            n.second = slot;
+            r.read_item();  // label
+            for (int f = 0; f <= 4; ++f) {
+                n.third = f;
+                img.trunk_id_table[b][slot][f] = r.read_item();
+            }
+            expect_line_end(r);
+            n.third = 5;
+        }
+        n.second = 100;
+    }
+    n.first = 10;
+
+    for (auto* table : {&img.list_tags, &img.trunk_bank_settings}) {
+        for (int b = 0; b <= 9; ++b) {
+            n.first = b;
+            r.read_item();  // label
+            for (int i = 0; i <= 9; ++i) {
+                n.third = i;
+                (*table)[b][i] = r.read_item();
+            }
+            expect_line_end(r);
+            n.third = 10;
+        }
+        n.first = 10;
+    }
+
+    for (int b = 0; b <= 9; ++b) {
+        n.second = b;
+        take_trunk_type_line(img.trunk_type[b], r.read_line());
+    }
+    n.second = 10;
+
+    for (int b = 0; b <= 9; ++b) {
+        n.second = b;
+        for (int c = 0; c <= 2; ++c) {
+            n.third = c;
+            r.read_item();  // label
+            for (auto& v : img.fleetmap_table[b][c]) v = r.read_item();
+            expect_line_end(r);
+        }
+        n.third = 3;
+    }
+    n.second = 10;
+
+    for (int row = 0; row <= 9; ++row) {
+        n.second = row;
+        r.read_item();  // label
+        for (int f = 0; f <= 4; ++f) img.sd_table[row][f] = r.read_item();
+        r.skip_items(5);  // fields 5..9 keep their values
+        expect_line_end(r);
+    }
+    n.second = 10;
+
+    for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
+        r.read_item();  // label
+        for (auto& v : *active) v = item_to_int16(r.read_item());
+        expect_line_end(r);
+    }
+
+    if (version != 2) return;
+
+    r.read_item();  // label
+    for (int i = 0; i <= 15; ++i) {
+        n.second = i;
+        img.fips_table[i] = r.read_item();
+    }
+    expect_line_end(r);
+    n.second = 16;
+    for (int b = 0; b <= 9; ++b) {
+        n.second = b;
+        // The whole line: "PRCH", the bank digit, a blank and the channel.
+        const QString item = r.read_item();
+        expect_line_end(r);
+        const qsizetype at = item.indexOf(u'H' + QString::number(b));
+        if (at >= 0) img.priority_channel[b] = item_to_int16(item.mid(at + 2));
+    }
+}
+
+}  // namespace
+
+bool read_memfile(const QString& file_name) {
+    State& s = state();
+    ReadCounters n;
+    reset_tag_counts();
+    n.second = 10;  // the emptying of the ten bank pick-lists
+
+    std::unique_ptr<MemImage> img;
+    try {
+        TextReader r(file_name);
+        const int version = memfile_version(r.read_item());
+        if (version == 0) {
+            msgbox(QStringLiteral("File is not compatible with this version."));
+            return false;
+        }
+        img = MemImage::from_state();
+        read_body(r, version, *img, n);
+    } catch (const FileError& e) {
+        hide_progress();
+        if (e.number() == err::kFileNotFound) s.cfg.loadlast = 0;
+        msgbox(n.message(e.number()));
+        set_fnaam(QStringLiteral("Untitled"));
+        return false;
+    }
+
+    auto tags = std::move(img->tags);
+    img->take_over();
+    img.reset();
+    for (auto& [tag, bank] : tags) add_tag_list(tag, bank);
+    if (hooks().bank_captions_changed) hooks().bank_captions_changed();
+    set_fnaam(file_name);
+    s.single_bank_read = 0;
+    if (hooks().show_bank) hooks().show_bank();
+    fill_tag_combos();
+    return true;
+}
+
+}  // namespace kyv

@@ -1,0 +1,30 @@
+// The memory file (.mem): the whole memory table as a text file of 2107
+// lines, version V1.02 (the readers also take V1.00 and V1.01).
+#pragma once
+
+#include <QString>
+
+namespace kyv {
+
+// The first line of every file this program writes.
+extern const char* const kMemfileHeader;
+
+// Writes the whole table to `path` (a path of exactly four characters that
+// begins with "." is written as "bc250" followed by it). The file is written
+// beside the target and put in place only when complete, so a failure leaves
+// any old file as it was. A double quote inside a quoted value is written as
+// a single quote, a line break inside a value as a blank, so that the file
+// always reads back. On success `datachanged` becomes 0. Reports nothing;
+// returns whether the file was written.
+bool write_memfile(const QString& path);
+
+// Reads a memory file into the tables, then sets the file name, redraws the
+// grid and refills the tag pick-lists. A file without a version tag is
+// refused with a message and changes nothing; a file that cannot be read to
+// its end is reported with the reader's counters and the error number and
+// leaves the tables as they were (a missing file also sets `loadlast` to 0;
+// the file name becomes "Untitled"). The tag pick-lists are emptied in every
+// case. Returns whether the file was taken over.
+bool read_memfile(const QString& file_name);
+
+}  // namespace kyv

@@ -1,0 +1,103 @@
+#include "memory/memimage.h"
+
+#include "platform/fileerror.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+std::unique_ptr<MemImage> MemImage::from_state() {
+    const State& s = state();
+    auto img = std::make_unique<MemImage>();
+    img->bank_tags = s.bank_tags;
+    img->trunk_type = s.trunk_type;
+    img->trunk_id_table = s.trunk_id_table;
+    img->list_tags = s.list_tags;
+    img->trunk_bank_settings = s.trunk_bank_settings;
+    img->fleetmap_table = s.fleetmap_table;
+    img->sd_table = s.sd_table;
+    img->scan_bank_active = s.scan_bank_active;
+    img->search_bank_active = s.search_bank_active;
+    img->fips_table = s.fips_table;
+    img->priority_channel = s.priority_channel;
+    img->clear_channels();
+    return img;
+}
+
+void MemImage::clear_channels() {
+    const QString zero = QStringLiteral("0");
+    for (int b = 0; b <= 11; ++b) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            auto& ch = memdata[b][slot];
+            for (auto& f : ch) f.clear();
+            ch[fld::kFreq] = zero;
+            memcomment[b][slot].clear();
+        }
+    }
+}
+
+void MemImage::clear_bank(int bank) {
+    if (bank == kBandplanBank) return;
+    if (bank >= 0 && bank <= 11) {
+        const QString blank = QStringLiteral(" ");
+        for (int slot = 0; slot <= 100; ++slot) {
+            auto& ch = memdata[bank][slot];
+            for (auto& f : ch) f = blank;
+            ch[fld::kFreq] = QStringLiteral("Empty");
+            memcomment[bank][slot] = blank;
+        }
+    }
+    for (auto& row : sd_table) {
+        for (int f = 0; f <= 4; ++f) row[f].clear();
+    }
+}
+
+void MemImage::take_over() {
+    State& s = state();
+    for (int b = 0; b <= 11; ++b) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            s.memdata[b][slot] = std::move(memdata[b][slot]);
+            s.memcomment[b][slot] = std::move(memcomment[b][slot]);
+        }
+    }
+    s.bank_tags = std::move(bank_tags);
+    s.trunk_type = std::move(trunk_type);
+    s.trunk_id_table = std::move(trunk_id_table);
+    s.list_tags = std::move(list_tags);
+    s.trunk_bank_settings = std::move(trunk_bank_settings);
+    s.fleetmap_table = std::move(fleetmap_table);
+    s.sd_table = std::move(sd_table);
+    s.scan_bank_active = scan_bank_active;
+    s.search_bank_active = search_bank_active;
+    s.fips_table = std::move(fips_table);
+    s.priority_channel = priority_channel;
+}
+
+QString ReadCounters::message(int error_number) const {
+    auto shown = [](const std::optional<int>& c) {
+        return c ? QString::number(*c) : QString();
+    };
+    return QStringLiteral("Not a valid file! Line: ") + shown(first) + QStringLiteral(" / ") +
+           shown(second) + QStringLiteral(" / ") + shown(third) + QStringLiteral(" Error: ") +
+           QString::number(error_number);
+}
+
+void take_bank_tag_line(QString& tag, const QString& line, int item) {
+    if (!line.contains(QLatin1String("#$BT"))) return;
+    if (item <= 9) {
+        if (line.size() > 5) tag = line.mid(6);
+    } else {
+        if (line.size() > 6) tag = line.mid(7);
+    }
+}
+
+void take_trunk_type_line(QString& type, const QString& line) {
+    if (line.contains(QLatin1String("#$TT"))) type = line.mid(6, 1);
+}
+
+i16 item_to_int16(const QString& text) {
+    const auto v = to_int16(val(text));
+    if (!v) throw FileError(err::kOverflow);
+    return *v;
+}
+
+}  // namespace kyv

@@ -1,0 +1,75 @@
+// A working copy of the tables that a memory file carries. The file readers
+// fill such a copy and hand it over to the process-wide tables only once the
+// whole file was read, so a file that turns out to be short or broken leaves
+// the tables as they were.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "memory/tables.h"
+
+namespace kyv {
+
+struct MemImage {
+    // Banks 0..11 (the memory banks, "Dummy" and the search-range mirror),
+    // slots 0..100 of `memdata` and `memcomment`.
+    Table3<QString, 12, 101, 13> memdata;
+    Table2<QString, 12, 101> memcomment;
+    std::array<QString, 12> bank_tags;
+    std::array<QString, 11> trunk_type;
+    Table3<QString, 11, 111, 5> trunk_id_table;
+    Table2<QString, 11, 11> list_tags;
+    Table2<QString, 11, 11> trunk_bank_settings;
+    Table3<QString, 11, 3, 8> fleetmap_table;
+    Table2<QString, 10, 10> sd_table;
+    std::array<i16, 10> scan_bank_active{};
+    std::array<i16, 10> search_bank_active{};
+    std::array<QString, 16> fips_table;
+    std::array<i16, 11> priority_channel{};
+
+    // The alpha tags read, with their bank, for the tag pick-lists; they are
+    // added once the data has been taken over.
+    std::vector<std::pair<QString, int>> tags;
+
+    // A copy of the current tables; the channels (banks 0..11, slots
+    // 0..100) start as `clear_channels` leaves them.
+    static std::unique_ptr<MemImage> from_state();
+
+    // Banks 0..11, slots 0..100: field 0 empty, frequency "0", fields 2..12
+    // and the comment empty.
+    void clear_channels();
+
+    // The wipe of `clear_bank` on this copy: the channels of `bank` and
+    // fields 0..4 of the ten search ranges.
+    void clear_bank(int bank);
+
+    // Moves everything into the process-wide tables.
+    void take_over();
+};
+
+// The three loop counters a file reader shows in its failure message; a
+// counter no loop has used yet shows as nothing.
+struct ReadCounters {
+    std::optional<int> first, second, third;
+    // "Not a valid file! Line: a / b / c Error: n"
+    QString message(int error_number) const;
+};
+
+// A bank tag line ("#$BT", the number, a blank and the tag) into `tag`:
+// items 0..9 take the line from its 7th character, items 10 and 11 from its
+// 8th; a line without the label leaves the tag as it was.
+void take_bank_tag_line(QString& tag, const QString& line, int item);
+
+// A trunk type line ("#$TT", the bank digit, a blank and the type) into
+// `type`: the line's 7th character; a line without the label leaves it.
+void take_trunk_type_line(QString& type, const QString& line);
+
+// The leading number of `text` rounded to a 16-bit integer; an overflow is
+// a read failure (error 6).
+i16 item_to_int16(const QString& text);
+
+}  // namespace kyv
