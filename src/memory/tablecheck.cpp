@@ -1,0 +1,162 @@
+#include "memory/tablecheck.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+double mhz(const QString& text) { return val(text); }
+double whole_mhz(const QString& text) { return whole(val(text)); }
+
+// A frequency in units of 100 Hz, rounded half to even.
+std::int64_t units(double f) { return static_cast<std::int64_t>(round_half_even(f * 10000)); }
+
+bool in_offset_band(double f) { return f > 150.81 && f < 154.6275; }
+
+// Whether a frequency of `n` units of 100 Hz lies on the grid of the step
+// code `step`. Codes 0..6 have their step in whole units. 6.25 kHz is 62.5
+// units, so twice the frequency must be a multiple of 125. "Auto" lets the
+// scanner choose the step itself, so every frequency fits it, as it fits a
+// code text that names no step.
+bool fits_step(std::int64_t n, const QString& step) {
+    static const struct {
+        const char* code;
+        int size;
+    } sizes[] = {{"0", 50},  {"1", 75},  {"2", 100}, {"3", 125},
+                 {"4", 250}, {"5", 500}, {"6", 1000}, {"9", 200}};
+    for (const auto& s : sizes) {
+        if (step == QLatin1String(s.code)) return n % s.size == 0;
+    }
+    if (step == QLatin1String("8")) return (2 * n) % 125 == 0;
+    return true;
+}
+
+// Corrects the frequency and the step code of a channel from the frequency.
+void step_logic(QString& freq, QString& step) {
+    State& s = state();
+    s.line_buffer = pad_freq(freq, 8, 5);  // also rewrites the field itself
+    const QString tail = s.line_buffer.mid(7, 2);
+    // The truncated last digits of an odd multiple of 6.25 kHz.
+    if (tail == QLatin1String("62") || tail == QLatin1String("87") ||
+        tail == QLatin1String("12") || tail == QLatin1String("37"))
+        return;
+
+    double f = mhz(freq);
+    const std::int64_t n = units(f);
+    // The offset 7.5 kHz grid of the band 150.81..154.6275 MHz.
+    const bool offset_fits =
+        static_cast<std::int64_t>(round_half_even(f * 10000 - 50)) % 75 == 0;
+    // On none of the 12.5, 7.5 and 5 kHz grids.
+    const bool off_grid = n % 125 != 0 && n % 75 != 0 && n % 50 != 0;
+    if (in_offset_band(f) ? (off_grid && !offset_fits) : off_grid) {
+        // Round down to a multiple of 5 kHz.
+        double down = std::floor(f * 10000);
+        down -= std::fmod(down, 50);
+        freq = str_number(down / 10000);
+    }
+
+    f = mhz(freq);
+    if (in_offset_band(f) && offset_fits && s.ubc33 == 0) {
+        step = QStringLiteral("1");
+        return;
+    }
+    const std::int64_t m = units(f);
+    if (fits_step(m, step)) return;
+    if (m % 125 == 0) {
+        step = QStringLiteral("3");
+    } else if (m % 75 == 0) {
+        step = QStringLiteral("1");
+    } else if (m % 50 == 0) {
+        step = QStringLiteral("0");
+    }
+}
+
+// The band of the bank's trunk system, in whole MHz.
+bool trunk_band(const QString& type, int& low, int& high) {
+    static const struct {
+        const char* type;
+        int low, high;
+    } bands[] = {{"1", 806, 960}, {"2", 851, 960}, {"3", 806, 960}, {"4", 406, 512},
+                 {"5", 136, 174}, {"6", 137, 960}, {"7", 137, 960}};
+    for (const auto& b : bands) {
+        if (type == QLatin1String(b.type)) {
+            low = b.low;
+            high = b.high;
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
+    const State& s = state();
+    QString& freq = ch[fld::kFreq];
+
+    if (mhz(freq) == 0) {
+        freq = QStringLiteral("0000.0000");
+        return;
+    }
+    freq = pad_freq(freq, 8, 5);
+
+    if (whole_mhz(freq) < 25) freq = QStringLiteral("25");
+    if (whole_mhz(freq) > 1300) freq = QStringLiteral("1300");
+    if (whole_mhz(freq) > 512 && whole_mhz(freq) < 806) freq = QStringLiteral("512");
+    if (whole_mhz(freq) > 960 && whole_mhz(freq) < 1240) freq = QStringLiteral("956");
+
+    QString& delay = ch[fld::kDelay];
+    const int max_delay = s.bc785d == 1 ? 7 : 2;
+    const int max_length = s.bc785d == 1 ? 5 : 2;
+    if (val(delay) < 0 || val(delay) > max_delay) delay = QStringLiteral("2");
+    if (val(delay) == 0 && (delay.isEmpty() || delay.size() > max_length))
+        delay = QStringLiteral("2");
+
+    QString& pl = ch[fld::kPlDpl];
+    if (val(pl) < 1 || val(pl) > 300) pl = kZero;
+
+    QString& mode = ch[fld::kMode];
+    if (!(val(mode) > 0) || val(mode) > 3) mode = kZero;
+
+    QString& step = ch[fld::kStep];
+    if (!(val(step) > 0) || val(step) > 9) step = kZero;
+
+    if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
+
+    for (int f : {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout,
+                  fld::kAtten}) {
+        if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
+    }
+
+    ch[fld::kTag].truncate(16);
+
+    QString& trunk = ch[fld::kTrunk];
+    if (mode == QLatin1String("2") || mode == QLatin1String("1")) {
+        pl = kZero;
+        trunk = kZero;
+    }
+    if (mhz(freq) < 136) trunk = kZero;
+
+    int low = 0, high = 0;
+    if (s.cfg.option5 == 0 && trunk_band(trunk_type, low, high)) {
+        const double w = whole_mhz(freq);
+        if (w < low || w > high) trunk = kZero;
+    }
+}
+
+}  // namespace
+
+void check_table() {
+    State& s = state();
+    for (int b = 0; b <= 10; ++b) {
+        for (int slot = 1; slot <= 100; ++slot) check_channel(s.memdata[b][slot], s.trunk_type[b]);
+    }
+}
+
+}  // namespace kyv
