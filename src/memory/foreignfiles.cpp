@@ -1,0 +1,262 @@
+#include "memory/foreignfiles.h"
+
+#include <QFileInfo>
+
+#include "app/filecommands.h"
+#include "memory/helpers.h"
+#include "memory/hooks.h"
+#include "memory/memimage.h"
+#include "memory/tables.h"
+#include "memory/taglist.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+// Shows the main window's file dialog in the folder it was last given and
+// keeps the folder of the chosen file for the next time. Empty when the user
+// cancelled.
+QString choose_file(const QString& filter) {
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Kind::Open;
+    req.filter = filter;
+    req.initial_dir = state().cmdialog2_dir;
+    req.flags = dlgflag::kMainWindow;
+    const FileDialogResult result = ui().file_dialog(req);
+    if (result.cancelled || result.file_name.isEmpty()) return {};
+    state().cmdialog2_dir = QFileInfo(result.file_name).absolutePath();
+    return result.file_name;
+}
+
+// The level of a sibling product's memory file by the version tag of its
+// first item; the last tag found wins, no tag gives 0.
+int level780(const QString& first) {
+    static const struct {
+        const char* tag;
+        int level;
+    } tags[] = {{"V1.00", 1}, {"V1.01", 2}, {"V1.02", 2}, {"V1.03", 3},
+                {"V1.04", 4}, {"V1.05", 5}, {"V1.06", 6}, {"V1.07", 7}};
+    int level = 0;
+    for (const auto& t : tags) {
+        if (first.contains(QLatin1String(t.tag))) level = t.level;
+    }
+    return level;
+}
+
+// Reads `count` items into `target` after one ignored item, counting items
+// from 1 in `n.third` (the ignored item is item 1).
+template <typename Target>
+void read_record(TextReader& r, Target& target, int count, ReadCounters& n) {
+    n.third = 1;
+    r.read_item();
+    for (int i = 0; i < count; ++i) {
+        n.third = i + 2;
+        target[i] = r.read_item();
+    }
+}
+
+void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
+    const bool collect_tags = cfg().option9 == 1;
+
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        for (int slot = 1; slot <= 50; ++slot) {
+            n.second = slot;
+            auto& ch = img.memdata[b][slot];
+            for (int f = 0; f <= 12; ++f) {
+                n.third = f + 1;
+                ch[f] = r.read_item();
+                if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);
+            }
+            if (level == 7) {
+                n.third = 14;
+                img.memcomment[b][slot] = r.read_item();
+            }
+        }
+    }
+    if (level < 2) return;
+
+    n.first.reset();
+    n.third.reset();
+    r.read_item();  // the separator line
+    for (int k = 0; k <= 11; ++k) {
+        n.second = k;
+        take_bank_tag_line(img.bank_tags[k], r.read_line(), k);
+    }
+    if (level < 3) return;
+
+    r.skip_lines(10);
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        for (int slot = 0; slot <= 99; ++slot) {
+            n.second = slot;
+            read_record(r, img.trunk_id_table[b][slot], 5, n);
+        }
+    }
+    n.second.reset();
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        read_record(r, img.list_tags[b], 10, n);
+    }
+    if (level < 4) return;
+
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        read_record(r, img.trunk_bank_settings[b], 10, n);
+    }
+    n.third.reset();
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        take_trunk_type_line(img.trunk_type[b], r.read_line());
+    }
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        for (int c = 0; c <= 2; ++c) {
+            n.second = c;
+            read_record(r, img.fleetmap_table[b][c], level == 4 ? 3 : 8, n);
+        }
+    }
+    if (level < 6) return;
+
+    n.first.reset();
+    for (int row = 0; row <= 9; ++row) {
+        n.second = row;
+        read_record(r, img.sd_table[row], 5, n);
+        r.skip_items(5);
+    }
+    if (level < 7) return;
+
+    n.second.reset();
+    for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
+        n.third = 1;
+        r.read_item();
+        for (int i = 0; i <= 9; ++i) {
+            n.third = i + 2;
+            (*active)[i] = item_to_int16(r.read_item());
+        }
+    }
+}
+
+void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
+    const bool collect_tags = cfg().option9 == 1;
+    for (int b = 0; b <= 9; ++b) {
+        n.first = b;
+        n.second.reset();
+        n.third.reset();
+        r.read_line();
+        for (int slot = 1; slot <= 50; ++slot) {
+            n.second = slot;
+            show_progress(slot);
+            auto& ch = img.memdata[b][slot];
+            n.third = 1;
+            r.skip_items(2);
+            n.third = 3;
+            ch[fld::kTag] = r.read_item();
+            if (collect_tags) img.tags.emplace_back(ch[fld::kTag], b);
+            n.third = 4;
+            ch[fld::kFreq] = r.read_item();
+            n.third = 5;
+            r.read_item();
+        }
+        for (int k = 0; k <= 149; ++k) {
+            n.second = k;
+            // Records beyond slot 101 all land in slot 101, the last one
+            // staying.
+            auto& id = img.trunk_id_table[b][std::min(k, 101)];
+            n.third = 1;
+            r.skip_items(3);
+            n.third = 4;
+            id[1] = r.read_item();
+            n.third = 5;
+            id[0] = r.read_item();
+            if (val(id[0]) == 0) id[0].clear();
+        }
+    }
+}
+
+// Hands an imported table over and redraws the main window. The imported
+// file does not become the current file.
+void take_over_import(std::unique_ptr<MemImage> img, bool captions) {
+    auto tags = std::move(img->tags);
+    img->take_over();
+    img.reset();
+    for (auto& [tag, bank] : tags) add_tag_list(tag, bank);
+    if (captions && hooks().bank_captions_changed) hooks().bank_captions_changed();
+    set_fnaam(QStringLiteral("Untitled"));
+    state().single_bank_read = 0;
+    if (hooks().show_bank) hooks().show_bank();
+}
+
+}  // namespace
+
+void open_780file_command() {
+    if (!clear_table_prompt()) return;
+    const QString name = choose_file(QStringLiteral("Bank Files|*.mem|All Files|*.*"));
+    if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".mem"))) return;
+    openfile7(name);
+}
+
+void openspecial_command() {
+    if (!clear_table_prompt()) return;
+    const QString name = choose_file(QStringLiteral("KYV250 Data Files|*.csv|All Files|*.*"));
+    if (!name.contains(QLatin1String(".CSV")) && !name.contains(QLatin1String(".csv"))) return;
+    open_spfile(name);
+}
+
+bool openfile7(const QString& file_name) {
+    State& s = state();
+    s.channel_prefix.clear();
+    if (hooks().clear_tag_combos) hooks().clear_tag_combos();
+
+    ReadCounters n;
+    auto img = MemImage::from_state();
+    int level = 0;
+    try {
+        TextReader r(file_name);
+        const QString first = r.read_item();
+        level = level780(first);
+        if (!first.contains(QLatin1String("780"))) {
+            msgbox(QStringLiteral(
+                "This is not an KYV780 file! For KYV250 mem files select FILE _ OPEN"));
+            return false;
+        }
+        if (level == 0) {
+            msgbox(QStringLiteral("File is not compatible."));
+            return false;
+        }
+        img->clear_bank(s.current_bank);
+        read_780_body(r, level, *img, n);
+    } catch (const FileError& e) {
+        msgbox(n.message(e.number()));
+        set_fnaam(QStringLiteral("Untitled"));
+        return false;
+    }
+    take_over_import(std::move(img), level >= 2);
+    return true;
+}
+
+bool open_spfile(const QString& file_name) {
+    state().channel_prefix.clear();
+    reset_tag_counts();
+
+    ReadCounters n;
+    auto img = MemImage::from_state();
+    try {
+        TextReader r(file_name);
+        r.skip_lines(2);
+        read_special_body(r, *img, n);
+    } catch (const FileError& e) {
+        hide_progress();
+        msgbox(n.message(e.number()));
+        set_fnaam(QStringLiteral("Untitled"));
+        return false;
+    }
+    hide_progress();
+    take_over_import(std::move(img), false);
+    fill_tag_combos();
+    return true;
+}
+
+}  // namespace kyv
