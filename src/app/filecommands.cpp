@@ -19,8 +19,10 @@ bool clear_table_prompt() {
             // Goes on whether or not a file was written.
             if (hooks().save) hooks().save();
             return true;
-        case Answer::No: return true;
-        default: return false;
+        case Answer::No:
+            return true;
+        default:
+            return false;
     }
 }
 

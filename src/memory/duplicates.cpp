@@ -15,7 +15,7 @@ namespace {
 // dupl.txt, emptied when a report starts. A report goes on with its message
 // boxes when the file cannot be written.
 class DuplicateReport {
-public:
+  public:
     DuplicateReport() : file_(program_file(QStringLiteral("dupl.txt"))) {
         open_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
@@ -32,7 +32,7 @@ public:
         return msgbox(text, Buttons::OkCancel, Icon::Information) != Answer::Cancel;
     }
 
-private:
+  private:
     QFile file_;
     bool open_ = false;
 };
@@ -70,14 +70,17 @@ void report_pairs(int first, int last, int shown, bool subtone, ChannelAt at) {
 void find_dupl_bank() {
     const int bank = state().current_bank;
     if (bank < 0 || bank > 10) return;
-    report_pairs(1, 100, 100 * bank, false,
-                 [bank](int slot) -> const std::array<QString, 13>& {
-                     return state().memdata[bank][slot];
-                 });
+    report_pairs(1, 100, 100 * bank, false, [bank](int slot) -> const std::array<QString, 13>& {
+        return state().memdata[bank][slot];
+    });
 }
 
-void find_dupl_all() { report_pairs(1, 1000, 0, false, channel); }
+void find_dupl_all() {
+    report_pairs(1, 1000, 0, false, channel);
+}
 
-void find_dupl_subtone() { report_pairs(1, 1000, 0, true, channel); }
+void find_dupl_subtone() {
+    report_pairs(1, 1000, 0, true, channel);
+}
 
 }  // namespace kyv

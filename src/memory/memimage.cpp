@@ -73,9 +73,7 @@ void MemImage::take_over() {
 }
 
 QString ReadCounters::message(int error_number) const {
-    auto shown = [](const std::optional<int>& c) {
-        return c ? QString::number(*c) : QString();
-    };
+    auto shown = [](const std::optional<int>& c) { return c ? QString::number(*c) : QString(); };
     return QStringLiteral("Not a valid file! Line: ") + shown(first) + QStringLiteral(" / ") +
            shown(second) + QStringLiteral(" / ") + shown(third) + QStringLiteral(" Error: ") +
            QString::number(error_number);

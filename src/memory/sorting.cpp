@@ -22,7 +22,9 @@ using SortRow = std::array<QString, 14>;
 
 enum class Order { Ascending, Descending };
 
-int progress_of(int i, int n) { return static_cast<int>(round_half_even(i / (n / 100.0))); }
+int progress_of(int i, int n) {
+    return static_cast<int>(round_half_even(i / (n / 100.0)));
+}
 
 void sort_range(Order order) {
     State& s = state();
@@ -93,7 +95,11 @@ void sort_range(Order order) {
 
 }  // namespace
 
-void sort_all() { sort_range(Order::Ascending); }
-void sort_alld() { sort_range(Order::Descending); }
+void sort_all() {
+    sort_range(Order::Ascending);
+}
+void sort_alld() {
+    sort_range(Order::Descending);
+}
 
 }  // namespace kyv

@@ -13,13 +13,21 @@ namespace {
 
 const QString kZero = QStringLiteral("0");
 
-double mhz(const QString& text) { return val(text); }
-double whole_mhz(const QString& text) { return whole(val(text)); }
+double mhz(const QString& text) {
+    return val(text);
+}
+double whole_mhz(const QString& text) {
+    return whole(val(text));
+}
 
 // A frequency in units of 100 Hz, rounded half to even.
-std::int64_t units(double f) { return static_cast<std::int64_t>(round_half_even(f * 10000)); }
+std::int64_t units(double f) {
+    return static_cast<std::int64_t>(round_half_even(f * 10000));
+}
 
-bool in_offset_band(double f) { return f > 150.81 && f < 154.6275; }
+bool in_offset_band(double f) {
+    return f > 150.81 && f < 154.6275;
+}
 
 // Whether a frequency of `n` units of 100 Hz lies on the grid of the step
 // code `step`. Codes 0..6 have their step in whole units. 6.25 kHz is 62.5
@@ -30,7 +38,7 @@ bool fits_step(std::int64_t n, const QString& step) {
     static const struct {
         const char* code;
         int size;
-    } sizes[] = {{"0", 50},  {"1", 75},  {"2", 100}, {"3", 125},
+    } sizes[] = {{"0", 50},  {"1", 75},  {"2", 100},  {"3", 125},
                  {"4", 250}, {"5", 500}, {"6", 1000}, {"9", 200}};
     for (const auto& s : sizes) {
         if (step == QLatin1String(s.code)) return n % s.size == 0;
@@ -45,15 +53,14 @@ void step_logic(QString& freq, QString& step) {
     s.line_buffer = pad_freq(freq, 8, 5);  // also rewrites the field itself
     const QString tail = s.line_buffer.mid(7, 2);
     // The truncated last digits of an odd multiple of 6.25 kHz.
-    if (tail == QLatin1String("62") || tail == QLatin1String("87") ||
-        tail == QLatin1String("12") || tail == QLatin1String("37"))
+    if (tail == QLatin1String("62") || tail == QLatin1String("87") || tail == QLatin1String("12") ||
+        tail == QLatin1String("37"))
         return;
 
     double f = mhz(freq);
     const std::int64_t n = units(f);
     // The offset 7.5 kHz grid of the band 150.81..154.6275 MHz.
-    const bool offset_fits =
-        static_cast<std::int64_t>(round_half_even(f * 10000 - 50)) % 75 == 0;
+    const bool offset_fits = static_cast<std::int64_t>(round_half_even(f * 10000 - 50)) % 75 == 0;
     // On none of the 12.5, 7.5 and 5 kHz grids.
     const bool off_grid = n % 125 != 0 && n % 75 != 0 && n % 50 != 0;
     if (in_offset_band(f) ? (off_grid && !offset_fits) : off_grid) {
@@ -129,8 +136,8 @@ void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
 
     if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
-    for (int f : {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout,
-                  fld::kAtten}) {
+    for (int f :
+         {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout, fld::kAtten}) {
         if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
     }
 

@@ -6,7 +6,7 @@ namespace kyv {
 namespace {
 
 class Duplicates : public test::AppTest {
-protected:
+  protected:
     void put(int number, const char* freq, const char* pl = "0") {
         const int bank = (number - 1) / 100;
         auto& ch = state().memdata[bank][number - 100 * bank];
@@ -26,9 +26,9 @@ QString line(int a, int c, const char* freq) {
 TEST_F(Duplicates, CurrentBank) {
     put(3, "0146.5200");
     put(17, "0146.5200");
-    put(20, "146.52");   // the same value written otherwise: not the same text
+    put(20, "146.52");  // the same value written otherwise: not the same text
     put(30, "Empty");
-    put(31, "Empty");    // empty channels never count
+    put(31, "Empty");  // empty channels never count
     put(32, "0");
     put(33, "0");
     put(105, "0146.5200");  // another bank
@@ -59,9 +59,10 @@ TEST_F(Duplicates, ThreeChannelsGiveThreeReportsInOrder) {
                                 line(4, 8, "0155.0000"), line(5, 9, "0460.0000")};
     for (const QString& e : expected) ui_.expect_message(e);
     find_dupl_bank();
-    EXPECT_EQ(report(), (QStringList(std::begin(expected), std::end(expected)).join(QStringLiteral("\r\n")) +
-                         QStringLiteral("\r\n"))
-                            .toLatin1());
+    EXPECT_EQ(report(),
+              (QStringList(std::begin(expected), std::end(expected)).join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n"))
+                  .toLatin1());
 }
 
 TEST_F(Duplicates, CancelEndsTheReport) {
@@ -102,7 +103,7 @@ TEST_F(Duplicates, AllBanksLeaveTheDummyBankOut) {
 }
 
 TEST_F(Duplicates, IncludingSubtone) {
-    put(1, "0155.0000", "0");   // no code: never reported
+    put(1, "0155.0000", "0");  // no code: never reported
     put(2, "0155.0000", "0");
     put(3, "0460.0000", "12");
     put(4, "0460.0000", "13");  // another code

@@ -27,14 +27,17 @@ QByteArray file780(int level, const char* version) {
     }
     if (level < 2) return f;
     f += " \r\n";
-    for (int k = 0; k <= 11; ++k) f += "#$BT" + QByteArray::number(k) + " Tag " + QByteArray::number(k) + "\r\n";
+    for (int k = 0; k <= 11; ++k)
+        f += "#$BT" + QByteArray::number(k) + " Tag " + QByteArray::number(k) + "\r\n";
     if (level < 3) return f;
-    for (int k = 0; k <= 9; ++k) f += "SR" + QByteArray::number(k) + " ,\"\",\"\",\"\",\"\",\"\"\r\n";
+    for (int k = 0; k <= 9; ++k)
+        f += "SR" + QByteArray::number(k) + " ,\"\",\"\",\"\",\"\",\"\"\r\n";
     for (int b = 0; b <= 9; ++b) {
         for (int s = 0; s <= 99; ++s) {
             f += "TD" + QByteArray::number(100 * b + s) + " " +
-                 quoted({QStringLiteral("%1").arg(1000 + 100 * b + s), QStringLiteral("Id %1/%2").arg(b).arg(s),
-                         QStringLiteral("1"), QStringLiteral("0"), QString()}) +
+                 quoted({QStringLiteral("%1").arg(1000 + 100 * b + s),
+                         QStringLiteral("Id %1/%2").arg(b).arg(s), QStringLiteral("1"),
+                         QStringLiteral("0"), QString()}) +
                  "\r\n";
         }
     }
@@ -49,11 +52,13 @@ QByteArray file780(int level, const char* version) {
         for (int i = 0; i <= 9; ++i) items << QString::number(b + i);
         f += "TSI" + QByteArray::number(b) + " " + quoted(items) + "\r\n";
     }
-    for (int b = 0; b <= 9; ++b) f += "#$TT" + QByteArray::number(b) + " " + QByteArray::number(9 - b) + "\r\n";
+    for (int b = 0; b <= 9; ++b)
+        f += "#$TT" + QByteArray::number(b) + " " + QByteArray::number(9 - b) + "\r\n";
     for (int b = 0; b <= 9; ++b) {
         for (int c = 0; c <= 2; ++c) {
             QStringList items;
-            for (int i = 0; i < (level == 4 ? 3 : 8); ++i) items << QStringLiteral("F%1/%2/%3").arg(b).arg(c).arg(i);
+            for (int i = 0; i < (level == 4 ? 3 : 8); ++i)
+                items << QStringLiteral("F%1/%2/%3").arg(b).arg(c).arg(i);
             f += "#$TBS" + QByteArray::number(b) + quoted(items) + "\r\n";
         }
     }
@@ -61,8 +66,8 @@ QByteArray file780(int level, const char* version) {
     for (int r = 0; r <= 9; ++r) {
         f += "#$SD" + QByteArray::number(r) +
              quoted({QStringLiteral("0025.0000"), QStringLiteral("0030.0000"), QStringLiteral("2"),
-                     QStringLiteral("1"), QStringLiteral("S%1").arg(r), QStringLiteral("x"), QString(),
-                     QString(), QString(), QString()}) +
+                     QStringLiteral("1"), QStringLiteral("S%1").arg(r), QStringLiteral("x"),
+                     QString(), QString(), QString(), QString()}) +
              "\r\n";
     }
     if (level < 7) return f;
@@ -72,7 +77,7 @@ QByteArray file780(int level, const char* version) {
 }
 
 class ForeignFiles : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         prepare();
@@ -205,11 +210,14 @@ TEST_F(ForeignFiles, Levels) {
         EXPECT_EQ(s.trunk_id_table[2][5][1], QString::fromLatin1(c.level >= 3 ? "Id 2/5" : ""));
         EXPECT_EQ(s.trunk_id_table[2][105][0], QStringLiteral("slot 105"));
         EXPECT_EQ(s.list_tags[2][0], QString::fromLatin1(c.level >= 3 ? "L2/0" : "old list"));
-        EXPECT_EQ(s.trunk_bank_settings[2][0], QString::fromLatin1(c.level >= 4 ? "2" : "old setting"));
+        EXPECT_EQ(s.trunk_bank_settings[2][0],
+                  QString::fromLatin1(c.level >= 4 ? "2" : "old setting"));
         EXPECT_EQ(s.trunk_type[2], QString::fromLatin1(c.level >= 4 ? "7" : "4"));
         // Three fleet-map values at level 4, eight from level 5.
-        EXPECT_EQ(s.fleetmap_table[2][0][0], QString::fromLatin1(c.level >= 4 ? "F2/0/0" : "old fleet 0"));
-        EXPECT_EQ(s.fleetmap_table[2][0][5], QString::fromLatin1(c.level >= 5 ? "F2/0/5" : "old fleet"));
+        EXPECT_EQ(s.fleetmap_table[2][0][0],
+                  QString::fromLatin1(c.level >= 4 ? "F2/0/0" : "old fleet 0"));
+        EXPECT_EQ(s.fleetmap_table[2][0][5],
+                  QString::fromLatin1(c.level >= 5 ? "F2/0/5" : "old fleet"));
         EXPECT_EQ(s.sd_table[4][4], QString::fromLatin1(c.level >= 6 ? "S4" : ""));
         EXPECT_EQ(s.sd_table[4][7], QStringLiteral("sd 7"));
         EXPECT_EQ(s.scan_bank_active[0], c.level == 7 ? 1 : 0);
@@ -278,12 +286,16 @@ QByteArray special_file(int banks = 10) {
         f += "bank " + QByteArray::number(b) + "\r\n";
         for (int c = 1; c <= 50; ++c) {
             f += QStringLiteral("x,y,\"Tag %1/%2\",%3.%4,z\r\n")
-                     .arg(b).arg(c).arg(400 + b).arg(c, 4, 10, QChar(u'0'))
+                     .arg(b)
+                     .arg(c)
+                     .arg(400 + b)
+                     .arg(c, 4, 10, QChar(u'0'))
                      .toLatin1();
         }
         for (int k = 0; k <= 149; ++k) {
             const QByteArray id = k == 7 ? "0" : k == 8 ? "none" : QByteArray::number(2000 + k);
-            f += "a,b,c,\"Id " + QByteArray::number(b) + "/" + QByteArray::number(k) + "\"," + id + "\r\n";
+            f += "a,b,c,\"Id " + QByteArray::number(b) + "/" + QByteArray::number(k) + "\"," + id +
+                 "\r\n";
         }
     }
     return f;

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "support/fixture.h"
 #include "memory/fill_tables.h"
+#include "support/fixture.h"
 
 namespace kyv {
 namespace {
@@ -22,13 +22,16 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QString golden_path() { return QStringLiteral(KYV_TESTS_DIR "/memory/data/small_table.mem"); }
+QString golden_path() {
+    return QStringLiteral(KYV_TESTS_DIR "/memory/data/small_table.mem");
+}
 
 // The table that the golden file holds, filled by hand.
 void fill_small_table() {
     State& s = state();
     s.cfg.savenames = 1;
-    auto set = [&](int b, int slot, std::initializer_list<const char*> fields, const char* comment) {
+    auto set = [&](int b, int slot, std::initializer_list<const char*> fields,
+                   const char* comment) {
         int f = 1;
         for (const char* v : fields) s.memdata[b][slot][f++] = QString::fromLatin1(v);
         s.memcomment[b][slot] = QString::fromLatin1(comment);
@@ -59,15 +62,19 @@ void fill_small_table() {
 
     auto id = [&](int b, int slot, const char* ident, const char* tag, const char* rec,
                   const char* beep) {
-        s.trunk_id_table[b][slot] = {QString::fromLatin1(ident), QString::fromLatin1(tag),
-                                     QString::fromLatin1(rec), QString::fromLatin1(beep), {}};
+        s.trunk_id_table[b][slot] = {QString::fromLatin1(ident),
+                                     QString::fromLatin1(tag),
+                                     QString::fromLatin1(rec),
+                                     QString::fromLatin1(beep),
+                                     {}};
     };
     id(0, 0, "100", "Ops", "0", "1");
     id(3, 27, "1234", "Dispatch", "1", "0");
     id(9, 99, "4095", "End", "0", "0");
     id(3, 100, "99", "list 10", "0", "0");  // list 10 is not in the file
     for (int b = 0; b <= 9; ++b) {
-        for (int l = 0; l <= 9; ++l) s.list_tags[b][l] = QStringLiteral("Bank %1 List %2").arg(b + 1).arg(l + 1);
+        for (int l = 0; l <= 9; ++l)
+            s.list_tags[b][l] = QStringLiteral("Bank %1 List %2").arg(b + 1).arg(l + 1);
     }
     const char* tsi[] = {"1", "0", "2", "", "1", "3", "0", "16", "1", "0"};
     for (int i = 0; i <= 9; ++i) s.trunk_bank_settings[2][i] = QString::fromLatin1(tsi[i]);
@@ -97,7 +104,7 @@ void fill_small_table() {
 }
 
 class MemFile : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         hooks().show_bank = [this] { ++show_bank_calls; };
@@ -152,7 +159,8 @@ TEST_F(MemFile, WithoutSavenamesEveryBankTagIsNone) {
     ASSERT_TRUE(write_memfile(path));
     const QList<QByteArray> lines = read_bytes(path).split('\n');
     for (int i = 0; i <= 11; ++i) {
-        EXPECT_EQ(lines[1002 + i].toStdString(), QStringLiteral("#$BT%1 None\r").arg(i).toStdString());
+        EXPECT_EQ(lines[1002 + i].toStdString(),
+                  QStringLiteral("#$BT%1 None\r").arg(i).toStdString());
     }
     ASSERT_TRUE(read_memfile(path));
     for (const QString& tag : state().bank_tags) EXPECT_EQ(tag, QStringLiteral("None"));
@@ -161,7 +169,7 @@ TEST_F(MemFile, WithoutSavenamesEveryBankTagIsNone) {
 TEST_F(MemFile, ValuesThatWouldBreakTheLayoutAreWrittenSafely) {
     State& s = state();
     s.cfg.savenames = 1;
-    s.memdata[0][1][2] = QStringLiteral("a \"b\", c");      // a quote followed by a comma
+    s.memdata[0][1][2] = QStringLiteral("a \"b\", c");  // a quote followed by a comma
     s.memcomment[0][1] = QStringLiteral("two\r\nlines");
     s.bank_tags[4] = QStringLiteral("tag\nwith break");
     s.trunk_id_table[1][5][1] = QStringLiteral("\"Ops\"");
@@ -257,7 +265,8 @@ TEST_F(MemFile, RoundTrip) {
                                                             : scrambled->trunk_id_table[b][slot]);
         }
         for (int i = 0; i <= 10; ++i) {
-            EXPECT_EQ(s.list_tags[b][i], i <= 9 ? before->list_tags[b][i] : scrambled->list_tags[b][i]);
+            EXPECT_EQ(s.list_tags[b][i],
+                      i <= 9 ? before->list_tags[b][i] : scrambled->list_tags[b][i]);
             EXPECT_EQ(s.trunk_bank_settings[b][i], i <= 9 ? before->trunk_bank_settings[b][i]
                                                           : scrambled->trunk_bank_settings[b][i]);
         }
@@ -272,7 +281,8 @@ TEST_F(MemFile, RoundTrip) {
     EXPECT_EQ(s.fleetmap_table[10], scrambled->fleetmap_table[10]);
     for (int r = 0; r <= 9; ++r) {
         for (int f = 0; f <= 9; ++f) {
-            EXPECT_EQ(s.sd_table[r][f], f <= 4 ? before->sd_table[r][f] : scrambled->sd_table[r][f]);
+            EXPECT_EQ(s.sd_table[r][f],
+                      f <= 4 ? before->sd_table[r][f] : scrambled->sd_table[r][f]);
         }
     }
     EXPECT_EQ(s.scan_bank_active, before->scan_bank_active);
@@ -320,7 +330,8 @@ TEST_F(MemFile, VersionTag) {
         state().fips_table[0] = QStringLiteral("kept");
         state().priority_channel[3] = 7;
         state().memdata[0][1][1] = QStringLiteral("0999.0000");
-        if (!c.accepted) ui_.expect_message(QStringLiteral("File is not compatible with this version."));
+        if (!c.accepted)
+            ui_.expect_message(QStringLiteral("File is not compatible with this version."));
         EXPECT_EQ(read_bytes_as_file(QByteArray(c.header) + body), c.accepted);
         EXPECT_EQ(state().fips_table[0], QString::fromLatin1(c.has_fips ? "006037" : "kept"));
         EXPECT_EQ(state().priority_channel[3], c.has_fips ? 350 : 7);
@@ -382,7 +393,8 @@ TEST_F(MemFile, TruncatedFile) {
         {QByteArray(), "Not a valid file! Line:  / 10 /  Error: 62"},
         {cut_after_line(1), "Not a valid file! Line: 0 / 1 / 0 Error: 62"},
         // In the middle of channel 2 (bank 0), after its tag.
-        {cut_after_line(2) + "2,\"0118.1000\",\"Tower\"", "Not a valid file! Line: 0 / 2 / 3 Error: 62"},
+        {cut_after_line(2) + "2,\"0118.1000\",\"Tower\"",
+         "Not a valid file! Line: 0 / 2 / 3 Error: 62"},
         {cut_after_line(1001), "Not a valid file! Line: 10 / 101 / 13 Error: 62"},
         {cut_after_line(1010), "Not a valid file! Line: 10 / 8 / 13 Error: 62"},
         {cut_after_line(1030), "Not a valid file! Line: 0 / 6 / 5 Error: 62"},
@@ -419,7 +431,7 @@ TEST_F(MemFile, TruncatedFile) {
         EXPECT_EQ(s.fips_table[0], QStringLiteral("kept"));
         EXPECT_EQ(s.priority_channel[0], 42);
         EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
-        EXPECT_EQ(s.tag_count, 0);  // the pick-lists stay emptied
+        EXPECT_EQ(s.tag_count, 0);     // the pick-lists stay emptied
         EXPECT_EQ(s.cfg.loadlast, 1);  // only a missing file turns it off
         EXPECT_FALSE(progress_visible);
     }
@@ -456,8 +468,7 @@ TEST_F(MemFile, UnusualLines) {
     };
     reset_state();
     state().bank_tags[2] = QStringLiteral("kept");
-    ASSERT_TRUE(read_bytes_as_file(
-        with("#$BT2 Bank: 3\r\n", "no label\r\n")));
+    ASSERT_TRUE(read_bytes_as_file(with("#$BT2 Bank: 3\r\n", "no label\r\n")));
     EXPECT_EQ(state().bank_tags[2], QStringLiteral("kept"));
 
     ASSERT_TRUE(read_bytes_as_file(with("#$TT4 4\r\n", "#$TT4 12\r\n")));

@@ -6,7 +6,7 @@ namespace kyv {
 namespace {
 
 class Sorting : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         fill_bank();

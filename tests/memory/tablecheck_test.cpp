@@ -6,7 +6,7 @@ namespace kyv {
 namespace {
 
 class TableCheck : public test::AppTest {
-protected:
+  protected:
     // A valid channel at `freq` in bank 0, slot 1.
     std::array<QString, 13>& channel(const char* freq, int bank = 0, int slot = 1) {
         auto& ch = state().memdata[bank][slot];
@@ -36,11 +36,20 @@ TEST_F(TableCheck, FrequencyNormalisedAndClamped) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"146.52", "0146.5200"}, {" 25", "0025.0000"},  {"24.5", "25"},
-        {"1400", "1300"},        {"700", "512"},        {"805.9", "512"},
-        {"1000", "956"},         {"1239.9", "956"},     {"512.9", "0512.9000"},
-        {"960.9", "0960.9000"},  {"1250", "1250.0000"}, {"1300.5", "1300.5000"},
-        {"806", "0806.0000"},    {"0.5", "25"},
+        {"146.52", "0146.5200"},
+        {" 25", "0025.0000"},
+        {"24.5", "25"},
+        {"1400", "1300"},
+        {"700", "512"},
+        {"805.9", "512"},
+        {"1000", "956"},
+        {"1239.9", "956"},
+        {"512.9", "0512.9000"},
+        {"960.9", "0960.9000"},
+        {"1250", "1250.0000"},
+        {"1300.5", "1300.5000"},
+        {"806", "0806.0000"},
+        {"0.5", "25"},
         // A value whose number overflows counts as above every limit.
         {"99999999999999999999999999999999999999999999999999", "1300"},
     };
@@ -59,25 +68,25 @@ TEST_F(TableCheck, CodesOutOfRange) {
         int bc785d;
         const char* out;
     } cases[] = {
-        {fld::kDelay, "5", 0, "2"},      {fld::kDelay, "0", 0, "0"},
-        {fld::kDelay, "", 0, "2"},       {fld::kDelay, "-1", 0, "2"},
-        {fld::kDelay, "000", 0, "2"},    {fld::kDelay, "00", 0, "00"},
-        {fld::kDelay, " ", 0, " "},      {fld::kDelay, "5", 1, "5"},
-        {fld::kDelay, "9", 1, "2"},      {fld::kDelay, "00000", 1, "00000"},
-        {fld::kDelay, "000000", 1, "2"}, {fld::kPlDpl, "301", 0, "0"},
-        {fld::kPlDpl, "150", 0, "150"},  {fld::kPlDpl, "291", 0, "291"},
-        {fld::kPlDpl, "0.5", 0, "0"},    {fld::kPlDpl, "5L", 0, "5L"},
-        {fld::kMode, "4", 0, "0"},       {fld::kMode, "3", 0, "3"},
-        {fld::kMode, "-1", 0, "0"},      {fld::kStep, "10", 0, "0"},
-        {fld::kStep, "9", 0, "9"},       {fld::kStep, "x", 0, "0"},
-        {fld::kTrunk, " ", 0, "0"},      {fld::kTrunk, "2", 0, "0"},
+        {fld::kDelay, "5", 0, "2"},       {fld::kDelay, "0", 0, "0"},
+        {fld::kDelay, "", 0, "2"},        {fld::kDelay, "-1", 0, "2"},
+        {fld::kDelay, "000", 0, "2"},     {fld::kDelay, "00", 0, "00"},
+        {fld::kDelay, " ", 0, " "},       {fld::kDelay, "5", 1, "5"},
+        {fld::kDelay, "9", 1, "2"},       {fld::kDelay, "00000", 1, "00000"},
+        {fld::kDelay, "000000", 1, "2"},  {fld::kPlDpl, "301", 0, "0"},
+        {fld::kPlDpl, "150", 0, "150"},   {fld::kPlDpl, "291", 0, "291"},
+        {fld::kPlDpl, "0.5", 0, "0"},     {fld::kPlDpl, "5L", 0, "5L"},
+        {fld::kMode, "4", 0, "0"},        {fld::kMode, "3", 0, "3"},
+        {fld::kMode, "-1", 0, "0"},       {fld::kStep, "10", 0, "0"},
+        {fld::kStep, "9", 0, "9"},        {fld::kStep, "x", 0, "0"},
+        {fld::kTrunk, " ", 0, "0"},       {fld::kTrunk, "2", 0, "0"},
         {fld::kRecord785, "yes", 0, "0"}, {fld::kRecord, "1", 0, "1"},
-        {fld::kBeep, "01", 0, "0"},      {fld::kLockout, "1", 0, "1"},
+        {fld::kBeep, "01", 0, "0"},       {fld::kLockout, "1", 0, "1"},
         {fld::kAtten, "", 0, "0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "field " << c.field << " \"" << c.in << "\" bc785d "
-                                        << c.bc785d);
+        SCOPED_TRACE(testing::Message()
+                     << "field " << c.field << " \"" << c.in << "\" bc785d " << c.bc785d);
         state().bc785d = static_cast<i16>(c.bc785d);
         auto& ch = channel("146.52");
         ch[c.field] = QString::fromLatin1(c.in);
@@ -154,16 +163,16 @@ TEST_F(TableCheck, StepLogic) {
         {"151.82", "0", 1, "0151.8200", "0"},
         {"146.0062", "4", 0, "0146.0062", "4"},  // an odd multiple of 6.25 kHz
         {"146.0187", "0", 0, "0146.0187", "0"},
-        {"24.5", "0", 0, "0025.0000", "0"},      // the clamp value is padded here
+        {"24.5", "0", 0, "0025.0000", "0"},  // the clamp value is padded here
         {"1400", "0", 0, "1300.0000", "0"},
-        {"162.415", "3", 0, "0162.4150", "0"},   // 5 kHz only
+        {"162.415", "3", 0, "0162.4150", "0"},  // 5 kHz only
         {"162.4125", "4", 0, "0162.4125", "3"},
         {"160.2075", "0", 0, "0160.2075", "1"},  // a 7.5 kHz multiple
         {"154.7", "9", 0, "0154.7000", "9"},     // on the 20 kHz grid
         {"154.715", "9", 0, "0154.7150", "0"},
-        {"154.725", "8", 0, "0154.7250", "8"},   // on the 6.25 kHz grid
+        {"154.725", "8", 0, "0154.7250", "8"},  // on the 6.25 kHz grid
         {"154.73", "8", 0, "0154.7300", "0"},
-        {"154.73", "7", 0, "0154.7300", "7"},    // Auto fits every frequency
+        {"154.73", "7", 0, "0154.7300", "7"},  // Auto fits every frequency
     };
     state().cfg.option12 = 1;
     state().cfg.bandplan = 1;
@@ -209,8 +218,8 @@ TEST_F(TableCheck, WalksBanksZeroToTenOnly) {
     check_table();
     EXPECT_EQ(dummy[fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(s.memdata[5][7][1], QStringLiteral("0146.5200"));
-    for (auto* untouched : {&s.memdata[0][0][1], &s.memdata[0][101][1], &s.memdata[11][0][1],
-                            &s.memdata[12][1][1]}) {
+    for (auto* untouched :
+         {&s.memdata[0][0][1], &s.memdata[0][101][1], &s.memdata[11][0][1], &s.memdata[12][1][1]}) {
         EXPECT_EQ(*untouched, QStringLiteral("146.52"));
     }
     EXPECT_EQ(s.memdata[5][7][0], QStringLiteral("field 0"));

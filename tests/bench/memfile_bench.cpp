@@ -1,0 +1,55 @@
+// Reading and writing a full memory file.
+#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "../memory/fill_tables.h"
+#include "memory/memfile.h"
+#include "memory/tables.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Counts messages instead of showing them; a benchmark must never see one.
+class SilentUi : public kyv::QtUi {
+  public:
+    kyv::Answer message(const kyv::Message&) override {
+        ++messages;
+        return kyv::Answer::Ok;
+    }
+    int messages = 0;
+};
+
+void BM_WriteMemfile(benchmark::State& st) {
+    QTemporaryDir dir;
+    kyv::reset_state();
+    kyv::test::fill_full_table();
+    kyv::cfg().savenames = 1;
+    const QString path = dir.filePath(QStringLiteral("full.mem"));
+    for (auto _ : st) {
+        if (!kyv::write_memfile(path)) st.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_WriteMemfile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMemfile(benchmark::State& st) {
+    QTemporaryDir dir;
+    SilentUi silent;
+    kyv::set_ui(&silent);
+    kyv::reset_state();
+    kyv::test::fill_full_table();
+    kyv::cfg().savenames = 1;
+    kyv::cfg().option9 = static_cast<kyv::i16>(st.range(0));
+    const QString path = dir.filePath(QStringLiteral("full.mem"));
+    if (!kyv::write_memfile(path)) st.SkipWithError("write failed");
+    for (auto _ : st) {
+        if (!kyv::read_memfile(path)) st.SkipWithError("read failed");
+    }
+    if (silent.messages != 0) st.SkipWithError("a message was shown");
+    kyv::set_ui(nullptr);
+}
+BENCHMARK(BM_ReadMemfile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
