@@ -1,6 +1,7 @@
 #include "memory/foreignfiles.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/filecommands.h"
 #include "memory/helpers.h"
@@ -8,6 +9,7 @@
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
