@@ -12,6 +12,7 @@
 // integers; numbers held as text are read leniently (platform/numbers.h).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
 
@@ -126,6 +127,11 @@ struct State {
     // ---- tag pick-lists of the edit bar
     std::array<QString, 1011> tag_list;
     i16 tag_count = 0;
+    // Where each tag of `tag_list` stands, so that adding a tag needs no
+    // search through the whole list; rebuilt when `tag_count` was changed
+    // elsewhere (File New, a file read).
+    QHash<QString, int> tag_index;
+    int tag_index_count = -1;
     Table2<QString, 10, 111> bank_tag_list;
     std::array<i16, 10> bank_tag_count{};
 

@@ -20,14 +20,19 @@ void add_tag_list(QString& tag, int bank) {
     for (auto& c : s.bank_tag_count) {
         if (c > 100) c = 100;
     }
-    bool found = false;
-    for (int i = 0; i <= s.tag_count; ++i) {
-        if (s.tag_list[i] == tag) {
-            found = true;
-            break;
-        }
+    if (s.tag_index_count != s.tag_count) {
+        s.tag_index.clear();
+        for (int i = s.tag_count; i >= 0; --i) s.tag_index.insert(s.tag_list[i], i);
     }
-    if (!found) s.tag_list[++s.tag_count] = tag;
+    if (!s.tag_index.contains(tag)) {
+        // A full list has its last entry replaced.
+        const int at = ++s.tag_count;
+        const auto old = s.tag_index.constFind(s.tag_list[at]);
+        if (old != s.tag_index.cend() && old.value() == at) s.tag_index.erase(old);
+        s.tag_list[at] = tag;
+        s.tag_index.insert(tag, at);
+    }
+    s.tag_index_count = s.tag_count;
 
     if (bank < 0 || bank > 9) return;  // the Dummy bank has no list of its own
     auto& list = s.bank_tag_list[bank];
