@@ -284,9 +284,11 @@ void ComSetup::autodetect_clicked() {
     std::unique_ptr<SerialPort> comm = make_serial_port();
     // Which ports open at all.
     std::array<bool, 20> available{};
+    QString refused;  // why a port the user may not use was left out
     for (int p = 1; p <= 19; ++p) {
         comm->set_comm_port(p);
         available[p] = comm->open() == comerr::kNone;
+        if (!available[p] && refused.isEmpty()) refused = comm->failure_detail();
         comm->close();
     }
     // Every available port at every speed; the last match decides.
@@ -318,10 +320,13 @@ void ComSetup::autodetect_clicked() {
         msgbox(QStringLiteral("KYV250 has succesfully detected your scanner!"));
         set_model_flags(flags_for_model(*code));
     } else {
-        msgbox(state().comm_input +
-               QStringLiteral("KYV250 has not detected your scanner, please check scanner is "
-                              "switched ON and connected. Also make sure scanner is in remote "
-                              "mode."));
+        QString text =
+            state().comm_input + QStringLiteral(
+                                     "KYV250 has not detected your scanner, please check "
+                                     "scanner is switched ON and connected. Also make sure "
+                                     "scanner is in remote mode.");
+        if (!refused.isEmpty()) text += br + refused;
+        msgbox(text);
     }
     select_port(c.port);
     // A detection that found nothing leaves the model as it was.

@@ -12,6 +12,7 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
+#include "support/fake_serial_port.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {
@@ -352,6 +353,19 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     EXPECT_EQ(checked_model(w), kBC296D);
     EXPECT_TRUE(port_option(w, 3)->isChecked());
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isEnabled());
+}
+
+TEST_F(SerialSetup, AFailedAutoDetectNamesAPortTheUserMayNotOpen) {
+    test::FakePortFactory ports;
+    const QString reason = QStringLiteral(
+        "/dev/ttyUSB0: Permission denied - the user must be in the group \"dialout\" (then log "
+        "in again).");
+    ports.setup = [&](test::FakeSerialPort& p) { p.fail_open(comerr::kDeviceUnavailable, reason); };
+    ComSetup w;
+    expect_detection_prompt();
+    ui_.expect_message(QStringLiteral("KYV250 has not detected your scanner"));
+    child<QPushButton>(w, "Command3")->click();
+    EXPECT_TRUE(ui_.prompts.back().text.endsWith(QStringLiteral("remote mode.\r\n") + reason));
 }
 
 TEST_F(SerialSetup, AutoDetectTakesTheLastMatchAndSkipsBusyPorts) {
