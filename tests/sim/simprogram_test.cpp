@@ -19,7 +19,7 @@ namespace {
 // The simulator runs in its own process in real time: every wait of the
 // program lets a few real milliseconds pass, then counts as waited.
 class ShortRealWaits : public ManualClock {
-public:
+  public:
     void wait_with_events(double seconds) override {
         QThread::msleep(15);
         ManualClock::wait_with_events(seconds);
@@ -31,7 +31,7 @@ public:
 };
 
 class SimProgram : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         set_clock(&clock2_);
@@ -64,8 +64,8 @@ TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
     const QString path = start({QStringLiteral("--model"), QStringLiteral("BC785D"),
                                 QStringLiteral("--baud"), QStringLiteral("9600")});
     ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
-    ASSERT_TRUE(write_lines(program_path(QStringLiteral("ports.ini")),
-                            {QStringLiteral("1=") + path}));
+    ASSERT_TRUE(
+        write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
     cfg().port = 4;
     cfg().baud = 19200;
     state().crlf = QStringLiteral("\r\n");
