@@ -117,6 +117,9 @@ struct State {
     i16 channel_wrap = 0;
     QString main_caption;
     QString help_file;
+    // What the scanner answered to "VR" and "SI" when a window last opened
+    // its port (the about box shows it).
+    QString scanner_ident;
 
     // ---- the current memory file ("Untitled" when there is none)
     QString fnaam = QStringLiteral("Untitled");

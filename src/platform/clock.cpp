@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace kyv {
 
@@ -50,6 +52,12 @@ void SystemClock::wait_with_events(double seconds) {
     }
 }
 
+void Clock::sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void SystemClock::sleep(double seconds) { Clock::sleep(seconds); }
+
 void SystemClock::process_events() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
@@ -65,6 +73,13 @@ void ManualClock::wait_with_events(double seconds) {
         now_ = start + std::min(seconds, i * 0.1);
         process_events();
     }
+}
+
+void ManualClock::sleep(double seconds) {
+    ++sleeps;
+    if (seconds <= 0) return;
+    total_slept += seconds;
+    now_ += seconds;
 }
 
 void ManualClock::process_events() {

@@ -18,6 +18,9 @@ public:
     virtual void wait_with_events(double seconds) = 0;
     // Lets pending events run once and returns.
     virtual void process_events() = 0;
+    // Blocks for `seconds` without handling any event (a polling loop that
+    // must not let other handlers run in between waits with this).
+    virtual void sleep(double seconds);
 };
 
 // The clock in use (the system clock unless a test installed another).
@@ -31,6 +34,7 @@ public:
     double now() override;
     void wait_with_events(double seconds) override;
     void process_events() override;
+    void sleep(double seconds) override;
 };
 
 // A clock that moves only when told to: a wait advances it at once by the
@@ -41,10 +45,14 @@ public:
     double now() override { return now_; }
     void wait_with_events(double seconds) override;
     void process_events() override;
+    // Moves the clock on at once; no events run.
+    void sleep(double seconds) override;
     void advance(double seconds) { now_ += seconds; }
 
     double total_waited = 0;
     int waits = 0;
+    double total_slept = 0;
+    int sleeps = 0;
     std::function<void()> on_events;
 
 private:

@@ -1,0 +1,238 @@
+#include "link/protocol.h"
+
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/programfolder.h"
+#include "platform/serialport.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString line_break() {
+    return state().crlf.isEmpty() ? kCrLf : state().crlf;
+}
+
+}  // namespace
+
+// ---- command text
+
+QString scanner_text(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 32 || c.unicode() > 126) c = u' ';
+    return out;
+}
+
+QString channel_text(int channel) {
+    if (channel == 1000) return QStringLiteral("000");
+    return QStringLiteral("%1").arg(channel, 3, 10, QLatin1Char('0'));
+}
+
+QString bank_letter(int bank) {
+    return QString(QChar(u'A' + bank));
+}
+
+QString leave_key() {
+    return QString::fromLatin1(state().bc785d == 1 ? kLeaveKey785 : kLeaveKey250);
+}
+
+QString key_command(int key, bool hold) {
+    return QStringLiteral("KEY%1").arg(key, 2, 10, QLatin1Char('0')) +
+           (hold ? QStringLiteral("H") : QString());
+}
+
+QString digit_key_command(int digit) {
+    return QStringLiteral("KEY02 ") + QString::number(digit);
+}
+
+// ---- display lines
+
+bool DisplayLine::reversed() const {
+    return attributes.size() == 16 && attributes == QString(16, u'*');
+}
+
+DisplayLine display_line(const QString& reply, int line) {
+    DisplayLine d;
+    const qsizetype at = reply.indexOf(QStringLiteral("LCD%1 [").arg(line));
+    if (at < 0) return d;
+    d.found = true;
+    d.text = reply.mid(at + 6, 16);
+    d.attributes = reply.mid(at + 24, 16);
+    return d;
+}
+
+// ---- port settings and pacing
+
+QString settings_for_baud(i32 baud) {
+    switch (baud) {
+        case 4800:
+        case 9600:
+        case 19200:
+        case 38400:
+        case 57600:
+            return QString::number(baud) + QStringLiteral(",n,8,1");
+        default:
+            return {};
+    }
+}
+
+void apply_baud(SerialPort& port) {
+    const QString s = settings_for_baud(cfg().baud);
+    if (!s.isEmpty()) port.set_settings(s);
+}
+
+double key_delay() {
+    const Settings& c = cfg();
+    if (c.baud == 4800) return c.delay3 / 1000.0;
+    if (c.baud == 9600) return c.delay2 / 1000.0;
+    if (c.baud > 19199) return c.delay1 / 1000.0;
+    return 0;
+}
+
+int compute_pause_secs() {
+    const Settings& c = cfg();
+    double secs = c.delay1 / 1000.0;
+    if (c.baud == 4800) secs = c.delay3 / 1000.0;
+    if (c.baud == 9600) secs = c.delay2 / 1000.0;
+    if (c.baud > 19199) secs = c.delay1 / 1000.0;
+    return static_cast<int>(round_half_even(secs));
+}
+
+// ---- sending
+
+int send_command(SerialPort& port, const QString& command) {
+    return port.output(scanner_text(command) + kCrLf);
+}
+
+int send_poll_command(SerialPort& port, const QString& command) {
+    return port.output(scanner_text(command) + u'\r');
+}
+
+// ---- opening, start burst, identification
+
+QString port_unavailable_message() {
+    return QStringLiteral(
+        "The selected comport is already in use or not available in your system!");
+}
+
+QString port_error_message() {
+    return QStringLiteral(
+               "Another device/software is using the comport or the selected comport is not "
+               "available in you system.") +
+           line_break() +
+           QStringLiteral(
+               "Close the other software or select the right comport in communication "
+               "setup.");
+}
+
+namespace {
+// The message with the system's reason on a further line, when there is one.
+QString with_detail(const QString& message, const SerialPort& port) {
+    const QString detail = port.failure_detail();
+    return detail.isEmpty() ? message : message + line_break() + detail;
+}
+}  // namespace
+
+int open_scanner_port(SerialPort& port) {
+    apply_baud(port);
+    port.set_comm_port(cfg().port);
+    const int e = port.open();
+    if (e == comerr::kDeviceUnavailable) msgbox(with_detail(port_unavailable_message(), port));
+    port.input();
+    port.set_rthreshold(0);
+    return e;
+}
+
+int open_transfer_port(SerialPort& port) {
+    if (cfg().delay1 < 25) cfg().delay1 = 25;
+    const int pause = compute_pause_secs();
+    open_scanner_port(port);
+    remote_init(port);
+    return pause;
+}
+
+QString remote_init(SerialPort& port) {
+    const double pause = cfg().delay1 / 1000.0;
+    wait_seconds(pause);
+    for (const QString& command :
+         {leave_key(), QStringLiteral("MA001"), QStringLiteral("IDF"), QStringLiteral("CDF"),
+          QStringLiteral("QUF"), QStringLiteral("MA001")}) {
+        send_command(port, command);
+        wait_seconds(pause);
+    }
+    port.input();  // the replies to the burst are not looked at
+    send_command(port, QStringLiteral("VR"));
+    wait_seconds(pause);
+    send_command(port, QStringLiteral("SI"));
+    wait_seconds(pause);
+    const QString reply = port.input();
+    state().scanner_ident = reply;
+    write_lines(program_file(QString::fromLatin1(kVersionIni)), {reply});
+    if (reply.contains(QLatin1String("BC250D"))) state().bc785d = 0;
+    if (reply.contains(QLatin1String("BC785D"))) state().bc785d = 1;
+    return reply;
+}
+
+Identification identify_from_reply(const QString& reply, const ModelFlags& current) {
+    const auto has = [&](const char* name) { return reply.contains(QLatin1String(name)); };
+    Identification id;
+    id.flags = current;
+    ModelFlags& f = id.flags;
+    id.found = has("UBC3300") || has("BC250D") || has("BC785D") || has("BC796D") || has("BC296D");
+    if (has("BC250D") || has("BC296D") || has("UBC3300")) f.bc785d = 0;
+    if (has("BC785D") || has("BC796D")) f.bc785d = 1;
+    if (has("BC250D") || has("BC785D") || has("UBC3300")) f.x96 = 0;
+    if (has("BC296D") || has("BC796D")) f.x96 = 1;
+    if (has("UBC3300")) {
+        f.ubc33 = 1;
+        f.x96 = 1;
+        f.bc785d = 0;
+        id.found = true;
+    } else {
+        f.ubc33 = 0;
+    }
+    return id;
+}
+
+ModelFlags current_model_flags() {
+    const State& s = state();
+    return {s.bc785d, s.x96, s.ubc33};
+}
+
+void set_model_flags(const ModelFlags& flags) {
+    State& s = state();
+    s.bc785d = flags.bc785d;
+    s.x96 = flags.x96;
+    s.ubc33 = flags.ubc33;
+}
+
+int identify_scanner(SerialPort& port) {
+    const auto report = [&port](int error) {
+        if (error == comerr::kNone) return;
+        if (error == comerr::kDeviceUnavailable || error == comerr::kNotOpen)
+            msgbox(with_detail(port_error_message(), port), Buttons::Ok, Icon::Critical);
+        else
+            msgbox(QStringLiteral("Com error ") + QString::number(error));
+    };
+    ui().set_busy(true);
+    port.set_rthreshold(0);
+    port.input();
+    report(port.last_error());
+    report(send_command(port, QStringLiteral("SI")));
+    wait_seconds(0.3);
+    report(send_command(port, QStringLiteral("SI")));
+    wait_seconds(0.3);
+    const QString reply = port.input();
+    report(port.last_error());
+    const Identification id = identify_from_reply(reply, current_model_flags());
+    set_model_flags(id.flags);
+    ui().set_busy(false);
+    return id.found ? 1 : 0;
+}
+
+}  // namespace kyv

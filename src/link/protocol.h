@@ -1,0 +1,142 @@
+// The scanner's remote-command protocol, as every window that talks to the
+// scanner uses it.
+//
+// - A command is upper-case ASCII text followed by CR LF ("SI\r\n"); the
+//   panel's poll commands end in CR alone. Text that goes into a command
+//   (tags above all) is cut down to printable characters by `scanner_text`,
+//   so that a CR or LF inside can never split the command in the scanner.
+// - A reply ends in CR and may arrive in pieces; it is complete when the
+//   last character collected is CR (`SerialPort::read_until_cr`).
+// - After each command of a scripted sequence the sender pauses `key_delay()`
+//   seconds, chosen by the baud rate.
+// - A window opens its port with `open_scanner_port`; the transfer window
+//   and the panel then send the start burst (`remote_init`), which keeps the
+//   scanner's identification in `scanner_ident` and `version.ini`.
+// - `identify_scanner` sets the model flags from the "SI" reply.
+//
+// Channel numbers go into commands as three digits ("001"); channel 1000 is
+// "000".
+#pragma once
+
+#include <QString>
+
+#include "platform/numbers.h"
+
+namespace kyv {
+
+class SerialPort;
+
+inline constexpr const char* kVersionIni = "version.ini";
+
+// ---- command text
+
+// `text` with every character outside 32..126 replaced by a blank.
+QString scanner_text(const QString& text);
+
+// A channel number as commands carry it: three digits with leading zeros,
+// "000" for channel 1000 (a number above 1000 keeps all its digits).
+QString channel_text(int channel);
+
+// "A".."J" for banks 0..9.
+QString bank_letter(int bank);
+
+// The leave key: "KEY07" on the BC250D / BC296D / UBC3300 family
+// (`bc785d` 0), "KEY09" on the BC785D / BC796D family.
+inline constexpr const char* kLeaveKey250 = "KEY07";
+inline constexpr const char* kLeaveKey785 = "KEY09";
+QString leave_key();
+
+// "KEY" and the two-digit key number, "H" appended to hold the key.
+QString key_command(int key, bool hold = false);
+// The command that types one digit: "KEY02 " and the digit.
+QString digit_key_command(int digit);
+
+// ---- display lines
+
+// One line of an "LCD" reply: 16 display characters and 16 attribute
+// characters ("*" reversed, "#" blinking).
+struct DisplayLine {
+    bool found = false;
+    QString text;
+    QString attributes;
+    // All 16 attributes are "*".
+    bool reversed() const;
+};
+// Line `line` (1..4) of a display reply: found at its tag "LCDn [", the
+// characters from offset 6 and the attributes from offset 24.
+DisplayLine display_line(const QString& reply, int line);
+
+// ---- port settings and pacing
+
+// "4800,n,8,1" .. "57600,n,8,1" for exactly those five rates, else empty.
+QString settings_for_baud(i32 baud);
+// Sets the port's settings string by `baud`; any other rate leaves the
+// port's settings as they are.
+void apply_baud(SerialPort& port);
+
+// The pause after a scripted command in seconds: delay3 at 4800 baud, delay2
+// at 9600, delay1 above 19199; no pause at any other rate.
+double key_delay();
+
+// The pause after each uploaded channel in whole seconds: delay1 (delay3 at
+// 4800, delay2 at 9600) / 1000 rounded half to even.
+int compute_pause_secs();
+
+// ---- sending
+
+// Writes the command (made printable) and CR LF; the port's error number.
+int send_command(SerialPort& port, const QString& command);
+// Writes a poll command (made printable) and CR alone.
+int send_poll_command(SerialPort& port, const QString& command);
+
+// ---- opening, start burst, identification
+
+// The message shown when the transfer window cannot open its port.
+QString port_unavailable_message();
+// The message `identify_scanner` shows for errors 68 and 8018.
+QString port_error_message();
+
+// Opens the configured port of a scanner window: settings string by `baud`,
+// port number `port`, open; error 68 shows port_unavailable_message() (with
+// the system's reason on a further line when there is one), any other error
+// passes in silence; then drops pending input and sets the receive threshold
+// to 0. The open's error number.
+int open_scanner_port(SerialPort& port);
+
+// The transfer window's opening: raises delay1 to 25, opens the port as
+// above and sends the start burst. Returns `pause_secs`.
+int open_transfer_port(SerialPort& port);
+
+// The start burst, right after the port was opened: the leave key, "MA001",
+// "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the first and
+// after each, the replies dropped; then "VR" and "SI" with a pause after
+// each. What arrived becomes `scanner_ident` and the line of version.ini;
+// "BC250D" in it sets bc785d 0, then "BC785D" sets it 1. Returns the text.
+QString remote_init(SerialPort& port);
+
+// Model flags as an "SI" reply leaves them.
+struct ModelFlags {
+    i16 bc785d = 0, x96 = 0, ubc33 = 0;
+    bool operator==(const ModelFlags&) const = default;
+};
+struct Identification {
+    ModelFlags flags;
+    bool found = false;
+};
+// The flags after the reply `reply` given the flags before (`current`): the
+// model names are searched case-sensitively anywhere in the text; a reply
+// without a model name keeps bc785d and x96, clears ubc33 and finds nothing.
+Identification identify_from_reply(const QString& reply, const ModelFlags& current);
+
+// Sends "SI" twice (0.3 s after each), sets the model flags from the reply
+// and returns 1 when a known model answered (the caller's `scanner_found`).
+// Each failing port operation shows its message at once: errors 68 and 8018
+// port_error_message() with the critical icon, any other "Com error " and
+// the number.
+int identify_scanner(SerialPort& port);
+
+// The flags of the process state, read and written.
+ModelFlags current_model_flags();
+void set_model_flags(const ModelFlags& flags);
+
+}  // namespace kyv

@@ -1,0 +1,88 @@
+#include "link/serialsetup.h"
+
+#include "link/comsetup.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+std::optional<int> baud_index(i32 baud) {
+    for (int i = 0; i < 5; ++i)
+        if (kBaudRates[i] == baud) return i;
+    return std::nullopt;
+}
+
+ModelFlags flags_for_model(int code) {
+    switch (code) {
+        case kBC785D:
+            return {1, 0, 0};
+        case kBC296D:
+            return {0, 1, 0};
+        case kBC796D:
+            return {1, 1, 0};
+        case kUBC3300:
+            return {0, 1, 1};
+        default:
+            return {0, 0, 0};
+    }
+}
+
+int model_for_flags(const ModelFlags& f) {
+    if (f.ubc33 == 1) return kUBC3300;
+    if (f.bc785d == 1) return f.x96 == 1 ? kBC796D : kBC785D;
+    return f.x96 == 1 ? kBC296D : kBC250D;
+}
+
+std::optional<int> detect_model_code(const QString& reply, i32 baud) {
+    const auto has = [&](const char* a, const char* b) {
+        return reply.contains(QLatin1String(a)) && reply.contains(QLatin1String(b));
+    };
+    std::optional<int> code;
+    if (baud == 38400 || baud == 57600) {
+        if (has("BC", "296")) code = kBC296D;
+        if (has("BC", "796")) code = kBC796D;
+        return code;
+    }
+    if (has("BC", "250")) code = kBC250D;
+    if (has("BC", "785")) code = kBC785D;
+    if (has("BC", "296")) code = kBC296D;
+    if (has("BC", "796")) code = kBC796D;
+    if (has("UBC", "3300")) code = kUBC3300;
+    return code;
+}
+
+bool write_com250ini(int port, i32 baud, int usbc) {
+    return write_lines(
+        program_file(QString::fromLatin1(kCom250Ini)),
+        {QStringLiteral("[com]"), QStringLiteral("port=%1").arg(port),
+         QStringLiteral("baud=%1").arg(baud), QStringLiteral("usbc=%1").arg(usbc == 1 ? 1 : 0)});
+}
+
+QString scanner_menu_caption() {
+    const State& s = state();
+    QString caption;
+    if (s.bc785d == 0 && s.x96 == 0) caption = QStringLiteral("BC250D");
+    if (s.bc785d == 1 && s.x96 == 0) caption = QStringLiteral("BC785D");
+    if (s.bc785d == 0 && s.x96 == 1) caption = QStringLiteral("BC296D");
+    if (s.bc785d == 1 && s.x96 == 1) caption = QStringLiteral("BC796D");
+    if (s.ubc33 == 1) caption = QStringLiteral("UBC3300");
+    return caption;
+}
+
+bool run_serial_setup(QWidget* parent) {
+    if (state().panel_open == 1) {
+        msgbox(QStringLiteral("Not possible while Virtual Control is running"));
+        return false;
+    }
+    // Edits typed into the grid since the last commit would be lost when the
+    // grid is laid out again afterwards.
+    if (hooks().commit_bank) hooks().commit_bank();
+    ComSetup dialog(parent);
+    ui().show_modal(dialog);
+    return true;
+}
+
+}  // namespace kyv

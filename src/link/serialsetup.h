@@ -1,0 +1,50 @@
+// The serial settings and the scanner detection, without the window: the
+// model codes of the detection, com250.ini, the scanner menu caption, and
+// the main window's setup command up to the point where the main window
+// lays out its grid again.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "link/protocol.h"
+#include "platform/numbers.h"
+
+class QWidget;
+
+namespace kyv {
+
+inline constexpr const char* kCom250Ini = "com250.ini";
+
+// The speeds of the baud list, in list order.
+inline constexpr i32 kBaudRates[] = {4800, 9600, 19200, 38400, 57600};
+// The list position of `baud`, or no value.
+std::optional<int> baud_index(i32 baud);
+
+// Model codes of the detection and of the model options, in option order:
+// 0 BC250D, 1 BC785D, 2 BC296D, 3 BC796D, 4 UBC3300.
+enum ModelCode { kBC250D = 0, kBC785D = 1, kBC296D = 2, kBC796D = 3, kUBC3300 = 4 };
+ModelFlags flags_for_model(int code);
+// The model option the flags select (UBC3300 when `ubc33` is 1).
+int model_for_flags(const ModelFlags& flags);
+
+// What a probe's reply at `baud` says: the tests for "250", "785", "296",
+// "796" (each with "BC") and "3300" (with "UBC") run one after the other and
+// the last match counts; at 38400 and 57600 baud only "296" and "796" count.
+std::optional<int> detect_model_code(const QString& reply, i32 baud);
+
+// Writes com250.ini: "[com]", "port=", "baud=", "usbc=" lines (CR LF);
+// false when it could not be written.
+bool write_com250ini(int port, i32 baud, int usbc);
+
+// The scanner menu's caption for the model flags.
+QString scanner_menu_caption();
+
+// The main window's "Rs232 Communication and Scanner Model Setup" command up
+// to the re-layout: refuses with "Not possible while Virtual Control is
+// running" while the panel is open (false), otherwise commits the grid and
+// shows the serial setup window modally (true). Afterwards the settings and
+// the model flags hold what the user chose or the detection found.
+bool run_serial_setup(QWidget* parent = nullptr);
+
+}  // namespace kyv

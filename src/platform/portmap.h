@@ -1,0 +1,41 @@
+// Which serial device stands behind each port number 1..19.
+//
+// Port n is the device on the line "n=<path>" of `ports.ini` in the program
+// folder (for example "1=/dev/ttyUSB0"). When the file is missing it is
+// written from the serial devices present, USB adapters first (ttyUSB*, then
+// ttyACM*, then ttyS*, then any other), so that port 1 is normally the
+// adapter the user plugged in. Device paths come only from that file or from
+// the scan; nothing else names a device.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+namespace kyv {
+
+inline constexpr const char* kPortsIni = "ports.ini";
+
+// The device path of port `port`, empty when the port has no device.
+QString port_device(int port);
+
+// Every port with its device, from ports.ini; the file is first written from
+// a device scan when it is missing and the scan finds a device.
+std::map<int, QString> port_devices();
+
+// The entries of a ports.ini text: "n=path" lines with n in 1..19 and an
+// absolute path; other lines are passed over, the first line of a number
+// counts.
+std::map<int, QString> parse_ports_ini(const QString& text);
+
+// The serial devices of the machine, in port order (USB adapters first).
+QStringList scan_serial_devices();
+// `paths` in port order: ttyUSB*, ttyACM*, ttyS*, then the rest, each group
+// by its number.
+QStringList order_serial_devices(QStringList paths);
+
+// Tests replace the machine's device list (nullptr restores it).
+void set_serial_device_lister(std::function<QStringList()> lister);
+
+}  // namespace kyv

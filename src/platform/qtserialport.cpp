@@ -1,0 +1,194 @@
+#include "platform/qtserialport.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMetaObject>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/portmap.h"
+
+namespace kyv {
+
+namespace {
+
+QString group_of(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const struct group* g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString();
+}
+
+}  // namespace
+
+QString permission_detail(const QString& path, int error, const QString& group) {
+    QString text = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    if (!group.isEmpty() && group != QLatin1String("root"))
+        text += QStringLiteral(" - the user must be in the group \"%1\" (then log in again).")
+                    .arg(group);
+    else
+        text += u'.';
+    return text;
+}
+
+QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
+    connect(&device_, &QSerialPort::readyRead, this, &QtSerialPort::on_ready_read);
+    connect(&device_, &QSerialPort::errorOccurred, this, &QtSerialPort::on_error);
+}
+
+QtSerialPort::~QtSerialPort() {
+    device_.disconnect(this);
+    if (device_.isOpen()) device_.close();
+}
+
+bool QtSerialPort::apply_line(const LineSettings& line) {
+    bool ok = device_.setBaudRate(line.baud);
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (line.parity) {
+        case 'e':
+            parity = QSerialPort::EvenParity;
+            break;
+        case 'o':
+            parity = QSerialPort::OddParity;
+            break;
+        case 'm':
+            parity = QSerialPort::MarkParity;
+            break;
+        case 's':
+            parity = QSerialPort::SpaceParity;
+            break;
+        default:
+            break;
+    }
+    ok = device_.setParity(parity) && ok;
+    ok = device_.setDataBits(static_cast<QSerialPort::DataBits>(line.data_bits)) && ok;
+    ok = device_.setStopBits(line.stop_bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+         ok;
+    ok = device_.setFlowControl(QSerialPort::NoFlowControl) && ok;
+    return ok;
+}
+
+int QtSerialPort::device_open(int port, const LineSettings& line, QString& detail) {
+    const QString path = port_device(port);
+    if (path.isEmpty()) return comerr::kDeviceUnavailable;
+    const QByteArray native = QFile::encodeName(path);
+    if (::access(native.constData(), R_OK | W_OK) != 0) {
+        const int e = errno;
+        if (e == EACCES || e == EPERM) detail = permission_detail(path, e, group_of(path));
+        return comerr::kDeviceUnavailable;
+    }
+    lost_ = false;
+    device_.setPortName(path);
+    apply_line(line);
+    // Busy (held by another window or program, or locked) and every other
+    // refusal count as "not available".
+    if (!device_.open(QIODevice::ReadWrite)) return comerr::kDeviceUnavailable;
+    // A real line delivers nothing while the port is closed: whatever the
+    // device still holds from before is not for this opening.
+    device_.clear(QSerialPort::Input);
+    device_.clearError();
+    return comerr::kNone;
+}
+
+void QtSerialPort::device_close() {
+    if (device_.isOpen()) {
+        // What was written leaves at the line's speed before the port goes.
+        if (!lost_) {
+            device_.flush();
+            ::tcdrain(device_.handle());
+        }
+        device_.close();
+    }
+    lost_ = false;
+    missed_ready_ = false;
+}
+
+void QtSerialPort::end_io() {
+    if (--in_io_ > 0 || !missed_ready_) return;
+    missed_ready_ = false;
+    if (device_.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(
+            this, [this] { data_arrived(); }, Qt::QueuedConnection);
+}
+
+int QtSerialPort::device_read(QByteArray& out) {
+    if (!device_.isOpen()) return lost_ ? comerr::kIoError : comerr::kNone;
+    begin_io();
+    // Takes what the system holds without waiting, a bounded number of
+    // rounds so that a flood cannot hold the caller.
+    for (int i = 0; i < 64 && device_.waitForReadyRead(0); ++i) {
+    }
+    out += device_.readAll();
+    end_io();
+    return (lost_ && out.isEmpty()) ? comerr::kIoError : comerr::kNone;
+}
+
+int QtSerialPort::device_write(const QByteArray& bytes) {
+    if (lost_ || !device_.isOpen()) return comerr::kIoError;
+    begin_io();
+    bool ok = device_.write(bytes) == bytes.size();
+    // Hands the bytes to the system now rather than at the next pump of
+    // events: the caller may wait for the reply without pumping.
+    QDeadlineTimer deadline(2000);
+    while (ok && device_.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!device_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
+    }
+    end_io();
+    return (ok && !lost_) ? comerr::kNone : comerr::kIoError;
+}
+
+int QtSerialPort::device_set_line(const LineSettings& line) {
+    return apply_line(line) ? comerr::kNone : comerr::kSetStateFailed;
+}
+
+void QtSerialPort::device_wait(double seconds) {
+    bool got = false;
+    if (device_.isOpen()) {
+        begin_io();
+        got = device_.waitForReadyRead(0);
+        end_io();
+    }
+    if (!got) clock().sleep(seconds);
+}
+
+void QtSerialPort::on_ready_read() {
+    if (in_io_ > 0) {
+        missed_ready_ = true;
+        return;
+    }
+    data_arrived();
+}
+
+void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::NoError:
+        case QSerialPort::TimeoutError:
+        case QSerialPort::NotOpenError:
+        case QSerialPort::OpenError:
+        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::PermissionError:
+        case QSerialPort::UnsupportedOperationError:
+            return;
+        default:
+            break;
+    }
+    if (!device_.isOpen() || lost_) return;
+    // The device is gone or broken (an adapter pulled out, the other end of
+    // a terminal closed): stop listening to it at once, so that the event
+    // loop does not keep waking up for it; the next operation reports it.
+    lost_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (lost_ && device_.isOpen()) device_.close();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace kyv

@@ -1,0 +1,169 @@
+// The real port layer on pseudo terminals, against the simulated scanner.
+#include "platform/qtserialport.h"
+
+#include <cerrno>
+
+#include "link/protocol.h"
+#include "memory/helpers.h"
+#include "support/sim_fixture.h"
+
+namespace kyv {
+namespace {
+
+class RealPort : public test::SimTest {
+  protected:
+    std::unique_ptr<SerialPort> open_port(int port = 1, const char* settings = "19200,n,8,1") {
+        auto p = make_serial_port();
+        p->set_comm_port(port);
+        p->set_settings(QLatin1String(settings));
+        EXPECT_EQ(p->open(), 0);
+        return p;
+    }
+};
+
+TEST_F(RealPort, CommandAndReply) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC785D);
+    auto port = open_port();
+    ASSERT_EQ(port->output(QStringLiteral("SI\r\n")), 0);
+    wait_seconds(0.1);
+    EXPECT_EQ(port->in_buffer_count(), 10);
+    EXPECT_EQ(port->input(), QStringLiteral("SI BC785D\r"));
+    EXPECT_EQ(sim.raw(), QByteArray("SI\r\n"));
+    // Nothing is echoed.
+    wait_seconds(0.1);
+    EXPECT_EQ(port->input(), QString());
+}
+
+TEST_F(RealPort, WrongLineSpeedGetsNoAnswer) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC250D, 1, 9600);
+    auto port = open_port(1, "19200,n,8,1");
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QString());
+    port->set_settings(QStringLiteral("9600,n,8,1"));  // applies to the open port
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QStringLiteral("SI BC250D\r"));
+    ASSERT_EQ(sim.received().size(), 2u);
+    EXPECT_TRUE(sim.received()[0].garbled);
+    EXPECT_FALSE(sim.received()[1].garbled);
+}
+
+TEST_F(RealPort, OpeningErrors) {
+    add_scanner(sim::Model::BC250D, 1);
+    map_port(2, temp_path(QStringLiteral("missing")));
+    auto first = open_port(1);
+    EXPECT_EQ(first->open(), comerr::kAlreadyOpen);
+    // Held by another port object (another window or program): busy.
+    auto second = make_serial_port();
+    second->set_comm_port(1);
+    EXPECT_EQ(second->open(), comerr::kDeviceUnavailable);
+    EXPECT_TRUE(second->failure_detail().isEmpty());
+    // Free again once the first closes.
+    first->close();
+    EXPECT_EQ(second->open(), 0);
+    // No device, a missing device, a port number out of range.
+    for (int n : {2, 3}) {
+        auto p = make_serial_port();
+        p->set_comm_port(n);
+        EXPECT_EQ(p->open(), comerr::kDeviceUnavailable) << n;
+    }
+    auto p = make_serial_port();
+    p->set_comm_port(20);
+    EXPECT_EQ(p->open(), comerr::kInvalidPort);
+}
+
+TEST_F(RealPort, PermissionDetail) {
+    EXPECT_EQ(permission_detail(QStringLiteral("/dev/ttyUSB0"), EACCES, QStringLiteral("dialout")),
+              QStringLiteral("/dev/ttyUSB0: Permission denied - the user must be in the group "
+                             "\"dialout\" (then log in again)."));
+    EXPECT_EQ(permission_detail(QStringLiteral("/dev/ttyS0"), EACCES, QStringLiteral("root")),
+              QStringLiteral("/dev/ttyS0: Permission denied."));
+}
+
+TEST_F(RealPort, ReceiveEventsFollowTheThreshold) {
+    add_scanner(sim::Model::BC296D);
+    auto port = open_port();
+    int events = 0;
+    QString got;
+    QObject::connect(port.get(), &SerialPort::comm_event, [&](int code) {
+        EXPECT_EQ(code, SerialPort::kEvReceive);
+        ++events;
+        got += port->input();
+    });
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.2);
+    EXPECT_EQ(events, 0);  // threshold 0: the reply waits
+    port->set_rthreshold(1);
+    wait_seconds(0.1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(got, QStringLiteral("SI BC296D\r"));
+    send_command(*port, QStringLiteral("VR"));
+    wait_seconds(0.1);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(got, QStringLiteral("SI BC296D\rVR 1.03\r"));
+}
+
+TEST_F(RealPort, AReplyInPiecesIsCollectedUntilItsCr) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+    sim.split_replies(3, 0.3, "MA");
+    auto port = open_port();
+    send_command(*port, QStringLiteral("MA001"));
+    const double t0 = sim_clock_.now();
+    QString reply;
+    ASSERT_TRUE(port->read_until_cr(reply, 2.0));
+    EXPECT_EQ(reply, QStringLiteral("C001 F01500125 TF DN LF AF RF\r"));
+    EXPECT_NEAR(sim_clock_.now() - t0, 0.6, 0.01);
+}
+
+TEST_F(RealPort, AReplyWithoutCrTimesOut) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+    sim.no_cr_on("SI");
+    auto port = open_port();
+    send_command(*port, QStringLiteral("SI"));
+    const double t0 = sim_clock_.now();
+    QString reply;
+    EXPECT_FALSE(port->read_until_cr(reply, 2.0));
+    EXPECT_EQ(reply, QStringLiteral("SI BC250D"));
+    EXPECT_GT(sim_clock_.now() - t0, 2.0);
+    EXPECT_LT(sim_clock_.now() - t0, 2.01);
+}
+
+TEST_F(RealPort, DelayedSilentAndGarbledReplies) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+    sim.delay_replies(0.5, "VR");
+    sim.silent_on("SI", 1);
+    sim.garbage_on("MA", "\x8f#@!");
+    auto port = open_port();
+    send_command(*port, QStringLiteral("VR"));
+    wait_seconds(0.4);
+    EXPECT_EQ(port->input(), QString());
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QStringLiteral("VR 1.03\r"));
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QString());  // silent once
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QStringLiteral("SI BC250D\r"));
+    send_command(*port, QStringLiteral("MA001"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QString::fromLatin1("\x8f#@!"));
+    sim.inject("\r\nunasked\r");
+    EXPECT_EQ(port->input(), QStringLiteral("\r\nunasked\r"));
+}
+
+TEST_F(RealPort, AClosedTerminalFailsThePort) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+    auto port = open_port();
+    sim.close_terminal();
+    wait_seconds(0.1);
+    int first = port->output(QStringLiteral("SI\r\n"));
+    if (first == 0) first = (port->input(), port->last_error());
+    EXPECT_EQ(first, comerr::kIoError);
+    EXPECT_FALSE(port->is_open());
+    EXPECT_EQ(port->output(QStringLiteral("SI\r\n")), comerr::kNotOpen);
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,181 @@
+// The simulated scanner's replies: the forms the program's reply readers
+// take, and what the write commands store.
+#include "sim/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+namespace kyv::sim {
+namespace {
+
+QByteArray ask(Scanner& s, const QByteArray& command) {
+    const auto r = s.handle(command);
+    return r ? *r : QByteArray("<silent>");
+}
+
+TEST(SimScanner, IdentityAndStartCommands) {
+    for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {
+        Scanner s(m);
+        EXPECT_EQ(ask(s, "SI"), "SI " + model_name(m).toLatin1());
+    }
+    Scanner s;
+    EXPECT_EQ(ask(s, "VR"), "VR 1.03");
+    for (const char* c : {"IDF", "CDF", "QUF", "KEY07", "KEY09", "KEY16", "KEY09H", "KEY02 5"})
+        EXPECT_EQ(ask(s, c), "OK") << c;
+    for (const char* c : {"GSL43", "KEY17", "KEY9", "KEY02 x", "XYZ", "MA1001", "MA01", "PM001"})
+        EXPECT_EQ(ask(s, c), "ERR") << c;
+    EXPECT_EQ(ask(s, ""), "<silent>");
+}
+
+TEST(SimScanner, ChannelReadReplies) {
+    Scanner s;
+    Channel& c = s.channel(42);
+    c = Channel{};
+    c.freq = "08510125";
+    c.trunk = true;
+    c.delay = 3;
+    c.record = true;
+    c.beep = true;
+    c.tone = 150;
+    c.atten = true;
+    c.mode = 2;
+    c.step = 3;
+    c.tag = "ROAD \"OPS\"";
+    EXPECT_EQ(ask(s, "MA042"), "C042 F08510125 TN DN LF AN RN");
+    EXPECT_EQ(ask(s, "RM"), "RM AM");
+    EXPECT_EQ(ask(s, "DL"), "DL +4");  // "+4" two and three places after "DL"
+    EXPECT_EQ(ask(s, "BA C 042"), "BAN C 042");
+    EXPECT_EQ(ask(s, "ST"), "ST 12.5K");
+    EXPECT_EQ(ask(s, "TA C 042"), "TA C 042 ROAD \"OPS\"");
+    EXPECT_EQ(ask(s, "CS"), "CS001L");
+    // Channel 1000 answers as "000".
+    s.channel(1000) = Channel{};
+    EXPECT_EQ(ask(s, "MA000"), "C000 F00000000 TF DF LF AF RF");
+    EXPECT_EQ(ask(s, "DL"), "DLF");
+    EXPECT_EQ(ask(s, "CS"), "CS000 ");  // four characters after "CS"
+    EXPECT_EQ(ask(s, "TA C 000"), "TA C 000 ");
+}
+
+TEST(SimScanner, WhatIsWrittenIsReadBack) {
+    Scanner s;
+    s.clear();
+    struct Case {
+        QByteArray write, read, reply;
+    } cases[] = {
+        {"PM007T01550000", "MA007", "C007 F01550000 TN DF LF AF RF"},
+        {"ST 5K", "ST", "ST 5K"},
+        {"ST 7.5K", "ST", "ST 7.5K"},
+        {"ST 10K", "ST", "ST 10K"},
+        {"ST 100K", "ST", "ST 100K"},
+        {"ST AUTO", "ST", "ST AUTO"},
+        {"ST 6.25K", "ST", "ST 6.25K"},
+        {"ST 20K", "ST", "ST 20K"},
+        {"PM007T01550000", "MA007", "C007 F01550000 TN DF LF AF RF"},
+        {"LON", "MA007", "C007 F01550000 TN DF LN AF RF"},
+        {"ATN", "MA007", "C007 F01550000 TN DF LN AN RF"},
+        {"ARN", "MA007", "C007 F01550000 TN DF LN AN RN"},
+        {"DLN +-", "DL", "DL +-"},
+        {"DLN -10", "DL", "DL -10"},
+        {"DLN -5", "MA007", "C007 F01550000 TN DN LN AN RN"},
+        {"DLF", "DL", "DLF"},
+        {"BAN C 007", "BA C 007", "BAN C 007"},
+        {"BAF C 007", "BA C 007", "BAF C 007"},
+        {"TA C 007 A TAG OF TWENTY CHARS", "TA C 007", "TA C 007 A TAG OF TWENTY "},
+        {"TA C 007 ", "TA C 007", "TA C 007 "},
+        {"RM NFM", "RM", "RM NFM"},
+        {"RM WFM", "RM", "RM WFM"},
+        {"CS142", "CS", "CS142 "},
+        {"CS142L", "CS", "CS142L"},
+        {"CS005", "CS", "CS005 "},
+        {"LOF", "MA007", "C007 F01550000 TN DF LF AN RN"},
+        {"PM007 00000000", "MA007", "C007 F00000000 TF DF LF AF RF"},
+        {"PM000 04620125", "MA000", "C000 F04620125 TF DF LF AF RF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ask(s, c.write), "OK") << c.write.toStdString();
+        EXPECT_EQ(ask(s, c.read), c.reply) << c.write.toStdString();
+    }
+    // Clearing a channel clears every field.
+    EXPECT_EQ(s.channel(7), Channel{});
+    for (const char* bad : {"ST 9K", "DLN +3", "RM USB", "CS143", "CS000L", "CS12",
+                            "PM007X01550000", "PM0070155000A", "TA C 007X", "BAN C 1000"})
+        EXPECT_EQ(ask(s, bad), "ERR") << bad;
+}
+
+TEST(SimScanner, BankData) {
+    Scanner s;
+    s.fill_sample();
+    EXPECT_EQ(ask(s, "TA B A"), "TA B A POLICE");
+    EXPECT_EQ(ask(s, "TA B J PORT,CITY"), "OK");
+    EXPECT_EQ(ask(s, "TA B J"), "TA B J PORT,CITY");
+    EXPECT_EQ(ask(s, "TA B B "), "OK");
+    EXPECT_EQ(ask(s, "TA B B"), "TA B B ");
+
+    // "TR" takes the scanner's own numbers; "TB" answers with the type text.
+    struct Case {
+        const char* tr;
+        const char* tb;
+    } types[] = {{"TR C 2", "TB C E2-800"},
+                 {"TR C 1", "TB C TYPE I"},
+                 {"TR C 3", "TB C E2-900"},
+                 {"TR C 4 04160000 0125 381", "TB C E2-UHF"},
+                 {"TR C 5 01360000 0125 381", "TB C E2-VHF"},
+                 {"TR C 6", "TB C EDCS WIDE"},
+                 {"TR C 7", "TB C EDCS NARROW"},
+                 {"TR C 9", "TB C LTR"},
+                 {"TR C 8", "TB C EDCS SCT"}};
+    for (const auto& t : types) {
+        EXPECT_EQ(ask(s, t.tr), "OK") << t.tr;
+        EXPECT_EQ(ask(s, "TB C"), t.tb) << t.tr;
+    }
+    EXPECT_EQ(ask(s, "TB A"), "TB A ");  // no trunk system
+
+    EXPECT_EQ(ask(s, "PC C"), "PC C202");
+    EXPECT_EQ(ask(s, "PC C212"), "OK");
+    EXPECT_EQ(ask(s, "PC C"), "PC C212");
+    EXPECT_EQ(ask(s, "PC C5"), "ERR");  // not in bank C
+    EXPECT_EQ(ask(s, "PC J1000"), "OK");
+    EXPECT_EQ(ask(s, "PC J"), "PC J000");
+
+    EXPECT_EQ(ask(s, "SB ACJ"), "OK");
+    EXPECT_EQ(ask(s, "SB"), "SB ACJ");
+    EXPECT_EQ(ask(s, "CB BD"), "OK");
+    EXPECT_EQ(ask(s, "CB"), "CB BD");
+    EXPECT_EQ(ask(s, "SB AK"), "ERR");
+}
+
+TEST(SimScanner, SampleMemoryUsesEveryField) {
+    Scanner s;
+    s.fill_sample();
+    bool trunk = false, record = false, beep = false, lockout = false, atten = false,
+         l_tone = false;
+    std::array<bool, 8> delays{};
+    std::array<bool, 4> modes{};
+    std::array<bool, 10> steps{};
+    int used = 0;
+    for (int n = 1; n <= 1000; ++n) {
+        const Channel& c = s.channel(n);
+        if (c.empty()) continue;
+        ++used;
+        trunk |= c.trunk;
+        record |= c.record;
+        beep |= c.beep;
+        lockout |= c.lockout;
+        atten |= c.atten;
+        l_tone |= c.tone >= 150;
+        delays[c.delay] = modes[c.mode] = steps[c.step] = true;
+        EXPECT_FALSE(c.tag.isEmpty());
+        EXPECT_TRUE(c.tone <= 142 || (c.tone >= 150 && c.tone <= 291)) << n;
+    }
+    EXPECT_GT(used, 100);
+    EXPECT_FALSE(s.channel(1000).empty());
+    EXPECT_TRUE(trunk && record && beep && lockout && atten && l_tone);
+    for (bool b : delays) EXPECT_TRUE(b);
+    for (bool b : modes) EXPECT_TRUE(b);
+    for (bool b : steps) EXPECT_TRUE(b);
+    for (int b = 0; b < 10; ++b) EXPECT_FALSE(s.bank_tags[b].isEmpty());
+}
+
+}  // namespace
+}  // namespace kyv::sim
