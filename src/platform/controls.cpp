@@ -219,20 +219,28 @@ void ProgressBar::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- StatusBar
 
+namespace {
+// A panel takes its design width while there is room and gives way when the
+// window gets narrower.
+class Panel : public QLabel {
+public:
+    Panel(int width_px, QWidget* parent) : QLabel(parent), width_px_(width_px) {}
+    QSize sizeHint() const override { return {width_px_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_px_;
+};
+}  // namespace
+
 StatusBar::StatusBar(const std::vector<int>& widths_twips, QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(true);
     for (int w : widths_twips) {
-        auto* l = new QLabel(this);
+        auto* l = new Panel(twips_to_px(w > 0 ? w : 1000), this);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setTextFormat(Qt::PlainText);
-        if (w > 0) {
-            l->setMinimumWidth(twips_to_px(w));
-            addPermanentWidget(l, 0);
-        } else {
-            l->setMinimumWidth(twips_to_px(1000));
-            addPermanentWidget(l, 1);
-        }
+        addPermanentWidget(l, w > 0 ? 0 : 1);
         panels_.push_back(l);
     }
 }
