@@ -46,7 +46,8 @@ void arrow(QPainter& p, QPointF from, QPointF to, QColor colour) {
     p.drawPath(head);
 }
 
-void text(QPainter& p, const QString& t, QColor colour, double points = 7, QRectF r = {0, 0, 20, 20}) {
+void text(QPainter& p, const QString& t, QColor colour, double points = 7,
+          QRectF r = {0, 0, 20, 20}) {
     QFont f = p.font();
     f.setPointSizeF(points);
     f.setBold(true);
@@ -136,7 +137,8 @@ void draw(QPainter& p, const QString& key) {
     } else if (key == QLatin1String("range")) {
         p.setPen(QPen(kInk, 1.5));
         p.drawLine(QPointF(3, 14), QPointF(17, 14));
-        for (int x = 3; x <= 17; x += 2) p.drawLine(QPointF(x, 14), QPointF(x, x % 4 == 1 ? 10 : 12));
+        for (int x = 3; x <= 17; x += 2)
+            p.drawLine(QPointF(x, 14), QPointF(x, x % 4 == 1 ? 10 : 12));
         arrow(p, QPointF(5, 6), QPointF(16, 6), kRed);
     } else if (key == QLatin1String("read")) {
         p.setPen(QPen(kInk, 1));
@@ -248,8 +250,10 @@ QIcon toolbar_icon(const QString& key, const QStyle* style) {
         if (key == QLatin1String("save")) return style->standardIcon(QStyle::SP_DialogSaveButton);
         if (key == QLatin1String("undo")) return style->standardIcon(QStyle::SP_ArrowBack);
         if (key == QLatin1String("help")) return style->standardIcon(QStyle::SP_DialogHelpButton);
-        if (key == QLatin1String("print")) return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-        if (key == QLatin1String("find")) return style->standardIcon(QStyle::SP_FileDialogContentsView);
+        if (key == QLatin1String("print"))
+            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        if (key == QLatin1String("find"))
+            return style->standardIcon(QStyle::SP_FileDialogContentsView);
     }
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);

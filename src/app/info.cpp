@@ -20,11 +20,11 @@ constexpr int kPictureHeightTwips = 1392;
 
 // The splash picture: a plain painted backdrop for the three captions.
 class SplashPicture : public QWidget {
-public:
+  public:
     SplashPicture(QWidget* parent, std::function<void()> on_dbl_click)
         : QWidget(parent), on_dbl_click_(std::move(on_dbl_click)) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QLinearGradient g(0, 0, width(), height());
@@ -39,12 +39,12 @@ protected:
         if (on_dbl_click_) on_dbl_click_();
     }
 
-private:
+  private:
     std::function<void()> on_dbl_click_;
 };
 
-Label* caption_label(QWidget* parent, const QString& text, double points, QColor colour,
-                     int left, int top, int width_twips) {
+Label* caption_label(QWidget* parent, const QString& text, double points, QColor colour, int left,
+                     int top, int width_twips) {
     auto* l = new Label(text, parent);
     l->setFont(design_font(QStringLiteral("Verdana"), points, true));
     QPalette pal = l->palette();
@@ -71,7 +71,8 @@ Info::Info(QWidget* parent)
     picture2_->setObjectName(QStringLiteral("Picture2"));
     picture2_->setGeometry(0, 0, twips_to_px(kWidthTwips), twips_to_px(kPictureHeightTwips));
 
-    label1_[2] = caption_label(picture2_, QStringLiteral("Zentrakon"), 15.75, Qt::black, 2880, 0, 3000);
+    label1_[2] =
+        caption_label(picture2_, QStringLiteral("Zentrakon"), 15.75, Qt::black, 2880, 0, 3000);
     label1_[1] = caption_label(picture2_, QStringLiteral("for Uniden BC2xxD/7xxD/ UBC3300"), 15.75,
                                Qt::white, 5940, 60, kWidthTwips - 5940 - 60);
     label1_[0] = caption_label(picture2_, QStringLiteral("Quorvin"), 24, Qt::white, 360, 240, 2600);

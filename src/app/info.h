@@ -14,7 +14,7 @@ class Timer;
 
 class Info : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Info(QWidget* parent = nullptr);
     ~Info() override;
 
@@ -30,7 +30,7 @@ public:
     // The splash picture's double-click.
     void picture2_dbl_click();
 
-private:
+  private:
     void set_height_twips(int twips);
     void timer1_tick();
     void timer2_tick();

@@ -95,10 +95,11 @@ void fill_toggle_values() {
 
 QStringList family_captions(int bc785d) {
     if (bc785d == 1) {
-        return {QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),      QStringLiteral("Trunk"),
-                QStringLiteral("Delay Time"),  QStringLiteral("Record"),   QStringLiteral("Beep Alert"),
-                QStringLiteral("PL/DPL"),      QStringLiteral("Lock Out"), QStringLiteral("Attenuator"),
-                QStringLiteral("Mode"),        QStringLiteral("Step")};
+        return {
+            QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),      QStringLiteral("Trunk"),
+            QStringLiteral("Delay Time"),  QStringLiteral("Record"),   QStringLiteral("Beep Alert"),
+            QStringLiteral("PL/DPL"),      QStringLiteral("Lock Out"), QStringLiteral("Attenuator"),
+            QStringLiteral("Mode"),        QStringLiteral("Step")};
     }
     return {QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),        QStringLiteral("Trunk"),
             QStringLiteral("Delay Time"),  QStringLiteral("Beep Alert"), QStringLiteral("PL/DPL"),
@@ -172,8 +173,8 @@ WindowPlacement read_window_dat() {
 
 bool write_window_dat(double left, double top, double width, double height, int window_state) {
     return write_numbers(QStringLiteral("window.dat"),
-                         {std::round(left), std::round(top), std::round(width),
-                          std::round(height), static_cast<double>(window_state)});
+                         {std::round(left), std::round(top), std::round(width), std::round(height),
+                          static_cast<double>(window_state)});
 }
 
 QString column_widths_file(int bc785d) {

@@ -34,8 +34,12 @@ namespace kyv {
 
 namespace {
 
-int tw(double twips) { return twips_to_px(twips); }
-double twips_of(int px) { return px_to_twips(px); }
+int tw(double twips) {
+    return twips_to_px(twips);
+}
+double twips_of(int px) {
+    return px_to_twips(px);
+}
 
 // ---- menu building
 
@@ -68,7 +72,9 @@ QMenu* add_submenu(QMenu* parent, const char* name, const QString& title) {
     return m;
 }
 
-void separator(QMenu* m) { m->addSeparator(); }
+void separator(QMenu* m) {
+    m->addSeparator();
+}
 
 QString padded(const char* caption, int blanks, const char* tail) {
     return QString::fromLatin1(caption) + QString(blanks, u' ') + QString::fromLatin1(tail);
@@ -137,7 +143,6 @@ constexpr int kToolbar2Count = 30;
 // selection's first and last channel.
 const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
 
-
 }  // namespace
 
 // ================================================================= building
@@ -145,6 +150,7 @@ const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
 MemTab::MemTab(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("memtab"));
     setFont(design_font(QStringLiteral("Arial"), 8.25));
+    setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));
     build_menus();
     build_toolbars();
     build_edit_bar();
@@ -308,13 +314,16 @@ void MemTab::build_menus() {
     add_hidden(options, "offset_presets", QStringLiteral("Preset &Offset Settings"));
 
     QMenu* scanner = add_menu(bar, "men_ar5", QStringLiteral("&BC250D"));
-    add_item(scanner, "menread", QStringLiteral("&Read Data From Scanner"), QKeySequence(Qt::Key_F5));
+    add_item(scanner, "menread", QStringLiteral("&Read Data From Scanner"),
+             QKeySequence(Qt::Key_F5));
     add_item(scanner, "memsend", QStringLiteral("&Send Data To Scanner"), QKeySequence(Qt::Key_F6));
     add_hidden(scanner, "send_debug", QStringLiteral("Send Data Debug"));
     separator(scanner);
     add_item(scanner, "vc", QStringLiteral("&Virtual Control"), QKeySequence(Qt::Key_F12));
     separator(scanner);
-    add_item(scanner, "ditun", QStringLiteral("Direct Tune"))->setCheckable(true);
+    // Direct Tune carries a check mark while it is on; the command that
+    // switches it comes with the serial link.
+    add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
     separator(scanner);
     add_item(scanner, "mnu_prioch", QStringLiteral("Priority Channels"));
     separator(scanner);
@@ -394,7 +403,8 @@ void MemTab::build_toolbars() {
                 a = bar->addAction(toolbar_icon(QString::fromLatin1(def->icon), style()),
                                    QString::fromLatin1(def->tooltip));
                 a->setToolTip(QString::fromLatin1(def->tooltip));
-                connect(a, &QAction::triggered, this, [this, index, n] { toolbar_click(index, n); });
+                connect(a, &QAction::triggered, this,
+                        [this, index, n] { toolbar_click(index, n); });
             }
             a->setObjectName(QStringLiteral("Toolbar%1(%2)").arg(index).arg(n));
             a->setProperty("button", n);
@@ -553,9 +563,13 @@ void MemTab::install_hooks() {
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
 }
 
-QAction* MemTab::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* MemTab::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
-QMenu* MemTab::menu(const QString& name) const { return findChild<QMenu*>(name); }
+QMenu* MemTab::menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
 
 QAction* MemTab::toolbar_button(int toolbar, int number) const {
     if (toolbar < 1 || toolbar > 2 || number < 1 || number > 31) return nullptr;
@@ -795,7 +809,8 @@ void MemTab::apply_alignment() {
     const Qt::Alignment a = align == 0   ? Qt::AlignLeft
                             : align == 1 ? Qt::AlignHCenter
                                          : Qt::AlignRight;
-    for (int c = 0; c <= state().grid_cols; ++c) memtabel->set_col_alignment(c, a | Qt::AlignVCenter);
+    for (int c = 0; c <= state().grid_cols; ++c)
+        memtabel->set_col_alignment(c, a | Qt::AlignVCenter);
 }
 
 int MemTab::outer_width_px() const {
@@ -840,7 +855,8 @@ void MemTab::arrange() {
     set_height(memtabel, twips_of(Picture1->height()) - 50);
     frame3d2->resize(tabbed1->width(), Picture2->height());
     frame3d3->resize(tabbed1->width(), Picture2->height());
-    memtabel->set_col_width(0, static_cast<int>(std::lround(text_width_twips(QStringLiteral(" Channel ")))));
+    memtabel->set_col_width(
+        0, static_cast<int>(std::lround(text_width_twips(QStringLiteral(" Channel ")))));
     if (prstatus->isVisible()) show_progress(prstatus->value());
     Picture1->raise();
 }
@@ -983,7 +999,8 @@ void MemTab::tabbed1_click() {
     memtabel->set_left_col(1);
     // The column help and the edit bar follow the new bank with the editor.
     for (int i = 0; i <= 10; ++i) {
-        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i))) a->setChecked(i == s.current_bank);
+        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i)))
+            a->setChecked(i == s.current_bank);
     }
     show_bank(*memtabel);
 

@@ -32,7 +32,7 @@ class Timer;
 
 class MemTab : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MemTab(QWidget* parent = nullptr);
     ~MemTab() override;
 
@@ -131,10 +131,10 @@ public:
     // The width of `text` in the window's font, in twips.
     double text_width_twips(const QString& text) const;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void build_menus();
     void build_toolbars();
     void build_edit_bar();

@@ -9,7 +9,7 @@ namespace kyv {
 namespace {
 
 constexpr const char* kModes[] = {"FM", "WFM", "AM", "NFM"};
-constexpr const char* kSteps[] = {"5.0",   "7.5",  "10.0", "12.5", "25.0",
+constexpr const char* kSteps[] = {"5.0",  "7.5",   "10.0", "12.5", "25.0",
                                   "50.0", "100.0", "Auto", "6.25", "20.0"};
 constexpr const char* kDelays785[] = {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"};
 
@@ -30,7 +30,9 @@ int text_index(const QString& text, const char* const (&texts)[N]) {
     return -1;
 }
 
-QString code(int i) { return QString::number(i); }
+QString code(int i) {
+    return QString::number(i);
+}
 
 }  // namespace
 
@@ -147,8 +149,8 @@ void commit_channel(int bank, int slot) {
     ch[fld::kFreq] = freq;
     if (val(freq) == 0) return;  // an empty channel keeps the grid's texts
 
-    for (int f : {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout,
-                  fld::kAtten}) {
+    for (int f :
+         {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout, fld::kAtten}) {
         if (auto c = flag_code(ch[f], f)) ch[f] = *c;
     }
     if (auto c = mode_code(ch[fld::kMode])) ch[fld::kMode] = *c;
@@ -168,15 +170,19 @@ QString display_text(int code, int bank, int slot) {
     auto& ch = s.memdata[bank][slot];
     if (val(ch[fld::kFreq]) == 0) return {};
     switch (code) {
-        case fld::kFreq: return format_freq(ch[fld::kFreq]);
-        case fld::kTag: return ch[fld::kTag];
+        case fld::kFreq:
+            return format_freq(ch[fld::kFreq]);
+        case fld::kTag:
+            return ch[fld::kTag];
         case fld::kTrunk:
         case fld::kRecord785:
         case fld::kRecord:
         case fld::kBeep:
         case fld::kLockout:
-        case fld::kAtten: return flag_text(ch[code]);
-        case fld::kDelay: return delay_text(ch[fld::kDelay], s.bc785d);
+        case fld::kAtten:
+            return flag_text(ch[code]);
+        case fld::kDelay:
+            return delay_text(ch[fld::kDelay], s.bc785d);
         case fld::kPlDpl: {
             double v = val(ch[fld::kPlDpl]);
             if (v == 0) return QStringLiteral("None");
@@ -186,10 +192,14 @@ QString display_text(int code, int bank, int slot) {
             }
             return pldpl_text(v);
         }
-        case fld::kMode: return mode_text(ch[fld::kMode]);
-        case fld::kStep: return step_text(ch[fld::kStep]);
-        case 13: return s.memcomment[bank][slot];
-        default: return {};
+        case fld::kMode:
+            return mode_text(ch[fld::kMode]);
+        case fld::kStep:
+            return step_text(ch[fld::kStep]);
+        case 13:
+            return s.memcomment[bank][slot];
+        default:
+            return {};
     }
 }
 

@@ -20,7 +20,9 @@ struct Selection {
     int col, row, col_sel, row_sel;
 };
 
-Selection remember(const FlexGrid& g) { return {g.col(), g.row(), g.col_sel(), g.row_sel()}; }
+Selection remember(const FlexGrid& g) {
+    return {g.col(), g.row(), g.col_sel(), g.row_sel()};
+}
 
 void restore(FlexGrid& g, const Selection& s) {
     g.set_col(s.col);

@@ -40,7 +40,9 @@ void Timer::set_enabled(bool enabled) {
     start_counting();
 }
 
-int Timer::remaining() const { return timer_->isActive() ? timer_->remainingTime() : -1; }
+int Timer::remaining() const {
+    return timer_->isActive() ? timer_->remainingTime() : -1;
+}
 
 void Timer::fire() {
     if (on_timer) on_timer();
@@ -98,7 +100,8 @@ void ListCombo::add_items(const QStringList& texts) {
 
 // ---------------------------------------------------------------- OptionButton
 
-OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+OptionButton::OptionButton(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {
     setAutoExclusive(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
         deselect_siblings();
@@ -106,7 +109,9 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
     });
 }
 
-void OptionButton::nextCheckState() { setChecked(true); }
+void OptionButton::nextCheckState() {
+    setChecked(true);
+}
 
 void OptionButton::deselect_siblings() {
     if (!parentWidget()) return;
@@ -127,7 +132,8 @@ void OptionButton::set_value(bool selected) {
 
 // ---------------------------------------------------------------- TabStrip
 
-TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)), body_(new QFrame(this)) {
+TabStrip::TabStrip(QWidget* parent)
+    : QWidget(parent), bar_(new QTabBar(this)), body_(new QFrame(this)) {
     bar_->setExpanding(false);
     bar_->setDrawBase(false);
     bar_->setUsesScrollButtons(true);
@@ -146,17 +152,25 @@ int TabStrip::add_tab(const QString& caption) {
     return i;
 }
 
-int TabStrip::tab_count() const { return bar_->count(); }
-QString TabStrip::tab_caption(int index) const { return bar_->tabText(index); }
+int TabStrip::tab_count() const {
+    return bar_->count();
+}
+QString TabStrip::tab_caption(int index) const {
+    return bar_->tabText(index);
+}
 void TabStrip::set_tab_caption(int index, const QString& caption) {
     bar_->setTabText(index, caption);
 }
-int TabStrip::tab() const { return bar_->currentIndex(); }
+int TabStrip::tab() const {
+    return bar_->currentIndex();
+}
 void TabStrip::set_tab(int index) {
     if (index < 0 || index >= bar_->count()) return;
     bar_->setCurrentIndex(index);
 }
-int TabStrip::tabs_height() const { return bar_->sizeHint().height(); }
+int TabStrip::tabs_height() const {
+    return bar_->sizeHint().height();
+}
 
 void TabStrip::resizeEvent(QResizeEvent*) {
     const int h = tabs_height();
@@ -223,12 +237,12 @@ namespace {
 // A panel takes its design width while there is room and gives way when the
 // window gets narrower.
 class Panel : public QLabel {
-public:
+  public:
     Panel(int width_px, QWidget* parent) : QLabel(parent), width_px_(width_px) {}
     QSize sizeHint() const override { return {width_px_, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
-private:
+  private:
     int width_px_;
 };
 }  // namespace

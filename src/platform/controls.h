@@ -32,7 +32,7 @@ namespace kyv {
 
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Timer(QObject* parent = nullptr, int interval_ms = 0, bool enabled = false);
 
     int interval() const { return interval_; }
@@ -47,7 +47,7 @@ public:
 
     std::function<void()> on_timer;
 
-private:
+  private:
     void start_counting();
     QTimer* timer_;
     int interval_ = 0;
@@ -56,7 +56,7 @@ private:
 
 class ListCombo : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit ListCombo(QWidget* parent = nullptr, bool sorted = false);
 
     int list_index() const { return currentIndex(); }
@@ -72,13 +72,13 @@ public:
 
     std::function<void()> on_click;
 
-private:
+  private:
     bool sorted_;
 };
 
 class OptionButton : public QRadioButton {
     Q_OBJECT
-public:
+  public:
     explicit OptionButton(const QString& caption = {}, QWidget* parent = nullptr);
 
     bool value() const { return isChecked(); }
@@ -88,16 +88,16 @@ public:
 
     std::function<void()> on_click;
 
-protected:
+  protected:
     void nextCheckState() override;
 
-private:
+  private:
     void deselect_siblings();
 };
 
 class TabStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TabStrip(QWidget* parent = nullptr);
 
     int add_tab(const QString& caption);
@@ -113,17 +113,17 @@ public:
 
     std::function<void()> on_click;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     QTabBar* bar_;
     QFrame* body_;
 };
 
 class Label : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
 
     QString caption() const { return text(); }
@@ -135,7 +135,7 @@ public:
 
 class ProgressBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
     int value() const { return value_; }
@@ -143,17 +143,17 @@ public:
     // otherwise at the next paint.
     void set_value(int value);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     int value_ = 0;
     qint64 last_repaint_ms_ = -1;
 };
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
-public:
+  public:
     // `widths_twips`: the minimum width of each panel; a width of 0 makes the
     // panel take the free space.
     explicit StatusBar(const std::vector<int>& widths_twips, QWidget* parent = nullptr);
@@ -165,7 +165,7 @@ public:
     QRect panel_rect(int panel) const;
     QLabel* panel(int panel) const;
 
-private:
+  private:
     std::vector<QLabel*> panels_;
 };
 

@@ -20,7 +20,7 @@ namespace kyv {
 // are the header texts. Views are not told cell by cell about new text: the
 // grid repaints once after a burst of writes (see cells_changed).
 class FlexGridModel : public QAbstractTableModel {
-public:
+  public:
     explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), g_(grid) {}
 
     int rowCount(const QModelIndex& parent) const override {
@@ -50,17 +50,17 @@ public:
     void begin_reset() { beginResetModel(); }
     void end_reset() { endResetModel(); }
 
-private:
+  private:
     FlexGrid* g_;
 };
 
 // Draws the selection rectangle and the cursor cell from the grid's own
 // selection: the selected cells highlighted, the cursor cell framed.
 class FlexGridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit FlexGridDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), g_(grid) {}
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
         QStyledItemDelegate::initStyleOption(o, i);
         const int r = i.row() + 1, c = i.column() + 1;
@@ -70,7 +70,7 @@ protected:
         if (cursor && g_->hasFocus()) o->state |= QStyle::State_HasFocus;
     }
 
-private:
+  private:
     FlexGrid* g_;
 };
 
@@ -126,8 +126,12 @@ FlexGrid::~FlexGrid() = default;
 
 // ---------------------------------------------------------------- shape
 
-void FlexGrid::set_rows(int count) { reshape(std::max(count, 1), cols_); }
-void FlexGrid::set_cols(int count) { reshape(rows_, std::max(count, 1)); }
+void FlexGrid::set_rows(int count) {
+    reshape(std::max(count, 1), cols_);
+}
+void FlexGrid::set_cols(int count) {
+    reshape(rows_, std::max(count, 1));
+}
 
 void FlexGrid::reshape(int rows, int cols) {
     if (rows == rows_ && cols == cols_) return;
@@ -202,7 +206,8 @@ void FlexGrid::set_clip(const QString& text) {
 void FlexGrid::cells_changed() {
     if (!visible_ || flush_posted_) return;
     flush_posted_ = true;
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void FlexGrid::flush() {
@@ -306,18 +311,20 @@ void FlexGrid::apply_style() {
         return;
     }
     const QString fill = fixed_color_.name();
-    setStyleSheet(QStringLiteral(
-                      "QHeaderView::section { background-color: %1; color: black;"
-                      " border: none; border-right: 1px solid #7a7a7a;"
-                      " border-bottom: 1px solid #7a7a7a; padding: 0px 2px; }"
-                      "QTableCornerButton::section { background-color: %1; border: none;"
-                      " border-right: 1px solid #7a7a7a; border-bottom: 1px solid #7a7a7a; }")
-                      .arg(fill));
+    setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: black;"
+                       " border: none; border-right: 1px solid #7a7a7a;"
+                       " border-bottom: 1px solid #7a7a7a; padding: 0px 2px; }"
+                       "QTableCornerButton::section { background-color: %1; border: none;"
+                       " border-right: 1px solid #7a7a7a; border-bottom: 1px solid #7a7a7a; }")
+            .arg(fill));
 }
 
 // ---------------------------------------------------------------- scrolling
 
-int FlexGrid::top_row() const { return verticalScrollBar()->value() + 1; }
+int FlexGrid::top_row() const {
+    return verticalScrollBar()->value() + 1;
+}
 
 bool FlexGrid::set_top_row(int row) {
     if (row < 1 || row >= rows_) return false;
@@ -325,7 +332,9 @@ bool FlexGrid::set_top_row(int row) {
     return true;
 }
 
-int FlexGrid::left_col() const { return horizontalScrollBar()->value() + 1; }
+int FlexGrid::left_col() const {
+    return horizontalScrollBar()->value() + 1;
+}
 
 bool FlexGrid::set_left_col(int col) {
     if (col < 1 || col >= cols_) return false;
@@ -374,18 +383,19 @@ void FlexGrid::set_visible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     if (!visible) {
-        // Code is about to redraw the grid: no repaint until it is shown
-        // again. Should it stay hidden past this handler, it really goes.
-        setUpdatesEnabled(false);
-        QTimer::singleShot(0, this, [this] {
-            if (visible_ || isHidden()) return;
-            setUpdatesEnabled(true);
-            hide();
-        });
+        // Code is about to redraw the grid: nothing is repainted until it is
+        // shown again, which normally happens before the event loop runs.
+        // Should it stay hidden past this handler, it really goes.
+        if (!hide_check_posted_) {
+            hide_check_posted_ = true;
+            QTimer::singleShot(0, this, [this] {
+                hide_check_posted_ = false;
+                if (!visible_ && !isHidden()) hide();
+            });
+        }
         return;
     }
     if (isHidden()) show();
-    setUpdatesEnabled(true);
     flush();
 }
 
@@ -425,12 +435,24 @@ void FlexGrid::navigate(int key, Qt::KeyboardModifiers mods) {
     int c = extend ? col_sel_ : col_;
     const int last_row = rows_ - 1, last_col = cols_ - 1;
     switch (key) {
-        case Qt::Key_Up: --r; break;
-        case Qt::Key_Down: ++r; break;
-        case Qt::Key_Left: --c; break;
-        case Qt::Key_Right: ++c; break;
-        case Qt::Key_PageUp: r -= visible_rows(); break;
-        case Qt::Key_PageDown: r += visible_rows(); break;
+        case Qt::Key_Up:
+            --r;
+            break;
+        case Qt::Key_Down:
+            ++r;
+            break;
+        case Qt::Key_Left:
+            --c;
+            break;
+        case Qt::Key_Right:
+            ++c;
+            break;
+        case Qt::Key_PageUp:
+            r -= visible_rows();
+            break;
+        case Qt::Key_PageDown:
+            r += visible_rows();
+            break;
         case Qt::Key_Home:
             c = 1;
             if (ctrl) r = 1;
@@ -439,7 +461,8 @@ void FlexGrid::navigate(int key, Qt::KeyboardModifiers mods) {
             c = last_col;
             if (ctrl) r = last_row;
             break;
-        default: return;
+        default:
+            return;
     }
     r = std::clamp(r, 1, last_row);
     c = std::clamp(c, 1, last_col);
@@ -500,7 +523,8 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     mouse_col_ = c < 0 ? -1 : c + 1;
     if (r >= 0 && c >= 0) press_at(r + 1, c + 1, e->button(), e->modifiers());
     if (e->button() == Qt::LeftButton) dragging_ = true;
-    if (on_mouse_down) on_mouse_down(e->button(), e->modifiers(), to_grid(viewport(), e->position()));
+    if (on_mouse_down)
+        on_mouse_down(e->button(), e->modifiers(), to_grid(viewport(), e->position()));
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
@@ -512,11 +536,13 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
     if (dragging_ && (e->buttons() & Qt::LeftButton)) {
         // Past the top or bottom edge the grid scrolls a row at a time.
         if (p.y() < 0 && top_row() > 1) set_top_row(top_row() - 1);
-        if (p.y() >= viewport()->height()) verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+        if (p.y() >= viewport()->height())
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
         const auto [row, col] = data_cell_at(p);
         drag_to(row, col);
     }
-    if (on_mouse_move) on_mouse_move(e->buttons(), e->modifiers(), to_grid(viewport(), e->position()));
+    if (on_mouse_move)
+        on_mouse_move(e->buttons(), e->modifiers(), to_grid(viewport(), e->position()));
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -546,8 +572,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: break;
-        default: return false;
+        case QEvent::MouseMove:
+            break;
+        default:
+            return false;
     }
     auto* m = static_cast<QMouseEvent*>(e);
     if (corner) {
@@ -556,7 +584,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e) {
             mouse_col_ = 0;
             if (m->button() == Qt::LeftButton && rows_ > 1 && cols_ > 1)
                 select(1, 1, rows_ - 1, cols_ - 1);
-            if (on_mouse_down) on_mouse_down(m->button(), m->modifiers(), to_grid(w, m->position()));
+            if (on_mouse_down)
+                on_mouse_down(m->button(), m->modifiers(), to_grid(w, m->position()));
         } else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
             if (on_click) on_click();
         }
@@ -576,7 +605,8 @@ bool FlexGrid::header_mouse(QWidget* viewport_widget, QMouseEvent* m, bool horiz
         const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header) + 1;
         const int start = header->sectionViewportPosition(section);
         const int end = start + header->sectionSize(section);
-        return std::abs(along - end) <= margin || (section > 0 && std::abs(along - start) <= margin);
+        return std::abs(along - end) <= margin ||
+               (section > 0 && std::abs(along - start) <= margin);
     };
 
     mouse_row_ = horizontal ? 0 : (section < 0 ? -1 : section + 1);
@@ -624,7 +654,8 @@ bool FlexGrid::header_mouse(QWidget* viewport_widget, QMouseEvent* m, bool horiz
             if (on_border()) return false;
             if (m->button() == Qt::LeftButton && on_dbl_click) on_dbl_click();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

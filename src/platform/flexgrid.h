@@ -37,7 +37,7 @@ class FlexGridModel;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
 
@@ -125,7 +125,7 @@ public:
     std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos)>
         on_mouse_move;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -136,7 +136,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     friend class FlexGridModel;
     friend class FlexGridDelegate;
 
@@ -177,6 +177,7 @@ private:
     QColor fixed_color_;
     bool visible_ = true;
     bool flush_posted_ = false;
+    bool hide_check_posted_ = false;
     bool applying_sizes_ = false;
     bool dragging_ = false;
     bool header_resizing_ = false;

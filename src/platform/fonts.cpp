@@ -37,7 +37,9 @@ QFont design_font(const QString& name, double points, bool bold) {
     return f;
 }
 
-QStringList installed_font_names() { return QFontDatabase::families(); }
+QStringList installed_font_names() {
+    return QFontDatabase::families();
+}
 
 bool font_installed(const QString& name) {
     return installed_font_names().contains(screen_family(name));

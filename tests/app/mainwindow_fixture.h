@@ -33,7 +33,7 @@ inline int run_splash(QDialog& dialog) {
 }
 
 class MainWindowTest : public AppTest {
-protected:
+  protected:
     void TearDown() override {
         window.reset();
         AppTest::TearDown();

@@ -24,14 +24,15 @@ QStringList listing(const QMenu* m) {
         if (a->isSeparator()) {
             out << QStringLiteral("-");
         } else if (a->isVisible()) {
-            out << a->text() + (a->shortcut().isEmpty() ? QString() : u'|' + a->shortcut().toString());
+            out << a->text() +
+                       (a->shortcut().isEmpty() ? QString() : u'|' + a->shortcut().toString());
         }
     }
     return out;
 }
 
 class MainWindow : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_NE(start(), nullptr);
@@ -48,41 +49,78 @@ TEST_F(MainWindow, MenusHoldTheirItemsKeysAndLines) {
         QStringList items;
     } menus[] = {
         {"mnu_file",
-         {"&New", "-", "&Open", "&Save|Ctrl+S", "Save &As", "-", "&Import", "-", "Open KYV780 mem file", "-",
-          "&Export CSV Data", "-", "&Print...", "-", "&Advanced Data Import", "Web Frequency &Catcher", "-",
-          "E&xit"}},
+         {"&New", "-", "&Open", "&Save|Ctrl+S", "Save &As", "-", "&Import", "-",
+          "Open KYV780 mem file", "-", "&Export CSV Data", "-", "&Print...", "-",
+          "&Advanced Data Import", "Web Frequency &Catcher", "-", "E&xit"}},
         {"mnuimp2",
          {"Import ICF File &Advanced...", "-", "Frequencies from MEM File...", "-",
           "Trunk ID's and Tags from MEM file"}},
         {"mnu_edit",
-         {"&Undo|Ctrl+Z", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V",
-          "&Delete" + QString(30, u' ') + "Del", "-", "Cut Line(s)", "Copy Line(s)", "Paste Line(s)", "-",
-          "Copy/Move/Swap Memory &Channels", "Copy/Move/Swap Memory &Banks", "-", "Shift Channel Up",
-          "Shift Channel Down", "-", "Select &All|Ctrl+A", "-", "&Find...|Ctrl+F", "Replace|Ctrl+R", "-",
+         {"&Undo|Ctrl+Z",
+          "-",
+          "Cu&t|Ctrl+X",
+          "&Copy|Ctrl+C",
+          "&Paste|Ctrl+V",
+          "&Delete" + QString(30, u' ') + "Del",
+          "-",
+          "Cut Line(s)",
+          "Copy Line(s)",
+          "Paste Line(s)",
+          "-",
+          "Copy/Move/Swap Memory &Channels",
+          "Copy/Move/Swap Memory &Banks",
+          "-",
+          "Shift Channel Up",
+          "Shift Channel Down",
+          "-",
+          "Select &All|Ctrl+A",
+          "-",
+          "&Find...|Ctrl+F",
+          "Replace|Ctrl+R",
+          "-",
           "C&lear Current Bank"}},
         {"mnu_view",
-         {"Bank: 1", "Bank: 2", "Bank: 3", "Bank: 4", "Bank: 5", "Bank: 6", "Bank: 7", "Bank: 8", "Bank: 9",
-          "Bank: 10", "Dummy", "-", "Toolbar", "-", "Reset Table Width"}},
+         {"Bank: 1", "Bank: 2", "Bank: 3", "Bank: 4", "Bank: 5", "Bank: 6", "Bank: 7", "Bank: 8",
+          "Bank: 9", "Bank: 10", "Dummy", "-", "Toolbar", "-", "Reset Table Width"}},
         {"mnu_options",
-         {"&Clear Selected Lines" + QString(10, u' ') + "Shift Del", "&Insert Empty Line",
-          "Remove &All Empty Lines", "&Remove Selected Lines  ", "-", "Clear All &Lockout Channels", "-",
-          "&Fill Down|Ctrl+D", "Fill Series|Ctrl+T", "-", "Show Bank Empty Status", "-",
-          "Find &Duplicate Channels", "Remove D&uplicate Channels", "-", "&Sort by Frequency ", "&Easy Fill",
-          "-", "Check &Data In Table", "-", "Check Table using &Bandplan", "-", "Table Tags Options"}},
+         {"&Clear Selected Lines" + QString(10, u' ') + "Shift Del",
+          "&Insert Empty Line",
+          "Remove &All Empty Lines",
+          "&Remove Selected Lines  ",
+          "-",
+          "Clear All &Lockout Channels",
+          "-",
+          "&Fill Down|Ctrl+D",
+          "Fill Series|Ctrl+T",
+          "-",
+          "Show Bank Empty Status",
+          "-",
+          "Find &Duplicate Channels",
+          "Remove D&uplicate Channels",
+          "-",
+          "&Sort by Frequency ",
+          "&Easy Fill",
+          "-",
+          "Check &Data In Table",
+          "-",
+          "Check Table using &Bandplan",
+          "-",
+          "Table Tags Options"}},
         {"memdupli", {"in Current Bank", "in All Banks", "Including Subtone"}},
         {"memtab_sort", {"&Ascending", "&Descending"}},
         {"runband", {"Current Bank", "All Banks"}},
         {"tag_ption", {"Center Memory Tags", "Remove Leading Spaces"}},
         {"men_ar5",
-         {"&Read Data From Scanner|F5", "&Send Data To Scanner|F6", "-", "&Virtual Control|F12", "-",
-          "Direct Tune", "-", "Priority Channels", "-", "&Other Options", "-", "&Easy program", "-",
-          "Rs232 &Communication and Scanner Model Setup"}},
+         {"&Read Data From Scanner|F5", "&Send Data To Scanner|F6", "-", "&Virtual Control|F12",
+          "-", "Direct Tune", "-", "Priority Channels", "-", "&Other Options", "-", "&Easy program",
+          "-", "Rs232 &Communication and Scanner Model Setup"}},
         {"mnu_trunk", {"&ID List", "&System Settings"}},
         {"mnu_search", {"&Range Editor"}},
-        {"mnu_setup", {"&Bank Tags", "-", "&Active Banks", "-", "Setup &Default Data", "&Software Options"}},
+        {"mnu_setup",
+         {"&Bank Tags", "-", "&Active Banks", "-", "Setup &Default Data", "&Software Options"}},
         {"mnu_help",
-         {"&Contents", "&Search For Help On..", "-", "Read User Manual", "-", "&Keyboard Shortcuts", "-",
-          "&About"}},
+         {"&Contents", "&Search For Help On..", "-", "Read User Manual", "-", "&Keyboard Shortcuts",
+          "-", "&About"}},
         {"tabpop",
          {"Cut ", "Copy", "Paste", "Delete", "-", "Cut Line", "Copy Line", "Paste Line", "-",
           "Clear Selected Lines", "Insert Line", "Remove Selected Lines", "-", "Shift Channel Up",
@@ -96,8 +134,8 @@ TEST_F(MainWindow, MenusHoldTheirItemsKeysAndLines) {
     }
     QStringList titles;
     for (const QAction* a : w->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Options", "UBC3300", "&Trunk", "Sea&rch",
-                                   "&Setup", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Options", "UBC3300", "&Trunk",
+                                   "Sea&rch", "&Setup", "&Help"}));
 }
 
 TEST_F(MainWindow, HiddenEntriesExistButNeverShow) {
@@ -142,12 +180,27 @@ TEST_F(MainWindow, ToolbarButtonsByNumber) {
         std::vector<int> separators;
         std::vector<std::pair<int, const char*>> tooltips;
     } bars[] = {
-        {1, 31, {2, 5, 7, 11, 14, 20, 24, 26, 29},
-         {{1, "End program"}, {3, "Open a file from disk"}, {6, "Undo"}, {19, "Clear selected area"},
-          {23, "Fill line with default data"}, {28, "Send data to scanner"}, {30, ""}, {31, ""}}},
-        {2, 30, {2, 5, 7, 11, 14, 20, 23, 25, 28},
-         {{1, "Print option"}, {4, "WebCatcher"}, {6, "Direct Tune"}, {16, "Sort Decending"},
-          {27, "Software setup"}, {29, "Shift Channel Down"}, {30, "Shift Channel up"}}},
+        {1,
+         31,
+         {2, 5, 7, 11, 14, 20, 24, 26, 29},
+         {{1, "End program"},
+          {3, "Open a file from disk"},
+          {6, "Undo"},
+          {19, "Clear selected area"},
+          {23, "Fill line with default data"},
+          {28, "Send data to scanner"},
+          {30, ""},
+          {31, ""}}},
+        {2,
+         30,
+         {2, 5, 7, 11, 14, 20, 23, 25, 28},
+         {{1, "Print option"},
+          {4, "WebCatcher"},
+          {6, "Direct Tune"},
+          {16, "Sort Decending"},
+          {27, "Software setup"},
+          {29, "Shift Channel Down"},
+          {30, "Shift Channel up"}}},
     };
     for (const Toolbar& t : bars) {
         SCOPED_TRACE(t.index);
@@ -229,7 +282,8 @@ TEST_F(MainWindow, TheDummyBankAndTheViewMenusBankItems) {
 TEST_F(MainWindow, HooksReachTheWindow) {
     MainHooks& h = hooks();
     ASSERT_TRUE(h.show_progress && h.hide_progress && h.show_bank && h.commit_bank &&
-                h.bank_captions_changed && h.fnaam_changed && h.fill_tag_combos && h.clear_tag_combos);
+                h.bank_captions_changed && h.fnaam_changed && h.fill_tag_combos &&
+                h.clear_tag_combos);
     w->resize(1000, 700);
     h.show_progress(40);
     EXPECT_TRUE(w->prstatus->isVisible());
@@ -255,7 +309,8 @@ TEST_F(MainWindow, HooksReachTheWindow) {
     s.bank_tags[10] = QStringLiteral("Spare");
     h.bank_captions_changed();
     EXPECT_EQ(w->tabbed1->tab_caption(4), QStringLiteral("5:  Air"));
-    EXPECT_EQ(w->tabbed1->tab_caption(10), QStringLiteral("Dummy"));  // the reader leaves the Dummy tab
+    EXPECT_EQ(w->tabbed1->tab_caption(10),
+              QStringLiteral("Dummy"));  // the reader leaves the Dummy tab
     EXPECT_EQ(w->action(QStringLiteral("bk0(4)"))->text(), QStringLiteral("Air"));
     EXPECT_EQ(w->action(QStringLiteral("bk0(10)"))->text(), QStringLiteral("Spare"));
 
@@ -290,7 +345,8 @@ TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {
     w->resize(1100, 760);
     w->arrange();
     auto tw = [](int px) { return px_to_twips(px); };
-    const double W = tw(w->frameGeometry().width() > w->width() ? w->frameGeometry().width() : w->width() + 8);
+    const double W =
+        tw(w->frameGeometry().width() > w->width() ? w->frameGeometry().width() : w->width() + 8);
     EXPECT_NEAR(tw(w->tabbed1->width()), W - 350, 16);
     EXPECT_NEAR(tw(w->Picture1->width()), W - 900, 16);
     EXPECT_NEAR(tw(w->memtabel->width()), tw(w->Picture1->width()) - 50, 16);
@@ -325,8 +381,8 @@ TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
     w->showNormal();
     w->setGeometry(120, 90, 900, 640);
     w->save_window_pos();
-    const QStringList lines =
-        QString::fromLatin1(read_program_file(QStringLiteral("window.dat"))).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("window.dat")))
+                                  .split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 6);  // five lines, each ended by CR LF
     EXPECT_EQ(lines[4], QStringLiteral(" 0 "));
     EXPECT_EQ(lines[5], QString());
@@ -348,8 +404,8 @@ TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
 TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
     grid().set_col_width(2, 3333);
     w->save_column_widths();
-    const QStringList lines =
-        QString::fromLatin1(read_program_file(QStringLiteral("tabw250.ini"))).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("tabw250.ini")))
+                                  .split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[1], QStringLiteral(" 3333 "));
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("tabw785.ini"))));

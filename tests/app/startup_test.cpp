@@ -5,11 +5,11 @@
 #include <QToolBar>
 
 #include "app/layouttables.h"
+#include "app/mainwindow_fixture.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "app/mainwindow_fixture.h"
 
 namespace kyv {
 namespace {
@@ -31,14 +31,15 @@ QStringList captions(const FlexGrid* g) {
 const QStringList kSteps250 = {"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0", "Auto", ""};
 const QStringList kSteps296 = {"5.0",  "6.25", "7.5",   "10.0", "12.5",
                                "25.0", "50.0", "100.0", "Auto", ""};
-const QStringList kSteps3300 = {"5.0",  "6.25", "7.5",  "10.0",  "12.5", "20.0",
+const QStringList kSteps3300 = {"5.0",  "6.25", "7.5",   "10.0", "12.5", "20.0",
                                 "25.0", "50.0", "100.0", "Auto", ""};
 const QStringList kDelays250 = {"None", "2", ""};
 const QStringList kDelays785 = {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10", ""};
-const QStringList kColumns0 = {"Freq. (MHz)", "Tag",        "Trunk",    "Delay Time", "Beep Alert",
-                               "PL/DPL",      "Lock Out",   "Attenuator", "Mode",     "Step"};
-const QStringList kColumns1 = {"Freq. (MHz)", "Tag",      "Trunk",      "Delay Time", "Record", "Beep Alert",
+const QStringList kColumns0 = {"Freq. (MHz)", "Tag",      "Trunk",      "Delay Time", "Beep Alert",
                                "PL/DPL",      "Lock Out", "Attenuator", "Mode",       "Step"};
+const QStringList kColumns1 = {"Freq. (MHz)", "Tag",        "Trunk",  "Delay Time",
+                               "Record",      "Beep Alert", "PL/DPL", "Lock Out",
+                               "Attenuator",  "Mode",       "Step"};
 
 TEST_F(MainWindowTest, EachModelStartsWithItsMenuListsAndColumns) {
     struct Model {
@@ -144,8 +145,10 @@ TEST_F(MainWindowTest, AFirstRunOpensMaximisedOnAnEmptyBank1) {
 TEST_F(MainWindowTest, ABadPortEndsTheProgramBeforeAnyWindowShows) {
     for (const char* port : {"0", "20", ""}) {
         SCOPED_TRACE(port);
-        write_program_file(QStringLiteral("com250.ini"), QByteArray("[com]\r\nport=") + port + "\r\n");
-        ui_.expect_message(QStringLiteral("Value is set at: ") + QString::number(QByteArray(port).toInt()) +
+        write_program_file(QStringLiteral("com250.ini"),
+                           QByteArray("[com]\r\nport=") + port + "\r\n");
+        ui_.expect_message(QStringLiteral("Value is set at: ") +
+                           QString::number(QByteArray(port).toInt()) +
                            QStringLiteral(". Value must be between 1 and 19."));
         EXPECT_EQ(start_main_window(), nullptr);
         EXPECT_EQ(shown_main_window(), nullptr);
@@ -202,7 +205,8 @@ TEST_F(MainWindowTest, ColumnWidthsAreRestoredWithinTheirLimits) {
     set_model(1, 0, 0);
     setup_ini("tabwidth=1\r\n");
     write_program_file(QStringLiteral("tabw785.ini"),
-                       " 50 \r\n 8000 \r\n 100 \r\n 7000 \r\n 1234 \r\n 600 \r\n 600 \r\n 600 \r\n 600 \r\n 600 \r\n 6999 \r\n");
+                       " 50 \r\n 8000 \r\n 100 \r\n 7000 \r\n 1234 \r\n 600 \r\n 600 \r\n 600 \r\n "
+                       "600 \r\n 600 \r\n 6999 \r\n");
     write_program_file(QStringLiteral("tabw250.ini"), " 5 \r\n");
     ASSERT_NE(start(), nullptr);
     const std::vector<int> expected = {100, 7000, 100, 7000, 1234, 600, 600, 600, 600, 600, 6999};
@@ -234,8 +238,9 @@ TEST_F(MainWindowTest, WithoutTabwidthTheColumnsTakeTheirFieldWidths) {
 
 TEST_F(MainWindowTest, AlignmentToolbarAndTagSettings) {
     setup_ini("align=7\r\ntoolbar=0\r\nremtags=1\r\nremtrunk=1\r\n");
-    write_program_file(QStringLiteral("names.dat"),
-                       "Police\r\n  Fire\r\nBank: 3\r\nB4\r\nB5\r\nB6\r\nB7\r\nB8\r\nB9\r\nB10\r\nSpare\r\n");
+    write_program_file(
+        QStringLiteral("names.dat"),
+        "Police\r\n  Fire\r\nBank: 3\r\nB4\r\nB5\r\nB6\r\nB7\r\nB8\r\nB9\r\nB10\r\nSpare\r\n");
     write_program_file(QStringLiteral("ttype.dat"), "1\r\n6\r\n");
     ASSERT_NE(start(), nullptr);
     const State& s = state();

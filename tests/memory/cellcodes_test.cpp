@@ -8,7 +8,7 @@ namespace kyv {
 namespace {
 
 class CellCodes : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         fill_ctcss();
@@ -78,7 +78,11 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("field %1 code %2 bc785d %3 x96 %4")
-                         .arg(c.field).arg(c.code).arg(c.bc785d).arg(c.x96).toStdString());
+                         .arg(c.field)
+                         .arg(c.code)
+                         .arg(c.bc785d)
+                         .arg(c.x96)
+                         .toStdString());
         state().bc785d = static_cast<i16>(c.bc785d);
         state().x96 = static_cast<i16>(c.x96);
         use_channel();
@@ -98,18 +102,18 @@ TEST_F(CellCodes, CommitTakesTheOtherAcceptedTexts) {
         const char* text;
         const char* stored;
     } cases[] = {
-        {fld::kTrunk, 0, "", "0"},        // an empty trunk cell is off
-        {fld::kBeep, 0, "", ""},          // other flags keep an empty text
+        {fld::kTrunk, 0, "", "0"},  // an empty trunk cell is off
+        {fld::kBeep, 0, "", ""},    // other flags keep an empty text
         {fld::kDelay, 0, "On", "2"},
         {fld::kDelay, 0, "Off", "0"},
         {fld::kDelay, 0, "4", "2"},
-        {fld::kDelay, 1, "On", "On"},     // not a delay text of this family
+        {fld::kDelay, 1, "On", "On"},  // not a delay text of this family
         {fld::kDelay, 1, "Off", "Off"},
         {fld::kPlDpl, 0, "", "0"},
-        {fld::kPlDpl, 0, "77.7", "77.7"}, // no such tone: kept
-        {fld::kMode, 0, "fm", "fm"},      // matching is case-sensitive
-        {fld::kRecord, 0, "On", "1"},     // the record flag without a column too
-        {fld::kRecord785, 0, "1", "1"},   // a stored code stays
+        {fld::kPlDpl, 0, "77.7", "77.7"},  // no such tone: kept
+        {fld::kMode, 0, "fm", "fm"},       // matching is case-sensitive
+        {fld::kRecord, 0, "On", "1"},      // the record flag without a column too
+        {fld::kRecord785, 0, "1", "1"},    // a stored code stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -152,12 +156,9 @@ TEST_F(CellCodes, FrequencyForms) {
         const char* committed;
         const char* shown;
     } cases[] = {
-        {0, "155.1", "0155.1000", "0155.1000"},
-        {1, "155.1", "155.1000", "155.1000"},
-        {0, "1500", "1300", "1300.0000"},
-        {0, "1300.9", "1300.9000", "1300.9000"},
-        {1, "0155.1250", "155.1250", "155.1250"},
-        {0, "155.125", "0155.1250", "0155.1250"},
+        {0, "155.1", "0155.1000", "0155.1000"},   {1, "155.1", "155.1000", "155.1000"},
+        {0, "1500", "1300", "1300.0000"},         {0, "1300.9", "1300.9000", "1300.9000"},
+        {1, "0155.1250", "155.1250", "155.1250"}, {0, "155.125", "0155.1250", "0155.1250"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,7 +184,8 @@ TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
     set(fld::kTag, QStringLiteral("POLICE"));
     for (const char* empty : {"Empty", "0", "0000.0000", " ", ""}) {
         set(fld::kFreq, QString::fromLatin1(empty));
-        for (int code = 1; code <= 13; ++code) EXPECT_EQ(display_text(code, 2, 5), QString()) << empty;
+        for (int code = 1; code <= 13; ++code)
+            EXPECT_EQ(display_text(code, 2, 5), QString()) << empty;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // A grid laid out like the main grid: 101 rows, the family's columns.
 class GridBank : public test::AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         fill_ctcss();
@@ -55,18 +55,18 @@ protected:
 
 // Fields 1..12: freq, tag, trunk, record785, delay, record, beep, PL/DPL,
 // lockout, atten, mode, step.
-const QStringList kChannel = {QStringLiteral("0146.5200"), QStringLiteral("FIRE"), QStringLiteral("1"),
-                              QStringLiteral("1"),         QStringLiteral("3"),    QStringLiteral("0"),
-                              QStringLiteral("1"),         QStringLiteral("172"),  QStringLiteral("0"),
-                              QStringLiteral("1"),         QStringLiteral("3"),    QStringLiteral("8")};
+const QStringList kChannel = {
+    QStringLiteral("0146.5200"), QStringLiteral("FIRE"), QStringLiteral("1"), QStringLiteral("1"),
+    QStringLiteral("3"),         QStringLiteral("0"),    QStringLiteral("1"), QStringLiteral("172"),
+    QStringLiteral("0"),         QStringLiteral("1"),    QStringLiteral("3"), QStringLiteral("8")};
 
 TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
     state().x96 = 1;
     state().current_bank = 3;
     store(3, 7, kChannel);
     show_bank(grid);
-    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "On", "-146.2", "Off", "On", "NFM",
-                                   "6.25"}));
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "On", "-146.2", "Off", "On",
+                                   "NFM", "6.25"}));
     EXPECT_EQ(row(8), QStringList(10, QString()));
 
     commit_bank(grid);
@@ -81,8 +81,8 @@ TEST_F(GridBank, Family1ShowsTheRecordColumnFromField4) {
     state().current_bank = 0;
     store(0, 7, kChannel);
     show_bank(grid);
-    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "4", "On", "On", "-146.2", "Off", "On",
-                                   "NFM", "6.25"}));
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "4", "On", "On", "-146.2", "Off",
+                                   "On", "NFM", "6.25"}));
     // Column 5 "Off" goes into field 4; field 6 is not touched.
     state().memdata[0][7][fld::kRecord] = QStringLiteral("1");
     grid.set_text_matrix(7, 5, QStringLiteral("Off"));
@@ -95,12 +95,13 @@ TEST_F(GridBank, Family1ShowsTheRecordColumnFromField4) {
 
 TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     state().current_bank = 10;
-    const QStringList typed = {"155.1", "  TAG", "", "On", "Off", "-023", "On", "Off", "AM", "20.0"};
+    const QStringList typed = {"155.1", "  TAG", "",    "On", "Off",
+                               "-023",  "On",    "Off", "AM", "20.0"};
     for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
     grid.set_text_matrix(2, 3, QStringLiteral("On"));  // an empty channel keeps its texts
     commit_bank(grid);
-    EXPECT_EQ(stored(10, 1), QStringList({"0155.1000", "  TAG", "0", "", "2", "", "0", "188", "1", "0",
-                                          "2", "9"}));
+    EXPECT_EQ(stored(10, 1), QStringList({"0155.1000", "  TAG", "0", "", "2", "", "0", "188", "1",
+                                          "0", "2", "9"}));
     EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("On"));
 }
 
@@ -169,7 +170,8 @@ TEST_F(GridBank, TagsGoIntoThePickListsWhenEnabled) {
     state().current_bank = 10;
     state().memdata[10][9][fld::kFreq] = QStringLiteral("146.55");
     state().memdata[10][9][fld::kTag] = QStringLiteral("DUMMY");
-    state().memdata[10][10][fld::kTag] = QStringLiteral("EMPTYCH");  // an empty channel's tag is not
+    state().memdata[10][10][fld::kTag] =
+        QStringLiteral("EMPTYCH");  // an empty channel's tag is not
     show_bank(grid);
     EXPECT_EQ(s.tag_count, 3);
     EXPECT_EQ(s.tag_list[3], QStringLiteral("DUMMY"));

@@ -1,8 +1,8 @@
 #include "platform/controls.h"
 
+#include <gtest/gtest.h>
 #include <QTabBar>
 #include <chrono>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "support/qt_printers.h"
