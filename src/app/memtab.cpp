@@ -445,6 +445,7 @@ void MemTab::build_edit_bar() {
         auto* c = new ListCombo(frame3d2, sorted);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
+        if (editable) c->setInsertPolicy(QComboBox::NoInsert);  // typed text is no new entry
         c->setGeometry(Text1->x(), y, tw(1755), h);
         c->hide();
         return c;
