@@ -1,0 +1,204 @@
+#include "app/layouttables.h"
+
+#include <cmath>
+
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
+
+namespace kyv {
+
+namespace {
+
+struct FieldCode {
+    const char* caption;
+    QString sample;
+};
+
+const std::vector<FieldCode>& field_codes() {
+    static const std::vector<FieldCode> codes = {
+        {"", {}},
+        {"Freq. (MHz)", QStringLiteral(" Frequency     ")},
+        {"Tag", QStringLiteral(" CommentsWWWWWWWWWWW  ")},
+        {"Trunk", QStringLiteral("  Trunk  ")},
+        {"", QStringLiteral("  Delay  ")},
+        {"Delay Time", QStringLiteral("  Delay Time  ")},
+        {"Record", QStringLiteral("  Record  ")},
+        {"Beep Alert", QStringLiteral("  Beep Alert  ")},
+        {"PL/DPL", QStringLiteral("  PL/DPL  ")},
+        {"Lock Out", QStringLiteral("  Lock Out  ")},
+        {"Attenuator", QStringLiteral("  Attenuator  ")},
+        {"Mode", QStringLiteral("  ModeW  ")},
+        {"Step", QStringLiteral("  StepW  ")},
+        {"Comments", QStringLiteral(" Comments     WWWWW") + QString(39, u' ')},
+    };
+    return codes;
+}
+
+// Reads numbers the way the start-up reads window.dat and the widths files:
+// one number per item, blanks ignored; nothing past the end of the file.
+std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
+    std::vector<double> out;
+    *exists = false;
+    try {
+        TextReader r(path);
+        *exists = true;
+        for (int i = 0; i < count && !r.eof(); ++i) out.push_back(val(r.read_number_field()));
+    } catch (const FileError&) {
+    }
+    return out;
+}
+
+bool write_numbers(const QString& name, const std::vector<double>& values) {
+    LineWriter w;
+    if (!w.open(program_folder() + u'/' + name)) return false;
+    for (double v : values) w.line(print_number(v));
+    return w.commit();
+}
+
+}  // namespace
+
+QString field_caption(int code) {
+    if (code < 1 || code > 13) return {};
+    return QString::fromLatin1(field_codes()[static_cast<std::size_t>(code)].caption);
+}
+
+QString field_width_sample(int code) {
+    if (code < 1 || code > 13) return {};
+    return field_codes()[static_cast<std::size_t>(code)].sample;
+}
+
+void fill_column_tables(const std::function<double(const QString&)>& width_twips) {
+    State& s = state();
+    for (int code = 1; code <= 13; ++code) {
+        s.column_caption[code] = field_caption(code);
+        if (const auto w = to_int16(width_twips(field_width_sample(code))))
+            s.column_width[code] = *w;
+    }
+}
+
+void fill_toggle_values() {
+    auto& t = state().toggle_values;
+    for (auto& row : t) {
+        for (auto& v : row) v.clear();
+    }
+    for (int code : {0, 3, 4, 6, 7, 9, 10}) {
+        t[code][0] = QStringLiteral("Off");
+        t[code][1] = QStringLiteral("On");
+    }
+    t[11][0] = QStringLiteral("AM");
+    t[11][1] = QStringLiteral("FM");
+    t[11][2] = QStringLiteral("WFM");
+    t[11][3] = QStringLiteral("NFM");
+}
+
+QStringList family_captions(int bc785d) {
+    if (bc785d == 1) {
+        return {
+            QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),      QStringLiteral("Trunk"),
+            QStringLiteral("Delay Time"),  QStringLiteral("Record"),   QStringLiteral("Beep Alert"),
+            QStringLiteral("PL/DPL"),      QStringLiteral("Lock Out"), QStringLiteral("Attenuator"),
+            QStringLiteral("Mode"),        QStringLiteral("Step")};
+    }
+    return {QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),        QStringLiteral("Trunk"),
+            QStringLiteral("Delay Time"),  QStringLiteral("Beep Alert"), QStringLiteral("PL/DPL"),
+            QStringLiteral("Lock Out"),    QStringLiteral("Attenuator"), QStringLiteral("Mode"),
+            QStringLiteral("Step")};
+}
+
+QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ubc33,
+                             bool first_rule) {
+    QString c = current;
+    if (first_rule && bc785d == 0 && x96 == 0) c = QStringLiteral("BC250D");
+    if (bc785d == 1 && x96 == 0) c = QStringLiteral("BC785D");
+    if (bc785d == 0 && x96 == 1) c = QStringLiteral("BC296D");
+    if (bc785d == 1 && x96 == 1) c = QStringLiteral("BC796D");
+    if (ubc33 == 1) c = QStringLiteral("UBC3300");
+    return c;
+}
+
+QStringList delay_list_entries(int bc785d) {
+    QStringList l{QStringLiteral("None")};
+    if (bc785d == 1) l << QStringLiteral("1");
+    l << QStringLiteral("2");
+    if (bc785d == 1) {
+        l << QStringLiteral("4") << QStringLiteral("Inf.") << QStringLiteral("-2")
+          << QStringLiteral("-5") << QStringLiteral("-10");
+    }
+    l << QString();
+    return l;
+}
+
+QStringList step_list_entries(int x96, int ubc33) {
+    QStringList l{QStringLiteral("5.0")};
+    if (x96 == 1 || ubc33 == 1) l << QStringLiteral("6.25");
+    l << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5");
+    if (ubc33 == 1) l << QStringLiteral("20.0");
+    l << QStringLiteral("25.0") << QStringLiteral("50.0") << QStringLiteral("100.0")
+      << QStringLiteral("Auto") << QString();
+    return l;
+}
+
+QString bank_tab_caption(int bank) {
+    return QString::number(bank + 1) + QStringLiteral(": ") + state().bank_tags[bank];
+}
+
+QString bank_name(int bank) {
+    if (bank >= 10) return QStringLiteral("Dummy Bank");
+    return QStringLiteral("Bank ") + QString::number(bank + 1);
+}
+
+QString bank_menu_caption(int bank) {
+    QString t = state().bank_tags[bank];
+    qsizetype i = 0;
+    while (i < t.size() && t[i] == u' ') ++i;
+    return t.mid(i);
+}
+
+WindowPlacement read_window_dat() {
+    WindowPlacement p;
+    const auto v = read_numbers(program_file(QStringLiteral("window.dat")), 5, &p.exists);
+    auto value = [&](std::size_t i, double substitute) -> std::optional<double> {
+        if (i >= v.size()) return std::nullopt;
+        return v[i] < 0 ? substitute : v[i];
+    };
+    p.left = value(0, 100);
+    p.top = value(1, 100);
+    p.width = value(2, 1000);
+    p.height = value(3, 1000);
+    p.maximised = v.size() > 4 && v[4] == 2;
+    return p;
+}
+
+bool write_window_dat(double left, double top, double width, double height, int window_state) {
+    return write_numbers(QStringLiteral("window.dat"),
+                         {std::round(left), std::round(top), std::round(width), std::round(height),
+                          static_cast<double>(window_state)});
+}
+
+QString column_widths_file(int bc785d) {
+    return bc785d == 1 ? QStringLiteral("tabw785.ini") : QStringLiteral("tabw250.ini");
+}
+
+std::vector<int> read_column_widths(int bc785d) {
+    const int count = bc785d == 1 ? 11 : 10;
+    const double lo = bc785d == 1 ? 100 : 10;
+    const double hi = bc785d == 1 ? 7000 : 9000;
+    bool exists = false;
+    const auto v = read_numbers(program_file(column_widths_file(bc785d)), count, &exists);
+    std::vector<int> out;
+    for (double w : v) {
+        if (w <= lo) w = lo;
+        if (w >= hi) w = hi;
+        out.push_back(static_cast<int>(round_half_even(w)));
+    }
+    return out;
+}
+
+bool write_column_widths(int bc785d, const std::vector<int>& widths) {
+    std::vector<double> v(widths.begin(), widths.end());
+    return write_numbers(column_widths_file(bc785d), v);
+}
+
+}  // namespace kyv

@@ -1,0 +1,66 @@
+// The main window's layout data that needs no window: the captions and
+// width samples of the field codes, the captions of the edit bar's value
+// buttons, the column captions of each scanner family, the entries of the
+// delay and step lists, the scanner menu's caption, the bank captions, and
+// the files window.dat, tabw250.ini and tabw785.ini.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kyv {
+
+// Caption of field code 1..13 ("" for 4 and anything else).
+QString field_caption(int code);
+// The sample text whose width in the main window's font is the default
+// width of field code 1..13.
+QString field_width_sample(int code);
+
+// Fills `column_caption` and `column_width` for codes 1..13; `width_twips`
+// measures a text in the main window's font.
+void fill_column_tables(const std::function<double(const QString&)>& width_twips);
+
+// Fills `toggle_values` (the value buttons' captions by field code).
+void fill_toggle_values();
+
+// The data-column captions of the scanner family `bc785d`.
+QStringList family_captions(int bc785d);
+
+// The scanner menu's caption from the model flags, starting from `current`.
+// The start-up leaves the design caption for the BC250D (`first_rule` false).
+QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ubc33,
+                             bool first_rule);
+
+// The entries of the delay-time lists and of the step lists.
+QStringList delay_list_entries(int bc785d);
+QStringList step_list_entries(int x96, int ubc33);
+
+// "1: " .. "10: " followed by the bank's tag (banks 0..9).
+QString bank_tab_caption(int bank);
+// "Bank 1" .. "Bank 10", "Dummy Bank".
+QString bank_name(int bank);
+// A bank tag without its leading blanks (the View menu's bank items).
+QString bank_menu_caption(int bank);
+
+// window.dat: left, top, width and height in twips, then the window state.
+struct WindowPlacement {
+    bool exists = false;
+    // Each value as read; a negative left or top reads as 100, a negative
+    // width or height as 1000. Values past the end of the file are missing.
+    std::optional<double> left, top, width, height;
+    bool maximised = false;  // the fifth value reads as 2
+};
+WindowPlacement read_window_dat();
+bool write_window_dat(double left, double top, double width, double height, int window_state);
+
+// The grid's column widths of the family `bc785d`: tabw785.ini with 11
+// widths limited to 100..7000 twips, or tabw250.ini with 10 widths limited
+// to 10..9000. Empty when the file does not exist; shorter when the file is.
+std::vector<int> read_column_widths(int bc785d);
+bool write_column_widths(int bc785d, const std::vector<int>& widths);
+QString column_widths_file(int bc785d);
+
+}  // namespace kyv

@@ -1,0 +1,1034 @@
+#include "app/memtab.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/icons.h"
+#include "app/info.h"
+#include "app/layouttables.h"
+#include "app/settings.h"
+#include "memory/bandplans.h"
+#include "memory/datafiles.h"
+#include "memory/gridbank.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+int tw(double twips) {
+    return twips_to_px(twips);
+}
+double twips_of(int px) {
+    return px_to_twips(px);
+}
+
+// ---- menu building
+
+QAction* add_item(QWidget* menu, const char* name, const QString& caption,
+                  const QKeySequence& key = {}) {
+    auto* a = new QAction(caption, menu);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    menu->addAction(a);
+    return a;
+}
+
+QAction* add_hidden(QWidget* menu, const char* name, const QString& caption) {
+    QAction* a = add_item(menu, name, caption);
+    a->setVisible(false);
+    return a;
+}
+
+QMenu* add_menu(QMenuBar* bar, const char* name, const QString& title) {
+    auto* m = bar->addMenu(title);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+QMenu* add_submenu(QMenu* parent, const char* name, const QString& title) {
+    auto* m = parent->addMenu(title);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+void separator(QMenu* m) {
+    m->addSeparator();
+}
+
+QString padded(const char* caption, int blanks, const char* tail) {
+    return QString::fromLatin1(caption) + QString(blanks, u' ') + QString::fromLatin1(tail);
+}
+
+// ---- toolbar tables
+
+struct ButtonDef {
+    int number;
+    const char* tooltip;
+    const char* icon;
+};
+
+constexpr ButtonDef kToolbar1[] = {
+    {1, "End program", "exit"},
+    {3, "Open a file from disk", "open"},
+    {4, "Save a file", "save"},
+    {6, "Undo", "undo"},
+    {8, "Cut", "cut"},
+    {9, "Copy", "copy"},
+    {10, "Paste", "paste"},
+    {12, "Copy/Move/Swap channels", "channels"},
+    {13, "Copy/Move/Swap Banks", "banks"},
+    {15, "Clear selected lines", "clear_lines"},
+    {16, "Insert empty line", "insert_line"},
+    {17, "Remove empty lines", "remove_empty"},
+    {18, "Remove lines and shift up", "shift_up"},
+    {19, "Clear selected area", "clear_area"},
+    {21, "Fill Down", "fill_down"},
+    {22, "Fill Series", "fill_series"},
+    {23, "Fill line with default data", "default_line"},
+    {25, "Search Range Editor", "range"},
+    {27, "Read data from scanner", "read"},
+    {28, "Send data to scanner", "send"},
+    {30, "", "popup_info"},
+    {31, "", "help"},
+};
+constexpr int kToolbar1Count = 31;
+
+constexpr ButtonDef kToolbar2[] = {
+    {1, "Print option", "print"},
+    {3, "Advanced Data Import", "import"},
+    {4, "WebCatcher", "web"},
+    {6, "Direct Tune", "tune"},
+    {8, "Cut Line(s)", "cut_lines"},
+    {9, "Copy Line(s)", "copy_lines"},
+    {10, "Paste Line(s)", "paste_lines"},
+    {12, "Clear sheet", "clear_area"},
+    {13, "Center memory tags", "center_tags"},
+    {15, "Sort Ascending", "sort_up"},
+    {16, "Sort Decending", "sort_down"},
+    {17, "Find Duplicates", "find_dupl"},
+    {18, "Remove Duplicates", "remove_dupl"},
+    {19, "EasyFill", "easy_fill"},
+    {21, "Find", "find"},
+    {22, "Check data is valid", "check"},
+    {24, "Virtual Control Panel", "panel"},
+    {26, "Setup bank tags", "bank_tags"},
+    {27, "Software setup", "setup"},
+    {29, "Shift Channel Down", "shift_down_ch"},
+    {30, "Shift Channel up", "shift_up_ch"},
+};
+constexpr int kToolbar2Count = 30;
+
+// Status bar panels: help line, bank map, bank name, progress, the
+// selection's first and last channel.
+const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
+
+}  // namespace
+
+// ================================================================= building
+
+MemTab::MemTab(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("memtab"));
+    setFont(design_font(QStringLiteral("Arial"), 8.25));
+    setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));
+    build_menus();
+    build_toolbars();
+    build_edit_bar();
+    build_body();
+    build_timers();
+    install_hooks();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::min(1100, area.width() * 9 / 10), std::min(760, area.height() * 9 / 10));
+    }
+}
+
+MemTab::~MemTab() {
+    MainHooks& h = hooks();
+    h.show_progress = nullptr;
+    h.hide_progress = nullptr;
+    h.clear_tag_combos = nullptr;
+    h.fill_tag_combos = nullptr;
+    h.bank_captions_changed = nullptr;
+    h.show_bank = nullptr;
+    h.fnaam_changed = nullptr;
+    h.commit_bank = nullptr;
+    set_empty_status_target(nullptr);
+}
+
+void MemTab::build_menus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = add_menu(bar, "mnu_file", QStringLiteral("&File"));
+    add_item(file, "menunew", QStringLiteral("&New"));
+    separator(file);
+    add_item(file, "tabopen", QStringLiteral("&Open"));
+    add_hidden(file, "open_special", QStringLiteral("Open special"));
+    add_item(file, "savenu", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_item(file, "tabsaveas", QStringLiteral("Save &As"));
+    separator(file);
+    QMenu* imp = add_submenu(file, "mnuimp2", QStringLiteral("&Import"));
+    add_hidden(imp, "imp_icf", QStringLiteral("Import &ICF File"));
+    add_item(imp, "impadv", QStringLiteral("Import ICF File &Advanced..."));
+    separator(imp);
+    add_item(imp, "imp_ic2", QStringLiteral("Frequencies from MEM File..."));
+    separator(imp);
+    add_item(imp, "imp_trtags", QStringLiteral("Trunk ID's and Tags from MEM file"));
+    add_hidden(imp, "imp_trset", QStringLiteral("Trunk Settings from MEM file"));
+    add_hidden(imp, "imp_search", QStringLiteral("Search Range Data from MEM file"));
+    separator(file);
+    add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
+    separator(file);
+    add_item(file, "expcsv", QStringLiteral("&Export CSV Data"));
+    separator(file);
+    add_item(file, "menuprint", QStringLiteral("&Print..."));
+    add_hidden(file, "print_setup", QStringLiteral("Setup Printer Layout"));
+    separator(file);
+    add_item(file, "imp_csv", QStringLiteral("&Advanced Data Import"));
+    add_item(file, "catch", QStringLiteral("Web Frequency &Catcher"));
+    add_hidden(file, "backup_restore", QStringLiteral("&Backup and Restore"));
+    const char* const recent[] = {"-", "No old Files", "file2", "file3", "file4"};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = QStringLiteral("filenaam(%1)").arg(i).toLatin1();
+        add_hidden(file, name.constData(), QString::fromLatin1(recent[i]));
+    }
+    separator(file);
+    add_item(file, "exit_tab", QStringLiteral("E&xit"));
+
+    QMenu* edit = add_menu(bar, "mnu_edit", QStringLiteral("&Edit"));
+    add_item(edit, "tabundo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    separator(edit);
+    add_item(edit, "tab_cut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    add_item(edit, "tab_copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    add_item(edit, "tab_paste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    add_item(edit, "tab_delete", padded("&Delete", 30, "Del"));
+    separator(edit);
+    add_item(edit, "cut_line", QStringLiteral("Cut Line(s)"));
+    add_item(edit, "copy_line", QStringLiteral("Copy Line(s)"));
+    add_item(edit, "paste_line", QStringLiteral("Paste Line(s)"));
+    add_hidden(edit, "paste_special", QStringLiteral("Paste Line Special"));
+    separator(edit);
+    add_item(edit, "copy_channhels", QStringLiteral("Copy/Move/Swap Memory &Channels"));
+    add_item(edit, "swapbanks", QStringLiteral("Copy/Move/Swap Memory &Banks"));
+    separator(edit);
+    add_item(edit, "edit_shiftup", QStringLiteral("Shift Channel Up"));
+    add_item(edit, "edit_shiftdown", QStringLiteral("Shift Channel Down"));
+    separator(edit);
+    add_item(edit, "tabselect", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    separator(edit);
+    add_item(edit, "menufind", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    add_item(edit, "menu_repl", QStringLiteral("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    separator(edit);
+    add_item(edit, "menucreate", QStringLiteral("C&lear Current Bank"));
+
+    QMenu* view = add_menu(bar, "mnu_view", QStringLiteral("&View"));
+    for (int i = 0; i <= 11; ++i) {
+        const QString caption = i < 10    ? QStringLiteral("Bank %1").arg(i + 1)
+                                : i == 10 ? QStringLiteral("Dummy")
+                                          : QStringLiteral("Search / Edge");
+        const QByteArray name = QStringLiteral("bk0(%1)").arg(i).toLatin1();
+        QAction* a = add_item(view, name.constData(), caption);
+        a->setCheckable(true);
+        if (i == 11) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        } else {
+            connect(a, &QAction::triggered, this, [this, i] { bk0_click(i); });
+        }
+    }
+    action(QStringLiteral("bk0(0)"))->setChecked(true);
+    separator(view);
+    QAction* toolbar_item = add_item(view, "mnu_toolb", QStringLiteral("Toolbar"));
+    toolbar_item->setCheckable(true);
+    toolbar_item->setChecked(true);
+    connect(toolbar_item, &QAction::triggered, this, [this](bool checked_now) {
+        // The item carried the mark before the click when it no longer does.
+        if (!checked_now) {
+            hide_toolbar();
+        } else {
+            show_toolbar();
+        }
+    });
+    QAction* helpbar = add_hidden(view, "nu_hbar", QStringLiteral("Helpbar"));
+    helpbar->setEnabled(false);
+    separator(view);
+    add_item(view, "restable", QStringLiteral("Reset Table Width"));
+
+    QMenu* options = add_menu(bar, "mnu_options", QStringLiteral("&Options"));
+    add_item(options, "memtab_delline", padded("&Clear Selected Lines", 10, "Shift Del"));
+    add_item(options, "memtab_inslin", QStringLiteral("&Insert Empty Line"));
+    add_item(options, "memtab_remlines", QStringLiteral("Remove &All Empty Lines"));
+    add_item(options, "memtab_shiftup", QStringLiteral("&Remove Selected Lines  "));
+    separator(options);
+    add_item(options, "remove_pass", QStringLiteral("Clear All &Lockout Channels"));
+    add_hidden(options, "remove_pskip", QStringLiteral("Clear All &Pskip Channels"));
+    separator(options);
+    add_item(options, "menu_fd", QStringLiteral("&Fill Down"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    add_item(options, "menu_fs", QStringLiteral("Fill Series"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    separator(options);
+    add_item(options, "emptystatus", QStringLiteral("Show Bank Empty Status"));
+    separator(options);
+    QMenu* dupl = add_submenu(options, "memdupli", QStringLiteral("Find &Duplicate Channels"));
+    add_item(dupl, "fd_curbank", QStringLiteral("in Current Bank"));
+    add_item(dupl, "fd_allbanks", QStringLiteral("in All Banks"));
+    add_item(dupl, "find_duplisub", QStringLiteral("Including Subtone"));
+    add_item(options, "remove_dupli", QStringLiteral("Remove D&uplicate Channels"));
+    separator(options);
+    QMenu* sort = add_submenu(options, "memtab_sort", QStringLiteral("&Sort by Frequency "));
+    add_item(sort, "sort_allb", QStringLiteral("&Ascending"));
+    add_item(sort, "sort_rangedown", QStringLiteral("&Descending"));
+    add_hidden(sort, "sort_oldup", QStringLiteral("&Ascending OLD"));
+    add_hidden(sort, "sort_olddown", QStringLiteral("&Descending OLD"));
+    add_item(options, "tabeasy", QStringLiteral("&Easy Fill"));
+    separator(options);
+    add_item(options, "checktab", QStringLiteral("Check &Data In Table"));
+    separator(options);
+    QMenu* runband = add_submenu(options, "runband", QStringLiteral("Check Table using &Bandplan"));
+    add_item(runband, "runband1", QStringLiteral("Current Bank"));
+    add_item(runband, "runband2", QStringLiteral("All Banks"));
+    separator(options);
+    QMenu* tags = add_submenu(options, "tag_ption", QStringLiteral("Table Tags Options"));
+    add_item(tags, "center_tags", QStringLiteral("Center Memory Tags"));
+    add_item(tags, "rem_space", QStringLiteral("Remove Leading Spaces"));
+    add_hidden(options, "lockout_freqs", QStringLiteral("&Lockout Frequencies"));
+    add_hidden(options, "offset_presets", QStringLiteral("Preset &Offset Settings"));
+
+    QMenu* scanner = add_menu(bar, "men_ar5", QStringLiteral("&BC250D"));
+    add_item(scanner, "menread", QStringLiteral("&Read Data From Scanner"),
+             QKeySequence(Qt::Key_F5));
+    add_item(scanner, "memsend", QStringLiteral("&Send Data To Scanner"), QKeySequence(Qt::Key_F6));
+    add_hidden(scanner, "send_debug", QStringLiteral("Send Data Debug"));
+    separator(scanner);
+    add_item(scanner, "vc", QStringLiteral("&Virtual Control"), QKeySequence(Qt::Key_F12));
+    separator(scanner);
+    // Direct Tune carries a check mark while it is on; the command that
+    // switches it comes with the serial link.
+    add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
+    separator(scanner);
+    add_item(scanner, "mnu_prioch", QStringLiteral("Priority Channels"));
+    separator(scanner);
+    add_item(scanner, "other82", QStringLiteral("&Other Options"));
+    separator(scanner);
+    add_item(scanner, "setdelay", QStringLiteral("&Easy program"));
+    separator(scanner);
+    add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
+
+    QMenu* trunk = add_menu(bar, "mnu_trunk", QStringLiteral("&Trunk"));
+    add_item(trunk, "mnu_idlist", QStringLiteral("&ID List"));
+    add_item(trunk, "trunkset", QStringLiteral("&System Settings"));
+
+    QMenu* search = add_menu(bar, "mnu_search", QStringLiteral("Sea&rch"));
+    add_item(search, "redit", QStringLiteral("&Range Editor"));
+    add_hidden(search, "sextend_item", QStringLiteral("Search Range &Extender"));
+
+    QMenu* setup = add_menu(bar, "mnu_setup", QStringLiteral("&Setup"));
+    add_item(setup, "tbtags", QStringLiteral("&Bank Tags"));
+    separator(setup);
+    add_item(setup, "set_search", QStringLiteral("&Active Banks"));
+    separator(setup);
+    add_item(setup, "setdef", QStringLiteral("Setup &Default Data"));
+    add_item(setup, "soft_options", QStringLiteral("&Software Options"));
+
+    QMenu* help = add_menu(bar, "mnu_help", QStringLiteral("&Help"));
+    add_item(help, "help_edit", QStringLiteral("&Contents"));
+    add_item(help, "srchelp", QStringLiteral("&Search For Help On.."));
+    separator(help);
+    add_item(help, "open_manaul", QStringLiteral("Read User Manual"));
+    separator(help);
+    add_item(help, "shortkey", QStringLiteral("&Keyboard Shortcuts"));
+    separator(help);
+    add_item(help, "hpabout", QStringLiteral("&About"));
+
+    // The grid's pop-up menu.
+    tabpop = new QMenu(this);
+    tabpop->setObjectName(QStringLiteral("tabpop"));
+    add_item(tabpop, "popcut", QStringLiteral("Cut "));
+    add_item(tabpop, "popcopy", QStringLiteral("Copy"));
+    add_item(tabpop, "tabpaste", QStringLiteral("Paste"));
+    add_item(tabpop, "pop_delete", QStringLiteral("Delete"));
+    separator(tabpop);
+    add_item(tabpop, "popcline", QStringLiteral("Cut Line"));
+    add_item(tabpop, "popcopyline", QStringLiteral("Copy Line"));
+    add_item(tabpop, "poppasteline", QStringLiteral("Paste Line"));
+    separator(tabpop);
+    add_item(tabpop, "popdel", QStringLiteral("Clear Selected Lines"));
+    add_item(tabpop, "popinster", QStringLiteral("Insert Line"));
+    add_item(tabpop, "popshift", QStringLiteral("Remove Selected Lines"));
+    separator(tabpop);
+    add_item(tabpop, "pop_shiftup", QStringLiteral("Shift Channel Up"));
+    add_item(tabpop, "pop_shiftdown", QStringLiteral("Shift Channel Down"));
+    separator(tabpop);
+    add_item(tabpop, "easypopup", QStringLiteral("Easy Fill"));
+    separator(tabpop);
+    add_item(tabpop, "popfill", QStringLiteral("Fill Down"));
+}
+
+void MemTab::build_toolbars() {
+    auto build = [this](QToolBar* bar, int index, const ButtonDef* defs, std::size_t def_count,
+                        int count) {
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(20, 20));
+        bar->setMinimumHeight(tw(390));
+        bar->setContentsMargins(0, 0, 0, 0);
+        for (int n = 1; n <= count; ++n) {
+            const ButtonDef* def = nullptr;
+            for (std::size_t i = 0; i < def_count; ++i) {
+                if (defs[i].number == n) def = &defs[i];
+            }
+            QAction* a = nullptr;
+            if (!def) {
+                a = bar->addSeparator();
+            } else {
+                a = bar->addAction(toolbar_icon(QString::fromLatin1(def->icon), style()),
+                                   QString::fromLatin1(def->tooltip));
+                a->setToolTip(QString::fromLatin1(def->tooltip));
+                connect(a, &QAction::triggered, this,
+                        [this, index, n] { toolbar_click(index, n); });
+            }
+            a->setObjectName(QStringLiteral("Toolbar%1(%2)").arg(index).arg(n));
+            a->setProperty("button", n);
+            toolbar_buttons_[static_cast<std::size_t>(index)][static_cast<std::size_t>(n)] = a;
+        }
+    };
+    Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    build(Toolbar1, 1, kToolbar1, std::size(kToolbar1), kToolbar1Count);
+    Toolbar2 = new QToolBar(QStringLiteral("Toolbar2"));
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    build(Toolbar2, 2, kToolbar2, std::size(kToolbar2), kToolbar2Count);
+}
+
+void MemTab::build_edit_bar() {
+    Picture2 = new QWidget;
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setMinimumHeight(tw(495));
+
+    frame3d2 = new QWidget(Picture2);
+    frame3d2->setObjectName(QStringLiteral("frame3d2"));
+    frame3d3 = new QWidget(Picture2);
+    frame3d3->setObjectName(QStringLiteral("frame3d3"));
+    frame3d3->hide();
+
+    const int y = tw(60);
+    const int h = tw(495) - 2 * y;
+    Text1 = new QLineEdit(frame3d2);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(tw(120), y, tw(1755), h);
+    Text1->setMaxLength(10);
+
+    Label1 = new Label({}, frame3d2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    auto combo = [this, y, h](const char* name, bool sorted, bool editable = false) {
+        auto* c = new ListCombo(frame3d2, sorted);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        if (editable) c->setInsertPolicy(QComboBox::NoInsert);  // typed text is no new entry
+        c->setGeometry(Text1->x(), y, tw(1755), h);
+        c->hide();
+        return c;
+    };
+    textcombo = combo("textcombo", true);
+    for (int b = 0; b < 10; ++b) {
+        const QByteArray name = QStringLiteral("bankcombo(%1)").arg(b).toLatin1();
+        bankcombo[static_cast<std::size_t>(b)] = combo(name.constData(), true);
+    }
+    combostep = combo("combostep", false);
+    ctc = combo("ctc", false, true);
+    offsetcombo = combo("offsetcombo", false);
+    dcsc = combo("dcsc", false);
+
+    command2 = new QPushButton(QStringLiteral("Info"), frame3d2);
+    command2->setObjectName(QStringLiteral("command2"));
+    command2->setGeometry(tw(4000), y, tw(900), h);
+
+    for (int k = 0; k < 5; ++k) {
+        auto* b = new OptionButton(QStringLiteral(" "), frame3d3);
+        b->setObjectName(QStringLiteral("option3d1(%1)").arg(k));
+        b->setGeometry(tw(120 + k * 1000), y, tw(950), h);
+        b->setFocusPolicy(Qt::NoFocus);
+        option3d1[static_cast<std::size_t>(k)] = b;
+    }
+}
+
+void MemTab::build_body() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    CoolBar1 = new QWidget(client);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    auto* bands = new QVBoxLayout(CoolBar1);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
+    bands->addWidget(Toolbar1);
+    bands->addWidget(Toolbar2);
+    bands->addWidget(Picture2);
+
+    tabbed1 = new TabStrip(client);
+    tabbed1->setObjectName(QStringLiteral("tabbed1"));
+    for (int i = 0; i < 10; ++i) tabbed1->add_tab(QStringLiteral("Bank %1").arg(i + 1));
+    tabbed1->add_tab(QStringLiteral("Dummy"));
+    tabbed1->on_click = [this] { tabbed1_click(); };
+
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    memtabel = new FlexGrid(Picture1);
+    memtabel->setObjectName(QStringLiteral("memtabel"));
+    memtabel->on_sel_change = [this] { memtabel_sel_change(); };
+
+    // Hidden lists: the lookup twins and the copies of the tone lists.
+    auto hidden_list = [client](const char* name) {
+        auto* c = new ListCombo(client);
+        c->setObjectName(QString::fromLatin1(name));
+        c->hide();
+        return c;
+    };
+    ctc2 = hidden_list("ctc2");
+    dcsc2 = hidden_list("dcsc2");
+    step2 = hidden_list("step2");
+    off2 = hidden_list("off2");
+
+    StatusBar1 = new StatusBar(kStatusPanels, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+    StatusBar1->set_panel_text(3, QStringLiteral("Bank 1"));
+    prstatus = new ProgressBar(this);
+    prstatus->setObjectName(QStringLiteral("prstatus"));
+    prstatus->hide();
+
+    Label4 = new Label({}, client);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->hide();
+    Label4->on_change = [this] { StatusBar1->set_panel_text(1, Label4->caption()); };
+    Label9 = new Label(QStringLiteral("Bank 1"), client);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->hide();
+    Label9->on_change = [this] { StatusBar1->set_panel_text(3, Label9->caption()); };
+}
+
+void MemTab::build_timers() {
+    auto timer = [this](const char* name, int interval, bool enabled) {
+        auto* t = new Timer(this, interval, enabled);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+    Timer1 = timer("Timer1", 500, false);
+    Timer3 = timer("Timer3", 60000, true);
+    Timer4 = timer("Timer4", 200, false);
+    Timer5 = timer("Timer5", 3000, false);
+    Timer6 = timer("Timer6", 750, false);
+    // What the timers do comes with the command layer: the automatic backup
+    // (Timer3), reopening the last file (Timer4), opening the control panel
+    // (Timer6), the panel's aftermath (Timer1, Timer5). Timer4 and Timer6 fire
+    // once.
+    Timer4->on_timer = [this] { Timer4->set_enabled(false); };
+    Timer6->on_timer = [this] { Timer6->set_enabled(false); };
+}
+
+void MemTab::install_hooks() {
+    MainHooks& h = hooks();
+    h.show_progress = [this](int percent) { show_progress(percent); };
+    h.hide_progress = [this] { hide_progress(); };
+    h.clear_tag_combos = [this] { clear_tag_combos(); };
+    h.fill_tag_combos = [this] { fill_tag_combos(); };
+    h.bank_captions_changed = [this] { set_bank_captions(DummyTab::Keep); };
+    h.show_bank = [this] {
+        show_bank(*memtabel);
+        memtabel->set_visible(true);
+    };
+    h.fnaam_changed = [this] { setWindowTitle(state().main_caption); };
+    h.commit_bank = [this] { commit_bank(*memtabel); };
+    set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
+}
+
+QAction* MemTab::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QMenu* MemTab::menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
+
+QAction* MemTab::toolbar_button(int toolbar, int number) const {
+    if (toolbar < 1 || toolbar > 2 || number < 1 || number > 31) return nullptr;
+    return toolbar_buttons_[static_cast<std::size_t>(toolbar)][static_cast<std::size_t>(number)];
+}
+
+void MemTab::toolbar_click(int, int) {
+    // The toolbars' commands come with the command layer.
+}
+
+// ================================================================= start-up
+
+bool MemTab::load() {
+    State& s = state();
+
+    // Before the splash.
+    s.backup_hold = 0;
+    s.font_found = 0;
+    {
+        const QStringList names = installed_font_names();
+        const QString lucida = screen_family(QStringLiteral("Lucida Console"));
+        const QString courier = screen_family(QStringLiteral("Courier New"));
+        for (const QString& n : names) {
+            if (n == lucida) s.font_found = 2;
+        }
+        for (const QString& n : names) {
+            if (n == courier) s.font_found = 1;
+        }
+    }
+    s.x96 = 0;
+    for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
+    s.manager_mode = QStringLiteral("Memory Manager");
+    s.bc785d = 0;
+    s.loading = 1;
+
+    {
+        Info info;
+        if (!info.load()) return false;
+        ui().show_modal(info);
+    }
+
+    // After the splash.
+    for (int b = 0; b < 10; ++b) {
+        ListCombo* c = bankcombo[static_cast<std::size_t>(b)];
+        c->resize(tw(3000), c->height());
+        if (b > 0) c->move(bankcombo[0]->pos());
+    }
+    fill_bandplan1();
+    fill_bandplan3_check();
+    fill_bandplan3();
+    fill_bandplan4();
+    fill_bandplan5();
+    load_defdata();
+    memtabel->set_fixed_color(QColor(0, 255, 255));
+    set_scanner_menu_caption(false);
+    command2->setVisible(s.cfg.infob == 1);
+    for (int b = 0; b <= 9; ++b) {
+        for (int l = 0; l <= 9; ++l)
+            s.list_tags[b][l] = QStringLiteral("Bank %1 List %2").arg(b + 1).arg(l + 1);
+    }
+    for (int b = 0; b <= 10; ++b) s.undo_available[b] = 0;
+    s.current_bank = 0;
+    setWindowTitle(s.main_caption);
+    s.grid_rows = 100;
+    fill_toggle_values();
+    fill_column_tables();
+    s.grid_colcount = 11;
+    s.grid_cols = 10;
+    memtabel->set_cols(12);
+    memtabel->set_rows(101);
+    memtabel->set_row_height(0, 500);
+    memtabel->set_col_width(0, 250);
+    s.datachanged = 0;
+
+    if (s.cfg.window == 1) {
+        const WindowPlacement p = read_window_dat();
+        if (!p.exists) {
+            start_maximised_ = true;
+        } else {
+            start_maximised_ = false;
+            if (p.left) move(tw(*p.left), y());
+            if (p.top) move(x(), tw(*p.top));
+            if (p.width) resize(tw(*p.width), height());
+            if (p.height) resize(width(), tw(*p.height));
+            if (p.maximised) start_maximised_ = true;
+        }
+    }
+
+    cmdialog2_flags_ = dlgflag::kHideReadOnly | dlgflag::kOverwritePrompt | dlgflag::kFileMustExist;
+
+    for (int b = 0; b <= 9; ++b) s.bank_tags[b] = QStringLiteral("Bank: %1").arg(b + 1);
+    s.bank_tags[10] = QStringLiteral("Dummy");
+    s.bank_tags[11] = QStringLiteral("Search");
+    if (s.cfg.remtags == 1) load_bank_tags();
+    if (s.cfg.remtrunk == 1) load_trunk_types();
+    set_bank_captions(DummyTab::TagAlone);
+
+    fill_delay_lists();
+    fill_step_lists();
+
+    if (s.cfg.toolbar == 0) {
+        hide_toolbar();
+    } else if (s.cfg.toolbar == 1) {
+        show_toolbar();
+    }
+
+    fill_ctcss();
+    fill_dcs();
+    fill_tone_lists();
+    fill_code_lists();
+    add_tone_variants();
+    add_code_variants();
+
+    init_grid();
+    set_family_columns();
+    layout_grid();
+    if (s.cfg.align < 0 || s.cfg.align > 2) s.cfg.align = 0;
+    apply_alignment();
+    memtabel->set_visible(true);
+
+    for (auto& bank : s.memdata) {
+        for (auto& slot : bank) {
+            for (auto& field : slot) field.clear();
+        }
+    }
+
+    if (s.cfg.tabwidth == 1) {
+        const std::vector<int> widths = read_column_widths(s.bc785d);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            memtabel->set_col_width(static_cast<int>(i) + 1, widths[i]);
+    }
+
+    load_bandplan();
+
+    for (int r = 1; r <= 100; ++r) memtabel->set_text_matrix(r, 0, QString::number(r));
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+
+    s.loading = 0;
+    command2->move(Text1->x() + Text1->width() + tw(500), command2->y());
+    if (s.cfg.loadlast == 1) Timer4->set_enabled(true);
+    if (s.cfg.vstart == 1) Timer6->set_enabled(true);
+    return true;
+}
+
+// ================================================================= layout
+
+double MemTab::text_width_twips(const QString& text) const {
+    return twips_of(1) * QFontMetricsF(font()).horizontalAdvance(text);
+}
+
+void MemTab::fill_column_tables() {
+    ::kyv::fill_column_tables([this](const QString& t) { return text_width_twips(t); });
+}
+
+void MemTab::fill_tone_lists() {
+    const State& s = state();
+    QStringList tones{QStringLiteral("None")};
+    for (int i = 1; i <= 38; ++i) tones << s.ctcss_table[i];
+    ctc->add_items(tones);
+    QStringList copy;
+    for (int i = 0; i < ctc->list_count(); ++i) copy << ctc->list_item(i);
+    ctc2->add_items(copy);
+}
+
+void MemTab::fill_code_lists() {
+    const State& s = state();
+    QStringList codes;
+    for (int i = 0; i <= 103; ++i) codes << s.dcs_table[i];
+    for (ListCombo* c : {dcsc, ctc, ctc2, dcsc2}) c->add_items(codes);
+}
+
+void MemTab::add_tone_variants() {
+    const State& s = state();
+    QStringList tones;
+    for (int i = 41; i <= 78; ++i) tones << s.ctcss_table[i];
+    ctc->add_items(tones);
+    ctc2->add_items(tones);
+}
+
+void MemTab::add_code_variants() {
+    const State& s = state();
+    QStringList codes;
+    for (int i = 110; i <= 213; ++i) codes << s.dcs_table[i];
+    codes << QString();
+    ctc->add_items(codes);
+    ctc2->add_items(codes);
+}
+
+void MemTab::init_grid() {
+    State& s = state();
+    // Pending window events are handled first.
+    clock().process_events();
+    memtabel->set_row(0);
+    s.grid_cols = s.grid_colcount;
+    memtabel->set_cols(s.grid_colcount + 1);
+    memtabel->set_rows(101);
+    s.grid_rows = 100;
+    for (int i = 1; i <= s.grid_colcount && i < 16; ++i) {
+        memtabel->set_col(i);
+        memtabel->set_text_matrix(0, i, s.column_caption[i]);
+        s.grid_caption[i] = s.column_caption[i];
+        memtabel->set_col_width(i, s.column_width[i]);
+    }
+}
+
+void MemTab::set_family_columns() {
+    State& s = state();
+    const QStringList captions = family_captions(s.bc785d);
+    for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
+    s.grid_cols = static_cast<i16>(captions.size());
+    s.grid_colcount = static_cast<i16>(captions.size() + 1);
+}
+
+void MemTab::layout_grid() {
+    State& s = state();
+    s.grid_rows = 100;
+    memtabel->set_cols(s.grid_cols + 1);
+    memtabel->set_row(0);
+    for (int i = 1; i <= s.grid_cols && i < 16; ++i) {
+        memtabel->set_col(i);
+        memtabel->set_text_matrix(0, i, s.grid_caption[i]);
+        for (int code = 1; code < 16; ++code) {
+            if (s.column_caption[code] == s.grid_caption[i]) {
+                memtabel->set_col_width(i, s.column_width[code]);
+                break;
+            }
+        }
+    }
+    show_bank(*memtabel);
+    memtabel->set_visible(true);
+}
+
+void MemTab::apply_alignment() {
+    const int align = state().cfg.align;
+    if (align < 0 || align > 2) return;
+    const Qt::Alignment a = align == 0   ? Qt::AlignLeft
+                            : align == 1 ? Qt::AlignHCenter
+                                         : Qt::AlignRight;
+    for (int c = 0; c <= state().grid_cols; ++c)
+        memtabel->set_col_alignment(c, a | Qt::AlignVCenter);
+}
+
+int MemTab::outer_width_px() const {
+    const int frame = frameGeometry().width() - geometry().width();
+    return width() + (frame > 0 ? frame : 8);
+}
+
+int MemTab::outer_height_px() const {
+    const int frame = frameGeometry().height() - geometry().height();
+    if (frame > 0) return height() + frame;
+    // Without a window manager the window has no frame; count a title bar
+    // and borders as the window's height does elsewhere.
+    return height() + style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+}
+
+void MemTab::arrange() {
+    const double W = twips_of(outer_width_px());
+    const double H = twips_of(outer_height_px());
+    CoolBar1->setGeometry(0, 0, centralWidget()->width(), CoolBar1->sizeHint().height());
+    const double cool_h = twips_of(CoolBar1->height());
+    const double status_h = twips_of(StatusBar1->height());
+
+    auto set_height = [](QWidget* w, double twips) {
+        if (twips >= 0) w->resize(w->width(), tw(twips));
+    };
+    auto set_width = [](QWidget* w, double twips) {
+        if (twips >= 0) w->resize(tw(twips), w->height());
+    };
+    auto set_top = [](QWidget* w, double twips) { w->move(w->x(), tw(twips)); };
+
+    if (H > 2000) set_height(memtabel, H - 3500);
+    memtabel->set_row_height(0, 500);
+    set_width(tabbed1, W - 350);
+    set_width(Picture1, W - 900);
+    set_width(memtabel, twips_of(Picture1->width()) - 50);
+    const double tab_top = cool_h + 100;
+    tabbed1->move(tw(60), tw(tab_top));
+    Picture1->move(tw(60 + 275), Picture1->y());
+    set_top(Picture1, tab_top + 800);
+    set_height(tabbed1, H - cool_h - status_h - 800);
+    set_height(Picture1, twips_of(tabbed1->height()) - 1000);
+    set_height(memtabel, twips_of(Picture1->height()) - 50);
+    frame3d2->resize(tabbed1->width(), Picture2->height());
+    frame3d3->resize(tabbed1->width(), Picture2->height());
+    memtabel->set_col_width(
+        0, static_cast<int>(std::lround(text_width_twips(QStringLiteral(" Channel ")))));
+    if (prstatus->isVisible()) show_progress(prstatus->value());
+    Picture1->raise();
+}
+
+void MemTab::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    arrange();
+}
+
+void MemTab::hide_toolbar() {
+    Toolbar1->hide();
+    Toolbar2->hide();
+    state().cfg.toolbar = 0;
+    action(QStringLiteral("mnu_toolb"))->setChecked(false);
+    CoolBar1->layout()->activate();
+    CoolBar1->resize(CoolBar1->width(), CoolBar1->sizeHint().height());
+    arrange();
+}
+
+void MemTab::show_toolbar() {
+    Toolbar2->show();
+    Toolbar1->show();
+    state().cfg.toolbar = 1;
+    action(QStringLiteral("mnu_toolb"))->setChecked(true);
+    CoolBar1->layout()->activate();
+    CoolBar1->resize(CoolBar1->width(), CoolBar1->sizeHint().height());
+    arrange();
+}
+
+void MemTab::set_scanner_menu_caption(bool first_rule) {
+    const State& s = state();
+    QMenu* m = menu(QStringLiteral("men_ar5"));
+    m->setTitle(scanner_menu_caption(m->title(), s.bc785d, s.x96, s.ubc33, first_rule));
+}
+
+void MemTab::fill_delay_lists() {
+    const QStringList entries = delay_list_entries(state().bc785d);
+    for (ListCombo* c : {offsetcombo, off2}) {
+        c->clear_list();
+        c->add_items(entries);
+    }
+}
+
+void MemTab::fill_step_lists() {
+    const QStringList entries = step_list_entries(state().x96, state().ubc33);
+    for (ListCombo* c : {combostep, step2}) {
+        c->clear_list();
+        c->add_items(entries);
+    }
+}
+
+void MemTab::set_bank_captions(DummyTab dummy) {
+    for (int b = 0; b <= 9; ++b) tabbed1->set_tab_caption(b, bank_tab_caption(b));
+    if (dummy == DummyTab::TagAlone) tabbed1->set_tab_caption(10, state().bank_tags[10]);
+    for (int b = 0; b <= 10; ++b) {
+        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(b))) a->setText(bank_menu_caption(b));
+    }
+}
+
+void MemTab::save_window_pos() {
+    const int window_state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    write_window_dat(twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height()),
+                     window_state);
+}
+
+void MemTab::save_column_widths() {
+    const int count = state().bc785d == 1 ? 11 : 10;
+    std::vector<int> widths;
+    for (int c = 1; c <= count; ++c) widths.push_back(memtabel->col_width(c));
+    write_column_widths(state().bc785d, widths);
+}
+
+// ================================================================= progress
+
+void MemTab::show_progress(int percent) {
+    const QRect bar = StatusBar1->geometry();
+    const QRect panel = StatusBar1->panel_rect(4);
+    const int w = panel.width() - tw(100);
+    const int h = bar.height() - tw(90);
+    if (w > 0 && h > 0) {
+        prstatus->setGeometry(bar.x() + panel.x() + tw(40), bar.y() + tw(60), w, h);
+    }
+    prstatus->raise();
+    prstatus->show();
+    prstatus->set_value(percent);
+}
+
+void MemTab::hide_progress() {
+    prstatus->hide();
+    prstatus->set_value(0);
+}
+
+void MemTab::clear_tag_combos() {
+    textcombo->clear_list();
+    for (ListCombo* c : bankcombo) c->clear_list();
+}
+
+void MemTab::fill_tag_combos() {
+    const State& s = state();
+    QStringList all;
+    for (int i = 0; i <= s.tag_count; ++i) all << s.tag_list[i];
+    textcombo->clear_list();
+    textcombo->add_items(all);
+    for (int b = 0; b <= 9; ++b) {
+        QStringList tags;
+        for (int i = 0; i <= s.bank_tag_count[b]; ++i) tags << s.bank_tag_list[b][i];
+        ListCombo* c = bankcombo[static_cast<std::size_t>(b)];
+        c->clear_list();
+        c->add_items(tags);
+    }
+}
+
+// ================================================================= bank tabs
+
+void MemTab::tabbed1_click() {
+    State& s = state();
+    memtabel->set_visible(false);
+    ui().set_busy(true);
+
+    // The bank being left goes into the tables with its undo copy; then the
+    // grid is blanked in one write.
+    save_undo_bank(*memtabel);
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+    memtabel->set_row_sel(s.grid_rows);
+    memtabel->set_col_sel(s.grid_cols);
+    memtabel->set_fill_style(FillStyle::Repeat);
+    memtabel->set_text(QString());
+    memtabel->set_fill_style(FillStyle::Single);
+
+    s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
+    Label9->set_caption(bank_name(s.current_bank));
+    memtabel->set_cols(s.grid_colcount);
+    s.manager_mode = QStringLiteral("Memory Manager");
+    for (int r = 1; r <= s.grid_rows; ++r)
+        memtabel->set_text_matrix(r, 0, QString::number(100 * s.current_bank + r));
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+    memtabel->set_top_row(1);
+    memtabel->set_left_col(1);
+    // The column help and the edit bar follow the new bank with the editor.
+    for (int i = 0; i <= 10; ++i) {
+        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i)))
+            a->setChecked(i == s.current_bank);
+    }
+    show_bank(*memtabel);
+
+    ui().set_busy(false);
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+    memtabel->set_visible(true);
+}
+
+void MemTab::bk0_click(int index) {
+    tabbed1->set_tab(index);
+    for (int i = 0; i <= 11; ++i) {
+        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i))) a->setChecked(i == index);
+    }
+}
+
+// ================================================================= editor boundaries
+
+void MemTab::memtabel_sel_change() {
+    if (state().loading == 1) return;
+    // Setting up the edit bar and Direct Tune come with the memory table editor.
+}
+
+void MemTab::setup_editbar() {
+    if (state().loading == 1) return;
+    // Choosing and filling the editor for the current cell comes with the
+    // memory table editor.
+}
+
+}  // namespace kyv

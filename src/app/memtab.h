@@ -1,0 +1,155 @@
+// The main window `memtab`: the band container with the two toolbars and the
+// edit bar, the bank tabs `tabbed1` over the grid `memtabel`, the status bar
+// `StatusBar1` with its progress bar `prstatus`, the menus, and the start-up
+// that sets it all up (`load`).
+//
+// The commands behind the menus and toolbar buttons come with the command
+// layer; here every item exists with its caption, key, icon and tooltip,
+// and only the window's own items act: the bank tabs and the View menu's
+// bank items switch banks, the View menu's Toolbar item shows and hides the
+// toolbars.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+namespace kyv {
+
+class FlexGrid;
+class Label;
+class ListCombo;
+class OptionButton;
+class ProgressBar;
+class StatusBar;
+class TabStrip;
+class Timer;
+
+class MemTab : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MemTab(QWidget* parent = nullptr);
+    ~MemTab() override;
+
+    // The load handler, run once before the window is first shown. False when
+    // the program must end (the settings found a bad port).
+    bool load();
+    // Whether the window opens maximised (no window.dat, or it says so).
+    bool starts_maximised() const { return start_maximised_; }
+
+    // ---- controls, by their design names
+    QWidget* CoolBar1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QWidget* Picture2 = nullptr;  // the edit bar
+    QWidget* frame3d2 = nullptr;
+    QWidget* frame3d3 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    Label* Label1 = nullptr;
+    ListCombo* textcombo = nullptr;
+    std::array<ListCombo*, 10> bankcombo{};
+    ListCombo* combostep = nullptr;
+    ListCombo* ctc = nullptr;
+    ListCombo* offsetcombo = nullptr;
+    ListCombo* dcsc = nullptr;
+    QPushButton* command2 = nullptr;
+    std::array<OptionButton*, 5> option3d1{};
+    TabStrip* tabbed1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    FlexGrid* memtabel = nullptr;
+    StatusBar* StatusBar1 = nullptr;
+    ProgressBar* prstatus = nullptr;
+    // Lookup twins of the edit bar's lists, never shown.
+    ListCombo* ctc2 = nullptr;
+    ListCombo* dcsc2 = nullptr;
+    ListCombo* step2 = nullptr;
+    ListCombo* off2 = nullptr;
+    // Help line and bank name; their captions go to status panels 1 and 3.
+    Label* Label4 = nullptr;
+    Label* Label9 = nullptr;
+    Timer* Timer1 = nullptr;
+    Timer* Timer3 = nullptr;
+    Timer* Timer4 = nullptr;
+    Timer* Timer5 = nullptr;
+    Timer* Timer6 = nullptr;
+    QMenu* tabpop = nullptr;
+
+    // A menu item by its name ("savenu", "bk0(3)", ...), a menu by its name
+    // ("men_ar5", ...), a toolbar button by toolbar (1, 2) and number.
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    QAction* toolbar_button(int toolbar, int number) const;
+
+    // The flags of the main window's file dialogs.
+    int cmdialog2_flags() const { return cmdialog2_flags_; }
+
+    // ---- layout
+    void fill_column_tables();
+    void fill_tone_lists();
+    void fill_code_lists();
+    void add_tone_variants();
+    void add_code_variants();
+    void init_grid();
+    void layout_grid();
+    // The family's captions into grid_caption and the column counts.
+    void set_family_columns();
+    // The column alignment from the setting `align` (nothing for a value
+    // outside 0..2).
+    void apply_alignment();
+    // The arrangement of every part after a change of size.
+    void arrange();
+    void hide_toolbar();
+    void show_toolbar();
+    void set_scanner_menu_caption(bool first_rule);
+    void fill_delay_lists();
+    void fill_step_lists();
+    // Tabs 0..9 "1: " .. "10: " and the tags, the View menu's bank items the
+    // tags; the Dummy tab as `dummy` says.
+    enum class DummyTab { Keep, TagAlone };
+    void set_bank_captions(DummyTab dummy);
+    void save_window_pos();
+    void save_column_widths();
+
+    // ---- progress bar over status panel 4
+    void show_progress(int percent);
+    void hide_progress();
+
+    // ---- bank tabs and the View menu's bank items
+    void tabbed1_click();
+    void bk0_click(int index);
+
+    // ---- the grid's selection change and the edit bar set-up (the editor's
+    // work; both return at once while the window loads)
+    void memtabel_sel_change();
+    void setup_editbar();
+
+    // The width of `text` in the window's font, in twips.
+    double text_width_twips(const QString& text) const;
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    void build_menus();
+    void build_toolbars();
+    void build_edit_bar();
+    void build_body();
+    void build_timers();
+    void install_hooks();
+    void toolbar_click(int toolbar, int number);
+    void fill_tag_combos();
+    void clear_tag_combos();
+    int outer_width_px() const;
+    int outer_height_px() const;
+
+    std::array<std::array<QAction*, 32>, 3> toolbar_buttons_{};
+    int cmdialog2_flags_ = 0;
+    bool start_maximised_ = true;
+};
+
+}  // namespace kyv

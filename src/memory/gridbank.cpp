@@ -1,0 +1,124 @@
+#include "memory/gridbank.h"
+
+#include "memory/cellcodes.h"
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "memory/taglist.h"
+#include "platform/flexgrid.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+std::function<void(const QString&)>& empty_status_target() {
+    static std::function<void(const QString&)> target;
+    return target;
+}
+
+struct Selection {
+    int col, row, col_sel, row_sel;
+};
+
+Selection remember(const FlexGrid& g) {
+    return {g.col(), g.row(), g.col_sel(), g.row_sel()};
+}
+
+void restore(FlexGrid& g, const Selection& s) {
+    g.set_col(s.col);
+    g.set_row(s.row);
+    g.set_col_sel(s.col_sel);
+    g.set_row_sel(s.row_sel);
+}
+
+}  // namespace
+
+void commit_bank(FlexGrid& grid) {
+    State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > 10) {
+        ui().beep();
+        msgbox(QStringLiteral("Create error, click tabs and try again."));
+        return;
+    }
+    s.abort_flag = 0;
+    const Selection sel = remember(grid);
+    grid.set_visible(false);
+
+    auto& rows = s.memdata[bank];
+    for (int c = 1; c <= s.grid_cols; ++c) {
+        const auto field = family_column_field(s.bc785d, c);
+        if (!field) continue;
+        for (int r = 1; r <= 100; ++r) {
+            rows[r][*field] = grid.text_matrix(r, c);
+            if (*field == fld::kTag && s.cfg.option9 == 1) {
+                QString tag = rows[r][fld::kTag];
+                add_tag_list(tag, bank);
+            }
+        }
+    }
+    if (s.cfg.option9 == 1) fill_tag_combos();
+
+    for (int r = 1; r <= s.grid_rows && r <= 100; ++r) {
+        show_progress(r);
+        commit_channel(bank, r);
+    }
+
+    restore(grid, sel);
+    grid.set_visible(true);
+    hide_progress();
+}
+
+void show_cell(FlexGrid& grid, int code, int row, int column) {
+    State& s = state();
+    if (s.current_bank < 0 || s.current_bank > 10) {
+        ui().beep();
+        msgbox(QStringLiteral("convert error"));
+        return;
+    }
+    if (row < 1 || row > 100) return;
+    const QString text = display_text(code, s.current_bank, row);
+    grid.set_text_matrix(row, column, text);
+    if (code == fld::kTag && s.cfg.option9 == 1 &&
+        val(s.memdata[s.current_bank][row][fld::kFreq]) != 0) {
+        QString tag = text;
+        add_tag_list(tag, s.current_bank);
+    }
+}
+
+void show_bank(FlexGrid& grid) {
+    const State& s = state();
+    Selection sel = remember(grid);
+    if (sel.row > s.grid_rows) sel.row = s.grid_rows;
+    grid.set_row_height(0, 500);
+    for (int c = 1; c <= s.grid_cols; ++c) {
+        show_progress(static_cast<int>(round_half_even(100.0 / s.grid_cols * c)));
+        const auto field = family_column_field(s.bc785d, c);
+        if (!field) continue;
+        for (int r = 1; r <= s.grid_rows; ++r) show_cell(grid, *field, r, c);
+    }
+    show_empty_status();
+    hide_progress();
+    restore(grid, sel);
+}
+
+void save_undo_bank(FlexGrid& grid) {
+    commit_bank(grid);
+    State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > 10) return;
+    for (int ch = 1; ch <= 100; ++ch) {
+        for (int f = 1; f <= 12; ++f) s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
+    }
+    s.undo_available[bank] = 1;
+}
+
+void show_empty_status() {
+    if (empty_status_target()) empty_status_target()(empty_status_text());
+}
+
+void set_empty_status_target(std::function<void(const QString&)> target) {
+    empty_status_target() = std::move(target);
+}
+
+}  // namespace kyv

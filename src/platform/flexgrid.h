@@ -1,0 +1,187 @@
+// A text grid with a fixed caption row 0 and a fixed label column 0, a
+// cursor cell and a rectangular selection, in the way the program's tables
+// are shown and edited.
+//
+// - Cells hold text only; `text_matrix` reads and writes any cell, the fixed
+//   ones included. Writing text from code raises no event.
+// - The cursor is (`row`, `col`); the selection is the rectangle between the
+//   cursor and (`row_sel`, `col_sel`), which may lie above or left of it.
+//   Setting `row` or `col` collapses the selection to the cursor cell;
+//   setting `row_sel` or `col_sel` extends it. A value outside the grid is
+//   refused: the setter answers false and nothing changes.
+// - With the fill style `Repeat`, `set_text` writes every selected cell.
+// - `clip` is the selection's text: the cells of a line joined by TAB, the
+//   lines joined by CR, no break after the last line. Setting it fills the
+//   selection from its top left cell; text beyond the selection is dropped.
+// - Widths and heights are in twips.
+// - There is no in-place editor: typing reaches the owner through the key
+//   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
+//   setting it to 0). `on_sel_change` fires whenever the selection changes,
+//   whether the user or code moved it.
+// - `set_visible(false)` keeps the grid from repainting while code refills
+//   it; when the grid is still hidden once control returns to the event
+//   loop it disappears from the screen.
+#pragma once
+
+#include <QColor>
+#include <QTableView>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace kyv {
+
+enum class FillStyle { Single, Repeat };
+
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+  public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // ---- shape (the fixed row and column included)
+    int rows() const { return rows_; }
+    void set_rows(int count);
+    int cols() const { return cols_; }
+    void set_cols(int count);
+
+    // ---- cell text
+    QString text_matrix(int row, int col) const {
+        return in_grid(row, col) ? cells_[index(row, col)] : QString();
+    }
+    void set_text_matrix(int row, int col, const QString& text);
+    // The cursor cell's text; setting it writes the whole selection when the
+    // fill style is Repeat.
+    QString text() const { return text_matrix(row_, col_); }
+    void set_text(const QString& text);
+
+    // ---- cursor and selection
+    int row() const { return row_; }
+    int col() const { return col_; }
+    int row_sel() const { return row_sel_; }
+    int col_sel() const { return col_sel_; }
+    bool set_row(int row);
+    bool set_col(int col);
+    bool set_row_sel(int row);
+    bool set_col_sel(int col);
+    // The selection's rectangle, top to bottom and left to right.
+    int sel_top() const { return std::min(row_, row_sel_); }
+    int sel_bottom() const { return std::max(row_, row_sel_); }
+    int sel_left() const { return std::min(col_, col_sel_); }
+    int sel_right() const { return std::max(col_, col_sel_); }
+    bool is_selected(int row, int col) const {
+        return row >= sel_top() && row <= sel_bottom() && col >= sel_left() && col <= sel_right();
+    }
+
+    FillStyle fill_style() const { return fill_style_; }
+    void set_fill_style(FillStyle style) { fill_style_ = style; }
+
+    QString clip() const;
+    void set_clip(const QString& text);
+
+    // ---- look
+    int col_width(int col) const;
+    void set_col_width(int col, int twips);
+    int row_height(int row) const;
+    void set_row_height(int row, int twips);
+    Qt::Alignment col_alignment(int col) const;
+    void set_col_alignment(int col, Qt::Alignment alignment);
+    QColor fixed_color() const { return fixed_color_; }
+    void set_fixed_color(const QColor& color);
+
+    // ---- scrolling: the first data row and column on screen
+    int top_row() const;
+    bool set_top_row(int row);
+    int left_col() const;
+    bool set_left_col(int col);
+
+    // ---- shown or hidden (see the file comment)
+    bool visible() const { return visible_; }
+    void set_visible(bool visible);
+
+    // ---- the cell under the mouse at the last mouse event (-1: none)
+    int mouse_row() const { return mouse_row_; }
+    int mouse_col() const { return mouse_col_; }
+
+    // The rectangle of a cell in the grid widget's coordinates (empty when
+    // the cell is not on screen).
+    QRect cell_rect(int row, int col) const;
+
+    // ---- events
+    std::function<void()> on_click;
+    std::function<void()> on_dbl_click;
+    std::function<void()> on_sel_change;
+    // Qt key code and modifiers; setting the key to 0 stops the grid's own
+    // handling of it (cursor moves).
+    std::function<void(int& key, Qt::KeyboardModifiers modifiers)> on_key_down;
+    // The typed character's code (Enter 13, Backspace 8, Escape 27, Ctrl+letter
+    // 1..26); setting it to 0 swallows the key.
+    std::function<void(int& key_ascii)> on_key_press;
+    // Position in the grid widget's coordinates.
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)>
+        on_mouse_down;
+    std::function<void(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos)>
+        on_mouse_move;
+
+  protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    friend class FlexGridModel;
+    friend class FlexGridDelegate;
+
+    bool in_grid(int row, int col) const {
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+    }
+    std::size_t index(int row, int col) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(col);
+    }
+    void reshape(int rows, int cols);
+    void apply_sizes();
+    void apply_style();
+    void cells_changed();
+    void flush();
+    // Sets the four selection values; fires on_sel_change when they changed.
+    void select(int row, int col, int row_sel, int col_sel);
+    void navigate(int key, Qt::KeyboardModifiers modifiers);
+    void ensure_visible(int row, int col);
+    int visible_rows() const;
+    // The cell at a viewport position, clamped to the data cells.
+    std::pair<int, int> data_cell_at(QPoint viewport_pos) const;
+    QPoint to_grid(QWidget* from, QPointF pos) const;
+    void press_at(int row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void drag_to(int row, int col);
+    bool header_mouse(QWidget* header_viewport, QMouseEvent* e, bool horizontal);
+
+    FlexGridModel* model_ = nullptr;
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> cells_;
+    std::vector<int> col_twips_;
+    std::vector<Qt::Alignment> col_align_;
+    int header_twips_ = 0;
+    int row_twips_ = 0;
+    int row_ = 0, col_ = 0, row_sel_ = 0, col_sel_ = 0;
+    FillStyle fill_style_ = FillStyle::Single;
+    QColor fixed_color_;
+    bool visible_ = true;
+    bool flush_posted_ = false;
+    bool hide_check_posted_ = false;
+    bool applying_sizes_ = false;
+    bool dragging_ = false;
+    bool header_resizing_ = false;
+    int mouse_row_ = -1, mouse_col_ = -1;
+};
+
+}  // namespace kyv

@@ -1,0 +1,70 @@
+// Starting the program as a user does, with its files in a temporary program
+// folder: the scripted UI answers the splash by running its timers.
+#pragma once
+
+#include <QApplication>
+
+#include "app/info.h"
+#include "app/memtab.h"
+#include "app/startup.h"
+#include "platform/controls.h"
+#include "platform/settingsstore.h"
+#include "support/fixture.h"
+
+namespace kyv::test {
+
+// Runs the splash's own timers to their end, as the real time would.
+inline int run_splash(QDialog& dialog) {
+    auto* info = qobject_cast<Info*>(&dialog);
+    EXPECT_NE(info, nullptr);
+    if (!info) return QDialog::Rejected;
+    int ticks = 0;
+    while (info->timer1()->enabled() && ticks < 1000) {
+        info->timer1()->fire();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 29);
+    EXPECT_EQ(info->height_twips(), 1315);
+    EXPECT_TRUE(info->timer2()->enabled());
+    EXPECT_EQ(info->timer2()->interval(), 1000);
+    info->timer2()->fire();
+    EXPECT_FALSE(info->timer2()->enabled());
+    return info->result();
+}
+
+class MainWindowTest : public AppTest {
+  protected:
+    void TearDown() override {
+        window.reset();
+        AppTest::TearDown();
+    }
+    // The model flags as the per-user store keeps them.
+    void set_model(int bc785d, int x96, int ubc33) {
+        const QString app = QStringLiteral("QuorvinKYV250");
+        const QString section = QStringLiteral("model");
+        save_setting(app, section, QStringLiteral("bc785d"), QString::number(bc785d));
+        save_setting(app, section, QStringLiteral("x96"), QString::number(x96));
+        save_setting(app, section, QStringLiteral("ubc33"), QString::number(ubc33));
+    }
+    void setup_ini(const QByteArray& lines) {
+        write_program_file(QStringLiteral("setup.ini"), "[setup]\r\n" + lines);
+    }
+    // Starts the program; the splash is answered.
+    MemTab* start() {
+        ui_.expect_modal(QStringLiteral("info"), run_splash);
+        window = start_main_window();
+        return window.get();
+    }
+    // The shown main window, found among the application's windows.
+    static MemTab* shown_main_window() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("memtab") && w->isVisible())
+                return qobject_cast<MemTab*>(w);
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<MemTab> window;
+};
+
+}  // namespace kyv::test

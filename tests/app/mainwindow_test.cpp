@@ -1,0 +1,435 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "app/layouttables.h"
+#include "app/mainwindow_fixture.h"
+#include "memory/gridbank.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/flexgrid.h"
+#include "platform/twips.h"
+
+namespace kyv {
+namespace {
+
+using test::MainWindowTest;
+
+// The visible entries of a menu: captions with their keys, "-" for lines.
+QStringList listing(const QMenu* m) {
+    QStringList out;
+    for (const QAction* a : m->actions()) {
+        if (a->isSeparator()) {
+            out << QStringLiteral("-");
+        } else if (a->isVisible()) {
+            out << a->text() +
+                       (a->shortcut().isEmpty() ? QString() : u'|' + a->shortcut().toString());
+        }
+    }
+    return out;
+}
+
+class MainWindow : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NE(start(), nullptr);
+        w = window.get();
+    }
+    FlexGrid& grid() { return *w->memtabel; }
+
+    MemTab* w = nullptr;
+};
+
+TEST_F(MainWindow, MenusHoldTheirItemsKeysAndLines) {
+    struct Menu {
+        const char* name;
+        QStringList items;
+    } menus[] = {
+        {"mnu_file",
+         {"&New", "-", "&Open", "&Save|Ctrl+S", "Save &As", "-", "&Import", "-",
+          "Open KYV780 mem file", "-", "&Export CSV Data", "-", "&Print...", "-",
+          "&Advanced Data Import", "Web Frequency &Catcher", "-", "E&xit"}},
+        {"mnuimp2",
+         {"Import ICF File &Advanced...", "-", "Frequencies from MEM File...", "-",
+          "Trunk ID's and Tags from MEM file"}},
+        {"mnu_edit",
+         {"&Undo|Ctrl+Z",
+          "-",
+          "Cu&t|Ctrl+X",
+          "&Copy|Ctrl+C",
+          "&Paste|Ctrl+V",
+          "&Delete" + QString(30, u' ') + "Del",
+          "-",
+          "Cut Line(s)",
+          "Copy Line(s)",
+          "Paste Line(s)",
+          "-",
+          "Copy/Move/Swap Memory &Channels",
+          "Copy/Move/Swap Memory &Banks",
+          "-",
+          "Shift Channel Up",
+          "Shift Channel Down",
+          "-",
+          "Select &All|Ctrl+A",
+          "-",
+          "&Find...|Ctrl+F",
+          "Replace|Ctrl+R",
+          "-",
+          "C&lear Current Bank"}},
+        {"mnu_view",
+         {"Bank: 1", "Bank: 2", "Bank: 3", "Bank: 4", "Bank: 5", "Bank: 6", "Bank: 7", "Bank: 8",
+          "Bank: 9", "Bank: 10", "Dummy", "-", "Toolbar", "-", "Reset Table Width"}},
+        {"mnu_options",
+         {"&Clear Selected Lines" + QString(10, u' ') + "Shift Del",
+          "&Insert Empty Line",
+          "Remove &All Empty Lines",
+          "&Remove Selected Lines  ",
+          "-",
+          "Clear All &Lockout Channels",
+          "-",
+          "&Fill Down|Ctrl+D",
+          "Fill Series|Ctrl+T",
+          "-",
+          "Show Bank Empty Status",
+          "-",
+          "Find &Duplicate Channels",
+          "Remove D&uplicate Channels",
+          "-",
+          "&Sort by Frequency ",
+          "&Easy Fill",
+          "-",
+          "Check &Data In Table",
+          "-",
+          "Check Table using &Bandplan",
+          "-",
+          "Table Tags Options"}},
+        {"memdupli", {"in Current Bank", "in All Banks", "Including Subtone"}},
+        {"memtab_sort", {"&Ascending", "&Descending"}},
+        {"runband", {"Current Bank", "All Banks"}},
+        {"tag_ption", {"Center Memory Tags", "Remove Leading Spaces"}},
+        {"men_ar5",
+         {"&Read Data From Scanner|F5", "&Send Data To Scanner|F6", "-", "&Virtual Control|F12",
+          "-", "Direct Tune", "-", "Priority Channels", "-", "&Other Options", "-", "&Easy program",
+          "-", "Rs232 &Communication and Scanner Model Setup"}},
+        {"mnu_trunk", {"&ID List", "&System Settings"}},
+        {"mnu_search", {"&Range Editor"}},
+        {"mnu_setup",
+         {"&Bank Tags", "-", "&Active Banks", "-", "Setup &Default Data", "&Software Options"}},
+        {"mnu_help",
+         {"&Contents", "&Search For Help On..", "-", "Read User Manual", "-", "&Keyboard Shortcuts",
+          "-", "&About"}},
+        {"tabpop",
+         {"Cut ", "Copy", "Paste", "Delete", "-", "Cut Line", "Copy Line", "Paste Line", "-",
+          "Clear Selected Lines", "Insert Line", "Remove Selected Lines", "-", "Shift Channel Up",
+          "Shift Channel Down", "-", "Easy Fill", "-", "Fill Down"}},
+    };
+    for (const Menu& m : menus) {
+        SCOPED_TRACE(m.name);
+        const QMenu* menu = w->menu(QString::fromLatin1(m.name));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(listing(menu), m.items);
+    }
+    QStringList titles;
+    for (const QAction* a : w->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Options", "UBC3300", "&Trunk",
+                                   "Sea&rch", "&Setup", "&Help"}));
+}
+
+TEST_F(MainWindow, HiddenEntriesExistButNeverShow) {
+    struct Hidden {
+        const char* name;
+        const char* caption;
+    } hidden[] = {
+        {"open_special", "Open special"},
+        {"imp_icf", "Import &ICF File"},
+        {"imp_trset", "Trunk Settings from MEM file"},
+        {"imp_search", "Search Range Data from MEM file"},
+        {"print_setup", "Setup Printer Layout"},
+        {"filenaam(0)", "-"},
+        {"filenaam(1)", "No old Files"},
+        {"filenaam(4)", "file4"},
+        {"backup_restore", "&Backup and Restore"},
+        {"paste_special", "Paste Line Special"},
+        {"bk0(11)", "Search / Edge"},
+        {"nu_hbar", "Helpbar"},
+        {"remove_pskip", "Clear All &Pskip Channels"},
+        {"sort_oldup", "&Ascending OLD"},
+        {"sort_olddown", "&Descending OLD"},
+        {"send_debug", "Send Data Debug"},
+        {"sextend_item", "Search Range &Extender"},
+        {"lockout_freqs", "&Lockout Frequencies"},
+        {"offset_presets", "Preset &Offset Settings"},
+    };
+    for (const Hidden& h : hidden) {
+        const QAction* a = w->action(QString::fromLatin1(h.name));
+        ASSERT_NE(a, nullptr) << h.name;
+        EXPECT_FALSE(a->isVisible()) << h.name;
+        EXPECT_EQ(a->text(), QString::fromLatin1(h.caption));
+    }
+    EXPECT_FALSE(w->action(QStringLiteral("bk0(11)"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("nu_hbar"))->isEnabled());
+}
+
+TEST_F(MainWindow, ToolbarButtonsByNumber) {
+    struct Toolbar {
+        int index;
+        int count;
+        std::vector<int> separators;
+        std::vector<std::pair<int, const char*>> tooltips;
+    } bars[] = {
+        {1,
+         31,
+         {2, 5, 7, 11, 14, 20, 24, 26, 29},
+         {{1, "End program"},
+          {3, "Open a file from disk"},
+          {6, "Undo"},
+          {19, "Clear selected area"},
+          {23, "Fill line with default data"},
+          {28, "Send data to scanner"},
+          {30, ""},
+          {31, ""}}},
+        {2,
+         30,
+         {2, 5, 7, 11, 14, 20, 23, 25, 28},
+         {{1, "Print option"},
+          {4, "WebCatcher"},
+          {6, "Direct Tune"},
+          {16, "Sort Decending"},
+          {27, "Software setup"},
+          {29, "Shift Channel Down"},
+          {30, "Shift Channel up"}}},
+    };
+    for (const Toolbar& t : bars) {
+        SCOPED_TRACE(t.index);
+        QToolBar* bar = t.index == 1 ? w->Toolbar1 : w->Toolbar2;
+        EXPECT_EQ(bar->actions().size(), t.count);
+        for (int n = 1; n <= t.count; ++n) {
+            const QAction* a = w->toolbar_button(t.index, n);
+            ASSERT_NE(a, nullptr) << n;
+            EXPECT_EQ(bar->actions().indexOf(a), n - 1);
+            const bool separator =
+                std::find(t.separators.begin(), t.separators.end(), n) != t.separators.end();
+            EXPECT_EQ(a->isSeparator(), separator) << n;
+            if (!separator) EXPECT_FALSE(a->icon().isNull()) << n;
+        }
+        for (const auto& [n, tip] : t.tooltips)
+            EXPECT_EQ(w->toolbar_button(t.index, n)->toolTip(), QString::fromLatin1(tip)) << n;
+    }
+    EXPECT_EQ(w->toolbar_button(1, 32), nullptr);
+}
+
+TEST_F(MainWindow, BankTabsCommitTheBankLeftAndDrawTheNewOne) {
+    State& s = state();
+    s.memdata[2][5][fld::kFreq] = QStringLiteral("0453.2500");
+    s.memdata[2][5][fld::kMode] = QStringLiteral("2");
+    grid().set_text_matrix(3, 1, QStringLiteral("146.52"));
+    grid().set_text_matrix(3, 9, QStringLiteral("NFM"));
+    grid().set_row(7);
+    grid().set_col(4);
+
+    w->tabbed1->set_tab(2);
+    EXPECT_EQ(s.current_bank, 2);
+    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[0][3][fld::kMode], QStringLiteral("3"));
+    EXPECT_EQ(s.undo_available[0], 1);
+    EXPECT_EQ(s.undo_bank[0][3][fld::kMode], QStringLiteral("3"));
+    EXPECT_EQ(grid().text_matrix(5, 1), QStringLiteral("0453.2500"));
+    EXPECT_EQ(grid().text_matrix(5, 9), QStringLiteral("AM"));
+    EXPECT_EQ(grid().text_matrix(3, 1), QString());
+    EXPECT_EQ(grid().text_matrix(1, 0), QStringLiteral("201"));
+    EXPECT_EQ(grid().text_matrix(100, 0), QStringLiteral("300"));
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 1);
+    EXPECT_EQ(grid().row_sel(), 1);
+    EXPECT_EQ(grid().col_sel(), 1);
+    EXPECT_TRUE(grid().visible());
+    EXPECT_FALSE(ui_.busy);
+    EXPECT_EQ(w->Label9->caption(), QStringLiteral("Bank 3"));
+    EXPECT_EQ(w->StatusBar1->panel_text(3), QStringLiteral("Bank 3"));
+    EXPECT_EQ(w->StatusBar1->panel_text(2), QStringLiteral("1---3---------------- "));
+    EXPECT_TRUE(w->action(QStringLiteral("bk0(2)"))->isChecked());
+    EXPECT_FALSE(w->action(QStringLiteral("bk0(0)"))->isChecked());
+    EXPECT_EQ(s.datachanged, 0);
+
+    // Back to bank 1: the edit was kept.
+    w->tabbed1->set_tab(0);
+    EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0146.5200"));
+    EXPECT_EQ(grid().text_matrix(3, 9), QStringLiteral("NFM"));
+    EXPECT_EQ(grid().text_matrix(1, 0), QStringLiteral("1"));
+}
+
+TEST_F(MainWindow, TheDummyBankAndTheViewMenusBankItems) {
+    w->action(QStringLiteral("bk0(10)"))->trigger();
+    const State& s = state();
+    EXPECT_EQ(w->tabbed1->tab(), 10);
+    EXPECT_EQ(s.current_bank, 10);
+    EXPECT_EQ(grid().text_matrix(1, 0), QStringLiteral("1001"));
+    EXPECT_EQ(grid().text_matrix(100, 0), QStringLiteral("1100"));
+    EXPECT_EQ(w->StatusBar1->panel_text(3), QStringLiteral("Dummy Bank"));
+    for (int i = 0; i <= 11; ++i)
+        EXPECT_EQ(w->action(QStringLiteral("bk0(%1)").arg(i))->isChecked(), i == 10) << i;
+
+    // Choosing the shown bank again only renews the marks.
+    grid().set_text_matrix(2, 1, QStringLiteral("146.52"));
+    w->action(QStringLiteral("bk0(10)"))->trigger();
+    EXPECT_EQ(s.memdata[10][2][fld::kFreq], QString());  // no switch, no commit
+    EXPECT_TRUE(w->action(QStringLiteral("bk0(10)"))->isChecked());
+}
+
+TEST_F(MainWindow, HooksReachTheWindow) {
+    MainHooks& h = hooks();
+    ASSERT_TRUE(h.show_progress && h.hide_progress && h.show_bank && h.commit_bank &&
+                h.bank_captions_changed && h.fnaam_changed && h.fill_tag_combos &&
+                h.clear_tag_combos);
+    w->resize(1000, 700);
+    h.show_progress(40);
+    EXPECT_TRUE(w->prstatus->isVisible());
+    EXPECT_EQ(w->prstatus->value(), 40);
+    const QRect panel = w->StatusBar1->panel_rect(4).translated(w->StatusBar1->pos());
+    EXPECT_EQ(w->prstatus->x(), panel.x() + twips_to_px(40));
+    EXPECT_EQ(w->prstatus->width(), panel.width() - twips_to_px(100));
+    EXPECT_EQ(w->prstatus->y(), w->StatusBar1->y() + twips_to_px(60));
+    h.hide_progress();
+    EXPECT_FALSE(w->prstatus->isVisible());
+    EXPECT_EQ(w->prstatus->value(), 0);
+
+    State& s = state();
+    s.memdata[0][9][fld::kFreq] = QStringLiteral("0162.4750");
+    h.show_bank();
+    EXPECT_EQ(grid().text_matrix(9, 1), QStringLiteral("0162.4750"));
+    EXPECT_EQ(w->StatusBar1->panel_text(2), QStringLiteral("1-------------------- "));
+    grid().set_text_matrix(9, 2, QStringLiteral("WX"));
+    h.commit_bank();
+    EXPECT_EQ(s.memdata[0][9][fld::kTag], QStringLiteral("WX"));
+
+    s.bank_tags[4] = QStringLiteral(" Air");
+    s.bank_tags[10] = QStringLiteral("Spare");
+    h.bank_captions_changed();
+    EXPECT_EQ(w->tabbed1->tab_caption(4), QStringLiteral("5:  Air"));
+    EXPECT_EQ(w->tabbed1->tab_caption(10),
+              QStringLiteral("Dummy"));  // the reader leaves the Dummy tab
+    EXPECT_EQ(w->action(QStringLiteral("bk0(4)"))->text(), QStringLiteral("Air"));
+    EXPECT_EQ(w->action(QStringLiteral("bk0(10)"))->text(), QStringLiteral("Spare"));
+
+    set_fnaam(QStringLiteral("/tmp/a.mem"));
+    EXPECT_EQ(w->windowTitle(), s.main_caption);
+
+    s.cfg.option9 = 1;
+    s.tag_list[1] = QStringLiteral("zulu");
+    s.tag_list[2] = QStringLiteral("Alpha");
+    s.tag_count = 2;
+    s.bank_tag_list[3][1] = QStringLiteral("x");
+    s.bank_tag_count[3] = 1;
+    h.fill_tag_combos();
+    ASSERT_EQ(w->textcombo->list_count(), 3);
+    EXPECT_EQ(w->textcombo->list_item(0), QString());
+    EXPECT_EQ(w->textcombo->list_item(1), QStringLiteral("Alpha"));
+    EXPECT_EQ(w->bankcombo[3]->list_count(), 2);
+    EXPECT_EQ(w->bankcombo[4]->list_count(), 1);
+    h.clear_tag_combos();
+    EXPECT_EQ(w->textcombo->list_count(), 0);
+}
+
+TEST_F(MainWindow, HooksAreRemovedWithTheWindow) {
+    window.reset();
+    EXPECT_FALSE(hooks().show_bank);
+    EXPECT_FALSE(hooks().commit_bank);
+    show_empty_status();  // nothing to show it in: no effect
+}
+
+TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {
+    w->showNormal();
+    w->resize(1100, 760);
+    w->arrange();
+    auto tw = [](int px) { return px_to_twips(px); };
+    const double W =
+        tw(w->frameGeometry().width() > w->width() ? w->frameGeometry().width() : w->width() + 8);
+    EXPECT_NEAR(tw(w->tabbed1->width()), W - 350, 16);
+    EXPECT_NEAR(tw(w->Picture1->width()), W - 900, 16);
+    EXPECT_NEAR(tw(w->memtabel->width()), tw(w->Picture1->width()) - 50, 16);
+    EXPECT_NEAR(tw(w->tabbed1->y()), tw(w->CoolBar1->height()) + 100, 16);
+    EXPECT_NEAR(tw(w->Picture1->y()), tw(w->tabbed1->y()) + 800, 16);
+    EXPECT_NEAR(tw(w->Picture1->height()), tw(w->tabbed1->height()) - 1000, 16);
+    EXPECT_NEAR(tw(w->memtabel->height()), tw(w->Picture1->height()) - 50, 16);
+    EXPECT_EQ(w->frame3d2->width(), w->tabbed1->width());
+    EXPECT_NEAR(w->memtabel->col_width(0), w->text_width_twips(QStringLiteral(" Channel ")), 1);
+
+    // Hiding the toolbars moves the tabs and the grid up by their height.
+    const int tab_top = w->tabbed1->y();
+    const int panel_top = w->Picture1->y();
+    const int bars = w->Toolbar1->height() + w->Toolbar2->height();
+    w->action(QStringLiteral("mnu_toolb"))->trigger();
+    EXPECT_EQ(state().cfg.toolbar, 0);
+    EXPECT_FALSE(w->action(QStringLiteral("mnu_toolb"))->isChecked());
+    EXPECT_NEAR(w->tabbed1->y(), tab_top - bars, 1);
+    EXPECT_NEAR(w->Picture1->y(), panel_top - bars, 1);
+    w->action(QStringLiteral("mnu_toolb"))->trigger();
+    EXPECT_EQ(state().cfg.toolbar, 1);
+    EXPECT_TRUE(w->action(QStringLiteral("mnu_toolb"))->isChecked());
+    EXPECT_EQ(w->tabbed1->y(), tab_top);
+
+    // A small window: sizes the window refuses are passed over.
+    w->resize(120, 90);
+    w->arrange();
+    SUCCEED();
+}
+
+TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
+    w->showNormal();
+    w->setGeometry(120, 90, 900, 640);
+    w->save_window_pos();
+    const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("window.dat")))
+                                  .split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6);  // five lines, each ended by CR LF
+    EXPECT_EQ(lines[4], QStringLiteral(" 0 "));
+    EXPECT_EQ(lines[5], QString());
+    EXPECT_EQ(lines[2], QStringLiteral(" %1 ").arg(std::lround(px_to_twips(w->width()))));
+
+    window.reset();
+    reset_state();
+    setup_ini("window=1\r\n");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->width(), 900);
+    EXPECT_EQ(window->height(), 640);
+
+    window->showMaximized();
+    window->save_window_pos();
+    EXPECT_TRUE(read_program_file(QStringLiteral("window.dat")).endsWith(" 2 \r\n"));
+}
+
+TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
+    grid().set_col_width(2, 3333);
+    w->save_column_widths();
+    const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("tabw250.ini")))
+                                  .split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[1], QStringLiteral(" 3333 "));
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("tabw785.ini"))));
+    EXPECT_EQ(read_column_widths(0)[1], 3333);
+
+    // The family changes: the other file is written, with 11 widths.
+    state().bc785d = 1;
+    w->set_family_columns();
+    w->layout_grid();
+    w->save_column_widths();
+    EXPECT_EQ(read_column_widths(1).size(), 11u);
+    EXPECT_EQ(grid().text_matrix(0, 5), QStringLiteral("Record"));
+    EXPECT_EQ(grid().col_width(5), state().column_width[6]);
+}
+
+TEST_F(MainWindow, LayoutGridLeavesAColumnWithAnUnknownCaptionAsItWas) {
+    State& s = state();
+    grid().set_col_width(3, 4321);
+    s.grid_caption[3] = QStringLiteral("Nothing");
+    w->layout_grid();
+    EXPECT_EQ(grid().text_matrix(0, 3), QStringLiteral("Nothing"));
+    EXPECT_EQ(grid().col_width(3), 4321);
+    EXPECT_EQ(grid().col_width(4), s.column_width[5]);
+}
+
+}  // namespace
+}  // namespace kyv

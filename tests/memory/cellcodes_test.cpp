@@ -1,0 +1,221 @@
+#include "memory/cellcodes.h"
+
+#include "memory/bandplans.h"
+#include "memory/tables.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+class CellCodes : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fill_ctcss();
+        fill_dcs();
+    }
+    // Channel 5 of bank 2 is the channel under test.
+    void set(int field, const QString& text) { state().memdata[2][5][field] = text; }
+    QString get(int field) const { return state().memdata[2][5][field]; }
+    void use_channel() { set(fld::kFreq, QStringLiteral("0155.1250")); }
+};
+
+TEST_F(CellCodes, FamilyColumnMap) {
+    const int fam0[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12};
+    const int fam1[] = {0, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11, 12};
+    for (int c = 1; c <= 10; ++c) EXPECT_EQ(family_column_field(0, c), fam0[c]) << c;
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(family_column_field(1, c), fam1[c]) << c;
+    EXPECT_FALSE(family_column_field(0, 11));
+    EXPECT_FALSE(family_column_field(1, 12));
+    EXPECT_FALSE(family_column_field(0, 0));
+}
+
+// Every code shows as its text and a commit of that text gives the code back.
+TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
+    struct Case {
+        int field;
+        int bc785d;
+        int x96;
+        const char* code;
+        const char* shown;
+        const char* committed;  // the code stored after committing the shown text
+    } cases[] = {
+        {fld::kTrunk, 0, 0, "0", "Off", "0"},
+        {fld::kTrunk, 1, 0, "1", "On", "1"},
+        {fld::kRecord785, 1, 0, "1", "On", "1"},
+        {fld::kBeep, 0, 0, "1", "On", "1"},
+        {fld::kLockout, 0, 0, "0", "Off", "0"},
+        {fld::kAtten, 1, 1, "1", "On", "1"},
+        {fld::kMode, 0, 0, "0", "FM", "0"},
+        {fld::kMode, 0, 0, "1", "WFM", "1"},
+        {fld::kMode, 0, 0, "2", "AM", "2"},
+        {fld::kMode, 0, 0, "3", "NFM", "3"},
+        {fld::kStep, 0, 1, "0", "5.0", "0"},
+        {fld::kStep, 0, 1, "1", "7.5", "1"},
+        {fld::kStep, 0, 1, "6", "100.0", "6"},
+        {fld::kStep, 0, 1, "7", "Auto", "7"},
+        {fld::kStep, 0, 1, "8", "6.25", "8"},
+        {fld::kStep, 0, 0, "8", "6.25", "0"},  // 6.25 kHz only on the x96 models
+        {fld::kStep, 0, 0, "9", "20.0", "9"},
+        {fld::kDelay, 1, 0, "0", "None", "0"},
+        {fld::kDelay, 1, 0, "1", "1", "1"},
+        {fld::kDelay, 1, 0, "3", "4", "3"},
+        {fld::kDelay, 1, 0, "4", "Inf.", "4"},
+        {fld::kDelay, 1, 0, "5", "-2", "5"},
+        {fld::kDelay, 1, 0, "7", "-10", "7"},
+        {fld::kDelay, 0, 0, "0", "None", "0"},
+        {fld::kDelay, 0, 0, "3", "2", "2"},  // the other family: on or off
+        {fld::kDelay, 0, 0, "7", "2", "2"},
+        {fld::kPlDpl, 0, 0, "0", "None", "None"},  // left for the table check
+        {fld::kPlDpl, 0, 0, "1", "67.0", "1"},
+        {fld::kPlDpl, 0, 0, "38", "250.3", "38"},
+        {fld::kPlDpl, 0, 0, "39", "023", "39"},
+        {fld::kPlDpl, 0, 0, "142", "754", "142"},
+        {fld::kPlDpl, 0, 0, "150", "-67.0", "150"},
+        {fld::kPlDpl, 0, 0, "187", "-250.3", "187"},
+        {fld::kPlDpl, 0, 0, "188", "-023", "188"},
+        {fld::kPlDpl, 0, 0, "291", "-754", "291"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("field %1 code %2 bc785d %3 x96 %4")
+                         .arg(c.field)
+                         .arg(c.code)
+                         .arg(c.bc785d)
+                         .arg(c.x96)
+                         .toStdString());
+        state().bc785d = static_cast<i16>(c.bc785d);
+        state().x96 = static_cast<i16>(c.x96);
+        use_channel();
+        set(c.field, QString::fromLatin1(c.code));
+        const QString shown = display_text(c.field, 2, 5);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        set(c.field, shown);
+        commit_channel(2, 5);
+        EXPECT_EQ(get(c.field), QString::fromLatin1(c.committed));
+    }
+}
+
+TEST_F(CellCodes, CommitTakesTheOtherAcceptedTexts) {
+    struct Case {
+        int field;
+        int bc785d;
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {fld::kTrunk, 0, "", "0"},  // an empty trunk cell is off
+        {fld::kBeep, 0, "", ""},    // other flags keep an empty text
+        {fld::kDelay, 0, "On", "2"},
+        {fld::kDelay, 0, "Off", "0"},
+        {fld::kDelay, 0, "4", "2"},
+        {fld::kDelay, 1, "On", "On"},  // not a delay text of this family
+        {fld::kDelay, 1, "Off", "Off"},
+        {fld::kPlDpl, 0, "", "0"},
+        {fld::kPlDpl, 0, "77.7", "77.7"},  // no such tone: kept
+        {fld::kMode, 0, "fm", "fm"},       // matching is case-sensitive
+        {fld::kRecord, 0, "On", "1"},      // the record flag without a column too
+        {fld::kRecord785, 0, "1", "1"},    // a stored code stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        state().bc785d = static_cast<i16>(c.bc785d);
+        use_channel();
+        set(c.field, QString::fromLatin1(c.text));
+        commit_channel(2, 5);
+        EXPECT_EQ(get(c.field), QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(CellCodes, PlDplCodesWithLAndUnusedValues) {
+    use_channel();
+    set(fld::kPlDpl, QStringLiteral("23L"));
+    EXPECT_EQ(display_text(fld::kPlDpl, 2, 5), QStringLiteral("-") + state().ctcss_table[23]);
+    EXPECT_EQ(get(fld::kPlDpl), QStringLiteral("172"));
+    set(fld::kPlDpl, QStringLiteral("45L"));
+    EXPECT_EQ(display_text(fld::kPlDpl, 2, 5), QStringLiteral("-") + state().dcs_table[45 - 39]);
+    EXPECT_EQ(get(fld::kPlDpl), QStringLiteral("194"));
+    for (const char* unused : {"143", "149", "292", "-3"}) {
+        set(fld::kPlDpl, QString::fromLatin1(unused));
+        EXPECT_EQ(display_text(fld::kPlDpl, 2, 5), QString()) << unused;
+    }
+}
+
+TEST_F(CellCodes, CodesThatAreNotInATableShowNothing) {
+    use_channel();
+    set(fld::kTrunk, QStringLiteral("01"));
+    set(fld::kMode, QStringLiteral("4"));
+    set(fld::kStep, QStringLiteral(" 3"));
+    set(fld::kDelay, QStringLiteral("8"));
+    for (int f : {fld::kTrunk, fld::kMode, fld::kStep, fld::kDelay})
+        EXPECT_EQ(display_text(f, 2, 5), QString()) << f;
+}
+
+TEST_F(CellCodes, FrequencyForms) {
+    struct Case {
+        int zero;
+        const char* text;
+        const char* committed;
+        const char* shown;
+    } cases[] = {
+        {0, "155.1", "0155.1000", "0155.1000"},   {1, "155.1", "155.1000", "155.1000"},
+        {0, "1500", "1300", "1300.0000"},         {0, "1300.9", "1300.9000", "1300.9000"},
+        {1, "0155.1250", "155.1250", "155.1250"}, {0, "155.125", "0155.1250", "0155.1250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cfg().zero = static_cast<i16>(c.zero);
+        set(fld::kFreq, QString::fromLatin1(c.text));
+        commit_channel(2, 5);
+        EXPECT_EQ(get(fld::kFreq), QString::fromLatin1(c.committed));
+        EXPECT_EQ(display_text(fld::kFreq, 2, 5), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
+    set(fld::kFreq, QString());
+    set(fld::kTrunk, QStringLiteral("Off"));
+    set(fld::kMode, QStringLiteral("NFM"));
+    state().memcomment[2][5] = QString(50, u'c');
+    commit_channel(2, 5);
+    EXPECT_EQ(get(fld::kFreq), QStringLiteral("0000.0000"));
+    EXPECT_EQ(get(fld::kTrunk), QStringLiteral("Off"));
+    EXPECT_EQ(get(fld::kMode), QStringLiteral("NFM"));
+    EXPECT_EQ(state().memcomment[2][5].size(), 50);
+
+    set(fld::kTag, QStringLiteral("POLICE"));
+    for (const char* empty : {"Empty", "0", "0000.0000", " ", ""}) {
+        set(fld::kFreq, QString::fromLatin1(empty));
+        for (int code = 1; code <= 13; ++code)
+            EXPECT_EQ(display_text(code, 2, 5), QString()) << empty;
+    }
+}
+
+TEST_F(CellCodes, AUsedChannelsCommentIsCutTo40) {
+    use_channel();
+    state().memcomment[2][5] = QString(50, u'c');
+    commit_channel(2, 5);
+    EXPECT_EQ(state().memcomment[2][5], QString(40, u'c'));
+    EXPECT_EQ(display_text(13, 2, 5), QString(40, u'c'));
+}
+
+TEST_F(CellCodes, EmptyStatusText) {
+    struct Case {
+        std::vector<int> used;
+        const char* text;
+    } cases[] = {
+        {{}, "--------------------- "},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1-2-3-4-5-6-7-8-9-10-D"},
+        {{0, 2, 10}, "1---3----------------D"},
+        {{9}, "------------------10- "},
+        {{8}, "----------------9---- "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        reset_state();
+        for (int b : c.used) state().memdata[b][100][fld::kFreq] = QStringLiteral("146.52");
+        state().memdata[5][0][fld::kFreq] = QStringLiteral("146.52");  // slot 0 never counts
+        EXPECT_EQ(empty_status_text(), QString::fromLatin1(c.text));
+    }
+}
+
+}  // namespace
+}  // namespace kyv

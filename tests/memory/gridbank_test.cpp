@@ -1,0 +1,198 @@
+#include "memory/gridbank.h"
+
+#include "memory/bandplans.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/flexgrid.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+// A grid laid out like the main grid: 101 rows, the family's columns.
+class GridBank : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fill_ctcss();
+        fill_dcs();
+        family(0);
+        hooks().show_progress = [this](int p) { progress.push_back(p); };
+        hooks().hide_progress = [this] { progress.push_back(-1); };
+        set_empty_status_target([this](const QString& t) { status = t; });
+    }
+    void TearDown() override {
+        set_empty_status_target(nullptr);
+        AppTest::TearDown();
+    }
+    void family(int bc785d) {
+        State& s = state();
+        s.bc785d = static_cast<i16>(bc785d);
+        s.grid_rows = 100;
+        s.grid_cols = bc785d == 1 ? 11 : 10;
+        s.grid_colcount = static_cast<i16>(s.grid_cols + 1);
+        grid.set_rows(101);
+        grid.set_cols(s.grid_cols + 1);
+    }
+    QStringList row(int r) const {
+        QStringList out;
+        for (int c = 1; c < grid.cols(); ++c) out << grid.text_matrix(r, c);
+        return out;
+    }
+    void store(int bank, int slot, const QStringList& fields) {
+        for (int f = 1; f <= 12; ++f) state().memdata[bank][slot][f] = fields.value(f - 1);
+    }
+    QStringList stored(int bank, int slot) const {
+        QStringList out;
+        for (int f = 1; f <= 12; ++f) out << state().memdata[bank][slot][f];
+        return out;
+    }
+
+    FlexGrid grid;
+    std::vector<int> progress;
+    QString status;
+};
+
+// Fields 1..12: freq, tag, trunk, record785, delay, record, beep, PL/DPL,
+// lockout, atten, mode, step.
+const QStringList kChannel = {
+    QStringLiteral("0146.5200"), QStringLiteral("FIRE"), QStringLiteral("1"), QStringLiteral("1"),
+    QStringLiteral("3"),         QStringLiteral("0"),    QStringLiteral("1"), QStringLiteral("172"),
+    QStringLiteral("0"),         QStringLiteral("1"),    QStringLiteral("3"), QStringLiteral("8")};
+
+TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
+    state().x96 = 1;
+    state().current_bank = 3;
+    store(3, 7, kChannel);
+    show_bank(grid);
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "On", "-146.2", "Off", "On",
+                                   "NFM", "6.25"}));
+    EXPECT_EQ(row(8), QStringList(10, QString()));
+
+    commit_bank(grid);
+    QStringList expected = kChannel;
+    expected[4] = QStringLiteral("2");  // delay on is "2" for this family
+    EXPECT_EQ(stored(3, 7), expected);  // fields 4 and 6 keep their codes
+    EXPECT_EQ(state().memdata[3][8][fld::kFreq], QStringLiteral("0000.0000"));
+}
+
+TEST_F(GridBank, Family1ShowsTheRecordColumnFromField4) {
+    family(1);
+    state().current_bank = 0;
+    store(0, 7, kChannel);
+    show_bank(grid);
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "4", "On", "On", "-146.2", "Off",
+                                   "On", "NFM", "6.25"}));
+    // Column 5 "Off" goes into field 4; field 6 is not touched.
+    state().memdata[0][7][fld::kRecord] = QStringLiteral("1");
+    grid.set_text_matrix(7, 5, QStringLiteral("Off"));
+    commit_bank(grid);
+    EXPECT_EQ(state().memdata[0][7][fld::kRecord785], QStringLiteral("0"));
+    EXPECT_EQ(state().memdata[0][7][fld::kRecord], QStringLiteral("1"));
+    EXPECT_EQ(state().memdata[0][7][fld::kDelay], QStringLiteral("3"));
+    EXPECT_EQ(state().memdata[0][7][fld::kStep], QStringLiteral("0"));  // x96 0: 6.25 is not a step
+}
+
+TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
+    state().current_bank = 10;
+    const QStringList typed = {"155.1", "  TAG", "",    "On", "Off",
+                               "-023",  "On",    "Off", "AM", "20.0"};
+    for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
+    grid.set_text_matrix(2, 3, QStringLiteral("On"));  // an empty channel keeps its texts
+    commit_bank(grid);
+    EXPECT_EQ(stored(10, 1), QStringList({"0155.1000", "  TAG", "0", "", "2", "", "0", "188", "1",
+                                          "0", "2", "9"}));
+    EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("On"));
+}
+
+TEST_F(GridBank, ShowBankKeepsTheSelectionAndReportsProgressAndBankMap) {
+    state().current_bank = 1;
+    state().memdata[1][5][fld::kFreq] = QStringLiteral("146.52");
+    state().memdata[10][5][fld::kFreq] = QStringLiteral("146.52");
+    grid.set_row(4);
+    grid.set_col(2);
+    grid.set_row_sel(2);
+    grid.set_col_sel(3);
+    show_bank(grid);
+    EXPECT_EQ(grid.row(), 4);
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(grid.row_sel(), 2);
+    EXPECT_EQ(grid.col_sel(), 3);
+    EXPECT_EQ(grid.row_height(0), 500);
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, -1}));
+    EXPECT_EQ(status, QStringLiteral("--2------------------D"));
+
+    progress.clear();
+    commit_bank(grid);
+    ASSERT_EQ(progress.size(), 101u);
+    EXPECT_EQ(progress[0], 1);
+    EXPECT_EQ(progress[99], 100);
+    EXPECT_EQ(grid.row(), 4);
+    EXPECT_EQ(grid.row_sel(), 2);
+    EXPECT_TRUE(grid.visible());
+}
+
+TEST_F(GridBank, ABankOutsideTheGridIsReportedAndNothingChanges) {
+    state().current_bank = 11;
+    grid.set_text_matrix(1, 1, QStringLiteral("146.52"));
+    ui_.expect_message(QStringLiteral("Create error, click tabs and try again."));
+    commit_bank(grid);
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(state().memdata[11][1][fld::kFreq], QString());
+    EXPECT_TRUE(progress.empty());
+
+    ui_.expect_message(QStringLiteral("convert error"));
+    show_cell(grid, fld::kFreq, 1, 1);
+    EXPECT_EQ(grid.text_matrix(1, 1), QStringLiteral("146.52"));
+}
+
+TEST_F(GridBank, TagsGoIntoThePickListsWhenEnabled) {
+    cfg().option9 = 1;
+    int fills = 0;
+    hooks().fill_tag_combos = [&] { ++fills; };
+    state().current_bank = 4;
+    grid.set_text_matrix(1, 1, QStringLiteral("146.52"));
+    grid.set_text_matrix(1, 2, QStringLiteral("ABC"));
+    grid.set_text_matrix(2, 1, QStringLiteral("146.53"));
+    grid.set_text_matrix(2, 2, QStringLiteral(" ABC"));
+    grid.set_text_matrix(3, 1, QStringLiteral("146.54"));
+    grid.set_text_matrix(3, 2, QStringLiteral("abc"));
+    commit_bank(grid);
+    EXPECT_EQ(fills, 1);
+    const State& s = state();
+    EXPECT_EQ(s.tag_count, 2);
+    EXPECT_EQ(s.tag_list[1], QStringLiteral("ABC"));
+    EXPECT_EQ(s.tag_list[2], QStringLiteral("abc"));
+    EXPECT_EQ(s.bank_tag_count[4], 2);
+    EXPECT_EQ(s.memdata[4][2][fld::kTag], QStringLiteral(" ABC"));  // the stored tag is untouched
+
+    // The Dummy bank adds to the shared list only; showing a bank adds its tags.
+    state().current_bank = 10;
+    state().memdata[10][9][fld::kFreq] = QStringLiteral("146.55");
+    state().memdata[10][9][fld::kTag] = QStringLiteral("DUMMY");
+    state().memdata[10][10][fld::kTag] =
+        QStringLiteral("EMPTYCH");  // an empty channel's tag is not
+    show_bank(grid);
+    EXPECT_EQ(s.tag_count, 3);
+    EXPECT_EQ(s.tag_list[3], QStringLiteral("DUMMY"));
+    EXPECT_EQ(s.bank_tag_count, (std::array<i16, 10>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(GridBank, SaveUndoBankCommitsAndKeepsTheCopy) {
+    state().current_bank = 10;
+    state().memdata[10][3][fld::kChanNo] = QStringLiteral("1003");
+    state().memcomment[10][3] = QStringLiteral("note");
+    grid.set_text_matrix(3, 1, QStringLiteral("146.52"));
+    grid.set_text_matrix(3, 9, QStringLiteral("WFM"));
+    save_undo_bank(grid);
+    const State& s = state();
+    EXPECT_EQ(s.memdata[10][3][fld::kMode], QStringLiteral("1"));
+    EXPECT_EQ(s.undo_bank[10][3][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.undo_bank[10][3][fld::kMode], QStringLiteral("1"));
+    EXPECT_EQ(s.undo_bank[10][3][fld::kChanNo], QString());
+    EXPECT_EQ(s.undo_available[10], 1);
+    EXPECT_EQ(s.undo_available[0], 0);
+}
+
+}  // namespace
+}  // namespace kyv
