@@ -18,8 +18,11 @@
 #include "app/info.h"
 #include "app/layouttables.h"
 #include "app/settings.h"
+#include "link/directtune.h"
+#include "link/serialsetup.h"
 #include "memory/bandplans.h"
 #include "memory/datafiles.h"
+#include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -147,7 +150,8 @@ const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
 
 // ================================================================= building
 
-MemTab::MemTab(QWidget* parent) : QMainWindow(parent) {
+MemTab::MemTab(QWidget* parent)
+    : QMainWindow(parent), direct_tune_(std::make_unique<DirectTune>()) {
     setObjectName(QStringLiteral("memtab"));
     setFont(design_font(QStringLiteral("Arial"), 8.25));
     setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));
@@ -183,7 +187,8 @@ void MemTab::build_menus() {
     add_item(file, "menunew", QStringLiteral("&New"));
     separator(file);
     add_item(file, "tabopen", QStringLiteral("&Open"));
-    add_hidden(file, "open_special", QStringLiteral("Open special"));
+    QAction* open_special = add_hidden(file, "open_special", QStringLiteral("Open special"));
+    connect(open_special, &QAction::triggered, this, [] { openspecial_command(); });
     add_item(file, "savenu", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     add_item(file, "tabsaveas", QStringLiteral("Save &As"));
     separator(file);
@@ -197,7 +202,8 @@ void MemTab::build_menus() {
     add_hidden(imp, "imp_trset", QStringLiteral("Trunk Settings from MEM file"));
     add_hidden(imp, "imp_search", QStringLiteral("Search Range Data from MEM file"));
     separator(file);
-    add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
+    QAction* open_780file = add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
+    connect(open_780file, &QAction::triggered, this, [] { open_780file_command(); });
     separator(file);
     add_item(file, "expcsv", QStringLiteral("&Export CSV Data"));
     separator(file);
@@ -321,9 +327,10 @@ void MemTab::build_menus() {
     separator(scanner);
     add_item(scanner, "vc", QStringLiteral("&Virtual Control"), QKeySequence(Qt::Key_F12));
     separator(scanner);
-    // Direct Tune carries a check mark while it is on; the command that
-    // switches it comes with the serial link.
-    add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
+    // Direct Tune carries a check mark while it is on.
+    QAction* ditun = add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
+    ditun->setCheckable(true);
+    connect(ditun, &QAction::triggered, this, [this] { ditun_click(); });
     separator(scanner);
     add_item(scanner, "mnu_prioch", QStringLiteral("Priority Channels"));
     separator(scanner);
@@ -331,7 +338,9 @@ void MemTab::build_menus() {
     separator(scanner);
     add_item(scanner, "setdelay", QStringLiteral("&Easy program"));
     separator(scanner);
-    add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
+    QAction* comset =
+        add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
+    connect(comset, &QAction::triggered, this, [this] { comset_click(); });
 
     QMenu* trunk = add_menu(bar, "mnu_trunk", QStringLiteral("&Trunk"));
     add_item(trunk, "mnu_idlist", QStringLiteral("&ID List"));
@@ -1022,13 +1031,33 @@ void MemTab::bk0_click(int index) {
 
 void MemTab::memtabel_sel_change() {
     if (state().loading == 1) return;
-    // Setting up the edit bar and Direct Tune come with the memory table editor.
+    setup_editbar();
+    direct_tune_->on_cursor_moved(state().current_bank, memtabel->row());
 }
 
 void MemTab::setup_editbar() {
     if (state().loading == 1) return;
     // Choosing and filling the editor for the current cell comes with the
     // memory table editor.
+}
+
+// ================================================================= scanner menu
+
+void MemTab::comset_click() {
+    if (!run_serial_setup(this)) return;
+    // Whatever the user did in the window, the grid follows the model family
+    // now configured.
+    set_scanner_menu_caption(true);
+    set_family_columns();
+    fill_delay_lists();
+    fill_step_lists();
+    layout_grid();
+    if (state().cfg.align < 0 || state().cfg.align > 2) state().cfg.align = 0;
+    apply_alignment();
+}
+
+void MemTab::ditun_click() {
+    direct_tune_->set_enabled(action(QStringLiteral("ditun"))->isChecked());
 }
 
 }  // namespace kyv

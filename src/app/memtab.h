@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -21,6 +22,7 @@ class QToolBar;
 
 namespace kyv {
 
+class DirectTune;
 class FlexGrid;
 class Label;
 class ListCombo;
@@ -131,6 +133,14 @@ class MemTab : public QMainWindow {
     // The width of `text` in the window's font, in twips.
     double text_width_twips(const QString& text) const;
 
+    // ---- scanner menu
+    // "Rs232 Communication and Scanner Model Setup": the serial setup, then
+    // the grid laid out again for the model family then chosen.
+    void comset_click();
+    // "Direct Tune": while checked, every move of the grid's cursor tunes
+    // the scanner to the channel of the current row.
+    void ditun_click();
+
   protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -148,6 +158,7 @@ class MemTab : public QMainWindow {
     int outer_height_px() const;
 
     std::array<std::array<QAction*, 32>, 3> toolbar_buttons_{};
+    std::unique_ptr<DirectTune> direct_tune_;
     int cmdialog2_flags_ = 0;
     bool start_maximised_ = true;
 };

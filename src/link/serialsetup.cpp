@@ -61,17 +61,6 @@ bool write_com250ini(int port, i32 baud, int usbc) {
          QStringLiteral("baud=%1").arg(baud), QStringLiteral("usbc=%1").arg(usbc == 1 ? 1 : 0)});
 }
 
-QString scanner_menu_caption() {
-    const State& s = state();
-    QString caption;
-    if (s.bc785d == 0 && s.x96 == 0) caption = QStringLiteral("BC250D");
-    if (s.bc785d == 1 && s.x96 == 0) caption = QStringLiteral("BC785D");
-    if (s.bc785d == 0 && s.x96 == 1) caption = QStringLiteral("BC296D");
-    if (s.bc785d == 1 && s.x96 == 1) caption = QStringLiteral("BC796D");
-    if (s.ubc33 == 1) caption = QStringLiteral("UBC3300");
-    return caption;
-}
-
 bool run_serial_setup(QWidget* parent) {
     if (state().panel_open == 1) {
         msgbox(QStringLiteral("Not possible while Virtual Control is running"));

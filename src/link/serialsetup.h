@@ -37,9 +37,6 @@ std::optional<int> detect_model_code(const QString& reply, i32 baud);
 // false when it could not be written.
 bool write_com250ini(int port, i32 baud, int usbc);
 
-// The scanner menu's caption for the model flags.
-QString scanner_menu_caption();
-
 // The main window's "Rs232 Communication and Scanner Model Setup" command up
 // to the re-layout: refuses with "Not possible while Virtual Control is
 // running" while the panel is open (false), otherwise commits the grid and

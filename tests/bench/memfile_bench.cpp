@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "../memory/fill_tables.h"
+#include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
@@ -20,7 +21,19 @@ class SilentUi : public kyv::QtUi {
     int messages = 0;
 };
 
+// The file logic alone: no main window redraws the grid or fills the tag
+// pick-list controls while these run.
+class NoWindow {
+  public:
+    NoWindow() : saved_(kyv::hooks()) { kyv::reset_hooks(); }
+    ~NoWindow() { kyv::hooks() = saved_; }
+
+  private:
+    kyv::MainHooks saved_;
+};
+
 void BM_WriteMemfile(benchmark::State& st) {
+    NoWindow no_window;
     QTemporaryDir dir;
     kyv::reset_state();
     kyv::test::fill_full_table();
@@ -33,6 +46,7 @@ void BM_WriteMemfile(benchmark::State& st) {
 BENCHMARK(BM_WriteMemfile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMemfile(benchmark::State& st) {
+    NoWindow no_window;
     QTemporaryDir dir;
     SilentUi silent;
     kyv::set_ui(&silent);
@@ -52,4 +66,3 @@ BENCHMARK(BM_ReadMemfile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -95,18 +95,6 @@ class SerialSetup : public test::SimTest {
     }
 };
 
-TEST_F(SerialSetup, MenuCaptions) {
-    struct Case {
-        ModelFlags flags;
-        const char* caption;
-    } cases[] = {{{0, 0, 0}, "BC250D"}, {{1, 0, 0}, "BC785D"},  {{0, 1, 0}, "BC296D"},
-                 {{1, 1, 0}, "BC796D"}, {{0, 1, 1}, "UBC3300"}, {{1, 0, 1}, "UBC3300"}};
-    for (const auto& c : cases) {
-        set_model_flags(c.flags);
-        EXPECT_EQ(scanner_menu_caption(), QLatin1String(c.caption));
-    }
-}
-
 TEST_F(SerialSetup, Com250IniFormat) {
     ASSERT_TRUE(write_com250ini(12, 38400, 1));
     EXPECT_EQ(read_program_file(QStringLiteral("com250.ini")),
@@ -428,7 +416,6 @@ TEST_F(SerialSetup, CommandCommitsTheGridThenShowsTheWindow) {
     });
     EXPECT_TRUE(run_serial_setup());
     EXPECT_EQ(current_model_flags(), (ModelFlags{1, 0, 0}));
-    EXPECT_EQ(scanner_menu_caption(), QStringLiteral("BC785D"));
 }
 
 }  // namespace
