@@ -86,18 +86,7 @@ std::optional<int> bank_has_data(int bank) {
 
 void clear_bank() {
     State& s = state();
-    const int bank = s.current_bank;
-    if (bank < 0 || bank > 11) return;  // 12 is the band plan; nothing else exists
-    for (int slot = 0; slot <= 100; ++slot) {
-        auto& ch = s.memdata[bank][slot];
-        ch[0] = QStringLiteral(" ");
-        ch[1] = QStringLiteral("Empty");
-        for (int f = 2; f <= 12; ++f) ch[f] = QStringLiteral(" ");
-        s.memcomment[bank][slot] = QStringLiteral(" ");
-    }
-    for (auto& row : s.sd_table) {
-        for (int f = 0; f <= 4; ++f) row[f].clear();
-    }
+    clear_bank_tables(s.memdata, s.memcomment, s.sd_table, s.current_bank);
 }
 
 void show_progress(int percent) {

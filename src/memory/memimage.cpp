@@ -1,5 +1,6 @@
 #include "memory/memimage.h"
 
+#include "memory/helpers.h"
 #include "platform/fileerror.h"
 #include "platform/numbers.h"
 
@@ -35,21 +36,7 @@ void MemImage::clear_channels() {
     }
 }
 
-void MemImage::clear_bank(int bank) {
-    if (bank == kBandplanBank) return;
-    if (bank >= 0 && bank <= 11) {
-        const QString blank = QStringLiteral(" ");
-        for (int slot = 0; slot <= 100; ++slot) {
-            auto& ch = memdata[bank][slot];
-            for (auto& f : ch) f = blank;
-            ch[fld::kFreq] = QStringLiteral("Empty");
-            memcomment[bank][slot] = blank;
-        }
-    }
-    for (auto& row : sd_table) {
-        for (int f = 0; f <= 4; ++f) row[f].clear();
-    }
-}
+void MemImage::clear_bank(int bank) { clear_bank_tables(memdata, memcomment, sd_table, bank); }
 
 void MemImage::take_over() {
     State& s = state();
