@@ -55,9 +55,10 @@ TEST_F(BandPlans, UserPlanInBank12) {
         r[2] = QString::fromLatin1(mode);
         r[3] = QString::fromLatin1(step);
     };
-    row(0, "25", "2", "0");
+    row(0, "400", "3", "3");  // the rows need not be sorted
     row(1, "144", "0", "3");
     row(2, "144", "3", "4");
+    row(3, "25", "2", "0");
     const auto band = find_band(146, 2, BandUse::Check);
     ASSERT_TRUE(band);
     EXPECT_EQ(band->row, 1);  // the first of equal edges
@@ -80,6 +81,9 @@ TEST_F(BandPlans, ToneTables) {
     EXPECT_EQ(s.dcs_table[194 - 78], QStringLiteral("-043"));
     EXPECT_TRUE(s.dcs_table[104].isEmpty());
     EXPECT_TRUE(s.dcs_table[109].isEmpty());
+    // Band edges are stored as they stand; rows after the last band are empty.
+    EXPECT_EQ(s.band_table5[15][0], QStringLiteral("440.0062"));
+    EXPECT_TRUE(s.band_table1[12][0].isEmpty());
 }
 
 }  // namespace

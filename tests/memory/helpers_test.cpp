@@ -1,6 +1,5 @@
 #include "memory/helpers.h"
 
-#include "memory/bandplans.h"
 #include "memory/hooks.h"
 #include "memory/taglist.h"
 #include "support/fixture.h"
@@ -166,73 +165,6 @@ TEST_F(Helpers, AddTagList) {
     QString ignored = QStringLiteral("IGNORED");
     add_tag_list(ignored, 1);
     EXPECT_EQ(s.bank_tag_count[1], 0);
-}
-
-TEST_F(Helpers, ReferenceTables) {
-    fill_reference_tables();
-    const State& s = state();
-    EXPECT_EQ(s.ctcss_table[1], QStringLiteral("67.0"));
-    EXPECT_EQ(s.ctcss_table[38], QStringLiteral("250.3"));
-    EXPECT_EQ(s.ctcss_table[41], QStringLiteral("-67.0"));
-    EXPECT_EQ(s.ctcss_table[78], QStringLiteral("-250.3"));
-    EXPECT_EQ(s.ctcss_table[52], QStringLiteral("-100.0"));
-    EXPECT_TRUE(s.ctcss_table[39].isEmpty() && s.ctcss_table[40].isEmpty());
-    EXPECT_EQ(s.dcs_table[0], QStringLiteral("023"));
-    EXPECT_EQ(s.dcs_table[103], QStringLiteral("754"));
-    EXPECT_EQ(s.dcs_table[110], QStringLiteral("-023"));
-    EXPECT_EQ(s.dcs_table[116], QStringLiteral("-043"));
-    EXPECT_EQ(s.dcs_table[213], QStringLiteral("-754"));
-    for (int i = 104; i <= 109; ++i) EXPECT_TRUE(s.dcs_table[i].isEmpty());
-    EXPECT_EQ(s.band_table5[15][0], QStringLiteral("440.0062"));
-    EXPECT_TRUE(s.band_table1[12][0].isEmpty());
-}
-
-TEST_F(Helpers, BandLookup) {
-    fill_reference_tables();
-    struct Case {
-        double mhz;
-        int bandplan;
-        BandUse use;
-        int row;  // -1: no band
-        const char* mode;
-        const char* step;
-    } cases[] = {
-        {87.9, 1, BandUse::TypedDefaults, 2, "1", "5"},
-        {88, 1, BandUse::TypedDefaults, 3, "1", "6"},
-        {500, 1, BandUse::Check, 11, "3", "3"},
-        {24.9, 1, BandUse::TypedDefaults, -1, "", ""},
-        {150, 3, BandUse::TypedDefaults, 7, "0", "4"},
-        {150, 3, BandUse::Check, 6, "0", "3"},
-        {460, 3, BandUse::TypedDefaults, 15, "0", "1"},
-        {460, 3, BandUse::Check, 9, "3", "3"},
-        {460, 4, BandUse::Check, -1, "", ""},
-        {460, 0, BandUse::TypedDefaults, -1, "", ""},
-    };
-    for (const auto& c : cases) {
-        const auto b = find_band(c.mhz, c.bandplan, c.use);
-        if (c.row < 0) {
-            EXPECT_FALSE(b.has_value()) << c.mhz;
-            continue;
-        }
-        ASSERT_TRUE(b.has_value()) << c.mhz;
-        EXPECT_EQ(b->row, c.row) << c.mhz;
-        EXPECT_EQ(b->mode.toStdString(), c.mode);
-        EXPECT_EQ(b->step.toStdString(), c.step);
-    }
-    // The user's plan: unsorted rows, equal edges give the lower slot.
-    auto& bp = state().memdata[12];
-    bp[0][1] = QStringLiteral("400");
-    bp[0][2] = QStringLiteral("3");
-    bp[0][3] = QStringLiteral("3");
-    bp[3][1] = QStringLiteral("100");
-    bp[3][2] = QStringLiteral("1");
-    bp[3][3] = QStringLiteral("6");
-    bp[4][1] = QStringLiteral("100");
-    bp[4][2] = QStringLiteral("2");
-    bp[4][3] = QStringLiteral("4");
-    const auto b = find_band(150, 2, BandUse::Check);
-    ASSERT_TRUE(b.has_value());
-    EXPECT_EQ(b->row, 3);
 }
 
 }  // namespace
