@@ -1,0 +1,92 @@
+#include "link/transfermenu.h"
+
+#include "link/kyvomm8.h"
+#include "link/serialsetup.h"
+#include "memory/hooks.h"
+#include "memory/tablecheck.h"
+#include "memory/tables.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+void commit_and_check() {
+    if (hooks().commit_bank) hooks().commit_bank();
+    check_table();
+}
+
+void show_table() {
+    if (hooks().show_bank) hooks().show_bank();
+}
+
+// The bank tags the read took from the scanner, when the settings want them.
+void take_scanner_bank_tags() {
+    State& s = state();
+    if (s.cfg.synctagsr != 1 || s.tags_read != 1) return;
+    const TransferForm& f = transfer_form();
+    for (int b = 0; b < 10; ++b)
+        if (f.tags_taken[b]) s.bank_tags[b] = s.scanner_bank_tags[b];
+    for (int b = 0; b < 10; ++b)
+        if (s.bank_tags[b].isEmpty()) s.bank_tags[b] = QStringLiteral(" ");
+    if (hooks().bank_captions_changed) hooks().bank_captions_changed();
+}
+
+}  // namespace
+
+bool read_from_scanner(QWidget* parent) {
+    State& s = state();
+    if (refused_while_panel_open()) return false;
+    if (s.datachanged == 1) {
+        const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
+                                Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::Yes && hooks().save) hooks().save();
+    }
+    commit_and_check();
+    s.datachanged = 0;
+    {
+        Kyvomm8 window(TransferEngine::Mode::Read, parent);
+        ui().show_modal(window);
+    }
+    set_fnaam(QStringLiteral("Untitled"));
+    take_scanner_bank_tags();
+    s.datachanged = 1;
+    show_table();
+    return true;
+}
+
+bool send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
+    if (refused_while_panel_open()) return false;
+    commit_and_check();
+    if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
+    {
+        Kyvomm8 window(TransferEngine::Mode::Send, parent);
+        ui().show_modal(window);
+    }
+    show_table();
+    return true;
+}
+
+bool other_options(const std::function<void()>& show_general_parameters) {
+    if (refused_while_panel_open()) return false;
+    if (show_general_parameters) show_general_parameters();
+    return true;
+}
+
+void virtual_control(const PanelControl& panel) {
+    State& s = state();
+    if (panel.save_undo_bank) panel.save_undo_bank();
+    if (panel.panel_exists && panel.panel_exists()) {
+        if (panel.raise_panel) panel.raise_panel();
+        return;
+    }
+    if (s.cfg.vcm == 0) {
+        if (panel.minimise_main) panel.minimise_main();
+    } else {
+        s.panel_open = 1;
+    }
+    if (panel.show_panel) panel.show_panel();
+}
+
+}  // namespace kyv
