@@ -10,6 +10,7 @@
 #include "link/transfer_fixture.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
+#include <QFile>
 
 namespace kyv {
 namespace {
@@ -448,6 +449,272 @@ TEST_F(TransferWindow, WatchdogRetriesAndGivesUp) {
     EXPECT_FALSE(e.timer1()->enabled());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_TRUE(port()->is_open());
+}
+
+}  // namespace
+}  // namespace kyv
+
+namespace kyv {
+namespace {
+
+using Mode = TransferEngine::Mode;
+
+class TransferStart : public test::FakeTransferTest {
+  protected:
+    // A window with its options usable, as after the opening read.
+    std::unique_ptr<Kyvomm8> open_window(Mode mode) {
+        auto w = std::make_unique<Kyvomm8>(mode);
+        w->engine().timer10_tick();
+        take_sent();
+        return w;
+    }
+    void fill_bank(int bank, const QString& freq) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            auto& ch = state().memdata[bank][slot];
+            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch[1] = freq;
+            state().memcomment[bank][slot] = QStringLiteral("note");
+        }
+    }
+};
+
+TEST_F(TransferStart, ReadRefusals) {
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    ui_.expect_message(QStringLiteral("Please select which data you want to download."));
+    e.read_data();
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
+    e.set_kind(DataKind::Frequencies, true);
+    ui_.expect_message(QStringLiteral("Please select All Banks or Single Bank."));
+    e.read_data();
+    e.choose_range(1);
+    ui_.expect_message(QStringLiteral("Please select which bank you want to download."));
+    e.read_data();
+    all_silent = true;
+    ui_.expect_message(QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode"));
+    e.read_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("rxdat.txt"))));
+}
+
+TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
+    State& s = state();
+    for (int b : {1, 2, 3}) fill_bank(b, QStringLiteral("0146.5200"));
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(2);
+    e.read_data();
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI", "PC C", "MA201"}));
+    EXPECT_EQ(s.priority_channel[2], 202);
+    EXPECT_EQ(s.single_bank_read, 1);
+    EXPECT_EQ(s.memdata[2][1][1], QStringLiteral("Empty"));
+    EXPECT_EQ(s.memdata[2][0][0], QStringLiteral(" "));
+    EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[1][1][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[3][100][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(e.form().commstate, cs::kReadFreq);
+    EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
+    EXPECT_FALSE(e.controls().options_enabled);
+    EXPECT_FALSE(e.controls().delete_enabled);
+    EXPECT_TRUE(e.timer1()->enabled());
+    EXPECT_EQ(port()->rthreshold(), 1);
+}
+
+TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    fill_bank(9, QStringLiteral("0146.5200"));
+    {
+        auto w = open_window(Mode::Read);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(0);
+        e.set_merge(true);
+        e.read_data();
+        EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.single_bank_read, 0);
+        EXPECT_EQ(take_sent().last(), QStringLiteral("MA001"));
+    }
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(0);
+    e.read_data();
+    EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("Empty"));
+    EXPECT_EQ(s.memdata[9][100][1], QStringLiteral("Empty"));
+}
+
+TEST_F(TransferStart, ChannelRangeBoxes) {
+    const struct {
+        const char *start, *end;
+        const char *start_after, *end_after;
+        const char* first;
+        int range_start, range_end;
+    } cases[] = {
+        {"0", "2000", "1", "1000", "MA001", 0, 1000},
+        {"50", "10", "50", "10", "MA011", 10, 49},
+        {"1000", "1000", "1000", "1000", "MA000", 999, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto w = open_window(Mode::Read);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QLatin1String(c.start));
+        e.set_range_text(1, QLatin1String(c.end));
+        e.read_data();
+        EXPECT_EQ(e.controls().range_text[0], QLatin1String(c.start_after));
+        EXPECT_EQ(e.controls().range_text[1], QLatin1String(c.end_after));
+        EXPECT_EQ(take_sent().last(), QLatin1String(c.first));
+        EXPECT_EQ(e.form().range_start, c.range_start);
+        EXPECT_EQ(e.form().range_end, c.range_end);
+        EXPECT_EQ(state().single_bank_read, 0);
+    }
+}
+
+TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
+    State& s = state();
+    fill_bank(4, QStringLiteral("0146.5200"));
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(4);
+    bool in_query = false;
+    clock_.on_events = [&] {
+        deliver();
+        if (sent.contains(QStringLiteral("PC E")) && !in_query) {
+            in_query = true;
+            e.stop();
+        }
+    };
+    e.read_data();
+    EXPECT_FALSE(sent.contains(QStringLiteral("MA401")));
+    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0146.5200"));
+    EXPECT_TRUE(e.controls().options_enabled);
+}
+
+// ---- Send Data up to the first channel
+
+TEST_F(TransferStart, SendRefusals) {
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    ui_.expect_message(QStringLiteral("Please select which data you want to upload."));
+    e.send_data();
+    e.set_kind(DataKind::Frequencies, true);
+    ui_.expect_message(QStringLiteral("Please select All Banks or Single Bank."));
+    e.send_data();
+    e.choose_range(1);
+    ui_.expect_message(QStringLiteral("Please select which bank you want to upload."));
+    e.send_data();
+    e.choose_bank(5);
+    ui_.expect_message(QStringLiteral("There is nothing to send!"));
+    e.send_data();
+    all_silent = true;
+    ui_.expect_message(QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode."));
+    e.send_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_TRUE(ui_.script_done());
+    QStringList others = take_sent();
+    others.removeAll(QStringLiteral("SI"));
+    EXPECT_EQ(others, QStringList());
+}
+
+TEST_F(TransferStart, ConfirmationsAndActiveBanks) {
+    State& s = state();
+    fill_bank(2, QStringLiteral("0146.5200"));
+    cfg().linkbank = 1;
+    s.scan_bank_active = {1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    s.search_bank_active = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(2);
+    ui_.expect_message(
+        QStringLiteral("Please confirm data upload.\r\nChannels: 201 / 300\r\nAre you sure?"),
+        Answer::No);
+    e.send_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    // Nothing goes to the scanner before the upload is confirmed.
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
+    EXPECT_TRUE(e.controls().options_enabled);
+
+    ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes);
+    e.send_data();
+    const QStringList stream = take_sent();
+    ASSERT_GE(stream.size(), 8);
+    EXPECT_EQ(stream.mid(0, 7),
+              QStringList({"SI", "SI", "SB ACJ", "CB B", "KEY07", "KEY07", "MA201"}));
+    EXPECT_EQ(stream[7], QStringLiteral("PM201 01465200"));
+    EXPECT_FALSE(e.controls().options_enabled);
+    EXPECT_EQ(e.form().commstate, cs::kSendFreq);
+    EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("PM201 01465200"));
+}
+
+TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    s.single_bank_read = 1;
+    cfg().expert = 1;
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(0);
+    const QString warning = QStringLiteral(
+        "WARNING: Please re-confirm data upload.\r\nYou previously downloaded 1 bank and now you "
+        "want to upload all banks.\r\nAll remaining channels will be cleared!\r\nAre you sure?");
+    ui_.expect_message(warning, Answer::No);
+    e.send_data();
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(s.single_bank_read, 1);
+    ui_.expect_message(warning, Answer::Yes);
+    e.send_data();
+    EXPECT_EQ(s.single_bank_read, 0);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
+}
+
+TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
+    State& s = state();
+    fill_bank(1, QStringLiteral("0851.0125"));
+    s.memdata[1][7][3] = QStringLiteral("1");
+    s.trunk_type[1] = QStringLiteral("4");
+    cfg().expert = 1;
+    struct Case {
+        i16 option8;
+        const char* scanner_type;
+        const char *start, *end;
+        QStringList head;
+    } cases[] = {
+        {0, "1", "101", "102", {"TR B 4 04160000 0125 381", "MA101", "PM101 08510125"}},
+        {0, "4", "101", "102", {"MA101", "PM101 08510125"}},
+        {1, "1", "101", "102", {"MA101", "PM101 08510125"}},
+        // A range that starts inside the bank changes nothing.
+        {0, "1", "150", "151", {"PM150 08510125"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        cfg().option8 = c.option8;
+        auto w = open_window(Mode::Send);
+        TransferEngine& e = w->engine();
+        e.form().scanner_trunk_type[1] = QLatin1String(c.scanner_type);
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QLatin1String(c.start));
+        e.set_range_text(1, QLatin1String(c.end));
+        e.send_data();
+        QStringList stream = take_sent();
+        stream = stream.mid(stream.lastIndexOf(QStringLiteral("KEY07")) + 1);
+        EXPECT_EQ(stream.mid(0, c.head.size()), c.head);
+    }
 }
 
 }  // namespace
