@@ -9,12 +9,22 @@ TrunkChangeMark::TrunkChangeMark()
       trunk_bank_settings_(state().trunk_bank_settings),
       fleetmap_table_(state().fleetmap_table) {}
 
+// Only what the memory file keeps counts: banks 1..10, slots 0..99 of the
+// ID lists, scan lists 1..10, settings items 0..9 (the Dummy bank, the Dummy
+// list and the swap slot are scratch).
 TrunkChangeMark::~TrunkChangeMark() {
     const State& s = state();
-    if (s.trunk_type != trunk_type_ || s.trunk_id_table != trunk_id_table_ ||
-        s.list_tags != list_tags_ || s.trunk_bank_settings != trunk_bank_settings_ ||
-        s.fleetmap_table != fleetmap_table_)
-        state().datachanged = 1;
+    bool changed = false;
+    for (int b = 0; b <= 9 && !changed; ++b) {
+        changed = s.trunk_type[b] != trunk_type_[b] || s.fleetmap_table[b] != fleetmap_table_[b];
+        for (int i = 0; i <= 9 && !changed; ++i) {
+            changed = s.list_tags[b][i] != list_tags_[b][i] ||
+                      s.trunk_bank_settings[b][i] != trunk_bank_settings_[b][i];
+        }
+        for (int slot = 0; slot <= 99 && !changed; ++slot)
+            changed = s.trunk_id_table[b][slot] != trunk_id_table_[b][slot];
+    }
+    if (changed) state().datachanged = 1;
 }
 
 namespace {
