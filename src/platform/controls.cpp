@@ -284,9 +284,13 @@ QRect StatusBar::panel_rect(int panel) const {
 // ---------------------------------------------------------------- TextBox
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        previous_text_ = current_text_;
-        current_text_ = text;
+    // The box's own text, not the signal's: a change signal that was under
+    // way while the filter replaced the text tells of the older text.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (text() != current_text_) {
+            previous_text_ = current_text_;
+            current_text_ = text();
+        }
         if (on_change) on_change();
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { filter_edit(text); });
@@ -336,7 +340,11 @@ void TextBox::filter_edit(const QString& text) {
     filtering_ = true;
     setText(result);
     filtering_ = false;
-    setCursorPosition(static_cast<int>(start + kept.size()));
+    // The edit that is still under way puts the cursor after it has told of
+    // the change; the cursor goes behind the kept text afterwards.
+    const int cursor = static_cast<int>(start + kept.size());
+    QMetaObject::invokeMethod(
+        this, [this, cursor] { setCursorPosition(cursor); }, Qt::QueuedConnection);
 }
 
 bool own_visible(const QWidget* w) {
