@@ -41,7 +41,7 @@ QString pm_command(int channel, bool trunk, const QString& field) {
 }
 
 std::optional<QString> step_command(const QString& code) {
-    static const char* const steps[] = {"ST 5K",  "ST 7.5K",  "ST 10K",  "ST 12.5K", "ST 25K",
+    static const char* const steps[] = {"ST 5K",  "ST 7.5K", "ST 10K",  "ST 12.5K", "ST 25K",
                                         "ST 50K", "ST 100K", "ST AUTO", "ST 6.25K", "ST 20K"};
     return from_table(steps, code);
 }

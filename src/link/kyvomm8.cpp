@@ -5,10 +5,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,13 +33,19 @@ T* named(T* widget, const QString& name) {
 }  // namespace
 
 Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
-    : QDialog(parent), engine_(std::make_unique<TransferEngine>(mode)) {
+    : FormDialog(parent), engine_(std::make_unique<TransferEngine>(mode)) {
     setObjectName(QStringLiteral("kyvomm8"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     build();
     engine_->on_changed = [this] { sync(); };
-    engine_->on_unload = [this] { done(QDialog::Accepted); };
+    engine_->on_unload = [this] { unload(QDialog::Accepted); };
+    on_activate = [this] { engine_->activate(); };
+    on_query_unload = [this] {
+        if (!engine_->unloaded()) engine_->query_unload();
+        return true;
+    };
+    on_unload = [this] { engine_->unload(); };
     engine_->load();
     resize(twips_to_px(7230), twips_to_px(5115));
     sync();
@@ -74,23 +78,24 @@ void Kyvomm8::build() {
     auto* boxes = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         boxes->addWidget(new QLabel(QString::fromLatin1(box_captions[i]), frame3d6_));
-        text10_[i] = named(new QLineEdit(frame3d6_), QStringLiteral("Text10_%1").arg(i));
+        text10_[i] = named(new TextBox(frame3d6_), QStringLiteral("Text10_%1").arg(i));
         text10_[i]->setMaxLength(4);
         text10_[i]->setFixedWidth(60);
-        text10_[i]->installEventFilter(this);
+        text10_[i]->char_filter = &TransferEngine::range_key_allowed;
         connect(text10_[i], &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { engine_->set_range_text(i, t); });
         boxes->addWidget(text10_[i]);
     }
     options->addLayout(boxes, 2, 1, 1, 3);
 
-    auto* data = named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
+    auto* data =
+        named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
     auto* data_layout = new QGridLayout(data);
     for (int k = 0; k < kDataKinds; ++k) {
-        check3d3_[k] = named(new QCheckBox(kind_caption(k), data), QStringLiteral("Check3D3_%1").arg(k));
-        connect(check3d3_[k], &QCheckBox::clicked, this, [this, k](bool on) {
-            engine_->set_kind(static_cast<DataKind>(k), on);
-        });
+        check3d3_[k] =
+            named(new QCheckBox(kind_caption(k), data), QStringLiteral("Check3D3_%1").arg(k));
+        connect(check3d3_[k], &QCheckBox::clicked, this,
+                [this, k](bool on) { engine_->set_kind(static_cast<DataKind>(k), on); });
         data_layout->addWidget(check3d3_[k], k / 2, k % 2);
     }
     command22_ = named(new QPushButton(QStringLiteral("All"), data), QStringLiteral("Command22"));
@@ -98,13 +103,17 @@ void Kyvomm8::build() {
     data_layout->addWidget(command22_, 0, 2);
     options->addWidget(data, 3, 0, 1, 4);
 
-    check3d5_ = named(new QCheckBox(QStringLiteral("Merge Data"), frame3d6_), QStringLiteral("Check3D5"));
+    check3d5_ =
+        named(new QCheckBox(QStringLiteral("Merge Data"), frame3d6_), QStringLiteral("Check3D5"));
     connect(check3d5_, &QCheckBox::clicked, this, [this](bool on) { engine_->set_merge(on); });
     options->addWidget(check3d5_, 4, 0);
 
-    command1_ = named(new QPushButton(QStringLiteral("Read Data"), frame3d6_), QStringLiteral("command1"));
-    command20_ = named(new QPushButton(QStringLiteral("&Send Data"), frame3d6_), QStringLiteral("Command20"));
-    command3_ = named(new QPushButton(QStringLiteral("&Delete Bank"), frame3d6_), QStringLiteral("Command3"));
+    command1_ =
+        named(new QPushButton(QStringLiteral("Read Data"), frame3d6_), QStringLiteral("command1"));
+    command20_ = named(new QPushButton(QStringLiteral("&Send Data"), frame3d6_),
+                       QStringLiteral("Command20"));
+    command3_ = named(new QPushButton(QStringLiteral("&Delete Bank"), frame3d6_),
+                      QStringLiteral("Command3"));
     connect(command1_, &QPushButton::clicked, this, [this] { engine_->read_data(); });
     connect(command20_, &QPushButton::clicked, this, [this] { engine_->send_data(); });
     connect(command3_, &QPushButton::clicked, this, [this] { engine_->delete_bank(); });
@@ -116,7 +125,8 @@ void Kyvomm8::build() {
     options->addLayout(buttons, 5, 0, 1, 4);
     main->addWidget(frame3d6_);
 
-    frame3d2_ = named(new QGroupBox(QStringLiteral("Communication:"), this), QStringLiteral("Frame3D2"));
+    frame3d2_ =
+        named(new QGroupBox(QStringLiteral("Communication:"), this), QStringLiteral("Frame3D2"));
     auto* comm = new QGridLayout(frame3d2_);
     text3_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text3"));
     text3_->setReadOnly(true);
@@ -145,7 +155,8 @@ void Kyvomm8::build() {
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!syncing_) engine_->set_delay_bar(v);
     });
-    command10_ = named(new QPushButton(QStringLiteral("Default"), frame3d2_), QStringLiteral("Command10"));
+    command10_ =
+        named(new QPushButton(QStringLiteral("Default"), frame3d2_), QStringLiteral("Command10"));
     command10_->setAutoDefault(false);
     connect(command10_, &QPushButton::clicked, this, [this] { engine_->default_delay(); });
     text1_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text1"));
@@ -160,7 +171,8 @@ void Kyvomm8::build() {
     for (QLabel* l : label6_) l->installEventFilter(this);
     main->addWidget(frame3d2_);
 
-    command3d1_ = named(new QPushButton(QStringLiteral("STOP"), this), QStringLiteral("command3d1"));
+    command3d1_ =
+        named(new QPushButton(QStringLiteral("STOP"), this), QStringLiteral("command3d1"));
     command3d1_->setAutoDefault(false);
     command3d1_->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold;"));
     connect(command3d1_, &QPushButton::clicked, this, [this] { engine_->stop(); });
@@ -211,40 +223,12 @@ void Kyvomm8::sync() {
     syncing_ = false;
 }
 
-void Kyvomm8::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (activated_) return;
-    // After the window has appeared, as its activation does.
-    QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
-}
-
-void Kyvomm8::activate() {
-    if (activated_) return;
-    activated_ = true;
-    engine_->activate();
-}
-
-void Kyvomm8::done(int result) {
-    if (!engine_->unloaded()) {
-        engine_->query_unload();
-        engine_->unload();
-    }
-    QDialog::done(result);
-}
-
 bool Kyvomm8::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == text10_[0] || watched == text10_[1])) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (!text.isEmpty() && !TransferEngine::range_key_allowed(text[0].unicode())) return true;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return true;
-    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == text5_) engine_->status_double_click();
         if (watched == label6_[0] || watched == label6_[1]) engine_->delay_label_double_click();
     }
-    return QDialog::eventFilter(watched, event);
+    return FormDialog::eventFilter(watched, event);
 }
 
 }  // namespace kyv

@@ -3,8 +3,9 @@
 // passes the user's clicks to the engine and shows what the engine holds.
 //
 // Constructing the window loads it: the port is opened and the start burst
-// sent before it is shown. Showing it starts the opening read of the bank
-// tags and trunk types. The window closes itself at the end of a transfer.
+// sent before it is shown. Its activation (the first show) starts the opening
+// read of the bank tags and trunk types. The window closes itself at the end
+// of a transfer; closing it closes the port.
 //
 // Controls carry their design names as object names: "command1" (Read
 // Data), "Command20" (Send Data), "Command3" (Delete Bank), "Option3D2_0" ..
@@ -15,10 +16,10 @@
 // "panel3d1" (the progress bar).
 #pragma once
 
-#include <QDialog>
 #include <array>
 
 #include "link/transferengine.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -29,11 +30,7 @@ class QScrollBar;
 
 namespace kyv {
 
-class ListCombo;
-class OptionButton;
-class ProgressBar;
-
-class Kyvomm8 : public QDialog {
+class Kyvomm8 : public FormDialog {
     Q_OBJECT
   public:
     explicit Kyvomm8(TransferEngine::Mode mode, QWidget* parent = nullptr);
@@ -41,12 +38,7 @@ class Kyvomm8 : public QDialog {
 
     TransferEngine& engine() { return *engine_; }
 
-    // The window was shown: the opening read starts (once).
-    void activate();
-    void done(int result) override;
-
   protected:
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -54,7 +46,6 @@ class Kyvomm8 : public QDialog {
     void sync();
 
     std::unique_ptr<TransferEngine> engine_;
-    bool activated_ = false;
     bool syncing_ = false;
 
     QGroupBox* frame3d6_ = nullptr;
@@ -63,7 +54,7 @@ class Kyvomm8 : public QDialog {
     QPushButton* command3_ = nullptr;
     std::array<OptionButton*, 3> option3d2_{};
     ListCombo* combo1_ = nullptr;
-    std::array<QLineEdit*, 2> text10_{};
+    std::array<TextBox*, 2> text10_{};
     std::array<QCheckBox*, kDataKinds> check3d3_{};
     QPushButton* command22_ = nullptr;
     QCheckBox* check3d5_ = nullptr;

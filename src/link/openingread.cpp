@@ -81,11 +81,9 @@ void TransferEngine::parse_bank_names_step() {
     }
     ctl_.combo_items.clear();
     for (int k = 0; k < 10; ++k)
-        ctl_.combo_items << QStringLiteral("%1 / %2 - %3 / ")
-                                    .arg(k + 1)
-                                    .arg(100 * k + 1)
-                                    .arg(100 * k + 100) +
-                                s.scanner_bank_tags[k];
+        ctl_.combo_items
+            << QStringLiteral("%1 / %2 - %3 / ").arg(k + 1).arg(100 * k + 1).arg(100 * k + 100) +
+                   s.scanner_bank_tags[k];
     ctl_.combo_index = -1;
     changed();
     set_busy(false);
@@ -122,7 +120,8 @@ void TransferEngine::timer7_tick() {
         enable_options();
         return;
     }
-    if (f.replybuf.contains(QLatin1String("TB A ")) && f.replybuf.contains(QLatin1String("TB J "))) {
+    if (f.replybuf.contains(QLatin1String("TB A ")) &&
+        f.replybuf.contains(QLatin1String("TB J "))) {
         set_status(QStringLiteral("Trunk type read Ok"));
         enable_options();
         timer7_->set_enabled(false);

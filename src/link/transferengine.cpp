@@ -65,7 +65,8 @@ QString no_scanner_send() {
     return no_scanner_read() + u'.';
 }
 QString no_scanner_delete() {
-    return QStringLiteral("No scanner detected at comport. Check baudrate/comport is in remote mode");
+    return QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport is in remote mode");
 }
 QString select_range() {
     return QStringLiteral("Please select All Banks or Single Bank.");
@@ -121,8 +122,8 @@ TransferEngine::TransferEngine(Mode mode, QObject* parent)
     timer7_ = make_timer(kStepMs);
     timer7_->on_timer = [this] { timer7_tick(); };
 
-    install_kind(DataKind::Frequencies, [this] { read_frequencies(); },
-                 [this] { send_frequencies(); });
+    install_kind(
+        DataKind::Frequencies, [this] { read_frequencies(); }, [this] { send_frequencies(); });
     attach_extensions();
 
     ctl_.caption = is_read() ? QStringLiteral("Read Data") : QStringLiteral("Send Data");
@@ -404,7 +405,7 @@ bool TransferEngine::range_key_allowed(int key_code) {
 
 void TransferEngine::set_delay_bar(int value) {
     if (value < 25 || value > 250) return;  // the bar refuses it
-    if (value == ctl_.delay_bar) return;     // no change, no event
+    if (value == ctl_.delay_bar) return;    // no change, no event
     ctl_.delay_bar = value;
     for (int k = 0; k <= 10; ++k) {
         timer2_[k]->set_interval(value);
@@ -585,7 +586,7 @@ void TransferEngine::read_step(int k) {
     // An empty channel goes on with "CS" alone.
     const int step = f.commstate == cs::kChanEmpty ? 5 : k;
     const QString ch = channel_text(f.current_channel);
-    const QString commands[] = {QStringLiteral("RM"),        QStringLiteral("DL"),
+    const QString commands[] = {QStringLiteral("RM"),         QStringLiteral("DL"),
                                 QStringLiteral("BA C ") + ch, QStringLiteral("ST"),
                                 QStringLiteral("TA C ") + ch, QStringLiteral("CS")};
     f.commstate = cs::kReadMode + step;
@@ -786,16 +787,18 @@ void TransferEngine::send_frequencies() {
     }
     if (f.range_end < f.range_start) std::swap(f.range_start, f.range_end);
     if (s.cfg.expert != 1) {
-        const QString question = QStringLiteral("Please confirm data upload.") + crlf() +
-                                 QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) +
-                                 crlf() + QStringLiteral("Are you sure?");
+        const QString question =
+            QStringLiteral("Please confirm data upload.") + crlf() +
+            QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) + crlf() +
+            QStringLiteral("Are you sure?");
         if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     if (ctl_.range_option == 0 && s.single_bank_read == 1) {
         ui().beep();
         const QString warning =
             QStringLiteral("WARNING: Please re-confirm data upload.") + crlf() +
-            QStringLiteral("You previously downloaded 1 bank and now you want to upload all banks.") +
+            QStringLiteral(
+                "You previously downloaded 1 bank and now you want to upload all banks.") +
             crlf() + QStringLiteral("All remaining channels will be cleared!") + crlf() +
             QStringLiteral("Are you sure?");
         if (msgbox(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
@@ -892,7 +895,10 @@ void TransferEngine::write_step(int k) {
     const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
     const auto command = write_step_command(k, f.current_channel, fields, s.bc785d);
     if (!command) {
-        const int field = k == 0 ? fld::kStep : k == 5 ? fld::kDelay : k == 8 ? fld::kMode : fld::kPlDpl;
+        const int field = k == 0   ? fld::kStep
+                          : k == 5 ? fld::kDelay
+                          : k == 8 ? fld::kMode
+                                   : fld::kPlDpl;
         skip_write_step(k, fields[field]);
         return;
     }
@@ -952,9 +958,12 @@ void TransferEngine::end_of_transfer() {
             if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
         }
     }
-    query_unload();
-    unload();
-    if (on_unload) on_unload();
+    if (on_unload) {
+        on_unload();  // the window closes, which unloads this engine
+    } else {
+        query_unload();
+        unload();
+    }
 }
 
 // ---- Delete Bank

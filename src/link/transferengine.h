@@ -96,13 +96,13 @@ void reset_transfer_form();
 
 // What the window shows; the engine changes it and tells the window.
 struct TransferControls {
-    QString caption;               // "Read Data" / "Send Data"
-    bool options_enabled = false;  // Frame3D6
-    bool read_enabled = false;     // command1 "Read Data"
-    bool send_enabled = false;     // Command20 "&Send Data"
-    bool delete_enabled = false;   // Command3 "&Delete Bank"
+    QString caption;                  // "Read Data" / "Send Data"
+    bool options_enabled = false;     // Frame3D6
+    bool read_enabled = false;        // command1 "Read Data"
+    bool send_enabled = false;        // Command20 "&Send Data"
+    bool delete_enabled = false;      // Command3 "&Delete Bank"
     bool send_hidden_enabled = true;  // the hidden Command5
-    int range_option = -1;         // Option3D2: 0 all, 1 single, 2 range
+    int range_option = -1;            // Option3D2: 0 all, 1 single, 2 range
     bool combo_enabled = false;
     QStringList combo_items;
     int combo_index = -1;
@@ -114,9 +114,9 @@ struct TransferControls {
     QString frame_caption = QStringLiteral("Communication");  // Frame3D2
     QString status = QStringLiteral("No data");               // Text3
     bool status_visible = true;
-    QString channel = QStringLiteral("000");                  // Text4
-    QString state_text;                                       // Text5
-    int progress = 0;                                         // panel3d1
+    QString channel = QStringLiteral("000");  // Text4
+    QString state_text;                       // Text5
+    int progress = 0;                         // panel3d1
     bool delay_visible = false;
     bool default_visible = false;  // Command10
     bool spare_visible = false;    // Text1
@@ -165,8 +165,8 @@ class TransferEngine : public QObject {
     static bool range_key_allowed(int key_code);
     // The delay bar (HScroll1) moved; values outside 25..250 are refused.
     void set_delay_bar(int value);
-    void default_delay();  // Command10
-    void status_double_click();  // Text5
+    void default_delay();             // Command10
+    void status_double_click();       // Text5
     void delay_label_double_click();  // Label6
 
     // ---- buttons
@@ -191,16 +191,16 @@ class TransferEngine : public QObject {
     bool stopped() const { return form().stop_flag == 1; }
 
     // ---- the steps, public for tests that drive them one by one
-    void on_comm(int event);     // receive handler
-    void read_step(int k);       // timer2(k)
-    void write_step(int k);      // Timer4(k)
-    void watchdog();             // Timer1
-    void end_of_transfer();      // Timer3
-    void read_frequencies();     // Command15
-    void send_frequencies();     // Command5
+    void on_comm(int event);  // receive handler
+    void read_step(int k);    // timer2(k)
+    void write_step(int k);   // Timer4(k)
+    void watchdog();          // Timer1
+    void end_of_transfer();   // Timer3
+    void read_frequencies();  // Command15
+    void send_frequencies();  // Command5
     void send_channel();
-    void command7();             // opening read of the bank tags
-    void command4();             // opening read of the trunk types
+    void command7();  // opening read of the bank tags
+    void command4();  // opening read of the trunk types
     void timer6_tick();
     void timer7_tick();
     void timer10_tick();

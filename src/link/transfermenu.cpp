@@ -47,7 +47,7 @@ bool read_from_scanner(QWidget* parent) {
     s.datachanged = 0;
     {
         Kyvomm8 window(TransferEngine::Mode::Read, parent);
-        ui().show_modal(window);
+        window.show_modal();
     }
     set_fnaam(QStringLiteral("Untitled"));
     take_scanner_bank_tags();
@@ -62,7 +62,7 @@ bool send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_chec
     if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
     {
         Kyvomm8 window(TransferEngine::Mode::Send, parent);
-        ui().show_modal(window);
+        window.show_modal();
     }
     show_table();
     return true;

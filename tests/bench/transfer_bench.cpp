@@ -119,7 +119,8 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
     st.counters["over_paced_pct"] = paced > 0 ? (measured_ms / paced - 1) * 100 : 0;
     const double timer_paced = (commands - ma_commands) * c.delay1;
     st.counters["timer_paced_ms"] = timer_paced;
-    st.counters["over_timer_paced_pct"] = timer_paced > 0 ? (measured_ms / timer_paced - 1) * 100 : 0;
+    st.counters["over_timer_paced_pct"] =
+        timer_paced > 0 ? (measured_ms / timer_paced - 1) * 100 : 0;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_ReadChannelsFromSimulator)

@@ -73,8 +73,7 @@ class FakeTransferTest : public AppTest {
             line_.remove(0, cr + 1);
             if (line_.startsWith('\n')) line_.remove(0, 1);
             sent << QString::fromLatin1(cmd);
-            if (all_silent || (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix)))
-                continue;
+            if (all_silent || (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix))) continue;
             if (const auto reply = scanner.handle(cmd)) pending_.push_back(*reply + '\r');
         }
     }

@@ -29,14 +29,26 @@ struct ReplyCase {
 TEST(ChannelReplyParser, FieldsByReplyKind) {
     const ReplyCase cases[] = {
         // "MA": frequency and flags; " R" goes to field 6 on the BC250D family.
-        {1, 5, 0, "C005 F08510125 TN DF LN AF RN\r",
+        {1,
+         5,
+         0,
+         "C005 F08510125 TN DF LN AF RN\r",
          {{1, "0851.0125"}, {3, "1"}, {4, "0"}, {9, "1"}, {10, "0"}, {6, "1"}}},
         // ... and replaces the " D" flag in field 4 on the BC785D family.
-        {1, 5, 1, "C005 F08510125 TN DF LN AF RN\r",
+        {1,
+         5,
+         1,
+         "C005 F08510125 TN DF LN AF RN\r",
          {{1, "0851.0125"}, {3, "1"}, {4, "1"}, {9, "1"}, {10, "0"}}},
-        {1, 1000, 0, "C000 F04620125 TF DF LF AF RF\r",
+        {1,
+         1000,
+         0,
+         "C000 F04620125 TF DF LF AF RF\r",
          {{1, "0462.0125"}, {3, "0"}, {4, "0"}, {9, "0"}, {10, "0"}, {6, "0"}}},
-        {1, 7, 0, "C007 F00000000 TF DF LF AF RF\r",
+        {1,
+         7,
+         0,
+         "C007 F00000000 TF DF LF AF RF\r",
          {{1, "0000.0000"}, {3, "0"}, {4, "0"}, {9, "0"}, {10, "0"}, {6, "0"}},
          true},
         // An " N" flag replaces the " T" flag; other letters store nothing.
@@ -119,7 +131,7 @@ TEST(ChannelReplyParser, PositionsAndDisplay) {
     const struct {
         int channel, bank, slot;
         const char* shown;
-    } cases[] = {{1, 0, 1, "001"},  {100, 0, 100, "100"}, {101, 1, 1, "101"},
+    } cases[] = {{1, 0, 1, "001"},    {100, 0, 100, "100"},   {101, 1, 1, "101"},
                  {999, 9, 99, "999"}, {1000, 9, 100, "1000"}, {0, 0, 0, "000"}};
     for (const auto& c : cases) {
         const ChannelPosition p = channel_position(c.channel);
@@ -150,8 +162,9 @@ TEST(BankPolls, BankNames) {
         "TA B A POLICE\rTA B B    \rTA B C A,B\"C\rTA B D 12345678901234567890\r"
         "TA B A SECOND\rTA B F \x01X\rTA B J LAST   \r");
     const auto tags = parse_bank_names(replies);
-    const char* const expected[] = {"POLICE", "_", "A;B C", "1234567890123456", nullptr,
-                                    " X",     nullptr, nullptr, nullptr, "LAST"};
+    const char* const expected[] = {"POLICE", "_",   "A;B C", "1234567890123456",
+                                    nullptr,  " X",  nullptr, nullptr,
+                                    nullptr,  "LAST"};
     for (int k = 0; k < 10; ++k) {
         if (!expected[k]) {
             EXPECT_FALSE(tags[k].has_value()) << k;
@@ -165,9 +178,10 @@ TEST(BankPolls, TrunkTypes) {
     const struct {
         const char* text;
         const char* code;
-    } codes[] = {{"", "0"},          {"E2-800", "1"},      {"TYPE I", "2"},   {"TYPEWRITER", "2"},
-                 {"E2-900", "3"},    {"E2-UHF", "4"},      {"E2-VHF", "5"},   {"EDCS WIDE", "6"},
-                 {"EDCS NARROW", "7"}, {"EDCS SCT", "9"}, {"LTR", "8"},     {"XYZ", "XYZ"}};
+    } codes[] = {{"", "0"},           {"E2-800", "1"},    {"TYPE I", "2"},
+                 {"TYPEWRITER", "2"}, {"E2-900", "3"},    {"E2-UHF", "4"},
+                 {"E2-VHF", "5"},     {"EDCS WIDE", "6"}, {"EDCS NARROW", "7"},
+                 {"EDCS SCT", "9"},   {"LTR", "8"},       {"XYZ", "XYZ"}};
     for (const auto& c : codes)
         EXPECT_EQ(trunk_type_code(QLatin1String(c.text)), QLatin1String(c.code)) << c.text;
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <QFile>
 #include "link/transfer_fixture.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
-#include <QFile>
 
 namespace kyv {
 namespace {
@@ -31,7 +31,8 @@ TEST_F(TransferWindow, LoadingOpensThePortAndSendsTheStartBurst) {
     cfg().delay1 = 10;
     Kyvomm8 w(Mode::Read);
     EXPECT_EQ(cfg().delay1, 25);
-    EXPECT_EQ(take_sent(), QStringList({"KEY07", "MA001", "IDF", "CDF", "QUF", "MA001", "VR", "SI"}));
+    EXPECT_EQ(take_sent(),
+              QStringList({"KEY07", "MA001", "IDF", "CDF", "QUF", "MA001", "VR", "SI"}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Read Data"));
     EXPECT_EQ(w.engine().controls().frame_caption, QStringLiteral("Communication BC2xxD"));
     QWidget* frame = child<QWidget>(w, "Frame3D6");
@@ -67,7 +68,7 @@ TEST_F(TransferWindow, DelayBar) {
         const char* text;
         bool green;
     } cases[] = {
-        {19200, 30, true, 30, "30", false},   {57600, 100, true, 100, "100", true},
+        {19200, 30, true, 30, "30", false},    {57600, 100, true, 100, "100", true},
         {19200, 250, true, 1000, "250", true}, {19200, 400, true, 1000, "400", true},
         {9600, 30, false, 30, "30", false},
     };
@@ -200,8 +201,8 @@ TEST_F(TransferWindow, OpeningReadInReadMode) {
     EXPECT_EQ(s.scanner_bank_tags[0], QStringLiteral("POLICE"));
     EXPECT_EQ(s.scanner_bank_tags[3], QStringLiteral("A;B C"));
     EXPECT_EQ(e.controls().combo_items[0], QStringLiteral("1 / 1 - 100 / POLICE"));
-    QStringList expected = {"TA B A", "TA B B", "TA B C", "TA B D", "TA B E",
-                            "TA B F", "TA B G", "TA B H", "TA B I", "TA B J", "TB A"};
+    QStringList expected = {"TA B A", "TA B B", "TA B C", "TA B D", "TA B E", "TA B F",
+                            "TA B G", "TA B H", "TA B I", "TA B J", "TB A"};
     EXPECT_EQ(take_sent(), expected);
     EXPECT_FALSE(e.controls().options_enabled);
     ticks = 0;
@@ -275,9 +276,10 @@ TEST_F(TransferWindow, DeleteBank) {
     e.choose_range(1);
     e.choose_bank(9);
     take_sent();
-    ui_.expect_message(QStringLiteral("You selected to delete all data in bank 10.\r\n901 / 1000\r\n"
-                                      "Are you sure?"),
-                       Answer::No);
+    ui_.expect_message(
+        QStringLiteral("You selected to delete all data in bank 10.\r\n901 / 1000\r\n"
+                       "Are you sure?"),
+        Answer::No);
     e.delete_bank();
     EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
     EXPECT_EQ(ui_.prompts.back().buttons, Buttons::YesNo);
@@ -358,15 +360,23 @@ TEST_F(TransferWindow, EndOfSendSendsTagsAndPriorityChannels) {
         Kyvomm8 w(Mode::Send);
         w.engine().choose_range(0);
         take_sent();
-        bool closed = false;
-        w.engine().on_unload = [&] { closed = true; };
         w.engine().end_of_transfer();
         QStringList expected;
-        for (int b = 0; b < 10; ++b) expected << QStringLiteral("TA B %1 T%2").arg(QChar(u'A' + b)).arg(b);
-        expected << "PC A5" << "PC B105" << "PC C205" << "PC D305" << "PC E405" << "PC F505"
-                 << "PC G605" << "PC H705" << "PC I805" << "PC J1000";
+        for (int b = 0; b < 10; ++b)
+            expected << QStringLiteral("TA B %1 T%2").arg(QChar(u'A' + b)).arg(b);
+        expected << "PC A5"
+                 << "PC B105"
+                 << "PC C205"
+                 << "PC D305"
+                 << "PC E405"
+                 << "PC F505"
+                 << "PC G605"
+                 << "PC H705"
+                 << "PC I805"
+                 << "PC J1000";
         EXPECT_EQ(take_sent(), expected);
-        EXPECT_TRUE(closed);
+        EXPECT_TRUE(w.unloaded());
+        EXPECT_TRUE(w.engine().unloaded());
         EXPECT_FALSE(port()->is_open());
         EXPECT_EQ(s.backup_hold, 0);
     }
@@ -437,10 +447,12 @@ TEST_F(TransferWindow, WatchdogRetriesAndGivesUp) {
         EXPECT_EQ(e.form().commstate, cs::kReadFreq);
         EXPECT_TRUE(e.timer1()->enabled());
         if (retry <= 2) EXPECT_EQ(e.controls().status, QStringLiteral("No data"));
-        if (retry > 2) EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: %1").arg(retry));
+        if (retry > 2)
+            EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: %1").arg(retry));
     }
-    ui_.expect_message(QStringLiteral("Communication Timeout. Please check if scanner is switched "
-                                      "on/connected/in remote mode."));
+    ui_.expect_message(
+        QStringLiteral("Communication Timeout. Please check if scanner is switched "
+                       "on/connected/in remote mode."));
     e.watchdog();
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
     EXPECT_EQ(take_sent(), QStringList());
