@@ -184,7 +184,13 @@ void TransferEngine::set_status(const QString& text) {
 
 void TransferEngine::set_channel(const QString& text) {
     ctl_.channel = text;
-    set_progress_from_channel();
+    set_progress(val(text), form().range_start, form().range_end);
+    changed();
+}
+
+void TransferEngine::set_id_position(const QString& text) {
+    ctl_.id_position = text;
+    set_progress(val(text), form().id_start, form().id_end);
     changed();
 }
 
@@ -193,11 +199,9 @@ void TransferEngine::set_state_text(const QString& text) {
     changed();
 }
 
-void TransferEngine::set_progress_from_channel() {
-    const TransferForm& f = form();
-    const double span = f.range_end - f.range_start;
-    if (span == 0) return;
-    const double p = (val(ctl_.channel) - f.range_start) / span * 100;
+void TransferEngine::set_progress(double position, double low, double high) {
+    if (high == low) return;
+    const double p = (position - low) / (high - low) * 100;
     if (p >= 0 && p <= 100) ctl_.progress = static_cast<int>(p);
 }
 
@@ -1001,7 +1005,7 @@ void TransferEngine::delete_bank() {
         if (stopped()) break;
         set_status(QStringLiteral("Delete Channel %1").arg(c));
         ctl_.channel = QString::number(c);
-        ctl_.progress = (c - first) * 100 / (last - first);
+        set_progress(c, first, last);
         changed();
         send_command(*port_, delete_command(c));
     }

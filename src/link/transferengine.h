@@ -37,6 +37,8 @@
 //   kind's timers).
 // - `add_delay_timer(timer)`: a timer whose interval follows the delay bar.
 // - `make_timer(interval)`: a window timer of this engine.
+// - `set_status(text)`, `set_id_position(position)`: the status line and the
+//   position of a trunk-ID transfer, which moves the progress bar.
 //
 // Values that outlive the window (the ranges, counters, `commstate`, the
 // trunk types read from the scanner ...) live in `transfer_form()`.
@@ -115,6 +117,7 @@ struct TransferControls {
     QString status = QStringLiteral("No data");               // Text3
     bool status_visible = true;
     QString channel = QStringLiteral("000");  // Text4
+    QString id_position;                      // the hidden Text2
     QString state_text;                       // Text5
     int progress = 0;                         // panel3d1
     bool delay_visible = false;
@@ -188,6 +191,11 @@ class TransferEngine : public QObject {
     void send_active_banks();
     // Disables the options, Delete Bank and the hidden Send button.
     void lock_options();
+    // The status line (Text3), and the position of a trunk-ID transfer (the
+    // hidden Text2), which moves the progress bar against `id_start` and
+    // `id_end`.
+    void set_status(const QString& text);
+    void set_id_position(const QString& text);
     bool stopped() const { return form().stop_flag == 1; }
 
     // ---- the steps, public for tests that drive them one by one
@@ -226,10 +234,11 @@ class TransferEngine : public QObject {
     // (from the first when none).
     std::optional<DataKind> next_kind(std::optional<DataKind> after) const;
     void start_kind(DataKind kind);
-    void set_status(const QString& text);
     void set_channel(const QString& text);
     void set_state_text(const QString& text);
-    void set_progress_from_channel();
+    // The progress bar at `position` of `low`..`high`; a value outside 0..100
+    // or an empty range leaves it as it is.
+    void set_progress(double position, double low, double high);
     void enable_options();
     void set_busy(bool busy);
     void complete_channel();
