@@ -36,6 +36,18 @@ bool write_reporting(const QString& path) {
     return false;
 }
 
+// The main window's file dialog, opening in the default folder.
+FileDialogResult main_file_dialog(FileDialogRequest::Kind kind, const QString& filter) {
+    State& s = state();
+    s.cmdialog2_dir = s.cfg.opendir;
+    FileDialogRequest req;
+    req.kind = kind;
+    req.filter = filter;
+    req.initial_dir = s.cmdialog2_dir;
+    req.flags = dlgflag::kMainWindow;
+    return ui().file_dialog(req);
+}
+
 QString lastfile_path() {
     return program_file(QStringLiteral("lastfile.ini"));
 }
@@ -118,14 +130,8 @@ void clear_tables_for_new() {
 
 void open_command() {
     if (!clear_table_prompt()) return;
-    State& s = state();
-    s.cmdialog2_dir = s.cfg.opendir;
-    FileDialogRequest req;
-    req.kind = FileDialogRequest::Kind::Open;
-    req.filter = QStringLiteral("KYV250 Data Files|*.mem|All Files|*.*");
-    req.initial_dir = s.cmdialog2_dir;
-    req.flags = dlgflag::kMainWindow;
-    const FileDialogResult result = ui().file_dialog(req);
+    const FileDialogResult result = main_file_dialog(
+        FileDialogRequest::Kind::Open, QStringLiteral("KYV250 Data Files|*.mem|All Files|*.*"));
     if (result.cancelled) return;
     const QString& name = result.file_name;
     if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".R3C")) &&
@@ -135,14 +141,8 @@ void open_command() {
 }
 
 QString save_as_dialog() {
-    State& s = state();
-    s.cmdialog2_dir = s.cfg.opendir;
-    FileDialogRequest req;
-    req.kind = FileDialogRequest::Kind::Save;
-    req.filter = QStringLiteral("KYV250 data files|*.mem");
-    req.initial_dir = s.cmdialog2_dir;
-    req.flags = dlgflag::kMainWindow;
-    const FileDialogResult result = ui().file_dialog(req);
+    const FileDialogResult result =
+        main_file_dialog(FileDialogRequest::Kind::Save, QStringLiteral("KYV250 data files|*.mem"));
     if (result.cancelled || result.file_name.isEmpty()) {
         set_fnaam(QStringLiteral("Untitled"));
         return {};
