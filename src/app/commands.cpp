@@ -21,6 +21,8 @@
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "trunk/trtags.h"
+#include "trunk/trunkconfig.h"
 
 namespace kyv {
 
@@ -143,7 +145,7 @@ const std::vector<Command>& command_table() {
         {"copy_line", kNone, not_built},   // select_lines, copy_lines
         {"paste_line", kNone, not_built},  // select_lines, paste_lines
         {"copy_channhels", kSnapshot | kMarkChanged | kRedraw, not_built},  // editmenu
-        // editmenu in bank mode, through run_bank_manager
+        // editmenu in bank mode, through memory_banks_command
         {"swapbanks", kSnapshot | kMarkChanged | kRedraw, not_built},
         {"edit_shiftup", kNone, not_built},             // shift_channel_up (down when shiftdir 1)
         {"edit_shiftdown", kNone, not_built},           // shift_channel_down (up when shiftdir 1)
@@ -191,8 +193,8 @@ const std::vector<Command>& command_table() {
         {"comset", kNone, [](MemTab& w) { w.comset_click(); }},  // guards itself
 
         // Trunk
-        {"mnu_idlist", kNone, not_built},  // trtags
-        {"trunkset", kNone, not_built},    // trunkconfig
+        {"mnu_idlist", kNone, [](MemTab& w) { idlist_command(&w); }},
+        {"trunkset", kNone, [](MemTab& w) { trunkset_command(&w); }},
 
         // Search
         {"redit", kPanelGuard, not_built},   // sevent
@@ -362,7 +364,7 @@ QStringList commands_not_built() {
     return out;
 }
 
-void run_bank_manager(MemTab& w, void (*show_manager)(MemTab&)) {
+void memory_banks_command(MemTab& w, void (*show_manager)(MemTab&)) {
     State& s = state();
     s.manager_mode = QStringLiteral("Memory Manager1");
     show_manager(w);

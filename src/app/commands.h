@@ -100,7 +100,7 @@ bool refused_while_panel_runs();
 // Copy/Move/Swap Memory Banks around the memory manager `show_manager`
 // (shown modally in bank mode): the bank tabs and the View menu's bank items
 // take the bank tags afterwards, the Dummy tab without a number.
-void run_bank_manager(MemTab& w, void (*show_manager)(MemTab&));
+void memory_banks_command(MemTab& w, void (*show_manager)(MemTab&));
 
 // The text of Help > Keyboard Shortcuts.
 QString keyboard_shortcuts_text();

@@ -326,8 +326,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "mnu_prioch",
         "other82",
         "setdelay",
-        "mnu_idlist",
-        "trunkset",
         "redit",
         "sextend_item",
         "tbtags",
@@ -349,12 +347,12 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     for (const QAction* a : w->tabpop->actions()) {
         if (!a->isSeparator()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
-    // What this layer runs itself is enabled.
+    // What is built is enabled.
     for (const char* name :
          {"menunew",     "tabopen",   "savenu",   "tabsaveas",    "open_780file", "catch",
           "exit_tab",    "mnu_toolb", "restable", "fd_curbank",   "fd_allbanks",  "find_duplisub",
           "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
-          "open_manaul", "shortkey",  "hpabout"})
+          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     for (int n : {1, 3, 4, 23, 30, 31}) EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
     for (int n : {4, 6, 17, 22, 27}) EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
@@ -557,6 +555,20 @@ TEST_F(Commands, AnImportFromAnotherProgramsFileMarksTheDataChanged) {
     item("open_special")->trigger();
     EXPECT_EQ(grid().text_matrix(1, 2), QStringLiteral("Tag"));
     EXPECT_EQ(state().datachanged, 1);
+}
+
+TEST_F(Commands, TrunkMenuOpensTheTrunkEditorsAlsoWhileThePanelRuns) {
+    state().panel_open = 1;
+    for (const char* name : {"trtags", "trunkconfig"}) {
+        ui_.expect_modal(QString::fromLatin1(name), [](QDialog& d) {
+            d.reject();
+            return d.result();
+        });
+    }
+    choose("mnu_idlist");
+    choose("trunkset");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().backup_hold, 0);
 }
 
 TEST_F(Commands, WebCatcher) {
