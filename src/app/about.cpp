@@ -1,11 +1,11 @@
 #include "app/about.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/icons.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -23,10 +23,7 @@ class AboutPicture : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(40, 70, 118));
-        g.setColorAt(1, QColor(118, 160, 206));
-        p.fillRect(rect(), g);
+        paint_backdrop(p, rect());
         p.setPen(QColor(255, 255, 255, 210));
         p.setFont(design_font(QStringLiteral("Verdana"), 24, true));
         p.drawText(rect().adjusted(twips_to_px(300), twips_to_px(300), 0, 0),
