@@ -7,13 +7,17 @@
 // Find the item's line in `command_table()` in commands.cpp and put the
 // handler in place of `not_built`, for example
 //
-//     {"trunkset", kNone, [](MemTab& w) { trunkconfig_command(&w); }},
+//     {"menufind", kCommit, [](MemTab& w) { find_command(&w); }},
 //
-// (include the subsystem's header at the top of commands.cpp). A handler is
+// (include the subsystem's header at the top of commands.cpp; keep the
+// wrapping the line already has, it is what runs around the window). A
+// window that changes data the memory file keeps also marks the data changed
+// itself (`datachanged` 1), whatever the wrapping says. A handler is
 // a function or a captureless lambda taking the main window; it returns
 // nothing, or `bool` when it shows a window that may close itself while it
 // loads (an import whose file dialog was cancelled): false then skips the
-// redraw after it. The toolbar buttons and pop-up items that run a menu
+// redraw after it. Copy/Move/Swap Memory Banks goes through
+// `memory_banks_command`. The toolbar buttons and pop-up items that run a menu
 // item's command (`kToolbarAliases`, `kPopupAliases`) follow the menu item
 // by themselves. An item whose line still says `not_built` stays visible and
 // disabled, with its buttons and pop-up items, until its window exists.
@@ -111,8 +115,10 @@ QString keyboard_shortcuts_text();
 struct CommandServices {
     // Closes the virtual control panel when it is open (the exit does).
     void (*close_panel)() = nullptr;
-    // Shows the advanced import window not modally and imports the text on
-    // the clipboard (the web catcher's "Press To Import").
+    // Shows the advanced import window not modally (brings it forward when
+    // it shows already) and imports the text on the clipboard, as its
+    // "Import From Clipboard" button does (the web catcher's "Press To
+    // Import").
     void (*clipboard_import)(QWidget* owner) = nullptr;
     // The band-plan check of the current bank / of all banks.
     void (*bandplan_check_bank)() = nullptr;

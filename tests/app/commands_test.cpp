@@ -396,6 +396,27 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(Commands, CopyMoveSwapBanksRenamesTheTabsAfterwards) {
+    static QString mode_while_shown;
+    const Command banks{"swapbanks", kSnapshot | kMarkChanged | kRedraw, [](MemTab& w) {
+                            memory_banks_command(w, [](MemTab&) {
+                                State& s = state();
+                                mode_while_shown = s.manager_mode;
+                                s.bank_tags[1] = QStringLiteral("  Moved");
+                                s.bank_tags[10] = QStringLiteral("Spare");
+                                s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.0000");
+                            });
+                        }};
+    run_wrapped(*w, banks);
+    EXPECT_EQ(mode_while_shown, QStringLiteral("Memory Manager1"));
+    EXPECT_EQ(state().manager_mode, QStringLiteral("Memory Manager"));
+    EXPECT_EQ(w->tabbed1->tab_caption(1), QStringLiteral("2:   Moved"));
+    EXPECT_EQ(w->tabbed1->tab_caption(10), QStringLiteral("Spare"));
+    EXPECT_EQ(item("bk0(1)")->text(), QStringLiteral("Moved"));
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0155.0000"));
+    EXPECT_EQ(state().datachanged, 1);
+}
+
 TEST_F(Commands, PanelGuardOnTheSerialSetup) {
     state().panel_open = 1;
     ui_.expect_message(QStringLiteral("Not possible while Virtual Control is running"));
