@@ -61,14 +61,11 @@ bool write_com250ini(int port, i32 baud, int usbc) {
          QStringLiteral("baud=%1").arg(baud), QStringLiteral("usbc=%1").arg(usbc == 1 ? 1 : 0)});
 }
 
-bool refused_while_panel_open() {
-    if (state().panel_open != 1) return false;
-    msgbox(QStringLiteral("Not possible while Virtual Control is running"));
-    return true;
-}
-
 bool run_serial_setup(QWidget* parent) {
-    if (refused_while_panel_open()) return false;
+    if (state().panel_open == 1) {
+        msgbox(QStringLiteral("Not possible while Virtual Control is running"));
+        return false;
+    }
     // Edits typed into the grid since the last commit would be lost when the
     // grid is laid out again afterwards.
     if (hooks().commit_bank) hooks().commit_bank();

@@ -37,11 +37,6 @@ std::optional<int> detect_model_code(const QString& reply, i32 baud);
 // false when it could not be written.
 bool write_com250ini(int port, i32 baud, int usbc);
 
-// True, after the message "Not possible while Virtual Control is running",
-// while the virtual control panel is open: the scanner commands of the main
-// window refuse to run then.
-bool refused_while_panel_open();
-
 // The main window's "Rs232 Communication and Scanner Model Setup" command up
 // to the re-layout: refuses with "Not possible while Virtual Control is
 // running" while the panel is open (false), otherwise commits the grid and

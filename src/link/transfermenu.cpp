@@ -1,7 +1,6 @@
 #include "link/transfermenu.h"
 
 #include "link/kyvomm8.h"
-#include "link/serialsetup.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
@@ -14,10 +13,6 @@ namespace {
 void commit_and_check() {
     if (hooks().commit_bank) hooks().commit_bank();
     check_table();
-}
-
-void show_table() {
-    if (hooks().show_bank) hooks().show_bank();
 }
 
 // The bank tags the read took from the scanner, when the settings want them.
@@ -36,7 +31,6 @@ void take_scanner_bank_tags() {
 
 bool read_from_scanner(QWidget* parent) {
     State& s = state();
-    if (refused_while_panel_open()) return false;
     if (s.datachanged == 1) {
         const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
                                 Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
@@ -52,31 +46,18 @@ bool read_from_scanner(QWidget* parent) {
     set_fnaam(QStringLiteral("Untitled"));
     take_scanner_bank_tags();
     s.datachanged = 1;
-    show_table();
     return true;
 }
 
-bool send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
-    if (refused_while_panel_open()) return false;
+void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
     commit_and_check();
     if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
-    {
-        Kyvomm8 window(TransferEngine::Mode::Send, parent);
-        window.show_modal();
-    }
-    show_table();
-    return true;
-}
-
-bool other_options(const std::function<void()>& show_general_parameters) {
-    if (refused_while_panel_open()) return false;
-    if (show_general_parameters) show_general_parameters();
-    return true;
+    Kyvomm8 window(TransferEngine::Mode::Send, parent);
+    window.show_modal();
 }
 
 void virtual_control(const PanelControl& panel) {
     State& s = state();
-    if (panel.save_undo_bank) panel.save_undo_bank();
     if (panel.panel_exists && panel.panel_exists()) {
         if (panel.raise_panel) panel.raise_panel();
         return;

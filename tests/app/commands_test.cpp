@@ -320,8 +320,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "runband2",
         "center_tags",
         "rem_space",
-        "menread",
-        "memsend",
         "vc",
         "mnu_prioch",
         "other82",
@@ -340,7 +338,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
     }
     // Their toolbar buttons and pop-up items with them.
-    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 25, 27, 28})
+    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 25})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
     for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26, 29, 30})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
@@ -352,12 +350,14 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
          {"menunew",     "tabopen",   "savenu",   "tabsaveas",    "open_780file", "catch",
           "exit_tab",    "mnu_toolb", "restable", "fd_curbank",   "fd_allbanks",  "find_duplisub",
           "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
-          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset"})
+          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset",     "menread",
+          "memsend"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    for (int n : {1, 3, 4, 23, 30, 31}) EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
+    for (int n : {1, 3, 4, 23, 27, 28, 30, 31})
+        EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
     for (int n : {4, 6, 17, 22, 27}) EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
     // A disabled item's key does nothing.
-    key(Qt::Key_F5);
+    key(Qt::Key_F12);
     EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
 }
 
