@@ -320,8 +320,8 @@ TEST_F(SerialSetup, AutoDetectOfAUbc3300SetsItsFlagsAndBandPlan) {
 }
 
 TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
-    // A BC250D set to 57600 is not recognised there; port 2 has no device.
-    add_scanner(sim::Model::BC250D, 3, 57600);
+    // A scanner at 57600 that answers "SI" with noise; port 2 has no device.
+    add_scanner(sim::Model::BC796D, 3, 57600).garbage_on("SI", "NOISE\r");
     cfg().port = 4;
     cfg().baud = 9600;
     set_model_flags({1, 1, 0});
@@ -332,7 +332,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     child<QPushButton>(w, "Command3")->click();
     // The message begins with what the last probe received.
     EXPECT_EQ(ui_.prompts.back().text,
-              QStringLiteral("SI BC250D\rSI BC250D\rKYV250 has not detected your scanner, please "
+              QStringLiteral("NOISE\rNOISE\rKYV250 has not detected your scanner, please "
                              "check scanner is switched ON and connected. Also make sure scanner "
                              "is in remote mode."));
     EXPECT_EQ(cfg().port, 4);

@@ -150,6 +150,7 @@ TEST_F(RealPort, DelayedSilentAndGarbledReplies) {
     wait_seconds(0.2);
     EXPECT_EQ(port->input(), QString::fromLatin1("\x8f#@!"));
     sim.inject("\r\nunasked\r");
+    wait_seconds(0.01);  // ten characters on the line
     EXPECT_EQ(port->input(), QStringLiteral("\r\nunasked\r"));
 }
 

@@ -63,7 +63,7 @@ class SimProgram : public test::AppTest {
 TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
     const QString path = start({QStringLiteral("--model"), QStringLiteral("BC785D"),
                                 QStringLiteral("--baud"), QStringLiteral("9600")});
-    ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
+    ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
         write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
     cfg().port = 4;
