@@ -16,6 +16,9 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // A manual clock pumps events this often during a wait.
 constexpr double kPumpStep = 0.1;
+// Times this close count as the same: waits made of slices add up to their
+// end only within rounding.
+constexpr double kSameTime = 1e-9;
 
 Clock* g_clock = nullptr;
 
@@ -146,7 +149,7 @@ public:
         // The next tick counts from this one; a timer that fell behind does
         // not catch up with several ticks.
         double next = due_ + interval_;
-        if (next <= clock_->now_) next = clock_->now_ + interval_;
+        if (next <= clock_->now_ + kSameTime) next = clock_->now_ + interval_;
         due_ = next;
         clock_->reorder(this);
         const auto tick = on_tick;  // a copy: the handler may delete this timer
@@ -215,7 +218,7 @@ void ManualClock::run_due() {
         std::uint64_t best_order = 0;
         for (const Entry& e : sources_) {
             const double due = e.source->next_due();
-            if (due > now_ || is_stuck(e.source, due)) continue;
+            if (due > now_ + kSameTime || is_stuck(e.source, due)) continue;
             if (!best || due < best_due || (due == best_due && e.order < best_order)) {
                 best = e.source;
                 best_due = due;
@@ -223,6 +226,8 @@ void ManualClock::run_due() {
             }
         }
         if (!best) return;
+        // A source acts at its own time, never a rounding error before it.
+        now_ = std::max(now_, best_due);
         best->act();
         const bool still_there = std::any_of(sources_.begin(), sources_.end(),
                                              [best](const Entry& e) { return e.source == best; });
@@ -248,7 +253,7 @@ void ManualClock::wait_with_events(double seconds) {
         double next = std::min(end, next_pump);
         for (const Entry& e : sources_) {
             const double due = e.source->next_due();
-            if (due > now_ && due < next) next = due;
+            if (due > now_ + kSameTime && due < next) next = due;
         }
         now_ = std::max(now_, next);
     }
