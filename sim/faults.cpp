@@ -75,6 +75,7 @@ Fault Fault::of(Kind kind) {
             break;
         case Kind::HangUp:
             f.seconds = 1.0;
+            f.times = 1;  // the line comes back to stay
             break;
         default:
             break;

@@ -16,7 +16,8 @@
 //   crlf     the reply ends in CR LF instead of CR
 //   hangup   no reply; the line hangs up (the program's port fails as when
 //            an adapter is pulled out) and comes back after `seconds` at the
-//            same path (`seconds` below 0: never)
+//            same path (`seconds` below 0: never); once unless `times` says
+//            otherwise
 //
 // Text form (`--fault` of kyv250-sim): the kind, then comma-separated
 // settings, e.g. "silent,cmd=MA,nth=3,times=1", "late,cmd=SI,seconds=1.5",
@@ -37,6 +38,7 @@ struct Fault {
     QByteArray prefix;   // the commands it applies to (empty: every command)
     int nth = 1;         // the first matching command it applies to
     int times = -1;      // how many matching commands from then on; -1 all
+                         // (hangup: 1 unless set)
     int pieces = 3;      // split: into how many pieces
     double seconds = 0;  // late: the delay; split: between pieces; hangup: until back
     QByteArray bytes;    // junk: sent instead of the reply
