@@ -34,9 +34,9 @@ namespace kyv::sim {
 
 namespace {
 
-const char* const kNames250[] = {"RESUME",   "SCAN",  "DIGIT",  "DOT",   "E",        "PRI",
-                                 "L/O",      "HOLD",  "LIGHT",  "SEARCH", "SERVICE", "MENU",
-                                 "TRANSFER", "TRUNK", "CH/FREQ", "UP",   "DOWN"};
+const char* const kNames250[] = {"RESUME",   "SCAN",  "DIGIT",   "DOT",    "E",       "PRI",
+                                 "L/O",      "HOLD",  "LIGHT",   "SEARCH", "SERVICE", "MENU",
+                                 "TRANSFER", "TRUNK", "CH/FREQ", "UP",     "DOWN"};
 const char* const kNames785[] = {"RESUME",   "SCAN",  "DIGIT",   "DOT",    "E",       "PRI",
                                  "L/O",      "UP",    "DOWN",    "SEARCH", "SERVICE", "MENU",
                                  "TRANSFER", "TRUNK", "CH/FREQ", "VOL UP", "VOL DOWN"};
@@ -138,7 +138,8 @@ Answer lcd(Scanner& s, const QByteArray& cmd) {
         return Answer::reply(all);
     }
     if (cmd == "LCD LINE1") return Answer::reply(display_line(s, 1));
-    if (cmd.size() == 4 && cmd[3] >= '1' && cmd[3] <= '4') return Answer::reply(display_line(s, cmd[3] - '0'));
+    if (cmd.size() == 4 && cmd[3] >= '1' && cmd[3] <= '4')
+        return Answer::reply(display_line(s, cmd[3] - '0'));
     return Answer::err();
 }
 

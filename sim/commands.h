@@ -90,8 +90,8 @@ Answer dispatch(Scanner& scanner, const QByteArray& command);
 }  // namespace kyv::sim
 
 // Defines the installer of a feature; its body registers on `setup_name`.
-#define KYV_SIM_FEATURE(name, setup_name)                                           \
-    static void kyv_sim_install_##name(::kyv::sim::FeatureSetup& setup_name);       \
-    [[maybe_unused]] static const bool kyv_sim_feature_##name =                     \
-        ::kyv::sim::add_feature(#name, &kyv_sim_install_##name);                    \
+#define KYV_SIM_FEATURE(name, setup_name)                                     \
+    static void kyv_sim_install_##name(::kyv::sim::FeatureSetup& setup_name); \
+    [[maybe_unused]] static const bool kyv_sim_feature_##name =               \
+        ::kyv::sim::add_feature(#name, &kyv_sim_install_##name);              \
     static void kyv_sim_install_##name(::kyv::sim::FeatureSetup& setup_name)

@@ -11,8 +11,8 @@ struct KindName {
     const char* name;
 };
 const KindName kKinds[] = {
-    {Fault::Kind::Silent, "silent"}, {Fault::Kind::Err, "err"},     {Fault::Kind::Split, "split"},
-    {Fault::Kind::Late, "late"},     {Fault::Kind::Junk, "junk"},   {Fault::Kind::NoCr, "nocr"},
+    {Fault::Kind::Silent, "silent"}, {Fault::Kind::Err, "err"},       {Fault::Kind::Split, "split"},
+    {Fault::Kind::Late, "late"},     {Fault::Kind::Junk, "junk"},     {Fault::Kind::NoCr, "nocr"},
     {Fault::Kind::CrLf, "crlf"},     {Fault::Kind::HangUp, "hangup"},
 };
 

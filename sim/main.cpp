@@ -14,32 +14,31 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fprintf(
-        to,
-        "usage: kyv250-sim [--model BC250D|BC296D|BC785D|BC796D|UBC3300] [--baud N]\n"
-        "                  [--empty] [--verbose] [--fault SPEC]...\n"
-        "  --model    the scanner to simulate (default BC796D)\n"
-        "  --baud     the line speed it listens at: 4800, 9600, 19200 (default);\n"
-        "             38400 and 57600 on the BC296D and BC796D only; 0 for any\n"
-        "             speed the model runs at\n"
-        "  --empty    start with an empty memory instead of sample channels\n"
-        "  --verbose  print every command received\n"
-        "  --fault    misbehave on chosen commands; SPEC is a kind and settings:\n"
-        "               silent  no reply              err     \"ERR\" instead\n"
-        "               split   reply in pieces       late    reply late\n"
-        "               junk    junk instead, no CR   nocr    reply without CR\n"
-        "               crlf    reply ends in CR LF   hangup  the line hangs up\n"
-        "                                                     and comes back\n"
-        "             settings, comma-separated: cmd=PREFIX (the commands it\n"
-        "             applies to; all when left out), nth=N (from the N-th such\n"
-        "             command on), times=N (that many times; -1 always; hangup\n"
-        "             once unless given),\n"
-        "             seconds=S (late: the delay; split: between pieces; hangup:\n"
-        "             until the line is back), pieces=N, bytes=TEXT (junk; \\r, \\n,\n"
-        "             \\xHH escapes). Examples:\n"
-        "               --fault silent,cmd=MA,nth=3,times=1\n"
-        "               --fault late,cmd=SI,seconds=1.5\n"
-        "               --fault hangup,cmd=MA,nth=10,seconds=2\n");
+    std::fprintf(to,
+                 "usage: kyv250-sim [--model BC250D|BC296D|BC785D|BC796D|UBC3300] [--baud N]\n"
+                 "                  [--empty] [--verbose] [--fault SPEC]...\n"
+                 "  --model    the scanner to simulate (default BC796D)\n"
+                 "  --baud     the line speed it listens at: 4800, 9600, 19200 (default);\n"
+                 "             38400 and 57600 on the BC296D and BC796D only; 0 for any\n"
+                 "             speed the model runs at\n"
+                 "  --empty    start with an empty memory instead of sample channels\n"
+                 "  --verbose  print every command received\n"
+                 "  --fault    misbehave on chosen commands; SPEC is a kind and settings:\n"
+                 "               silent  no reply              err     \"ERR\" instead\n"
+                 "               split   reply in pieces       late    reply late\n"
+                 "               junk    junk instead, no CR   nocr    reply without CR\n"
+                 "               crlf    reply ends in CR LF   hangup  the line hangs up\n"
+                 "                                                     and comes back\n"
+                 "             settings, comma-separated: cmd=PREFIX (the commands it\n"
+                 "             applies to; all when left out), nth=N (from the N-th such\n"
+                 "             command on), times=N (that many times; -1 always; hangup\n"
+                 "             once unless given),\n"
+                 "             seconds=S (late: the delay; split: between pieces; hangup:\n"
+                 "             until the line is back), pieces=N, bytes=TEXT (junk; \\r, \\n,\n"
+                 "             \\xHH escapes). Examples:\n"
+                 "               --fault silent,cmd=MA,nth=3,times=1\n"
+                 "               --fault late,cmd=SI,seconds=1.5\n"
+                 "               --fault hangup,cmd=MA,nth=10,seconds=2\n");
 }
 
 }  // namespace

@@ -543,7 +543,8 @@ void PtyServer::run() {
             std::lock_guard lock(mu_);
             fd = master_;
             const double wait = next_due() - now();
-            if (wait < 0.05) timeout_ms = std::clamp(static_cast<int>(std::ceil(wait * 1000)), 0, 50);
+            if (wait < 0.05)
+                timeout_ms = std::clamp(static_cast<int>(std::ceil(wait * 1000)), 0, 50);
             // Partial replies go out as their bytes come due.
             if (!out_.empty()) timeout_ms = std::min(timeout_ms, 5);
         }

@@ -90,11 +90,11 @@ struct DisplayLine {
 
 // A key press as the model's own family reads it.
 struct Key {
-    int code = -1;       // the key number 0..16
-    bool held = false;   // "H" appended: a long press
-    int digit = -1;      // "KEY02 " with a digit: that digit, else -1
-    QByteArray name;     // the key's caption on this model, e.g. "HOLD"
-    bool leaves = false; // it leaves a menu on this model
+    int code = -1;        // the key number 0..16
+    bool held = false;    // "H" appended: a long press
+    int digit = -1;       // "KEY02 " with a digit: that digit, else -1
+    QByteArray name;      // the key's caption on this model, e.g. "HOLD"
+    bool leaves = false;  // it leaves a menu on this model
     // What the key adds to a menu path: the digit, or the name ("H" added
     // for a held key).
     QByteArray step() const;

@@ -5,8 +5,8 @@
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
-#include "platform/wait.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace kyv {
 

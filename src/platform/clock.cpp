@@ -39,7 +39,7 @@ QElapsedTimer& monotonic() {
 // A timer over Qt's precise timer. Qt never runs a timer's handler inside
 // itself, which is the rule the manual timers follow too.
 class QtClockTimer final : public ClockTimer {
-public:
+  public:
     QtClockTimer() {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -63,18 +63,24 @@ public:
     }
     const Clock* owner() const override { return &system_clock(); }
 
-private:
+  private:
     QTimer timer_;
 };
 
 }  // namespace
 
-Clock& clock() { return g_clock ? *g_clock : system_clock(); }
-void set_clock(Clock* c) { g_clock = c; }
+Clock& clock() {
+    return g_clock ? *g_clock : system_clock();
+}
+void set_clock(Clock* c) {
+    g_clock = c;
+}
 
 // ---------------------------------------------------------------- SystemClock
 
-double SystemClock::now() { return monotonic().nsecsElapsed() / 1e9; }
+double SystemClock::now() {
+    return monotonic().nsecsElapsed() / 1e9;
+}
 
 void SystemClock::wait_with_events(double seconds) {
     if (!(seconds > 0)) return;
@@ -97,19 +103,23 @@ void Clock::sleep(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-void SystemClock::sleep(double seconds) { Clock::sleep(seconds); }
+void SystemClock::sleep(double seconds) {
+    Clock::sleep(seconds);
+}
 
 void SystemClock::process_events() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-std::unique_ptr<ClockTimer> SystemClock::make_timer() { return std::make_unique<QtClockTimer>(); }
+std::unique_ptr<ClockTimer> SystemClock::make_timer() {
+    return std::make_unique<QtClockTimer>();
+}
 
 // ---------------------------------------------------------------- ManualClock
 
 // A timer on the manual clock: a source that is due at its next tick.
 class ManualClockTimer final : public ClockTimer, public ManualClock::Source {
-public:
+  public:
     explicit ManualClockTimer(ManualClock* c) : clock_(c) { c->timers_.push_back(this); }
     ~ManualClockTimer() override {
         *alive_ = false;
@@ -163,7 +173,7 @@ public:
     // The clock goes away: the timer stays, ticking no more.
     void detach() { clock_ = nullptr; }
 
-private:
+  private:
     ManualClock* clock_;
     double interval_ = 0;
     double due_ = 0;

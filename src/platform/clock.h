@@ -24,7 +24,7 @@ class ManualClockTimer;
 
 // A repeating tick on a clock, the engine of a window timer.
 class ClockTimer {
-public:
+  public:
     virtual ~ClockTimer() = default;
     // Ticks every `seconds` from now on, the first tick `seconds` from now;
     // starting a running timer starts its count again. 0 or less stops it.
@@ -44,7 +44,7 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary start, never going backwards.
     virtual double now() = 0;
@@ -66,7 +66,7 @@ void set_clock(Clock* c);
 
 // The real clock over the monotonic timer and the Qt event loop.
 class SystemClock : public Clock {
-public:
+  public:
     double now() override;
     void wait_with_events(double seconds) override;
     void process_events() override;
@@ -88,7 +88,7 @@ public:
 // `sleep` and `advance` move the clock without running anything;
 // `process_events` runs what is due at the present time and pumps once.
 class ManualClock : public Clock {
-public:
+  public:
     ManualClock() = default;
     ~ManualClock() override;
     ManualClock(const ManualClock&) = delete;
@@ -105,7 +105,7 @@ public:
     // Something that acts at given times of this clock: a fake port's timed
     // arrivals, a simulated scanner's replies, the window timers.
     class Source {
-    public:
+      public:
         Source() = default;
         Source(const Source&) = delete;
         Source& operator=(const Source&) = delete;
@@ -119,7 +119,7 @@ public:
         // The clock it is registered with, if any.
         ManualClock* source_clock() const { return clock_; }
 
-    private:
+      private:
         friend class ManualClock;
         ManualClock* clock_ = nullptr;
     };
@@ -139,11 +139,11 @@ public:
     // False: a pump runs only `on_events`, not Qt's own events.
     bool pump_qt_events = true;
 
-protected:
+  protected:
     // One pump of events: Qt's pending events, then `on_events`.
     virtual void pump();
 
-private:
+  private:
     friend class ManualClockTimer;
     // Lets every source due at the present time act, in due order.
     void run_due();
@@ -160,7 +160,7 @@ private:
 
 // Installs a clock for the lifetime of the guard.
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(Clock& c) { set_clock(&c); }
     ~ScopedClock() { set_clock(nullptr); }
     ScopedClock(const ScopedClock&) = delete;

@@ -76,7 +76,7 @@ TEST_F(DirectTuneOnScanner, EveryMoveTunesTheScanner) {
     tune.on_cursor_moved(2, 5);
     tune.on_cursor_moved(2, 5);  // another column of the same row: sent again
     tune.on_cursor_moved(9, 100);
-    tune.on_cursor_moved(10, 100);  // the Dummy bank
+    tune.on_cursor_moved(10, 100);      // the Dummy bank
     sim_clock_.wait_with_events(0.01);  // the last command's time on the line
     EXPECT_EQ(sim.raw(), QByteArray("MA205\r\nMA205\r\nMA000\r\n"));
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA205", "MA205", "MA000"}));

@@ -55,8 +55,10 @@ TEST_F(PortMap, DevicesNotListedGetTheNextFreeNumbersAtTheNextStart) {
                            "/dev/ttyS1"};
     });
     // The first look of the run brings the file up to date.
-    const std::map<int, QString> expected = {{1, "/dev/ttyS0"},   {2, "/dev/ttyUSB1"},
-                                             {3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"},
+    const std::map<int, QString> expected = {{1, "/dev/ttyS0"},
+                                             {2, "/dev/ttyUSB1"},
+                                             {3, "/dev/ttyUSB0"},
+                                             {4, "/dev/ttyACM0"},
                                              {5, "/dev/ttyS1"}};
     EXPECT_EQ(port_devices(), expected);
     EXPECT_EQ(read_program_file(QStringLiteral("ports.ini")),

@@ -44,9 +44,8 @@ TEST_F(Timers, TimersAndReceiveEventsComeInTimeOrder) {
     FakeSerialPort port;
     ASSERT_EQ(port.open(), 0);
     port.set_rthreshold(1);
-    QObject::connect(&port, &SerialPort::comm_event, [&](int) {
-        note(QStringLiteral("rx ") + port.input().trimmed());
-    });
+    QObject::connect(&port, &SerialPort::comm_event,
+                     [&](int) { note(QStringLiteral("rx ") + port.input().trimmed()); });
     Timer a(nullptr, 300, true), b(nullptr, 500, true);
     a.on_timer = [&] { note(QStringLiteral("A")); };
     b.on_timer = [&] { note(QStringLiteral("B")); };
@@ -89,8 +88,8 @@ TEST_F(Timers, AReceiveHandlerThatWaitsReadsWhatArrivesMeanwhile) {
             return QStringLiteral("%1@%2").arg(QLatin1String(what)).arg(offset + t, 0, 'f', 3);
         };
         if (reads_inside) {
-            EXPECT_EQ(log_, QStringList({at("rx one depth 1", 0.2), at("A", 0.25),
-                                         at("read two", 0.5)}));
+            EXPECT_EQ(log_,
+                      QStringList({at("rx one depth 1", 0.2), at("A", 0.25), at("read two", 0.5)}));
         } else {
             // Left pending, it gets its own event once the handler is over.
             EXPECT_EQ(log_, QStringList({at("rx one depth 1", 0.2), at("A", 0.25),

@@ -15,9 +15,9 @@ TEST_F(Wait, LongWaitsAreCutAndTheCallerGetsTheCut) {
         WaitEnd end;
         double waited, written_back;
     } cases[] = {
-        {7, kMaxWait, WaitEnd::Elapsed, 5, 5},   {5, kMaxWait, WaitEnd::Elapsed, 5, 5},
+        {7, kMaxWait, WaitEnd::Elapsed, 5, 5},       {5, kMaxWait, WaitEnd::Elapsed, 5, 5},
         {0.2, kMaxWait, WaitEnd::Elapsed, 0.2, 0.2}, {0, kMaxWait, WaitEnd::Skipped, 0, 0},
-        {-1, kMaxWait, WaitEnd::Skipped, 0, -1}, {3, 1, WaitEnd::Elapsed, 1, 1},
+        {-1, kMaxWait, WaitEnd::Skipped, 0, -1},     {3, 1, WaitEnd::Elapsed, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);

@@ -28,7 +28,9 @@ TEST(SimFaults, TextForms) {
         {"split", K::Split, "", 1, -1, 3, 0.05, ""},
         {"late,cmd=SI", K::Late, "SI", 1, -1, 3, 1.5, ""},
         {"junk", K::Junk, "", 1, -1, 3, 0, "\x8f#@!~\x05?"},
-        {"junk,bytes=a\\r\\x8fb\\\\", K::Junk, "", 1, -1, 3, 0, "a\r\x8f" "b\\"},
+        {"junk,bytes=a\\r\\x8fb\\\\", K::Junk, "", 1, -1, 3, 0,
+         "a\r\x8f"
+         "b\\"},
         {"nocr,cmd=ST", K::NoCr, "ST", 1, -1, 3, 0, ""},
         {"crlf,times=-1", K::CrLf, "", 1, -1, 3, 0, ""},
         {"hangup,cmd=MA,nth=10", K::HangUp, "MA", 10, 1, 3, 1.0, ""},

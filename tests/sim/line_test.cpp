@@ -31,10 +31,10 @@ TEST_F(SimLine, AModelRunsOnlyAtItsOwnSpeeds) {
         int baud;
         bool runs;
     } cases[] = {
-        {sim::Model::BC250D, 57600, false}, {sim::Model::BC250D, 38400, false},
-        {sim::Model::BC785D, 57600, false}, {sim::Model::UBC3300, 38400, false},
-        {sim::Model::BC296D, 57600, true},  {sim::Model::BC796D, 38400, true},
-        {sim::Model::BC250D, 4800, true},   {sim::Model::BC250D, 0, true},
+        {sim::Model::BC250D, 57600, false},  {sim::Model::BC250D, 38400, false},
+        {sim::Model::BC785D, 57600, false},  {sim::Model::UBC3300, 38400, false},
+        {sim::Model::BC296D, 57600, true},   {sim::Model::BC796D, 38400, true},
+        {sim::Model::BC250D, 4800, true},    {sim::Model::BC250D, 0, true},
         {sim::Model::BC250D, 115200, false},
     };
     for (const auto& c : cases) {

@@ -266,7 +266,8 @@ TEST(SimScanner, DisplayLines) {
     EXPECT_EQ(line2.mid(24, 16), "******          ");
     const QList<QByteArray> all = s.handle("LCD")->split('\r');
     ASSERT_EQ(all.size(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(all[i].startsWith("LCD" + QByteArray::number(i + 1) + " ["));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(all[i].startsWith("LCD" + QByteArray::number(i + 1) + " ["));
     EXPECT_EQ(all[1], line2);
     EXPECT_EQ(*s.handle("LCD LINE1"), all[0]);
     EXPECT_EQ(*s.handle("LCD5"), "ERR");
@@ -282,11 +283,11 @@ TEST(SimScanner, AFeatureAddsItsCommandsAndHooksFromItsOwnFile) {
     struct Case {
         QByteArray command, reply;
     } cases[] = {
-        {"ZZ1", "short"},       // the only prefix that fits
-        {"ZZXY", "long"},       // the longer prefix first
-        {"ZZXQ", "short"},      // it passes: the shorter one answers
-        {"ZZQ", "<silent>"},    // a handler may stay silent
-        {"QQ", "ERR"},          // no handler at all
+        {"ZZ1", "short"},     // the only prefix that fits
+        {"ZZXY", "long"},     // the longer prefix first
+        {"ZZXQ", "short"},    // it passes: the shorter one answers
+        {"ZZQ", "<silent>"},  // a handler may stay silent
+        {"QQ", "ERR"},        // no handler at all
     };
     for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command.data();
 

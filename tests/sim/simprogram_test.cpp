@@ -105,8 +105,8 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
         p.start(program_, c.args);
         ASSERT_TRUE(p.waitForFinished(5000));
         EXPECT_EQ(p.exitCode(), 2) << c.args.join(u' ').toStdString();
-        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).startsWith(
-            QLatin1String(c.message)))
+        EXPECT_TRUE(
+            QString::fromLocal8Bit(p.readAllStandardError()).startsWith(QLatin1String(c.message)))
             << c.args.join(u' ').toStdString();
     }
 }
@@ -114,15 +114,11 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
 // Every fault switch given on the command line, in one simulator: each acts
 // on the commands it names, from the time it names on.
 TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
-    const QString path = start({"--model", "BC796D",
-                                "--fault", "silent,cmd=SI,nth=2,times=1",
-                                "--fault", "err,cmd=VR",
-                                "--fault", "junk,cmd=RM,bytes=#@!",
-                                "--fault", "nocr,cmd=ST",
-                                "--fault", "crlf,cmd=DL",
-                                "--fault", "split,cmd=MA001,pieces=2,seconds=0.25",
-                                "--fault", "late,cmd=MA002,seconds=0.3",
-                                "--fault", "hangup,cmd=MA003,seconds=0.3"});
+    const QString path =
+        start({"--model", "BC796D", "--fault", "silent,cmd=SI,nth=2,times=1", "--fault",
+               "err,cmd=VR", "--fault", "junk,cmd=RM,bytes=#@!", "--fault", "nocr,cmd=ST",
+               "--fault", "crlf,cmd=DL", "--fault", "split,cmd=MA001,pieces=2,seconds=0.25",
+               "--fault", "late,cmd=MA002,seconds=0.3", "--fault", "hangup,cmd=MA003,seconds=0.3"});
     ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
         write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
