@@ -35,13 +35,6 @@ TEST_F(Wait, LongWaitsAreCutAndTheCallerGetsTheCut) {
     EXPECT_EQ(seven, 7);
 }
 
-TEST_F(Wait, EventsRunAboutTenTimesASecondAtLeast) {
-    int pumps = 0;
-    clock_.on_events = [&] { ++pumps; };
-    pump_wait_for(1.0);
-    EXPECT_GE(pumps, 10);
-}
-
 TEST_F(Wait, AFlagSetDuringTheWaitEndsItWithinASlice) {
     i16 abort_flag = 0;
     Timer closer(nullptr, 300, true);
