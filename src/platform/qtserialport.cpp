@@ -103,7 +103,10 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
 
 QtSerialPort::~QtSerialPort() {
     device_.disconnect(this);
-    if (device_.isOpen()) device_.close();
+    if (device_.isOpen()) {
+        if (!lost_) drain_output();
+        device_.close();
+    }
 }
 
 bool QtSerialPort::apply_line(const LineSettings& line) {
