@@ -16,14 +16,14 @@ namespace {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: kyv250-sim [--model BC250D|BC296D|BC785D|BC796D|UBC3300] [--baud N]\n"
-                 "                  [--empty] [--verbose] [--fault SPEC]...\n"
+                 "                  [--empty] [--verbose] [--fault FAULT]...\n"
                  "  --model    the scanner to simulate (default BC796D)\n"
                  "  --baud     the line speed it listens at: 4800, 9600, 19200 (default);\n"
                  "             38400 and 57600 on the BC296D and BC796D only; 0 for any\n"
                  "             speed the model runs at\n"
                  "  --empty    start with an empty memory instead of sample channels\n"
                  "  --verbose  print every command received\n"
-                 "  --fault    misbehave on chosen commands; SPEC is a kind and settings:\n"
+                 "  --fault    misbehave on chosen commands; FAULT is a kind and settings:\n"
                  "               silent  no reply              err     \"ERR\" instead\n"
                  "               split   reply in pieces       late    reply late\n"
                  "               junk    junk instead, no CR   nocr    reply without CR\n"
