@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace kyv {
 
@@ -169,6 +170,11 @@ void TransferEngine::install_stop_hook(std::function<void()> hook) {
 void TransferEngine::add_delay_timer(Timer* timer) {
     delay_timers_.push_back(timer);
     timer->set_interval(cfg().delay1);
+}
+
+bool TransferEngine::pause(double seconds) {
+    pump_wait_for(seconds, [this] { return stopped(); });
+    return !stopped();
 }
 
 // ---- the controls
@@ -526,10 +532,10 @@ void TransferEngine::read_frequencies() {
         s.single_bank_read = 1;
         set_status(QStringLiteral("Reading priority channel"));
         send_command(*port_, QStringLiteral("PC ") + bank_letter(b));
-        wait_seconds(0.1);
+        const bool go_on = pause(0.1);
         if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
         // STOP during the pause ends the read before anything is cleared.
-        if (stopped()) return;
+        if (!go_on) return;
         if (!ctl_.merge) clearcurrentmem(b);
     } else {
         s.single_bank_read = 0;
@@ -681,9 +687,9 @@ void TransferEngine::watchdog() {
     }
     reopen_port();
     send_command(*port_, QString());
-    wait_seconds(0.2);
+    pause(0.2);
     send_command(*port_, QString());
-    wait_seconds(0.2);
+    pause(0.2);
     f.replybuf = port_->input();
     // STOP pressed during the pauses ends the transfer here.
     if (stopped()) return;
@@ -819,9 +825,9 @@ void TransferEngine::send_frequencies() {
     port_->set_rthreshold(0);
     // The leave key twice, on every model.
     send_command(*port_, QString::fromLatin1(kLeaveKey250));
-    wait_seconds(delay1_secs());
+    pause(delay1_secs());
     send_command(*port_, QString::fromLatin1(kLeaveKey250));
-    wait_seconds(delay1_secs());
+    pause(delay1_secs());
     port_->input();
     f.replybuf.clear();
     if (stopped()) return;
@@ -852,13 +858,11 @@ void TransferEngine::send_channel() {
         set_status(QStringLiteral("setting trunktype required.. please wait.."));
         port_->set_rthreshold(0);
         if (const auto tr = trunk_change_command(b, s.trunk_type[b])) send_command(*port_, *tr);
-        wait_seconds(0.1);
-        if (stopped()) return;
+        if (!pause(0.1)) return;
     }
     if (ts == 0 && f.current_channel < 1000)
         send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
-    wait_seconds(delay1_secs());
-    if (stopped()) return;
+    if (!pause(delay1_secs())) return;
     port_->input();
     f.replybuf.clear();
 
@@ -873,8 +877,7 @@ void TransferEngine::send_channel() {
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
     log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                            s.trunk_type[std::min(b, 10)], f.scanner_trunk_type[std::min(b, 10)]));
-    wait_seconds(delay1_secs());
-    if (stopped()) return;
+    if (!pause(delay1_secs())) return;
     set_status(command);
     set_channel(QString::number(f.current_channel));
     timer1_->set_enabled(true);
@@ -884,7 +887,7 @@ void TransferEngine::send_channel() {
 
 void TransferEngine::channel_sent() {
     TransferForm& f = form();
-    wait_seconds(f.pause_secs);
+    pause(f.pause_secs);
     f.replybuf.clear();
     f.retry_count = 0;
     send_channel();
@@ -1000,9 +1003,8 @@ void TransferEngine::delete_bank() {
     f.stop_flag = 0;
     set_busy(true);
     for (int c = first; c <= last; ++c) {
-        wait_seconds(0.2);
         // STOP ends the deletion: the channels not yet deleted stay.
-        if (stopped()) break;
+        if (!pause(0.2)) break;
         set_status(QStringLiteral("Delete Channel %1").arg(c));
         ctl_.channel = QString::number(c);
         set_progress(c, first, last);

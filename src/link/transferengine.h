@@ -229,6 +229,9 @@ class TransferEngine : public QObject {
   private:
     void changed();
     void attach_extensions();
+    // A pause with events that STOP ends at once; false when STOP was
+    // pressed before or during it.
+    bool pause(double seconds);
     bool is_read() const { return mode_ == Mode::Read; }
     // The first ticked kind that can run, in the mode's order after `after`
     // (from the first when none).
