@@ -1,9 +1,13 @@
 // The channel download against the simulated scanner, in real time: 100 used
 // channels read through the real port layer, timed against the paced minimum
-// (the number of commands times `delay1`). Each read step waits one step
-// interval after the previous reply, but a channel's "MA" follows the reply
-// that completed the channel before it at once, so the timers alone account
-// for (commands - "MA" commands) x `delay1` (`timer_paced_ms`).
+// (`paced_min_ms`: the number of commands times `delay1`).
+//
+// Each read step waits one step interval after the previous reply, but a
+// channel's "MA" follows the reply that completed the channel before it at
+// once, so the timers alone account for (commands - "MA" commands) x
+// `delay1` (`timer_paced_ms`). The line adds its own time: every command and
+// reply takes 10 bits a character at the line speed (`line_ms`). What the
+// program adds beyond the timers and the line is `overhead_ms`.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -86,7 +90,7 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
     c.baud = 19200;
     c.delay1 = static_cast<kyv::i16>(st.range(0));
 
-    double commands = 0, ma_commands = 0, measured_ms = 0;
+    double commands = 0, ma_commands = 0, measured_ms = 0, line_ms = 0;
     for (auto _ : st) {
         kyv::TransferEngine engine(kyv::TransferEngine::Mode::Read);
         engine.load();
@@ -95,6 +99,7 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         engine.set_range_text(1, QString::number(kChannels));
         engine.set_kind(kyv::DataKind::Frequencies, true);
         server.clear_log();
+        kyv::sim::Scanner replay = server.scanner();
         const auto start = Clock::now();
         engine.read_frequencies();
         // The download is over when it hands over to the end of the transfer.
@@ -104,10 +109,14 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         st.SetIterationTime(ms / 1000);
         measured_ms = ms;
-        commands = ma_commands = 0;
+        commands = ma_commands = line_ms = 0;
+        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
         for (const QByteArray& cmd : server.commands()) {
             ++commands;
             if (cmd.startsWith("MA")) ++ma_commands;
+            // The command with its CR LF, the reply with its CR.
+            const auto reply = replay.handle(cmd);
+            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
         }
         if (!engine.timer3()->enabled()) st.SkipWithError("the download did not end");
     }
@@ -119,8 +128,10 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
     st.counters["over_paced_pct"] = paced > 0 ? (measured_ms / paced - 1) * 100 : 0;
     const double timer_paced = (commands - ma_commands) * c.delay1;
     st.counters["timer_paced_ms"] = timer_paced;
-    st.counters["over_timer_paced_pct"] =
-        timer_paced > 0 ? (measured_ms / timer_paced - 1) * 100 : 0;
+    st.counters["line_ms"] = line_ms;
+    st.counters["overhead_ms"] = measured_ms - timer_paced - line_ms;
+    st.counters["overhead_pct"] =
+        timer_paced > 0 ? (measured_ms - timer_paced - line_ms) / (timer_paced + line_ms) * 100 : 0;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_ReadChannelsFromSimulator)
