@@ -418,6 +418,59 @@ TEST_F(TransferE2E, WatchdogGivesUp) {
     EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: 10"));
 }
 
+TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    choose_range(e, 1, 1);
+    e.set_kind(DataKind::Frequencies, true);
+    sim.silent_on("LON", 1);
+    run_transfer(*w, "Command20");
+    const QStringList cmds = commands();
+    const QStringList first = {"SI",
+                               "SI",
+                               "KEY07",
+                               "KEY07",
+                               "MA001",
+                               "PM001T01551250",
+                               "ST 12.5K",
+                               "PM001T01551250",
+                               "LON",
+                               "",
+                               "",
+                               "MA001",
+                               "PM001T01551250",
+                               "ST 12.5K"};
+    EXPECT_EQ(cmds.mid(0, first.size()), first);
+    EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
+    EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
+    EXPECT_TRUE(sim.scanner().channel(1).lockout);
+}
+
+TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    choose_range(e, 1, 3);
+    e.set_kind(DataKind::Frequencies, true);
+    sim.no_cr_on("ST");
+    ui_.expect_message(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
+    w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
+    EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 10));
+    run_for(5);
+    QStringList expected = {"SI", "SI"};
+    expected << kUsedChannel1.mid(0, 5);
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_FALSE(w->unloaded());
+    // What was read before stays.
+    EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0155.1250"));
+}
+
 TEST_F(TransferE2E, AReplyInThreePieces) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
