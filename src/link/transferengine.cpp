@@ -57,48 +57,19 @@ void reset_transfer_form() {
 
 // ---- messages
 
-namespace xfermsg {
-QString no_scanner_read() {
-    return QStringLiteral(
-        "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode");
+namespace {
+
+QString no_scanner(const QString& check) {
+    return QStringLiteral("No scanner detected at comport. Check ") + check;
 }
-QString no_scanner_send() {
-    return no_scanner_read() + u'.';
+
+// "Please select which bank you want to download." and the like.
+QString select_which(const char* what, const char* action) {
+    return QStringLiteral("Please select which %1 you want to %2.")
+        .arg(QLatin1String(what), QLatin1String(action));
 }
-QString no_scanner_delete() {
-    return QStringLiteral(
-        "No scanner detected at comport. Check baudrate/comport is in remote mode");
-}
-QString select_range() {
-    return QStringLiteral("Please select All Banks or Single Bank.");
-}
-QString select_bank_download() {
-    return QStringLiteral("Please select which bank you want to download.");
-}
-QString select_bank_upload() {
-    return QStringLiteral("Please select which bank you want to upload.");
-}
-QString select_bank_delete() {
-    return QStringLiteral("Please select which bank you want to delete.");
-}
-QString select_data_download() {
-    return QStringLiteral("Please select which data you want to download.");
-}
-QString select_data_upload() {
-    return QStringLiteral("Please select which data you want to upload.");
-}
-QString nothing_to_send() {
-    return QStringLiteral("There is nothing to send!");
-}
-QString crlf_timeout() {
-    return QStringLiteral("CRLF timeout _ check baudrate / comport settings.");
-}
-QString communication_timeout() {
-    return QStringLiteral(
-        "Communication Timeout. Please check if scanner is switched on/connected/in remote "
-        "mode.");
-}
-}  // namespace xfermsg
+
+}  // namespace
 
 // ---- construction
 
@@ -473,23 +444,31 @@ void TransferEngine::kind_done(DataKind kind) {
     }
 }
 
-// ---- Read Data
+// ---- Read Data and Send Data
 
-void TransferEngine::read_data() {
+bool TransferEngine::scanner_answers(const QString& refusal) {
     TransferForm& f = form();
-    f.stop_flag = 0;
     f.scanner_found = 1;
     f.scanner_found = static_cast<i16>(identify_scanner(*port_));
-    if (f.scanner_found == 0) {
-        msgbox(xfermsg::no_scanner_read(), Buttons::Ok, Icon::Critical);
-        return;
+    if (f.scanner_found == 1) return true;
+    msgbox(refusal, Buttons::Ok, Icon::Critical);
+    return false;
+}
+
+void TransferEngine::start_transfer() {
+    form().stop_flag = 0;
+    active_banks_sent_ = false;
+    const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
+    if (!scanner_answers(no_scanner(is_read() ? check : check + u'.'))) return;
+    if (const auto first = next_kind(std::nullopt)) {
+        start_kind(*first);
+    } else {
+        msgbox(select_which("data", is_read() ? "download" : "upload"));
     }
-    const auto first = next_kind(std::nullopt);
-    if (!first) {
-        msgbox(xfermsg::select_data_download());
-        return;
-    }
-    start_kind(*first);
+}
+
+void TransferEngine::read_data() {
+    start_transfer();
 }
 
 void TransferEngine::clearcurrentmem(int bank) {
@@ -513,17 +492,22 @@ bool TransferEngine::correct_range(int& start, int& end) {
     return true;
 }
 
+bool TransferEngine::range_chosen(const char* action) {
+    if (ctl_.range_option < 0) {
+        msgbox(QStringLiteral("Please select All Banks or Single Bank."));
+        return false;
+    }
+    if (ctl_.range_option == 1 && combo_bank() < 0) {
+        msgbox(select_which("bank", action));
+        return false;
+    }
+    return true;
+}
+
 void TransferEngine::read_frequencies() {
     State& s = state();
     TransferForm& f = form();
-    if (ctl_.range_option < 0) {
-        msgbox(xfermsg::select_range());
-        return;
-    }
-    if (ctl_.range_option == 1 && combo_bank() < 0) {
-        msgbox(xfermsg::select_bank_download());
-        return;
-    }
+    if (!range_chosen("download")) return;
     if (ctl_.range_option == 0) {
         s.single_bank_read = 0;
         if (!ctl_.merge) clearallmem();
@@ -636,7 +620,7 @@ void TransferEngine::on_comm(int event) {
     timer1_->set_enabled(false);
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
-        msgbox(xfermsg::crlf_timeout());
+        msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
     }
@@ -680,7 +664,10 @@ void TransferEngine::watchdog() {
     if (f.retry_count > 2) set_status(QStringLiteral("Error: retrycount: %1").arg(f.retry_count));
     set_state_text(QString::number(f.retry_count));
     if (f.retry_count >= kGiveUpRetries) {
-        msgbox(xfermsg::communication_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        msgbox(QStringLiteral(
+                   "Communication Timeout. Please check if scanner is switched on/connected/in "
+                   "remote mode."),
+               Buttons::Ok, Icon::None, QStringLiteral("Error"));
         port_->close();
         stop();
         return;
@@ -743,21 +730,7 @@ void TransferEngine::stop() {
 // ---- Send Data
 
 void TransferEngine::send_data() {
-    TransferForm& f = form();
-    f.stop_flag = 0;
-    active_banks_sent_ = false;
-    f.scanner_found = 1;
-    f.scanner_found = static_cast<i16>(identify_scanner(*port_));
-    if (f.scanner_found == 0) {
-        msgbox(xfermsg::no_scanner_send(), Buttons::Ok, Icon::Critical);
-        return;
-    }
-    const auto first = next_kind(std::nullopt);
-    if (!first) {
-        msgbox(xfermsg::select_data_upload());
-        return;
-    }
-    start_kind(*first);
+    start_transfer();
 }
 
 void TransferEngine::send_active_banks() {
@@ -777,16 +750,9 @@ void TransferEngine::send_active_banks() {
 void TransferEngine::send_frequencies() {
     State& s = state();
     TransferForm& f = form();
-    if (ctl_.range_option < 0) {
-        msgbox(xfermsg::select_range());
-        return;
-    }
-    if (ctl_.range_option == 1 && combo_bank() < 0) {
-        msgbox(xfermsg::select_bank_upload());
-        return;
-    }
+    if (!range_chosen("upload")) return;
     if (ctl_.range_option == 1 && bank_has_data(combo_bank()).value_or(0) == 0) {
-        msgbox(xfermsg::nothing_to_send());
+        msgbox(QStringLiteral("There is nothing to send!"));
         return;
     }
     if (ctl_.range_option == 2) {
@@ -977,14 +943,9 @@ void TransferEngine::end_of_transfer() {
 
 void TransferEngine::delete_bank() {
     TransferForm& f = form();
-    f.scanner_found = 1;
-    f.scanner_found = static_cast<i16>(identify_scanner(*port_));
-    if (f.scanner_found == 0) {
-        msgbox(xfermsg::no_scanner_delete(), Buttons::Ok, Icon::Critical);
-        return;
-    }
+    if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {
-        msgbox(xfermsg::select_bank_delete());
+        msgbox(select_which("bank", "delete"));
         return;
     }
     if (ctl_.range_option != 1) return;

@@ -229,6 +229,11 @@ class TransferEngine : public QObject {
   private:
     void changed();
     void attach_extensions();
+    // Read Data and Send Data: a scanner must answer, then the first ticked
+    // kind starts.
+    void start_transfer();
+    // Identifies the scanner; `refusal` (critical icon) when none answered.
+    bool scanner_answers(const QString& refusal);
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
     bool pause(double seconds);
@@ -259,6 +264,9 @@ class TransferEngine : public QObject {
     // The range of the options and the bank list, into the form's values.
     void set_bank_range(int bank);
     bool correct_range(int& start, int& end);
+    // A range option is chosen, and a bank with Single Bank; else the message
+    // for `action` ("download", "upload") and false.
+    bool range_chosen(const char* action);
     void parse_bank_names_step();
     void parse_trunk_types_step();
     QStringList read_combo_items() const;
@@ -283,23 +291,6 @@ class TransferEngine : public QObject {
     LineWriter txlog_;
     bool active_banks_sent_ = false;
     bool unloaded_ = false;
-    bool in_unload_ = false;
 };
-
-// The messages of the transfer window.
-namespace xfermsg {
-QString no_scanner_read();
-QString no_scanner_send();
-QString no_scanner_delete();
-QString select_range();
-QString select_bank_download();
-QString select_bank_upload();
-QString select_bank_delete();
-QString select_data_download();
-QString select_data_upload();
-QString nothing_to_send();
-QString crlf_timeout();
-QString communication_timeout();
-}  // namespace xfermsg
 
 }  // namespace kyv

@@ -21,19 +21,12 @@
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "silent_ui.h"
 #include "sim/ptyserver.h"
 
 namespace {
 
-class SilentUi : public kyv::QtUi {
-  public:
-    kyv::Answer message(const kyv::Message&) override {
-        ++messages;
-        return kyv::Answer::Ok;
-    }
-    void set_busy(bool) override {}
-    int messages = 0;
-};
+using kyv::bench::SilentUi;
 
 // The settings and tables of the benchmark, put back afterwards.
 class Scene {

@@ -71,6 +71,13 @@ class TransferE2E : public test::SimTest {
         e.set_range_text(0, QString::number(start));
         e.set_range_text(1, QString::number(end));
     }
+    // The window, ready to move the frequencies of channels start..end.
+    std::unique_ptr<Kyvomm8> range_window(Mode mode, int start, int end) {
+        auto w = open_window(mode);
+        choose_range(w->engine(), start, end);
+        w->engine().set_kind(DataKind::Frequencies, true);
+        return w;
+    }
     // Clicks the window's button `name` and lets the transfer run until the
     // window closes.
     void run_transfer(Kyvomm8& w, const char* name) {
@@ -150,10 +157,7 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     State& s = state();
     s.memdata[0][2][fld::kTag] = QStringLiteral("OLD TAG");
     s.memdata[0][3][fld::kFreq] = QStringLiteral("0146.5200");
-    auto w = open_window(Mode::Read);
-    TransferEngine& e = w->engine();
-    choose_range(e, 1, 2);
-    e.set_kind(DataKind::Frequencies, true);
+    auto w = range_window(Mode::Read, 1, 2);
     run_transfer(*w, "command1");
 
     QStringList expected = {"SI", "SI"};
@@ -260,10 +264,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
     for (int ch : {2, 8}) sim.scanner().channel(ch).freq = "01234500";  // to be cleared
     const auto table_before = s.memdata[0];
     {
-        auto w = open_window(Mode::Send);
-        TransferEngine& e = w->engine();
-        choose_range(e, 1, 9);
-        e.set_kind(DataKind::Frequencies, true);
+        auto w = range_window(Mode::Send, 1, 9);
         run_transfer(*w, "Command20");
     }
     const QStringList cmds = commands();
@@ -307,10 +308,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
     for (int slot = 0; slot <= 100; ++slot)
         for (int f = 0; f <= 12; ++f) s.memdata[0][slot][f] = QStringLiteral("?");
     {
-        auto w = open_window(Mode::Read);
-        TransferEngine& e = w->engine();
-        choose_range(e, 1, 9);
-        e.set_kind(DataKind::Frequencies, true);
+        auto w = range_window(Mode::Read, 1, 9);
         run_transfer(*w, "command1");
     }
     const int record_field = sim.scanner().family_785() ? fld::kRecord785 : fld::kRecord;
@@ -345,9 +343,7 @@ TEST_F(TransferE2E, RecordFlagByFamily) {
         state().memdata[0][1][fld::kRecord785] = QStringLiteral("0");
         state().memdata[0][1][fld::kRecord] = QStringLiteral("1");
         cfg().expert = 1;
-        auto w = open_window(Mode::Send);
-        choose_range(w->engine(), 1, 1);
-        w->engine().set_kind(DataKind::Frequencies, true);
+        auto w = range_window(Mode::Send, 1, 1);
         run_transfer(*w, "Command20");
         const QStringList cmds = commands();
         const bool family_785 = sim.scanner().family_785();
@@ -380,10 +376,7 @@ TEST_F(TransferE2E, DeleteBank) {
 TEST_F(TransferE2E, WatchdogRetriesAChannelOnce) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
-    auto w = open_window(Mode::Read);
-    TransferEngine& e = w->engine();
-    choose_range(e, 1, 1);
-    e.set_kind(DataKind::Frequencies, true);
+    auto w = range_window(Mode::Read, 1, 1);
     sim.silent_on("DL", 1);
     run_transfer(*w, "command1");
     QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "", "", "MA001"};
@@ -395,10 +388,8 @@ TEST_F(TransferE2E, WatchdogRetriesAChannelOnce) {
 
 TEST_F(TransferE2E, WatchdogGivesUp) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
-    auto w = open_window(Mode::Read);
+    auto w = range_window(Mode::Read, 1, 5);
     TransferEngine& e = w->engine();
-    choose_range(e, 1, 5);
-    e.set_kind(DataKind::Frequencies, true);
     sim.silent_on("MA002");
     ui_.expect_message(
         QStringLiteral("Communication Timeout. Please check if scanner is switched "
@@ -422,10 +413,7 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
     cfg().expert = 1;
-    auto w = open_window(Mode::Send);
-    TransferEngine& e = w->engine();
-    choose_range(e, 1, 1);
-    e.set_kind(DataKind::Frequencies, true);
+    auto w = range_window(Mode::Send, 1, 1);
     sim.silent_on("LON", 1);
     run_transfer(*w, "Command20");
     const QStringList cmds = commands();
@@ -452,10 +440,8 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
-    auto w = open_window(Mode::Read);
+    auto w = range_window(Mode::Read, 1, 3);
     TransferEngine& e = w->engine();
-    choose_range(e, 1, 3);
-    e.set_kind(DataKind::Frequencies, true);
     sim.no_cr_on("ST");
     ui_.expect_message(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
     w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
@@ -474,10 +460,7 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
 TEST_F(TransferE2E, AReplyInThreePieces) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
-    auto w = open_window(Mode::Read);
-    TransferEngine& e = w->engine();
-    choose_range(e, 1, 1);
-    e.set_kind(DataKind::Frequencies, true);
+    auto w = range_window(Mode::Read, 1, 1);
     sim.split_replies(3, 0.05, "TA C");
     run_transfer(*w, "command1");
     QStringList expected = {"SI", "SI"};
@@ -490,10 +473,8 @@ TEST_F(TransferE2E, ErrReplyIsMarked) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
     state().memdata[0][1][fld::kMode] = QStringLiteral("1");
-    auto w = open_window(Mode::Read);
+    auto w = range_window(Mode::Read, 1, 1);
     TransferEngine& e = w->engine();
-    choose_range(e, 1, 1);
-    e.set_kind(DataKind::Frequencies, true);
     e.set_merge(true);
     sim.err_on("RM", 1);
     QStringList marks;
@@ -509,10 +490,8 @@ TEST_F(TransferE2E, ErrReplyIsMarked) {
 TEST_F(TransferE2E, StopDuringARead) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     for (int ch = 1; ch <= 20; ++ch) sim.scanner().channel(ch).freq = "01500000";
-    auto w = open_window(Mode::Read);
+    auto w = range_window(Mode::Read, 1, 20);
     TransferEngine& e = w->engine();
-    choose_range(e, 1, 20);
-    e.set_kind(DataKind::Frequencies, true);
     QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
     bool pressed = false;
     sim_clock_.on_events = [&] {
@@ -543,10 +522,8 @@ TEST_F(TransferE2E, StopDuringASend) {
         ch[fld::kFreq] = QStringLiteral("0150.0000");
     }
     cfg().expert = 1;
-    auto w = open_window(Mode::Send);
+    auto w = range_window(Mode::Send, 1, 20);
     TransferEngine& e = w->engine();
-    choose_range(e, 1, 20);
-    e.set_kind(DataKind::Frequencies, true);
     QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
     bool pressed = false;
     sim_clock_.on_events = [&] {
