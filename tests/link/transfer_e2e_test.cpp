@@ -331,6 +331,43 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, TransferE2EFamilies,
                          ::testing::Values(Family{sim::Model::BC250D, "ARN"},
                                            Family{sim::Model::BC785D, "ARN"}));
 
+TEST_F(TransferE2E, CodesOutsideTheirTablesAreSkippedWithoutWaiting) {
+    start_scanner(sim::Model::BC250D);
+    fill_table();
+    auto& c1 = state().memdata[0][1];
+    c1[fld::kStep] = QStringLiteral("12");
+    c1[fld::kDelay] = QStringLiteral("9");
+    c1[fld::kMode] = QStringLiteral("x");
+    c1[fld::kPlDpl] = QStringLiteral("149");
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 3);
+    const double start = clock().now();
+    run_transfer(*w, "Command20");
+    EXPECT_LT(clock().now() - start, 2.0);  // no watchdog time-out
+    const QStringList cmds = commands();
+    const QStringList expected = {"SI",
+                                  "SI",
+                                  "KEY07",
+                                  "KEY07",
+                                  "MA001",
+                                  "PM001T01551250",
+                                  "PM001T01551250",
+                                  "LON",
+                                  "ATF",
+                                  "ARN",
+                                  "BAN C 001",
+                                  "TA C 001 COUNTY FIRE",
+                                  "PM002 00000000"};
+    EXPECT_EQ(cmds.mid(0, expected.size()), expected);
+    EXPECT_FALSE(cmds.contains(QString()));
+    const QByteArray txlog = read_program_file(QStringLiteral("txlog.txt"));
+    for (const char* line : {"Error: NOT_IN_TABLE timer 4 step:0 value:12 bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:5 value:9 bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:8 value:x bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:9 value:149 bk:0 ka:1"})
+        EXPECT_TRUE(txlog.contains(line)) << line;
+}
+
 TEST_F(TransferE2E, RecordFlagByFamily) {
     // The record flag comes from field 4 on the BC785D family, field 6 on the
     // other: one table, two uploads.
