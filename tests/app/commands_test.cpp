@@ -282,16 +282,46 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "impadv",          "imp_ic2",        "imp_trtags",     "expcsv",
-        "menuprint",       "imp_csv",        "tabundo",        "tab_cut",
-        "tab_copy",        "tab_paste",      "tab_delete",     "cut_line",
-        "copy_line",       "paste_line",     "edit_shiftup",   "edit_shiftdown",
-        "tabselect",       "menucreate",     "memtab_delline", "memtab_inslin",
-        "memtab_remlines", "memtab_shiftup", "remove_pass",    "menu_fd",
-        "menu_fs",         "emptystatus",    "remove_dupli",   "sort_allb",
-        "sort_rangedown",  "runband1",       "runband2",       "center_tags",
-        "rem_space",       "menread",        "memsend",        "vc",
-        "mnu_prioch",      "other82",        "setdelay",       "redit",
+        "impadv",
+        "imp_ic2",
+        "imp_trtags",
+        "expcsv",
+        "menuprint",
+        "imp_csv",
+        "tabundo",
+        "tab_cut",
+        "tab_copy",
+        "tab_paste",
+        "tab_delete",
+        "cut_line",
+        "copy_line",
+        "paste_line",
+        "edit_shiftup",
+        "edit_shiftdown",
+        "tabselect",
+        "menucreate",
+        "memtab_delline",
+        "memtab_inslin",
+        "memtab_remlines",
+        "memtab_shiftup",
+        "remove_pass",
+        "menu_fd",
+        "menu_fs",
+        "emptystatus",
+        "remove_dupli",
+        "sort_allb",
+        "sort_rangedown",
+        "runband1",
+        "runband2",
+        "center_tags",
+        "rem_space",
+        "menread",
+        "memsend",
+        "vc",
+        "mnu_prioch",
+        "other82",
+        "setdelay",
+        "redit",
         "sextend_item",
     };
     EXPECT_EQ(commands_not_built(), later);
@@ -312,12 +342,14 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     }
     // What is built is enabled.
     for (const char* name :
-         {"menunew",     "tabopen",   "savenu",    "tabsaveas",    "open_780file", "catch",
-          "exit_tab",    "mnu_toolb", "restable",  "fd_curbank",   "fd_allbanks",  "find_duplisub",
-          "checktab",    "ditun",     "comset",    "soft_options", "help_edit",    "srchelp",
-          "open_manaul", "shortkey",  "hpabout",   "mnu_idlist",   "trunkset",     "copy_channhels",
-          "swapbanks",   "menufind",  "menu_repl", "tabeasy",      "easypopup",    "tbtags",
-          "set_search",  "setdef"})
+         {"menunew",     "tabopen",   "savenu",   "tabsaveas",    "open_780file", "catch",
+          "exit_tab",    "mnu_toolb", "restable", "fd_curbank",   "fd_allbanks",  "find_duplisub",
+          "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
+          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    // The memory tools.
+    for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
+                             "easypopup", "tbtags", "set_search", "setdef"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     for (int n : {1, 3, 4, 12, 13, 23, 30, 31})
         EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
