@@ -14,39 +14,35 @@
 
 namespace kyv {
 
+namespace {
+// Makes the window `Dialog` and shows it modally until it has closed.
+template <typename Dialog, typename... Args>
+void show_window(Args... args) {
+    Dialog dialog(args...);
+    dialog.show_modal();
+}
+}  // namespace
+
 void show_memory_manager(QWidget* parent) {
-    EditMenu dialog(parent);
-    dialog.show_modal();
+    show_window<EditMenu>(parent);
 }
-
 void show_easy_fill(QWidget* parent, int row, int row_sel) {
-    Easy2 dialog(row, row_sel, parent);
-    dialog.show_modal();
+    show_window<Easy2>(row, row_sel, parent);
 }
-
 void show_find(QWidget* parent) {
-    Find dialog(parent);
-    dialog.show_modal();
+    show_window<Find>(parent);
 }
-
 void show_replace(QWidget* parent) {
-    Vervang dialog(parent);
-    dialog.show_modal();
+    show_window<Vervang>(parent);
 }
-
 void show_bank_tags(QWidget* parent) {
-    BankNamen dialog(parent);
-    dialog.show_modal();
+    show_window<BankNamen>(parent);
 }
-
 void show_active_banks(QWidget* parent) {
-    ActBank dialog(parent);
-    dialog.show_modal();
+    show_window<ActBank>(parent);
 }
-
 void show_default_data(QWidget* parent) {
-    DefData dialog(parent);
-    dialog.show_modal();
+    show_window<DefData>(parent);
 }
 
 void install_bank_manager() {

@@ -11,6 +11,13 @@ namespace {
 
 using test::ToolsTest;
 
+void type(QWidget* w, const QString& chars) {
+    for (QChar c : chars) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
 QStringList list(std::initializer_list<const char*> texts) {
     QStringList out;
     for (const char* t : texts) out << QString::fromLatin1(t);
@@ -222,6 +229,16 @@ TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
         for (int f : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_FALSE(d.ef[f]->isChecked()) << f;
         d.Text3->setText(QStringLiteral("ABC"));
         EXPECT_EQ(d.Label7->text(), QStringLiteral("3"));
+        // The boxes' keys as typed.
+        type(d.Text3, QStringLiteral("<D&E"));
+        EXPECT_EQ(d.Text3->text(), QStringLiteral("ABCDE"));
+        EXPECT_EQ(d.Label7->text(), QStringLiteral("5"));
+        d.Text2->clear();
+        type(d.Text2, QStringLiteral("2x0.9"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("209"));
+        d.Combo3->setEditText(QString());
+        type(d.Combo3->lineEdit(), QStringLiteral("8,/.33k"));
+        EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("8.33"));
         d.default_clicked();
         EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
         EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
