@@ -5,18 +5,10 @@
 #include "keypad/prio.h"
 #include "keypad/sevent.h"
 #include "keypad/sextend.h"
-#include "memory/tables.h"
-#include "platform/ui.h"
 
 namespace kyv {
 
 namespace {
-
-bool refused_while_panel_open() {
-    if (state().panel_open != 1) return false;
-    msgbox(QStringLiteral("Not possible while Virtual Control is running"));
-    return true;
-}
 
 template <typename Window>
 void show(QWidget* parent) {
@@ -27,11 +19,11 @@ void show(QWidget* parent) {
 }  // namespace
 
 void show_range_editor(QWidget* parent) {
-    if (!refused_while_panel_open()) show<SearchEvents>(parent);
+    show<SearchEvents>(parent);
 }
 
 void show_general_parameters(QWidget* parent) {
-    if (!refused_while_panel_open()) show<GeneralParameters>(parent);
+    show<GeneralParameters>(parent);
 }
 
 void show_priority_channels(QWidget* parent) {

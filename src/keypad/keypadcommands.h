@@ -8,10 +8,11 @@
 //   Search "Search Range &Extender"           show_search_extender
 //     (sextend_item, a hidden item)
 //
-// The range editor and the general parameters refuse while the virtual
-// control panel is open ("Not possible while Virtual Control is running");
-// the others open then too, and say that their port is held. None of these
-// windows changes the channels of the main grid, so no redraw follows.
+// The command table (app/commands.cpp) binds them: the range editor and the
+// general parameters with its panel guard (they refuse while the virtual
+// control panel is open), the others without: they open then too, and say
+// that their port is held. None of these windows changes the channels of the
+// main grid, so no redraw follows.
 #pragma once
 
 class QWidget;
