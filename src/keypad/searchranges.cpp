@@ -237,6 +237,7 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
         msgbox(no_scanner_on_read());
         return false;
     }
+    if (view.identified) view.identified();
     ui().set_busy(true);
     session.drop();
     const auto limits = [&](const char* command, const char* marker, int field, int first) {
@@ -275,9 +276,12 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
 
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
                         const RangeScriptView& view) {
-    if (cfg().option7 != 1 && session.identify() == 0) {
-        msgbox(no_scanner_on_send());
-        return false;
+    if (cfg().option7 != 1) {
+        if (session.identify() == 0) {
+            msgbox(no_scanner_on_send());
+            return false;
+        }
+        if (view.identified) view.identified();
     }
     ui().set_busy(true);
     const auto each_row = [&](int first, int step, const std::function<QString(int)>& command) {

@@ -133,6 +133,8 @@ struct RangeScriptView {
     std::function<void(int percent)> progress;
     // Field `field` of row `row` was read: the window shows it.
     std::function<void(int row, int field)> field_read;
+    // A scanner answered the identification (the model flags follow it).
+    std::function<void()> identified;
 };
 
 // The menu walk that reads item `item` of the search bank of row `row`; the

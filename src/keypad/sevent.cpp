@@ -86,8 +86,12 @@ void SearchEvents::build() {
         Combo2[r] = named(new ListCombo(this), indexed("Combo2", r));
         Combo3[r] = named(new ListCombo(this), indexed("Combo3", r));
         for (TextBox* box : {Text1[r], Text2[r]}) {
-            box->setMaxLength(9);
-            box->setFixedWidth(80);
+            // Typing stops at 9 characters; the checks put the 10-character
+            // fixed form in.
+            box->on_key_press = [box](int& key) {
+                if (key >= 32 && box->text().size() - box->selectedText().size() >= 9) key = 0;
+            };
+            box->setFixedWidth(90);
             box->char_filter = limit_char;
             box->on_change = [this] { edited(); };
         }
@@ -152,13 +156,26 @@ void SearchEvents::fill_lists() {
         preset_rows_.push_back(k);
     }
     const QStringList modes = mode_list();
-    const QStringList steps = step_list(step_family());
     for (int r = 0; r < 10; ++r) {
         Combo3[r]->add_items(presets);
         Combo3[r]->setCurrentIndex(-1);
         Combo1[r]->add_items(modes);
-        Combo2[r]->add_items(steps);
     }
+    fill_step_lists();
+}
+
+void SearchEvents::fill_step_lists() {
+    const StepFamily family = step_family();
+    const QStringList steps = step_list(family);
+    for (int r = 0; r < 10; ++r) {
+        ListCombo* list = Combo2[r];
+        const int code = step_code_at(list->list_index(), list_family_);
+        const bool chosen = list->list_index() >= 0;
+        list->clear_list();
+        list->add_items(steps);
+        list->setCurrentIndex(chosen ? step_position(code, family) : 0);
+    }
+    list_family_ = family;
 }
 
 // ---------------------------------------------------------------- showing
@@ -277,9 +294,16 @@ void SearchEvents::preset_picked(int row) {
         if (Combo2[row]->list_item(k) == preset[3]) Combo2[row]->set_list_index(k);
 }
 
+void SearchEvents::identified() {
+    // The scanner may be of another family than the one the step lists were
+    // built for: they show its steps from now on.
+    if (step_family() != list_family_) fill_step_lists();
+}
+
 void SearchEvents::read_clicked() {
     RangeScriptView view;
     view.progress = [this](int percent) { panel3d1->set_value(percent); };
+    view.identified = [this] { identified(); };
     view.field_read = [this](int row, int field) {
         // A step read that found no code leaves the list as it is.
         if (field == rng::kStep && text_to_int16(range_table_[row][rng::kStep]) <= 0) return;
@@ -291,6 +315,7 @@ void SearchEvents::read_clicked() {
 void SearchEvents::send_clicked() {
     RangeScriptView view;
     view.progress = [this](int percent) { panel3d1->set_value(percent); };
+    view.identified = [this] { identified(); };
     run_script([&] {
         check_ranges();
         send_search_ranges(session(), range_table_, view);

@@ -64,11 +64,17 @@ class SearchEvents : public KeypadDialog {
   private:
     void build();
     void fill_lists();
+    // Builds the step lists for the model flags in use, each keeping its
+    // step.
+    void fill_step_lists();
     void edited();
     void show_field(int row, int field);
     void set_apply_enabled(bool on);
+    void identified();
 
     SearchRangeTable range_table_;
+    // The family the step lists were built for.
+    StepFamily list_family_ = StepFamily::Basic;
     // The preset row behind each entry of the preset lists.
     std::vector<int> preset_rows_;
 };
