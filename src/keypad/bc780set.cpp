@@ -11,23 +11,6 @@ namespace kyv {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QString indexed(const char* base, int i) {
-    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i);
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 // Number boxes: the digits and backspace.
 bool digit_char(int code) {
     return (code >= '0' && code <= '9') || code == 8;
@@ -94,7 +77,7 @@ void GeneralParameters::build() {
     Text1->on_key_press = [](int& key) {
         if (key == 13) key = 0;
     };
-    Command4 = button(reset_frame, QString(), QStringLiteral("Command4"));
+    Command4 = command_button(reset_frame, QString(), QStringLiteral("Command4"));
     reset->addWidget(Text1);
     reset->addWidget(Command4);
     main->addWidget(reset_frame);
@@ -111,16 +94,17 @@ void GeneralParameters::build() {
     Label2 = named(new QLabel(QStringLiteral("Fips code: 6 digits."), fips_frame),
                    QStringLiteral("Label2"));
     fips->addWidget(Label2, 3, 0, 1, 3);
-    Command5 = button(fips_frame, QStringLiteral("Store"), QStringLiteral("Command5"));
-    Command6 = button(fips_frame, QStringLiteral("Clear all"), QStringLiteral("Command6"));
+    Command5 = command_button(fips_frame, QStringLiteral("Store"), QStringLiteral("Command5"));
+    Command6 = command_button(fips_frame, QStringLiteral("Clear all"), QStringLiteral("Command6"));
     fips->addWidget(Command5, 3, 3);
     fips->addWidget(Command6, 3, 4);
     main->addWidget(fips_frame);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = button(this, QStringLiteral("Read from scanner"), QStringLiteral("Command1"));
-    Command2 = button(this, QStringLiteral("Send to scanner"), QStringLiteral("Command2"));
-    Command3 = button(this, QStringLiteral("Close"), QStringLiteral("Command3"));
+    Command1 =
+        command_button(this, QStringLiteral("Read from scanner"), QStringLiteral("Command1"));
+    Command2 = command_button(this, QStringLiteral("Send to scanner"), QStringLiteral("Command2"));
+    Command3 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command3"));
     for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
     main->addLayout(buttons);
 

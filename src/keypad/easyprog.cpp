@@ -10,18 +10,6 @@
 
 namespace kyv {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-}  // namespace
-
 EasyProgram::EasyProgram(QWidget* parent) : KeypadDialog(parent) {
     setObjectName(QStringLiteral("easyprog"));
     setWindowTitle(QStringLiteral("Easy Program:"));
@@ -52,10 +40,8 @@ void EasyProgram::build() {
     parameters->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(parameters);
     for (int row = 0; row < kEasyRows; ++row) {
-        Check1[row] = new QCheckBox(easy_caption(row), parameters);
-        Check1[row]->setObjectName(QStringLiteral("Check1_%1").arg(row));
-        Combo1[row] = new ListCombo(parameters);
-        Combo1[row]->setObjectName(QStringLiteral("Combo1_%1").arg(row));
+        Check1[row] = named(new QCheckBox(easy_caption(row), parameters), indexed("Check1", row));
+        Combo1[row] = named(new ListCombo(parameters), indexed("Combo1", row));
         grid->addWidget(Check1[row], row, 0);
         grid->addWidget(Combo1[row], row, 1);
     }
@@ -66,7 +52,7 @@ void EasyProgram::build() {
     auto* r = new QGridLayout(range);
     Option1[0] = new OptionButton(QStringLiteral("All Banks"), range);
     Option1[1] = new OptionButton(QStringLiteral("Single Bank:"), range);
-    for (int k = 0; k < 2; ++k) Option1[k]->setObjectName(QStringLiteral("Option1_%1").arg(k));
+    for (int k = 0; k < 2; ++k) named(Option1[k], indexed("Option1", k));
     Option1[1]->setChecked(true);
     Combo2 = new ListCombo(range);
     Combo2->setObjectName(QStringLiteral("Combo2"));
@@ -76,8 +62,7 @@ void EasyProgram::build() {
     const char* const captions[] = {"Start:", "End:"};
     for (int k = 0; k < 2; ++k) {
         r->addWidget(new QLabel(QLatin1String(captions[k]), range), 2 + k, 0);
-        Text1[k] = new TextBox(range);
-        Text1[k]->setObjectName(QStringLiteral("Text1_%1").arg(k));
+        Text1[k] = named(new TextBox(range), indexed("Text1", k));
         Text1[k]->setFrame(false);
         Text1[k]->setFixedWidth(60);
         r->addWidget(Text1[k], 2 + k, 1);
@@ -88,8 +73,8 @@ void EasyProgram::build() {
     main->addWidget(range);
 
     auto* buttons = new QHBoxLayout;
-    Command5 = button(this, QStringLiteral("Start"), QStringLiteral("Command5"));
-    Command1 = button(this, QStringLiteral("Cancel"), QStringLiteral("Command1"));
+    Command5 = command_button(this, QStringLiteral("Start"), QStringLiteral("Command5"));
+    Command1 = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command1"));
     buttons->addWidget(Command5);
     buttons->addWidget(Command1);
     main->addLayout(buttons);

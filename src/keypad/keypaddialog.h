@@ -17,6 +17,7 @@
 //   (`centre_on_screen`).
 #pragma once
 
+#include <QPushButton>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,10 @@
 #include "platform/controls.h"
 
 namespace kyv {
+
+// A push button of a keypad window with its design name; Enter in the
+// window presses none of them.
+QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
 
 class KeypadDialog : public FormDialog {
     Q_OBJECT

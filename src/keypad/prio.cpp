@@ -11,18 +11,6 @@
 
 namespace kyv {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-}  // namespace
-
 PriorityChannels::PriorityChannels(QWidget* parent) : KeypadDialog(parent) {
     setObjectName(QStringLiteral("prio"));
     setWindowTitle(QStringLiteral("Priority Channels:"));
@@ -46,8 +34,7 @@ void PriorityChannels::build() {
     for (int b = 0; b < 10; ++b) {
         const int row = b % 5 + 1, column = 2 * (b / 5);
         grid->addWidget(new QLabel(QString::number(b + 1), this), row, column);
-        auto* box = new TextBox(this);
-        box->setObjectName(QStringLiteral("Text1_%1").arg(b));
+        auto* box = named(new TextBox(this), indexed("Text1", b));
         box->setMaxLength(4);
         box->setFixedWidth(60);
         box->setToolTip(QStringLiteral("%1-%2").arg(100 * b + 1).arg(100 * b + 100));
@@ -58,9 +45,9 @@ void PriorityChannels::build() {
     }
     main->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    Command3 = button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
-    Command2 = button(this, QStringLiteral("Send"), QStringLiteral("Command2"));
-    Command1 = button(this, QStringLiteral("Close"), QStringLiteral("Command1"));
+    Command3 = command_button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
+    Command2 = command_button(this, QStringLiteral("Send"), QStringLiteral("Command2"));
+    Command1 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command1"));
     for (QPushButton* b : {Command3, Command2, Command1}) buttons->addWidget(b);
     main->addLayout(buttons);
     connect(Command3, &QPushButton::clicked, this, [this] { read_clicked(); });

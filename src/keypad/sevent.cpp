@@ -13,16 +13,6 @@ namespace kyv {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QString indexed(const char* base, int i) {
-    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i);
-}
-
 // Limit boxes: digits, "-", "." and the control codes 0..9 (backspace).
 bool limit_char(int code) {
     return (code >= '0' && code <= '9') || code == '-' || code == '.' || (code >= 0 && code <= 9);
@@ -33,13 +23,6 @@ bool limit_char(int code) {
 bool tag_char(int code) {
     if (code >= 9 && code <= 31) return false;
     return code != '"' && code <= 126;
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -121,13 +104,13 @@ void SearchEvents::build() {
     main->addWidget(note);
 
     auto* buttons = new QHBoxLayout;
-    Command6 = button(this, QStringLiteral("Clear"), QStringLiteral("Command6"));
-    Command3 = button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
-    Command5 = button(this, QStringLiteral("Send"), QStringLiteral("Command5"));
-    Apply = button(this, QStringLiteral("Apply"), QStringLiteral("Apply"));
-    Command2 = button(this, QStringLiteral("Cancel"), QStringLiteral("Command2"));
-    Command1 = button(this, QStringLiteral("Ok"), QStringLiteral("Command1"));
-    Command4 = button(this, QStringLiteral("Preset>>"), QStringLiteral("Command4"));
+    Command6 = command_button(this, QStringLiteral("Clear"), QStringLiteral("Command6"));
+    Command3 = command_button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
+    Command5 = command_button(this, QStringLiteral("Send"), QStringLiteral("Command5"));
+    Apply = command_button(this, QStringLiteral("Apply"), QStringLiteral("Apply"));
+    Command2 = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command2"));
+    Command1 = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command1"));
+    Command4 = command_button(this, QStringLiteral("Preset>>"), QStringLiteral("Command4"));
     Command4->hide();
     for (QPushButton* b : {Command6, Command3, Command5, Apply, Command2, Command1})
         buttons->addWidget(b);

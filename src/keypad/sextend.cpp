@@ -72,10 +72,8 @@ void SearchExtender::build() {
     auto* row = new QHBoxLayout(frame);
     std::vector<QWidget*> controls;
     for (int k = 0; k < 6; ++k) {
-        auto* b = new QPushButton(QLatin1String(kKeys[k].caption), frame);
-        b->setObjectName(QStringLiteral("Command%1").arg(k + 1));
-        b->setAutoDefault(false);
-        b->setDefault(false);
+        QPushButton* b = command_button(frame, QLatin1String(kKeys[k].caption),
+                                        QStringLiteral("Command%1").arg(k + 1));
         if (!kKeys[k].shown) b->hide();
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, k] { key_clicked(k); });

@@ -8,6 +8,7 @@
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
+#include "keypad/keypad_fixture.h"
 #include "keypad/prio.h"
 #include "keypad/sevent.h"
 #include "keypad/sextend.h"
@@ -23,12 +24,7 @@ class KeypadOnScanner : public test::SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        Settings& c = cfg();
-        c.port = 1;
-        c.baud = 19200;
-        c.delay1 = 100;
-        c.delay2 = 200;
-        c.delay3 = 400;
+        test::keypad_settings(1);
     }
     // A scanner of `model` at 19200 baud, and the model flags of the serial
     // setup set to it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keypad/keypad_fixture.h"
 #include "keypad/prio.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
@@ -15,11 +16,7 @@ class KeypadSessionTest : public test::AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        cfg().port = 4;
-        cfg().baud = 19200;
-        cfg().delay1 = 100;
-        cfg().delay2 = 200;
-        cfg().delay3 = 400;
+        test::keypad_settings(4);
     }
     test::FakeSerialPort& port() { return *ports_.ports.back(); }
     test::FakePortFactory ports_;

@@ -7,6 +7,7 @@
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
+#include "keypad/keypad_fixture.h"
 #include "keypad/keypadcommands.h"
 #include "keypad/prio.h"
 #include "keypad/sevent.h"
@@ -31,13 +32,7 @@ class KeypadWindows : public test::AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        Settings& c = cfg();
-        c.port = 2;
-        c.baud = 19200;
-        c.delay1 = 100;
-        c.delay2 = 200;
-        c.delay3 = 400;
-        state().crlf = QStringLiteral("\r\n");
+        test::keypad_settings(2);
     }
     test::FakeSerialPort& port() { return *ports_.ports.back(); }
     test::FakePortFactory ports_;
