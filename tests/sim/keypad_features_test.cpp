@@ -53,8 +53,10 @@ TEST(SimKeypadFeatures, MenuListsShowAndTakeTheChoice) {
     s.feature_state<SearchBanks>().banks[9].step = 5;
     keys(s, {"KEY09H", "KEY02 0", "KEY02 2"});
     const QByteArray display = ask(s, "LCD");
-    EXPECT_TRUE(display.contains("LCD2 [6:20KHz         ][*****           ]")) << display.toStdString();
-    EXPECT_TRUE(display.contains("LCD3 [7:25KHz         ][                ]")) << display.toStdString();
+    EXPECT_TRUE(display.contains("LCD2 [6:20KHz         ][*****           ]"))
+        << display.toStdString();
+    EXPECT_TRUE(display.contains("LCD3 [7:25KHz         ][                ]"))
+        << display.toStdString();
     keys(s, {"KEY02 0"});  // the tenth entry
     EXPECT_EQ(s.feature_state<SearchBanks>().banks[9].step, 9);
     EXPECT_TRUE(ask(s, "LCD").contains("[0:AUTO          ][*****")) << ask(s, "LCD").toStdString();
