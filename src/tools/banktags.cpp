@@ -6,7 +6,6 @@
 
 #include "memory/tables.h"
 #include "platform/fonts.h"
-#include "platform/placement.h"
 #include "trunk/idrules.h"
 
 namespace kyv {
@@ -42,7 +41,7 @@ QString bank_tag_command(int bank, const QString& tag) {
 
 // ---------------------------------------------------------------- window
 
-BankNamen::BankNamen(QWidget* parent) : FormDialog(parent) {
+BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("banknamen"));
     setWindowTitle(QStringLiteral("Setup Bank Tags"));
@@ -83,10 +82,7 @@ BankNamen::BankNamen(QWidget* parent) : FormDialog(parent) {
     main->addWidget(new QLabel(QStringLiteral("Maximum 16 characters are allowed."), this));
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return command_button(this, QLatin1String(caption), QLatin1String(name));
     };
     cmd_update = button("cmd_update", "Update scanner now");
     cmd_clear = button("cmd_clear", "Clear All");
@@ -109,15 +105,17 @@ BankNamen::BankNamen(QWidget* parent) : FormDialog(parent) {
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
     connect(cmd_ok, &QPushButton::clicked, this, [this] { ok_clicked(); });
 
+    // No second send, and no other change of the boxes, while the tags go
+    // out; a close waits for the end of the send.
+    set_script_controls({cmd_update, cmd_clear, cmd_default, cmd_left, cmd_center, cmd_ok});
+
     // ---- load
-    centre_on_screen(*this);
     for (int i = 0; i <= 8; ++i) Label1[i]->setText(QStringLiteral("Bank %1").arg(i + 1));
     Label1[9]->setText(QStringLiteral("Bank 10:"));
     Label1[10]->setText(QStringLiteral("Dummy:"));
     Label1[11]->setText(QStringLiteral("Search / Edge:"));
     for (int i = 0; i <= 11; ++i) Text1[i]->setText(s.bank_tags[i]);
-    // The scanner session of this window is not built yet.
-    cmd_update->setEnabled(false);
+    session().open(StartBurst::Keys01, s.cfg.delay1 / 1000.0);
 }
 
 BankNamen::~BankNamen() = default;
@@ -154,8 +152,14 @@ void BankNamen::ok_clicked() {
 }
 
 void BankNamen::send_bank_tags() {
-    if (!cmd_update->isEnabled()) return;
     commit();
+    run_script([this] {
+        const State& s = state();
+        for (int bank = 0; bank <= 9; ++bank) {
+            session().send(bank_tag_command(bank, s.bank_tags[bank]));
+            session().pause(s.cfg.delay1 / 1000.0);
+        }
+    });
 }
 
 }  // namespace kyv

@@ -1,7 +1,9 @@
 // The bank tags window `banknamen` ("Setup Bank Tags"): the twelve texts of
 // `bank_tags` (banks 1..10, Dummy and the hidden search tag), with Left,
 // Center, Clear All and Default, and "Update scanner now", which commits the
-// tags and writes the ten memory-bank tags into the scanner.
+// tags and writes the ten memory-bank tags into the scanner. The window holds
+// a keypad session (keypad/session.h) from its load to its close; it only
+// sends, `delay1` apart, and reads no reply.
 #pragma once
 
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <array>
 
+#include "keypad/keypaddialog.h"
 #include "platform/controls.h"
 
 namespace kyv {
@@ -27,7 +30,7 @@ void commit_bank_tags(const std::array<QString, 12>& boxes);
 // The command that sets the tag of memory bank `bank` (0..9) in the scanner.
 QString bank_tag_command(int bank, const QString& tag);
 
-class BankNamen : public FormDialog {
+class BankNamen : public KeypadDialog {
     Q_OBJECT
   public:
     explicit BankNamen(QWidget* parent = nullptr);

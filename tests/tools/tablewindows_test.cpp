@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/settings.h"
+#include "link/protocol.h"
 #include "tools/actbank.h"
 #include "tools/banktags.h"
 #include "tools/defdata.h"
@@ -105,6 +106,56 @@ TEST_F(TableWindowsTest, BankTagDefaultsAndCancel) {
     EXPECT_EQ(s.bank_tags[11], QStringLiteral("Search"));
     EXPECT_EQ(bank_tag_command(0, QStringLiteral(" ")), QStringLiteral("TA B A  "));
     EXPECT_EQ(bank_tag_command(9, QStringLiteral("AIR")), QStringLiteral("TA B J AIR"));
+}
+
+TEST_F(TableWindowsTest, UpdateScannerNowCommitsAndSendsTheTenTags) {
+    State& s = state();
+    cfg().delay1 = 250;
+    const double start = clock_.total_waited;
+    BankNamen d;
+    ASSERT_EQ(ports_.ports.size(), 1u);
+    test::FakeSerialPort& port = *ports_.ports[0];
+    // The start burst, delay1 apart.
+    EXPECT_EQ(port.written, QByteArray("KEY01\r\nKEY01\r\nIDF\r\nCDF\r\nQUF\r\n"));
+    EXPECT_NEAR(clock_.total_waited - start, 6 * 0.25, 1e-9);
+    port.written.clear();
+
+    d.Text1[0]->setText(QStringLiteral("AIR"));
+    d.Text1[1]->clear();
+    d.Text1[10]->setText(QStringLiteral("Spare"));
+    d.Text1[11]->setText(QStringLiteral("Edge"));
+    const double before = clock_.total_waited;
+    d.cmd_update->click();
+    EXPECT_NEAR(clock_.total_waited - before, 10 * 0.25, 1e-9);
+    QByteArray expected = "TA B A AIR\r\nTA B B  \r\n";
+    for (int b = 2; b <= 9; ++b)
+        expected +=
+            QStringLiteral("TA B %1 Bank: %2\r\n").arg(QChar(u'A' + b)).arg(b + 1).toLatin1();
+    EXPECT_EQ(port.written, expected);  // neither the Dummy nor the search tag
+    EXPECT_EQ(s.bank_tags[1], QStringLiteral(" "));
+    EXPECT_EQ(s.bank_tags[10], QStringLiteral("Spare"));
+    EXPECT_EQ(s.bank_tags[11], QStringLiteral("Edge"));
+    EXPECT_TRUE(ui_.prompts.empty());
+
+    // Cancel keeps what the send committed; the port goes with the window.
+    d.Text1[0]->setText(QStringLiteral("GONE"));
+    d.cmd_cancel->click();
+    EXPECT_TRUE(d.unloaded());
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("AIR"));
+    EXPECT_EQ(port.closes, 1);
+}
+
+TEST_F(TableWindowsTest, UpdateScannerNowWithoutThePortStillCommits) {
+    ports_.setup = [](test::FakeSerialPort& p) { p.fail_open(comerr::kDeviceUnavailable); };
+    const QString held = port_unavailable_message();
+    ui_.expect_message(held).expect_message(held);
+    BankNamen d;
+    d.Text1[3]->setText(QStringLiteral("RAIL"));
+    d.cmd_update->click();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().bank_tags[3], QStringLiteral("RAIL"));
+    EXPECT_TRUE(ports_.ports[0]->written.isEmpty());
+    EXPECT_TRUE(d.cmd_update->isEnabled());
 }
 
 // ---------------------------------------------------------------- find

@@ -8,6 +8,7 @@
 #include "app/memtab.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
+#include "support/fake_serial_port.h"
 #include "tools/actbank.h"
 #include "tools/banktags.h"
 #include "tools/defdata.h"
@@ -57,6 +58,7 @@ class ToolCommands : public test::MainWindowTest {
     static QString freq(int bank, int slot) { return state().memdata[bank][slot][fld::kFreq]; }
 
     MemTab* w = nullptr;
+    test::FakePortFactory ports_;
 };
 
 TEST_F(ToolCommands, CopyMoveSwapChannelsFromTheEditMenu) {

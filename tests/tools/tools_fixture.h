@@ -1,9 +1,12 @@
 // Test fixture of the memory editing tools: the common fixture, the tone
-// tables built, a grid of 100 rows and every channel holding its own place.
+// tables built, a grid of 100 rows, in-process serial ports (the bank tags
+// window opens one) and every channel holding its own place.
 #pragma once
 
+#include "keypad/keypad_fixture.h"
 #include "memory/bandplans.h"
 #include "memory/tables.h"
+#include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
 namespace kyv::test {
@@ -18,6 +21,7 @@ class ToolsTest : public AppTest {
         s.manager_mode = QStringLiteral("Memory Manager");
         fill_ctcss();
         fill_dcs();
+        keypad_settings(2);
     }
 
     // Channel `slot` of `bank` gets the frequency "0<100 + bank>.<slot>" and
@@ -57,6 +61,8 @@ class ToolsTest : public AppTest {
         return out.join(u'|');
     }
     static QString emptied() { return QString(11, u'|'); }
+
+    FakePortFactory ports_;
 };
 
 }  // namespace kyv::test
