@@ -1,7 +1,6 @@
 #include "tools/memmanager.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
