@@ -24,12 +24,6 @@ QString kind_caption(int k) {
     return QString::fromLatin1(captions[k]);
 }
 
-template <typename T>
-T* named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 }  // namespace
 
 Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
@@ -64,7 +58,7 @@ void Kyvomm8::build() {
     const char* const range_captions[] = {"All Banks", "Single Bank:", "Channel Range:"};
     for (int i = 0; i < 3; ++i) {
         option3d2_[i] = named(new OptionButton(QString::fromLatin1(range_captions[i]), frame3d6_),
-                              QStringLiteral("Option3D2_%1").arg(i));
+                              indexed("Option3D2", i));
         option3d2_[i]->on_click = [this, i] { engine_->choose_range(i); };
         options->addWidget(option3d2_[i], i, 0);
     }
@@ -78,7 +72,7 @@ void Kyvomm8::build() {
     auto* boxes = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         boxes->addWidget(new QLabel(QString::fromLatin1(box_captions[i]), frame3d6_));
-        text10_[i] = named(new TextBox(frame3d6_), QStringLiteral("Text10_%1").arg(i));
+        text10_[i] = named(new TextBox(frame3d6_), indexed("Text10", i));
         text10_[i]->setMaxLength(4);
         text10_[i]->setFixedWidth(60);
         text10_[i]->char_filter = &TransferEngine::range_key_allowed;
@@ -92,8 +86,7 @@ void Kyvomm8::build() {
         named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
     auto* data_layout = new QGridLayout(data);
     for (int k = 0; k < kDataKinds; ++k) {
-        check3d3_[k] =
-            named(new QCheckBox(kind_caption(k), data), QStringLiteral("Check3D3_%1").arg(k));
+        check3d3_[k] = named(new QCheckBox(kind_caption(k), data), indexed("Check3D3", k));
         connect(check3d3_[k], &QCheckBox::clicked, this,
                 [this, k](bool on) { engine_->set_kind(static_cast<DataKind>(k), on); });
         data_layout->addWidget(check3d3_[k], k / 2, k % 2);
