@@ -39,6 +39,10 @@
 // - `make_timer(interval)`: a window timer of this engine.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
+// - `pause(seconds)`, `stopped()`: a pause that STOP ends at once, and the
+//   stop request; `port()`, `replybuf()`, `form()` (`id_start`, `id_end`,
+//   `bank_first`, `bank_last`, `sel_bank`, `scanner_trunk_type` ...) and
+//   `controls()` (the ticked kinds, the range option, the bank list).
 //
 // Values that outlive the window (the ranges, counters, `commstate`, the
 // trunk types read from the scanner ...) live in `transfer_form()`.
@@ -197,6 +201,9 @@ class TransferEngine : public QObject {
     void set_status(const QString& text);
     void set_id_position(const QString& text);
     bool stopped() const { return form().stop_flag == 1; }
+    // A pause with events that STOP ends at once; false when STOP was
+    // pressed before or during it.
+    bool pause(double seconds);
 
     // ---- the steps, public for tests that drive them one by one
     void on_comm(int event);  // receive handler
@@ -234,9 +241,6 @@ class TransferEngine : public QObject {
     void start_transfer();
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
-    // A pause with events that STOP ends at once; false when STOP was
-    // pressed before or during it.
-    bool pause(double seconds);
     bool is_read() const { return mode_ == Mode::Read; }
     // The first ticked kind that can run, in the mode's order after `after`
     // (from the first when none).
