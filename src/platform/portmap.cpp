@@ -92,7 +92,7 @@ std::map<int, QString> port_devices() {
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) return {};
-        return parse_ports_ini(QString::fromLatin1(file.readAll()));
+        return parse_ports_ini(decode_8bit(file.readAll()));
     }
     const QStringList devices = scan_serial_devices();
     std::map<int, QString> ports;

@@ -379,7 +379,7 @@ TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {
 
 TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
     w->showNormal();
-    w->setGeometry(120, 90, 900, 640);
+    w->setGeometry(120, 90, 600, 420);  // on the 800 x 800 test screen
     w->save_window_pos();
     const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("window.dat")))
                                   .split(QStringLiteral("\r\n"));
@@ -393,8 +393,8 @@ TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
     setup_ini("window=1\r\n");
     ASSERT_NE(start(), nullptr);
     EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->width(), 900);
-    EXPECT_EQ(window->height(), 640);
+    EXPECT_EQ(window->width(), 600);
+    EXPECT_EQ(window->height(), 420);
 
     window->showMaximized();
     window->save_window_pos();
