@@ -547,6 +547,27 @@ TEST_F(MemFile, UnusualLines) {
     EXPECT_EQ(state().priority_channel[3], 350);
 }
 
+// Files of older versions hold the characters of the Windows code page
+// ("€", curly quotes) and may hold its undefined bytes: they are read as
+// those characters and written back as the same bytes.
+TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
+    fill_small_table();
+    QByteArray bytes = read_bytes(golden_path());
+    bytes.replace("\"Tower\"", "\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\"");
+    bytes.replace("#$BT0 Police", "#$BT0 Pol\xef" "ce \x96 North");
+    reset_state();
+    cfg().savenames = 1;
+    ASSERT_TRUE(read_bytes_as_file(bytes));
+    EXPECT_EQ(state().memdata[0][2][2],
+              QStringLiteral("\u201cTower\u201d \u20ac \u0081\u008d\u008f\u0090\u009d"));
+    EXPECT_EQ(state().bank_tags[0], QStringLiteral("Pol\u00efce \u2013 North"));
+    const QString path = temp_path(QStringLiteral("again.mem"));
+    ASSERT_TRUE(write_memfile(path));
+    const QByteArray written = read_bytes(path);
+    EXPECT_TRUE(written.contains("\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\""));
+    EXPECT_TRUE(written.contains("#$BT0 Pol\xef" "ce \x96 North\r\n"));
+}
+
 // A double quote followed by a comma inside a value (a file of an older
 // program) puts an extra item on its line, which would shift every later
 // item into the wrong table: the file is refused and the tables are kept.
