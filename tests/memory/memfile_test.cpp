@@ -554,7 +554,9 @@ TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
     fill_small_table();
     QByteArray bytes = read_bytes(golden_path());
     bytes.replace("\"Tower\"", "\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\"");
-    bytes.replace("#$BT0 Police", "#$BT0 Pol\xef" "ce \x96 North");
+    bytes.replace("#$BT0 Police",
+                  "#$BT0 Pol\xef"
+                  "ce \x96 North");
     reset_state();
     cfg().savenames = 1;
     ASSERT_TRUE(read_bytes_as_file(bytes));
@@ -565,7 +567,9 @@ TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
     ASSERT_TRUE(write_memfile(path));
     const QByteArray written = read_bytes(path);
     EXPECT_TRUE(written.contains("\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\""));
-    EXPECT_TRUE(written.contains("#$BT0 Pol\xef" "ce \x96 North\r\n"));
+    EXPECT_TRUE(
+        written.contains("#$BT0 Pol\xef"
+                         "ce \x96 North\r\n"));
 }
 
 // A double quote followed by a comma inside a value (a file of an older
