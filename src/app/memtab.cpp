@@ -993,10 +993,7 @@ void MemTab::tabbed1_click() {
     // The bank being left goes into the tables with its undo copy; then the
     // grid is blanked in one write.
     save_undo_bank(*memtabel);
-    memtabel->set_row(1);
-    memtabel->set_col(1);
-    memtabel->set_row_sel(s.grid_rows);
-    memtabel->set_col_sel(s.grid_cols);
+    memtabel->set_selection(1, 1, s.grid_rows, s.grid_cols);
     memtabel->set_fill_style(FillStyle::Repeat);
     memtabel->set_text(QString());
     memtabel->set_fill_style(FillStyle::Single);
@@ -1007,8 +1004,7 @@ void MemTab::tabbed1_click() {
     s.manager_mode = QStringLiteral("Memory Manager");
     for (int r = 1; r <= s.grid_rows; ++r)
         memtabel->set_text_matrix(r, 0, QString::number(100 * s.current_bank + r));
-    memtabel->set_row(1);
-    memtabel->set_col(1);
+    memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_top_row(1);
     memtabel->set_left_col(1);
     // The column help and the edit bar follow the new bank with the editor.
@@ -1019,8 +1015,7 @@ void MemTab::tabbed1_click() {
     show_bank(*memtabel);
 
     ui().set_busy(false);
-    memtabel->set_row(1);
-    memtabel->set_col(1);
+    memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_visible(true);
 }
 
