@@ -500,6 +500,9 @@ void MemTab::build_body() {
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
     for (int i = 0; i < 10; ++i) tabbed1->add_tab(QStringLiteral("Bank %1").arg(i + 1));
     tabbed1->add_tab(QStringLiteral("Dummy"));
+    // The grid's panel lies 800 twips below the strip's top: the tab rows
+    // (two when the window is narrow) stay above it.
+    tabbed1->set_tabs_area_height(tw(800) - 1);
     tabbed1->on_click = [this] { tabbed1_click(); };
 
     Picture1 = new QWidget(client);
