@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,6 +96,12 @@ bool LineWriter::open(const QString& path) {
     cancel();
     failed_ = false;
     error_.clear();
+    // A device, a pipe or a folder is never replaced by a file.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        fail(QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     file_ = std::make_unique<QSaveFile>(path);
     // A folder that lets only the file itself be written takes the file in
     // place of the temporary file and the rename.

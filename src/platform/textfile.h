@@ -43,7 +43,9 @@ class LineWriter {
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // Opens `path` for writing (an existing file is replaced on commit).
+    // Opens `path` for writing (an existing file is replaced on commit). A
+    // path that is there but is no regular file (a folder, a device, a pipe)
+    // is refused.
     bool open(const QString& path);
     bool is_open() const { return file_ != nullptr; }
     // Appends `text` and CR LF (see `encode_8bit`).

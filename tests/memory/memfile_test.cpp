@@ -216,7 +216,7 @@ TEST_F(MemFile, FailedWriteTellsWhyAndKeepsDatachanged) {
     } cases[] = {
         {temp_path(QStringLiteral("no/such/folder/x.mem")), "No such file or directory"},
         // A target that cannot be replaced stays as it was.
-        {temp_path(QStringLiteral("taken.mem")), "directory"},
+        {temp_path(QStringLiteral("taken.mem")), "is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

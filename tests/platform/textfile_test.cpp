@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -168,9 +169,27 @@ TEST(LineWriter, WritesTheCodePageWithCrLfAndKeepsTheOldFileOnFailure) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written);
 
-    QString why;
-    EXPECT_FALSE(write_lines(dir.filePath(QStringLiteral("no/such/folder/x.txt")), {}, &why));
-    EXPECT_FALSE(why.isEmpty());
+    // Where no file can be written the writer says why; a device, a pipe or
+    // a folder is never replaced by a file.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("no/such/folder/x.txt")), "No such file or directory"},
+        {pipe, "is not a regular file"},
+        {dir.path(), "is not a regular file"},
+        {QStringLiteral("/dev/null"), "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString why;
+        EXPECT_FALSE(write_lines(c.path, {QStringLiteral("x")}, &why));
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
 }
 
 // Runs `attempt` as a user who may not create files in the folder: as root
