@@ -79,7 +79,8 @@ struct Setup {
             s.default_field_value[i] = static_cast<i16>(i + 3);
         }
         for (int r = 0; r <= 200; ++r) {
-            for (int c = 0; c <= 5; ++c) s.search_presets[r][c] = QStringLiteral("p%1.%2").arg(r).arg(c);
+            for (int c = 0; c <= 5; ++c)
+                s.search_presets[r][c] = QStringLiteral("p%1.%2").arg(r).arg(c);
         }
         filled = std::make_unique<State>(s);
     }
@@ -89,7 +90,8 @@ Setup* setup = nullptr;
 
 void write_bytes(const QString& path, const uint8_t* data, size_t size) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) require(false, "cannot write the input");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        require(false, "cannot write the input");
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
 }
 
@@ -241,6 +243,33 @@ void require_memfile_round_trip(const State& accepted, bool with_tag_lists) {
     e->tag_index = s.tag_index;
     e->tag_index_count = s.tag_index_count;
     require_same(*e, s, "a table does not survive a write and read back of the memory file");
+}
+
+void check_table_file(const QString& name, const uint8_t* data, size_t size,
+                      bool (*read)(const QString& path), bool with_tag_lists) {
+    start_state();
+    const QString path = put_file(name, data, size);
+    const auto before = snapshot();
+    if (!read(path)) {
+        require_same(*before, state(), "a refused file changed the state");
+        return;
+    }
+    require_memfile_round_trip(*snapshot(), with_tag_lists);
+}
+
+void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
+                     void (*save)(), void (*own)(const State& from, State& to)) {
+    start_state();
+    const auto before = snapshot();
+    put_program_file(name, data, size);
+    load();
+    const auto read = snapshot();
+    own(*read, *before);
+    require_same(*before, *read, "reading the file changed what it does not hold");
+    save();
+    own(*setup->filled, state());
+    load();
+    require_same(*read, state(), "what was read does not survive a write and read back");
 }
 
 }  // namespace kyv::fuzz

@@ -41,6 +41,20 @@ std::unique_ptr<State> snapshot();
 void require(bool ok, const char* what);
 void require_same(const State& expected, const State& actual, const char* what);
 
+// A reader that takes a whole table from the file at a path (the memory file
+// and the imports): the input is handed over as `name`; a refused file must
+// leave the whole state as it was, an accepted table must survive the
+// memory file (`require_memfile_round_trip`).
+void check_table_file(const QString& name, const uint8_t* data, size_t size,
+                      bool (*read)(const QString& path), bool with_tag_lists);
+
+// A file `name` of the program folder that `load` reads and `save` writes:
+// reading may change only what `own` copies from one state into another,
+// and what it read must come back when written and read again (into the
+// values from before the first reading).
+void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
+                     void (*save)(), void (*own)(const State& from, State& to));
+
 // The table `accepted`, just taken over from a file, is written as a memory
 // file and read back: what comes back must be `accepted` as the memory file
 // carries it (the channel numbers in field 0, the Dummy bank and the

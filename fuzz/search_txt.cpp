@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const State& s = state();
     static const QStringList modes = {QStringLiteral("FM"), QStringLiteral("NFM"),
                                       QStringLiteral("AM"), QStringLiteral("WFM")};
-    static const QStringList steps = {QStringLiteral("5"),    QStringLiteral("25"),
-                                      QStringLiteral("10"),   QStringLiteral("12.5"),
-                                      QStringLiteral("7.5"),  QStringLiteral("100"),
-                                      QStringLiteral("50")};
+    static const QStringList steps = {
+        QStringLiteral("5"),   QStringLiteral("25"),  QStringLiteral("10"), QStringLiteral("12.5"),
+        QStringLiteral("7.5"), QStringLiteral("100"), QStringLiteral("50")};
     for (int r = 1; r <= 200; ++r) {
         const bool read = s.search_presets[r] != before->search_presets[r];
         if (read) {

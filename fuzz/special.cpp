@@ -4,14 +4,6 @@
 #include "memory/foreignfiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace kyv;
-    fuzz::start_state();
-    const QString path = fuzz::put_file(QStringLiteral("input.csv"), data, size);
-    const auto before = fuzz::snapshot();
-    if (!open_spfile(path)) {
-        fuzz::require_same(*before, state(), "a refused special file changed the state");
-        return 0;
-    }
-    fuzz::require_memfile_round_trip(*fuzz::snapshot(), true);
+    kyv::fuzz::check_table_file(QStringLiteral("input.csv"), data, size, kyv::open_spfile, true);
     return 0;
 }
