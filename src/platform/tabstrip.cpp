@@ -148,8 +148,13 @@ void TabStrip::lay_out() const {
         }
         return true;
     };
+    // Without a height set aside for the rows, a strip no taller than one
+    // row (a strip sized to its tabs in a layout) keeps to one row.
+    const int allowed = area_height_ > 0
+                            ? max_rows_
+                            : std::clamp(height() / std::max(1, natural_height), 1, max_rows_);
     rows_ = 1;
-    while (rows_ < max_rows_ && rows_ < n && !fits(rows_)) ++rows_;
+    while (rows_ < allowed && rows_ < n && !fits(rows_)) ++rows_;
     const bool natural = rows_ == 1 && fits(1);
 
     row_height_ = natural_height;

@@ -1,8 +1,10 @@
 // A tab strip whose tabs all stay reachable at every width: the tabs stand
 // in one row while it holds them; when it does not, they wrap into more rows
-// (two at most, as the windows lay out), each row sharing the width evenly,
-// and a caption too long for its tab is shortened with "…" (down to its first
-// characters). There are no scroll buttons and no tab is ever out of sight.
+// (two at most, as the windows lay out; one when the strip is no taller than
+// a row and no height is set aside for the rows), each row sharing the width
+// evenly, and a caption too long for its tab is shortened with "…" (down to
+// its first characters). There are no scroll buttons and no tab is ever out
+// of sight.
 //
 // Making a tab current, by a click, the arrow keys or from code, runs the
 // click handler; choosing the current tab again does nothing.

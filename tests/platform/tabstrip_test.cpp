@@ -76,6 +76,31 @@ TEST(TabStrip, EveryTabStaysReachableAtEveryWidth) {
     for (int i = 0; i < t.tab_count(); ++i) EXPECT_EQ(t.shown_caption(i), t.tab_caption(i));
 }
 
+// A strip sized to one row of tabs (as a layout holds it) keeps to one row
+// and shortens the captions instead.
+TEST(TabStrip, AStripOneRowHighShortensItsCaptions) {
+    TabStrip t;
+    for (int b = 1; b <= 10; ++b) t.add_tab(QStringLiteral("Bank %1").arg(b));
+    t.resize(4000, 300);
+    const int row = t.tabs_height();
+    t.setFixedHeight(row);
+    for (int width : {60, 300, 2000}) {
+        SCOPED_TRACE(width);
+        t.resize(width, row);
+        EXPECT_EQ(t.tab_rows(), 1);
+        EXPECT_EQ(t.tabs_height(), row);
+        for (int i = 0; i < t.tab_count(); ++i) {
+            ASSERT_FALSE(t.tab_rect(i).isEmpty());
+            EXPECT_TRUE(t.rect().contains(t.tab_rect(i)));
+            click(t, t.tab_rect(i).center());
+            EXPECT_EQ(t.tab(), i);
+        }
+    }
+    EXPECT_EQ(t.shown_caption(9), QStringLiteral("Bank 10"));
+    t.resize(300, row);
+    EXPECT_NE(t.shown_caption(9), QStringLiteral("Bank 10"));
+}
+
 TEST(TabStrip, ArrowKeysChooseTheNeighbour) {
     TabStrip t;
     for (const char* c : {"a", "b", "c"}) t.add_tab(QString::fromLatin1(c));
