@@ -188,7 +188,7 @@ void TabStrip::lay_out() const {
 QSize TabStrip::sizeHint() const {
     int w = 0;
     for (const Tab& t : tabs_) w += natural_width(t.caption);
-    return {w, tab_size(this, 0).height() * 2};
+    return {w, tab_size(this, 0).height()};
 }
 
 QSize TabStrip::minimumSizeHint() const {
