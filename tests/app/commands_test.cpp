@@ -374,7 +374,8 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0162.5500"));
 
     // The panel guard stops a command before anything else.
-    static int runs = 0;
+    static int runs;
+    runs = 0;
     const Command guarded{"redit", kPanelGuard | kCommit, [](MemTab&) { ++runs; }};
     s.panel_open = 1;
     const QString before = s.memdata[0][4][fld::kFreq];
@@ -833,7 +834,8 @@ TEST_F(Commands, CheckDataInTable) {
     EXPECT_EQ(s.datachanged, 0);
 
     // The band-plan check of the bank follows with option1.
-    static int checks = 0;
+    static int checks;
+    checks = 0;
     command_services().bandplan_check_bank = [] { ++checks; };
     s.cfg.option1 = 1;
     choose("checktab");
