@@ -13,13 +13,6 @@ bool is_control(QChar c) {
     return c.unicode() < 32 || c.unicode() == 127;
 }
 
-// `text` up to, not including, its first control character.
-QString before_control(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (is_control(text[i])) return text.left(i);
-    return text;
-}
-
 // Control characters and double quotes as blanks.
 QString clean_text(QString text) {
     for (QChar& c : text)
@@ -64,7 +57,11 @@ void parse_ma(const QString& reply, int channel, int bc785d, ChannelFields& f, C
 
     const qsizetype freq = reply.indexOf(QLatin1String(" F"));
     if (freq >= 0) {
-        const QString digits = before_control(reply.mid(freq + 2, 8));
+        // Digits only: line noise never becomes part of a frequency.
+        QString digits = reply.mid(freq + 2, 8);
+        qsizetype n = 0;
+        while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
+        digits.truncate(n);
         f[1] = digits.left(4) + u'.' + digits.mid(4);
         if (f[1] == QLatin1String("0000.0000")) r.empty = true;
     }
@@ -176,8 +173,11 @@ std::optional<int> parse_priority_reply(const QString& reply, int bank) {
     if (!reply.startsWith(QStringLiteral("PC ") + bank_letter(bank))) return std::nullopt;
     const QString digits = reply.mid(4, 3);
     if (digits == QLatin1String("000")) return 1000;
-    if (!has_leading_number(digits)) return std::nullopt;
-    return text_to_int16(digits);
+    // A channel number, never a sign or a fraction of one.
+    qsizetype n = 0;
+    while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
+    if (n == 0) return std::nullopt;
+    return digits.left(n).toInt();
 }
 
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key) {

@@ -73,8 +73,9 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
                                  ChannelFields& fields);
 
 // The channel number in a reply to the query "PC " + the letter of `bank`:
-// the reply must begin with the query; its characters 5..7 hold the number,
-// "000" standing for channel 1000. No value for any other reply.
+// the reply must begin with the query; its characters 5..7 hold the number
+// (the digits they start with), "000" standing for channel 1000. No value
+// for any other reply, or one without a digit there.
 std::optional<int> parse_priority_reply(const QString& reply, int bank);
 
 // A tag or type text of a bank-level poll: the characters after `key` up to

@@ -56,8 +56,9 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
         // A reply of another channel, or "ERR", stores nothing.
         {1, 8, 0, "C007 F01500000 TN\r", {}},
         {1, 8, 0, "ERR\r", {}},
-        // A short frequency is taken as far as it goes, never with the CR.
+        // A short frequency is taken as far as its digits go.
         {1, 3, 0, "C003 F0150\r", {{1, "0150."}}},
+        {1, 3, 0, "C003 F01\"5\r", {{1, "01."}}},
         {2, 1, 0, "RM NFM\r", {{11, "3"}}},
         {2, 1, 0, "RM WFM\r", {{11, "1"}}},
         {2, 1, 0, "RM AM\r", {{11, "2"}}},
@@ -147,9 +148,9 @@ TEST(PriorityReply, ChannelNumberOfTheQueriedBank) {
         int bank;
         int channel;  // -1: no value
     } cases[] = {
-        {"PC A012\r", 0, 12},  {"PC J000\r", 9, 1000}, {"PC B112\r", 1, 112},
-        {"PC C205\r", 2, 205}, {"PC B012\r", 0, -1},   {"ERR\r", 0, -1},
-        {"PC A\r", 0, -1},     {"xPC A012\r", 0, -1},  {"PC A7\r", 0, 7},
+        {"PC A012\r", 0, 12}, {"PC J000\r", 9, 1000}, {"PC B112\r", 1, 112}, {"PC C205\r", 2, 205},
+        {"PC B012\r", 0, -1}, {"ERR\r", 0, -1},       {"PC A\r", 0, -1},     {"xPC A012\r", 0, -1},
+        {"PC A7\r", 0, 7},    {"PC A-12\r", 0, -1},   {"PC A1.5\r", 0, 1},   {"PC B 12\r", 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_priority_reply(QString::fromLatin1(c.reply), c.bank).value_or(-1),
