@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace kyv {
 
@@ -21,10 +24,60 @@ QString display_text(QString text) {
     text.replace(u'\r', u'\n');
     return text;
 }
+
+// A file dialog that hands the chosen name to the request's `adjust_name`
+// before it accepts, so that the overwrite question asks about the name the
+// file will really get.
+class AdjustingFileDialog : public QFileDialog {
+  public:
+    AdjustingFileDialog(const FileDialogRequest& request, const QString& filter)
+        : QFileDialog(nullptr, request.title, request.initial_dir, filter),
+          adjust_(request.adjust_name),
+          confirm_(request.flags & dlgflag::kOverwritePrompt) {
+        // A native dialog would accept without asking us.
+        if (adjust_) setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    QString adjusted() const { return adjusted_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!adjust_ || acceptMode() != AcceptSave || files.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString chosen = files.first();
+        const QString real = adjust_(chosen);
+        if (real == chosen) {
+            adjusted_ = chosen;
+            QFileDialog::accept();
+            return;
+        }
+        if (confirm_ && QFileInfo::exists(real)) {
+            const auto answer = QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(real).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) return;
+        }
+        adjusted_ = real;
+        QDialog::accept();
+    }
+
+  private:
+    std::function<QString(const QString&)> adjust_;
+    bool confirm_;
+    QString adjusted_;
+};
 }  // namespace
 
-UiService& ui() { return g_ui ? *g_ui : real_ui(); }
-void set_ui(UiService* service) { g_ui = service; }
+UiService& ui() {
+    return g_ui ? *g_ui : real_ui();
+}
+void set_ui(UiService* service) {
+    g_ui = service;
+}
 
 Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     return ui().message(Message{text, title, buttons, icon});
@@ -53,16 +106,31 @@ Answer QtUi::message(const Message& m) {
     box.setWindowTitle(message_title(m.title));
     box.setText(display_text(m.text));
     switch (m.icon) {
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::None: break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::None:
+            break;
     }
     switch (m.buttons) {
-        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -72,9 +140,12 @@ Answer QtUi::message(const Message& m) {
     const int r = box.exec();
     if (was_busy) set_busy(true);
     switch (r) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
         default:
             // Closing the box with Escape or the title bar gives Cancel, or the
             // only answer the box has.
@@ -94,7 +165,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
-    QFileDialog dlg(nullptr, request.title, request.initial_dir, qt_filter(request.filter));
+    AdjustingFileDialog dlg(request, qt_filter(request.filter));
     const QStringList filters = dlg.nameFilters();
     if (request.filter_index >= 1 && request.filter_index <= filters.size())
         dlg.selectNameFilter(filters[request.filter_index - 1]);
@@ -112,7 +183,7 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
     FileDialogResult result;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return result;
     result.cancelled = false;
-    result.file_name = dlg.selectedFiles().first();
+    result.file_name = dlg.adjusted().isEmpty() ? dlg.selectedFiles().first() : dlg.adjusted();
     result.filter_index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
     return result;
 }
@@ -123,9 +194,19 @@ std::optional<QString> QtUi::pick_folder(const QString& title, const QString& st
     return dir;
 }
 
-int QtUi::show_modal(QDialog& dialog) { return dialog.exec(); }
+int QtUi::show_modal(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void QtUi::beep() { QApplication::beep(); }
+bool QtUi::print_dialog(QPrinter& printer) {
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtUi::beep() {
+    QApplication::beep();
+}
 
 void QtUi::set_busy(bool busy) {
     if (busy == busy_) return;

@@ -7,17 +7,26 @@ namespace kyv::test {
 namespace {
 const char* kind_name(Prompt::Kind k) {
     switch (k) {
-        case Prompt::Kind::Message: return "message box";
-        case Prompt::Kind::Input: return "input box";
-        case Prompt::Kind::File: return "file dialog";
-        case Prompt::Kind::Folder: return "folder picker";
-        case Prompt::Kind::Modal: return "modal window";
+        case Prompt::Kind::Message:
+            return "message box";
+        case Prompt::Kind::Input:
+            return "input box";
+        case Prompt::Kind::File:
+            return "file dialog";
+        case Prompt::Kind::Folder:
+            return "folder picker";
+        case Prompt::Kind::Modal:
+            return "modal window";
+        case Prompt::Kind::Print:
+            return "print dialog";
     }
     return "prompt";
 }
 }  // namespace
 
-ScriptedUi::ScriptedUi() { set_ui(this); }
+ScriptedUi::ScriptedUi() {
+    set_ui(this);
+}
 
 ScriptedUi::~ScriptedUi() {
     set_ui(nullptr);
@@ -52,6 +61,13 @@ ScriptedUi& ScriptedUi::expect_modal(const QString& name, std::function<int(QDia
     return *this;
 }
 
+ScriptedUi& ScriptedUi::expect_print_dialog(bool accept, std::function<void(QPrinter&)> choose) {
+    Step step{Prompt::Kind::Print, {}, accept ? Answer::Ok : Answer::Cancel, {}, 1, {}, {}};
+    step.printer_choice = std::move(choose);
+    script_.push_back(std::move(step));
+    return *this;
+}
+
 QStringList ScriptedUi::messages() const {
     QStringList out;
     for (const Prompt& p : prompts) {
@@ -71,8 +87,8 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 }
 
 Answer ScriptedUi::message(const Message& m) {
-    prompts.push_back(Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons,
-                             m.icon, {}});
+    prompts.push_back(
+        Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons, m.icon, {}});
     if (default_answer_ && (script_.empty() || script_.front().kind != Prompt::Kind::Message))
         return *default_answer_;
     const auto step = next(Prompt::Kind::Message, m.text);
@@ -85,38 +101,57 @@ Answer ScriptedUi::message(const Message& m) {
 
 std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& title,
                                          const QString&) {
-    prompts.push_back(Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
+    prompts.push_back(
+        Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Input, prompt);
     if (!step) return std::nullopt;
     return step->text;
 }
 
 FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
-    prompts.push_back(
-        Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel, Icon::None, request});
+    prompts.push_back(Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel,
+                             Icon::None, request});
     FileDialogResult r;
     const auto step = next(Prompt::Kind::File, request.filter);
     if (!step || !step->text) return r;
     r.cancelled = false;
-    r.file_name = *step->text;
+    r.file_name = request.adjust_name ? request.adjust_name(*step->text) : *step->text;
     r.filter_index = step->filter_index;
     return r;
 }
 
 std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QString&) {
-    prompts.push_back(Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
+    prompts.push_back(
+        Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Folder, title);
     if (!step) return std::nullopt;
     return step->text;
 }
 
 int ScriptedUi::show_modal(QDialog& dialog) {
-    prompts.push_back(Prompt{Prompt::Kind::Modal, dialog.objectName(), dialog.windowTitle(),
-                             Buttons::Ok, Icon::None, {}});
+    prompts.push_back(Prompt{Prompt::Kind::Modal,
+                             dialog.objectName(),
+                             dialog.windowTitle(),
+                             Buttons::Ok,
+                             Icon::None,
+                             {}});
     const auto step = next(Prompt::Kind::Modal, dialog.objectName());
     if (!step) return QDialog::Rejected;
     EXPECT_EQ(dialog.objectName().toStdString(), step->match.toStdString());
     return step->handler ? step->handler(dialog) : QDialog::Rejected;
+}
+
+bool ScriptedUi::print_dialog(QPrinter& printer) {
+    prompts.push_back(Prompt{Prompt::Kind::Print,
+                             QStringLiteral("Print Setup"),
+                             QStringLiteral("Print Setup"),
+                             Buttons::OkCancel,
+                             Icon::None,
+                             {}});
+    const auto step = next(Prompt::Kind::Print, QStringLiteral("Print Setup"));
+    if (!step || step->answer != Answer::Ok) return false;
+    if (step->printer_choice) step->printer_choice(printer);
+    return true;
 }
 
 }  // namespace kyv::test
