@@ -72,12 +72,8 @@ class AdjustingFileDialog : public QFileDialog {
 };
 }  // namespace
 
-UiService& ui() {
-    return g_ui ? *g_ui : real_ui();
-}
-void set_ui(UiService* service) {
-    g_ui = service;
-}
+UiService& ui() { return g_ui ? *g_ui : real_ui(); }
+void set_ui(UiService* service) { g_ui = service; }
 
 Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     return ui().message(Message{text, title, buttons, icon});
@@ -106,31 +102,16 @@ Answer QtUi::message(const Message& m) {
     box.setWindowTitle(message_title(m.title));
     box.setText(display_text(m.text));
     switch (m.icon) {
-        case Icon::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case Icon::Exclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Icon::None:
-            break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::None: break;
     }
     switch (m.buttons) {
-        case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
+        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -140,12 +121,9 @@ Answer QtUi::message(const Message& m) {
     const int r = box.exec();
     if (was_busy) set_busy(true);
     switch (r) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        case QMessageBox::Ok:
-            return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Ok: return Answer::Ok;
         default:
             // Closing the box with Escape or the title bar gives Cancel, or the
             // only answer the box has.
@@ -194,9 +172,7 @@ std::optional<QString> QtUi::pick_folder(const QString& title, const QString& st
     return dir;
 }
 
-int QtUi::show_modal(QDialog& dialog) {
-    return dialog.exec();
-}
+int QtUi::show_modal(QDialog& dialog) { return dialog.exec(); }
 
 bool QtUi::print_dialog(QPrinter& printer) {
     QPrintDialog dialog(&printer);
@@ -204,9 +180,7 @@ bool QtUi::print_dialog(QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtUi::beep() {
-    QApplication::beep();
-}
+void QtUi::beep() { QApplication::beep(); }
 
 void QtUi::set_busy(bool busy) {
     if (busy == busy_) return;

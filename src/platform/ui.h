@@ -61,7 +61,7 @@ struct FileDialogResult {
 };
 
 class UiService {
-  public:
+public:
     virtual ~UiService() = default;
     virtual Answer message(const Message& m) = 0;
     // No value when the user cancels.
@@ -98,7 +98,7 @@ QString qt_filter(const QString& filter);
 
 // The real service over Qt's dialogs.
 class QtUi : public UiService {
-  public:
+public:
     Answer message(const Message& m) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& default_text) override;
@@ -109,7 +109,7 @@ class QtUi : public UiService {
     void beep() override;
     void set_busy(bool busy) override;
 
-  private:
+private:
     bool busy_ = false;
 };
 

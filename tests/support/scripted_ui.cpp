@@ -7,26 +7,18 @@ namespace kyv::test {
 namespace {
 const char* kind_name(Prompt::Kind k) {
     switch (k) {
-        case Prompt::Kind::Message:
-            return "message box";
-        case Prompt::Kind::Input:
-            return "input box";
-        case Prompt::Kind::File:
-            return "file dialog";
-        case Prompt::Kind::Folder:
-            return "folder picker";
-        case Prompt::Kind::Modal:
-            return "modal window";
-        case Prompt::Kind::Print:
-            return "print dialog";
+        case Prompt::Kind::Message: return "message box";
+        case Prompt::Kind::Input: return "input box";
+        case Prompt::Kind::File: return "file dialog";
+        case Prompt::Kind::Folder: return "folder picker";
+        case Prompt::Kind::Modal: return "modal window";
+        case Prompt::Kind::Print: return "print dialog";
     }
     return "prompt";
 }
 }  // namespace
 
-ScriptedUi::ScriptedUi() {
-    set_ui(this);
-}
+ScriptedUi::ScriptedUi() { set_ui(this); }
 
 ScriptedUi::~ScriptedUi() {
     set_ui(nullptr);
@@ -87,8 +79,8 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 }
 
 Answer ScriptedUi::message(const Message& m) {
-    prompts.push_back(
-        Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons, m.icon, {}});
+    prompts.push_back(Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons,
+                             m.icon, {}});
     if (default_answer_ && (script_.empty() || script_.front().kind != Prompt::Kind::Message))
         return *default_answer_;
     const auto step = next(Prompt::Kind::Message, m.text);
@@ -101,16 +93,15 @@ Answer ScriptedUi::message(const Message& m) {
 
 std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& title,
                                          const QString&) {
-    prompts.push_back(
-        Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
+    prompts.push_back(Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Input, prompt);
     if (!step) return std::nullopt;
     return step->text;
 }
 
 FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
-    prompts.push_back(Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel,
-                             Icon::None, request});
+    prompts.push_back(
+        Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel, Icon::None, request});
     FileDialogResult r;
     const auto step = next(Prompt::Kind::File, request.filter);
     if (!step || !step->text) return r;
@@ -121,20 +112,15 @@ FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QString&) {
-    prompts.push_back(
-        Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
+    prompts.push_back(Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Folder, title);
     if (!step) return std::nullopt;
     return step->text;
 }
 
 int ScriptedUi::show_modal(QDialog& dialog) {
-    prompts.push_back(Prompt{Prompt::Kind::Modal,
-                             dialog.objectName(),
-                             dialog.windowTitle(),
-                             Buttons::Ok,
-                             Icon::None,
-                             {}});
+    prompts.push_back(Prompt{Prompt::Kind::Modal, dialog.objectName(), dialog.windowTitle(),
+                             Buttons::Ok, Icon::None, {}});
     const auto step = next(Prompt::Kind::Modal, dialog.objectName());
     if (!step) return QDialog::Rejected;
     EXPECT_EQ(dialog.objectName().toStdString(), step->match.toStdString());
@@ -142,12 +128,8 @@ int ScriptedUi::show_modal(QDialog& dialog) {
 }
 
 bool ScriptedUi::print_dialog(QPrinter& printer) {
-    prompts.push_back(Prompt{Prompt::Kind::Print,
-                             QStringLiteral("Print Setup"),
-                             QStringLiteral("Print Setup"),
-                             Buttons::OkCancel,
-                             Icon::None,
-                             {}});
+    prompts.push_back(Prompt{Prompt::Kind::Print, QStringLiteral("Print Setup"),
+                             QStringLiteral("Print Setup"), Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Print, QStringLiteral("Print Setup"));
     if (!step || step->answer != Answer::Ok) return false;
     if (step->printer_choice) step->printer_choice(printer);

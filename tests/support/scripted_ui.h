@@ -26,7 +26,7 @@ struct Prompt {
 };
 
 class ScriptedUi : public UiService {
-  public:
+public:
     ScriptedUi();
     ~ScriptedUi() override;
 
@@ -66,7 +66,7 @@ class ScriptedUi : public UiService {
     void beep() override { ++beeps; }
     void set_busy(bool b) override { busy = b; }
 
-  private:
+private:
     struct Step {
         Prompt::Kind kind;
         QString match;
