@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "exchange/harvest.h"
+#include "exchange/windowhelpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
@@ -24,8 +25,7 @@ namespace kyv {
 CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("csvfile"));
     setWindowTitle(QStringLiteral("Advanced Data Import"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
 
     auto* grid = new QGridLayout(this);
     auto label = [this](const char* name, const QString& text) {
@@ -34,9 +34,7 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
         return l;
     };
     auto button = [this](const char* name, const char* caption, auto handler) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = add_button(this, nullptr, name, QString::fromLatin1(caption));
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return b;
     };
@@ -176,24 +174,22 @@ void CsvFile::move_all_left() {
     show_counts();
 }
 
-void CsvFile::move_right() {
-    const int row = list1_->currentRow();
+void CsvFile::move_current(QListWidget* from, QListWidget* to, const QString& none_message) {
+    const int row = from->currentRow();
     if (row < 0) {
-        msgbox(QStringLiteral("Select an item from the left list."));
+        msgbox(none_message);
         return;
     }
-    move_entry(list1_, row, list2_);
+    move_entry(from, row, to);
     show_counts();
 }
 
+void CsvFile::move_right() {
+    move_current(list1_, list2_, QStringLiteral("Select an item from the left list."));
+}
+
 void CsvFile::move_left() {
-    const int row = list2_->currentRow();
-    if (row < 0) {
-        msgbox(QStringLiteral("Select an item from the right list."));
-        return;
-    }
-    move_entry(list2_, row, list1_);
-    show_counts();
+    move_current(list2_, list1_, QStringLiteral("Select an item from the right list."));
 }
 
 void CsvFile::clear_found() {

@@ -63,6 +63,8 @@ class CsvFile : public QDialog {
     void fill_found(const QStringList& entries);
     // Moves the entry at `row` of `from` to the end of `to`.
     static void move_entry(QListWidget* from, int row, QListWidget* to);
+    // Moves the current entry of `from`; with none, the message.
+    void move_current(QListWidget* from, QListWidget* to, const QString& none_message);
     int start_channel() const;
 
     QListWidget* list1_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/csvexport.h"
+#include "exchange/windowhelpers.h"
 #include "platform/controls.h"
 
 namespace kyv {
@@ -13,8 +14,7 @@ namespace kyv {
 ExpCsvD::ExpCsvD(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("expcsvd"));
     setWindowTitle(QStringLiteral("Export CSV data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -40,14 +40,8 @@ ExpCsvD::ExpCsvD(QWidget* parent) : QDialog(parent) {
     main->addWidget(frame);
 
     auto* row = new QHBoxLayout;
-    ok_button_ = new QPushButton(QStringLiteral("Ok"), this);
-    ok_button_->setObjectName(QStringLiteral("Command1"));
-    cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_button_->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton* b : {ok_button_, cancel_button_}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
+    ok_button_ = add_button(this, row, "Command1", QStringLiteral("Ok"));
+    cancel_button_ = add_button(this, row, "Command2", QStringLiteral("Cancel"));
     main->addLayout(row);
     connect(ok_button_, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { reject(); });

@@ -57,8 +57,4 @@ void apply_mem_trunk_ids(const MemImage& image, int source, int target) {
     for (int s = 0; s <= 99; ++s) ids[s] = image.trunk_id_table[source][s];
 }
 
-bool is_mem_path(const QString& path) {
-    return path.contains(QLatin1String(".MEM")) || path.contains(QLatin1String(".mem"));
-}
-
 }  // namespace kyv

@@ -37,7 +37,4 @@ void apply_mem_frequencies(const MemImage& image, int source, int target);
 // `target` (0..9); nothing else of the trunk tables changes.
 void apply_mem_trunk_ids(const MemImage& image, int source, int target);
 
-// The path test of the import windows: a name holding ".MEM" or ".mem".
-bool is_mem_path(const QString& path);
-
 }  // namespace kyv

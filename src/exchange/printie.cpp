@@ -45,10 +45,8 @@ Printie::Printie(QWidget* parent) : QDialog(parent) {
     buttons->setObjectName(QStringLiteral("Frame3D2"));
     place(buttons, 3120, 60, 1755, 2715);
     auto button = [&](const char* name, const char* caption, int top) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), buttons);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton* b = add_button(buttons, nullptr, name, QString::fromLatin1(caption));
         b->setFont(control_font);
-        b->setAutoDefault(false);
         place(b, 120, top, 1515, 315);
         return b;
     };

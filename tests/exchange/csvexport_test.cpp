@@ -3,28 +3,17 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/expcsvd.h"
-#include "memory/bandplans.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "support/fixture.h"
 
 namespace kyv {
 namespace {
 
-class CsvExport : public test::AppTest {
+class CsvExport : public test::ExchangeTest {
   protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        fill_ctcss();
-        fill_dcs();
-        State& s = state();
-        s.crlf = QStringLiteral("\r\n");
-        for (int b = 0; b <= 10; ++b) {
-            for (int slot = 1; slot <= 100; ++slot) s.memdata[b][slot][fld::kFreq] = "Empty";
-        }
-    }
     static QByteArray read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -142,8 +131,6 @@ TEST_F(CsvExport, FileNamesAndFailures) {
 TEST_F(CsvExport, DialogFromTheMenuCommand) {
     State& s = state();
     s.sd_table[0] = {"0025.00000", "0030.00000", "1", "1", "Low"};
-    int commits = 0;
-    hooks().commit_bank = [&] { ++commits; };
     const QString chosen = temp_path(QStringLiteral("ranges"));
     ui_.expect_modal(
            QStringLiteral("expcsvd"),

@@ -9,28 +9,23 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "support/fixture.h"
 
 namespace kyv {
 namespace {
 
-class AdvancedImport : public test::AppTest {
+class AdvancedImport : public test::ExchangeTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
-        State& s = state();
-        for (int b = 0; b <= 10; ++b) {
-            for (int slot = 1; slot <= 100; ++slot) s.memdata[b][slot][fld::kFreq] = "Empty";
-        }
+        ExchangeTest::SetUp();
         hooks().commit_bank = [this] {
             ++commits;
             // What the grid holds goes into the table.
             state().memdata[state().current_bank][50][fld::kTag] = QStringLiteral("typed");
         };
-        hooks().show_bank = [this] { ++redraws; };
     }
     void TearDown() override {
         if (CsvFile* w = advanced_import_window()) delete w;
@@ -45,8 +40,6 @@ class AdvancedImport : public test::AppTest {
         for (int i = 0; i < count; ++i) out << QStringLiteral("%1.500").arg(from + i);
         return out;
     }
-    int commits = 0;
-    int redraws = 0;
 };
 
 TEST_F(AdvancedImport, ClipboardListsAndMoves) {

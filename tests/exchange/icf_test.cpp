@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/icfpart2.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
-#include "support/fixture.h"
 
 namespace kyv {
 namespace {
@@ -117,27 +117,14 @@ TEST(IcfFile, ReadsBanksAndRefusesBrokenFiles) {
               IcfRead::Status::BadRecord);
 }
 
-class IcfImport : public test::AppTest {
+class IcfImport : public test::ExchangeTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ExchangeTest::SetUp();
         State& s = state();
-        for (int b = 0; b <= 10; ++b) {
+        for (int b = 0; b <= 10; ++b)
             s.bank_tags[b] = b == 10 ? QStringLiteral("Dummy") : QStringLiteral("Tag%1").arg(b + 1);
-            for (int slot = 1; slot <= 100; ++slot) s.memdata[b][slot][fld::kFreq] = "Empty";
-        }
-        hooks().save_undo_bank = [this] { ++snapshots; };
-        hooks().show_bank = [this] { ++redraws; };
     }
-    QString write_file(const QString& name, const QByteArray& bytes) {
-        const QString path = temp_path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    int snapshots = 0;
-    int redraws = 0;
 };
 
 TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {

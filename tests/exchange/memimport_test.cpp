@@ -4,21 +4,21 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
-#include "support/fixture.h"
 
 namespace kyv {
 namespace {
 
-class MemImport : public test::AppTest {
+class MemImport : public test::ExchangeTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ExchangeTest::SetUp();
         write_fixture();
         // The tables the imports go into.
         State& s = state();
@@ -36,8 +36,6 @@ class MemImport : public test::AppTest {
         s.trunk_id_table[4][105] = {"105", "beyond", "", "", ""};
         s.list_tags[4][0] = "my list";
         s.memdata[kDummyBank][1][fld::kFreq] = "0155.0000";
-        hooks().save_undo_bank = [this] { ++snapshots; };
-        hooks().show_bank = [this] { ++redraws; };
     }
 
     // A memory file written by the program itself from a small table.
@@ -67,13 +65,6 @@ class MemImport : public test::AppTest {
         bytes = f.readAll();
         reset_state();
     }
-    QString write_file(const QString& name, const QByteArray& content) {
-        const QString path = temp_path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
     // The fixture cut after `lines` lines.
     QByteArray first_lines(int lines) const {
         qsizetype at = 0;
@@ -83,8 +74,6 @@ class MemImport : public test::AppTest {
 
     QString fixture;
     QByteArray bytes;
-    int snapshots = 0;
-    int redraws = 0;
 };
 
 TEST_F(MemImport, ReadersStopWhereTheirDataEnds) {

@@ -4,26 +4,22 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/printouts.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/print.h"
-#include "support/fixture.h"
 #include "support/pdf_check.h"
 #include "support/print_devices.h"
 
 namespace kyv {
 namespace {
 
-class PrintDialog : public test::AppTest {
+class PrintDialog : public test::ExchangeTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
-        State& s = state();
-        for (int b = 0; b <= 10; ++b) {
-            for (int slot = 1; slot <= 100; ++slot) s.memdata[b][slot][fld::kFreq] = "Empty";
-        }
+        ExchangeTest::SetUp();
         hooks().commit_bank = [this] {
             ++commits;
             state().memdata[state().current_bank][1][fld::kFreq] = QStringLiteral("0146.5200");
@@ -32,7 +28,6 @@ class PrintDialog : public test::AppTest {
     static void click(QDialog& d, const char* name) {
         d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
-    int commits = 0;
 };
 
 TEST_F(PrintDialog, ActiveBankFromTheMenuCommand) {

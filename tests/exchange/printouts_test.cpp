@@ -3,29 +3,22 @@
 #include <QDate>
 #include <QLocale>
 
-#include "memory/bandplans.h"
+#include "exchange/exchange_fixture.h"
 #include "memory/tables.h"
 #include "platform/print.h"
-#include "support/fixture.h"
 #include "support/print_devices.h"
 
 namespace kyv {
 namespace {
 
-class Printouts : public test::AppTest {
+class Printouts : public test::ExchangeTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
-        fill_ctcss();
-        fill_dcs();
+        ExchangeTest::SetUp();
         State& s = state();
-        s.crlf = QStringLiteral("\r\n");
         for (int i = 0; i <= 9; ++i) s.bank_tags[i] = QStringLiteral("Tag %1").arg(i + 1);
         s.bank_tags[10] = QStringLiteral("Dummy");
         s.fnaam = QStringLiteral("/home/u/scanner.mem");
-        for (int b = 0; b <= 10; ++b) {
-            for (int slot = 1; slot <= 100; ++slot) s.memdata[b][slot][fld::kFreq] = "Empty";
-        }
     }
 
     static QString date() {
