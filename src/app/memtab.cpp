@@ -177,7 +177,6 @@ MemTab::~MemTab() {
     h.show_bank = nullptr;
     h.fnaam_changed = nullptr;
     h.commit_bank = nullptr;
-    h.save_undo_bank = nullptr;
     set_empty_status_target(nullptr);
 }
 
@@ -571,7 +570,6 @@ void MemTab::install_hooks() {
     };
     h.fnaam_changed = [this] { setWindowTitle(state().main_caption); };
     h.commit_bank = [this] { commit_bank(*memtabel); };
-    h.save_undo_bank = [this] { save_undo_bank(*memtabel); };
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
 }
 

@@ -8,24 +8,11 @@
 #include "exchange/memimportwindow.h"
 #include "exchange/printie.h"
 #include "memory/hooks.h"
-#include "memory/tables.h"
 #include "platform/ui.h"
 
 namespace kyv {
 
 namespace {
-
-void commit() {
-    if (hooks().commit_bank) hooks().commit_bank();
-}
-
-void snapshot() {
-    if (hooks().save_undo_bank) {
-        hooks().save_undo_bank();
-    } else {
-        commit();
-    }
-}
 
 QPointer<CsvFile>& modeless_import() {
     static QPointer<CsvFile> window;
@@ -33,32 +20,26 @@ QPointer<CsvFile>& modeless_import() {
 }
 
 // The import windows ask for their file while they load; a cancelled choice
-// closes the window before it is shown, and the redraw is skipped.
-template <typename Window>
-void run_import(Window& window) {
-    snapshot();
-    const bool shown = window.load();
-    if (shown) ui().show_modal(window);
-    state().datachanged = 1;
-    if (shown && hooks().show_bank) hooks().show_bank();
+// closes the window before it is shown.
+bool show_import(BankImportDialog& window) {
+    if (!window.load()) return false;
+    ui().show_modal(window);
+    return true;
 }
 
 }  // namespace
 
-void print_command(QWidget* parent) {
-    commit();
+void show_print_dialog(QWidget* parent) {
     Printie dialog(parent);
     ui().show_modal(dialog);
 }
 
-void export_csv_command(QWidget* parent) {
-    commit();
+void show_csv_export(QWidget* parent) {
     ExpCsvD dialog(parent);
     ui().show_modal(dialog);
 }
 
-void advanced_import_command(QWidget* parent) {
-    commit();
+void show_advanced_import(QWidget* parent) {
     if (CsvFile* open = modeless_import()) {
         open->raise();
         open->activateWindow();
@@ -73,7 +54,7 @@ CsvFile* advanced_import_window() {
 }
 
 CsvFile* advanced_import_from_clipboard(QWidget* parent) {
-    commit();
+    if (hooks().commit_bank) hooks().commit_bank();
     CsvFile* window = modeless_import();
     if (!window) {
         window = new CsvFile(parent);
@@ -87,19 +68,19 @@ CsvFile* advanced_import_from_clipboard(QWidget* parent) {
     return window;
 }
 
-void icf_import_command(QWidget* parent) {
+bool show_icf_import(QWidget* parent) {
     IcfPart2 window(parent);
-    run_import(window);
+    return show_import(window);
 }
 
-void mem_frequencies_import_command(QWidget* parent) {
+bool show_mem_frequencies_import(QWidget* parent) {
     MemImportWindow window(MemImportKind::Frequencies, parent);
-    run_import(window);
+    return show_import(window);
 }
 
-void mem_trunk_ids_import_command(QWidget* parent) {
+bool show_mem_trunk_ids_import(QWidget* parent) {
     MemImportWindow window(MemImportKind::TrunkIds, parent);
-    run_import(window);
+    return show_import(window);
 }
 
 }  // namespace kyv

@@ -1,6 +1,7 @@
-// The main window's commands of the import, export and print windows, each
-// one plain function that does all the work around its window: the grid
-// commit or undo copy before, the window, and the redraw after.
+// The windows of the import, export and print commands as the main window's
+// command table shows them: each function shows its window modally; the
+// table runs what goes around it (the grid commit or undo copy before, the
+// data marked changed and the redraw after).
 #pragma once
 
 class QWidget;
@@ -9,17 +10,16 @@ namespace kyv {
 
 class CsvFile;
 
-// File "&Print..." and the first button of the second toolbar: commits the
-// grid and shows the print dialog `printie`.
-void print_command(QWidget* parent = nullptr);
+// File "&Print..." and the first button of the second toolbar: the print
+// dialog `printie`.
+void show_print_dialog(QWidget* parent = nullptr);
 
-// File "&Export CSV Data": commits the grid and shows `expcsvd`.
-void export_csv_command(QWidget* parent = nullptr);
+// File "&Export CSV Data": `expcsvd`.
+void show_csv_export(QWidget* parent = nullptr);
 
 // File "&Advanced Data Import" and the third button of the second toolbar:
-// commits the grid and shows `csvfile` modally (or brings the web catcher's
-// modeless one forward).
-void advanced_import_command(QWidget* parent = nullptr);
+// `csvfile` modally, or the web catcher's modeless one brought forward.
+void show_advanced_import(QWidget* parent = nullptr);
 
 // The web catcher panel's "Press To Import": commits the grid, shows
 // `csvfile` modeless (one window; an open one comes forward) and imports the
@@ -29,11 +29,10 @@ CsvFile* advanced_import_from_clipboard(QWidget* parent = nullptr);
 CsvFile* advanced_import_window();
 
 // Import "Import ICF File &Advanced...", "Frequencies from MEM File..." and
-// "Trunk ID's and Tags from MEM file": the undo copy of the current bank,
-// the window (which asks for its file first), then the data marked changed
-// and the grid redrawn; a cancelled file choice skips the redraw.
-void icf_import_command(QWidget* parent = nullptr);
-void mem_frequencies_import_command(QWidget* parent = nullptr);
-void mem_trunk_ids_import_command(QWidget* parent = nullptr);
+// "Trunk ID's and Tags from MEM file": the window asks for its file first.
+// False when that choice was cancelled: the window was not shown.
+bool show_icf_import(QWidget* parent = nullptr);
+bool show_mem_frequencies_import(QWidget* parent = nullptr);
+bool show_mem_trunk_ids_import(QWidget* parent = nullptr);
 
 }  // namespace kyv

@@ -24,8 +24,6 @@ struct MainHooks {
     std::function<void()> fnaam_changed;
     // The grid is committed into the tables (before any whole-table work).
     std::function<void()> commit_bank;
-    // The grid is committed and the current bank kept as its undo copy.
-    std::function<void()> save_undo_bank;
     // The File menu's Save command (commit, table check, write; asks for a
     // name while the file is "Untitled").
     std::function<void()> save;

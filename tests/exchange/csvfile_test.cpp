@@ -200,8 +200,7 @@ TEST_F(AdvancedImport, ExportToClipboardAndFiles) {
 
 TEST_F(AdvancedImport, MenuCommandAndWebCatcher) {
     ui_.expect_modal(QStringLiteral("csvfile"), [](QDialog&) { return QDialog::Rejected; });
-    advanced_import_command();
-    EXPECT_EQ(commits, 1);
+    show_advanced_import();
 
     // The web catcher's button: a modeless window that imports the clipboard.
     set_clipboard(QStringLiteral("Frequencies: 154.430, 154.445"));
@@ -210,13 +209,13 @@ TEST_F(AdvancedImport, MenuCommandAndWebCatcher) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
     EXPECT_EQ(w->found(), (QStringList{"154.430", "154.445"}));
-    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(commits, 1);
     // Pressed again: the same window imports again.
     set_clipboard(QStringLiteral("155.000"));
     EXPECT_EQ(advanced_import_from_clipboard(), w);
     EXPECT_EQ(w->found(), QStringList{"155.000"});
     // The menu brings the open window forward instead of a second one.
-    advanced_import_command();
+    show_advanced_import();
     EXPECT_EQ(advanced_import_window(), w);
 }
 

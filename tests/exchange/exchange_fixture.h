@@ -22,7 +22,6 @@ class ExchangeTest : public AppTest {
         }
         MainHooks& h = hooks();
         h.commit_bank = [this] { ++commits; };
-        h.save_undo_bank = [this] { ++snapshots; };
         h.show_bank = [this] { ++redraws; };
     }
     // Writes `content` into the program folder; its path.
@@ -32,7 +31,6 @@ class ExchangeTest : public AppTest {
     }
 
     int commits = 0;
-    int snapshots = 0;
     int redraws = 0;
 };
 

@@ -167,7 +167,7 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
         .expect_message(QStringLiteral("Bank A is not empty!"), Answer::No)
         .expect_message(QStringLiteral("Bank A is not empty!"), Answer::Yes)
         .expect_message(QStringLiteral("Bank K is not empty!"), Answer::Yes);
-    icf_import_command();
+    EXPECT_TRUE(show_icf_import());
 
     const auto& p = ui_.prompts[0].file;
     EXPECT_EQ(p.filter, QStringLiteral("Icom Files|*.icf"));
@@ -191,9 +191,6 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0146.521250"));
     EXPECT_EQ(s.memdata[kDummyBank][60][fld::kFreq], QStringLiteral("0155.0000"));
     EXPECT_EQ(s.memdata[0][51][fld::kFreq], QStringLiteral("Empty"));
-    EXPECT_EQ(snapshots, 1);
-    EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(s.datachanged, 1);
 }
 
 TEST_F(IcfImport, ImportAllAndOk) {
@@ -206,7 +203,7 @@ TEST_F(IcfImport, ImportAllAndOk) {
         static_cast<IcfPart2&>(d).import_all_button()->click();
         return d.result();
     });
-    icf_import_command();
+    show_icf_import();
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(s.memdata[b][1][fld::kFreq],
                   QString::fromLatin1(b % 2 ? "0446.000000" : "0146.000000"));
@@ -224,7 +221,7 @@ TEST_F(IcfImport, ImportAllAndOk) {
         return d.result();
     });
     ui_.expect_message(QStringLiteral("Select destination bank."));
-    icf_import_command();
+    show_icf_import();
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("Empty"));
 }
 
@@ -233,11 +230,9 @@ TEST_F(IcfImport, RefusedFilesAndCancel) {
     s.fnaam = QStringLiteral("/data/current.mem");
     s.memdata[0][1][fld::kFreq] = "0146.0000";
 
-    // A cancelled file choice: no window, no redraw, still marked changed.
+    // A cancelled file choice: no window.
     ui_.expect_file(std::nullopt);
-    icf_import_command();
-    EXPECT_EQ(redraws, 0);
-    EXPECT_EQ(s.datachanged, 1);
+    EXPECT_FALSE(show_icf_import());
 
     const struct {
         QString name;
@@ -263,7 +258,7 @@ TEST_F(IcfImport, RefusedFilesAndCancel) {
             w.import_all_clicked();  // does nothing without a file
             return QDialog::Rejected;
         });
-        icf_import_command();
+        show_icf_import();
     }
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.0000"));
     EXPECT_EQ(s.fnaam, QStringLiteral("/data/current.mem"));
@@ -277,7 +272,7 @@ TEST_F(IcfImport, NineKilohertzSettingChoosesTheMediumWaveCoding) {
         static_cast<IcfPart2&>(d).import_all_clicked();
         return d.result();
     });
-    icf_import_command();
+    show_icf_import();
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0.50400"));
 }
 

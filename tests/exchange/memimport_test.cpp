@@ -159,7 +159,7 @@ TEST_F(MemImport, FrequenciesApplyWithTheOverrideQuestion) {
     });
     ui_.expect_message(QStringLiteral("Bank is not empty!"), Answer::No)
         .expect_message(QStringLiteral("Bank is not empty!"), Answer::Yes);
-    mem_frequencies_import_command();
+    show_mem_frequencies_import();
 
     EXPECT_EQ(ui_.prompts[2].text,
               QStringLiteral("Bank is not empty!\nDo you want to override the data in this bank?"));
@@ -177,9 +177,7 @@ TEST_F(MemImport, FrequenciesApplyWithTheOverrideQuestion) {
     EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0"));
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("  Mine 1"));
     EXPECT_EQ(s.trunk_id_table[4][3][0], QStringLiteral("999"));
-    EXPECT_EQ(snapshots, 1);
-    EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(s.datachanged, 1);
+    EXPECT_EQ(s.datachanged, 0);  // the command table marks the change
 }
 
 TEST_F(MemImport, NamesAndImportAll) {
@@ -194,7 +192,7 @@ TEST_F(MemImport, NamesAndImportAll) {
         w.import_all_button()->click();
         return d.result();
     });
-    mem_frequencies_import_command();
+    show_mem_frequencies_import();
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(s.memdata[4][7][fld::kFreq], QStringLiteral("0"));
     EXPECT_EQ(s.memdata[4][7][fld::kChanNo], QStringLiteral("407"));
@@ -223,7 +221,7 @@ TEST_F(MemImport, TrunkIds) {
         return QDialog::Accepted;
     });
     ui_.expect_message(QStringLiteral("Bank is not empty!"), Answer::Yes);
-    mem_trunk_ids_import_command();
+    show_mem_trunk_ids_import();
 
     EXPECT_EQ(s.trunk_id_table[0][0][1], QStringLiteral("Ops"));
     EXPECT_EQ(s.trunk_id_table[0][1][1], QStringLiteral("zero id"));
@@ -238,7 +236,7 @@ TEST_F(MemImport, TrunkIds) {
         static_cast<MemImportWindow&>(d).import_all_clicked();
         return d.result();
     });
-    mem_trunk_ids_import_command();
+    show_mem_trunk_ids_import();
     EXPECT_EQ(s.trunk_id_table[2][99][0], QStringLiteral("4095"));
     EXPECT_EQ(s.trunk_id_table[4][99][0], QString());
 }
@@ -270,9 +268,9 @@ TEST_F(MemImport, RefusedFilesChangeNothing) {
                 return QDialog::Rejected;
             });
             if (QLatin1String(name) == QLatin1String("i2cpart")) {
-                mem_frequencies_import_command();
+                show_mem_frequencies_import();
             } else {
-                mem_trunk_ids_import_command();
+                show_mem_trunk_ids_import();
             }
         }
     }
@@ -280,10 +278,9 @@ TEST_F(MemImport, RefusedFilesChangeNothing) {
     EXPECT_EQ(s.memdata[4][7][fld::kFreq], QStringLiteral("0453.0000"));
     EXPECT_EQ(s.trunk_id_table[4][3][0], QStringLiteral("999"));
 
-    // A cancelled file choice: nothing shown, no redraw.
+    // A cancelled file choice: nothing shown.
     ui_.expect_file(std::nullopt);
-    mem_trunk_ids_import_command();
-    EXPECT_EQ(redraws, 6);
+    EXPECT_FALSE(show_mem_trunk_ids_import());
 }
 
 }  // namespace

@@ -20,17 +20,14 @@ class PrintDialog : public test::ExchangeTest {
   protected:
     void SetUp() override {
         ExchangeTest::SetUp();
-        hooks().commit_bank = [this] {
-            ++commits;
-            state().memdata[state().current_bank][1][fld::kFreq] = QStringLiteral("0146.5200");
-        };
+        state().memdata[kDummyBank][1][fld::kFreq] = QStringLiteral("0146.5200");
     }
     static void click(QDialog& d, const char* name) {
         d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
 };
 
-TEST_F(PrintDialog, ActiveBankFromTheMenuCommand) {
+TEST_F(PrintDialog, ActiveBankIsChosenAtOpening) {
     state().current_bank = kDummyBank;
     test::ScopedPrintLog printing;
     ui_.expect_modal(QStringLiteral("printie"), [](QDialog& d) {
@@ -42,13 +39,11 @@ TEST_F(PrintDialog, ActiveBankFromTheMenuCommand) {
         click(d, "Command1");
         return d.result();
     });
-    print_command();
+    show_print_dialog();
     const auto& log = *printing.log;
     EXPECT_EQ(log.sheets(), 2);
     EXPECT_EQ(log.ends, 1);
     EXPECT_TRUE(log.texts.contains(QStringLiteral("Bank: Dummy")));
-    // The grid was committed first: the edited channel is printed.
-    EXPECT_EQ(commits, 1);
     EXPECT_TRUE(log.texts.contains(QStringLiteral("0146.5200")));
     EXPECT_TRUE(log.texts.contains(QStringLiteral("   ---   Page 2 / 2")));
 }
@@ -65,7 +60,7 @@ TEST_F(PrintDialog, ChosenItemSetupAndCancel) {
         return d.result();
     });
     ui_.expect_print_dialog(false);
-    print_command();
+    show_print_dialog();
     EXPECT_EQ(printing.log->sheets(), 1);
     EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("Search / Edge data.")));
 
@@ -74,7 +69,7 @@ TEST_F(PrintDialog, ChosenItemSetupAndCancel) {
         click(d, "Command3");
         return d.result();
     });
-    print_command();
+    show_print_dialog();
     EXPECT_EQ(printing.log->sheets(), 1);  // nothing more
 }
 
@@ -95,7 +90,7 @@ TEST_F(PrintDialog, AllBanksToAPdfFile) {
                      })
         .expect_file(std::nullopt)
         .expect_file(path);
-    print_command();
+    show_print_dialog();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(test::pdf_page_count(f.readAll()), 22);
