@@ -13,6 +13,7 @@ namespace kyv {
 
 namespace {
 UiService* g_ui = nullptr;
+int g_modal_depth = 0;
 
 QtUi& real_ui() {
     static QtUi u;
@@ -72,6 +73,15 @@ class AdjustingFileDialog : public QFileDialog {
 };
 }  // namespace
 
+int modal_depth() { return g_modal_depth; }
+
+bool modal_window_open() {
+    return g_modal_depth > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+ModalScope::ModalScope() { ++g_modal_depth; }
+ModalScope::~ModalScope() { --g_modal_depth; }
+
 UiService& ui() { return g_ui ? *g_ui : real_ui(); }
 void set_ui(UiService* service) { g_ui = service; }
 
@@ -98,6 +108,7 @@ QString qt_filter(const QString& filter) {
 }
 
 Answer QtUi::message(const Message& m) {
+    const ModalScope modal;
     QMessageBox box;
     box.setWindowTitle(message_title(m.title));
     box.setText(display_text(m.text));
@@ -135,6 +146,7 @@ Answer QtUi::message(const Message& m) {
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
                                    const QString& default_text) {
+    const ModalScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, message_title(title), display_text(prompt),
                                                QLineEdit::Normal, default_text, &ok);
@@ -143,6 +155,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
+    const ModalScope modal;
     AdjustingFileDialog dlg(request, qt_filter(request.filter));
     const QStringList filters = dlg.nameFilters();
     if (request.filter_index >= 1 && request.filter_index <= filters.size())
@@ -167,14 +180,19 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> QtUi::pick_folder(const QString& title, const QString& start) {
+    const ModalScope modal;
     const QString dir = QFileDialog::getExistingDirectory(nullptr, title, start);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }
 
-int QtUi::show_modal(QDialog& dialog) { return dialog.exec(); }
+int QtUi::show_modal(QDialog& dialog) {
+    const ModalScope modal;
+    return dialog.exec();
+}
 
 bool QtUi::print_dialog(QPrinter& printer) {
+    const ModalScope modal;
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     return dialog.exec() == QDialog::Accepted;

@@ -79,6 +79,7 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 }
 
 Answer ScriptedUi::message(const Message& m) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons,
                              m.icon, {}});
     if (default_answer_ && (script_.empty() || script_.front().kind != Prompt::Kind::Message))
@@ -93,6 +94,7 @@ Answer ScriptedUi::message(const Message& m) {
 
 std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& title,
                                          const QString&) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Input, prompt);
     if (!step) return std::nullopt;
@@ -100,6 +102,7 @@ std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& t
 }
 
 FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
+    const ModalScope modal;
     prompts.push_back(
         Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel, Icon::None, request});
     FileDialogResult r;
@@ -112,6 +115,7 @@ FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QString&) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Folder, title);
     if (!step) return std::nullopt;
@@ -119,6 +123,7 @@ std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QStri
 }
 
 int ScriptedUi::show_modal(QDialog& dialog) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Modal, dialog.objectName(), dialog.windowTitle(),
                              Buttons::Ok, Icon::None, {}});
     const auto step = next(Prompt::Kind::Modal, dialog.objectName());
@@ -128,6 +133,7 @@ int ScriptedUi::show_modal(QDialog& dialog) {
 }
 
 bool ScriptedUi::print_dialog(QPrinter& printer) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Print, QStringLiteral("Print Setup"),
                              QStringLiteral("Print Setup"), Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Print, QStringLiteral("Print Setup"));
