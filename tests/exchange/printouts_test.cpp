@@ -119,7 +119,7 @@ TEST_F(Printouts, MemoryBankPagesOneAndTwo) {
     EXPECT_NEAR(find(p1, QStringLiteral("0146.5200"))->column, 7, 1e-9);
 
     // Footer at 3000 twips above the paper's lower edge, from the top margin.
-    const auto& last1 = printer.page_texts(1).back();
+    const auto last1 = printer.page_texts(1).back();
     EXPECT_EQ(last1.text, QStringLiteral("   ---   Page 1 / 2"));
     EXPECT_NEAR(last1.y, printer.height() - 3000, 1e-6);
     EXPECT_EQ(last1.x, 0);
