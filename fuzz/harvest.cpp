@@ -1,7 +1,7 @@
 // The word harvester of the advanced import: from any text it keeps only
-// distinct words of at most 15 characters that hold a point and read as a
-// number above 0, and a file harvest stops after the line that passed 1000
-// entries.
+// distinct words of at most 15 characters that read as a number above 0 (and
+// hold their point unless the cut to 15 characters dropped it), and a file
+// harvest stops after the line that passed 1000 entries.
 #include <QSet>
 
 #include "exchange/harvest.h"
@@ -15,7 +15,8 @@ void require_words(const kyv::FrequencyHarvest& h) {
     QSet<QString> seen;
     for (const QString& w : h.found()) {
         fuzz::require(!w.isEmpty() && w.size() <= 15, "a word of no or more than 15 characters");
-        fuzz::require(w.contains(u'.'), "a word without a point");
+        // The point goes only when the cut to 15 characters falls before it.
+        fuzz::require(w.contains(u'.') || w.size() == 15, "a short word without a point");
         fuzz::require(val(w) > 0, "a word that does not read as a number above 0");
         fuzz::require(!seen.contains(w), "a word found twice");
         seen.insert(w);

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const State& after = state();
         for (int c = 0; c <= 111; ++c) {
             for (int f = 0; f <= 12; ++f) {
-                const bool written = c >= 1 && c <= 50 &&
-                                     (f == fld::kFreq || f == fld::kTag || f == fld::kMode ||
-                                      f == fld::kStep);
+                const bool written =
+                    c >= 1 && c <= 50 &&
+                    (f == fld::kFreq || f == fld::kTag || f == fld::kMode || f == fld::kStep);
                 if (!written) {
                     fuzz::require(after.memdata[target][c][f] == before->memdata[target][c][f],
                                   "applying a bank wrote outside its fields");
