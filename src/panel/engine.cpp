@@ -24,21 +24,6 @@ const QString kPortBusyMessage =
     QStringLiteral("WARNING: Comport is already used by another application.");
 }  // namespace
 
-// Counts a handler of the panel on the stack. When the last one returns
-// after the panel was closed, the owner may destroy it.
-class PanelEngine::Entry {
-  public:
-    explicit Entry(PanelEngine& e) : e_(e) { ++e_.depth_; }
-    ~Entry() {
-        if (--e_.depth_ == 0 && e_.unloaded_) emit e_.idle_after_close();
-    }
-    Entry(const Entry&) = delete;
-    Entry& operator=(const Entry&) = delete;
-
-  private:
-    PanelEngine& e_;
-};
-
 PanelEngine::PanelEngine(QObject* parent) : QObject(parent), port_(make_serial_port()) {
     auto timer = [this](const char* name, int interval, bool enabled, std::function<void()> tick) {
         auto* t = new Timer(this, interval, enabled);

@@ -175,8 +175,12 @@ class PanelEngine : public QObject {
     // The panel is closed and no handler of it runs any more.
     void idle_after_close();
 
-  private:
+  public:
+    // Counts a handler of the panel for `depth()`: every entry point holds
+    // one, and so does a window handler that waits in a modal dialog.
     class Entry;
+
+  private:
     void open_port(bool report_busy);
     void reconnect();
     // Runs a key sequence; false when the panel closed during it.
@@ -202,6 +206,19 @@ class PanelEngine : public QObject {
     bool closing_ = false;
     bool unloaded_ = false;
     int depth_ = 0;
+};
+
+class PanelEngine::Entry {
+  public:
+    explicit Entry(PanelEngine& e) : e_(e) { ++e_.depth_; }
+    ~Entry() {
+        if (--e_.depth_ == 0 && e_.unloaded_) emit e_.idle_after_close();
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+  private:
+    PanelEngine& e_;
 };
 
 }  // namespace kyv::panel
