@@ -146,6 +146,8 @@ void Lcd2::build() {
         pages_[i]->setGeometry(body);
         pages_[i]->setVisible(i == kKeyboard);
     }
+    SSTab1->setFont(small);
+    for (QWidget* page : pages_) page->setFont(small);
     SSTab1->on_click = [this] { tab_click(); };
     build_keypad(pages_[kKeyboard]);
     build_pages();
