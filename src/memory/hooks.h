@@ -27,6 +27,9 @@ struct MainHooks {
     // The File menu's Save command (commit, table check, write; asks for a
     // name while the file is "Untitled").
     std::function<void()> save;
+    // Redraws the grid half a second from now (the main window's Timer1),
+    // after a window has written into the table.
+    std::function<void()> redraw_later;
 };
 
 MainHooks& hooks();
