@@ -322,7 +322,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "rem_space",
         "menread",
         "memsend",
-        "vc",
         "mnu_prioch",
         "other82",
         "setdelay",
@@ -342,7 +341,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     // Their toolbar buttons and pop-up items with them.
     for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 25, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26, 29, 30})
+    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 26, 29, 30})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
         if (!a->isSeparator()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
