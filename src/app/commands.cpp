@@ -30,26 +30,29 @@ namespace kyv {
 
 namespace {
 
+// The virtual control panel `lcd2`: it opens modeless; once it has closed,
+// Timer5 clears `abort_flag` three seconds later.
+void vc_click(MemTab& w) {
+    panel::open_panel(&w, [main = QPointer<MemTab>(&w)] {
+        if (main) main->Timer5->set_enabled(true);
+    });
+}
+void close_vc() {
+    panel::close_panel();
+}
+
 // ---- services of later windows, one line each; nullptr until they exist
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = panel::close_panel;  // the virtual control panel `lcd2`
-    s.clipboard_import = nullptr;        // the advanced import `csvfile`
-    s.bandplan_check_bank = nullptr;     // the editor's band-plan check
+    s.close_panel = close_vc;         // the virtual control panel `lcd2`
+    s.clipboard_import = nullptr;     // the advanced import `csvfile`
+    s.bandplan_check_bank = nullptr;  // the editor's band-plan check
     s.bandplan_check_all = nullptr;
     return s;
 }
 
 // ---- handlers of this layer
-
-// The panel opens modeless; once it has closed, Timer5 clears `abort_flag`
-// three seconds later.
-void open_control_panel(MemTab& w) {
-    panel::open_panel(&w, [main = QPointer<MemTab>(&w)] {
-        if (main) main->Timer5->set_enabled(true);
-    });
-}
 
 void new_command(MemTab& w) {
     if (state().current_bank == 12) return;
@@ -193,9 +196,9 @@ const std::vector<Command>& command_table() {
         {"rem_space", kNone, not_built},    // rem_space
 
         // Scanner
-        {"menread", kPanelGuard, not_built},    // Read Data From Scanner, kyvomm8
-        {"memsend", kPanelGuard, not_built},    // Send Data To Scanner, kyvomm8
-        {"vc", kSnapshot, open_control_panel},  // the virtual control panel lcd2
+        {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
+        {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
+        {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, not_built},                        // prio
         {"other82", kPanelGuard, not_built},                     // bc780set
