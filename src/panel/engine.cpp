@@ -12,6 +12,7 @@
 #include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace kyv::panel {
 
@@ -377,8 +378,7 @@ void PanelEngine::vertraagv(double& seconds) {
         s.wait_busy = 0;
         return;
     }
-    if (seconds > 5) seconds = 5;
-    if (s.abort_flag != 1) clock().wait_with_events(seconds);
+    pump_wait(seconds, [] { return state().abort_flag == 1; });
     s.wait_busy = 0;
 }
 
