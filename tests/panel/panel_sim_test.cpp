@@ -1,13 +1,19 @@
 // The control panel through the real port layer against the simulated
 // scanner on a pseudo terminal, on the test clock.
 #include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QPointer>
 #include <QStringList>
 
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "panel/keypad.h"
+#include "panel/lcd2.h"
+#include "panel/panelwidgets.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
 #include "sim/panel.h"
@@ -359,6 +365,98 @@ TEST_F(PanelOnScanner, ClosingDuringASearchStartEndsItThere) {
     EXPECT_EQ(keys(), (QList<QByteArray>{"KEY07", "LL01180000 J"}));
     EXPECT_FALSE(engine_->port().is_open());
     EXPECT_FALSE(engine_->Timer1->enabled());
+}
+
+// ---- the window over the simulator
+
+class PanelWindowOnScanner : public PanelOnScanner {
+  protected:
+    void TearDown() override {
+        delete window_.data();
+        PanelOnScanner::TearDown();
+    }
+    Lcd2& open_window() {
+        window_ = new Lcd2();
+        EXPECT_TRUE(window_->load());
+        return *window_;
+    }
+    // Lets the closed window go as the event loop would.
+    void let_go() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QPointer<Lcd2> window_;
+};
+
+TEST_F(PanelWindowOnScanner, VfoIniWrittenOnCloseAndReadBack) {
+    scanner(sim::Model::BC785D);
+    Lcd2& w = open_window();
+    run(1.0);
+    EXPECT_FALSE(w.Frame10->isHidden());  // the BC785D records by channel
+    w.Check4->click();
+    w.Check7to10[1]->click();
+    w.Check11->setChecked(true);
+    w.engine().set_option(8, true);
+    w.engine().settings().log_filename = QStringLiteral("/tmp/hits.csv");
+    w.close();
+    let_go();
+    EXPECT_TRUE(window_.isNull());
+    const QList<QByteArray> lines = read_program_file(QStringLiteral("vfo.ini")).split('\n');
+    ASSERT_EQ(lines.size(), 49);
+    EXPECT_EQ(lines[30], "filename = /tmp/hits.csv\r");
+    EXPECT_EQ(lines[35], "option1 = 1\r");
+    EXPECT_EQ(lines[39], "option5 = 1\r");
+    EXPECT_EQ(lines[42], "option8 = 1\r");
+
+    Lcd2& again = open_window();
+    EXPECT_TRUE(again.Check4->isChecked());
+    EXPECT_TRUE(again.Check7to10[1]->isChecked());
+    EXPECT_FALSE(again.Check7to10[0]->isChecked());
+    EXPECT_TRUE(again.Check11->isChecked());
+    EXPECT_EQ(again.Label18->caption(), QStringLiteral("/tmp/hits.csv"));
+    EXPECT_TRUE(again.engine().option(1));
+}
+
+TEST_F(PanelWindowOnScanner, ClosingWhileTheWatchdogWaitsFreesNothingUnderIt) {
+    scanner(sim::Model::BC250D);
+    Lcd2& w = open_window();
+    run(1.0);
+    sim_->silent_on("");
+    int closes = 0;
+    sim_clock_.on_events = [&] {
+        // Inside the watchdog's wait between closing and opening the port.
+        if (window_ && state().wait_busy == 1 && window_->engine().retry_count == 1 && !closes++)
+            window_->close();
+    };
+    run(3.0);
+    sim_clock_.on_events = nullptr;
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(state().panel_open, 0);
+    let_go();
+    EXPECT_TRUE(window_.isNull());
+    // Nothing of the closed panel opened the port again or wrote.
+    sim_->clear_log();
+    run(3.0);
+    EXPECT_TRUE(sim_->raw().isEmpty());
+    (void)w;
+}
+
+TEST_F(PanelWindowOnScanner, MinimisedPanelShowsTheMiniWindow) {
+    scanner(sim::Model::BC250D);
+    cfg().vcstat = 1;
+    Lcd2& w = open_window();
+    w.show();
+    run(1.0);
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.states2(), nullptr);
+    EXPECT_TRUE(w.states2()->isVisible());
+    EXPECT_EQ(w.states2()->row(2), QStringLiteral("SCANNING"));
+    w.restore_panel();
+    let_go();
+    EXPECT_EQ(w.states2(), nullptr);
+    cfg().vcstat = 0;
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.states2() == nullptr || !w.states2()->isVisible());
 }
 
 }  // namespace
