@@ -25,6 +25,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
@@ -282,54 +283,16 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "impadv",
-        "imp_ic2",
-        "imp_trtags",
-        "expcsv",
-        "menuprint",
-        "imp_csv",
-        "tabundo",
-        "tab_cut",
-        "tab_copy",
-        "tab_paste",
-        "tab_delete",
-        "cut_line",
-        "copy_line",
-        "paste_line",
-        "copy_channhels",
-        "swapbanks",
-        "edit_shiftup",
-        "edit_shiftdown",
-        "tabselect",
-        "menufind",
-        "menu_repl",
-        "menucreate",
-        "memtab_delline",
-        "memtab_inslin",
-        "memtab_remlines",
-        "memtab_shiftup",
-        "remove_pass",
-        "menu_fd",
-        "menu_fs",
-        "emptystatus",
-        "remove_dupli",
-        "sort_allb",
-        "sort_rangedown",
-        "tabeasy",
-        "runband1",
-        "runband2",
-        "center_tags",
-        "rem_space",
-        "menread",
-        "memsend",
-        "mnu_prioch",
-        "other82",
-        "setdelay",
-        "redit",
-        "sextend_item",
-        "tbtags",
-        "set_search",
-        "setdef",
+        "impadv",         "imp_ic2",      "imp_trtags",     "expcsv",        "menuprint",
+        "imp_csv",        "tabundo",      "tab_cut",        "tab_copy",      "tab_paste",
+        "tab_delete",     "cut_line",     "copy_line",      "paste_line",    "copy_channhels",
+        "swapbanks",      "edit_shiftup", "edit_shiftdown", "tabselect",     "menufind",
+        "menu_repl",      "menucreate",   "memtab_delline", "memtab_inslin", "memtab_remlines",
+        "memtab_shiftup", "remove_pass",  "menu_fd",        "menu_fs",       "emptystatus",
+        "remove_dupli",   "sort_allb",    "sort_rangedown", "tabeasy",       "runband1",
+        "runband2",       "center_tags",  "rem_space",      "menread",       "memsend",
+        "mnu_prioch",     "other82",      "setdelay",       "redit",         "sextend_item",
+        "tbtags",         "set_search",   "setdef",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -815,11 +778,15 @@ TEST_F(Commands, SmallTimers) {
     w->Timer5->fire();
     EXPECT_EQ(s.abort_flag, 0);
     EXPECT_FALSE(w->Timer5->enabled());
-    // Timer6: fires once.
+    // Timer6: fires once; the control panel it opens closes again.
     s.cfg.vstart = 1;
     w->Timer6->set_enabled(true);
     w->Timer6->fire();
     EXPECT_FALSE(w->Timer6->enabled());
+    EXPECT_EQ(s.panel_open, 1);
+    panel::close_panel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.panel_open, 0);
 }
 
 // ---------------------------------------------------------------- Options
