@@ -70,7 +70,7 @@ TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
     EXPECT_EQ(state().scanner_ident, QStringLiteral("VR 1.03\rSI BC250D\r"));
     EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
     EXPECT_EQ(engine_->values().keypad.upper[upper::kService].caption, QStringLiteral("SERVICE"));
-    EXPECT_EQ(clock_.total_waited, 0.5);  // five pauses of delay1
+    EXPECT_NEAR(clock_.total_waited, 0.5, 1e-9);  // five pauses of delay1
     EXPECT_EQ(state().panel_open, 1);
 }
 
@@ -172,11 +172,10 @@ TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
     row[2] = QStringLiteral("AM");
     row[3] = QStringLiteral("25");
     row[4] = QStringLiteral("AIR");
-    int events = 0;
     bool idle = false;
     QObject::connect(engine_.get(), &PanelEngine::idle_after_close, [&] { idle = true; });
     clock_.on_events = [&] {
-        if (++events == 3) {  // during the pause after "KEY07"
+        if (port_->written == "KEY07\r\n" && !engine_->closing()) {  // the pause after it
             engine_->query_unload({}, 28800, 16200);
             engine_->unload();
             EXPECT_FALSE(idle);  // the search start is still on the stack
