@@ -136,7 +136,7 @@ void Lcd2::build() {
 
     SSTab1 = new TabStrip(client);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(tw(540, 3450, 8220, 4420));
+    SSTab1->setGeometry(tw(90, 3450, 8970, 4420));
     for (const char* caption : {"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
                                 "Audio Rec.", "Font", "Misc."})
         SSTab1->add_tab(QLatin1String(caption));
