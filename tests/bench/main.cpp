@@ -28,12 +28,12 @@
 #include <cstring>
 
 #include "app/info.h"
-#include "panel_tools.h"
 #include "app/memtab.h"
 #include "app/startup.h"
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "panel_tools.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/programfolder.h"
@@ -290,7 +290,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             return screenshot(argc, argv, argv[i + 1]);
         if (std::strcmp(argv[i], "--panel-polling") == 0)
-            return kyv::bench::panel_polling(argc, argv, i + 1 < argc ? std::atof(argv[i + 1]) : 10);
+            return kyv::bench::panel_polling(argc, argv,
+                                             i + 1 < argc ? std::atof(argv[i + 1]) : 10.0);
         if (std::strcmp(argv[i], "--panel-screenshots") == 0 && i + 1 < argc)
             return kyv::bench::panel_screenshots(argc, argv, argv[i + 1]);
     }
