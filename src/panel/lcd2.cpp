@@ -39,24 +39,26 @@ QRect tw(double left, double top, double width, double height) {
     return {twips_to_px(left), twips_to_px(top), twips_to_px(width), twips_to_px(height)};
 }
 
+// A captioned control of type W at `r` inside `parent`, named `name`.
+template <class W>
+W* make(const QString& caption, QWidget* parent, QRect r, const char* name = nullptr) {
+    auto* w = new W(caption, parent);
+    if (name) w->setObjectName(QLatin1String(name));
+    w->setGeometry(r);
+    return w;
+}
+
 QGroupBox* frame(const QString& caption, QWidget* parent, QRect r) {
-    auto* g = new QGroupBox(caption, parent);
-    g->setGeometry(r);
-    return g;
+    return make<QGroupBox>(caption, parent, r);
 }
-
 QCheckBox* check(const QString& caption, QWidget* parent, QRect r, const char* name) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(r);
-    return c;
+    return make<QCheckBox>(caption, parent, r, name);
 }
-
+Label* label(const QString& caption, QWidget* parent, QRect r, const char* name) {
+    return make<Label>(caption, parent, r, name);
+}
 QPushButton* button(const QString& caption, QWidget* parent, QRect r, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    return b;
+    return make<QPushButton>(caption, parent, r, name);
 }
 
 void set_back(QWidget* w, QRgb back, QRgb fore) {
@@ -111,15 +113,9 @@ void Lcd2::build() {
     Picture22->set_display_font(design_font(QLatin1String(kDesignFont), kDesignFontSize, true));
     QFont small = font();
     small.setPointSize(8);
-    Label5 = new Label(QStringLiteral("Status:"), picture1);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(tw(60, 2460, 800, 255));
-    Label22 = new Label({}, picture1);
-    Label22->setObjectName(QStringLiteral("Label22"));
-    Label22->setGeometry(tw(900, 2460, 5235, 255));
-    Label25 = new Label({}, picture1);
-    Label25->setObjectName(QStringLiteral("Label25"));
-    Label25->setGeometry(tw(6180, 2460, 1600, 255));
+    Label5 = label(QStringLiteral("Status:"), picture1, tw(60, 2460, 800, 255), "Label5");
+    Label22 = label({}, picture1, tw(900, 2460, 5235, 255), "Label22");
+    Label25 = label({}, picture1, tw(6180, 2460, 1600, 255), "Label25");
     for (Label* l : {Label5, Label22, Label25}) l->setFont(small);
 
     Picture11 = new SignalMeter(client);
@@ -127,12 +123,9 @@ void Lcd2::build() {
     Picture11->setGeometry(tw(8340, 300, 495, 2595));
     Picture11->hide();
 
-    Label99 = new Label(QStringLiteral("KYV250 Virtual Control"), client);
-    Label99->setObjectName(QStringLiteral("Label99"));
-    Label99->setGeometry(tw(540, 3120, 3705, 300));
-    Label27 = new Label({}, client);
-    Label27->setObjectName(QStringLiteral("Label27"));
-    Label27->setGeometry(tw(4500, 3120, 1500, 300));
+    Label99 = label(QStringLiteral("KYV250 Virtual Control"), client, tw(540, 3120, 3705, 300),
+                    "Label99");
+    Label27 = label({}, client, tw(4500, 3120, 1500, 300), "Label27");
 
     SSTab1 = new TabStrip(client);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -278,9 +271,7 @@ void Lcd2::build_pages() {
     });
     new QLabel(QStringLiteral("Filename:"), log);
     log->findChildren<QLabel*>().last()->setGeometry(tw(60, 1860, 900, 300));
-    Label18 = new Label({}, log);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    Label18->setGeometry(tw(960, 1860, 6000, 300));
+    Label18 = label({}, log, tw(960, 1860, 6000, 300), "Label18");
     set_back(Label18, 0xffffffff, 0xff000000);
     Command2 = button(QStringLiteral("...."), log, tw(7050, 1830, 600, 360), "Command2");
     connect(Command2, &QPushButton::clicked, this, [this] {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/tables.h"
-#include "panel/lcd_support.h"
+#include "panel/panel_support.h"
 #include "panel/replies.h"
 #include "platform/controls.h"
 #include "support/fake_serial_port.h"
@@ -166,12 +166,7 @@ TEST_F(PanelEngineTest, WatchdogRetriesThenGivesUpOnceAndHoldRestarts) {
 TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
     open();
     cfg().delay1 = 200;
-    auto& row = state().search_presets[1];
-    row[0] = QStringLiteral("0118.0000");
-    row[1] = QStringLiteral("0136.0000");
-    row[2] = QStringLiteral("AM");
-    row[3] = QStringLiteral("25");
-    row[4] = QStringLiteral("AIR");
+    test::set_preset(1, "0118.0000", "0136.0000");
     bool idle = false;
     QObject::connect(engine_.get(), &PanelEngine::idle_after_close, [&] { idle = true; });
     clock_.on_events = [&] {

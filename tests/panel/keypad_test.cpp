@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/tables.h"
+#include "panel/panel_support.h"
 #include "support/fixture.h"
 #include "support/qt_printers.h"
 
@@ -193,13 +194,6 @@ TEST(KeyCommands, LowerKeysPerModel) {
     }
 }
 
-QString script_text(const Script& s) {
-    QStringList parts;
-    for (const ScriptStep& step : s)
-        parts << (step.is_pause() ? QStringLiteral("(%1)").arg(step.pause) : step.command);
-    return parts.join(u' ');
-}
-
 TEST(KeyCommands, ManualClrAndModeSequences) {
     struct Case {
         const char* mode;
@@ -216,11 +210,12 @@ TEST(KeyCommands, ManualClrAndModeSequences) {
         {"-", kBc296d, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(script_text(manual_sequence(QLatin1String(c.mode), c.flags)),
+        EXPECT_EQ(test::script_text(manual_sequence(QLatin1String(c.mode), c.flags)),
                   QLatin1String(c.script))
             << c.mode;
-    EXPECT_EQ(script_text(clr_sequence(QStringLiteral("01"))), QStringLiteral("KEY03 (0.1) KEY03"));
-    EXPECT_EQ(script_text(clr_sequence(QStringLiteral("00"))), QString());
+    EXPECT_EQ(test::script_text(clr_sequence(QStringLiteral("01"))),
+              QStringLiteral("KEY03 (0.1) KEY03"));
+    EXPECT_EQ(test::script_text(clr_sequence(QStringLiteral("00"))), QString());
     EXPECT_EQ(modulation_step(QStringLiteral("WFM")), QStringLiteral("RM FM"));
     EXPECT_EQ(modulation_step(QStringLiteral("FM")), QStringLiteral("RM NFM"));
     EXPECT_EQ(modulation_step(QStringLiteral("NFM")), QStringLiteral("RM AM"));

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "memory/tables.h"
-#include "panel/lcd_support.h"
+#include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/states2.h"
 #include "platform/controls.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/lcd_support.h"
+#include "panel/panel_support.h"
 #include "support/qt_printers.h"
 
 namespace kyv::panel {

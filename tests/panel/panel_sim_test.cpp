@@ -13,6 +13,7 @@
 #include "panel/engine.h"
 #include "panel/keypad.h"
 #include "panel/lcd2.h"
+#include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
@@ -268,12 +269,7 @@ TEST_F(PanelOnScanner, VfoTune) {
 
 TEST_F(PanelOnScanner, SearchRangeStartAt9600BaudPausesWithoutPolls) {
     scanner(sim::Model::BC250D, 9600);
-    auto& row = state().search_presets[1];
-    row[0] = QStringLiteral("0118.0000");
-    row[1] = QStringLiteral("0136.0000");
-    row[2] = QStringLiteral("AM");
-    row[3] = QStringLiteral("25");
-    row[4] = QStringLiteral("AIR");
+    test::set_preset(1, "0118.0000", "0136.0000");
     open();
     run(1.0);
     sim_->clear_log();
@@ -344,9 +340,7 @@ TEST_F(PanelOnScanner, HitGoesToTheRunningLogOnce) {
 
 TEST_F(PanelOnScanner, ClosingDuringASearchStartEndsItThere) {
     scanner(sim::Model::BC250D, 9600);
-    auto& row = state().search_presets[2];
-    row[0] = QStringLiteral("0118.0000");
-    row[1] = QStringLiteral("0136.0000");
+    test::set_preset(2, "0118.0000", "0136.0000");
     open();
     run(0.5);
     bool idle = false;

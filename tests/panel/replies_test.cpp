@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "panel/lcd.h"
-#include "panel/lcd_support.h"
+#include "panel/panel_support.h"
 #include "support/qt_printers.h"
 
 namespace kyv::panel {

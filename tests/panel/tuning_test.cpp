@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/tables.h"
+#include "panel/panel_support.h"
 #include "support/fixture.h"
 #include "support/qt_printers.h"
 
@@ -27,27 +28,17 @@ TEST_F(Tuning, VfoBoxKeyFilter) {
     for (char c : {'/', 'a', 'M', ' ', '\r', ','}) EXPECT_FALSE(vfo_key_accepted(c)) << c;
 }
 
-QString script_text(const Script& s) {
-    QStringList parts;
-    for (const ScriptStep& step : s)
-        parts << (step.is_pause() ? QStringLiteral("(%1)").arg(step.pause) : step.command);
-    return parts.join(u' ');
-}
-
 TEST_F(Tuning, SearchRangeStart) {
+    test::set_preset(3, "0118.0000", "0136.0000");
     auto& row = state().search_presets[3];
-    row[0] = QStringLiteral("0118.0000");
-    row[1] = QStringLiteral("0136.0000");
-    row[2] = QStringLiteral("AM");
-    row[3] = QStringLiteral("25");
-    row[4] = QStringLiteral("AIR");
-    EXPECT_EQ(script_text(search_range_script(3, 0.2)),
+    EXPECT_EQ(test::script_text(search_range_script(3, 0.2)),
               QStringLiteral("(0.2) KEY07 (0.2) LL01180000 J (0.2) LU01360000 J (0.2) TA S J AIR "
                              "(0.2) KEY01 (0.2) KEY09 (0.2) CB J (0.2) RM AM (0.2) ST 25K"));
     row[3] = QStringLiteral("6.25");
-    EXPECT_TRUE(script_text(search_range_script(3, 0.2)).endsWith(QLatin1String("RM AM (0.2)")));
+    EXPECT_TRUE(
+        test::script_text(search_range_script(3, 0.2)).endsWith(QLatin1String("RM AM (0.2)")));
     row[3] = QStringLiteral("7.5");
-    EXPECT_TRUE(script_text(search_range_script(3, 0.2)).endsWith(QLatin1String("ST 7.5K")));
+    EXPECT_TRUE(test::script_text(search_range_script(3, 0.2)).endsWith(QLatin1String("ST 7.5K")));
 }
 
 TEST_F(Tuning, ARowWithoutAStartFrequencySendsNothing) {
