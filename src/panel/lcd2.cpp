@@ -117,6 +117,11 @@ void Lcd2::build() {
     Label22 = label({}, picture1, tw(900, 2460, 5235, 255), "Label22");
     Label25 = label({}, picture1, tw(6180, 2460, 1600, 255), "Label25");
     for (Label* l : {Label5, Label22, Label25}) l->setFont(small);
+    // The keys of the scanner's system option menu, shown while it is open.
+    Picture23 = label(QStringLiteral("1 : DIMMER\n...\n0 : P-25 CARD"), picture1,
+                      tw(5700, 1200, 2000, 1100), "Picture23");
+    Picture23->setFont(small);
+    Picture23->hide();
 
     Picture11 = new SignalMeter(client);
     Picture11->setObjectName(QStringLiteral("Picture11"));
@@ -556,7 +561,7 @@ void Lcd2::apply_window_colours() {
     const QRgb t = engine_->cells().text_colour();
     const QRgb b = engine_->cells().background_colour();
     const QRgb p = to_rgb(a.panel);
-    for (Label* l : {Label5, Label22, Label25}) set_back(l, b, t);
+    for (Label* l : {Label5, Label22, Label25, Picture23}) set_back(l, b, t);
     Picture11->set_colours(t, b);
     set_back(centralWidget(), p, 0xffffffff);
     set_back(Label99, p, 0xffffffff);
@@ -574,6 +579,7 @@ void Lcd2::redraw(int parts) {
     const PanelValues& v = engine_->values();
     if (parts & part::kDisplay) {
         Picture22->show_cells(engine_->cells());
+        Picture23->setVisible(v.lcd.option_legend);
         update_states2();
     }
     if (parts & part::kKeys) draw_keys();
@@ -582,7 +588,6 @@ void Lcd2::redraw(int parts) {
     if (parts & part::kToggles) draw_toggles();
     if (parts & part::kCaption) setWindowTitle(engine_->caption());
     if (parts & part::kLog) draw_log_setup();
-    (void)v;
 }
 
 void Lcd2::draw_keys() {

@@ -54,6 +54,7 @@ class Lcd2 : public QMainWindow {
     Label* Label25 = nullptr;  // tag of the trunk ID
     Label* Label27 = nullptr;  // recording indicator
     Label* Label99 = nullptr;
+    Label* Picture23 = nullptr;  // legend of the system option keys
     SignalMeter* Picture11 = nullptr;
     QWidget* Picture8 = nullptr;  // keypad
     std::array<PanelKey*, 12> Picture4{};

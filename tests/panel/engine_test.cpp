@@ -2,6 +2,7 @@
 #include "panel/engine.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include "memory/tables.h"
 #include "panel/panel_support.h"
@@ -188,6 +189,49 @@ TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
     engine_->Timer1->fire();
     engine_->function_key(upper::kScan);
     EXPECT_EQ(port_->written, "KEY07\r\n");
+}
+
+TEST_F(PanelEngineTest, HooksOfTheHistoryAndTheRecorder) {
+    QStringList history;
+    int triggers = 0;
+    int busy_seen = 0;
+    engine_->hooks.history_line = [&](const QString& line) { history << line; };
+    engine_->hooks.record_trigger = [&] {
+        ++triggers;
+        if (engine_->values().busy_lamp) ++busy_seen;
+    };
+    bool closing = false, closed = false;
+    engine_->hooks.closing = [&] { closing = true; };
+    engine_->hooks.closed = [&] { closed = true; };
+    open();
+    EXPECT_TRUE(engine_->Timer9->enabled());
+    const double start = clock_.now();
+    clock_.wait_with_events(1.0);  // the watchdog's own waits may add to it
+    EXPECT_EQ(triggers, qRound((clock_.now() - start) / 0.025));  // every 25 ms
+    EXPECT_EQ(busy_seen, 0);
+
+    // A hit: the logger hands its line over.
+    PanelValues& v = engine_->values();
+    v.busy_lamp = true;
+    v.mode_class = 1;
+    v.lcd.display_freq = QStringLiteral(" 155.0125");
+    v.lcd.display_channel = QStringLiteral("301 ");
+    engine_->Timer8->fire();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].startsWith(QLatin1String("SCAN , 4 , 301  ,  155.0125 ,")));
+    engine_->Timer9->fire();
+    EXPECT_EQ(busy_seen, 1);
+
+    engine_->query_unload({}, 28800, 16200);
+    EXPECT_TRUE(closing);
+    EXPECT_FALSE(engine_->Timer9->enabled());
+    engine_->unload();
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(PanelEngineTest, WithoutARecorderTheTriggerTimerStaysOff) {
+    open();
+    EXPECT_FALSE(engine_->Timer9->enabled());
 }
 
 }  // namespace
