@@ -91,7 +91,9 @@ Lcd2::Lcd2(QWidget* parent) : QMainWindow(parent), engine_(std::make_unique<Pane
 }
 
 Lcd2::~Lcd2() {
-    if (states2_) delete states2_.data();
+    // The mini window goes with the panel, also one that was about to go.
+    delete states2_.data();
+    delete leaving_states2_.data();
 }
 
 // ================================================================ layout
@@ -670,7 +672,12 @@ void Lcd2::update_states2() {
 }
 
 void Lcd2::unload_states2() {
-    if (states2_) states2_->deleteLater();
+    if (!states2_) return;
+    // Unloading it keeps its place; it goes once its own handlers returned.
+    states2_->save_place();
+    states2_->hide();
+    states2_->deleteLater();
+    leaving_states2_ = states2_;
     states2_ = nullptr;
 }
 

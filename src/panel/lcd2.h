@@ -128,6 +128,7 @@ class Lcd2 : public QMainWindow {
     std::unique_ptr<PanelEngine> engine_;
     std::array<QWidget*, 8> pages_{};
     QPointer<States2> states2_;
+    QPointer<States2> leaving_states2_;
     bool panel_unloading_ = false;
     bool loading_ = false;
 };

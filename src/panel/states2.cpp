@@ -56,7 +56,7 @@ States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* p
     set_topmost(this, -1);
 }
 
-States2::~States2() {
+void States2::save_place() {
     settings_.statuswindow_left = static_cast<int>(px_to_twips(x()) + 0.5);
     settings_.statuswindow_top = static_cast<int>(px_to_twips(y()) + 0.5);
 }

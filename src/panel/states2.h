@@ -21,7 +21,6 @@ class States2 : public QWidget {
   public:
     // `settings` holds the window's place; `swatches` gives the colours.
     States2(PanelSettings& settings, const Appearance& swatches, QWidget* parent = nullptr);
-    ~States2() override;
 
     // The four rows (Label1, Label4, Label5, Label8).
     void set_rows(const QString& r1, const QString& r2, const QString& r3, const QString& r4);
@@ -35,6 +34,8 @@ class States2 : public QWidget {
 
     // Takes the colours of the swatches again (done when it is activated).
     void take_colours();
+    // Keeps the window's place in the settings (its unload does).
+    void save_place();
 
   protected:
     void paintEvent(QPaintEvent* e) override;

@@ -17,6 +17,7 @@
 #include "panel/panelwidgets.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
+#include "platform/twips.h"
 #include "sim/panel.h"
 #include "support/sim_fixture.h"
 
@@ -444,9 +445,13 @@ TEST_F(PanelWindowOnScanner, MinimisedPanelShowsTheMiniWindow) {
     ASSERT_NE(w.states2(), nullptr);
     EXPECT_TRUE(w.states2()->isVisible());
     EXPECT_EQ(w.states2()->row(2), QStringLiteral("SCANNING"));
+    w.states2()->move(100, 50);
     w.restore_panel();
     let_go();
     EXPECT_EQ(w.states2(), nullptr);
+    // Its unload kept its place for vfo.ini.
+    EXPECT_EQ(w.engine().settings().statuswindow_left, qRound(px_to_twips(100)));
+    EXPECT_EQ(w.engine().settings().statuswindow_top, qRound(px_to_twips(50)));
     cfg().vcstat = 0;
     w.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
