@@ -433,7 +433,6 @@ void Lcd2::tab_click() {
 // ================================================================ start-up
 
 bool Lcd2::load() {
-    loading_ = true;
     const Settings& c = cfg();
     engine_->begin_load(screen_width_twips(), screen_height_twips());
     if (c.qview == 1) set_topmost(this, -1);
@@ -459,7 +458,6 @@ bool Lcd2::load() {
     Frame10->setVisible(engine_->values().keypad.record_frame_visible);
     if (!opened) return false;
     engine_->start_polling();
-    loading_ = false;
     return !engine_->closing();
 }
 
@@ -701,8 +699,9 @@ void Lcd2::changeEvent(QEvent* e) {
 // ================================================================ closing
 
 WindowPlace Lcd2::place() const {
+    // The height as the window is opened with it again (its frame added).
     const QRect g = frameGeometry();
-    return {px_to_twips(g.x()), px_to_twips(g.y()), px_to_twips(g.height())};
+    return {px_to_twips(g.x()), px_to_twips(g.y()), px_to_twips(height()) + kFrameHeight};
 }
 
 void Lcd2::closeEvent(QCloseEvent* e) {

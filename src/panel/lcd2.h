@@ -130,7 +130,6 @@ class Lcd2 : public QMainWindow {
     QPointer<States2> states2_;
     QPointer<States2> leaving_states2_;
     bool panel_unloading_ = false;
-    bool loading_ = false;
 };
 
 // Screen size in twips.

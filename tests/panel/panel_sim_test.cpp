@@ -410,6 +410,25 @@ TEST_F(PanelWindowOnScanner, VfoIniWrittenOnCloseAndReadBack) {
     EXPECT_TRUE(again.engine().option(1));
 }
 
+TEST_F(PanelWindowOnScanner, PlaceAndHeightKeptWithVpos) {
+    scanner(sim::Model::BC250D);
+    cfg().vpos = 1;
+    write_program_file(QStringLiteral("vfo.ini"),
+                       "[pos]\r\nleft=1500\r\ntop=900\r\nheight=6000\r\n");
+    Lcd2& w = open_window();
+    EXPECT_EQ(w.pos(), QPoint(twips_to_px(1500), twips_to_px(900)));
+    const int height = w.height();
+    w.close();
+    let_go();
+    Lcd2& again = open_window();
+    EXPECT_EQ(again.height(), height);  // the same height again, not less
+    again.close();
+    let_go();
+    write_program_file(QStringLiteral("vfo.ini"), "[pos]\r\nheight=9000\r\n");
+    Lcd2& tall = open_window();
+    EXPECT_EQ(tall.height(), tall.maximumHeight());  // at most 8700 twips with its frame
+}
+
 TEST_F(PanelWindowOnScanner, ClosingWhileTheWatchdogWaitsFreesNothingUnderIt) {
     scanner(sim::Model::BC250D);
     Lcd2& w = open_window();
