@@ -1,7 +1,7 @@
 // The control panel's side of the scanner: the status polls ("SQ", "SG",
 // "MD", "AT", "IS", "TB"), the display of what the scanner is doing (drawn
-// after every key and set command, read by "LCD"), VFO tuning ("RF") and the
-// search range settings ("LL", "LU", "TA S ").
+// after every key and set command, read by "LCD") and VFO tuning ("RF"). The
+// search range settings of a search start are sim/cmd_search.cpp's.
 #include "sim/panel.h"
 
 #include "sim/commands.h"
@@ -116,13 +116,6 @@ Handler exact(const char* command, std::function<QByteArray(Scanner&)> reply) {
     };
 }
 
-// Eight digits, a blank and the bank letter J.
-std::optional<QByteArray> limit(const QByteArray& cmd) {
-    const QByteArray digits = cmd.mid(2, 8);
-    if (cmd.size() != 12 || !all_digits(digits) || cmd.mid(10) != " J") return std::nullopt;
-    return digits;
-}
-
 }  // namespace
 
 KYV_SIM_FEATURE(panel, f) {
@@ -160,23 +153,6 @@ KYV_SIM_FEATURE(panel, f) {
         s.menu = MenuState{};
         s.mode = "HOLD";
         draw_panel_display(s);
-        return Answer::ok();
-    });
-    f.command("LL", [](Scanner& s, const QByteArray& cmd) {
-        const auto d = limit(cmd);
-        if (!d) return Answer::err();
-        panel_scene(s).search_low = *d;
-        return Answer::ok();
-    });
-    f.command("LU", [](Scanner& s, const QByteArray& cmd) {
-        const auto d = limit(cmd);
-        if (!d) return Answer::err();
-        panel_scene(s).search_high = *d;
-        return Answer::ok();
-    });
-    f.command("TA S ", [](Scanner& s, const QByteArray& cmd) {
-        if (!cmd.startsWith("TA S J")) return Answer::pass();
-        panel_scene(s).search_tag = cmd.mid(7, 16);
         return Answer::ok();
     });
     f.on_key([](Scanner& s, const Key& k) {

@@ -40,8 +40,6 @@ struct PanelScene {
     int trunk_bank = 0;   // 1..10 while trunking
     bool muted = false;
     QByteArray scan_lists = "ABCDEFGHIJ";
-    // What a search start set.
-    QByteArray search_low, search_high, search_tag;
     // The key walk.
     QByteArray last_mode;
     bool search_hold = false;

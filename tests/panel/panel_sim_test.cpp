@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/serialport.h"
 #include "platform/twips.h"
+#include "sim/keypad.h"
 #include "sim/panel.h"
 #include "support/sim_fixture.h"
 
@@ -305,7 +306,10 @@ TEST_F(PanelOnScanner, SearchRangeStartAt9600BaudPausesWithoutPolls) {
     ASSERT_FALSE(after.isEmpty());
     EXPECT_EQ(after.first(), "LCD");
     sim_->with_scanner([](sim::Scanner& s) {
-        EXPECT_EQ(sim::panel_scene(s).search_low, "01180000");
+        const sim::SearchBank& j = s.feature_state<sim::SearchBanks>().banks[9];
+        EXPECT_EQ(j.lower, "01180000");
+        EXPECT_EQ(j.upper, "01360000");
+        EXPECT_EQ(j.tag, "AIR");
         EXPECT_EQ(s.search_banks, "J");
     });
 }

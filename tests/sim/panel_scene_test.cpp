@@ -107,7 +107,7 @@ TEST(PanelScene, TrunkIdsAndTones) {
     EXPECT_TRUE(ask(s, "LCD").contains("LCD3 [DCS     023     ][###   ###       ]"));
 }
 
-TEST(PanelScene, VfoTuneAndSearchSettings) {
+TEST(PanelScene, VfoTune) {
     Scanner s(Model::UBC3300);
     s.fill_sample();
     EXPECT_TRUE(ask(s, "MA999").startsWith("C999"));
@@ -115,13 +115,6 @@ TEST(PanelScene, VfoTuneAndSearchSettings) {
     EXPECT_EQ(ask(s, "RF0145500"), "ERR");
     EXPECT_EQ(ask(s, "MD"), "MD01");
     EXPECT_EQ(row(s, 2).left(9), " 145.5000");
-    EXPECT_EQ(ask(s, "LL01180000 J"), "OK");
-    EXPECT_EQ(ask(s, "LU01360000 J"), "OK");
-    EXPECT_EQ(ask(s, "LL0118000 J"), "ERR");
-    EXPECT_EQ(ask(s, "TA S J AIR"), "OK");
-    EXPECT_EQ(panel_scene(s).search_low, "01180000");
-    EXPECT_EQ(panel_scene(s).search_high, "01360000");
-    EXPECT_EQ(panel_scene(s).search_tag, "AIR");
 }
 
 }  // namespace
