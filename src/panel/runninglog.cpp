@@ -1,15 +1,8 @@
 #include "panel/runninglog.h"
 
-namespace kyv::panel {
+#include "platform/textfile.h"
 
-namespace {
-QByteArray eight_bit(const QString& text) {
-    QByteArray out = text.toLatin1();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i].unicode() > 255) out[i] = '?';
-    return out;
-}
-}  // namespace
+namespace kyv::panel {
 
 bool RunningLog::open(const QString& path) {
     close();
@@ -33,7 +26,7 @@ void RunningLog::close() {
 
 bool RunningLog::write(const QString& line) {
     if (!file_) return false;
-    const QByteArray bytes = eight_bit(line) + "\r\n";
+    const QByteArray bytes = encode_8bit(line) + "\r\n";
     if (file_->write(bytes) != bytes.size() || !file_->flush()) {
         error_ = file_->errorString();
         close();
