@@ -56,18 +56,4 @@ void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_chec
     window.show_modal();
 }
 
-void virtual_control(const PanelControl& panel) {
-    State& s = state();
-    if (panel.panel_exists && panel.panel_exists()) {
-        if (panel.raise_panel) panel.raise_panel();
-        return;
-    }
-    if (s.cfg.vcm == 0) {
-        if (panel.minimise_main) panel.minimise_main();
-    } else {
-        s.panel_open = 1;
-    }
-    if (panel.show_panel) panel.show_panel();
-}
-
 }  // namespace kyv

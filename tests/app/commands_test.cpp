@@ -25,6 +25,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
@@ -282,12 +283,6 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "impadv",
-        "imp_ic2",
-        "imp_trtags",
-        "expcsv",
-        "menuprint",
-        "imp_csv",
         "tabundo",
         "tab_cut",
         "tab_copy",
@@ -315,7 +310,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "runband2",
         "center_tags",
         "rem_space",
-        "vc",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -327,7 +321,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     // Their toolbar buttons and pop-up items with them.
     for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 24, 29, 30})
+    for (int n : {8, 9, 10, 12, 13, 15, 16, 18, 29, 30})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
         if (!a->isSeparator() && a->objectName() != QLatin1String("easypopup"))
@@ -338,8 +332,9 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
          {"menunew",     "tabopen",   "savenu",   "tabsaveas",    "open_780file", "catch",
           "exit_tab",    "mnu_toolb", "restable", "fd_curbank",   "fd_allbanks",  "find_duplisub",
           "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
-          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset",     "menread",
-          "memsend"})
+          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset",     "impadv",
+          "imp_ic2",     "imp_trtags", "expcsv",  "menuprint",    "imp_csv",      "menread",
+          "memsend",     "vc"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     // The memory tools.
     for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
@@ -347,10 +342,10 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     for (int n : {1, 3, 4, 12, 13, 23, 27, 28, 30, 31})
         EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {4, 6, 17, 19, 21, 22, 26, 27})
+    for (int n : {1, 3, 4, 6, 17, 19, 21, 22, 26, 27})
         EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
-    // A disabled item's key does nothing.
-    key(Qt::Key_F12);
+    // A disabled item's key does nothing (Fill Down).
+    key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
 }
 
@@ -592,7 +587,7 @@ TEST_F(Commands, WebCatcher) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->isModal());
-    EXPECT_FALSE(panel->command1()->isEnabled());  // the import window is not built
+    EXPECT_TRUE(panel->command1()->isEnabled());  // the advanced import takes the clipboard
     EXPECT_EQ(panel->command1()->text(), QStringLiteral("Press To Import"));
     click(2, 4);  // "WebCatcher": the same panel comes forward
     EXPECT_EQ(w->web_catcher(), panel);
@@ -810,11 +805,15 @@ TEST_F(Commands, SmallTimers) {
     w->Timer5->fire();
     EXPECT_EQ(s.abort_flag, 0);
     EXPECT_FALSE(w->Timer5->enabled());
-    // Timer6: fires once.
+    // Timer6: fires once; the control panel it opens closes again.
     s.cfg.vstart = 1;
     w->Timer6->set_enabled(true);
     w->Timer6->fire();
     EXPECT_FALSE(w->Timer6->enabled());
+    EXPECT_EQ(s.panel_open, 1);
+    panel::close_panel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.panel_open, 0);
 }
 
 // ---------------------------------------------------------------- Options

@@ -1,5 +1,5 @@
-// The main window's scanner commands that open the transfer window and the
-// panel, without the main window.
+// The main window's scanner commands that open the transfer window, without
+// the main window.
 #include "link/transfermenu.h"
 
 #include "link/transfer_fixture.h"
@@ -133,40 +133,6 @@ TEST_F(TransferMenu, SendChecksTheBandPlanFirstWhenAsked) {
     ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) { return 0; });
     send_to_scanner(nullptr, [&] { ++checks; });
     EXPECT_EQ(checks, 1);
-}
-
-TEST_F(TransferMenu, VirtualControl) {
-    State& s = state();
-    QStringList calls;
-    bool exists = false;
-    PanelControl panel;
-    panel.panel_exists = [&] { return exists; };
-    panel.raise_panel = [&] { calls << "raise"; };
-    panel.minimise_main = [&] { calls << "minimise"; };
-    panel.show_panel = [&] {
-        calls << "show";
-        s.panel_open = 1;
-    };
-    virtual_control(panel);
-    EXPECT_EQ(calls, QStringList({"minimise", "show"}));
-    // Run again while the panel is open: it comes to the front and stays
-    // registered as open.
-    exists = true;
-    calls.clear();
-    virtual_control(panel);
-    EXPECT_EQ(calls, QStringList({"raise"}));
-    EXPECT_EQ(s.panel_open, 1);
-
-    exists = false;
-    s.panel_open = 0;
-    cfg().vcm = 1;
-    calls.clear();
-    panel.show_panel = [&] {
-        calls << "show";
-        EXPECT_EQ(s.panel_open, 1);
-    };
-    virtual_control(panel);
-    EXPECT_EQ(calls, QStringList({"show"}));
 }
 
 }  // namespace
