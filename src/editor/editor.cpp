@@ -54,6 +54,9 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.installEventFilter(this);
 
     c_.Text1->installEventFilter(this);
+    // The tone list's box, and the list that hands it the key checks.
+    c_.ctc->installEventFilter(this);
+    if (c_.ctc->lineEdit()) c_.ctc->lineEdit()->installEventFilter(this);
     connect(c_.Text1, &QLineEdit::textChanged, this,
             [this](const QString& text) { c_.Label1->set_caption(QString::number(text.size())); });
     for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo})
@@ -406,7 +409,13 @@ void Editor::text1_key_press(int& ascii) {
             qsizetype lead = 0;
             while (lead < t.size() && t[lead] == u' ') ++lead;
             t.remove(0, lead);
-            if (val(t) != 0) enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5);
+            if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
+                // The band defaults moved the cursor, and the edit bar took
+                // the cell's old text on the way back; the box shows the
+                // frequency written, so that a second Enter writes it again
+                // rather than the old one.
+                box->setText(grid().text());
+            }
         }
         return;
     }
@@ -424,9 +433,9 @@ void Editor::enter_tag(const QString& tag) {
     fill_tag_combos();
 }
 
-void Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster_a) {
+bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster_a) {
     const auto result = accept_frequency(text, entry_settings(path, raster_a), band_step_);
-    if (!result) return;
+    if (!result) return false;
     FlexGrid& g = grid();
     const int row = g.row();
     if (result->band) write_band_defaults(*result->band);
@@ -435,6 +444,7 @@ void Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
     }
     write_selection(g, result->text);
     fil_defdata(g);
+    return result->band.has_value();
 }
 
 // The band's mode and step go into the row's cells through the cursor, which
@@ -507,7 +517,9 @@ bool Editor::is_window_shortcut(const QKeyEvent& key) const {
 bool Editor::eventFilter(QObject* watched, QEvent* event) {
     const bool is_grid = watched == c_.memtabel;
     const bool is_text = watched == c_.Text1;
-    if (!is_grid && !is_text) return false;
+    const bool is_tone_box =
+        watched == c_.ctc || (c_.ctc->lineEdit() && watched == c_.ctc->lineEdit());
+    if (!is_grid && !is_text && !is_tone_box) return false;
     if (event->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(event);
         // In the grid, Ctrl+D and Ctrl+U shift channels (Ctrl+D is Fill Down

@@ -121,8 +121,9 @@ class Editor : public QObject {
     void step_list(ListCombo* list, int delta);
     void mark_changed();
     // Frequency acceptance into the selected cells, with the band defaults,
-    // the step marks and the default channel data of the current row.
-    void enter_frequency(const QString& text, EntryPath path, RasterA raster_a);
+    // the step marks and the default channel data of the current row. True
+    // when the band defaults moved the cursor.
+    bool enter_frequency(const QString& text, EntryPath path, RasterA raster_a);
     void write_band_defaults(const BandDefaults& band);
     // Enter's move: to the row after the selection's end row.
     void move_below_selection();

@@ -104,6 +104,8 @@ TEST_F(Keys, MenuKeysRunTheirItemsFromTheGridAndTheEditBox) {
     EXPECT_EQ(cell(3, code::kMode), QStringLiteral("FM"));  // not "AM"
     press(w->Text1, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     EXPECT_EQ(select_alls, 2);
+    press(w->ctc->lineEdit(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(select_alls, 3);
 }
 
 TEST_F(Keys, DeleteBlanksTheSelectionWithoutAQuestion) {

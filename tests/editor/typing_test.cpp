@@ -219,6 +219,11 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
     enter(w->Text1);
     EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5000"));
     EXPECT_EQ(cell(3, code::kMode), QStringLiteral("FM"));
+    // The box shows what was written, and a second Enter keeps it.
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("146.5000"));
+    EXPECT_FALSE(w->Text1->isHidden());
+    enter(w->Text1);
+    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5000"));
 
     // Nothing for a box that reads as 0.
     w->Text1->setText(QStringLiteral("Empty"));
