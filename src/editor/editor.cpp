@@ -92,9 +92,9 @@ void Editor::setup_editbar() {
     if (g.col_sel() != g.col()) return;  // no editor for several columns
     if (g.col() == 0) return;
     const int c = column_field();
-    if (c_.menu_fs) c_.menu_fs->setEnabled(c == code::kTag);
-    if (c == code::kFreq || c == code::kTag || c == code::kDelay || c == code::kPlDpl ||
-        c == code::kStep) {
+    if (c_.menu_fs) c_.menu_fs->setEnabled(c == fld::kTag);
+    if (c == fld::kFreq || c == fld::kTag || c == fld::kDelay || c == fld::kPlDpl ||
+        c == fld::kStep) {
         setup_text_editors(c);
     } else {
         setup_value_buttons(c);
@@ -137,10 +137,10 @@ void Editor::setup_text_editors(int c) {
     };
 
     switch (c) {
-        case code::kFreq:
+        case fld::kFreq:
             show_text(1755, 10);
             break;
-        case code::kTag: {
+        case fld::kTag: {
             show_text(2000, 17);
             const int right = t->x() + t->width();
             c_.Label1->move(right + twips_to_px(200), c_.Label1->y());
@@ -155,13 +155,13 @@ void Editor::setup_text_editors(int c) {
             }
             break;
         }
-        case code::kStep:
+        case fld::kStep:
             mark_entry(c_.combostep, c_.step2);
             break;
-        case code::kPlDpl:
+        case fld::kPlDpl:
             mark_entry(c_.ctc, c_.ctc2);
             break;
-        case code::kDelay: {
+        case fld::kDelay: {
             c_.offsetcombo->move(t->x(), c_.offsetcombo->y());
             c_.offsetcombo->show();
             const int count = c_.off2->list_count();
@@ -312,11 +312,11 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     if (const auto v = key_value(c, key)) write_selection(g, *v);
     if (key == Qt::Key_Space) {
         const int delta = shift ? -1 : 1;
-        if (c == code::kStep) step_list(c_.combostep, delta);
-        if (c == code::kPlDpl) step_list(c_.ctc, delta);
-        if (c == code::kDelay) step_list(c_.offsetcombo, delta);
+        if (c == fld::kStep) step_list(c_.combostep, delta);
+        if (c == fld::kPlDpl) step_list(c_.ctc, delta);
+        if (c == fld::kDelay) step_list(c_.offsetcombo, delta);
     }
-    if (c == code::kPlDpl && !shift && (mods & Qt::KeypadModifier)) {
+    if (c == fld::kPlDpl && !shift && (mods & Qt::KeypadModifier)) {
         if (key == Qt::Key_Plus) step_list(c_.ctc, 10);
         if (key == Qt::Key_Minus) step_list(c_.ctc, -10);
     }
@@ -326,9 +326,9 @@ void Editor::dbl_click() {
     mark_changed();
     const int c = column_field();
     if (value_buttons_shown()) toggle_cell();
-    if (c == code::kStep) step_list(c_.combostep, 1);
-    if (c == code::kPlDpl && !c_.ctc->isHidden()) step_list(c_.ctc, 1);
-    if (c == code::kDelay) step_list(c_.offsetcombo, 1);
+    if (c == fld::kStep) step_list(c_.combostep, 1);
+    if (c == fld::kPlDpl && !c_.ctc->isHidden()) step_list(c_.ctc, 1);
+    if (c == fld::kDelay) step_list(c_.offsetcombo, 1);
 }
 
 // ================================================================= typing
@@ -336,7 +336,7 @@ void Editor::dbl_click() {
 void Editor::key_press(int& ascii) {
     FlexGrid& g = grid();
     const int c = column_field();
-    if (c == code::kFreq) {
+    if (c == fld::kFreq) {
         if (ascii == 8) {
             QString t = g.text();
             if (!t.isEmpty()) {
@@ -367,7 +367,7 @@ void Editor::key_press(int& ascii) {
         } else {
             ascii = 0;
         }
-    } else if (c == code::kTag) {
+    } else if (c == fld::kTag) {
         if (ascii == 8) {
             QString t = g.text();
             if (!t.isEmpty()) {
@@ -386,7 +386,7 @@ void Editor::key_press(int& ascii) {
         } else {
             write_selection(g, g.text() + QChar(ascii));
         }
-    } else if (c == code::kPlDpl && (ascii == 'l' || ascii == 'L')) {
+    } else if (c == fld::kPlDpl && (ascii == 'l' || ascii == 'L')) {
         QString t = g.text();
         if (t.isEmpty() || t == QLatin1String("None") || t.size() < 3) return;
         t = t.startsWith(u'-') ? t.mid(1) : QStringLiteral("-") + t;
@@ -400,11 +400,11 @@ void Editor::text1_key_press(int& ascii) {
     QLineEdit* box = c_.Text1;
     if (ascii == 13) {
         ascii = 0;
-        if (c == code::kTag) {
+        if (c == fld::kTag) {
             if (box->text().size() > 16) box->setText(box->text().left(16));
             enter_tag(box->text());
             write_selection(grid(), box->text());
-        } else if (c == code::kFreq) {
+        } else if (c == fld::kFreq) {
             QString t = box->text();
             qsizetype lead = 0;
             while (lead < t.size() && t[lead] == u' ') ++lead;
@@ -419,9 +419,9 @@ void Editor::text1_key_press(int& ascii) {
         }
         return;
     }
-    if (c == code::kFreq) {
+    if (c == fld::kFreq) {
         if (!(ascii <= 10 || ascii == '-' || ascii == '.' || is_digit(ascii))) ascii = 0;
-    } else if (c == code::kTag && ascii != 8) {
+    } else if (c == fld::kTag && ascii != 8) {
         if ((ascii >= 9 && ascii <= 31) || ascii == '"' || ascii > 126 || box->text().size() > 16)
             ascii = 0;
     }
@@ -440,7 +440,7 @@ bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
     const int row = g.row();
     if (result->band) write_band_defaults(*result->band);
     if (!result->step_mark.isEmpty()) {
-        g.set_text_matrix(row, family_column(code::kStep, state().bc785d), result->step_mark);
+        g.set_text_matrix(row, family_column(fld::kStep, state().bc785d), result->step_mark);
     }
     write_selection(g, result->text);
     fil_defdata(g);
@@ -451,12 +451,12 @@ bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
 // ends on the frequency cell of the row as the whole selection.
 void Editor::write_band_defaults(const BandDefaults& band) {
     FlexGrid& g = grid();
-    if (column_field() != code::kFreq) return;
+    if (column_field() != fld::kFreq) return;
     const int row = g.row();
     const int bc785d = state().bc785d;
-    move_cursor(g, row, family_column(code::kMode, bc785d));
+    move_cursor(g, row, family_column(fld::kMode, bc785d));
     if (!band.mode.isEmpty()) g.set_text(band.mode);
-    move_cursor(g, row, family_column(code::kStep, bc785d));
+    move_cursor(g, row, family_column(fld::kStep, bc785d));
     if (!band.step.isEmpty()) g.set_text(band.step);
     move_cursor(g, row, 1);
 }

@@ -11,12 +11,12 @@ int field_code_of(const QString& caption) {
     for (std::size_t i = 0; i < captions.size(); ++i) {
         if (!captions[i].isEmpty() && captions[i] == caption) return static_cast<int>(i);
     }
-    return code::kNone;
+    return 0;
 }
 
 int column_field(int col) {
     const auto& captions = state().grid_caption;
-    if (col < 1 || col >= static_cast<int>(captions.size())) return code::kNone;
+    if (col < 1 || col >= static_cast<int>(captions.size())) return 0;
     return field_code_of(captions[static_cast<std::size_t>(col)]);
 }
 
@@ -33,44 +33,44 @@ int family_column(int code, int bc785d) {
 }
 
 bool is_onoff_field(int c) {
-    return c == code::kTrunk || c == code::kRecord || c == code::kBeep || c == code::kLockout ||
-           c == code::kAtten;
+    return c == fld::kTrunk || c == fld::kRecord || c == fld::kBeep || c == fld::kLockout ||
+           c == fld::kAtten;
 }
 
 QString column_help_text(int c) {
     const QString toggle = QStringLiteral("Use double click or spacebar to toggle between Off/On");
     switch (c) {
-        case code::kFreq:
+        case fld::kFreq:
             return QStringLiteral("Enter frequency. Use <ENTER> to jump to next channel.");
-        case code::kTag:
+        case fld::kTag:
             return QStringLiteral(
                 "Enter tag. Maximum 16 characters are stored. Tip: you can also use special "
                 "characters like ? + { } [ ] _ | ");
-        case code::kTrunk:
+        case fld::kTrunk:
             return toggle + QStringLiteral(". Set to ON when frequency is part of trunk system");
-        case code::kDelay:
+        case fld::kDelay:
             return QStringLiteral(
                 "Select from list or use double click/spacebar to scroll the list. Sets wait time "
                 "before scanner resumes");
-        case code::kRecord:
+        case fld::kRecord:
             return toggle +
                    QStringLiteral(". This option will activate the record output of your scanner.");
-        case code::kBeep:
+        case fld::kBeep:
             return toggle + QStringLiteral(
                                 ". Beep alert will sound a beep when scanner stops at this "
                                 "channel");
-        case code::kPlDpl:
+        case fld::kPlDpl:
             return QStringLiteral(
                 "Select from list or use double click/spacebar to scroll up the list. TIP: Use "
                 "SHIFT_SPACEBAR for scroll down. Use + / - for fast scroll. Use L for lockout.");
-        case code::kLockout:
-        case code::kAtten:
+        case fld::kLockout:
+        case fld::kAtten:
             return toggle;
-        case code::kMode:
+        case fld::kMode:
             return QStringLiteral(
                 "Use double click/spacebar to change mode or select from list in top frame. "
                 "Shortcuts: W=WFM N=NFM A=AM F=FM");
-        case code::kStep:
+        case fld::kStep:
             return QStringLiteral(
                 "Select from list or use double click/spacebar to scroll the list.");
         default:

@@ -9,25 +9,16 @@
 
 #include <QString>
 
+#include "memory/tables.h"
+
 namespace kyv {
 
 class FlexGrid;
 
-namespace code {
-inline constexpr int kNone = 0;
-inline constexpr int kFreq = 1;
-inline constexpr int kTag = 2;
-inline constexpr int kTrunk = 3;
-inline constexpr int kDelay = 5;
-inline constexpr int kRecord = 6;
-inline constexpr int kBeep = 7;
-inline constexpr int kPlDpl = 8;
-inline constexpr int kLockout = 9;
-inline constexpr int kAtten = 10;
-inline constexpr int kMode = 11;
-inline constexpr int kStep = 12;
-inline constexpr int kComments = 13;
-}  // namespace code
+// Field codes go by the numbers of the memory fields (fld::kFreq ..
+// fld::kStep); fld::kRecord (6) names the Record column of the BC785D
+// family, which shows memory field 4. The comment has a code of its own.
+inline constexpr int kCommentsCode = 13;
 
 // The field code of a caption: the first non-empty entry of `column_caption`
 // (0..15) that equals it; 0 when none does.

@@ -12,22 +12,22 @@ std::optional<int> default_item_column(int item, int bc785d) {
     int field = 0;
     switch (item) {
         case defitem::kTrunk:
-            field = code::kTrunk;
+            field = fld::kTrunk;
             break;
         case defitem::kDelay:
-            field = code::kDelay;
+            field = fld::kDelay;
             break;
         case defitem::kBeep:
-            field = code::kBeep;
+            field = fld::kBeep;
             break;
         case defitem::kLockout:
-            field = code::kLockout;
+            field = fld::kLockout;
             break;
         case defitem::kAtten:
-            field = code::kAtten;
+            field = fld::kAtten;
             break;
         case defitem::kRecord:
-            field = code::kRecord;
+            field = fld::kRecord;
             break;
         default:
             return std::nullopt;

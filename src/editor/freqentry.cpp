@@ -19,26 +19,6 @@ bool multiple_of(double whole_number, double step) {
     return std::fmod(whole_number, step) == 0;
 }
 
-// True when `text` is one number and nothing else (blanks in front allowed).
-bool is_number_alone(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= u'0' && c <= u'9') {
-            ++digits;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
-}
-
 // The scanners' limits: 25 to 1300 MHz without 512..806 and 960..1240.
 QString clamp(QString t) {
     if (whole(val(t)) < 25) t = QStringLiteral("25");

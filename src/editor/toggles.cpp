@@ -10,7 +10,7 @@ std::optional<QString> whole_column_value(int field_code, const QString& row2) {
     if (is_onoff_field(field_code)) {
         return row2 == QLatin1String("Off") ? QStringLiteral("On") : QStringLiteral("Off");
     }
-    if (field_code == code::kMode) {
+    if (field_code == fld::kMode) {
         if (row2 == QLatin1String("FM")) return QStringLiteral("WFM");
         if (row2 == QLatin1String("WFM")) return QStringLiteral("NFM");
         return QStringLiteral("FM");  // after "AM", "NFM" and anything else
@@ -32,7 +32,7 @@ std::optional<QString> key_value(int field_code, int key) {
                 return std::nullopt;
         }
     }
-    if (field_code == code::kMode) {
+    if (field_code == fld::kMode) {
         switch (key) {
             case Qt::Key_F:
             case Qt::Key_M:

@@ -78,7 +78,7 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     EXPECT_TRUE(w->Label1->isHidden());
     EXPECT_FALSE(w->action(QStringLiteral("menu_fs"))->isEnabled());
 
-    set_cell(3, code::kTag, QStringLiteral("Harbour"));
+    set_cell(3, fld::kTag, QStringLiteral("Harbour"));
     click(3, 2);
     EXPECT_EQ(w->Text1->width(), twips_to_px(2000));
     EXPECT_EQ(w->Text1->maxLength(), 17);
@@ -104,7 +104,7 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     w->bankcombo[0]->setCurrentIndex(0);
     emit w->bankcombo[0]->activated(0);
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Tower"));
-    EXPECT_EQ(cell(4, code::kTag), QString());
+    EXPECT_EQ(cell(4, fld::kTag), QString());
 
     // The Dummy bank has no list of its own.
     w->tabbed1->set_tab(10);
@@ -115,88 +115,88 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
 
 TEST_F(EditBar, ListsKeepTheirEntryForTextsNotInTheListAndForSeveralRows) {
     start_model(1, 0, 0);
-    const int step = col_of(code::kStep);
-    set_cell(3, code::kStep, QStringLiteral("12.5"));
-    set_cell(4, code::kStep, QStringLiteral("33"));
+    const int step = col_of(fld::kStep);
+    set_cell(3, fld::kStep, QStringLiteral("12.5"));
+    set_cell(4, fld::kStep, QStringLiteral("33"));
     click(3, step);
     EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
     click(4, step);
     EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
-    for (int r = 5; r <= 7; ++r) set_cell(r, code::kStep, QStringLiteral("50.0"));
+    for (int r = 5; r <= 7; ++r) set_cell(r, fld::kStep, QStringLiteral("50.0"));
     for (int r = 5; r <= 7; ++r) key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(sel(), QStringLiteral("4,%1-7,%1").arg(step));
     EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
-    EXPECT_EQ(cell(5, code::kStep), QStringLiteral("50.0"));
+    EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("50.0"));
 
     // Delay: "3" reads as a number of no entry; a blank cell takes the empty
     // last entry.
-    const int delay = col_of(code::kDelay);
-    set_cell(3, code::kDelay, QStringLiteral("Inf."));
-    set_cell(4, code::kDelay, QStringLiteral("3"));
+    const int delay = col_of(fld::kDelay);
+    set_cell(3, fld::kDelay, QStringLiteral("Inf."));
+    set_cell(4, fld::kDelay, QStringLiteral("3"));
     click(3, delay);
     EXPECT_EQ(w->offsetcombo->currentText(), QStringLiteral("Inf."));
     click(4, delay);
     EXPECT_EQ(w->offsetcombo->currentText(), QStringLiteral("Inf."));
-    EXPECT_EQ(cell(4, code::kDelay), QStringLiteral("3"));
+    EXPECT_EQ(cell(4, fld::kDelay), QStringLiteral("3"));
     click(6, delay);
     EXPECT_EQ(w->offsetcombo->list_index(), w->offsetcombo->list_count() - 1);
-    EXPECT_EQ(cell(6, code::kDelay), QString());
+    EXPECT_EQ(cell(6, fld::kDelay), QString());
 }
 
 TEST_F(EditBar, ValueButtonWritesTheModeColumnOfTheSelectedRows) {
     start_model(0, 0, 0);
-    const int mode = col_of(code::kMode);
-    for (int r = 4; r <= 10; ++r) set_cell(r, code::kMode, QStringLiteral("FM"));
-    set_cell(5, code::kStep, QStringLiteral("5.0"));
+    const int mode = col_of(fld::kMode);
+    for (int r = 4; r <= 10; ++r) set_cell(r, fld::kMode, QStringLiteral("FM"));
+    set_cell(5, fld::kStep, QStringLiteral("5.0"));
     drag(5, mode, 9, mode);
     EXPECT_EQ(buttons(), QStringList({"AM", "FM", "WFM", "NFM"}));
     key(Qt::Key_Right, Qt::ShiftModifier);  // the selection reaches into the step column
     state().datachanged = 0;
     w->option3d1[3]->click();
     for (int r = 4; r <= 10; ++r)
-        EXPECT_EQ(cell(r, code::kMode), r >= 5 && r <= 9 ? "NFM" : "FM") << r;
-    EXPECT_EQ(cell(5, code::kStep), QStringLiteral("5.0"));
+        EXPECT_EQ(cell(r, fld::kMode), r >= 5 && r <= 9 ? "NFM" : "FM") << r;
+    EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("5.0"));
     EXPECT_EQ(sel(), QStringLiteral("5,%1-9,%1").arg(mode));
     EXPECT_EQ(state().datachanged, 1);
     EXPECT_EQ(buttons(), QStringList({"AM", "FM", "WFM", "[NFM]"}));
 
     w->tabbed1->set_tab(10);
-    set_cell(2, code::kMode, QStringLiteral("FM"));
+    set_cell(2, fld::kMode, QStringLiteral("FM"));
     click(2, mode);
     state().datachanged = 0;
     w->option3d1[0]->click();
-    EXPECT_EQ(cell(2, code::kMode), QStringLiteral("AM"));
+    EXPECT_EQ(cell(2, fld::kMode), QStringLiteral("AM"));
     EXPECT_EQ(state().datachanged, 0);
 }
 
 TEST_F(EditBar, ListPicksWriteEverySelectedCell) {
     start_model(0, 0, 0);
-    const int step = col_of(code::kStep);
+    const int step = col_of(fld::kStep);
     drag(1, step, 3, step);
     state().datachanged = 0;
     const int i = w->combostep->findText(QStringLiteral("25.0"));
     w->combostep->setCurrentIndex(i);
     emit w->combostep->activated(i);
-    EXPECT_EQ(cell(1, code::kStep) + cell(2, code::kStep) + cell(3, code::kStep),
+    EXPECT_EQ(cell(1, fld::kStep) + cell(2, fld::kStep) + cell(3, fld::kStep),
               QStringLiteral("25.025.025.0"));
-    EXPECT_EQ(cell(4, code::kStep), QString());
+    EXPECT_EQ(cell(4, fld::kStep), QString());
     EXPECT_EQ(state().datachanged, 0);
 
-    const int tone = col_of(code::kPlDpl);
+    const int tone = col_of(fld::kPlDpl);
     drag(1, tone, 2, tone);
     w->ctc->setCurrentIndex(2);
     emit w->ctc->activated(2);
-    EXPECT_EQ(cell(2, code::kPlDpl), QStringLiteral("71.9"));
-    const int delay = col_of(code::kDelay);
+    EXPECT_EQ(cell(2, fld::kPlDpl), QStringLiteral("71.9"));
+    const int delay = col_of(fld::kDelay);
     drag(1, delay, 2, delay);
     w->offsetcombo->setCurrentIndex(1);
     emit w->offsetcombo->activated(1);
-    EXPECT_EQ(cell(2, code::kDelay), QStringLiteral("2"));
+    EXPECT_EQ(cell(2, fld::kDelay), QStringLiteral("2"));
 }
 
 TEST_F(EditBar, DragOverSeveralColumnsHidesTheEditor) {
     start_model(0, 0, 0);
-    const int mode = col_of(code::kMode);
+    const int mode = col_of(fld::kMode);
     mouse(QEvent::MouseButtonPress, 3, mode, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(w->frame3d3->isHidden());
     mouse(QEvent::MouseMove, 3, mode + 1, Qt::NoButton, Qt::LeftButton);
@@ -213,7 +213,7 @@ TEST_F(EditBar, NothingChangesWhileTheWindowLoads) {
     start_model(0, 0, 0);
     click(3, 1);
     state().loading = 1;
-    select(3, col_of(code::kMode));
+    select(3, col_of(fld::kMode));
     ed().setup_editbar();
     EXPECT_FALSE(w->Text1->isHidden());
     EXPECT_TRUE(w->frame3d3->isHidden());
@@ -228,17 +228,17 @@ TEST_F(EditBar, ColumnHelpAndChannelsOfTheSelection) {
     click(7, 2);
     EXPECT_EQ(w->StatusBar1->panel_text(5), QStringLiteral("207"));
     EXPECT_EQ(w->StatusBar1->panel_text(6), QStringLiteral("207"));
-    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(code::kTag));
+    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(fld::kTag));
     EXPECT_TRUE(w->StatusBar1->panel_text(1).endsWith(u' '));
-    click(3, col_of(code::kRecord));
-    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(code::kRecord));
+    click(3, col_of(fld::kRecord));
+    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(fld::kRecord));
 
     w->tabbed1->set_tab(0);
-    const int mode = col_of(code::kMode);
+    const int mode = col_of(fld::kMode);
     drag(5, mode, 9, mode);
     EXPECT_EQ(w->StatusBar1->panel_text(5), QStringLiteral("5"));
     EXPECT_EQ(w->StatusBar1->panel_text(6), QStringLiteral("9"));
-    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(code::kMode));
+    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(fld::kMode));
     drag(9, mode, 5, mode);
     EXPECT_EQ(w->StatusBar1->panel_text(5), QStringLiteral("9"));
     EXPECT_EQ(w->StatusBar1->panel_text(6), QStringLiteral("5"));
@@ -247,7 +247,7 @@ TEST_F(EditBar, ColumnHelpAndChannelsOfTheSelection) {
     drag(1, 1, 3, 1);
     EXPECT_EQ(w->StatusBar1->panel_text(5), QStringLiteral("1001"));
     EXPECT_EQ(w->StatusBar1->panel_text(6), QStringLiteral("1003"));
-    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(code::kFreq));
+    EXPECT_EQ(w->StatusBar1->panel_text(1), column_help_text(fld::kFreq));
 }
 
 }  // namespace

@@ -14,18 +14,18 @@ TEST_F(EditorCommands, BandplanCheckOfTheCurrentBankAndOfAllBanks) {
     cfg().bandplan = 1;
     state().memdata[1][1][fld::kFreq] = QStringLiteral("0026.0000");
     state().memdata[1][1][fld::kMode] = QStringLiteral("0");
-    set_cell(3, code::kFreq, QStringLiteral("0146.5200"));
-    set_cell(3, code::kMode, QStringLiteral("AM"));
+    set_cell(3, fld::kFreq, QStringLiteral("0146.5200"));
+    set_cell(3, fld::kMode, QStringLiteral("AM"));
     select(3, 1);
     runband1_command(grid());
-    EXPECT_EQ(cell(3, code::kMode), QStringLiteral("FM"));
-    EXPECT_EQ(cell(3, code::kStep), QStringLiteral("5.0"));
+    EXPECT_EQ(cell(3, fld::kMode), QStringLiteral("FM"));
+    EXPECT_EQ(cell(3, fld::kStep), QStringLiteral("5.0"));
     EXPECT_EQ(state().memdata[1][1][fld::kMode], QStringLiteral("0"));
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));
 
-    set_cell(3, code::kMode, QStringLiteral("NFM"));
+    set_cell(3, fld::kMode, QStringLiteral("NFM"));
     runband2_command(grid());
-    EXPECT_EQ(cell(3, code::kMode), QStringLiteral("FM"));
+    EXPECT_EQ(cell(3, fld::kMode), QStringLiteral("FM"));
     EXPECT_EQ(state().memdata[1][1][fld::kMode], QStringLiteral("2"));
     EXPECT_TRUE(grid().visible());
 }

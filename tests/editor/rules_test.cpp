@@ -42,13 +42,13 @@ TEST_F(Rules, FieldCodeOfEachColumn) {
                 EXPECT_EQ(family_column(expected[static_cast<std::size_t>(col)], family), col);
         }
     }
-    EXPECT_EQ(family_column(code::kRecord, 0), 0);
-    EXPECT_EQ(family_column(code::kComments, 1), 0);
+    EXPECT_EQ(family_column(fld::kRecord, 0), 0);
+    EXPECT_EQ(family_column(kCommentsCode, 1), 0);
     state().grid_caption[3] = QStringLiteral("Something");
     EXPECT_EQ(column_field(3), 0);
     state().grid_caption[3].clear();
     EXPECT_EQ(column_field(3), 0);
-    EXPECT_EQ(field_code_of(QStringLiteral("Comments")), code::kComments);
+    EXPECT_EQ(field_code_of(QStringLiteral("Comments")), kCommentsCode);
 }
 
 TEST_F(Rules, ColumnHelpTexts) {
@@ -102,8 +102,8 @@ TEST_F(Rules, WholeColumnToggle) {
     for (const Case& c : cases)
         EXPECT_EQ(whole_column_value(c.code, QLatin1String(c.row2)), QLatin1String(c.next))
             << c.code << " " << c.row2;
-    EXPECT_FALSE(whole_column_value(code::kStep, QStringLiteral("5.0")));
-    EXPECT_FALSE(whole_column_value(code::kFreq, QStringLiteral("Off")));
+    EXPECT_FALSE(whole_column_value(fld::kStep, QStringLiteral("5.0")));
+    EXPECT_FALSE(whole_column_value(fld::kFreq, QStringLiteral("Off")));
 }
 
 TEST_F(Rules, ListSteps) {

@@ -32,14 +32,14 @@ class Typing : public test::EditorWindowTest {
             s.bandplan = static_cast<i16>(c.bandplan);
             s.option11 = static_cast<i16>(c.option11);
             ed().set_band_step({});
-            set_cell(row, code::kMode, QStringLiteral("?"));
-            set_cell(row, code::kStep, QStringLiteral("?"));
+            set_cell(row, fld::kMode, QStringLiteral("?"));
+            set_cell(row, fld::kStep, QStringLiteral("?"));
             click(row, 1);
             type(QLatin1String(c.typed));
             enter();
-            EXPECT_EQ(cell(row, code::kFreq), QLatin1String(c.text));
-            EXPECT_EQ(cell(row, code::kMode), QLatin1String(c.mode));
-            EXPECT_EQ(cell(row, code::kStep), QLatin1String(c.step));
+            EXPECT_EQ(cell(row, fld::kFreq), QLatin1String(c.text));
+            EXPECT_EQ(cell(row, fld::kMode), QLatin1String(c.mode));
+            EXPECT_EQ(cell(row, fld::kStep), QLatin1String(c.step));
             EXPECT_EQ(sel(), QStringLiteral("%1,1-%1,1").arg(row + 1));
             row = row % 90 + 1;
         }
@@ -66,47 +66,47 @@ TEST_F(Typing, FrequencyKeysBuildTheCellText) {
     start_model(0, 0, 0);
     click(3, 1);
     type(QStringLiteral("146a.5x"));  // letters are refused
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146."));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
     // Leaving the cell with an arrow key keeps the text as typed; the next
     // character goes onto the text of the new cell.
     key(Qt::Key_Down);
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146."));
-    set_cell(4, code::kFreq, QStringLiteral("0147.0000"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
+    set_cell(4, fld::kFreq, QStringLiteral("0147.0000"));
     type(QStringLiteral("5"));
-    EXPECT_EQ(cell(4, code::kFreq), QStringLiteral("0147.00005"));
+    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("0147.00005"));
     // The 11th character is refused.
     type(QStringLiteral("9"));
-    EXPECT_EQ(cell(4, code::kFreq), QStringLiteral("0147.00005"));
+    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("0147.00005"));
     // A click: the next character replaces the text.
     click(4, 1);
     type(QStringLiteral("9"));
-    EXPECT_EQ(cell(4, code::kFreq), QStringLiteral("9"));
+    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("9"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    EXPECT_EQ(cell(4, code::kFreq), QString());
+    EXPECT_EQ(cell(4, fld::kFreq), QString());
 }
 
 TEST_F(Typing, EnterOnAnEmptyFrequencyOnlyMovesDown) {
     start_model(0, 0, 0);
-    set_cell(5, code::kFreq, QStringLiteral("Empty"));
+    set_cell(5, fld::kFreq, QStringLiteral("Empty"));
     click(5, 1);
     enter();
-    EXPECT_EQ(cell(5, code::kFreq), QStringLiteral("Empty"));
+    EXPECT_EQ(cell(5, fld::kFreq), QStringLiteral("Empty"));
     EXPECT_EQ(sel(), QStringLiteral("6,1-6,1"));
     enter();
-    EXPECT_EQ(cell(6, code::kFreq), QString());
+    EXPECT_EQ(cell(6, fld::kFreq), QString());
     EXPECT_EQ(sel(), QStringLiteral("7,1-7,1"));
     // Typing over "Empty" replaces it.
     click(5, 1);
     type(QStringLiteral("150"));
-    EXPECT_EQ(cell(5, code::kFreq), QStringLiteral("150"));
+    EXPECT_EQ(cell(5, fld::kFreq), QStringLiteral("150"));
     // Enter on the last row leaves the cursor where it is.
     click(100, 1);
     type(QStringLiteral("150"));
     enter();
-    EXPECT_EQ(cell(100, code::kFreq), QStringLiteral("0150.0000"));
+    EXPECT_EQ(cell(100, fld::kFreq), QStringLiteral("0150.0000"));
     EXPECT_EQ(sel(), QStringLiteral("100,1-100,1"));
 }
 
@@ -120,24 +120,24 @@ TEST_F(Typing, SelectedRowsTakeTheFrequency) {
     grid().set_top_row(1);
     drag(85, 1, 89, 1);
     type(QStringLiteral("146.52"));
-    for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, code::kFreq), QStringLiteral("146.52"));
+    for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, fld::kFreq), QStringLiteral("146.52"));
     enter();
-    for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, code::kFreq), QStringLiteral("0146.5200"));
+    for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, fld::kFreq), QStringLiteral("0146.5200"));
     EXPECT_EQ(sel(), QStringLiteral("90,1-90,1"));
     EXPECT_FALSE(grid().cell_rect(90, 1).isEmpty());
     EXPECT_LE(grid().top_row(), 90);
     // Default data (trunk Off, delay "2", beep, lockout, attenuator Off when
     // no defdata.ini exists) in the current row only.
-    EXPECT_EQ(cell(85, code::kTrunk), QStringLiteral("Off"));
-    EXPECT_EQ(cell(85, code::kDelay), QStringLiteral("2"));
-    EXPECT_EQ(cell(86, code::kTrunk), QString());
+    EXPECT_EQ(cell(85, fld::kTrunk), QStringLiteral("Off"));
+    EXPECT_EQ(cell(85, fld::kDelay), QStringLiteral("2"));
+    EXPECT_EQ(cell(86, fld::kTrunk), QString());
 
     drag(5, 1, 9, 1);
     type(QStringLiteral("146.00625"));
     enter();
-    EXPECT_EQ(cell(9, code::kFreq), QStringLiteral("0146.0062"));
-    EXPECT_EQ(cell(5, code::kStep), QStringLiteral("6.25"));
-    EXPECT_EQ(cell(6, code::kStep), QString());
+    EXPECT_EQ(cell(9, fld::kFreq), QStringLiteral("0146.0062"));
+    EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("6.25"));
+    EXPECT_EQ(cell(6, fld::kStep), QString());
 }
 
 TEST_F(Typing, EnteredFrequencyReachesTheBankOnCommit) {
@@ -153,20 +153,20 @@ TEST_F(Typing, TagKeys) {
     start_model(0, 0, 0);
     click(2, 2);
     type(QStringLiteral("Fire \"Dept\" 123456"));  // the double quotes are refused
-    EXPECT_EQ(cell(2, code::kTag), QStringLiteral("Fire Dept 123456"));  // 16 characters
+    EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 123456"));  // 16 characters
     type(QStringLiteral("78"));  // the 17th character is taken, the 18th refused
-    EXPECT_EQ(cell(2, code::kTag), QStringLiteral("Fire Dept 1234567"));
+    EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 1234567"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     type(QStringLiteral("9"));
-    EXPECT_EQ(cell(2, code::kTag), QStringLiteral("Fire Dept 1234569"));
+    EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 1234569"));
     enter();
-    EXPECT_EQ(cell(2, code::kTag), QStringLiteral("Fire Dept 123456"));
+    EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 123456"));
     EXPECT_EQ(sel(), QStringLiteral("3,2-3,2"));
     // A tag is not replaced by the first key: typing adds to it.
-    set_cell(3, code::kTag, QStringLiteral("Police"));
+    set_cell(3, fld::kTag, QStringLiteral("Police"));
     click(3, 2);
     type(QStringLiteral(" 2"));
-    EXPECT_EQ(cell(3, code::kTag), QStringLiteral("Police 2"));
+    EXPECT_EQ(cell(3, fld::kTag), QStringLiteral("Police 2"));
 }
 
 TEST_F(Typing, EnteredTagGoesIntoThePickLists) {
@@ -182,18 +182,18 @@ TEST_F(Typing, EnteredTagGoesIntoThePickLists) {
 
 TEST_F(Typing, LockoutVariantOfATone) {
     start_model(0, 0, 0);
-    const int col = col_of(code::kPlDpl);
-    set_cell(4, code::kPlDpl, QStringLiteral("100.0"));
-    set_cell(5, code::kPlDpl, QStringLiteral("None"));
+    const int col = col_of(fld::kPlDpl);
+    set_cell(4, fld::kPlDpl, QStringLiteral("100.0"));
+    set_cell(5, fld::kPlDpl, QStringLiteral("None"));
     select(4, col, 5, col);
     type(QStringLiteral("L"));
-    EXPECT_EQ(cell(4, code::kPlDpl), QStringLiteral("-100.0"));
-    EXPECT_EQ(cell(5, code::kPlDpl), QStringLiteral("None"));  // only the current cell
+    EXPECT_EQ(cell(4, fld::kPlDpl), QStringLiteral("-100.0"));
+    EXPECT_EQ(cell(5, fld::kPlDpl), QStringLiteral("None"));  // only the current cell
     type(QStringLiteral("l"));
-    EXPECT_EQ(cell(4, code::kPlDpl), QStringLiteral("100.0"));
+    EXPECT_EQ(cell(4, fld::kPlDpl), QStringLiteral("100.0"));
     select(5, col);
     type(QStringLiteral("L"));
-    EXPECT_EQ(cell(5, code::kPlDpl), QStringLiteral("None"));
+    EXPECT_EQ(cell(5, fld::kPlDpl), QStringLiteral("None"));
 }
 
 // ---- the edit box
@@ -209,26 +209,26 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
     w->Text1->setText(QStringLiteral("  146.00625"));  // pasted: leading blanks are dropped
     enter(w->Text1);
     // The standard way even on the UBC3300: no band defaults, the mark only.
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("0146.0062"));
-    EXPECT_EQ(cell(3, code::kMode), QString());
-    EXPECT_EQ(cell(3, code::kStep), QStringLiteral("6.25"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("0146.0062"));
+    EXPECT_EQ(cell(3, fld::kMode), QString());
+    EXPECT_EQ(cell(3, fld::kStep), QStringLiteral("6.25"));
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));  // the cursor stays
 
     cfg().zero = 1;
     w->Text1->setText(QStringLiteral("146.5"));
     enter(w->Text1);
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5000"));
-    EXPECT_EQ(cell(3, code::kMode), QStringLiteral("FM"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5000"));
+    EXPECT_EQ(cell(3, fld::kMode), QStringLiteral("FM"));
     // The box shows what was written, and a second Enter keeps it.
     EXPECT_EQ(w->Text1->text(), QStringLiteral("146.5000"));
     EXPECT_FALSE(w->Text1->isHidden());
     enter(w->Text1);
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5000"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5000"));
 
     // Nothing for a box that reads as 0.
     w->Text1->setText(QStringLiteral("Empty"));
     enter(w->Text1);
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("146.5000"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5000"));
 }
 
 TEST_F(Typing, EditBoxTag) {
@@ -246,7 +246,7 @@ TEST_F(Typing, EditBoxTag) {
     type(QStringLiteral("9"), w->Text1);
     enter(w->Text1);
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Airport 01234567"));
-    for (int r = 2; r <= 4; ++r) EXPECT_EQ(cell(r, code::kTag), QStringLiteral("Airport 01234567"));
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(cell(r, fld::kTag), QStringLiteral("Airport 01234567"));
     EXPECT_EQ(sel(), QStringLiteral("2,2-4,2"));
 }
 
@@ -269,9 +269,9 @@ TEST_F(Typing, KeysMarkTheTableChangedInMemoryBanksOnly) {
     type(QStringLiteral("150"));
     enter();
     type(QStringLiteral("1"), w->Text1);
-    double_click(3, col_of(code::kTrunk));
+    double_click(3, col_of(fld::kTrunk));
     EXPECT_EQ(state().datachanged, 0);
-    EXPECT_EQ(cell(3, code::kFreq), QStringLiteral("0150.0000"));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("0150.0000"));
 }
 
 }  // namespace
