@@ -409,12 +409,14 @@ void Editor::text1_key_press(int& ascii) {
             qsizetype lead = 0;
             while (lead < t.size() && t[lead] == u' ') ++lead;
             t.remove(0, lead);
+            const bool had_focus = box->hasFocus();
             if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
                 // The band defaults moved the cursor, and the edit bar took
                 // the cell's old text on the way back; the box shows the
                 // frequency written, so that a second Enter writes it again
-                // rather than the old one.
+                // rather than the old one, and keeps the keyboard.
                 box->setText(grid().text());
+                if (had_focus && !box->isHidden()) box->setFocus();
             }
         }
         return;
