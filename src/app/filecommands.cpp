@@ -1,29 +1,251 @@
 #include "app/filecommands.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include "memory/hooks.h"
+#include "memory/memfile.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "memory/taglist.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 namespace kyv {
 
+namespace {
+
+QString crlf() {
+    const QString& c = state().crlf;
+    return c.isEmpty() ? QStringLiteral("\r\n") : c;
+}
+
+void commit_grid() {
+    if (hooks().commit_bank) hooks().commit_bank();
+}
+
+// Writes the table to `path`; a failure is reported with the file and the
+// reason. True when the file was written.
+bool write_reporting(const QString& path) {
+    if (write_memfile(path)) return true;
+    msgbox(QStringLiteral("The file could not be saved:") + crlf() + path + crlf() +
+               write_failure_reason(path),
+           Buttons::Ok, Icon::Critical);
+    return false;
+}
+
+// The main window's file dialog, opening in the default folder.
+FileDialogResult main_file_dialog(FileDialogRequest::Kind kind, const QString& filter) {
+    State& s = state();
+    s.cmdialog2_dir = s.cfg.opendir;
+    FileDialogRequest req;
+    req.kind = kind;
+    req.filter = filter;
+    req.initial_dir = s.cmdialog2_dir;
+    req.flags = dlgflag::kMainWindow;
+    return ui().file_dialog(req);
+}
+
+QString lastfile_path() {
+    return program_file(QStringLiteral("lastfile.ini"));
+}
+
+}  // namespace
+
+bool is_untitled(const QString& name) {
+    return name.left(8) == QLatin1String("Untitled");
+}
+
+QString window_title(const QString& fnaam, int bc785d, int x96) {
+    static const char* const models[2][2] = {{"BC250D", "BC296D"}, {"BC785D", "BC796D"}};
+    const char* model = models[bc785d == 1 ? 1 : 0][x96 == 1 ? 1 : 0];
+    return QStringLiteral("Zentrakon for Uniden %1 - [ ").arg(QLatin1String(model)) + fnaam +
+           QStringLiteral(" ]");
+}
+
 bool clear_table_prompt() {
-    const State& s = state();
-    if (s.datachanged != 1) return true;
-    const QString crlf = s.crlf.isEmpty() ? QStringLiteral("\r\n") : s.crlf;
-    const Answer answer = msgbox(QStringLiteral("This will clear your table.") + crlf +
-                                     QStringLiteral("If not saved, data is lost!") + crlf +
+    if (state().datachanged != 1) return true;
+    const Answer answer = msgbox(QStringLiteral("This will clear your table.") + crlf() +
+                                     QStringLiteral("If not saved, data is lost!") + crlf() +
                                      QStringLiteral("Save data?"),
                                  Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Warning"));
     switch (answer) {
         case Answer::Yes:
-            // Goes on whether or not a file was written.
-            if (hooks().save) hooks().save();
-            return true;
+            // Only a table that really reached its file may be cleared.
+            return save_command() && state().datachanged == 0;
         case Answer::No:
             return true;
         default:
             return false;
     }
+}
+
+void clear_tables_for_new() {
+    State& s = state();
+
+    reset_tag_counts();
+    for (int i = 0; i <= 1000; ++i) s.tag_list[i].clear();
+    s.datachanged = 0;
+
+    const QString blank = QStringLiteral(" ");
+    for (int b = 0; b <= 11; ++b) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            auto& ch = s.memdata[b][slot];
+            ch[0].clear();
+            ch[1] = QStringLiteral("0");
+            for (int f = 2; f <= 12; ++f) ch[f] = blank;
+            s.memcomment[b][slot] = blank;
+        }
+    }
+    for (int b = 0; b <= 9; ++b) {
+        for (int slot = 0; slot <= 99; ++slot) {
+            for (auto& field : s.trunk_id_table[b][slot]) field.clear();
+        }
+        for (auto& item : s.trunk_bank_settings[b]) item.clear();
+        for (auto& config : s.fleetmap_table[b]) {
+            for (auto& item : config) item.clear();
+        }
+        for (int l = 0; l <= 9; ++l) s.list_tags[b][l].clear();
+    }
+    for (auto& row : s.sd_table) {
+        for (int f = 0; f <= 4; ++f) row[f].clear();
+    }
+
+    s.single_bank_read = 0;
+    s.channel_prefix.clear();
+    set_fnaam(QStringLiteral("Untitled"));
+
+    if (s.cfg.cleartag == 1) {
+        for (int b = 0; b <= 9; ++b) s.bank_tags[b] = QStringLiteral("Bank %1").arg(b + 1);
+        s.bank_tags[10] = QStringLiteral("Dummy");
+        s.bank_tags[11] = QStringLiteral("Search");
+    }
+
+    s.scan_bank_active.fill(0);
+    s.search_bank_active.fill(0);
+    for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
+}
+
+void open_command() {
+    if (!clear_table_prompt()) return;
+    const FileDialogResult result = main_file_dialog(
+        FileDialogRequest::Kind::Open, QStringLiteral("KYV250 Data Files|*.mem|All Files|*.*"));
+    if (result.cancelled) return;
+    const QString& name = result.file_name;
+    if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".R3C")) &&
+        !name.contains(QLatin1String(".mem")))
+        return;
+    read_memfile(name);
+}
+
+QString save_as_dialog() {
+    const FileDialogResult result =
+        main_file_dialog(FileDialogRequest::Kind::Save, QStringLiteral("KYV250 data files|*.mem"));
+    if (result.cancelled || result.file_name.isEmpty()) {
+        set_fnaam(QStringLiteral("Untitled"));
+        return {};
+    }
+    QString name = result.file_name;
+    if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".mem"))) {
+        name += QStringLiteral(".mem");
+        // The dialog asked about the name as typed; the file really written
+        // is asked about here, so no file is replaced unasked.
+        if (QFileInfo::exists(name) &&
+            msgbox(name + QStringLiteral(" already exists.") + crlf() +
+                       QStringLiteral("Do you want to replace it?"),
+                   Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes) {
+            set_fnaam(QStringLiteral("Untitled"));
+            return {};
+        }
+    }
+    set_fnaam(name);
+    return name;
+}
+
+bool save_command() {
+    commit_grid();
+    check_table();
+    const QString& fnaam = state().fnaam;
+    const QString target = is_untitled(fnaam) ? save_as_dialog() : fnaam;
+    if (target.isEmpty()) return false;
+    return write_reporting(target);
+}
+
+bool save_as_command() {
+    commit_grid();
+    check_table();
+    const QString target = save_as_dialog();
+    if (target.isEmpty()) return false;
+    return write_reporting(target);
+}
+
+QString write_failure_reason(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("A folder has that name.");
+    if (!info.absoluteDir().exists()) return QStringLiteral("The folder does not exist.");
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) return probe.errorString();
+    probe.cancelWriting();
+    if (info.exists() && !info.isWritable()) return QStringLiteral("The file is read-only.");
+    return QStringLiteral("The disk may be full.");
+}
+
+void reopen_last_file() {
+    if (cfg().loadlast != 1) return;
+    const QString path = lastfile_path();
+    if (!QFileInfo::exists(path)) return;
+    QString line;
+    try {
+        TextReader r(path);
+        line = r.read_line();
+    } catch (const FileError&) {
+        return;
+    }
+    if (line.isEmpty()) return;
+    read_memfile(line);
+}
+
+QString backup_file_name(const QDateTime& when) {
+    QString name = when.toString(QStringLiteral("MM-dd-yyyy")) + u'_' +
+                   when.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" membackup.mem");
+    for (const QChar c : {u':', u'/', u'\\'}) name.replace(c, u'_');
+    return name;
+}
+
+QString backup_folder() {
+    return QDir(cfg().backdir).filePath(QStringLiteral("backup"));
+}
+
+bool backup_minute(int& minutes, const QDateTime& now) {
+    State& s = state();
+    if (s.cfg.backena == 0 || s.backup_hold == 1 || s.panel_open == 1) return false;
+    // A dialog may be halfway through its work on the table.
+    if (modal_window_open()) return false;
+    ++minutes;
+    const QString name = backup_file_name(now);
+    // The folder may exist already, or backdir may be missing: either way
+    // the write below tells.
+    QDir(s.cfg.backdir).mkdir(QStringLiteral("backup"));
+    if (minutes < s.cfg.backupdelay) return false;
+    commit_grid();
+    const i16 changed = s.datachanged;
+    const bool written = write_memfile(QDir(backup_folder()).filePath(name));
+    s.datachanged = changed;
+    minutes = 0;
+    return written;
+}
+
+void write_exit_copy() {
+    ui().set_busy(true);
+    commit_grid();
+    check_table();
+    write_memfile(program_file(QStringLiteral("lastused.sav")));
+    const State& s = state();
+    if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1)
+        write_lines(lastfile_path(), {s.fnaam});
+    ui().set_busy(false);
 }
 
 }  // namespace kyv

@@ -1,11 +1,80 @@
-// Steps of the main window's File commands.
+// The main window's File commands without the window: New's clearing of the
+// tables, Open, Save, Save As with its dialog, the window title that follows
+// the current file, reopening the last file at start-up, the automatic
+// backup and the exit copy of the table.
+//
+// The grid is reached through the main window's hooks (memory/hooks.h):
+// every command that reads the whole table commits the grid first.
 #pragma once
+
+#include <QDateTime>
+#include <QString>
 
 namespace kyv {
 
+// True when `name` stands for no file: its first 8 characters are
+// "Untitled".
+bool is_untitled(const QString& name);
+
+// The main window's caption for the file `fnaam`: a prefix naming the model
+// family, the file name and " ]".
+QString window_title(const QString& fnaam, int bc785d, int x96);
+
 // The question before a command clears the table, asked only while the
-// table holds unsaved changes: Yes saves first and goes on, No goes on,
-// Cancel stops. True when the command may go on.
+// table holds unsaved changes: Yes saves and goes on only when the file was
+// written, No goes on, Cancel stops. True when the command may go on.
 bool clear_table_prompt();
+
+// The table as File New leaves it: every channel of banks 0..11 empty, the
+// trunk lists, trunk options, fleet maps, scan-list tags and search ranges
+// of banks 1..10 blank, the tag pick-lists and the active banks cleared, the
+// priority channels back on each bank's first channel, the bank tags back to
+// their defaults when `cleartag` is 1, the file name "Untitled" and the
+// table unchanged. The trunk types, the FIPS codes and the user band plan
+// stay.
+void clear_tables_for_new();
+
+// The Open dialog and the read of the chosen memory file (after the
+// clear-table question). Names holding none of ".MEM", ".R3C" and ".mem"
+// are passed over.
+void open_command();
+
+// Save: commits the grid, checks the table and writes it to the current
+// file, or asks for a name while there is none. True when the file was
+// written; a write that failed is reported with the file and the reason.
+bool save_command();
+// Save As: the same, always asking for a name.
+bool save_as_command();
+// The Save As dialog: the chosen name (".mem" appended when the name holds
+// neither ".MEM" nor ".mem"), which becomes the current file name. Empty,
+// and the file name "Untitled", when the user cancelled.
+QString save_as_dialog();
+
+// The reason a memory file could not be written to `path`, for the message.
+QString write_failure_reason(const QString& path);
+
+// Reopens the file named on the first line of lastfile.ini (when `loadlast`
+// is 1 and the line is not empty).
+void reopen_last_file();
+
+// The automatic backup's file name for `when`: "MM-DD-YYYY_HH_MM_SS
+// membackup.mem".
+QString backup_file_name(const QDateTime& when);
+// The folder the automatic backups go to.
+QString backup_folder();
+
+// One minute of the automatic backup. Nothing happens, and the minute is not
+// counted, while the backup is off (`backena` 0), held (`backup_hold`), the
+// control panel runs or a modal window is open. Otherwise the minute is
+// counted in `minutes`, the backup folder is made, and once `backupdelay`
+// minutes are counted the grid is committed, the table written into the
+// backup folder and the count started again. A backup is not a save of the
+// user's file: `datachanged` stays as it was. True when a backup was
+// written.
+bool backup_minute(int& minutes, const QDateTime& now);
+
+// The exit copy: commits the grid, checks the table, writes lastused.sav and,
+// when `loadlast` is 1 and a file is open, lastfile.ini with its path.
+void write_exit_copy();
 
 }  // namespace kyv

@@ -1,5 +1,6 @@
 #include "app/icons.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -262,6 +263,17 @@ QIcon toolbar_icon(const QString& key, const QStyle* style) {
     draw(p, key);
     p.end();
     return QIcon(pm);
+}
+
+void paint_backdrop(QPainter& p, const QRect& area) {
+    QLinearGradient g(area.topLeft(), area.bottomRight());
+    g.setColorAt(0, QColor(54, 96, 146));
+    g.setColorAt(1, QColor(108, 150, 196));
+    p.fillRect(area, g);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    const int h = area.height();
+    for (int x = area.left() - h; x < area.right(); x += 14)
+        p.drawLine(x, area.bottom(), x + h, area.top());
 }
 
 }  // namespace kyv

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QString>
 
+class QPainter;
+class QRect;
 class QStyle;
 
 namespace kyv {
@@ -12,5 +14,8 @@ namespace kyv {
 // The image for the toolbar button `key` (the names used by the main window's
 // toolbar tables, e.g. "exit", "open", "cut", "sort_up").
 QIcon toolbar_icon(const QString& key, const QStyle* style);
+
+// The painted backdrop of the splash and the about box.
+void paint_backdrop(QPainter& p, const QRect& area);
 
 }  // namespace kyv

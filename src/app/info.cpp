@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "app/icons.h"
 #include "app/settings.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -27,12 +28,7 @@ class SplashPicture : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(54, 96, 146));
-        g.setColorAt(1, QColor(108, 150, 196));
-        p.fillRect(rect(), g);
-        p.setPen(QPen(QColor(255, 255, 255, 60), 1));
-        for (int x = -height(); x < width(); x += 14) p.drawLine(x, height(), x + height(), 0);
+        paint_backdrop(p, rect());
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         e->accept();

@@ -1,6 +1,8 @@
 #include "app/memtab.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -14,17 +16,20 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/commands.h"
+#include "app/filecommands.h"
 #include "app/icons.h"
 #include "app/info.h"
 #include "app/layouttables.h"
 #include "app/settings.h"
+#include "app/webcatcher.h"
 #include "editor/editor.h"
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
 #include "memory/datafiles.h"
-#include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
+#include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
@@ -163,6 +168,7 @@ MemTab::MemTab(QWidget* parent)
     build_timers();
     install_hooks();
     build_editor();
+    bind_commands(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(1100, area.width() * 9 / 10), std::min(760, area.height() * 9 / 10));
@@ -179,6 +185,8 @@ MemTab::~MemTab() {
     h.show_bank = nullptr;
     h.fnaam_changed = nullptr;
     h.commit_bank = nullptr;
+    h.save = nullptr;
+    h.redraw_later = nullptr;
     set_empty_status_target(nullptr);
 }
 
@@ -189,8 +197,7 @@ void MemTab::build_menus() {
     add_item(file, "menunew", QStringLiteral("&New"));
     separator(file);
     add_item(file, "tabopen", QStringLiteral("&Open"));
-    QAction* open_special = add_hidden(file, "open_special", QStringLiteral("Open special"));
-    connect(open_special, &QAction::triggered, this, [] { openspecial_command(); });
+    add_hidden(file, "open_special", QStringLiteral("Open special"));
     add_item(file, "savenu", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     add_item(file, "tabsaveas", QStringLiteral("Save &As"));
     separator(file);
@@ -204,8 +211,7 @@ void MemTab::build_menus() {
     add_hidden(imp, "imp_trset", QStringLiteral("Trunk Settings from MEM file"));
     add_hidden(imp, "imp_search", QStringLiteral("Search Range Data from MEM file"));
     separator(file);
-    QAction* open_780file = add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
-    connect(open_780file, &QAction::triggered, this, [] { open_780file_command(); });
+    add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
     separator(file);
     add_item(file, "expcsv", QStringLiteral("&Export CSV Data"));
     separator(file);
@@ -269,14 +275,6 @@ void MemTab::build_menus() {
     QAction* toolbar_item = add_item(view, "mnu_toolb", QStringLiteral("Toolbar"));
     toolbar_item->setCheckable(true);
     toolbar_item->setChecked(true);
-    connect(toolbar_item, &QAction::triggered, this, [this](bool checked_now) {
-        // The item carried the mark before the click when it no longer does.
-        if (!checked_now) {
-            hide_toolbar();
-        } else {
-            show_toolbar();
-        }
-    });
     QAction* helpbar = add_hidden(view, "nu_hbar", QStringLiteral("Helpbar"));
     helpbar->setEnabled(false);
     separator(view);
@@ -332,7 +330,6 @@ void MemTab::build_menus() {
     // Direct Tune carries a check mark while it is on.
     QAction* ditun = add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
     ditun->setCheckable(true);
-    connect(ditun, &QAction::triggered, this, [this] { ditun_click(); });
     separator(scanner);
     add_item(scanner, "mnu_prioch", QStringLiteral("Priority Channels"));
     separator(scanner);
@@ -340,9 +337,7 @@ void MemTab::build_menus() {
     separator(scanner);
     add_item(scanner, "setdelay", QStringLiteral("&Easy program"));
     separator(scanner);
-    QAction* comset =
-        add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
-    connect(comset, &QAction::triggered, this, [this] { comset_click(); });
+    add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
 
     QMenu* trunk = add_menu(bar, "mnu_trunk", QStringLiteral("&Trunk"));
     add_item(trunk, "mnu_idlist", QStringLiteral("&ID List"));
@@ -414,8 +409,6 @@ void MemTab::build_toolbars() {
                 a = bar->addAction(toolbar_icon(QString::fromLatin1(def->icon), style()),
                                    QString::fromLatin1(def->tooltip));
                 a->setToolTip(QString::fromLatin1(def->tooltip));
-                connect(a, &QAction::triggered, this,
-                        [this, index, n] { toolbar_click(index, n); });
             }
             a->setObjectName(QStringLiteral("Toolbar%1(%2)").arg(index).arg(n));
             a->setProperty("button", n);
@@ -551,12 +544,11 @@ void MemTab::build_timers() {
     Timer4 = timer("Timer4", 200, false);
     Timer5 = timer("Timer5", 3000, false);
     Timer6 = timer("Timer6", 750, false);
-    // What the timers do comes with the command layer: the automatic backup
-    // (Timer3), reopening the last file (Timer4), opening the control panel
-    // (Timer6), the panel's aftermath (Timer1, Timer5). Timer4 and Timer6 fire
-    // once.
-    Timer4->on_timer = [this] { Timer4->set_enabled(false); };
-    Timer6->on_timer = [this] { Timer6->set_enabled(false); };
+    Timer1->on_timer = [this] { timer1_tick(); };
+    Timer3->on_timer = [this] { timer3_tick(); };
+    Timer4->on_timer = [this] { timer4_tick(); };
+    Timer5->on_timer = [this] { timer5_tick(); };
+    Timer6->on_timer = [this] { timer6_tick(); };
 }
 
 void MemTab::install_hooks() {
@@ -570,8 +562,13 @@ void MemTab::install_hooks() {
         show_bank(*memtabel);
         memtabel->set_visible(true);
     };
-    h.fnaam_changed = [this] { setWindowTitle(state().main_caption); };
+    h.fnaam_changed = [this] {
+        const State& s = state();
+        setWindowTitle(window_title(s.fnaam, s.bc785d, s.x96));
+    };
     h.commit_bank = [this] { commit_bank(*memtabel); };
+    h.save = [] { save_command(); };
+    h.redraw_later = [this] { Timer1->set_enabled(true); };
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
 }
 
@@ -586,10 +583,6 @@ QMenu* MemTab::menu(const QString& name) const {
 QAction* MemTab::toolbar_button(int toolbar, int number) const {
     if (toolbar < 1 || toolbar > 2 || number < 1 || number > 31) return nullptr;
     return toolbar_buttons_[static_cast<std::size_t>(toolbar)][static_cast<std::size_t>(number)];
-}
-
-void MemTab::toolbar_click(int, int) {
-    // The toolbars' commands come with the command layer.
 }
 
 // ================================================================= start-up
@@ -991,13 +984,7 @@ void MemTab::tabbed1_click() {
     // The bank being left goes into the tables with its undo copy; then the
     // grid is blanked in one write.
     save_undo_bank(*memtabel);
-    memtabel->set_row(1);
-    memtabel->set_col(1);
-    memtabel->set_row_sel(s.grid_rows);
-    memtabel->set_col_sel(s.grid_cols);
-    memtabel->set_fill_style(FillStyle::Repeat);
-    memtabel->set_text(QString());
-    memtabel->set_fill_style(FillStyle::Single);
+    clear_grid_cells();
 
     s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
     Label9->set_caption(bank_name(s.current_bank));
@@ -1057,7 +1044,8 @@ void MemTab::build_editor() {
     c.ctc2 = ctc2;
     c.off2 = off2;
     c.option3d1 = option3d1;
-    c.menu_fs = action(QStringLiteral("menu_fs"));
+    // The edit bar enables Fill Series in the Tag column once it is built.
+    if (command_built(QStringLiteral("menu_fs"))) c.menu_fs = action(QStringLiteral("menu_fs"));
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
     editor_ = std::make_unique<Editor>(c);
@@ -1080,6 +1068,138 @@ void MemTab::comset_click() {
 
 void MemTab::ditun_click() {
     direct_tune_->set_enabled(action(QStringLiteral("ditun"))->isChecked());
+}
+
+// ================================================================= File commands
+
+void MemTab::clear_grid_cells() {
+    const State& s = state();
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+    memtabel->set_row_sel(s.grid_rows);
+    memtabel->set_col_sel(s.grid_cols);
+    memtabel->set_fill_style(FillStyle::Repeat);
+    memtabel->set_text(QString());
+    memtabel->set_fill_style(FillStyle::Single);
+}
+
+void MemTab::blank_grid() {
+    save_undo_bank(*memtabel);
+    clear_grid_cells();
+    memtabel->set_visible(true);
+    memtabel->set_row(1);
+    memtabel->set_col(1);
+    memtabel->set_row_sel(1);
+    memtabel->set_col_sel(1);
+}
+
+void MemTab::set_tab_captions_to_tags() {
+    const State& s = state();
+    for (int b = 0; b <= 10; ++b) {
+        tabbed1->set_tab_caption(b, s.bank_tags[b]);
+        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(b))) a->setText(bank_menu_caption(b));
+    }
+}
+
+void MemTab::show_web_catcher() {
+    if (!info2_) {
+        const auto import = command_services().clipboard_import;
+        info2_ = new Info2(
+            this, import ? std::function<void(QWidget*)>(import) : std::function<void(QWidget*)>());
+    }
+    info2_->show_panel();
+}
+
+Info2* MemTab::web_catcher() const {
+    return info2_;
+}
+
+// ================================================================= timers
+
+void MemTab::timer1_tick() {
+    Timer1->set_enabled(false);
+    show_bank(*memtabel);
+    memtabel->set_visible(true);
+}
+
+void MemTab::timer3_tick() {
+    backup_minute(backup_minutes_, QDateTime::currentDateTime());
+}
+
+void MemTab::timer4_tick() {
+    Timer4->set_enabled(false);
+    reopen_last_file();
+}
+
+void MemTab::timer5_tick() {
+    Timer5->set_enabled(false);
+    state().abort_flag = 0;
+}
+
+void MemTab::timer6_tick() {
+    Timer6->set_enabled(false);
+    if (state().cfg.vstart == 1) run_command(*this, QStringLiteral("vc"));
+}
+
+// ================================================================= closing
+
+bool MemTab::query_unload() {
+    State& s = state();
+    save_model_flags();
+    if (s.cfg.option4 == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
+                                     QStringLiteral("Exit")) == Answer::Cancel)
+        return false;
+    if (const auto close_panel = command_services().close_panel) close_panel();
+    if (s.datachanged == 1) {
+        const Answer answer = msgbox(QStringLiteral("Save data?"), Buttons::YesNoCancel,
+                                     Icon::Critical, QStringLiteral("Warning"));
+        if (answer == Answer::Cancel) return false;
+        // A save that did not reach its file keeps the window open, so the
+        // table is not lost.
+        if (answer == Answer::Yes && !save_command()) return false;
+    }
+    write_exit_copy();
+    return true;
+}
+
+void MemTab::unload() {
+    const State& s = state();
+    for (Timer* t : {Timer1, Timer3, Timer4, Timer5, Timer6}) t->set_enabled(false);
+    save_folders();
+    ui().set_busy(true);
+    save_bank_tags();
+    save_trunk_types();
+    save_setupini();
+    save_defdata();
+    if (s.cfg.window == 1) save_window_pos();
+    save_column_widths();
+    wait_seconds(0.5);
+    ui().set_busy(false);
+    if (const auto close_panel = command_services().close_panel) close_panel();
+    // The web catcher imports into this window's table: it goes with it.
+    if (info2_) info2_->close();
+}
+
+void MemTab::closeEvent(QCloseEvent* e) {
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
+    // A second request while the questions are open waits for their answer.
+    if (closing_) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    const bool go = query_unload();
+    closing_ = false;
+    if (!go) {
+        e->ignore();
+        return;
+    }
+    unload();
+    unloaded_ = true;
+    e->accept();
 }
 
 }  // namespace kyv

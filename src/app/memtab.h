@@ -1,13 +1,12 @@
 // The main window `memtab`: the band container with the two toolbars and the
 // edit bar, the bank tabs `tabbed1` over the grid `memtabel`, the status bar
-// `StatusBar1` with its progress bar `prstatus`, the menus, and the start-up
-// that sets it all up (`load`).
+// `StatusBar1` with its progress bar `prstatus`, the menus, the start-up that
+// sets it all up (`load`), the window's timers and its close.
 //
-// The commands behind the menus and toolbar buttons come with the command
-// layer; here every item exists with its caption, key, icon and tooltip,
-// and only the window's own items act: the bank tabs and the View menu's
-// bank items switch banks, the View menu's Toolbar item shows and hides the
-// toolbars.
+// Every menu item, toolbar button and pop-up item exists here with its
+// caption, key, icon and tooltip; the command layer (app/commands.h) binds
+// them to their commands. The bank tabs and the View menu's bank items
+// switch banks in the window itself.
 #pragma once
 
 #include <QMainWindow>
@@ -15,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -25,6 +25,7 @@ namespace kyv {
 class DirectTune;
 class Editor;
 class FlexGrid;
+class Info2;
 class Label;
 class ListCombo;
 class OptionButton;
@@ -144,8 +145,38 @@ class MemTab : public QMainWindow {
     // the scanner to the channel of the current row.
     void ditun_click();
 
+    // ---- File commands' window work
+    // New's blanking of the grid: the undo copy of the bank shown, every cell
+    // blank, the cursor on the first cell.
+    void blank_grid();
+    // The bank tabs and the View menu's bank items take the bank tags as
+    // they are (New with `cleartag` 1).
+    void set_tab_captions_to_tags();
+    // The web catcher panel, shown not modally (brought forward when it
+    // shows already); nullptr until first shown.
+    void show_web_catcher();
+    Info2* web_catcher() const;
+
+    // ---- the timers' work
+    int backup_minutes() const { return backup_minutes_; }
+    void timer1_tick();
+    void timer3_tick();
+    void timer4_tick();
+    void timer5_tick();
+    void timer6_tick();
+
+    // ---- closing
+    // The close request: false when the user chose to stay.
+    bool query_unload();
+    // What the window stores as it goes away.
+    void unload();
+
   protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Whatever asks the window to close (its close box, the desktop, the
+    // Exit commands) runs the close request and, unless it was cancelled,
+    // the unload.
+    void closeEvent(QCloseEvent* e) override;
 
   private:
     void build_menus();
@@ -155,7 +186,8 @@ class MemTab : public QMainWindow {
     void build_timers();
     void install_hooks();
     void build_editor();
-    void toolbar_click(int toolbar, int number);
+    // Selects every data cell of the grid and blanks it in one write.
+    void clear_grid_cells();
     void fill_tag_combos();
     void clear_tag_combos();
     int outer_width_px() const;
@@ -166,6 +198,10 @@ class MemTab : public QMainWindow {
     std::unique_ptr<Editor> editor_;
     int cmdialog2_flags_ = 0;
     bool start_maximised_ = true;
+    int backup_minutes_ = 0;
+    bool closing_ = false;
+    bool unloaded_ = false;
+    Info2* info2_ = nullptr;
 };
 
 }  // namespace kyv

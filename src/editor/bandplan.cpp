@@ -4,7 +4,7 @@
 
 #include "memory/bandplans.h"
 #include "memory/cellcodes.h"
-#include "memory/gridbank.h"
+#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
@@ -83,27 +83,15 @@ void bandplan_check_bank(const FlexGrid& grid) {
     bandplan_check_range(state().current_bank, first, last);
 }
 
+void bandplan_check_bank() {
+    if (!hooks().main_grid) return;
+    if (const FlexGrid* grid = hooks().main_grid()) bandplan_check_bank(*grid);
+}
+
 void bandplan_check_all() {
     ui().set_busy(true);
     for (int bank = 0; bank <= 9; ++bank) bandplan_check_range(bank, 1, 100);
     ui().set_busy(false);
-}
-
-namespace {
-void run_check(FlexGrid& grid, void (*check)(FlexGrid&)) {
-    commit_bank(grid);
-    check(grid);
-    show_bank(grid);
-    grid.set_visible(true);
-}
-}  // namespace
-
-void runband1_command(FlexGrid& grid) {
-    run_check(grid, [](FlexGrid& g) { bandplan_check_bank(g); });
-}
-
-void runband2_command(FlexGrid& grid) {
-    run_check(grid, [](FlexGrid&) { bandplan_check_all(); });
 }
 
 }  // namespace kyv

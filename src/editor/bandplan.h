@@ -41,12 +41,10 @@ void bandplan_check_range(int bank, int first, int last);
 // Checks the bank shown in the grid: channels 1..100 when the selection's end
 // row is its current row, else the current row to the end row.
 void bandplan_check_bank(const FlexGrid& grid);
+// The same for the main window's grid (nothing without one): "Check Table
+// using Bandplan", "Current Bank", and "Check Data In Table".
+void bandplan_check_bank();
 // Checks channels 1..100 of banks 0..9, with the hourglass pointer.
 void bandplan_check_all();
-
-// "Check Table using Bandplan": the grid committed, the check of the current
-// bank or of all banks, the bank redrawn and the grid visible.
-void runband1_command(FlexGrid& grid);
-void runband2_command(FlexGrid& grid);
 
 }  // namespace kyv

@@ -9,6 +9,7 @@
 #include "editor/fillshift.h"
 #include "editor/freqentry.h"
 #include "editor/toggles.h"
+#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "platform/controls.h"
@@ -52,6 +53,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.on_mouse_down = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { mouse_down(b); };
     g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
     g.installEventFilter(this);
+    hooks().main_grid = [this] { return c_.memtabel; };
 
     c_.Text1->installEventFilter(this);
     // The tone list's box, and the list that hands it the key checks.
@@ -67,6 +69,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
 }
 
 Editor::~Editor() {
+    hooks().main_grid = nullptr;
     FlexGrid& g = grid();
     g.on_key_down = nullptr;
     g.on_key_press = nullptr;
@@ -290,20 +293,8 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
         move_cursor(g, g.row(), col);
         setup_editbar();
     }
-    if (ctrl && key == Qt::Key_D) {
-        if (state().cfg.shiftdir == 0) {
-            shift_channel_down(g);
-        } else {
-            shift_channel_up(g);
-        }
-    }
-    if (ctrl && key == Qt::Key_U) {
-        if (state().cfg.shiftdir == 0) {
-            shift_channel_up(g);
-        } else {
-            shift_channel_down(g);
-        }
-    }
+    if (ctrl && key == Qt::Key_D) edit_shiftdown(g);
+    if (ctrl && key == Qt::Key_U) edit_shiftup(g);
     if (key == Qt::Key_Delete) write_selection(g, QString());
     mark_changed();
 

@@ -92,4 +92,20 @@ void shift_channel_down(FlexGrid& grid) {
     swap_lines(grid, grid.row(), grid.row() - 1);
 }
 
+void edit_shiftup(FlexGrid& grid) {
+    if (cfg().shiftdir == 1) {
+        shift_channel_down(grid);
+    } else {
+        shift_channel_up(grid);
+    }
+}
+
+void edit_shiftdown(FlexGrid& grid) {
+    if (cfg().shiftdir == 1) {
+        shift_channel_up(grid);
+    } else {
+        shift_channel_down(grid);
+    }
+}
+
 }  // namespace kyv

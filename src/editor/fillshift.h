@@ -39,4 +39,10 @@ void shift_channel_up(FlexGrid& grid);
 // several lines selected or on line 1.
 void shift_channel_down(FlexGrid& grid);
 
+// The Edit menu's Shift Channel Up and Shift Channel Down (also their pop-up
+// items, toolbar buttons and Ctrl+U / Ctrl+D in the grid): the shifts above,
+// exchanged when the setting `shiftdir` is 1.
+void edit_shiftup(FlexGrid& grid);
+void edit_shiftdown(FlexGrid& grid);
+
 }  // namespace kyv

@@ -2,13 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyleOptionProgressBar>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "platform/twips.h"
+#include "platform/ui.h"
 
 namespace kyv {
 
@@ -276,6 +279,115 @@ void StatusBar::set_panel_text(int panel, const QString& text) {
 QRect StatusBar::panel_rect(int panel) const {
     const QLabel* l = this->panel(panel);
     return l ? l->geometry() : QRect();
+}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    // The box's own text, not the signal's: a change signal that was under
+    // way while the filter replaced the text tells of the older text.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (text() != current_text_) {
+            previous_text_ = current_text_;
+            current_text_ = text();
+        }
+        if (on_change) on_change();
+    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { filter_edit(text); });
+}
+
+void TextBox::keyPressEvent(QKeyEvent* e) {
+    const QString typed = e->text();
+    const bool shortcut =
+        (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
+    if (typed.isEmpty() || shortcut || typed.at(0).unicode() == 127) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    int code = typed.at(0).unicode();
+    if (on_key_press) on_key_press(code);
+    if (code == 0 || (char_filter && !char_filter(code))) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// A user edit: what came in between the unchanged start and end of the text
+// passes the character filter (typed keys have passed it already).
+void TextBox::filter_edit(const QString& text) {
+    if (filtering_) return;
+    // Whichever of the two change signals came first, `old` is the text
+    // before this edit.
+    const QString old = current_text_ == text ? previous_text_ : current_text_;
+    qsizetype start = 0;
+    while (start < old.size() && start < text.size() && old[start] == text[start]) ++start;
+    qsizetype end_old = old.size(), end_new = text.size();
+    while (end_old > start && end_new > start && old[end_old - 1] == text[end_new - 1]) {
+        --end_old;
+        --end_new;
+    }
+    const QString inserted = text.mid(start, end_new - start);
+    QString kept;
+    for (QChar c : inserted) {
+        const int code = c.unicode();
+        if (code < 32 || code == 127) continue;
+        if (char_filter && !char_filter(code)) continue;
+        kept += c;
+    }
+    if (kept == inserted) return;
+    const QString result = text.left(start) + kept + text.mid(end_new);
+    filtering_ = true;
+    setText(result);
+    filtering_ = false;
+    // The edit that is still under way puts the cursor after it has told of
+    // the change; the cursor goes behind the kept text afterwards.
+    const int cursor = static_cast<int>(start + kept.size());
+    QMetaObject::invokeMethod(
+        this, [this, cursor] { setCursorPosition(cursor); }, Qt::QueuedConnection);
+}
+
+bool own_visible(const QWidget* w) {
+    return w && !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                  w->testAttribute(Qt::WA_WState_Hidden));
+}
+
+// ---------------------------------------------------------------- FormDialog
+
+FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {}
+
+void FormDialog::activate() {
+    activated_once_ = true;
+    if (on_activate) on_activate();
+}
+
+void FormDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!activated_once_ && !e->spontaneous()) activate();
+}
+
+int FormDialog::show_child(QDialog& child) {
+    const int result = ui().show_modal(child);
+    if (!unloaded_) activate();
+    return result;
+}
+
+void FormDialog::unload(int result) {
+    done(result);
+}
+
+void FormDialog::done(int result) {
+    if (unloaded_) return;
+    if (on_query_unload && !on_query_unload()) return;
+    unloaded_ = true;
+    QDialog::done(result);
+    if (on_unload) on_unload();
+}
+
+int FormDialog::show_modal() {
+    const int result = ui().show_modal(*this);
+    if (!unloaded_) done(QDialog::Rejected);
+    return result;
 }
 
 }  // namespace kyv

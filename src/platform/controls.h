@@ -13,7 +13,15 @@
 // - `ProgressBar`: setting the value does not repaint at once every time, so
 //   fast loops that report progress stay fast.
 // - `StatusBar`: a status bar of numbered panels (1 is the leftmost).
+// - `TextBox`: a one-line text box whose key filter also holds for text that
+//   is pasted or dropped into it.
+// - `FormDialog`: a modal window with activation (first show, and again when
+//   a window it opened modally has closed), query-unload and unload events.
+// - `own_visible`: a control's own visible flag, whatever its container shows.
 #pragma once
+
+#include <QDialog>
+#include <QLineEdit>
 
 #include <QComboBox>
 #include <QLabel>
@@ -168,5 +176,76 @@ class StatusBar : public QStatusBar {
   private:
     std::vector<QLabel*> panels_;
 };
+
+// A one-line text box with a key filter.
+//
+// Typed keys reach `on_key_press` first with their character code (Enter 13,
+// Backspace 8); setting the code to 0 swallows the key. Then `char_filter`
+// decides whether the character gets in. Text that is pasted or dropped in
+// passes the same `char_filter` character by character, and control
+// characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
+// paste, select all) are not characters and pass unfiltered. Text set from
+// code is taken as it is.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    std::function<void(int& key_ascii)> on_key_press;
+    std::function<bool(int code)> char_filter;
+    // Runs at every change of the text, by the user or by code.
+    std::function<void()> on_change;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void filter_edit(const QString& text);
+    QString previous_text_, current_text_;
+    bool filtering_ = false;
+};
+
+// A modal window with the life of the program's windows: built (load) in the
+// constructor, activated when first shown and each time a window that it
+// showed modally through `show_child` has closed, and closed through
+// `unload`, which asks `on_query_unload` first and runs `on_unload` after.
+// Closing from the title bar, Escape and `done` take the same road.
+class FormDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FormDialog(QWidget* parent = nullptr);
+
+    std::function<void()> on_activate;
+    // False keeps the window open.
+    std::function<bool()> on_query_unload;
+    std::function<void()> on_unload;
+
+    // Runs the activation now (the first show does this by itself).
+    void activate();
+    // Shows `child` modally through the UI service; this window is active
+    // again afterwards.
+    int show_child(QDialog& child);
+    // Closes the window with `result` (query-unload, then unload).
+    void unload(int result = QDialog::Rejected);
+    bool unloaded() const { return unloaded_; }
+    // Shows this window modally through the UI service and makes sure it has
+    // been unloaded when the call returns (a window that was not closed is
+    // closed as from its title bar).
+    int show_modal();
+
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    bool activated_once_ = false;
+    bool unloaded_ = false;
+};
+
+// The control's own visible flag: false only when the control itself was
+// hidden, whatever its container shows (a control that was never shown or
+// hidden counts as visible, as before its window first shows).
+bool own_visible(const QWidget* w);
 
 }  // namespace kyv

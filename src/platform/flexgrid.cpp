@@ -34,6 +34,8 @@ class FlexGridModel : public QAbstractTableModel {
         const int r = i.row() + 1, c = i.column() + 1;
         if (role == Qt::DisplayRole) return g_->cells_[g_->index(r, c)];
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(g_->col_align_[c]);
+        if (role == Qt::BackgroundRole && g_->col_back_[c].isValid()) return g_->col_back_[c];
+        if (role == Qt::FontRole && g_->col_font_set_[c]) return g_->col_font_[c];
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -147,6 +149,9 @@ void FlexGrid::reshape(int rows, int cols) {
     cols_ = cols;
     col_twips_.resize(static_cast<std::size_t>(cols), kDefaultColTwips);
     col_align_.resize(static_cast<std::size_t>(cols), Qt::AlignLeft | Qt::AlignVCenter);
+    col_back_.resize(static_cast<std::size_t>(cols));
+    col_font_.resize(static_cast<std::size_t>(cols));
+    col_font_set_.resize(static_cast<std::size_t>(cols), false);
     model_->end_reset();
     apply_sizes();
     select(std::min(row_, rows - 1), std::min(col_, cols - 1), std::min(row_sel_, rows - 1),
@@ -298,6 +303,27 @@ void FlexGrid::set_col_alignment(int col, Qt::Alignment alignment) {
     col_align_[col] = alignment;
     if (col == 0) verticalHeader()->setDefaultAlignment(alignment);
     cells_changed();
+}
+
+void FlexGrid::set_col_back_color(int col, const QColor& color) {
+    if (col < 0 || col >= cols_) return;
+    col_back_[col] = color;
+    cells_changed();
+}
+
+QColor FlexGrid::col_back_color(int col) const {
+    return col >= 0 && col < cols_ ? col_back_[col] : QColor();
+}
+
+void FlexGrid::set_col_font(int col, const QFont& font) {
+    if (col < 0 || col >= cols_) return;
+    col_font_[col] = font;
+    col_font_set_[col] = true;
+    cells_changed();
+}
+
+QFont FlexGrid::col_font(int col) const {
+    return col >= 0 && col < cols_ && col_font_set_[col] ? col_font_[col] : font();
 }
 
 void FlexGrid::set_fixed_color(const QColor& color) {

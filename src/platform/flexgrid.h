@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -88,6 +89,12 @@ class FlexGrid : public QTableView {
     void set_row_height(int row, int twips);
     Qt::Alignment col_alignment(int col) const;
     void set_col_alignment(int col, Qt::Alignment alignment);
+    // The background and the font of a column's data cells (an invalid
+    // colour, a default font: as the grid draws them).
+    void set_col_back_color(int col, const QColor& color);
+    QColor col_back_color(int col) const;
+    void set_col_font(int col, const QFont& font);
+    QFont col_font(int col) const;
     QColor fixed_color() const { return fixed_color_; }
     void set_fixed_color(const QColor& color);
 
@@ -170,6 +177,9 @@ class FlexGrid : public QTableView {
     std::vector<QString> cells_;
     std::vector<int> col_twips_;
     std::vector<Qt::Alignment> col_align_;
+    std::vector<QColor> col_back_;
+    std::vector<QFont> col_font_;
+    std::vector<bool> col_font_set_;
     int header_twips_ = 0;
     int row_twips_ = 0;
     int row_ = 0, col_ = 0, row_sel_ = 0, col_sel_ = 0;

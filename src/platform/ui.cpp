@@ -10,6 +10,7 @@ namespace kyv {
 
 namespace {
 UiService* g_ui = nullptr;
+int g_modal_depth = 0;
 
 QtUi& real_ui() {
     static QtUi u;
@@ -22,6 +23,15 @@ QString display_text(QString text) {
     return text;
 }
 }  // namespace
+
+int modal_depth() { return g_modal_depth; }
+
+bool modal_window_open() {
+    return g_modal_depth > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+ModalScope::ModalScope() { ++g_modal_depth; }
+ModalScope::~ModalScope() { --g_modal_depth; }
 
 UiService& ui() { return g_ui ? *g_ui : real_ui(); }
 void set_ui(UiService* service) { g_ui = service; }
@@ -49,6 +59,7 @@ QString qt_filter(const QString& filter) {
 }
 
 Answer QtUi::message(const Message& m) {
+    const ModalScope modal;
     QMessageBox box;
     box.setWindowTitle(message_title(m.title));
     box.setText(display_text(m.text));
@@ -86,6 +97,7 @@ Answer QtUi::message(const Message& m) {
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
                                    const QString& default_text) {
+    const ModalScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, message_title(title), display_text(prompt),
                                                QLineEdit::Normal, default_text, &ok);
@@ -94,6 +106,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
+    const ModalScope modal;
     QFileDialog dlg(nullptr, request.title, request.initial_dir, qt_filter(request.filter));
     const QStringList filters = dlg.nameFilters();
     if (request.filter_index >= 1 && request.filter_index <= filters.size())
@@ -118,12 +131,16 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> QtUi::pick_folder(const QString& title, const QString& start) {
+    const ModalScope modal;
     const QString dir = QFileDialog::getExistingDirectory(nullptr, title, start);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }
 
-int QtUi::show_modal(QDialog& dialog) { return dialog.exec(); }
+int QtUi::show_modal(QDialog& dialog) {
+    const ModalScope modal;
+    return dialog.exec();
+}
 
 void QtUi::beep() { QApplication::beep(); }
 

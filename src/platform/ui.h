@@ -76,6 +76,20 @@ UiService& ui();
 // Installs `service` (not owned); nullptr restores the real one.
 void set_ui(UiService* service);
 
+// How many modal windows (message boxes, input boxes, file and folder
+// dialogs, the program's modal dialogs) are open at this moment. Every UI
+// service counts the windows it shows with a `ModalScope`; timers that must
+// not act over a dialog's unfinished work ask `modal_window_open()`.
+int modal_depth();
+bool modal_window_open();
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
 // Shorthand for ui().message().
 Answer msgbox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {});

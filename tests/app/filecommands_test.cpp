@@ -1,39 +1,339 @@
+// The File commands' rules without the main window: the title, the
+// clear-table question, New's tables, the Save As names, the automatic
+// backup and the reopening of the last file.
 #include "app/filecommands.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "memory/memfile.h"
 #include "support/fixture.h"
 
 namespace kyv {
 namespace {
 
-using FileCommands = test::AppTest;
+class FileCommands : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        state().crlf = QStringLiteral("\r\n");
+        cfg().opendir = temp_path(QStringLiteral("files"));
+        QDir().mkpath(cfg().opendir);
+    }
+    QString file_path(const QString& name) const { return cfg().opendir + u'/' + name; }
+    // A memory file holding `tag` on channel 1 of bank 1.
+    QString memory_file(const QString& name, const QString& tag) {
+        State& s = state();
+        const auto keep = s.memdata;
+        s.memdata[0][1][fld::kFreq] = QStringLiteral("0146.5200");
+        s.memdata[0][1][fld::kTag] = tag;
+        EXPECT_TRUE(write_memfile(file_path(name)));
+        s.memdata = keep;
+        return file_path(name);
+    }
+};
 
-TEST_F(FileCommands, ClearTablePrompt) {
+TEST_F(FileCommands, WindowTitleNamesTheModelFamilyAndTheFile) {
+    struct Case {
+        int bc785d, x96;
+        const char* model;
+    } cases[] = {{0, 0, "BC250D"}, {1, 0, "BC785D"}, {0, 1, "BC296D"}, {1, 1, "BC796D"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_title(QStringLiteral("C:/a b/x.mem"), c.bc785d, c.x96),
+                  QStringLiteral("Zentrakon for Uniden %1 - [ C:/a b/x.mem ]")
+                      .arg(QLatin1String(c.model)));
+    }
+    EXPECT_TRUE(is_untitled(QStringLiteral("Untitled")));
+    EXPECT_TRUE(is_untitled(QStringLiteral("Untitled2.mem")));
+    EXPECT_FALSE(is_untitled(QStringLiteral("/home/Untitled.mem")));
+}
+
+TEST_F(FileCommands, ClearTablePromptSavesBeforeGoingOn) {
     State& s = state();
     EXPECT_TRUE(clear_table_prompt());  // nothing changed: no question
     EXPECT_TRUE(ui_.prompts.empty());
 
     s.datachanged = 1;
-    int saves = 0;
-    struct Case {
-        Answer answer;
-        bool go_on;
-        int saves;
-    } cases[] = {{Answer::Yes, true, 1}, {Answer::No, true, 1}, {Answer::Cancel, false, 1}};
-    hooks().save = [&] { ++saves; };
-    for (const Case& c : cases) {
-        ui_.expect_message(QStringLiteral("This will clear your table."), c.answer);
-        EXPECT_EQ(clear_table_prompt(), c.go_on);
-        EXPECT_EQ(saves, c.saves);
-        const auto& p = ui_.prompts.back();
-        EXPECT_EQ(p.text, QStringLiteral("This will clear your table.\r\nIf not saved, data is "
-                                         "lost!\r\nSave data?"));
-        EXPECT_EQ(p.title, QStringLiteral("Warning"));
-        EXPECT_EQ(p.buttons, Buttons::YesNoCancel);
-        EXPECT_EQ(p.icon, Icon::Critical);
-    }
-    hooks().save = nullptr;
+    ui_.expect_message(QStringLiteral("This will clear your table."), Answer::Cancel);
+    EXPECT_FALSE(clear_table_prompt());
+    const auto& p = ui_.prompts.back();
+    EXPECT_EQ(p.text, QStringLiteral("This will clear your table.\r\nIf not saved, data is "
+                                     "lost!\r\nSave data?"));
+    EXPECT_EQ(p.title, QStringLiteral("Warning"));
+    EXPECT_EQ(p.buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(p.icon, Icon::Critical);
+
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    EXPECT_TRUE(clear_table_prompt());
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Yes without a file: the Save As dialog; a cancel there stops the
+    // command, the table stays unsaved.
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(std::nullopt);
+    EXPECT_FALSE(clear_table_prompt());
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Yes and a file that cannot be written: reported, and the command stops.
+    set_fnaam(temp_path(QStringLiteral("missing/folder/x.mem")));
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_message(QStringLiteral("The folder does not exist."));
+    EXPECT_FALSE(clear_table_prompt());
+    EXPECT_TRUE(ui_.messages().back().contains(s.fnaam));
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Yes and a written file: the command goes on.
+    set_fnaam(file_path(QStringLiteral("ok.mem")));
     ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
     EXPECT_TRUE(clear_table_prompt());
+    EXPECT_TRUE(QFile::exists(file_path(QStringLiteral("ok.mem"))));
+    EXPECT_EQ(s.datachanged, 0);
+}
+
+TEST_F(FileCommands, NewEmptiesTheTablesButKeepsTrunkTypesFipsAndTheBandPlan) {
+    State& s = state();
+    s.cfg.cleartag = 0;
+    s.memdata[10][7][fld::kFreq] = QStringLiteral("0462.5625");
+    s.memdata[3][100][fld::kTag] = QStringLiteral("X");
+    s.memcomment[2][5] = QStringLiteral("note");
+    s.memdata[kBandplanBank][1][fld::kFreq] = QStringLiteral("0108.0000");
+    s.trunk_id_table[2][50][1] = QStringLiteral("ID tag");
+    s.trunk_id_table[10][5][1] = QStringLiteral("dummy id");
+    s.trunk_bank_settings[1][10] = QStringLiteral("1");
+    s.fleetmap_table[9][2][7] = QStringLiteral("3");
+    s.list_tags[0][9] = QStringLiteral("L10");
+    s.sd_table[4][4] = QStringLiteral("S");
+    s.sd_table[4][7] = QStringLiteral("kept");
+    s.trunk_type[3] = QStringLiteral("6");
+    s.fips_table[2] = QStringLiteral("006037");
+    s.bank_tags[0] = QStringLiteral("Air");
+    s.scan_bank_active[5] = 1;
+    s.search_bank_active[9] = 1;
+    s.priority_channel[4] = 455;
+    s.tag_list[7] = QStringLiteral("T");
+    s.tag_count = 7;
+    s.single_bank_read = 1;
+    s.channel_prefix = QStringLiteral("1");
+    s.datachanged = 1;
+    set_fnaam(QStringLiteral("/x.mem"));
+
+    clear_tables_for_new();
+
+    EXPECT_EQ(s.memdata[10][7][fld::kFreq], QStringLiteral("0"));
+    EXPECT_EQ(s.memdata[10][7][fld::kChanNo], QString());
+    EXPECT_EQ(s.memdata[3][100][fld::kTag], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[kEdgeBank][0][fld::kStep], QStringLiteral(" "));
+    EXPECT_EQ(s.memcomment[2][5], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[kBandplanBank][1][fld::kFreq], QStringLiteral("0108.0000"));
+    EXPECT_EQ(s.trunk_id_table[2][50][1], QString());
+    EXPECT_EQ(s.trunk_id_table[10][5][1], QStringLiteral("dummy id"));
+    EXPECT_EQ(s.trunk_bank_settings[1][10], QString());
+    EXPECT_EQ(s.fleetmap_table[9][2][7], QString());
+    EXPECT_EQ(s.list_tags[0][9], QString());
+    EXPECT_EQ(s.sd_table[4][4], QString());
+    EXPECT_EQ(s.sd_table[4][7], QStringLiteral("kept"));
+    EXPECT_EQ(s.trunk_type[3], QStringLiteral("6"));
+    EXPECT_EQ(s.fips_table[2], QStringLiteral("006037"));
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("Air"));  // cleartag 0
+    EXPECT_EQ(s.scan_bank_active[5], 0);
+    EXPECT_EQ(s.search_bank_active[9], 0);
+    EXPECT_EQ(s.priority_channel[4], 401);
+    EXPECT_EQ(s.tag_list[7], QString());
+    EXPECT_EQ(s.tag_count, 0);
+    EXPECT_EQ(s.single_bank_read, 0);
+    EXPECT_EQ(s.channel_prefix, QString());
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
+
+    s.cfg.cleartag = 1;
+    clear_tables_for_new();
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("Bank 1"));
+    EXPECT_EQ(s.bank_tags[9], QStringLiteral("Bank 10"));
+    EXPECT_EQ(s.bank_tags[10], QStringLiteral("Dummy"));
+    EXPECT_EQ(s.bank_tags[11], QStringLiteral("Search"));
+}
+
+TEST_F(FileCommands, SaveAsNames) {
+    struct Case {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"bank", "bank.mem"},   {"bank.Mem", "bank.Mem.mem"}, {"bank.MEM", "bank.MEM"},
+        {"my.memo", "my.memo"}, {"a, b c", "a, b c.mem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ui_.expect_file(file_path(QString::fromLatin1(c.chosen)));
+        EXPECT_TRUE(save_as_command());
+        EXPECT_TRUE(QFile::exists(file_path(QString::fromLatin1(c.written))));
+        EXPECT_EQ(state().fnaam, file_path(QString::fromLatin1(c.written)));
+        const auto& p = ui_.prompts.back();
+        EXPECT_EQ(p.file.kind, FileDialogRequest::Kind::Save);
+        EXPECT_EQ(p.file.filter, QStringLiteral("KYV250 data files|*.mem"));
+        EXPECT_EQ(p.file.initial_dir, cfg().opendir);
+        EXPECT_EQ(p.file.flags, 4102);
+    }
+
+    // A name the dialog took as typed, whose ".mem" file exists already: the
+    // replacement is asked for.
+    ui_.expect_file(file_path(QStringLiteral("bank")));
+    ui_.expect_message(QStringLiteral("bank.mem already exists."), Answer::No);
+    EXPECT_FALSE(save_as_command());
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+
+    // A cancelled Save As leaves no file name.
+    set_fnaam(file_path(QStringLiteral("bank.MEM")));
+    ui_.expect_file(std::nullopt);
+    EXPECT_FALSE(save_as_command());
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+}
+
+TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) {
+    State& s = state();
+    const QString path = file_path(QStringLiteral("open.mem"));
+    set_fnaam(path);
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("146.52");
+    s.memdata[0][1][fld::kTag] = QStringLiteral("A tag longer than sixteen");
+    s.datachanged = 1;
+    EXPECT_TRUE(save_command());
+    EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(s.memdata[0][1][fld::kTag].size(), 16);  // the table check ran
+    reset_state();
+    ASSERT_TRUE(read_memfile(path));
+    EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
+}
+
+TEST_F(FileCommands, WriteFailureReasons) {
+    EXPECT_EQ(write_failure_reason(temp_path(QStringLiteral("nowhere/x.mem"))),
+              QStringLiteral("The folder does not exist."));
+    EXPECT_EQ(write_failure_reason(cfg().opendir), QStringLiteral("A folder has that name."));
+    set_fnaam(cfg().opendir);
+    ui_.expect_message(QStringLiteral("The file could not be saved:"));
+    EXPECT_FALSE(save_command());
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+}
+
+TEST_F(FileCommands, OpenTakesMemoryFileNamesOnly) {
+    struct Case {
+        const char* name;
+        bool read;
+    } cases[] = {{"ABC.txt", false}, {"x.R3C", true}, {"my.memo", true}, {"b.MEM", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_state();
+        cfg().opendir = temp_path(QStringLiteral("files"));
+        const QString path = memory_file(QString::fromLatin1(c.name), QStringLiteral("Found"));
+        ui_.expect_file(path);
+        open_command();
+        EXPECT_EQ(state().memdata[0][1][fld::kTag] == QLatin1String("Found"), c.read);
+        EXPECT_EQ(state().fnaam == path, c.read);
+        const auto& p = ui_.prompts.back();
+        EXPECT_EQ(p.file.kind, FileDialogRequest::Kind::Open);
+        EXPECT_EQ(p.file.filter, QStringLiteral("KYV250 Data Files|*.mem|All Files|*.*"));
+        EXPECT_EQ(p.file.initial_dir, cfg().opendir);
+    }
+}
+
+TEST_F(FileCommands, ReopenTheLastFile) {
+    const QString path = memory_file(QStringLiteral("a, b c.mem"), QStringLiteral("Last"));
+    write_program_file(QStringLiteral("lastfile.ini"), path.toLatin1() + "\r\n");
+
+    cfg().loadlast = 0;
+    reopen_last_file();
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+
+    cfg().loadlast = 1;
+    reopen_last_file();
+    EXPECT_EQ(state().fnaam, path);
+    EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("Last"));
+
+    // An empty first line or no file: nothing happens.
+    set_fnaam(QStringLiteral("Untitled"));
+    write_program_file(QStringLiteral("lastfile.ini"), "\r\n" + path.toLatin1() + "\r\n");
+    reopen_last_file();
+    QFile::remove(program_path(QStringLiteral("lastfile.ini")));
+    reopen_last_file();
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(FileCommands, BackupFileName) {
+    EXPECT_EQ(backup_file_name(QDateTime(QDate(2005, 12, 31), QTime(14, 5, 9))),
+              QStringLiteral("12-31-2005_14_05_09 membackup.mem"));
+    EXPECT_EQ(backup_file_name(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))),
+              QStringLiteral("01-02-2024_03_04_05 membackup.mem"));
+}
+
+TEST_F(FileCommands, BackupCountsOnlyTheMinutesItMayWrite) {
+    State& s = state();
+    s.cfg.backena = 1;
+    s.cfg.backupdelay = 3;
+    s.cfg.backdir = temp_path(QStringLiteral("back"));
+    QDir().mkpath(s.cfg.backdir);
+    s.datachanged = 1;
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0146.5200");
+    const QDateTime t0(QDate(2005, 12, 31), QTime(14, 5, 9));
+    const QString first = QDir(backup_folder()).filePath(backup_file_name(t0.addSecs(180)));
+
+    int minutes = 0;
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(60)));
+    EXPECT_EQ(minutes, 1);
+    EXPECT_TRUE(QFileInfo(backup_folder()).isDir());  // made in every counted minute
+    // Minutes that are not counted: the panel runs, a transfer holds the
+    // backup, a modal window is open, the backup is off.
+    s.panel_open = 1;
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(120)));
+    s.panel_open = 0;
+    s.backup_hold = 1;
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(120)));
+    s.backup_hold = 0;
+    {
+        const ModalScope dialog;
+        EXPECT_FALSE(backup_minute(minutes, t0.addSecs(120)));
+    }
+    s.cfg.backena = 0;
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(120)));
+    s.cfg.backena = 1;
+    EXPECT_EQ(minutes, 1);
+
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(120)));
+    EXPECT_TRUE(backup_minute(minutes, t0.addSecs(180)));
+    EXPECT_EQ(minutes, 0);
+    EXPECT_TRUE(QFile::exists(first));
+    // A backup is no save of the user's file.
+    EXPECT_EQ(s.datachanged, 1);
+
+    // A missing backup folder: nothing is written, the count starts again.
+    s.cfg.backdir = temp_path(QStringLiteral("gone"));
+    s.cfg.backupdelay = 1;
+    EXPECT_FALSE(backup_minute(minutes, t0.addSecs(240)));
+    EXPECT_EQ(minutes, 0);
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(FileCommands, ExitCopy) {
+    State& s = state();
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("146.52");
+    s.memdata[0][1][fld::kMode] = QStringLiteral("9");
+    s.cfg.loadlast = 1;
+    write_program_file(QStringLiteral("lastfile.ini"), "old\r\n");
+    write_exit_copy();  // no file open: lastfile.ini stays
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("old\r\n"));
+    const QByteArray copy = read_program_file(QStringLiteral("lastused.sav"));
+    EXPECT_TRUE(copy.startsWith("KYV250 MEM V1.02"));
+    // The table check ran before the copy: the mode is clamped.
+    EXPECT_NE(s.memdata[0][1][fld::kMode], QStringLiteral("9"));
+
+    set_fnaam(QStringLiteral("/data/a, b.mem"));
+    write_exit_copy();
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("/data/a, b.mem\r\n"));
+    s.cfg.loadlast = 0;
+    set_fnaam(QStringLiteral("/data/other.mem"));
+    write_exit_copy();
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("/data/a, b.mem\r\n"));
+    EXPECT_FALSE(ui_.busy);
 }
 
 }  // namespace

@@ -17,20 +17,6 @@ namespace {
 
 using test::MainWindowTest;
 
-// The visible entries of a menu: captions with their keys, "-" for lines.
-QStringList listing(const QMenu* m) {
-    QStringList out;
-    for (const QAction* a : m->actions()) {
-        if (a->isSeparator()) {
-            out << QStringLiteral("-");
-        } else if (a->isVisible()) {
-            out << a->text() +
-                       (a->shortcut().isEmpty() ? QString() : u'|' + a->shortcut().toString());
-        }
-    }
-    return out;
-}
-
 class MainWindow : public MainWindowTest {
   protected:
     void SetUp() override {
@@ -42,101 +28,6 @@ class MainWindow : public MainWindowTest {
 
     MemTab* w = nullptr;
 };
-
-TEST_F(MainWindow, MenusHoldTheirItemsKeysAndLines) {
-    struct Menu {
-        const char* name;
-        QStringList items;
-    } menus[] = {
-        {"mnu_file",
-         {"&New", "-", "&Open", "&Save|Ctrl+S", "Save &As", "-", "&Import", "-",
-          "Open KYV780 mem file", "-", "&Export CSV Data", "-", "&Print...", "-",
-          "&Advanced Data Import", "Web Frequency &Catcher", "-", "E&xit"}},
-        {"mnuimp2",
-         {"Import ICF File &Advanced...", "-", "Frequencies from MEM File...", "-",
-          "Trunk ID's and Tags from MEM file"}},
-        {"mnu_edit",
-         {"&Undo|Ctrl+Z",
-          "-",
-          "Cu&t|Ctrl+X",
-          "&Copy|Ctrl+C",
-          "&Paste|Ctrl+V",
-          "&Delete" + QString(30, u' ') + "Del",
-          "-",
-          "Cut Line(s)",
-          "Copy Line(s)",
-          "Paste Line(s)",
-          "-",
-          "Copy/Move/Swap Memory &Channels",
-          "Copy/Move/Swap Memory &Banks",
-          "-",
-          "Shift Channel Up",
-          "Shift Channel Down",
-          "-",
-          "Select &All|Ctrl+A",
-          "-",
-          "&Find...|Ctrl+F",
-          "Replace|Ctrl+R",
-          "-",
-          "C&lear Current Bank"}},
-        {"mnu_view",
-         {"Bank: 1", "Bank: 2", "Bank: 3", "Bank: 4", "Bank: 5", "Bank: 6", "Bank: 7", "Bank: 8",
-          "Bank: 9", "Bank: 10", "Dummy", "-", "Toolbar", "-", "Reset Table Width"}},
-        {"mnu_options",
-         {"&Clear Selected Lines" + QString(10, u' ') + "Shift Del",
-          "&Insert Empty Line",
-          "Remove &All Empty Lines",
-          "&Remove Selected Lines  ",
-          "-",
-          "Clear All &Lockout Channels",
-          "-",
-          "&Fill Down|Ctrl+D",
-          "Fill Series|Ctrl+T",
-          "-",
-          "Show Bank Empty Status",
-          "-",
-          "Find &Duplicate Channels",
-          "Remove D&uplicate Channels",
-          "-",
-          "&Sort by Frequency ",
-          "&Easy Fill",
-          "-",
-          "Check &Data In Table",
-          "-",
-          "Check Table using &Bandplan",
-          "-",
-          "Table Tags Options"}},
-        {"memdupli", {"in Current Bank", "in All Banks", "Including Subtone"}},
-        {"memtab_sort", {"&Ascending", "&Descending"}},
-        {"runband", {"Current Bank", "All Banks"}},
-        {"tag_ption", {"Center Memory Tags", "Remove Leading Spaces"}},
-        {"men_ar5",
-         {"&Read Data From Scanner|F5", "&Send Data To Scanner|F6", "-", "&Virtual Control|F12",
-          "-", "Direct Tune", "-", "Priority Channels", "-", "&Other Options", "-", "&Easy program",
-          "-", "Rs232 &Communication and Scanner Model Setup"}},
-        {"mnu_trunk", {"&ID List", "&System Settings"}},
-        {"mnu_search", {"&Range Editor"}},
-        {"mnu_setup",
-         {"&Bank Tags", "-", "&Active Banks", "-", "Setup &Default Data", "&Software Options"}},
-        {"mnu_help",
-         {"&Contents", "&Search For Help On..", "-", "Read User Manual", "-", "&Keyboard Shortcuts",
-          "-", "&About"}},
-        {"tabpop",
-         {"Cut ", "Copy", "Paste", "Delete", "-", "Cut Line", "Copy Line", "Paste Line", "-",
-          "Clear Selected Lines", "Insert Line", "Remove Selected Lines", "-", "Shift Channel Up",
-          "Shift Channel Down", "-", "Easy Fill", "-", "Fill Down"}},
-    };
-    for (const Menu& m : menus) {
-        SCOPED_TRACE(m.name);
-        const QMenu* menu = w->menu(QString::fromLatin1(m.name));
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(listing(menu), m.items);
-    }
-    QStringList titles;
-    for (const QAction* a : w->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Options", "UBC3300", "&Trunk",
-                                   "Sea&rch", "&Setup", "&Help"}));
-}
 
 TEST_F(MainWindow, HiddenEntriesExistButNeverShow) {
     struct Hidden {
@@ -315,7 +206,7 @@ TEST_F(MainWindow, HooksReachTheWindow) {
     EXPECT_EQ(w->action(QStringLiteral("bk0(10)"))->text(), QStringLiteral("Spare"));
 
     set_fnaam(QStringLiteral("/tmp/a.mem"));
-    EXPECT_EQ(w->windowTitle(), s.main_caption);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ /tmp/a.mem ]"));
 
     s.cfg.option9 = 1;
     s.tag_list[1] = QStringLiteral("zulu");

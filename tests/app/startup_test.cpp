@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, EachModelStartsWithItsMenuListsAndColumns) {
         EXPECT_EQ(s.loading, 0);
         EXPECT_EQ(s.current_bank, 0);
         EXPECT_EQ(s.datachanged, 0);
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         w->close();
         window.reset();
     }

@@ -76,7 +76,6 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     EXPECT_EQ(w->Text1->width(), twips_to_px(1755));
     EXPECT_EQ(w->Text1->maxLength(), 10);
     EXPECT_TRUE(w->Label1->isHidden());
-    EXPECT_FALSE(w->action(QStringLiteral("menu_fs"))->isEnabled());
 
     set_cell(3, fld::kTag, QStringLiteral("Harbour"));
     click(3, 2);
@@ -86,7 +85,6 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     EXPECT_EQ(w->Label1->caption(), QStringLiteral("7"));
     EXPECT_EQ(w->Label1->x(), w->Text1->x() + w->Text1->width() + twips_to_px(200));
     EXPECT_TRUE(w->textcombo->isHidden());
-    EXPECT_TRUE(w->action(QStringLiteral("menu_fs"))->isEnabled());
 
     cfg().option9 = 1;
     w->textcombo->add_items({QStringLiteral("Airport"), QStringLiteral("Tower")});

@@ -42,9 +42,11 @@ TEST_F(Keys, TabMovesToTheColumnAfterTheSelectionAndWraps) {
 }
 
 TEST_F(Keys, CtrlDAndCtrlUShiftTheChannelInTheGridOnly) {
+    // Fill Down as its command will be bound.
     int fill_downs = 0;
-    QObject::connect(w->action(QStringLiteral("menu_fd")), &QAction::triggered,
-                     [&fill_downs] { ++fill_downs; });
+    QAction* fill_down = w->action(QStringLiteral("menu_fd"));
+    fill_down->setEnabled(true);
+    QObject::connect(fill_down, &QAction::triggered, [&fill_downs] { ++fill_downs; });
     for (int r = 4; r <= 6; ++r) {
         set_cell(r, fld::kFreq, QStringLiteral("0%1.0000").arg(150 + r));
         set_cell(r, fld::kTag, QStringLiteral("T%1").arg(r));
@@ -95,8 +97,9 @@ TEST_F(Keys, CtrlDAndCtrlUShiftTheChannelInTheGridOnly) {
 
 TEST_F(Keys, MenuKeysRunTheirItemsFromTheGridAndTheEditBox) {
     int select_alls = 0;
-    QObject::connect(w->action(QStringLiteral("tabselect")), &QAction::triggered,
-                     [&select_alls] { ++select_alls; });
+    QAction* select_all = w->action(QStringLiteral("tabselect"));
+    select_all->setEnabled(true);
+    QObject::connect(select_all, &QAction::triggered, [&select_alls] { ++select_alls; });
     select(3, col_of(fld::kMode));
     set_cell(3, fld::kMode, QStringLiteral("FM"));
     key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));

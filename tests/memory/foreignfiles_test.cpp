@@ -389,22 +389,28 @@ TEST_F(ForeignFiles, CommandsStopWithoutAFittingName) {
 TEST_F(ForeignFiles, CommandsAskBeforeClearingChangedData) {
     State& s = state();
     s.datachanged = 1;
-    int saves = 0;
-    hooks().save = [&] { ++saves; };
     // Cancel: no dialog at all.
     ui_.expect_message(QStringLiteral("This will clear your table."), Answer::Cancel);
     open_780file_command();
     ui_.expect_message(QStringLiteral("This will clear your table."), Answer::Cancel);
     openspecial_command();
-    EXPECT_EQ(saves, 0);
     // Yes saves first, then goes on.
+    const QString saved = temp_path(QStringLiteral("saved.mem"));
+    s.fnaam = saved;
     const QString path = file(QStringLiteral("sp.CSV"), special_file());
     ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
     ui_.expect_file(path);
     openspecial_command();
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(QFile::exists(saved));
     EXPECT_EQ(s.memdata[4][1][2], QStringLiteral("Tag 4/1"));
-    EXPECT_EQ(s.datachanged, 1);  // the import leaves it alone
+    // Yes, but the Save As dialog cancelled: the import stops.
+    s.datachanged = 1;
+    s.fnaam = QStringLiteral("Untitled");
+    s.memdata[4][1][2] = QStringLiteral("kept");
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(std::nullopt);
+    openspecial_command();
+    EXPECT_EQ(s.memdata[4][1][2], QStringLiteral("kept"));
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 }
 
 Answer ScriptedUi::message(const Message& m) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons,
                              m.icon, {}});
     if (default_answer_ && (script_.empty() || script_.front().kind != Prompt::Kind::Message))
@@ -85,6 +86,7 @@ Answer ScriptedUi::message(const Message& m) {
 
 std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& title,
                                          const QString&) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Input, prompt);
     if (!step) return std::nullopt;
@@ -92,6 +94,7 @@ std::optional<QString> ScriptedUi::input(const QString& prompt, const QString& t
 }
 
 FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
+    const ModalScope modal;
     prompts.push_back(
         Prompt{Prompt::Kind::File, request.title, request.title, Buttons::OkCancel, Icon::None, request});
     FileDialogResult r;
@@ -104,6 +107,7 @@ FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QString&) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Folder, title, title, Buttons::OkCancel, Icon::None, {}});
     const auto step = next(Prompt::Kind::Folder, title);
     if (!step) return std::nullopt;
@@ -111,6 +115,7 @@ std::optional<QString> ScriptedUi::pick_folder(const QString& title, const QStri
 }
 
 int ScriptedUi::show_modal(QDialog& dialog) {
+    const ModalScope modal;
     prompts.push_back(Prompt{Prompt::Kind::Modal, dialog.objectName(), dialog.windowTitle(),
                              Buttons::Ok, Icon::None, {}});
     const auto step = next(Prompt::Kind::Modal, dialog.objectName());

@@ -1,0 +1,409 @@
+#include "app/commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QtGlobal>
+#include <algorithm>
+#include <vector>
+
+#include "app/about.h"
+#include "app/filecommands.h"
+#include "app/help.h"
+#include "app/memtab.h"
+#include "app/softset.h"
+#include "editor/bandplan.h"
+#include "editor/fillshift.h"
+#include "memory/duplicates.h"
+#include "memory/foreignfiles.h"
+#include "memory/gridbank.h"
+#include "memory/tablecheck.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+#include "trunk/trtags.h"
+#include "trunk/trunkconfig.h"
+
+namespace kyv {
+
+namespace {
+
+// ---- services of later windows, one line each; nullptr until they exist
+
+CommandServices built_services() {
+    CommandServices s;
+    s.close_panel = nullptr;                                // the virtual control panel `lcd2`
+    s.clipboard_import = nullptr;                           // the advanced import `csvfile`
+    s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
+    s.bandplan_check_all = [] { bandplan_check_all(); };
+    return s;
+}
+
+// ---- handlers of this layer
+
+void new_command(MemTab& w) {
+    if (state().current_bank == 12) return;
+    if (!clear_table_prompt()) return;
+    w.blank_grid();
+    clear_tables_for_new();
+    if (cfg().cleartag == 1) w.set_tab_captions_to_tags();
+    w.StatusBar1->set_panel_text(2, QStringLiteral("-------------------- "));
+}
+
+// Whether two copies of the channels of banks 1..10 and Dummy say something
+// different: the tags as texts, every other field as the number it reads as
+// (a code the grid left as "None" and the "0" the check puts there are one
+// value).
+template <typename Channels>
+bool channels_differ(const Channels& a, const Channels& b) {
+    for (int bank = 0; bank <= kDummyBank; ++bank) {
+        for (int slot = 1; slot <= 100; ++slot) {
+            const auto& x = a[bank][slot];
+            const auto& y = b[bank][slot];
+            if (x[fld::kTag] != y[fld::kTag]) return true;
+            for (int f = fld::kFreq; f <= fld::kStep; ++f) {
+                if (f != fld::kTag && x[f] != y[f] && val(x[f]) != val(y[f])) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Marks the data changed when `work` changed the memory table.
+template <typename Work>
+void marking_changes(Work work) {
+    State& s = state();
+    const auto before = s.memdata;
+    work();
+    if (channels_differ(before, s.memdata)) s.datachanged = 1;
+}
+
+void check_data_command(MemTab&) {
+    marking_changes([] {
+        check_table();
+        const auto check = command_services().bandplan_check_bank;
+        if (cfg().option1 == 1 && check) check();
+    });
+}
+
+void software_options_command(MemTab& w) {
+    Softset dialog(&w);
+    dialog.load();
+    ui().show_modal(dialog);
+    w.apply_alignment();
+}
+
+void toolbar_command(MemTab& w) {
+    // The item carried the mark while the toolbars showed.
+    if (!w.Toolbar1->isHidden()) {
+        w.hide_toolbar();
+    } else {
+        w.show_toolbar();
+    }
+}
+
+void about_command(MemTab& w) {
+    About box(&w);
+    box.load();
+    ui().show_modal(box);
+}
+
+void popup_hint_command(MemTab&) {
+    msgbox(QStringLiteral("Use right mouse button click in grid to show the popup menu"));
+}
+
+// ---- the table
+
+// Every command of the main window, by the object name of the item that
+// carries it. `not_built`: the window belongs to a subsystem not built yet;
+// the comment names what the line will call.
+const std::vector<Command>& command_table() {
+    static const std::vector<Command> table = {
+        // File
+        {"menunew", kNone, new_command},
+        {"tabopen", kNone, [](MemTab&) { open_command(); }},
+        {"savenu", kNone, [](MemTab&) { save_command(); }},
+        {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
+        {"open_special", kNone, [](MemTab&) { marking_changes(openspecial_command); }},
+        {"impadv", kSnapshot | kMarkChanged | kShowBank, not_built},      // icfpart2
+        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank, not_built},     // i2cpart
+        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank, not_built},  // trcpart
+        {"open_780file", kNone, [](MemTab&) { marking_changes(open_780file_command); }},
+        {"expcsv", kCommit, not_built},     // expcsvd
+        {"menuprint", kCommit, not_built},  // printie
+        {"imp_csv", kCommit, not_built},    // csvfile, modal
+        {"catch", kNone, [](MemTab& w) { w.show_web_catcher(); }},
+        {"exit_tab", kNone, [](MemTab& w) { w.close(); }},
+
+        // Edit
+        {"tabundo", kNone, not_built},     // tabundo
+        {"tab_cut", kNone, not_built},     // cut_lines
+        {"tab_copy", kNone, not_built},    // copy_lines
+        {"tab_paste", kNone, not_built},   // paste_lines
+        {"tab_delete", kNone, not_built},  // tab_delete
+        {"cut_line", kNone, not_built},    // select_lines, cut_lines
+        {"copy_line", kNone, not_built},   // select_lines, copy_lines
+        {"paste_line", kNone, not_built},  // select_lines, paste_lines
+        {"copy_channhels", kSnapshot | kMarkChanged | kRedraw, not_built},  // editmenu
+        // editmenu in bank mode, through memory_banks_command
+        {"swapbanks", kSnapshot | kMarkChanged | kRedraw, not_built},
+        {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
+        {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
+        {"tabselect", kNone, not_built},                // select_all
+        {"menufind", kCommit, not_built},               // find
+        {"menu_repl", kSnapshot | kRedraw, not_built},  // vervang
+        {"menucreate", kNone, not_built},               // Clear Current Bank
+
+        // View (the bank items switch banks in the window itself)
+        {"mnu_toolb", kNone, toolbar_command},
+        {"restable", kNone, [](MemTab&) {}},  // has no command
+
+        // Options
+        {"memtab_delline", kNone, not_built},   // Clear Selected Lines
+        {"memtab_inslin", kNone, not_built},    // Insert Empty Line
+        {"memtab_remlines", kNone, not_built},  // Remove All Empty Lines
+        {"memtab_shiftup", kNone, not_built},   // Remove Selected Lines
+        {"remove_pass", kNone, not_built},      // Clear All Lockout Channels
+        {"menu_fd", kNone, not_built},          // fill_down
+        {"menu_fs", kNone, not_built},          // fill_series
+        {"emptystatus", kNone, not_built},      // Show Bank Empty Status
+        {"fd_curbank", kCommit, [](MemTab&) { find_dupl_bank(); }},
+        {"fd_allbanks", kCommit, [](MemTab&) { find_dupl_all(); }},
+        {"find_duplisub", kCommit, [](MemTab&) { find_dupl_subtone(); }},
+        {"remove_dupli", kNone, not_built},           // Remove Duplicate Channels
+        {"sort_allb", kNone, not_built},              // sort ascending
+        {"sort_rangedown", kNone, not_built},         // sort descending
+        {"tabeasy", kSnapshot | kRedraw, not_built},  // easy2
+        {"checktab", kBanksOnly | kCommit | kRedraw, check_data_command},
+        {"runband1", kBanksOnly | kCommit | kRedraw,
+         [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }},
+        {"runband2", kBanksOnly | kCommit | kRedraw,
+         [](MemTab&) { marking_changes(command_services().bandplan_check_all); }},
+        {"center_tags", kNone, not_built},  // center_tags
+        {"rem_space", kNone, not_built},    // rem_space
+
+        // Scanner
+        {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
+        {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
+        {"vc", kSnapshot, not_built},         // the virtual control panel lcd2
+        {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
+        {"mnu_prioch", kNone, not_built},                        // prio
+        {"other82", kPanelGuard, not_built},                     // bc780set
+        {"setdelay", kNone, not_built},                          // easyprog
+        {"comset", kNone, [](MemTab& w) { w.comset_click(); }},  // guards itself
+
+        // Trunk
+        {"mnu_idlist", kNone, [](MemTab& w) { idlist_command(&w); }},
+        {"trunkset", kNone, [](MemTab& w) { trunkset_command(&w); }},
+
+        // Search
+        {"redit", kPanelGuard, not_built},   // sevent
+        {"sextend_item", kNone, not_built},  // sextend (the item stays hidden)
+
+        // Setup
+        {"tbtags", kNone, not_built},      // banknamen, then the tab captions
+        {"set_search", kNone, not_built},  // ACTBANK
+        {"setdef", kNone, not_built},      // defdata
+        {"soft_options", kSnapshot | kShowBank, software_options_command},
+
+        // Help
+        {"help_edit", kNone, [](MemTab&) { show_help_contents(); }},
+        {"srchelp", kNone, [](MemTab&) { show_help_search(); }},
+        {"open_manaul", kNone, [](MemTab&) { open_user_manual(); }},
+        {"shortkey", kNone, [](MemTab&) { msgbox(keyboard_shortcuts_text()); }},
+        {"hpabout", kNone, about_command},
+
+        // Toolbar buttons with a command of their own
+        {"Toolbar1(30)", kNone, popup_hint_command},
+        {"Toolbar2(6)", kNone, [](MemTab&) {}},  // Direct Tune: the click does nothing
+    };
+    return table;
+}
+
+// Toolbar buttons that run a menu item's command.
+struct ToolbarAlias {
+    int toolbar;
+    int number;
+    const char* item;
+};
+constexpr ToolbarAlias kToolbarAliases[] = {
+    {1, 1, "exit_tab"},        {1, 3, "tabopen"},         {1, 4, "savenu"},
+    {1, 6, "tabundo"},         {1, 8, "tab_cut"},         {1, 9, "tab_copy"},
+    {1, 10, "tab_paste"},      {1, 12, "copy_channhels"}, {1, 13, "swapbanks"},
+    {1, 15, "memtab_delline"}, {1, 16, "memtab_inslin"},  {1, 17, "memtab_remlines"},
+    {1, 18, "memtab_shiftup"}, {1, 19, "tab_delete"},     {1, 21, "menu_fd"},
+    {1, 22, "menu_fs"},        {1, 23, "checktab"},       {1, 25, "redit"},
+    {1, 27, "menread"},        {1, 28, "memsend"},        {1, 30, "Toolbar1(30)"},
+    {1, 31, "help_edit"},      {2, 1, "menuprint"},       {2, 3, "imp_csv"},
+    {2, 4, "catch"},           {2, 6, "Toolbar2(6)"},     {2, 8, "cut_line"},
+    {2, 9, "copy_line"},       {2, 10, "paste_line"},     {2, 12, "tab_delete"},
+    {2, 13, "center_tags"},    {2, 15, "sort_allb"},      {2, 16, "sort_rangedown"},
+    {2, 17, "fd_curbank"},     {2, 18, "remove_dupli"},   {2, 19, "tabeasy"},
+    {2, 21, "menufind"},       {2, 22, "checktab"},       {2, 24, "vc"},
+    {2, 26, "tbtags"},         {2, 27, "soft_options"},   {2, 29, "edit_shiftup"},
+    {2, 30, "edit_shiftdown"},
+};
+
+// Items of the grid's pop-up menu and the menu items whose command they run.
+constexpr std::pair<const char*, const char*> kPopupAliases[] = {
+    {"popcut", "tab_cut"},           {"popcopy", "tab_copy"},
+    {"tabpaste", "tab_paste"},       {"pop_delete", "tab_delete"},
+    {"popcline", "cut_line"},        {"popcopyline", "copy_line"},
+    {"poppasteline", "paste_line"},  {"popdel", "memtab_delline"},
+    {"popinster", "memtab_inslin"},  {"popshift", "memtab_shiftup"},
+    {"pop_shiftup", "edit_shiftup"}, {"pop_shiftdown", "edit_shiftdown"},
+    {"easypopup", "tabeasy"},        {"popfill", "menu_fd"},
+};
+
+const Command* find_command(const QString& item) {
+    for (const Command& c : command_table()) {
+        if (item == QLatin1String(c.item)) return &c;
+    }
+    return nullptr;
+}
+
+// A command can run when it is built and the services it calls exist.
+bool available(const Command& c) {
+    if (!c.built()) return false;
+    const QLatin1String item(c.item);
+    if (item == QLatin1String("runband1")) return command_services().bandplan_check_bank;
+    if (item == QLatin1String("runband2")) return command_services().bandplan_check_all;
+    return true;
+}
+
+// The items that run the command of `item`: the item itself, its toolbar
+// buttons and its pop-up items.
+std::vector<QAction*> carriers(MemTab& w, const char* item) {
+    std::vector<QAction*> out;
+    auto add = [&out](QAction* a) {
+        if (a && std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+    };
+    add(w.action(QString::fromLatin1(item)));
+    for (const ToolbarAlias& t : kToolbarAliases) {
+        if (qstrcmp(t.item, item) == 0) add(w.toolbar_button(t.toolbar, t.number));
+    }
+    for (const auto& [popup, target] : kPopupAliases) {
+        if (qstrcmp(target, item) == 0) add(w.action(QString::fromLatin1(popup)));
+    }
+    return out;
+}
+
+}  // namespace
+
+CommandServices& command_services() {
+    static CommandServices s = built_services();
+    return s;
+}
+
+void reset_command_services() {
+    command_services() = built_services();
+}
+
+bool refused_while_panel_runs() {
+    if (state().panel_open != 1) return false;
+    msgbox(QStringLiteral("Not possible while Virtual Control is running"));
+    return true;
+}
+
+void run_wrapped(MemTab& w, const Command& c) {
+    if (!c.built()) return;
+    State& s = state();
+    FlexGrid& grid = *w.memtabel;
+    if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
+    if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
+    if (c.wrap & kCommit) commit_bank(grid);
+    if (c.wrap & kSnapshot) save_undo_bank(grid);
+    bool shown = true;
+    if (c.plain) {
+        c.plain(w);
+    } else {
+        shown = c.shown(w);
+    }
+    if (c.wrap & kMarkChanged) s.datachanged = 1;
+    // A window that closed itself while loading changed nothing to show.
+    if (!shown) return;
+    if (c.wrap & (kRedraw | kShowBank)) show_bank(grid);
+    if (c.wrap & kRedraw) grid.set_visible(true);
+}
+
+void bind_commands(MemTab& w) {
+    for (const Command& c : command_table()) {
+        const std::vector<QAction*> items = carriers(w, c.item);
+        if (items.empty()) qWarning("command item %s not found", c.item);
+        const bool can_run = available(c);
+        for (QAction* a : items) {
+            a->setEnabled(can_run);
+            if (!can_run) continue;
+            QObject::connect(a, &QAction::triggered, &w, [&w, &c] { run_wrapped(w, c); });
+        }
+    }
+}
+
+bool run_command(MemTab& w, const QString& item) {
+    const Command* c = find_command(item);
+    if (!c || !available(*c)) return false;
+    // Through the item, so that check marks change as a click changes them.
+    if (QAction* a = w.action(item); a && a->isEnabled()) {
+        a->trigger();
+    } else {
+        run_wrapped(w, *c);
+    }
+    return true;
+}
+
+bool command_built(const QString& item) {
+    const Command* c = find_command(item);
+    return c && available(*c);
+}
+
+QStringList commands_not_built() {
+    QStringList out;
+    for (const Command& c : command_table()) {
+        if (!available(c)) out << QString::fromLatin1(c.item);
+    }
+    return out;
+}
+
+void memory_banks_command(MemTab& w, void (*show_manager)(MemTab&)) {
+    State& s = state();
+    s.manager_mode = QStringLiteral("Memory Manager1");
+    show_manager(w);
+    w.set_bank_captions(MemTab::DummyTab::TagAlone);
+    s.manager_mode = QStringLiteral("Memory Manager");
+}
+
+QString keyboard_shortcuts_text() {
+    static const struct {
+        const char* text;
+        bool gap;
+    } lines[] = {
+        {"You can use these keyboard shortcuts,", false},
+        {"depending on which column is active:", false},
+        {"A = AM ", false},
+        {"F = FM ", false},
+        {"M = FM ", false},
+        {"N = NFM ", false},
+        {"W = WFM ", true},
+        {"CTRL + D = shift channel down ", false},
+        {"CTRL + U = shift channel up ", true},
+        {"0 = Off ", false},
+        {"F = Off ", false},
+        {"1 = On ", false},
+        {"N = On ", true},
+        {"Space = toggle data", true},
+        {"Space = scroll list up", false},
+        {"Shift-Space = scroll list down", true},
+        {"L = toggle CTCSS/DCS lockout on/off", false},
+    };
+    const QString crlf = state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
+    QString text;
+    for (const auto& l : lines) {
+        text += QString::fromLatin1(l.text) + crlf;
+        if (l.gap) text += crlf;
+    }
+    return text;
+}
+
+}  // namespace kyv

@@ -1,0 +1,87 @@
+#include "app/webcatcher.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/controls.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+
+namespace kyv {
+
+namespace {
+constexpr int kWidthTwips = 1995;
+constexpr int kHeightTwips = 4560;
+}  // namespace
+
+Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      import_clipboard_(std::move(import_clipboard)) {
+    setObjectName(QStringLiteral("info2"));
+    setWindowTitle(QString());
+    setModal(false);
+    // Whatever asks it to change size, the panel keeps its own.
+    setFixedSize(twips_to_px(kWidthTwips), twips_to_px(kHeightTwips));
+
+    const int left = twips_to_px(120);
+    const int width = twips_to_px(kWidthTwips - 240);
+    int top = twips_to_px(120);
+    auto label = [&](const char* name, const QString& text, const QFont& font, int height_twips) {
+        auto* l = new Label(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(font);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setGeometry(left, top, width, twips_to_px(height_twips));
+        top += twips_to_px(height_twips + 60);
+        return l;
+    };
+    const QFont arial = design_font(QStringLiteral("Arial"), 8.25);
+    Label* title = label("Label2", QStringLiteral("Webcatcher Info:"),
+                         design_font(QStringLiteral("MS Sans Serif"), 9.75), 300);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    title->setPalette(pal);
+    label("Label1(5)", QStringLiteral("Read frequency data directly from any website."), arial,
+          660);
+    label("Label1(0)",
+          QStringLiteral("1: Use your browser to locate a website that shows frequencies."), arial,
+          900);
+    label("Label1(1)", QStringLiteral("2: In your browser type CTRL A."), arial, 450);
+    label("Label1(2)", QStringLiteral("3: In your browser type CTRL C."), arial, 450);
+
+    command1_ = new QPushButton(QStringLiteral("Press To Import"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(left, twips_to_px(3240), width, twips_to_px(420));
+    command1_->setEnabled(static_cast<bool>(import_clipboard_));
+    connect(command1_, &QPushButton::clicked, this, [this] { command1_click(); });
+
+    command2_ = new QPushButton(QStringLiteral("Close"), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setGeometry(left, twips_to_px(3780), width, twips_to_px(375));
+    connect(command2_, &QPushButton::clicked, this, [this] { close(); });
+}
+
+Info2::~Info2() = default;
+
+void Info2::show_panel() {
+    if (!isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + (area.width() - width()) / 2,
+                 area.y() + (area.height() - height()) / 2);
+        }
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void Info2::command1_click() {
+    // The import window opens (or comes forward) and takes the copied text.
+    if (import_clipboard_) import_clipboard_(parentWidget());
+}
+
+}  // namespace kyv

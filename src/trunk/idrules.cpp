@@ -1,0 +1,291 @@
+#include "trunk/idrules.h"
+
+#include <algorithm>
+
+#include "platform/numbers.h"
+
+namespace kyv {
+
+namespace {
+
+bool is_i(QChar c) {
+    return c == u'i' || c == u'I';
+}
+
+// Writes `with` over the characters of `w` from `pos` on, never past its end.
+void overwrite(QString& w, qsizetype pos, const QString& with) {
+    for (qsizetype k = 0; k < with.size() && pos + k < w.size(); ++k) w[pos + k] = with[k];
+}
+
+QString zeros(qsizetype n) {
+    return QString(std::max<qsizetype>(n, 0), u'0');
+}
+
+// An individual call of 2 to 5 characters padded to six: `lead`, zeros and
+// the digits typed after the first character.
+QString pad_individual(const QString& w, const QString& lead) {
+    const qsizetype n = w.size();
+    if (n < 2 || n > 5) return w;
+    return lead + zeros(6 - n) + w.right(n - 1);
+}
+
+// Characters 2..6 above `limit` become zeros.
+void clamp_individual(QString& w, double limit) {
+    if (val(QStringView(w).mid(1, 5)) > limit) overwrite(w, 1, QStringLiteral("00000"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- notations
+
+QString norm_mot2_id(const QString& id) {
+    const double v = val(id);
+    if ((v > 65535 && v < 700000) || v > 765535) return QStringLiteral("0");
+    QString w = trim_blanks(id).left(6);
+    const qsizetype n = w.size();
+    const bool individual = n > 0 && (is_i(w[0]) || w[0] == u'7') && !(w[0] == u'7' && n <= 4);
+    if (individual) {
+        w = pad_individual(w, QStringLiteral("7"));
+        clamp_individual(w, 65535);
+        if (is_i(w[0])) w[0] = u'7';
+        return w;
+    }
+    if (n >= 1 && n <= 5) w = zeros(6 - n) + w;
+    return w;
+}
+
+QString norm_mot1_id(const QString& id) {
+    if (val(id) > 65536) return QStringLiteral("0");
+    if (id.isEmpty() || !is_i(id[0])) return id;
+    QString w = pad_individual(id, QStringLiteral("i"));
+    clamp_individual(w, 65536);
+    return w;
+}
+
+QString norm_edacs_id(const QString& id) {
+    QString w = id;
+    if (!id.isEmpty() && is_i(id[0])) {
+        w = pad_individual(id, QStringLiteral("i"));
+        clamp_individual(w, 16383);
+    }
+    const qsizetype dash = id.indexOf(u'-');
+    if (dash >= 0) {
+        const qsizetype p = dash + 1;
+        if (p > 4) {
+            w.clear();
+        } else if (p == 4) {
+            w = id.mid(1);
+        } else if (p == 3) {
+            w = id;
+        } else if (p == 2) {
+            w = QStringLiteral("0") + id;
+        } else {
+            w = QStringLiteral("00") + id;
+        }
+        if (val(QStringView(w).left(2)) > 15) overwrite(w, 0, QStringLiteral("15"));
+        w = w.left(6);
+        if (w.size() == 4) w = w.left(3) + u'0' + w.right(1);
+        if (val(QStringView(w).mid(3, 2)) > 15) overwrite(w, 3, QStringLiteral("15"));
+        if (val(QStringView(w).mid(5, 1)) > 7) overwrite(w, 5, QStringLiteral("7"));
+        if (w == QLatin1String("00----")) w.clear();
+    } else if (!id.contains(u'i') && !id.contains(u'I')) {
+        const double v = val(id);
+        w = (v == 0 || v > 2047) ? QStringLiteral("0") : id;
+    }
+    return w;
+}
+
+QString norm_lt_id(const QString& id) {
+    if (val(id) == 0) return QStringLiteral("0");
+    QString w = id.left(6);
+    static const char* const kPads[] = {"", "00100", "0010", "001", "00", "0"};
+    if (w.size() >= 1 && w.size() <= 5) w = QLatin1String(kPads[w.size()]) + w;
+    if (w.size() == 6) {
+        if (val(QStringView(w).left(1)) > 1) w = QStringLiteral("1") + w.mid(1);
+        if (val(QStringView(w).mid(1, 1)) > 2) w[1] = u'2';
+        const double home = val(QStringView(w).mid(1, 2));
+        if (home < 1) overwrite(w, 1, QStringLiteral("01"));
+        if (home > 20) overwrite(w, 1, QStringLiteral("20"));
+        if (val(QStringView(w).right(3)) > 254) overwrite(w, 3, QStringLiteral("254"));
+    }
+    return w;
+}
+
+QString normalise_id(const QString& type_code, const QString& id) {
+    if (type_code == QLatin1String("2")) return norm_mot1_id(id);
+    if (type_code == QLatin1String("1") || type_code == QLatin1String("3") ||
+        type_code == QLatin1String("4") || type_code == QLatin1String("5"))
+        return norm_mot2_id(id);
+    if (type_code == QLatin1String("6") || type_code == QLatin1String("7"))
+        return norm_edacs_id(id);
+    if (type_code == QLatin1String("8")) return norm_lt_id(id);
+    return id;
+}
+
+bool id_dash_allowed(const QString& type_code) {
+    return type_code == QLatin1String("2") || type_code == QLatin1String("6") ||
+           type_code == QLatin1String("7");
+}
+
+QString check_id_cell(const QString& type_code, const QString& cell) {
+    const QString trimmed = trim_blanks(cell);
+    QString copy = trimmed;
+    for (QChar& c : copy) {
+        if (c.unicode() > 127) c = u' ';
+    }
+    copy = trim_blanks(copy);
+    if (copy.isEmpty()) return trimmed;
+    return normalise_id(type_code, copy);
+}
+
+// ---------------------------------------------------------------- characters
+
+bool accepts_grid_id_char(int code, bool dash_allowed) {
+    if (code == '-') return dash_allowed;
+    return code == '.' || (code >= '0' && code <= '9') || code == 'I' || code == 'i';
+}
+
+bool accepts_grid_tag_char(int code) {
+    return code >= 32 && code <= 126 && code != ',' && code != '"';
+}
+
+bool accepts_id_box_key(int code, bool dash_allowed) {
+    if (code >= 0 && code <= 25) return true;
+    return accepts_grid_id_char(code, dash_allowed);
+}
+
+bool accepts_tag_box_key(int code) {
+    return (code >= 0 && code <= 25) || accepts_grid_tag_char(code);
+}
+
+bool accepts_list_tag_key(int code) {
+    return (code >= 0 && code < 9) || accepts_grid_tag_char(code);
+}
+
+// ---------------------------------------------------------------- text
+
+QString trim_blanks(const QString& text) {
+    qsizetype a = 0, b = text.size();
+    while (a < b && text[a] == u' ') ++a;
+    while (b > a && text[b - 1] == u' ') --b;
+    return text.mid(a, b - a);
+}
+
+QString left_tag(const QString& tag) {
+    return trim_blanks(tag.left(16));
+}
+
+QString centre_tag(const QString& tag) {
+    const QString t = left_tag(tag);
+    if (t.isEmpty() || t.size() >= 16) return t;
+    return QString((16 - t.size()) / 2, u' ') + t;
+}
+
+QString replace_in_tag(const QString& tag, const QString& find, const QString& with) {
+    if (tag.isEmpty()) return tag;
+    const qsizetype at = tag.indexOf(find, 0, Qt::CaseSensitive);
+    if (at < 0) return tag;
+    return (tag.left(at) + with + tag.mid(at + find.size())).left(16);
+}
+
+QString clean_committed_text(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const int code = c.unicode();
+        if (code < 32 || code == 127) continue;
+        out += c == u'"' ? QChar(u' ') : c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- slots
+
+int table_slot_of_row(int row) {
+    return row % 10 == 0 ? row - 10 : row;
+}
+
+QString row_label(int row) {
+    return QStringLiteral("%1-%2").arg((row - 1) / 10 + 1).arg((row - 1) % 10 + 1);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+QString clip_for_copy(const QString& block_text) {
+    if (block_text.isEmpty()) return {};
+    QString out = block_text;
+    out.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+    return out;
+}
+
+PastePlan plan_paste(const QString& clip, int row, int col, int last_row, int last_col) {
+    PastePlan plan;
+    qsizetype extra_rows = clip.count(u'\r');
+    if (clip.endsWith(QStringLiteral("\r\n"))) --extra_rows;
+    extra_rows = std::max<qsizetype>(extra_rows, 0);
+    double extra_cols = static_cast<double>(clip.count(u'\t'));
+    if (extra_rows > 0) extra_cols /= static_cast<double>(extra_rows + 1);
+    plan.end_row = row + static_cast<int>(extra_rows);
+    if (plan.end_row > last_row) plan.end_row = last_row;
+    plan.end_col = col + static_cast<int>(round_half_even(extra_cols));
+    if (plan.end_col > last_col) plan.end_col = last_col - 1;
+    for (QChar c : clip) {
+        if (c == u'\n' || c.unicode() >= 127) continue;
+        plan.text += c;
+    }
+    return plan;
+}
+
+// ---------------------------------------------------------------- sorts
+
+namespace {
+
+bool blank(const QString& s) {
+    return trim_blanks(s).isEmpty();
+}
+
+// -1 / 0 / 1 for a < b, a == b, a > b of two numeric keys, empty smallest.
+int compare_numeric(const QString& a, const QString& b) {
+    const bool ea = blank(a), eb = blank(b);
+    if (ea || eb) return ea == eb ? 0 : (ea ? -1 : 1);
+    const double va = val(a), vb = val(b);
+    return va < vb ? -1 : (va > vb ? 1 : 0);
+}
+
+// Empty text first, then numbers by value, then other text (case ignored).
+int compare_generic(const QString& a, const QString& b) {
+    const auto rank = [](const QString& s, double& v) {
+        const QString t = trim_blanks(s);
+        if (t.isEmpty()) return 0;
+        bool ok = false;
+        v = t.toDouble(&ok);
+        return ok ? 1 : 2;
+    };
+    double va = 0, vb = 0;
+    const int ra = rank(a, va), rb = rank(b, vb);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 1) return va < vb ? -1 : (va > vb ? 1 : 0);
+    if (ra == 2) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void sort_id_lines(std::vector<IdLine>& lines, IdSort how) {
+    const bool by_id = how == IdSort::IdAscending || how == IdSort::IdDescending;
+    const bool ascending = how == IdSort::IdAscending || how == IdSort::TagAscending;
+    const int key = by_id ? 0 : 1;
+    std::stable_sort(lines.begin(), lines.end(), [&](const IdLine& a, const IdLine& b) {
+        const int c = by_id ? compare_numeric(a[key], b[key]) : compare_generic(a[key], b[key]);
+        return ascending ? c < 0 : c > 0;
+    });
+    if (ascending) {
+        std::stable_partition(lines.begin(), lines.end(),
+                              [](const IdLine& l) { return !blank(l[0]); });
+    }
+}
+
+}  // namespace kyv

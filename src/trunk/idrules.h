@@ -1,0 +1,97 @@
+// Rules of the trunk ID editors that need no window: the ID notations of the
+// trunk systems, the character rules of the ID and tag boxes, the tag
+// clean-up, the slot layout between `trunk_id_table` and the editor's grid,
+// the clipboard layout of the grid and the sorts of its ID lines.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace kyv {
+
+// ---- ID notations by trunk system
+
+// Motorola Type 2: group IDs 0..65535 as six digits, individual calls "7"
+// and five digits ("i" taken as input).
+QString norm_mot2_id(const QString& id);
+// Motorola Type 1: NNN-XX as typed, individual calls "i" and five digits.
+QString norm_mot1_id(const QString& id);
+// EDACS: AFS "AA-FFS" or decimal 1..2047, individual calls "i" and five digits.
+QString norm_edacs_id(const QString& id);
+// LT: "AHHUUU".
+QString norm_lt_id(const QString& id);
+
+// The ID in the notation of the trunk type `type_code` (compared as text:
+// "2" Type 1; "1", "3", "4", "5" Type 2; "6", "7" EDACS; "8" LT); any other
+// code leaves the ID as it is.
+QString normalise_id(const QString& type_code, const QString& id);
+// Whether "-" may be typed into an ID of that trunk type.
+bool id_dash_allowed(const QString& type_code);
+
+// One ID cell as the editor checks it before it stores the grid: trimmed,
+// then normalised unless it holds nothing but characters above code 127.
+QString check_id_cell(const QString& type_code, const QString& cell);
+
+// ---- character rules (one per box; they hold for typed and pasted text)
+
+// An ID typed into the grid: "-" (when allowed), ".", digits, "I", "i".
+bool accepts_grid_id_char(int code, bool dash_allowed);
+// A tag typed into the grid: printable characters but "," and the quote.
+bool accepts_grid_tag_char(int code);
+// The ID box: control keys, "-" (when allowed), ".", digits, "I", "i".
+bool accepts_id_box_key(int code, bool dash_allowed);
+// The tag box: control keys and printable characters but "," and the quote.
+bool accepts_tag_box_key(int code);
+// The scan-list tag boxes: codes below 9 and printable characters but ","
+// and the quote.
+bool accepts_list_tag_key(int code);
+
+// ---- text helpers
+
+// Leading and trailing blanks (spaces only) removed.
+QString trim_blanks(const QString& text);
+// The first 16 characters, trimmed.
+QString left_tag(const QString& tag);
+// `left_tag`, then as many blanks in front as centre it in 16 characters.
+QString centre_tag(const QString& tag);
+// The first occurrence of `find` (case kept) replaced by `with`, cut to 16
+// characters; an empty tag, or one without `find`, stays as it is.
+QString replace_in_tag(const QString& tag, const QString& find, const QString& with);
+// A committed ID or tag: control characters dropped, a double quote becomes
+// a blank, so that the memory file's quoted fields hold.
+QString clean_committed_text(const QString& text);
+
+// ---- slot layout: grid row 1..100 <-> slot of `trunk_id_table`
+
+// The table slot of a grid row: the tenth entry of list L (row 10 L + 10)
+// lives in slot 10 L, the others in the slot of their row.
+int table_slot_of_row(int row);
+// The row label: list number, "-", entry number ("3-4", "1-10").
+QString row_label(int row);
+
+// ---- clipboard
+
+// The clipboard text of a copied block (cells joined by TAB, rows by CR as
+// the grid gives them): rows joined by CR LF. Empty when nothing is to copy.
+QString clip_for_copy(const QString& block_text);
+
+struct PastePlan {
+    int end_row = 0;
+    int end_col = 0;
+    QString text;  // LF and characters from code 127 on dropped
+};
+// Where a paste at (row, col) of a grid of `last_row` rows and `last_col`
+// columns ends and what it writes.
+PastePlan plan_paste(const QString& clip, int row, int col, int last_row = 100, int last_col = 5);
+
+// ---- sorts of the ID lines (ID, tag, record, beep alert)
+
+using IdLine = std::array<QString, 4>;
+enum class IdSort { IdAscending, IdDescending, TagAscending, TagDescending };
+// Stable sorts: the ID sorts by numeric value, the tag sorts numbers by
+// value before other texts; an empty key is the smallest. The ascending
+// sorts then move the lines without an ID behind the others.
+void sort_id_lines(std::vector<IdLine>& lines, IdSort how);
+
+}  // namespace kyv

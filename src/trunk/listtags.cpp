@@ -1,0 +1,106 @@
+#include "trunk/listtags.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "memory/tables.h"
+#include "trunk/idrules.h"
+#include "trunk/trunkdata.h"
+
+namespace kyv {
+
+int& listtags_bank() {
+    static int bank = 0;
+    return bank;
+}
+
+ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("listtags"));
+    setWindowTitle(QStringLiteral("Listtags"));
+    // No control box: the window closes through "Ok" or "Cancel" only.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    auto* grid = new QGridLayout;
+    const bool fixed_font = state().font_found == 1 && cfg().ffont == 1;
+    const int bank = std::clamp(listtags_bank(), 0, 10);
+    for (int i = 0; i < 10; ++i) {
+        Label1[i] = new QLabel(QStringLiteral("List No.1:"), this);
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Text1[i] = new TextBox(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setMaxLength(17);
+        Text1[i]->char_filter = accepts_list_tag_key;
+        if (fixed_font) Text1[i]->setFont(QFont(QStringLiteral("Courier New")));
+        Label2[i] = new QLabel(this);
+        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        Label2[i]->setStyleSheet(QStringLiteral("color: blue;"));
+        QLabel* counter = Label2[i];
+        TextBox* box = Text1[i];
+        box->on_change = [counter, box] { counter->setText(QString::number(box->text().size())); };
+        grid->addWidget(Label1[i], i, 0);
+        grid->addWidget(Text1[i], i, 1);
+        grid->addWidget(Label2[i], i, 2);
+    }
+    main->addLayout(grid);
+    for (int i = 0; i < 10; ++i) Text1[i]->setText(state().list_tags[bank][i]);
+    for (int i = 1; i <= 10; ++i) Label1[i - 1]->setText(QStringLiteral("List No.%1").arg(i));
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command4 = button("Command4", QStringLiteral("Left"));
+    Command7 = button("Command7", QStringLiteral("Center"));
+    Command5 = button("Command5", QStringLiteral("Clear All"));
+    Command6 = button("Command6", QStringLiteral("Default"));
+    Command1 = button("Command1", QStringLiteral("Ok"));
+    Command2 = button("Command2", QStringLiteral("Cancel"));
+    auto* row1 = new QHBoxLayout;
+    for (QPushButton* b : {Command4, Command7, Command5, Command6}) row1->addWidget(b);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(Command1);
+    row2->addWidget(Command2);
+    main->addLayout(row1);
+    main->addLayout(row2);
+    connect(Command4, &QPushButton::clicked, this, [this] { left_clicked(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { center_clicked(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { clear_clicked(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { default_clicked(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+}
+
+void ListTags::left_clicked() {
+    for (TextBox* box : Text1) box->setText(left_tag(box->text()));
+}
+
+void ListTags::center_clicked() {
+    for (TextBox* box : Text1) box->setText(centre_tag(box->text()));
+}
+
+void ListTags::clear_clicked() {
+    for (TextBox* box : Text1) box->clear();
+}
+
+void ListTags::default_clicked() {
+    for (int i = 0; i < 10; ++i)
+        Text1[i]->setText(QStringLiteral("Bank %1 List %2").arg(listtags_bank() + 1).arg(i + 1));
+}
+
+void ListTags::ok_clicked() {
+    {
+        TrunkChangeMark mark;
+        const int bank = std::clamp(listtags_bank(), 0, 10);
+        for (int i = 0; i < 10; ++i) state().list_tags[bank][i] = Text1[i]->text();
+    }
+    unload(QDialog::Accepted);
+}
+
+}  // namespace kyv

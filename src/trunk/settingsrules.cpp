@@ -1,0 +1,93 @@
+#include "trunk/settingsrules.h"
+
+#include "memory/helpers.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+const std::array<std::array<int, 8>, 16> kFleetPresets = {{
+    {11, 11, 11, 11, 11, 11, 11, 11},
+    {4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 12, 12},
+    {12, 12, 4, 4, 4, 4, 4, 4},
+    {4, 4, 12, 12, 4, 4, 4, 4},
+    {3, 10, 4, 4, 12, 12, 12, 12},
+    {10, 10, 11, 4, 4, 4, 4, 4},
+    {1, 1, 2, 2, 3, 3, 4, 4},
+    {4, 4, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 4, 4},
+    {4, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 4},
+    {3, 3, 11, 4, 4, 0, 0, 0},
+    {4, 3, 10, 4, 4, 4, 12, 12},
+    {4, 4, 4, 11, 11, 0, 12, 12},
+    {3, 10, 10, 11, 0, 0, 12, 12},
+}};
+
+std::array<QString, 8> fleet_preset_texts(int preset) {
+    std::array<QString, 8> out;
+    if (preset < 1 || preset > 16) return out;
+    for (int b = 0; b < 8; ++b) out[b] = QString::number(kFleetPresets[preset - 1][b]);
+    return out;
+}
+
+void spread_fleet_blocks(std::array<QString, 8>& blocks) {
+    const auto is = [&](int b, const char* code) { return blocks[b] == QLatin1String(code); };
+    if (is(0, "14")) {
+        for (int b = 1; b < 8; ++b) blocks[b] = QStringLiteral("14");
+    }
+    for (int b = 0; b < 8; b += 2) {
+        if (is(b, "12")) blocks[b + 1] = QStringLiteral("12");
+    }
+    for (int b : {0, 4}) {
+        if (is(b, "13")) {
+            for (int k = 1; k <= 3; ++k) blocks[b + k] = QStringLiteral("13");
+        }
+    }
+    for (QString& block : blocks) {
+        if (val(block) > 14) block = QStringLiteral("14");
+    }
+}
+
+void normalise_base_configs(int type, std::array<BaseConfig, 3>& configs) {
+    if (val(configs[1].freq) == 0) configs[2].freq.clear();
+    const double low = type == 5 ? 136 : 406;
+    const double high = type == 5 ? 174 : 512;
+    for (BaseConfig& c : configs) {
+        if (val(c.freq) > 0) {
+            if (type == 5 || type == 4) {
+                if (val(c.freq) < low) c.freq = QString::number(low);
+                if (val(c.freq) > high) c.freq = QString::number(high);
+            }
+            c.freq = pad_freq(c.freq, 8, 5);
+        } else {
+            c.step.clear();
+            c.offset.clear();
+        }
+        if (val(c.freq) > 0 && val(c.step) == 0) c.step = QStringLiteral("12.5");
+        if (val(c.step) > 0) {
+            if (val(c.step) > 100) c.step = QStringLiteral("100");
+            c.step = pad_freq(c.step, 5, 4);
+        }
+        if (val(c.freq) > 0 && val(c.step) > 0 && val(c.offset) == 0)
+            c.offset = QStringLiteral("380");
+        if (val(c.offset) > 0) {
+            if (val(c.offset) < 380) c.offset = QStringLiteral("380");
+            if (val(c.offset) > 758) c.offset = QStringLiteral("758");
+        }
+    }
+}
+
+bool accepts_freq_key(int code) {
+    return (code >= 0 && code <= 25) || code == '-' || code == '.' || (code >= '0' && code <= '9');
+}
+
+bool accepts_offset_key(int code) {
+    return (code >= 0 && code <= 25) || code == '/' || (code >= '0' && code <= '9');
+}
+
+bool accepts_block_key(int code) {
+    return (code >= 0 && code <= 10) || code == '/' || (code >= '0' && code <= '9');
+}
+
+}  // namespace kyv

@@ -1,0 +1,633 @@
+#include "trunk/trtags.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/icons.h"
+#include "platform/flexgrid.h"
+#include "platform/ui.h"
+#include "trunk/editrunk.h"
+#include "trunk/listtags.h"
+#include "trunk/trunkdata.h"
+#include "trunk/vervangtrunk.h"
+
+namespace kyv {
+
+namespace {
+
+constexpr int kRows = 100;
+const QString kOn = QStringLiteral("On");
+
+QString mark_text(const QString& flag) {
+    return flag == QLatin1String("1") ? kOn : QStringLiteral(" ");
+}
+QString flag_text(const QString& mark) {
+    return mark == kOn ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("trtags"));
+    setWindowTitle(QStringLiteral("Trunk Id's:"));
+    // No control box: the window closes through "Ok" or "Cancel".
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
+    on_unload = [] { state().backup_hold = 0; };
+    build();
+
+    State& s = state();
+    s.backup_hold = 1;
+    for (int k = 0; k < 10; ++k)
+        SSTab1->set_tab_caption(k, QStringLiteral("%1: ").arg(k + 1) + s.bank_tags[k]);
+    grid1->set_col_back_color(5, QColor(0, 128, 128));
+    if (s.font_found == 1 && s.cfg.ffont == 1)
+        grid1->set_col_font(2, QFont(QStringLiteral("Courier New")));
+    grid1->set_col_width(0, 500);
+    grid1->set_row(1);
+    grid1->set_col(1);
+    if (s.bc785d == 0) Check1[0]->hide();
+    for (int b = 0; b < 10; ++b) s.list_tags[b][10] = QStringLiteral("Dummy");
+    shown_tab_ = 0;
+    tab_loading_ = true;
+    set_grid_headers();
+    tab_clicked();
+    // Choosing another tab runs the tab switch; the Dummy bank has no tab.
+    if (s.current_bank >= 0 && s.current_bank <= 9) SSTab1->set_tab(s.current_bank);
+}
+
+TrTags::~TrTags() = default;
+
+// ---------------------------------------------------------------- layout
+
+QToolButton* TrTags::tool_button(const char* name, const QString& tip, const QString& icon) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tip);
+    b->setIcon(toolbar_icon(icon, style()));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void TrTags::build() {
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Toolbar, left to right.
+    auto* bar = new QHBoxLayout;
+    struct Tool {
+        const char* name;
+        const char* tip;
+        const char* icon;
+        void (TrTags::*run)();
+    };
+    const Tool tools[] = {
+        {"GroupPush3D11", "Cut", "cut", &TrTags::cut_to_clipboard},
+        {"GroupPush3D12", "Copy", "copy", &TrTags::copy_to_clipboard},
+        {"GroupPush3D10", "Paste", "paste", &TrTags::paste_from_clipboard},
+        {"GroupPush3D2", "delete selected area", "delete", &TrTags::delete_selection},
+        {"Command6", "Center Tags", "center", &TrTags::centre_tags},
+        {"Command7", "Align Left", "left", &TrTags::align_left},
+        {"GroupPush3D33", "Move single line down", "shift_down_ch", &TrTags::move_line_down},
+        {"GroupPush3D31", "Move single line up", "shift_up_ch", &TrTags::move_line_up},
+        {"GroupPush3D3", "Insert single id", "insert", &TrTags::insert_line},
+        {"Command8", "Remove single id", "remove", &TrTags::remove_line},
+        {"Command9", "Find and Replace Tag Text", "find", &TrTags::replace_clicked},
+    };
+    for (const Tool& t : tools) {
+        QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
+        connect(b, &QToolButton::clicked, this, [this, run = t.run] { (this->*run)(); });
+        bar->addWidget(b);
+    }
+    const struct {
+        const char* name;
+        const char* tip;
+        const char* icon;
+        IdSort how;
+    } sorts[] = {
+        {"Command13", "Sort Trunk Id's", "sort_up", IdSort::IdAscending},
+        {"Command14", "Sort Trunk Id's", "sort_down", IdSort::IdDescending},
+        {"Command15", "Sort Trunk Tags", "sort_up", IdSort::TagAscending},
+        {"Command16", "Sort Trunk Tags", "sort_down", IdSort::TagDescending},
+    };
+    for (const auto& t : sorts) {
+        QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
+        connect(b, &QToolButton::clicked, this, [this, how = t.how] { sort_lines(how); });
+        bar->addWidget(b);
+    }
+    Command10 = tool_button("Command10", QStringLiteral("Undo last Sort Operation"),
+                            QStringLiteral("undo"));
+    Command10->setEnabled(false);
+    connect(Command10, &QToolButton::clicked, this, [this] { undo_sort(); });
+    bar->addWidget(Command10);
+    Command3 =
+        tool_button("Command3", QStringLiteral("Edit ScanList Tags"), QStringLiteral("bank_tags"));
+    Command3->setText(QStringLiteral("Edit ScanList Tags"));
+    Command3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(Command3, &QToolButton::clicked, this, [this] { edit_list_tags(); });
+    bar->addWidget(Command3);
+    bar->addStretch(1);
+    main->addLayout(bar);
+
+    // Entry boxes.
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("ID:"), this));
+    Text4 = new TextBox(this);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setFixedWidth(90);
+    Label2 = new QLabel(QStringLiteral("0"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: blue;"));
+    entry->addWidget(Text4);
+    entry->addWidget(Label2);
+    entry->addWidget(new QLabel(QStringLiteral("Tag:"), this));
+    Text5 = new TextBox(this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setMaxLength(17);
+    Text5->setFixedWidth(160);
+    Label6 = new QLabel(QStringLiteral("0"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setStyleSheet(QStringLiteral("color: blue;"));
+    entry->addWidget(Text5);
+    entry->addWidget(Label6);
+    const char* const check_captions[] = {"Record", "Beep Alert"};
+    for (int i = 0; i < 2; ++i) {
+        Check1[i] = new QCheckBox(QLatin1String(check_captions[i]), this);
+        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i] { check_clicked(i); });
+        entry->addWidget(Check1[i]);
+    }
+    entry->addStretch(1);
+    main->addLayout(entry);
+    Text4->on_change = [this] { Label2->setText(QString::number(Text4->text().size())); };
+    Text5->on_change = [this] { Label6->setText(QString::number(Text5->text().size())); };
+    Text4->char_filter = [this](int code) {
+        return accepts_id_box_key(code, id_dash_allowed(shown_type()));
+    };
+    Text4->on_key_press = [this](int& key) { id_box_key(key); };
+    Text5->char_filter = accepts_tag_box_key;
+    Text5->on_key_press = [this](int& key) { tag_box_key(key); };
+
+    // Bank tabs over the grid.
+    SSTab1 = new TabStrip(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    for (int k = 0; k < 10; ++k) SSTab1->add_tab(QStringLiteral("%1: ").arg(k + 1));
+    SSTab1->setFixedHeight(SSTab1->tabs_height());
+    main->addWidget(SSTab1);
+    grid1 = new FlexGrid(this);
+    grid1->setObjectName(QStringLiteral("grid1"));
+    grid1->setMinimumSize(560, 360);
+    main->addWidget(grid1);
+
+    // Legend.
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("Trunk:"), this));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    legend->addWidget(Label4);
+    legend->addWidget(new QLabel(QStringLiteral("Format:"), this));
+    Label5_2 = new QLabel(QStringLiteral("i-----"), this);
+    Label5_2->setObjectName(QStringLiteral("Label5_2"));
+    legend->addWidget(Label5_2, 1);
+    main->addLayout(legend);
+
+    auto* buttons = new QHBoxLayout;
+    Command1 = new QPushButton(QStringLiteral("Copy/Move/Swap ID's"), this);
+    Command2 = new QPushButton(QStringLiteral("Copy/Move/Swap Banks"), this);
+    Command11 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command4 = new QPushButton(QStringLiteral("Ok"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command11->setObjectName(QStringLiteral("Command11"));
+    Command4->setObjectName(QStringLiteral("Command4"));
+    for (QPushButton* b : {Command1, Command2, Command11, Command4}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+    // The memory tools' bank window is not there yet in every build.
+    Command2->setEnabled(bank_manager_available());
+    connect(Command1, &QPushButton::clicked, this, [this] { copy_ids_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { copy_banks_clicked(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { cancel_clicked(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { ok_clicked(); });
+
+    pop1 = new QMenu(QStringLiteral("Popup"), this);
+    pop1->setObjectName(QStringLiteral("pop1"));
+    pop1->addAction(QStringLiteral("Cut"), this, [this] { cut_to_clipboard(); })
+        ->setObjectName(QStringLiteral("mcut"));
+    pop1->addAction(QStringLiteral("Copy"), this, [this] { copy_to_clipboard(); })
+        ->setObjectName(QStringLiteral("mcopy"));
+    pop1->addAction(QStringLiteral("Paste"), this, [this] { paste_from_clipboard(); })
+        ->setObjectName(QStringLiteral("mpaste"));
+    pop1->addSeparator();
+    pop1->addAction(QStringLiteral("Delete\tDel"), this, [this] { delete_selection(); })
+        ->setObjectName(QStringLiteral("delb"));
+
+    SSTab1->on_click = [this] { tab_clicked(); };
+    grid1->on_key_press = [this](int& key) { grid_key_press(key); };
+    grid1->on_key_down = [this](int& key, Qt::KeyboardModifiers m) { grid_key_down(key, m); };
+    grid1->on_dbl_click = [this] { grid_dbl_click(); };
+    grid1->on_sel_change = [this] { grid_sel_change(); };
+    grid1->on_mouse_down = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+        if (button == Qt::RightButton) pop1->popup(grid1->mapToGlobal(pos));
+    };
+}
+
+// ---------------------------------------------------------------- working copy
+
+QString TrTags::shown_type() const {
+    return state().trunk_type[shown_tab_];
+}
+
+void TrTags::set_grid_headers() {
+    grid1->set_rows(kRows + 1);
+    grid1->set_cols(6);
+    for (int row = 1; row <= kRows; ++row) grid1->set_text_matrix(row, 0, row_label(row));
+    const int widths[] = {1000, 2000, state().bc785d == 1 ? 800 : 0, 800, 2000};
+    const char* const headers[] = {"ID", "Tag", "Record", "Beep Al.", "Scan List Tag"};
+    for (int c = 1; c <= 5; ++c) {
+        grid1->set_col_width(c, widths[c - 1]);
+        grid1->set_text_matrix(0, c, QLatin1String(headers[c - 1]));
+    }
+    for (int c = 0; c <= 5; ++c) grid1->set_col_alignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    load_trunk_copy();
+}
+
+void TrTags::load_trunk_copy() {
+    const auto& table = state().trunk_id_table;
+    for (int b = 0; b < 10; ++b) {
+        for (int row = 1; row <= kRows; ++row) copy_[b][row] = table[b][table_slot_of_row(row)];
+    }
+}
+
+void TrTags::fill_trunk_grid() {
+    const int b = SSTab1->tab();
+    if (b < 0 || b > 9) return;
+    for (int row = 1; row <= kRows; ++row) {
+        const auto& entry = copy_[b][row];
+        grid1->set_text_matrix(row, 1, entry[0]);
+        grid1->set_text_matrix(row, 2, entry[1]);
+        grid1->set_text_matrix(row, 3, mark_text(entry[2]));
+        grid1->set_text_matrix(row, 4, mark_text(entry[3]));
+        grid1->set_text_matrix(row, 5, state().list_tags[b][(row - 1) / 10]);
+    }
+}
+
+void TrTags::grid_to_copy(int bank) {
+    if (bank < 0 || bank > 9) return;
+    for (int row = 1; row <= kRows; ++row) {
+        auto& entry = copy_[bank][row];
+        entry[0] = grid1->text_matrix(row, 1);
+        entry[1] = grid1->text_matrix(row, 2);
+        entry[2] = flag_text(grid1->text_matrix(row, 3));
+        entry[3] = flag_text(grid1->text_matrix(row, 4));
+    }
+}
+
+void TrTags::commit_trunk_copy() {
+    TrunkChangeMark mark;
+    auto& table = state().trunk_id_table;
+    for (int b = 0; b < 10; ++b) {
+        for (int row = 1; row <= kRows; ++row) {
+            auto& entry = copy_[b][row];
+            // The memory file quotes IDs and tags: no quote or control
+            // character may stay in them.
+            entry[0] = clean_committed_text(entry[0]);
+            entry[1] = clean_committed_text(entry[1]).left(16);
+            table[b][table_slot_of_row(row)] = entry;
+        }
+    }
+}
+
+void TrTags::check_all_ids() {
+    const QString type = shown_type();
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 1, check_id_cell(type, grid1->text_matrix(row, 1)));
+}
+
+// ---------------------------------------------------------------- tabs
+
+void TrTags::tab_clicked() {
+    if (!tab_loading_) {
+        check_all_ids();
+        grid_to_copy(shown_tab_);
+    }
+    tab_loading_ = false;
+    shown_tab_ = std::clamp(SSTab1->tab(), 0, 9);
+    undo_ = {};
+    Command10->setEnabled(false);
+    fill_trunk_grid();
+    update_legend();
+}
+
+void TrTags::update_legend() {
+    const QString code = shown_type();
+    Label4->clear();
+    const auto is = [&](std::initializer_list<const char*> codes) {
+        for (const char* c : codes) {
+            if (code == QLatin1String(c)) return true;
+        }
+        return false;
+    };
+    if (is({"1", "3", "4", "5"})) {
+        Label4->setText(QStringLiteral("Motorola Type 2"));
+        Label5_2->setText(QStringLiteral("ID: 00000-65535     ICALL = 7----- OR i-----"));
+    } else if (is({"2"})) {
+        Label4->setText(QStringLiteral("Motorola Type 1"));
+        Label5_2->setText(QStringLiteral("ID: NNN-XX      ICALL = i-----"));
+    } else if (is({"6", "7", "9"})) {
+        Label4->setText(QStringLiteral("Edacs"));
+        Label5_2->setText(
+            QStringLiteral("AFS: AA-FFS where  AA= Agency (00-15)  FF= Fleet (00-15)  S= Subfleet "
+                           "(0-7) or decimal (0-2047)  ICALL= i-----"));
+    } else if (is({"8"})) {
+        Label4->setText(QStringLiteral("LT"));
+        Label5_2->setText(
+            QStringLiteral("AHHUUU where  A= Area Code (0-1)  HH= Home Repeater (01-20)  UUU = "
+                           "User ID (000-254)"));
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TrTags::ok_clicked() {
+    check_all_ids();
+    grid_to_copy(shown_tab_);
+    commit_trunk_copy();
+    state().backup_hold = 0;
+    unload(QDialog::Accepted);
+}
+
+void TrTags::cancel_clicked() {
+    unload(QDialog::Rejected);
+}
+
+void TrTags::copy_ids_clicked() {
+    check_all_ids();
+    grid_to_copy(shown_tab_);
+    commit_trunk_copy();
+    EditTrunk dialog(SSTab1->tab(), this);
+    show_child(dialog);
+    load_trunk_copy();
+    fill_trunk_grid();
+}
+
+void TrTags::copy_banks_clicked() {
+    if (!bank_manager_available()) return;
+    check_all_ids();
+    grid_to_copy(shown_tab_);
+    commit_trunk_copy();
+    run_bank_manager({.trunk_ids = true, .trunk_settings = false},
+                     [this](QDialog& d) { show_child(d); });
+    load_trunk_copy();
+    fill_trunk_grid();
+}
+
+void TrTags::edit_list_tags() {
+    check_all_ids();
+    grid_to_copy(shown_tab_);
+    listtags_bank() = SSTab1->tab();
+    ListTags dialog(this);
+    show_child(dialog);
+    fill_trunk_grid();
+}
+
+void TrTags::check_clicked(int index) {
+    const int row = grid1->row();
+    if (row < 1) return;
+    grid1->set_text_matrix(row, 3 + index, Check1[index]->isChecked() ? kOn : QStringLiteral(" "));
+}
+
+// ---------------------------------------------------------------- grid entry
+
+void TrTags::fill_selection(const QString& text) {
+    grid1->set_fill_style(FillStyle::Repeat);
+    grid1->set_text(text);
+    grid1->set_fill_style(FillStyle::Single);
+}
+
+void TrTags::grid_key_press(int& key) {
+    const int code = key;
+    key = 0;
+    if (code == 3) copy_to_clipboard();
+    if (code == 24) cut_to_clipboard();
+    if (code == 22) paste_from_clipboard();
+    const int col = grid1->col();
+    if (col != 1 && col != 2) return;
+    const QString cell = grid1->text();
+    if (code == 8) {
+        grid1->set_text_matrix(grid1->row(), col, cell.left(cell.size() - 1));
+        return;
+    }
+    if (code == 13) {
+        if (col == 1) grid1->set_text(normalise_id(shown_type(), cell));
+        const int row = grid1->row();
+        if (row < kRows) {
+            const int col_sel = grid1->col_sel();
+            grid1->set_row(row + 1);
+            grid1->set_col_sel(col_sel);
+        }
+        return;
+    }
+    if (col == 1) {
+        if (cell.size() > 7) return;
+        if (!accepts_grid_id_char(code, id_dash_allowed(shown_type()))) return;
+    } else if (!accepts_grid_tag_char(code)) {
+        return;
+    }
+    fill_selection(cell + QChar(code));
+}
+
+void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_Tab) return;
+    key = 0;
+    int col = grid1->col_sel() + ((modifiers & Qt::ShiftModifier) ? -1 : 1);
+    if (col < 1) col = 5;
+    if (col > 5) col = 1;
+    const int row_sel = grid1->row_sel();
+    grid1->set_col(col);
+    grid1->set_row_sel(row_sel);
+}
+
+void TrTags::grid_dbl_click() {
+    const int row = grid1->row();
+    const int col = grid1->col();
+    for (int index = 0; index < 2; ++index) {
+        if (col != 3 + index) continue;
+        const QString cell = grid1->text();
+        if (cell == QLatin1String(" ") || cell == QLatin1String("Off")) {
+            grid1->set_text(kOn);
+            Check1[index]->setChecked(true);
+            return;
+        }
+        if (cell == kOn) {
+            grid1->set_text(QStringLiteral(" "));
+            Check1[index]->setChecked(false);
+        }
+    }
+    if (col == 5) edit_list_tags();
+    if (row == 1 && grid1->row_sel() == kRows && state().bc785d == 1 && (col == 3 || col == 4)) {
+        fill_selection(grid1->text_matrix(2, col) == QLatin1String("Off") ? kOn
+                                                                          : QStringLiteral("Off"));
+    }
+}
+
+void TrTags::grid_sel_change() {
+    const int row = grid1->row();
+    Text4->setText(grid1->text_matrix(row, 1));
+    Text5->setText(grid1->text_matrix(row, 2));
+    Check1[0]->setChecked(grid1->text_matrix(row, 3) == kOn);
+    Check1[1]->setChecked(grid1->text_matrix(row, 4) == kOn);
+}
+
+void TrTags::id_box_key(int& key) {
+    if (key != 13) return;
+    key = 0;
+    const QString id = normalise_id(shown_type(), Text4->text());
+    grid1->set_col(1);
+    grid1->set_text(id);
+    Text4->setText(id);
+}
+
+void TrTags::tag_box_key(int& key) {
+    if (key != 13) return;
+    key = 0;
+    const QString tag = Text5->text().left(16);
+    grid1->set_col(2);
+    grid1->set_text(tag);
+    Text5->setText(tag);
+}
+
+// ---------------------------------------------------------------- line commands
+
+IdLine TrTags::line_of(int row) const {
+    return {grid1->text_matrix(row, 1), grid1->text_matrix(row, 2), grid1->text_matrix(row, 3),
+            grid1->text_matrix(row, 4)};
+}
+
+void TrTags::set_line(int row, const IdLine& line) {
+    for (int c = 0; c < 4; ++c) grid1->set_text_matrix(row, c + 1, line[c]);
+}
+
+bool TrTags::single_row() const {
+    return grid1->row() == grid1->row_sel();
+}
+
+void TrTags::copy_to_clipboard() {
+    const QString text = clip_for_copy(grid1->clip());
+    if (text.isEmpty()) return;
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TrTags::cut_to_clipboard() {
+    copy_to_clipboard();
+    fill_selection(QString());
+}
+
+void TrTags::delete_selection() {
+    if (grid1->col() == 5) return;
+    fill_selection(QString());
+}
+
+void TrTags::paste_from_clipboard() {
+    const QString clip = QGuiApplication::clipboard()->text();
+    const PastePlan plan = plan_paste(clip, grid1->row(), grid1->col(), kRows, 5);
+    grid1->set_row_sel(plan.end_row);
+    grid1->set_col_sel(plan.end_col);
+    state().line_buffer = plan.text;
+    if (!clip.isEmpty()) grid1->set_clip(plan.text);
+}
+
+void TrTags::centre_tags() {
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 2, centre_tag(grid1->text_matrix(row, 2)));
+}
+
+void TrTags::align_left() {
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 2, left_tag(grid1->text_matrix(row, 2)));
+}
+
+void TrTags::insert_line() {
+    if (!single_row()) return;
+    const int r = grid1->row();
+    for (int row = kRows; row > r; --row) set_line(row, line_of(row - 1));
+    set_line(r, IdLine{});
+}
+
+void TrTags::remove_line() {
+    if (!single_row()) return;
+    const int r = grid1->row();
+    for (int row = r; row < kRows; ++row) set_line(row, line_of(row + 1));
+    set_line(kRows, IdLine{});
+}
+
+void TrTags::move_line_down() {
+    if (!single_row()) return;
+    const int r = grid1->row();
+    if (r >= kRows) {
+        ui().beep();
+        return;
+    }
+    const IdLine line = line_of(r);
+    set_line(r, line_of(r + 1));
+    set_line(r + 1, line);
+    grid1->set_row(r + 1);
+    grid1->set_col(1);
+    grid1->set_col_sel(4);
+}
+
+void TrTags::move_line_up() {
+    const int r = grid1->row();
+    if (!single_row() || r <= 1) {
+        ui().beep();
+        return;
+    }
+    const IdLine line = line_of(r);
+    set_line(r, line_of(r - 1));
+    set_line(r - 1, line);
+    grid1->set_row(r - 1);
+    grid1->set_col(1);
+    grid1->set_col_sel(4);
+}
+
+void TrTags::replace_clicked() {
+    VervangTrunk dialog(grid1, this);
+    show_child(dialog);
+}
+
+// ---------------------------------------------------------------- sorts
+
+void TrTags::save_undo() {
+    Command10->setEnabled(true);
+    for (int row = 1; row <= kRows; ++row) undo_[row] = line_of(row);
+}
+
+void TrTags::sort_lines(IdSort how) {
+    save_undo();
+    std::vector<IdLine> lines;
+    lines.reserve(kRows);
+    for (int row = 1; row <= kRows; ++row) lines.push_back(line_of(row));
+    sort_id_lines(lines, how);
+    for (int row = 1; row <= kRows; ++row) set_line(row, lines[row - 1]);
+}
+
+void TrTags::undo_sort() {
+    for (int row = 1; row <= kRows; ++row) set_line(row, undo_[row]);
+}
+
+// ---------------------------------------------------------------- command
+
+void idlist_command(QWidget* parent) {
+    TrTags dialog(parent);
+    dialog.show_modal();
+}
+
+}  // namespace kyv

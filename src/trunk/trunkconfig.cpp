@@ -1,0 +1,621 @@
+#include "trunk/trunkconfig.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "trunk/settingsrules.h"
+#include "trunk/trunkdata.h"
+
+namespace kyv {
+
+namespace {
+
+int type_of(int bank) {
+    return text_to_int16(state().trunk_type[bank]);
+}
+
+QString position_text(const ListCombo* list) {
+    return QString::number(list->list_index());
+}
+
+QString check_text(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// No choice, then the entry whose position is written as `text` ("0", "1", ...).
+void set_list_code(ListCombo* list, const QString& text) {
+    list->set_list_index(-1);
+    for (int k = 0; k < list->list_count(); ++k) {
+        if (text == QString::number(k)) list->set_list_index(k);
+    }
+}
+
+// The list set to `text` taken as a whole number; a text that is no number
+// or a position the list lacks leaves it as it is.
+void set_list_whole(ListCombo* list, const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) return;
+    const auto index = to_int16(v);
+    if (index && *index >= 0 && *index < list->list_count()) list->set_list_index(*index);
+}
+
+QStringList delay_entries() {
+    if (state().bc785d == 1) {
+        return {QStringLiteral("None"), QStringLiteral("1"),    QStringLiteral("2"),
+                QStringLiteral("4"),    QStringLiteral("Inf."), QStringLiteral("-2"),
+                QStringLiteral("-5"),   QStringLiteral("-10")};
+    }
+    return {QStringLiteral("None"), QStringLiteral("2")};
+}
+
+template <typename T>
+T* named(T* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+QString indexed(const char* base, int i) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i);
+}
+
+}  // namespace
+
+TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("trunkconfig"));
+    setWindowTitle(QStringLiteral("Trunk Configuration"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    build();
+    fill_lists();
+    config_bank_ = 0;
+    for (QGroupBox* f : Frame3D1) f->hide();
+    on_activate = [this] { activated(); };
+    on_query_unload = [this] {
+        store_bank_trunkset(config_bank_);
+        return true;
+    };
+    on_unload = [] { state().backup_hold = 0; };
+}
+
+TrunkConfig::~TrunkConfig() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TrunkConfig::build() {
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    tabbed1 = named(new TabStrip(this), QStringLiteral("tabbed1"));
+    for (int b = 1; b <= 10; ++b) tabbed1->add_tab(QStringLiteral("Bank %1").arg(b));
+    tabbed1->setFixedHeight(tabbed1->tabs_height());
+    main->addWidget(tabbed1);
+
+    Picture1 = named(new QWidget(this), QStringLiteral("Picture1"));
+    auto* page = new QVBoxLayout(Picture1);
+    auto* type_row = new QHBoxLayout;
+    type_row->addWidget(new QLabel(QStringLiteral("Trunk Type:"), Picture1));
+    Combo1 = named(new ListCombo(Picture1), QStringLiteral("Combo1"));
+    type_row->addWidget(Combo1, 1);
+    page->addLayout(type_row);
+    main->addWidget(Picture1);
+
+    static const char* const kCaptions[] = {
+        "Settings (T1 T2-800 T2-900):", "Settings (T2 VHF T2-UHF)::", "EDACS:", "LT:"};
+    for (int f = 0; f < 4; ++f) {
+        Frame3D1[f] =
+            named(new QGroupBox(QLatin1String(kCaptions[f]), Picture1), indexed("Frame3D1", f));
+        page->addWidget(Frame3D1[f]);
+    }
+
+    // A labelled list with its "All" button, on row `row` of a frame's grid.
+    auto list_row = [](QGridLayout* g, int row, QWidget* frame, const QString& label,
+                       ListCombo* list, QPushButton* all) {
+        g->addWidget(new QLabel(label, frame), row, 0);
+        g->addWidget(list, row, 1);
+        if (all) g->addWidget(all, row, 2);
+    };
+    auto all_button = [](QWidget* frame, const QString& name) {
+        auto* b = new QPushButton(QStringLiteral("All"), frame);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Frames 0..3 share delay, record and activity ID; 0..2 the I-call list.
+    for (int f = 0; f < 4; ++f) {
+        QGroupBox* frame = Frame3D1[f];
+        auto* g = new QGridLayout(frame);
+        combo4[f] = named(new ListCombo(frame), indexed("combo4", f));
+        Command3[f] = all_button(frame, indexed("Command3", f));
+        list_row(g, 0, frame, QStringLiteral("Delay:"), combo4[f], Command3[f]);
+        int row = 1;
+        if (f < 3) {
+            combo5[f] = named(new ListCombo(frame), indexed("combo5", f));
+            Command4[f] = all_button(frame, indexed("Command4", f));
+            list_row(g, row++, frame, QStringLiteral("Icall:"), combo5[f], Command4[f]);
+        }
+        if (f < 2) {
+            combo3[f] = named(new ListCombo(frame), indexed("combo3", f));
+            Command5[f] = all_button(frame, indexed("Command5", f));
+            list_row(g, row++, frame, QStringLiteral("End Code:"), combo3[f], Command5[f]);
+        }
+        if (f == 2) {
+            Combo10 = named(new ListCombo(frame), QStringLiteral("Combo10"));
+            Command6 = all_button(frame, QStringLiteral("Command6"));
+            list_row(g, row++, frame, QStringLiteral("ID Format:"), Combo10, Command6);
+        }
+        check3d2[f] = named(new QCheckBox(QStringLiteral("Record"), frame), indexed("check3d2", f));
+        g->addWidget(check3d2[f], 0, 3);
+        int check_row = 1;
+        if (f < 2) {
+            check3d3[f] = named(new QCheckBox(QStringLiteral("Status Bit ON"), frame),
+                                indexed("check3d3", f));
+            g->addWidget(check3d3[f], check_row++, 3);
+        }
+        check3d4[f] =
+            named(new QCheckBox(QStringLiteral("Activity ID"), frame), indexed("check3d4", f));
+        g->addWidget(check3d4[f], check_row++, 3);
+        if (f == 2) {
+            check3d5 = named(new QCheckBox(QStringLiteral("Emergency ALT"), frame),
+                             QStringLiteral("check3d5"));
+            g->addWidget(check3d5, check_row++, 3);
+        }
+        if (f == 0) {
+            Check3D1 = named(new QCheckBox(QStringLiteral("Control Channel Only"), frame),
+                             QStringLiteral("Check3D1_0"));
+            g->addWidget(Check3D1, check_row++, 3);
+            control_channel_label = named(new QLabel(QStringLiteral("Control Channel:"), frame),
+                                          QStringLiteral("Label1_3"));
+            Combo2 = named(new ListCombo(frame), QStringLiteral("Combo2"));
+            Command7 = all_button(frame, QStringLiteral("Command7"));
+            g->addWidget(control_channel_label, row, 0);
+            g->addWidget(Combo2, row, 1);
+            g->addWidget(Command7, row, 2);
+            Command7->hide();
+            ++row;
+            fleetmap_label = named(new QLabel(QStringLiteral("Fleetmap:"), frame),
+                                   QStringLiteral("fleetmap_label"));
+            Combo6 = named(new ListCombo(frame), QStringLiteral("Combo6"));
+            g->addWidget(fleetmap_label, row, 0);
+            g->addWidget(Combo6, row, 1);
+            ++row;
+            auto* blocks = new QGridLayout;
+            custom_label =
+                named(new QLabel(QStringLiteral("Custom:"), frame), QStringLiteral("custom_label"));
+            blocks->addWidget(custom_label, 0, 0);
+            for (int b = 0; b < 8; ++b) {
+                Text4[b] = named(new TextBox(frame), indexed("Text4", b));
+                Text4[b]->setFixedWidth(32);
+                Text4[b]->char_filter = accepts_block_key;
+                Text4[b]->installEventFilter(this);
+                block_labels[b] = new QLabel(QString::number(b), frame);
+                block_labels[b]->setAlignment(Qt::AlignHCenter);
+                blocks->addWidget(Text4[b], 0, b + 1);
+                blocks->addWidget(block_labels[b], 1, b + 1);
+            }
+            Command8 =
+                named(new QPushButton(QStringLiteral("clr"), frame), QStringLiteral("Command8"));
+            Command8->setAutoDefault(false);
+            blocks->addWidget(Command8, 0, 9);
+            g->addLayout(blocks, row, 0, 1, 4);
+        }
+        if (f == 1) {
+            auto* base = new QGridLayout;
+            base->addWidget(new QLabel(QStringLiteral("Frequency:"), frame), 0, 1);
+            base->addWidget(new QLabel(QStringLiteral("Step:"), frame), 0, 2);
+            base->addWidget(new QLabel(QStringLiteral("Offset CH."), frame), 0, 3);
+            for (int n = 0; n < 3; ++n) {
+                base->addWidget(new QLabel(QStringLiteral("Base Config %1:").arg(n + 1), frame),
+                                n + 1, 0);
+                Text1[n] = named(new TextBox(frame), indexed("Text1", n));
+                Text2[n] = named(new TextBox(frame), indexed("Text2", n));
+                Text3[n] = named(new TextBox(frame), indexed("Text3", n));
+                Text1[n]->char_filter = accepts_freq_key;
+                Text2[n]->char_filter = accepts_freq_key;
+                Text3[n]->char_filter = accepts_offset_key;
+                base->addWidget(Text1[n], n + 1, 1);
+                base->addWidget(Text2[n], n + 1, 2);
+                base->addWidget(Text3[n], n + 1, 3);
+            }
+            Text1[0]->setMaxLength(10);
+            Text3[0]->setMaxLength(4);
+            g->addLayout(base, row, 0, 1, 4);
+        }
+    }
+
+    auto* buttons = new QHBoxLayout;
+    Command9 = named(new QPushButton(QStringLiteral("Copy/Move/Swap Banks"), this),
+                     QStringLiteral("Command9"));
+    Command10 = named(new QPushButton(QStringLiteral("Clear This Bank"), this),
+                      QStringLiteral("Command10"));
+    Command2 = named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("Command2"));
+    for (QPushButton* b : {Command9, Command10, Command2}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+    // The memory tools' bank window is not there yet in every build.
+    Command9->setEnabled(bank_manager_available());
+
+    tabbed1->on_click = [this] { tab_clicked(); };
+    Combo1->on_click = [this] { type_clicked(); };
+    Combo6->on_click = [this] { fleetmap_clicked(); };
+    for (int i = 0; i < 4; ++i)
+        connect(Command3[i], &QPushButton::clicked, this, [this, i] { all_delay_clicked(i); });
+    for (int i = 0; i < 3; ++i)
+        connect(Command4[i], &QPushButton::clicked, this, [this, i] { all_icall_clicked(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command5[i], &QPushButton::clicked, this, [this, i] { all_endcode_clicked(i); });
+    connect(Command6, &QPushButton::clicked, this, [this] { all_idformat_clicked(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { clr_clicked(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { copy_banks_clicked(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { clear_bank_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void TrunkConfig::fill_lists() {
+    Combo1->add_items(
+        {QStringLiteral("Unknown"), QStringLiteral("Motorola Type 2 - 800 MHz"),
+         QStringLiteral("Motorola Type 1 "), QStringLiteral("Motorola Type 2 - 900 MHz"),
+         QStringLiteral("Motorola Type 2 - UHF"), QStringLiteral("Motorola Type 2 - VHF"),
+         QStringLiteral("Edacs Wide"), QStringLiteral("Edacs Narrow"), QStringLiteral("LT"),
+         QStringLiteral("Edacs SCT")});
+    Combo2->add_items({QStringLiteral("Off"), QStringLiteral("Plan 1"), QStringLiteral("Plan 2"),
+                       QStringLiteral("Plan 3"), QStringLiteral("Plan 4")});
+    for (ListCombo* c : combo3) c->add_items({QStringLiteral("Ignore"), QStringLiteral("Detect")});
+    const QStringList delays = delay_entries();
+    for (ListCombo* c : combo4) c->add_items(delays);
+    for (ListCombo* c : combo5)
+        c->add_items({QStringLiteral("Off"), QStringLiteral("On"), QStringLiteral("Only")});
+    QStringList fleet{QStringLiteral("Custom")};
+    for (int p = 1; p <= 16; ++p) fleet << QStringLiteral("Preset %1").arg(p);
+    fleet << QStringLiteral("None");
+    Combo6->add_items(fleet);
+    Combo10->add_items({QStringLiteral("AFS"), QStringLiteral("Decimal")});
+    for (ListCombo* c : {Combo1, Combo2, Combo6, Combo10}) c->setCurrentIndex(-1);
+    for (auto* c : combo3) c->setCurrentIndex(-1);
+    for (auto* c : combo4) c->setCurrentIndex(-1);
+    for (auto* c : combo5) c->setCurrentIndex(-1);
+}
+
+// ---------------------------------------------------------------- showing a bank
+
+void TrunkConfig::activated() {
+    show_bank_type(config_bank_);
+    load_bank_trunkset();
+    state().backup_hold = 1;
+}
+
+void TrunkConfig::show_bank_type(int bank) {
+    const int code = type_of(bank);
+    if (code < 0) return;
+    if (code <= 9) {
+        Combo1->set_list_index(code);
+        return;
+    }
+    // A type without an entry (a damaged file) shows as "Unknown" and keeps
+    // its stored code until the user picks a type.
+    Combo1->setCurrentIndex(0);
+    show_type(code);
+}
+
+void TrunkConfig::tab_clicked() {
+    const int t = tabbed1->tab();
+    if (t < 0) return;
+    if (type_of(t) < 0) return;
+    store_bank_trunkset(config_bank_);
+    config_bank_ = t;
+    show_bank_type(t);
+    load_bank_trunkset();
+}
+
+void TrunkConfig::type_clicked() {
+    const int code = Combo1->list_index();
+    {
+        TrunkChangeMark mark;
+        state().trunk_type[config_bank_] = QString::number(code);
+    }
+    show_type(code);
+}
+
+void TrunkConfig::show_type(int code) {
+    const auto show_blocks = [this](bool on) {
+        for (int b = 0; b < 8; ++b) {
+            Text4[b]->setVisible(on);
+            block_labels[b]->setVisible(on);
+        }
+    };
+    show_blocks(false);
+    for (QGroupBox* f : Frame3D1) f->hide();
+    switch (code) {
+        case 1:
+        case 2:
+        case 3:
+            fleetmap_label->hide();
+            Combo6->hide();
+            custom_label->hide();
+            Command8->hide();
+            Frame3D1[0]->show();
+            control_channel_label->setVisible(code != 3);
+            Combo2->setVisible(code != 3);
+            Check3D1->setVisible(code == 3);
+            if (code == 2) {
+                fleetmap_label->show();
+                Combo6->show();
+                custom_label->show();
+                show_blocks(true);
+                Command8->show();
+            }
+            break;
+        case 4:
+        case 5:
+            Frame3D1[1]->show();
+            break;
+        case 6:
+        case 7:
+            Frame3D1[2]->show();
+            break;
+        case 8:
+            Frame3D1[3]->show();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- fleet map
+
+void TrunkConfig::fleetmap_clicked() {
+    const int choice = Combo6->list_index();
+    if ((choice == -1 || choice == 0) && own_visible(Combo6)) {
+        custom_label->show();
+        Command8->show();
+        for (int b = 0; b < 8; ++b) {
+            Text4[b]->show();
+            block_labels[b]->show();
+        }
+        return;
+    }
+    custom_label->hide();
+    Command8->hide();
+    set_fleetmap_preset();
+}
+
+void TrunkConfig::set_fleetmap_preset() {
+    const int choice = Combo6->list_index();
+    if (choice < 1 || choice > 16) return;
+    const auto codes = fleet_preset_texts(choice);
+    for (int b = 0; b < 8; ++b) Text4[b]->setText(codes[b]);
+}
+
+// ---------------------------------------------------------------- store and load
+
+void TrunkConfig::store_bank_trunkset(int bank) {
+    if (bank < 0 || bank > 10) return;
+    TrunkChangeMark mark;
+    auto& item = state().trunk_bank_settings[bank];
+    auto& fleet = state().fleetmap_table[bank];
+    const int code = type_of(bank);
+    switch (code) {
+        case 1:
+        case 2:
+        case 3: {
+            item[5] = position_text(combo4[0]);
+            item[6] = check_text(check3d2[0]);
+            item[4] = position_text(combo5[0]);
+            item[1] = check_text(check3d3[0]);
+            item[2] = position_text(combo3[0]);
+            item[0] = Check3D1->isChecked() && own_visible(Check3D1) ? QStringLiteral("1")
+                                                                     : QStringLiteral("0");
+            if (own_visible(Combo2)) item[0] = position_text(Combo2);
+            item[8] = check_text(check3d4[0]);
+            item[7] = position_text(Combo6);
+            for (ListCombo* c : {combo4[0], combo5[0], combo3[0], Combo2}) c->setCurrentIndex(-1);
+            std::array<QString, 8> blocks;
+            for (int b = 0; b < 8; ++b) blocks[b] = Text4[b]->text();
+            spread_fleet_blocks(blocks);
+            for (int b = 0; b < 8; ++b) {
+                Text4[b]->setText(blocks[b]);
+                fleet[0][b] = blocks[b];
+            }
+            break;
+        }
+        case 4:
+        case 5: {
+            item[5] = position_text(combo4[1]);
+            item[6] = check_text(check3d2[1]);
+            item[4] = position_text(combo5[1]);
+            item[1] = check_text(check3d3[1]);
+            item[2] = position_text(combo3[1]);
+            item[8] = check_text(check3d4[1]);
+            std::array<BaseConfig, 3> configs;
+            for (int n = 0; n < 3; ++n)
+                configs[n] = {Text1[n]->text(), Text2[n]->text(), Text3[n]->text()};
+            normalise_base_configs(code, configs);
+            for (int n = 0; n < 3; ++n) {
+                Text1[n]->setText(configs[n].freq);
+                Text2[n]->setText(configs[n].step);
+                Text3[n]->setText(configs[n].offset);
+                fleet[n][0] = configs[n].freq;
+                fleet[n][1] = configs[n].step;
+                fleet[n][2] = configs[n].offset;
+            }
+            for (ListCombo* c : {combo4[1], combo5[1], combo3[1]}) c->setCurrentIndex(-1);
+            break;
+        }
+        case 6:
+        case 7:
+        case 9:
+            item[5] = position_text(combo4[2]);
+            item[6] = check_text(check3d2[2]);
+            item[4] = position_text(combo5[2]);
+            if (Combo10->list_index() == 0) item[1] = QStringLiteral("0");
+            if (Combo10->list_index() == 1) item[1] = QStringLiteral("1");
+            for (ListCombo* c : {combo4[2], combo5[2], Combo10}) c->setCurrentIndex(-1);
+            item[8] = check_text(check3d4[2]);
+            item[9] = check_text(check3d5);
+            break;
+        case 8:
+            item[5] = position_text(combo4[3]);
+            item[6] = check_text(check3d2[3]);
+            item[8] = check_text(check3d4[3]);
+            break;
+        default:
+            break;
+    }
+}
+
+void TrunkConfig::load_bank_trunkset() {
+    const int bank = config_bank_;
+    TrunkChangeMark mark;
+    auto& item = state().trunk_bank_settings[bank];
+    const auto& fleet = state().fleetmap_table[bank];
+    const auto is = [&](int k, const char* text) { return item[k] == QLatin1String(text); };
+    switch (type_of(bank)) {
+        case 1:
+        case 2:
+        case 3:
+            if (is(0, "0")) Check3D1->setChecked(false);
+            if (is(0, "1") || is(0, "5")) Check3D1->setChecked(true);
+            check3d3[0]->setChecked(is(1, "1"));
+            set_list_code(combo3[0], item[2]);
+            set_list_code(combo5[0], item[4]);
+            combo4[0]->set_list_index(-1);
+            // The BC250D family knows a single delay after "None".
+            if (val(item[5]) > 0 && state().bc785d == 0) item[5] = QStringLiteral("1");
+            set_list_whole(combo4[0], item[5]);
+            Combo2->set_list_index(-1);
+            set_list_whole(Combo2, item[0]);
+            check3d2[0]->setChecked(is(6, "1"));
+            check3d4[0]->setChecked(is(8, "1"));
+            Combo6->set_list_index(17);
+            Combo6->set_list_index(-1);
+            if (!item[7].isEmpty() && val(item[7]) == 0) {
+                Combo6->set_list_index(0);
+            } else {
+                for (int n = 1; n <= 16; ++n) {
+                    if (val(item[7]) == n) Combo6->set_list_index(n);
+                }
+            }
+            for (int b = 0; b < 8; ++b) Text4[b]->setText(fleet[0][b]);
+            set_fleetmap_preset();
+            break;
+        case 4:
+        case 5:
+            check3d3[1]->setChecked(is(1, "1"));
+            set_list_code(combo3[1], item[2]);
+            set_list_code(combo5[1], item[4]);
+            combo4[1]->set_list_index(-1);
+            set_list_whole(combo4[1], item[5]);
+            check3d2[1]->setChecked(is(6, "1"));
+            check3d4[1]->setChecked(is(8, "1"));
+            for (int n = 0; n < 3; ++n) {
+                Text1[n]->setText(fleet[n][0]);
+                Text2[n]->setText(fleet[n][1]);
+                Text3[n]->setText(fleet[n][2]);
+            }
+            break;
+        case 6:
+        case 7:
+        case 9:
+            check3d2[2]->setChecked(is(6, "1"));
+            check3d4[2]->setChecked(is(8, "1"));
+            check3d5->setChecked(is(9, "1"));
+            set_list_code(Combo10, item[1]);
+            set_list_code(combo5[2], item[4]);
+            combo4[2]->set_list_index(-1);
+            set_list_whole(combo4[2], item[5]);
+            break;
+        case 8:
+            combo4[3]->set_list_index(-1);
+            set_list_whole(combo4[3], item[5]);
+            check3d2[3]->setChecked(is(6, "1"));
+            check3d4[3]->setChecked(is(8, "1"));
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- bank commands
+
+void TrunkConfig::write_all(int item, int position, bool edacs_only) {
+    // A list without a choice has nothing to give to the other banks.
+    if (position < 0) return;
+    TrunkChangeMark mark;
+    State& s = state();
+    for (int b = 0; b <= 9; ++b) {
+        if (edacs_only && s.trunk_type[b] != QLatin1String("6") &&
+            s.trunk_type[b] != QLatin1String("7"))
+            continue;
+        s.trunk_bank_settings[b][item] = QString::number(position);
+    }
+}
+
+void TrunkConfig::all_delay_clicked(int index) {
+    if (index >= 0 && index < 4) write_all(5, combo4[index]->list_index(), false);
+}
+
+void TrunkConfig::all_icall_clicked(int index) {
+    if (index >= 0 && index < 3) write_all(4, combo5[index]->list_index(), false);
+}
+
+void TrunkConfig::all_endcode_clicked(int index) {
+    if (index >= 0 && index < 2) write_all(2, combo3[index]->list_index(), false);
+}
+
+void TrunkConfig::all_idformat_clicked() {
+    write_all(1, Combo10->list_index(), true);
+}
+
+void TrunkConfig::clr_clicked() {
+    for (TextBox* box : Text4) box->clear();
+}
+
+void TrunkConfig::clear_bank_clicked() {
+    {
+        TrunkChangeMark mark;
+        State& s = state();
+        for (int k = 0; k <= 7; ++k) {
+            s.trunk_bank_settings[config_bank_][k].clear();
+            for (int c = 0; c < 3; ++c) s.fleetmap_table[config_bank_][c][k].clear();
+        }
+    }
+    load_bank_trunkset();
+}
+
+void TrunkConfig::copy_banks_clicked() {
+    if (!bank_manager_available()) return;
+    TrunkChangeMark mark;
+    store_bank_trunkset(config_bank_);
+    run_bank_manager({.trunk_ids = false, .trunk_settings = true},
+                     [this](QDialog& d) { show_child(d); });
+    show_bank_type(config_bank_);
+    load_bank_trunkset();
+}
+
+bool TrunkConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (TextBox* box : Text4) {
+            if (watched == box) {
+                box->clear();
+                return true;
+            }
+        }
+    }
+    return FormDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- command
+
+void trunkset_command(QWidget* parent) {
+    TrunkConfig dialog(parent);
+    dialog.show_modal();
+}
+
+}  // namespace kyv

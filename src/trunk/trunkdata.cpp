@@ -1,0 +1,52 @@
+#include "trunk/trunkdata.h"
+
+namespace kyv {
+
+TrunkChangeMark::TrunkChangeMark()
+    : trunk_type_(state().trunk_type),
+      trunk_id_table_(state().trunk_id_table),
+      list_tags_(state().list_tags),
+      trunk_bank_settings_(state().trunk_bank_settings),
+      fleetmap_table_(state().fleetmap_table) {}
+
+// Only what the memory file keeps counts: banks 1..10, slots 0..99 of the
+// ID lists, scan lists 1..10, settings items 0..9 (the Dummy bank, the Dummy
+// list and the swap slot are scratch).
+TrunkChangeMark::~TrunkChangeMark() {
+    const State& s = state();
+    bool changed = false;
+    for (int b = 0; b <= 9 && !changed; ++b) {
+        changed = s.trunk_type[b] != trunk_type_[b] || s.fleetmap_table[b] != fleetmap_table_[b];
+        for (int i = 0; i <= 9 && !changed; ++i) {
+            changed = s.list_tags[b][i] != list_tags_[b][i] ||
+                      s.trunk_bank_settings[b][i] != trunk_bank_settings_[b][i];
+        }
+        for (int slot = 0; slot <= 99 && !changed; ++slot)
+            changed = s.trunk_id_table[b][slot] != trunk_id_table_[b][slot];
+    }
+    if (changed) state().datachanged = 1;
+}
+
+namespace {
+BankManagerMaker& maker() {
+    static BankManagerMaker m;
+    return m;
+}
+}  // namespace
+
+void set_bank_manager_maker(BankManagerMaker m) {
+    maker() = std::move(m);
+}
+
+bool bank_manager_available() {
+    return static_cast<bool>(maker());
+}
+
+void run_bank_manager(const BankManagerTicks& ticks, const std::function<void(QDialog&)>& show) {
+    if (!maker()) return;
+    state().manager_mode = QStringLiteral("Memory Manager1");
+    if (std::unique_ptr<QDialog> dialog = maker()(ticks)) show(*dialog);
+    state().manager_mode = QStringLiteral("Memory Manager");
+}
+
+}  // namespace kyv

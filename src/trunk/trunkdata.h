@@ -1,0 +1,49 @@
+// What the trunk editors share: the mark that the memory data changed, and
+// the hand-off to the memory tools' bank copy, move and swap window.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "memory/tables.h"
+
+namespace kyv {
+
+// Marks the memory data changed (`datachanged` 1) when the trunk tables that
+// the memory file keeps (trunk types, IDs with their tags and flags, list
+// tags, bank settings, fleet maps) differ at the end of its life from what
+// they held at its start. The copies share the texts, so taking one is cheap.
+class TrunkChangeMark {
+  public:
+    TrunkChangeMark();
+    ~TrunkChangeMark();
+    TrunkChangeMark(const TrunkChangeMark&) = delete;
+    TrunkChangeMark& operator=(const TrunkChangeMark&) = delete;
+
+  private:
+    decltype(State::trunk_type) trunk_type_;
+    decltype(State::trunk_id_table) trunk_id_table_;
+    decltype(State::list_tags) list_tags_;
+    decltype(State::trunk_bank_settings) trunk_bank_settings_;
+    decltype(State::fleetmap_table) fleetmap_table_;
+};
+
+// The bank copy, move and swap window of the memory tools, in its bank mode,
+// with the kinds of data ticked that should travel ("Frequencies" unticked).
+// The memory tools install the maker when that window exists; until then
+// the trunk windows' "Copy/Move/Swap Banks" buttons stay disabled.
+struct BankManagerTicks {
+    bool trunk_ids = false;
+    bool trunk_settings = false;
+};
+using BankManagerMaker = std::function<std::unique_ptr<QDialog>(const BankManagerTicks&)>;
+void set_bank_manager_maker(BankManagerMaker maker);
+bool bank_manager_available();
+// Sets `manager_mode` to the bank mode, makes the window, shows it modally by
+// `show` and sets `manager_mode` back to "Memory Manager". Does nothing while
+// no maker is installed.
+void run_bank_manager(const BankManagerTicks& ticks, const std::function<void(QDialog&)>& show);
+
+}  // namespace kyv

@@ -1,0 +1,1043 @@
+// The main window's commands driven as a user drives them: menu items,
+// toolbar buttons and shortcut keys on the real window, the scripted UI
+// answering every question.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QWindow>
+
+#include "app/about.h"
+#include "app/commands.h"
+#include "app/filecommands.h"
+#include "app/mainwindow_fixture.h"
+#include "app/settings.h"
+#include "app/softset.h"
+#include "app/webcatcher.h"
+#include "memory/gridbank.h"
+#include "memory/hooks.h"
+#include "memory/memfile.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/desktop.h"
+#include "platform/flexgrid.h"
+#include "platform/settingsstore.h"
+
+namespace kyv {
+namespace {
+
+// The entries of a menu as the user sees them, submenus indented:
+// "name|caption" with "|key" when the item has a shortcut, "-" for a line.
+void walk(const QMenu* m, const QString& indent, QStringList& out) {
+    for (const QAction* a : m->actions()) {
+        if (a->isSeparator()) {
+            out << indent + u'-';
+            continue;
+        }
+        if (!a->isVisible()) continue;
+        QString line = indent + a->objectName() + u'|' + a->text();
+        if (!a->shortcut().isEmpty()) line += u'|' + a->shortcut().toString();
+        out << line;
+        if (a->menu()) walk(a->menu(), indent + QStringLiteral("  "), out);
+    }
+}
+
+class Commands : public test::MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        set_desktop_opener([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+        ASSERT_NE(start(), nullptr);
+        w = window.get();
+        state().crlf = QStringLiteral("\r\n");
+        files = temp_path(QStringLiteral("files"));
+        QDir().mkpath(files);
+        cfg().opendir = files;
+    }
+    void TearDown() override {
+        set_desktop_opener({});
+        reset_command_services();
+        MainWindowTest::TearDown();
+    }
+
+    FlexGrid& grid() { return *w->memtabel; }
+    QAction* item(const char* name) { return w->action(QString::fromLatin1(name)); }
+    // Chooses a menu item as a click does.
+    void choose(const char* name) {
+        QAction* a = item(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    void click(int toolbar, int number) {
+        QAction* a = w->toolbar_button(toolbar, number);
+        ASSERT_TRUE(a && a->isEnabled()) << toolbar << "/" << number;
+        a->trigger();
+    }
+    // A key pressed while the main window is the active window.
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QApplication::setActiveWindow(w);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods);
+        QApplication::sendEvent(target, &release);
+    }
+    // The window is closed as the desktop closes it (its close box).
+    void desktop_close() {
+        ASSERT_NE(w->windowHandle(), nullptr);
+        w->windowHandle()->close();
+    }
+    QString file(const QString& name) const { return files + u'/' + name; }
+    // A memory file holding `freq` on channel 1 of bank 1; the tables stay.
+    QString memory_file(const QString& name, const QString& freq) {
+        State& s = state();
+        const auto keep = s.memdata;
+        s.memdata[0][1][fld::kFreq] = freq;
+        EXPECT_TRUE(write_memfile(file(name)));
+        s.memdata = keep;
+        return file(name);
+    }
+    // Typed into the grid: the data counts as changed.
+    void type(int row, int col, const QString& text) {
+        grid().set_text_matrix(row, col, text);
+        state().datachanged = 1;
+    }
+
+    MemTab* w = nullptr;
+    QString files;
+    QStringList opened;
+};
+
+// ---------------------------------------------------------------- the menus
+
+TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
+    const QString del = QStringLiteral("tab_delete|&Delete") + QString(30, u' ') + "Del";
+    const QString clear_lines =
+        QStringLiteral("memtab_delline|&Clear Selected Lines") + QString(10, u' ') + "Shift Del";
+    const QStringList expected = {
+        "mnu_file|&File",
+        "  menunew|&New",
+        "  -",
+        "  tabopen|&Open",
+        "  savenu|&Save|Ctrl+S",
+        "  tabsaveas|Save &As",
+        "  -",
+        "  mnuimp2|&Import",
+        "    impadv|Import ICF File &Advanced...",
+        "    -",
+        "    imp_ic2|Frequencies from MEM File...",
+        "    -",
+        "    imp_trtags|Trunk ID's and Tags from MEM file",
+        "  -",
+        "  open_780file|Open KYV780 mem file",
+        "  -",
+        "  expcsv|&Export CSV Data",
+        "  -",
+        "  menuprint|&Print...",
+        "  -",
+        "  imp_csv|&Advanced Data Import",
+        "  catch|Web Frequency &Catcher",
+        "  -",
+        "  exit_tab|E&xit",
+        "mnu_edit|&Edit",
+        "  tabundo|&Undo|Ctrl+Z",
+        "  -",
+        "  tab_cut|Cu&t|Ctrl+X",
+        "  tab_copy|&Copy|Ctrl+C",
+        "  tab_paste|&Paste|Ctrl+V",
+        "  " + del,
+        "  -",
+        "  cut_line|Cut Line(s)",
+        "  copy_line|Copy Line(s)",
+        "  paste_line|Paste Line(s)",
+        "  -",
+        "  copy_channhels|Copy/Move/Swap Memory &Channels",
+        "  swapbanks|Copy/Move/Swap Memory &Banks",
+        "  -",
+        "  edit_shiftup|Shift Channel Up",
+        "  edit_shiftdown|Shift Channel Down",
+        "  -",
+        "  tabselect|Select &All|Ctrl+A",
+        "  -",
+        "  menufind|&Find...|Ctrl+F",
+        "  menu_repl|Replace|Ctrl+R",
+        "  -",
+        "  menucreate|C&lear Current Bank",
+        "mnu_view|&View",
+        // The bank items carry the bank tags ("Bank: 1" .. at the first
+        // start).
+        "  bk0(0)|Bank: 1",
+        "  bk0(1)|Bank: 2",
+        "  bk0(2)|Bank: 3",
+        "  bk0(3)|Bank: 4",
+        "  bk0(4)|Bank: 5",
+        "  bk0(5)|Bank: 6",
+        "  bk0(6)|Bank: 7",
+        "  bk0(7)|Bank: 8",
+        "  bk0(8)|Bank: 9",
+        "  bk0(9)|Bank: 10",
+        "  bk0(10)|Dummy",
+        "  -",
+        "  mnu_toolb|Toolbar",
+        "  -",
+        "  restable|Reset Table Width",
+        "mnu_options|&Options",
+        "  " + clear_lines,
+        "  memtab_inslin|&Insert Empty Line",
+        "  memtab_remlines|Remove &All Empty Lines",
+        "  memtab_shiftup|&Remove Selected Lines  ",
+        "  -",
+        "  remove_pass|Clear All &Lockout Channels",
+        "  -",
+        "  menu_fd|&Fill Down|Ctrl+D",
+        "  menu_fs|Fill Series|Ctrl+T",
+        "  -",
+        "  emptystatus|Show Bank Empty Status",
+        "  -",
+        "  memdupli|Find &Duplicate Channels",
+        "    fd_curbank|in Current Bank",
+        "    fd_allbanks|in All Banks",
+        "    find_duplisub|Including Subtone",
+        "  remove_dupli|Remove D&uplicate Channels",
+        "  -",
+        "  memtab_sort|&Sort by Frequency ",
+        "    sort_allb|&Ascending",
+        "    sort_rangedown|&Descending",
+        "  tabeasy|&Easy Fill",
+        "  -",
+        "  checktab|Check &Data In Table",
+        "  -",
+        "  runband|Check Table using &Bandplan",
+        "    runband1|Current Bank",
+        "    runband2|All Banks",
+        "  -",
+        "  tag_ption|Table Tags Options",
+        "    center_tags|Center Memory Tags",
+        "    rem_space|Remove Leading Spaces",
+        "men_ar5|UBC3300",  // the model's name
+        "  menread|&Read Data From Scanner|F5",
+        "  memsend|&Send Data To Scanner|F6",
+        "  -",
+        "  vc|&Virtual Control|F12",
+        "  -",
+        "  ditun|Direct Tune",
+        "  -",
+        "  mnu_prioch|Priority Channels",
+        "  -",
+        "  other82|&Other Options",
+        "  -",
+        "  setdelay|&Easy program",
+        "  -",
+        "  comset|Rs232 &Communication and Scanner Model Setup",
+        "mnu_trunk|&Trunk",
+        "  mnu_idlist|&ID List",
+        "  trunkset|&System Settings",
+        "mnu_search|Sea&rch",
+        "  redit|&Range Editor",
+        "mnu_setup|&Setup",
+        "  tbtags|&Bank Tags",
+        "  -",
+        "  set_search|&Active Banks",
+        "  -",
+        "  setdef|Setup &Default Data",
+        "  soft_options|&Software Options",
+        "mnu_help|&Help",
+        "  help_edit|&Contents",
+        "  srchelp|&Search For Help On..",
+        "  -",
+        "  open_manaul|Read User Manual",
+        "  -",
+        "  shortkey|&Keyboard Shortcuts",
+        "  -",
+        "  hpabout|&About",
+    };
+    QStringList seen;
+    for (const QAction* a : w->menuBar()->actions()) {
+        seen << a->objectName() + u'|' + a->text();
+        walk(a->menu(), QStringLiteral("  "), seen);
+    }
+    EXPECT_EQ(seen, expected);
+
+    QStringList popup;
+    walk(w->tabpop, {}, popup);
+    EXPECT_EQ(popup,
+              QStringList({"popcut|Cut ", "popcopy|Copy", "tabpaste|Paste", "pop_delete|Delete",
+                           "-", "popcline|Cut Line", "popcopyline|Copy Line",
+                           "poppasteline|Paste Line", "-", "popdel|Clear Selected Lines",
+                           "popinster|Insert Line", "popshift|Remove Selected Lines", "-",
+                           "pop_shiftup|Shift Channel Up", "pop_shiftdown|Shift Channel Down", "-",
+                           "easypopup|Easy Fill", "-", "popfill|Fill Down"}));
+}
+
+TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
+    const QStringList later = {
+        "impadv",
+        "imp_ic2",
+        "imp_trtags",
+        "expcsv",
+        "menuprint",
+        "imp_csv",
+        "tabundo",
+        "tab_cut",
+        "tab_copy",
+        "tab_paste",
+        "tab_delete",
+        "cut_line",
+        "copy_line",
+        "paste_line",
+        "copy_channhels",
+        "swapbanks",
+        "tabselect",
+        "menufind",
+        "menu_repl",
+        "menucreate",
+        "memtab_delline",
+        "memtab_inslin",
+        "memtab_remlines",
+        "memtab_shiftup",
+        "remove_pass",
+        "menu_fd",
+        "menu_fs",
+        "emptystatus",
+        "remove_dupli",
+        "sort_allb",
+        "sort_rangedown",
+        "tabeasy",
+        "center_tags",
+        "rem_space",
+        "menread",
+        "memsend",
+        "vc",
+        "mnu_prioch",
+        "other82",
+        "setdelay",
+        "redit",
+        "sextend_item",
+        "tbtags",
+        "set_search",
+        "setdef",
+    };
+    EXPECT_EQ(commands_not_built(), later);
+    for (const QString& name : later) {
+        const QAction* a = w->action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        EXPECT_FALSE(a->isEnabled()) << name.toStdString();
+        EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
+    }
+    // Their toolbar buttons and pop-up items with them.
+    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 25, 27, 28})
+        EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
+    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26})
+        EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
+    for (const QAction* a : w->tabpop->actions()) {
+        const QString name = a->objectName();
+        const bool shift =
+            name == QLatin1String("pop_shiftup") || name == QLatin1String("pop_shiftdown");
+        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), shift) << name.toStdString();
+    }
+    // What is built is enabled.
+    for (const char* name :
+         {"menunew",      "tabopen",       "savenu",    "tabsaveas",    "open_780file",
+          "catch",        "exit_tab",      "mnu_toolb", "restable",     "fd_curbank",
+          "fd_allbanks",  "find_duplisub", "checktab",  "ditun",        "comset",
+          "soft_options", "help_edit",     "srchelp",   "open_manaul",  "shortkey",
+          "hpabout",      "mnu_idlist",    "trunkset",  "edit_shiftup", "edit_shiftdown",
+          "runband1",     "runband2"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    for (int n : {1, 3, 4, 23, 30, 31}) EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
+    for (int n : {4, 6, 17, 22, 27, 29, 30}) EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
+    // A disabled item's key does nothing.
+    key(Qt::Key_F5);
+    EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
+}
+
+TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
+    State& s = state();
+    grid().set_text_matrix(2, 1, QStringLiteral("146.52"));
+    static bool window_stayed = true;
+    const Command import{"impadv", kSnapshot | kMarkChanged | kShowBank, [](MemTab&) {
+                             state().memdata[0][3][fld::kFreq] = QStringLiteral("0162.5500");
+                             return window_stayed;
+                         }};
+    // The file dialog was cancelled: marked changed, not redrawn.
+    window_stayed = false;
+    run_wrapped(*w, import);
+    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("0146.5200"));  // snapshot committed
+    EXPECT_EQ(s.undo_available[0], 1);
+    EXPECT_EQ(s.datachanged, 1);
+    EXPECT_EQ(grid().text_matrix(3, 1), QString());
+    window_stayed = true;
+    run_wrapped(*w, import);
+    EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0162.5500"));
+
+    // The panel guard stops a command before anything else.
+    static int runs = 0;
+    const Command guarded{"redit", kPanelGuard | kCommit, [](MemTab&) { ++runs; }};
+    s.panel_open = 1;
+    const QString before = s.memdata[0][4][fld::kFreq];
+    grid().set_text_matrix(4, 1, QStringLiteral("450"));
+    ui_.expect_message(QStringLiteral("Not possible while Virtual Control is running"));
+    run_wrapped(*w, guarded);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(s.memdata[0][4][fld::kFreq], before);  // not committed
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("KYV250"));
+    s.panel_open = 0;
+    run_wrapped(*w, guarded);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Commands, CopyMoveSwapBanksRenamesTheTabsAfterwards) {
+    static QString mode_while_shown;
+    const Command banks{"swapbanks", kSnapshot | kMarkChanged | kRedraw, [](MemTab& w) {
+                            memory_banks_command(w, [](MemTab&) {
+                                State& s = state();
+                                mode_while_shown = s.manager_mode;
+                                s.bank_tags[1] = QStringLiteral("  Moved");
+                                s.bank_tags[10] = QStringLiteral("Spare");
+                                s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.0000");
+                            });
+                        }};
+    run_wrapped(*w, banks);
+    EXPECT_EQ(mode_while_shown, QStringLiteral("Memory Manager1"));
+    EXPECT_EQ(state().manager_mode, QStringLiteral("Memory Manager"));
+    EXPECT_EQ(w->tabbed1->tab_caption(1), QStringLiteral("2:   Moved"));
+    EXPECT_EQ(w->tabbed1->tab_caption(10), QStringLiteral("Spare"));
+    EXPECT_EQ(item("bk0(1)")->text(), QStringLiteral("Moved"));
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0155.0000"));
+    EXPECT_EQ(state().datachanged, 1);
+}
+
+TEST_F(Commands, PanelGuardOnTheSerialSetup) {
+    state().panel_open = 1;
+    ui_.expect_message(QStringLiteral("Not possible while Virtual Control is running"));
+    choose("comset");
+    EXPECT_TRUE(ui_.script_done());
+}
+
+// ---------------------------------------------------------------- File
+
+TEST_F(Commands, NewWithoutUnsavedDataAsksNothing) {
+    State& s = state();
+    grid().set_text_matrix(5, 1, QStringLiteral("0146.5200"));
+    s.trunk_id_table[0][3][0] = QStringLiteral("1234");
+    s.trunk_type[0] = QStringLiteral("1");
+    set_fnaam(file(QStringLiteral("a.mem")));
+    choose("menunew");
+    EXPECT_EQ(ui_.prompts.size(), 1u);  // the splash only
+    EXPECT_EQ(grid().text_matrix(5, 1), QString());
+    EXPECT_EQ(s.memdata[0][5][fld::kFreq], QStringLiteral("0"));
+    EXPECT_EQ(s.undo_bank[0][5][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.trunk_id_table[0][3][0], QString());
+    EXPECT_EQ(s.trunk_type[0], QStringLiteral("1"));
+    EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ Untitled ]"));
+    EXPECT_EQ(w->StatusBar1->panel_text(2), QStringLiteral("-------------------- "));
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 1);
+    EXPECT_EQ(w->tabbed1->tab_caption(0), QStringLiteral("1: Bank: 1"));  // cleartag 0
+}
+
+TEST_F(Commands, NewWithUnsavedData) {
+    State& s = state();
+    s.cfg.cleartag = 1;
+    type(1, 1, QStringLiteral("146.52"));
+
+    ui_.expect_message(QStringLiteral("This will clear your table."), Answer::Cancel);
+    choose("menunew");
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("146.52"));
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Yes without a file, the Save As dialog cancelled: nothing is lost.
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(std::nullopt);
+    choose("menunew");
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("146.52"));
+
+    // Yes and a name: saved, then cleared.
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(file(QStringLiteral("kept")));
+    choose("menunew");
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("kept.mem"))));
+    EXPECT_EQ(grid().text_matrix(1, 1), QString());
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
+    // cleartag 1: the tabs and View items take the default tags.
+    EXPECT_EQ(w->tabbed1->tab_caption(0), QStringLiteral("Bank 1"));
+    EXPECT_EQ(w->tabbed1->tab_caption(10), QStringLiteral("Dummy"));
+    EXPECT_EQ(item("bk0(9)")->text(), QStringLiteral("Bank 10"));
+
+    // No: cleared without saving.
+    type(2, 1, QStringLiteral("150"));
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    choose("menunew");
+    EXPECT_EQ(grid().text_matrix(2, 1), QString());
+    EXPECT_EQ(s.datachanged, 0);
+}
+
+TEST_F(Commands, OpenAGoodAndABrokenFile) {
+    State& s = state();
+    const QString good = memory_file(QStringLiteral("good.mem"), QStringLiteral("0453.2500"));
+    ui_.expect_file(good);
+    click(1, 3);  // "Open a file from disk"
+    EXPECT_EQ(s.fnaam, good);
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0453.2500"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + good + " ]");
+    EXPECT_EQ(ui_.prompts.back().file.initial_dir, files);
+
+    // A file cut short: reported, the table stays.
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray head = in.read(3000);
+    QFile broken(file(QStringLiteral("broken.mem")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(head);
+    broken.close();
+    ui_.expect_file(file(QStringLiteral("broken.mem")));
+    ui_.expect_message(QStringLiteral("Not a valid file!"));
+    choose("tabopen");
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0453.2500"));
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0453.2500"));
+
+    // With unsaved data: No opens without saving and leaves the mark.
+    type(2, 1, QStringLiteral("146.52"));
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    ui_.expect_file(good);
+    choose("tabopen");
+    EXPECT_EQ(grid().text_matrix(2, 1), QString());
+    EXPECT_EQ(s.datachanged, 1);
+    // A cancelled dialog: nothing.
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    ui_.expect_file(std::nullopt);
+    choose("tabopen");
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Commands, SaveAndSaveAs) {
+    State& s = state();
+    type(1, 1, QStringLiteral("146.52"));
+    // Ctrl+S without a file asks for a name.
+    ui_.expect_file(file(QStringLiteral("first")));
+    key(Qt::Key_S, Qt::ControlModifier);
+    const QString first = file(QStringLiteral("first.mem"));
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(s.fnaam, first);
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + first + " ]");
+
+    // With a file: written there, no dialog (toolbar button "Save a file").
+    type(2, 1, QStringLiteral("150"));
+    click(1, 4);
+    EXPECT_TRUE(ui_.script_done());
+    reset_state();
+    ASSERT_TRUE(read_memfile(first));
+    EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0150.0000"));
+
+    // Save As under another name.
+    ui_.expect_file(file(QStringLiteral("second.MEM")));
+    choose("tabsaveas");
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("second.MEM"))));
+    EXPECT_EQ(state().fnaam, file(QStringLiteral("second.MEM")));
+
+    // Save As cancelled: no file written, no file name.
+    ui_.expect_file(std::nullopt);
+    choose("tabsaveas");
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(QDir(files).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(Commands, AnImportFromAnotherProgramsFileMarksTheDataChanged) {
+    // The special file: two header lines, then per bank a line, 50 channels
+    // and 150 trunk IDs.
+    QByteArray bytes = "header 1\r\nheader 2\r\n";
+    for (int b = 0; b < 10; ++b) {
+        bytes += "bank\r\n";
+        for (int c = 1; c <= 50; ++c) bytes += "x,y,\"Tag\",146.5200,z\r\n";
+        for (int k = 0; k <= 149; ++k) bytes += "a,b,c,\"Id\",100\r\n";
+    }
+    QFile f(file(QStringLiteral("sp.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    ui_.expect_file(std::nullopt);  // cancelled: nothing changed
+    item("open_special")->trigger();
+    EXPECT_EQ(state().datachanged, 0);
+    ui_.expect_file(file(QStringLiteral("sp.csv")));
+    item("open_special")->trigger();
+    EXPECT_EQ(grid().text_matrix(1, 2), QStringLiteral("Tag"));
+    EXPECT_EQ(state().datachanged, 1);
+}
+
+TEST_F(Commands, TrunkMenuOpensTheTrunkEditorsAlsoWhileThePanelRuns) {
+    state().panel_open = 1;
+    for (const char* name : {"trtags", "trunkconfig"}) {
+        ui_.expect_modal(QString::fromLatin1(name), [](QDialog& d) {
+            d.reject();
+            return d.result();
+        });
+    }
+    choose("mnu_idlist");
+    choose("trunkset");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().backup_hold, 0);
+}
+
+TEST_F(Commands, WebCatcher) {
+    choose("catch");
+    Info2* panel = w->web_catcher();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isModal());
+    EXPECT_FALSE(panel->command1()->isEnabled());  // the import window is not built
+    EXPECT_EQ(panel->command1()->text(), QStringLiteral("Press To Import"));
+    click(2, 4);  // "WebCatcher": the same panel comes forward
+    EXPECT_EQ(w->web_catcher(), panel);
+    panel->resize(50, 50);
+    EXPECT_EQ(panel->size(), panel->minimumSize());
+    panel->command2()->click();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(Commands, WebCatcherImportsThroughTheAdvancedImport) {
+    static QWidget* owner = nullptr;
+    command_services().clipboard_import = [](QWidget* o) { owner = o; };
+    choose("catch");
+    Info2* panel = w->web_catcher();
+    ASSERT_TRUE(panel->command1()->isEnabled());
+    panel->command1()->click();
+    EXPECT_EQ(owner, w);
+}
+
+// ---------------------------------------------------------------- exit
+
+TEST_F(Commands, ExitWithEachAnswer) {
+    State& s = state();
+    // Cancel at "Exit KYV250?": the window stays; the model flags are stored.
+    s.bc785d = 1;
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Cancel);
+    choose("exit_tab");
+    EXPECT_TRUE(w->isVisible());
+    const auto& p = ui_.prompts.back();
+    EXPECT_EQ(p.title, QStringLiteral("Exit"));
+    EXPECT_EQ(p.buttons, Buttons::OkCancel);
+    EXPECT_EQ(p.icon, Icon::None);
+    EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
+                          QStringLiteral("bc785d"), {}),
+              QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("lastused.sav"))));
+
+    // Cancel at "Save data?" (toolbar "End program").
+    type(1, 1, QStringLiteral("146.52"));
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Cancel);
+    click(1, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Warning"));
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+
+    // Yes without a file and the Save As dialog cancelled: the window stays,
+    // so the table is not lost.
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(std::nullopt);
+    choose("exit_tab");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("lastused.sav"))));
+
+    // Yes with a name: saved, then the window closes.
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
+    ui_.expect_file(file(QStringLiteral("at exit")));
+    choose("exit_tab");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("at exit.mem"))));
+    EXPECT_TRUE(QFile::exists(program_path(QStringLiteral("lastused.sav"))));
+}
+
+TEST_F(Commands, ExitAnsweredNoAndExitWithoutQuestions) {
+    type(1, 1, QStringLiteral("146.52"));
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    choose("exit_tab");
+    EXPECT_FALSE(w->isVisible());
+    // The exit copy holds the table as it stood, checked.
+    reset_state();
+    ASSERT_TRUE(read_memfile(program_path(QStringLiteral("lastused.sav"))));
+    EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
+
+    // option4 1 and nothing changed: no question at all.
+    window.reset();
+    reset_state();
+    setup_ini("option4=1\r\n");
+    ASSERT_NE(start(), nullptr);
+    w = window.get();
+    const std::size_t before = ui_.prompts.size();
+    desktop_close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui_.prompts.size(), before);
+}
+
+TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
+    State& s = state();
+    s.cfg.loadlast = 1;
+    s.cfg.window = 1;
+    s.cfg.delay1 = 150;
+    s.bc785d = 0;
+    s.x96 = 1;
+    s.ubc33 = 1;
+    s.bank_tags[2] = QStringLiteral("Fire");
+    s.trunk_type[4] = QStringLiteral("2");
+    s.default_field_value[1] = 0;
+    cfg().backdir = files;
+    const QString open = memory_file(QStringLiteral("open.mem"), QStringLiteral("0460.0000"));
+    read_memfile(open);
+    choose("catch");
+
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    desktop_close();
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->web_catcher()->isVisible());
+    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith("KYV250 MEM V1.02"));
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), open.toLatin1() + "\r\n");
+    const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
+    EXPECT_TRUE(setup.startsWith("[setup]\r\n"));
+    EXPECT_TRUE(setup.contains("\r\nloadlast=1\r\n"));
+    EXPECT_TRUE(setup.contains("\r\ndelay1=150\r\n"));
+    EXPECT_FALSE(read_program_file(QStringLiteral("defdata.ini")).isEmpty());
+    EXPECT_TRUE(read_program_file(QStringLiteral("names.dat")).contains("Fire\r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("TTYPE.dat")).contains("2\r\n"));
+    EXPECT_FALSE(read_program_file(QStringLiteral("window.dat")).isEmpty());
+    EXPECT_FALSE(read_program_file(QStringLiteral("tabw250.ini")).isEmpty());
+    const QString app = QStringLiteral("QuorvinKYV250");
+    const QString model = QStringLiteral("model");
+    EXPECT_EQ(get_setting(app, model, QStringLiteral("x96"), {}), QStringLiteral("1"));
+    EXPECT_EQ(get_setting(app, model, QStringLiteral("ubc33"), {}), QStringLiteral("1"));
+    EXPECT_EQ(get_regsetting(QStringLiteral("backdir"), {}), files);
+    EXPECT_FALSE(w->Timer3->enabled());
+    EXPECT_FALSE(ui_.busy);
+
+    // A second close request after the unload passes without questions.
+    w->close();
+    EXPECT_TRUE(ui_.script_done());
+}
+
+// ---------------------------------------------------------------- timers
+
+TEST_F(Commands, AutomaticBackupOnTheWindowsMinuteTimer) {
+    State& s = state();
+    ASSERT_TRUE(w->Timer3->enabled());
+    EXPECT_EQ(w->Timer3->interval(), 60000);
+    s.cfg.backena = 1;
+    s.cfg.backupdelay = 2;
+    s.cfg.backdir = files;
+    type(7, 1, QStringLiteral("155.34"));
+
+    w->Timer3->fire();
+    EXPECT_EQ(w->backup_minutes(), 1);
+    // A modal window is open: the minute is not counted.
+    ui_.expect_modal(QStringLiteral("softset"), [this](QDialog& d) {
+        w->Timer3->fire();
+        EXPECT_EQ(w->backup_minutes(), 1);
+        d.reject();
+        return d.result();
+    });
+    choose("soft_options");
+    w->Timer3->fire();
+    EXPECT_EQ(w->backup_minutes(), 0);
+
+    const QStringList backups = QDir(files + "/backup").entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d_\\d\\d_\\d\\d membackup\\.mem$"))
+                    .match(backups[0])
+                    .hasMatch())
+        << backups[0].toStdString();
+    reset_state();
+    ASSERT_TRUE(read_memfile(files + "/backup/" + backups[0]));
+    EXPECT_EQ(state().memdata[0][7][fld::kFreq], QStringLiteral("0155.3400"));
+}
+
+TEST_F(Commands, BackupLeavesTheSaveQuestion) {
+    State& s = state();
+    s.cfg.backena = 1;
+    s.cfg.backupdelay = 1;
+    s.cfg.backdir = files;
+    type(1, 1, QStringLiteral("146.52"));
+    w->Timer3->fire();
+    EXPECT_EQ(QDir(files + "/backup").entryList(QDir::Files).size(), 1);
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::Cancel);
+    choose("exit_tab");
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Commands, TheLastFileReopensAtStartUp) {
+    const QString path = memory_file(QStringLiteral("a, b c.mem"), QStringLiteral("0145.0000"));
+    window.reset();
+    reset_state();
+    setup_ini("loadlast=1\r\n");
+    write_program_file(QStringLiteral("lastfile.ini"), path.toLatin1() + "\r\n");
+    ASSERT_NE(start(), nullptr);
+    w = window.get();
+    ASSERT_TRUE(w->Timer4->enabled());
+    EXPECT_EQ(w->Timer4->interval(), 200);
+    w->Timer4->fire();
+    EXPECT_FALSE(w->Timer4->enabled());
+    EXPECT_EQ(state().fnaam, path);
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0145.0000"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + path + " ]");
+}
+
+TEST_F(Commands, SmallTimers) {
+    State& s = state();
+    // Timer1: a window that wrote into the table has the grid redrawn.
+    s.memdata[0][9][fld::kFreq] = QStringLiteral("0162.4750");
+    hooks().redraw_later();
+    ASSERT_TRUE(w->Timer1->enabled());
+    EXPECT_EQ(w->Timer1->interval(), 500);
+    w->Timer1->fire();
+    EXPECT_FALSE(w->Timer1->enabled());
+    EXPECT_EQ(grid().text_matrix(9, 1), QStringLiteral("0162.4750"));
+    // Timer5: the stop request ends 3 s after the panel closed.
+    s.abort_flag = 1;
+    w->Timer5->set_enabled(true);
+    EXPECT_EQ(w->Timer5->interval(), 3000);
+    w->Timer5->fire();
+    EXPECT_EQ(s.abort_flag, 0);
+    EXPECT_FALSE(w->Timer5->enabled());
+    // Timer6: fires once.
+    s.cfg.vstart = 1;
+    w->Timer6->set_enabled(true);
+    w->Timer6->fire();
+    EXPECT_FALSE(w->Timer6->enabled());
+}
+
+// ---------------------------------------------------------------- Options
+
+TEST_F(Commands, CheckDataInTable) {
+    State& s = state();
+    grid().set_text_matrix(3, 1, QStringLiteral("146.52"));
+    grid().set_text_matrix(3, 2, QStringLiteral("A tag of twenty chars"));
+    click(1, 23);
+    EXPECT_EQ(s.memdata[0][3][fld::kTag], QStringLiteral("A tag of twenty "));
+    EXPECT_EQ(grid().text_matrix(3, 2), QStringLiteral("A tag of twenty "));
+    EXPECT_EQ(s.datachanged, 1);  // the check changed the table
+
+    // Nothing to correct: nothing changed.
+    s.datachanged = 0;
+    click(2, 22);
+    EXPECT_EQ(s.datachanged, 0);
+
+    // The band-plan check of the bank follows with option1.
+    static int checks = 0;
+    command_services().bandplan_check_bank = [] { ++checks; };
+    s.cfg.option1 = 1;
+    choose("checktab");
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(Commands, FindDuplicatesCommitsFirst) {
+    grid().set_text_matrix(2, 1, QStringLiteral("146.52"));
+    grid().set_text_matrix(9, 1, QStringLiteral("146.52"));
+    ui_.expect_message(QStringLiteral("Duplicate Channel Found: 2 and 9"));
+    click(2, 17);
+    ui_.expect_message(QStringLiteral("Duplicate Channel Found: 2 and 9"));
+    choose("fd_allbanks");
+    choose("find_duplisub");  // no tones: nothing
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Commands, SoftwareOptionsRoundTripIntoSetupIni) {
+    State& s = state();
+    s.cfg.round = 1;
+    s.cfg.bandplan = 2;
+    s.cfg.backupdelay = 30;
+    s.cfg.loadlast = 0;
+    s.cfg.opendir = files;
+    const QString back = temp_path(QStringLiteral("back"));
+    ui_.expect_modal(QStringLiteral("softset"), [&](QDialog& d) {
+        auto& o = dynamic_cast<Softset&>(d);
+        EXPECT_EQ(o.windowTitle(), QStringLiteral("Software Setup:"));
+        EXPECT_EQ(o.tabbed1->tab(), 0);
+        EXPECT_TRUE(o.Frame3d2[0]->isVisibleTo(&o));
+        EXPECT_FALSE(o.Frame3d2[1]->isVisibleTo(&o));
+        EXPECT_EQ(o.Combo1->list_index(), 2);
+        EXPECT_EQ(o.Label3->caption(), QStringLiteral("30"));
+        EXPECT_EQ(o.Label4->caption(), QStringLiteral("Minutes."));
+        EXPECT_EQ(o.Label6->caption(), files);
+        o.tabbed1->set_tab(4);
+        EXPECT_TRUE(o.Frame3d2[4]->isVisibleTo(&o));
+        EXPECT_TRUE(o.Frame1->isVisibleTo(&o));
+        EXPECT_FALSE(o.Frame3d2[0]->isVisibleTo(&o));
+        o.check3d1[15]->click();      // "Load last used file at startup"
+        o.Combo1->set_list_index(0);  // band plan "None": no rounding
+        o.Combo3->set_list_index(2);
+        o.HScroll1->setValue(1);
+        EXPECT_EQ(o.Label4->caption(), QStringLiteral("Minute."));
+        o.HScroll1->setValue(45);
+        ui_.expect_folder(back);
+        o.Command4->click();
+        EXPECT_EQ(o.Label5->caption(), back);
+        ui_.expect_folder(std::nullopt);  // cancelled: the folder stays
+        o.Command3->click();
+        EXPECT_EQ(o.Label6->caption(), files);
+        EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Choose a folder:"));
+        o.Command1->click();
+        return d.result();
+    });
+    click(2, 27);  // "Software setup"
+    EXPECT_EQ(s.cfg.loadlast, 1);
+    EXPECT_EQ(s.cfg.bandplan, 0);
+    EXPECT_EQ(s.cfg.round, 0);
+    EXPECT_EQ(s.cfg.align, 2);
+    EXPECT_EQ(s.cfg.backupdelay, 45);
+    EXPECT_EQ(s.cfg.backdir, back);
+    EXPECT_EQ(s.cfg.opendir, files);
+    EXPECT_EQ(grid().col_alignment(1), Qt::AlignRight | Qt::AlignVCenter);
+
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    desktop_close();
+    const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
+    for (const char* line : {"\r\nloadlast=1\r\n", "\r\nbandplan=0\r\n", "\r\nround=0\r\n",
+                             "\r\nalign=2\r\n", "\r\nbackupdelay=45\r\n"})
+        EXPECT_TRUE(setup.contains(line)) << line;
+    EXPECT_EQ(get_regsetting(QStringLiteral("backdir"), {}), back);
+}
+
+TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
+    State& s = state();
+    s.cfg.bandplan = 7;
+    s.cfg.model = 1;
+    s.cfg.textra = 1;
+    s.trunk_type[2] = QStringLiteral("5");
+    // Cancel: no setting changes, but a trunk reset stays.
+    ui_.expect_modal(QStringLiteral("softset"), [](QDialog& d) {
+        auto& o = dynamic_cast<Softset&>(d);
+        EXPECT_EQ(o.Combo1->list_index(), -1);
+        EXPECT_EQ(o.Combo2->list_index(), -1);
+        EXPECT_FALSE(o.check3d1[14]->isVisibleTo(&o));  // family 0
+        EXPECT_TRUE(o.check3d1[14]->isChecked());
+        o.check3d1[15]->click();
+        o.Command6->click();  // "Reset Trunk systems"
+        o.Command2->click();
+        return d.result();
+    });
+    choose("soft_options");
+    EXPECT_EQ(s.cfg.loadlast, 0);
+    EXPECT_EQ(s.trunk_type[2], QStringLiteral("0"));
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Ok: the lists without a choice give -1, the hidden record box keeps its
+    // state, the two upload boxes exclude each other.
+    ui_.expect_modal(QStringLiteral("softset"), [](QDialog& d) {
+        auto& o = dynamic_cast<Softset&>(d);
+        EXPECT_FALSE(o.check3d1[0]->isChecked());  // 9khz is off after every start
+        o.check3d1[0]->click();
+        o.check3d1[12]->click();
+        EXPECT_FALSE(o.check3d1[0]->isChecked());
+        o.Command1->click();
+        return d.result();
+    });
+    choose("soft_options");
+    EXPECT_EQ(s.cfg.bandplan, -1);
+    EXPECT_EQ(s.cfg.model, -1);
+    EXPECT_EQ(s.cfg.textra, 1);
+    EXPECT_EQ(s.cfg.option2, 1);
+    EXPECT_EQ(s.cfg.khz9, 0);
+    save_setupini();
+    const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
+    EXPECT_TRUE(setup.contains("\r\nbandplan=0\r\n"));
+    EXPECT_FALSE(setup.contains("model="));
+}
+
+// ---------------------------------------------------------------- Help
+
+TEST_F(Commands, HelpFileAndManual) {
+    ui_.expect_message(QStringLiteral("Cannot find the help file"));
+    choose("help_edit");
+    EXPECT_TRUE(opened.isEmpty());
+
+    write_program_file(QStringLiteral("Kyv250.hlp"), "help");
+    click(1, 31);
+    choose("srchelp");
+    EXPECT_EQ(opened, QStringList({program_path(QStringLiteral("Kyv250.hlp")),
+                                   program_path(QStringLiteral("Kyv250.hlp"))}));
+
+    // The manual: through the desktop, never a message.
+    opened.clear();
+    choose("open_manaul");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Manual/kyv250.pdf")));
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Commands, KeyboardShortcutsAndThePopupHint) {
+    ui_.expect_message(QStringLiteral("You can use these keyboard shortcuts,"));
+    choose("shortkey");
+    EXPECT_EQ(
+        ui_.prompts.back().text,
+        QStringLiteral("You can use these keyboard shortcuts,\r\n"
+                       "depending on which column is active:\r\n"
+                       "A = AM \r\nF = FM \r\nM = FM \r\nN = NFM \r\nW = WFM \r\n\r\n"
+                       "CTRL + D = shift channel down \r\nCTRL + U = shift channel up \r\n\r\n"
+                       "0 = Off \r\nF = Off \r\n1 = On \r\nN = On \r\n\r\n"
+                       "Space = toggle data\r\n\r\n"
+                       "Space = scroll list up\r\nShift-Space = scroll list down\r\n\r\n"
+                       "L = toggle CTCSS/DCS lockout on/off\r\n"));
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("KYV250"));
+    ui_.expect_message(
+        QStringLiteral("Use right mouse button click in grid to show the popup menu"));
+    click(1, 30);
+}
+
+TEST_F(Commands, AboutBoxShrinksAway) {
+    ui_.expect_modal(QStringLiteral("about"), [](QDialog& d) {
+        auto& box = dynamic_cast<About&>(d);
+        EXPECT_EQ(box.label1()->caption(), QStringLiteral("\r\n\r\nV1.33"));
+        EXPECT_FALSE(box.timer1()->enabled());
+        box.command1()->click();
+        box.command1()->click();  // again: the timer simply runs on
+        EXPECT_TRUE(box.timer1()->enabled());
+        EXPECT_EQ(box.timer1()->interval(), 100);
+        const int width = box.width_twips();
+        int ticks = 0;
+        while (box.timer1()->enabled() && ticks < 100) {
+            box.timer1()->fire();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 7);  // 3600 twips high, 500 less every tick
+        EXPECT_EQ(box.width_twips(), width - 7 * 400);
+        return box.result();
+    });
+    choose("hpabout");
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Commands, ToolbarItemAndTheCommandsThatDoNothing) {
+    choose("mnu_toolb");
+    EXPECT_TRUE(w->Toolbar1->isHidden());
+    EXPECT_FALSE(item("mnu_toolb")->isChecked());
+    choose("mnu_toolb");
+    EXPECT_FALSE(w->Toolbar1->isHidden());
+    EXPECT_TRUE(item("mnu_toolb")->isChecked());
+    // "Reset Table Width" and toolbar 2's "Direct Tune" do nothing.
+    choose("restable");
+    click(2, 6);
+    EXPECT_FALSE(item("ditun")->isChecked());
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kyv

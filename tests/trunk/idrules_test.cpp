@@ -1,0 +1,286 @@
+#include "trunk/idrules.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+
+#include "support/qt_printers.h"
+
+namespace kyv {
+namespace {
+
+TEST(TrunkIdRules, NormalisersByTrunkType) {
+    struct Case {
+        const char* type;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        // Motorola Type 2
+        {"1", "123", "000123"},
+        {"1", "65535", "065535"},
+        {"1", "65536", "0"},
+        {"1", "99999", "0"},
+        {"3", "700000", "700000"},
+        {"3", "700001", "700001"},
+        {"3", "765535", "765535"},
+        {"3", "765536", "0"},
+        {"4", "1234567", "0"},
+        {"4", "i5", "700005"},
+        {"4", "I1234", "701234"},
+        {"5", "i12345", "712345"},
+        {"5", "i70000", "700000"},
+        {"5", "i", "7"},
+        {"5", "7", "000007"},
+        {"5", "7123", "007123"},
+        {"5", "71234", "0"},
+        {"5", " 42 ", "000042"},
+        {"5", "0012345", "001234"},
+        {"5", "", ""},
+        // Motorola Type 1
+        {"2", "123-45", "123-45"},
+        {"2", "12", "12"},
+        {"2", "65536", "65536"},
+        {"2", "65537", "0"},
+        {"2", "i5", "i00005"},
+        {"2", "I12", "i00012"},
+        {"2", "i65536", "i65536"},
+        {"2", "i65537", "i00000"},
+        // EDACS
+        {"6", "i5", "i00005"},
+        {"6", "I123", "i00123"},
+        {"6", "i16383", "i16383"},
+        {"6", "i16384", "i00000"},
+        {"6", "i", "i"},
+        {"7", "5-153", "05-153"},
+        {"7", "15-153", "15-153"},
+        {"7", "20-167", "15-157"},
+        {"7", "05-158", "05-157"},
+        {"7", "012-345", "12-155"},
+        {"7", "1-1", "01-01"},
+        {"7", "12345-1", ""},
+        {"7", "----", ""},
+        {"7", "2047", "2047"},
+        {"7", "2048", "0"},
+        {"7", "0", "0"},
+        {"7", "abc", "0"},
+        {"7", "12abc", "12abc"},
+        // LT
+        {"8", "5", "001005"},
+        {"8", "12", "001012"},
+        {"8", "123", "001123"},
+        {"8", "1234", "001234"},
+        {"8", "12345", "012254"},
+        {"8", "212345", "112254"},
+        {"8", "100300", "101254"},
+        {"8", "130300", "120254"},
+        {"8", "125300", "120254"},
+        {"8", "101255", "101254"},
+        {"8", "0", "0"},
+        {"8", "abc", "0"},
+        {"8", "1234567", "120254"},
+        // no notation: Unknown, EDACS SCT, anything else
+        {"0", " 12 ", " 12 "},
+        {"9", "abc-1", "abc-1"},
+        {"", "5", "5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(normalise_id(QLatin1String(c.type), QLatin1String(c.in)), QLatin1String(c.out))
+            << "type " << c.type << " id \"" << c.in << "\"";
+    }
+}
+
+TEST(TrunkIdRules, CheckedCellsAreTrimmedAndNormalised) {
+    EXPECT_EQ(check_id_cell(QStringLiteral("0"), QStringLiteral(" 12 ")), QStringLiteral("12"));
+    EXPECT_EQ(check_id_cell(QStringLiteral("9"), QStringLiteral(" 12 ")), QStringLiteral("12"));
+    EXPECT_EQ(check_id_cell(QStringLiteral("5"), QStringLiteral(" 12 ")), QStringLiteral("000012"));
+    // Nothing but characters above 127: trimmed, not normalised.
+    EXPECT_EQ(check_id_cell(QStringLiteral("5"), QStringLiteral(" \u00e9\u00e8 ")),
+              QStringLiteral("\u00e9\u00e8"));
+    // Such characters count as blanks for the normaliser.
+    EXPECT_EQ(check_id_cell(QStringLiteral("5"), QStringLiteral("\u00e912")),
+              QStringLiteral("000012"));
+    EXPECT_EQ(check_id_cell(QStringLiteral("8"), QString()), QString());
+}
+
+TEST(TrunkIdRules, CharacterRules) {
+    // Grid ID: "-" only where the notation has one.
+    EXPECT_FALSE(accepts_grid_id_char('-', id_dash_allowed(QStringLiteral("1"))));
+    for (const char* t : {"2", "6", "7"})
+        EXPECT_TRUE(accepts_grid_id_char('-', id_dash_allowed(QLatin1String(t)))) << t;
+    for (const char* t : {"0", "3", "4", "5", "8", "9"})
+        EXPECT_FALSE(id_dash_allowed(QLatin1String(t))) << t;
+    for (char c : QByteArray(".0123456789Ii")) EXPECT_TRUE(accepts_grid_id_char(c, false)) << c;
+    for (char c : QByteArray("/aAxX ,")) EXPECT_FALSE(accepts_grid_id_char(c, true)) << c;
+    // ID box: control keys as well.
+    EXPECT_TRUE(accepts_id_box_key(8, false));
+    EXPECT_TRUE(accepts_id_box_key(25, false));
+    EXPECT_FALSE(accepts_id_box_key(26, false));
+    EXPECT_FALSE(accepts_id_box_key('J', false));
+    EXPECT_FALSE(accepts_id_box_key('h', false));
+    EXPECT_TRUE(accepts_id_box_key('I', false));
+    // Tags: no comma, no quote, no controls past 25 in the box.
+    for (int code : {int(','), int('"'), 26, 31, 127, 200}) {
+        EXPECT_FALSE(accepts_grid_tag_char(code)) << code;
+        EXPECT_FALSE(accepts_tag_box_key(code)) << code;
+        EXPECT_FALSE(accepts_list_tag_key(code)) << code;
+    }
+    EXPECT_TRUE(accepts_tag_box_key(8));
+    EXPECT_TRUE(accepts_tag_box_key(13));
+    EXPECT_FALSE(accepts_grid_tag_char(8));
+    // Scan-list tag boxes: Tab and Enter are refused, Backspace passes.
+    EXPECT_TRUE(accepts_list_tag_key(8));
+    EXPECT_FALSE(accepts_list_tag_key(9));
+    EXPECT_FALSE(accepts_list_tag_key(13));
+    EXPECT_TRUE(accepts_list_tag_key(' '));
+    EXPECT_TRUE(accepts_list_tag_key('~'));
+}
+
+TEST(TrunkIdRules, TagAlignment) {
+    struct Case {
+        const char* in;
+        const char* left;
+        const char* centre;
+    } cases[] = {
+        {"ABC", "ABC", "      ABC"},
+        {"  AB  ", "AB", "       AB"},
+        {" AB ", "AB", "       AB"},
+        {"   FIRE   ", "FIRE", "      FIRE"},
+        {"123456789012345", "123456789012345", "123456789012345"},
+        {"12345678901234567", "1234567890123456", "1234567890123456"},
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"   ", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(left_tag(QLatin1String(c.in)), QLatin1String(c.left)) << c.in;
+        EXPECT_EQ(centre_tag(QLatin1String(c.in)), QLatin1String(c.centre)) << c.in;
+        EXPECT_EQ(centre_tag(centre_tag(QLatin1String(c.in))), centre_tag(QLatin1String(c.in)));
+    }
+    // Three blanks and a 13-character name.
+    EXPECT_EQ(left_tag(QStringLiteral("   THIRTEEN CHAR")), QStringLiteral("THIRTEEN CHAR"));
+}
+
+TEST(TrunkIdRules, ReplaceInTags) {
+    struct Case {
+        const char* tag;
+        const char* find;
+        const char* with;
+        const char* out;
+    } cases[] = {
+        {"POLICE 1", "POL", "SHERIFF", "SHERIFFICE 1"},
+        {"POLICE", "pol", "X", "POLICE"},
+        {"FIRE FIRE", "FIRE", "EMS", "EMS FIRE"},
+        {"EMS FIRE", "FIRE", "EMS", "EMS EMS"},
+        {"POLICE", "POL", "", "ICE"},
+        {"FIRE", "", "NEW ", "NEW FIRE"},
+        {"", "", "NEW", ""},
+        {"FIRE DEPT", "DEPT", "DEPARTMENT NORTH", "FIRE DEPARTMENT "},
+        {"A TAG LONGER THAN 16", "XYZ", "Q", "A TAG LONGER THAN 16"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            replace_in_tag(QLatin1String(c.tag), QLatin1String(c.find), QLatin1String(c.with)),
+            QLatin1String(c.out))
+            << c.tag;
+    }
+}
+
+TEST(TrunkIdRules, CommittedTextLosesQuotesAndControls) {
+    EXPECT_EQ(clean_committed_text(QStringLiteral("AB\"CD")), QStringLiteral("AB CD"));
+    EXPECT_EQ(clean_committed_text(QStringLiteral("A\tB\r\nC\x7f")), QStringLiteral("ABC"));
+    EXPECT_EQ(clean_committed_text(QStringLiteral("Caf\u00e9")), QStringLiteral("Caf\u00e9"));
+}
+
+TEST(TrunkIdRules, SlotLayout) {
+    EXPECT_EQ(table_slot_of_row(10), 0);
+    EXPECT_EQ(table_slot_of_row(1), 1);
+    EXPECT_EQ(table_slot_of_row(9), 9);
+    EXPECT_EQ(table_slot_of_row(11), 11);
+    EXPECT_EQ(table_slot_of_row(20), 10);
+    EXPECT_EQ(table_slot_of_row(100), 90);
+    EXPECT_EQ(row_label(14), QStringLiteral("2-4"));
+    EXPECT_EQ(row_label(24), QStringLiteral("3-4"));
+    EXPECT_EQ(row_label(30), QStringLiteral("3-10"));
+    EXPECT_EQ(row_label(100), QStringLiteral("10-10"));
+}
+
+TEST(TrunkIdRules, PastePlans) {
+    struct Case {
+        const char* clip;
+        int row, col;
+        int end_row, end_col;
+        const char* text;
+    } cases[] = {
+        {"100\tPOLICE\r\n200\tFIRE", 3, 1, 4, 2, "100\tPOLICE\r200\tFIRE"},
+        {"a\r\nb\r\n", 99, 1, 100, 1, "a\rb\r"},
+        {"a\r\nb\r\nc", 99, 1, 100, 1, "a\rb\rc"},
+        {"a\tb\tc", 5, 4, 5, 4, "a\tb\tc"},
+        {"a\tb", 5, 4, 5, 5, "a\tb"},
+        {"a\tb\nc\td\n", 1, 1, 1, 3, "a\tbc\td"},
+        {"", 7, 2, 7, 2, ""},
+        {"x\u00e9y\x7fz", 1, 2, 1, 2, "xyz"},
+        // Five tabs over two lines: 2.5 per line, rounded to 2.
+        {"a\tb\tc\r\nd\te\tf\tg", 1, 1, 2, 3, "a\tb\tc\rd\te\tf\tg"},
+    };
+    for (const auto& c : cases) {
+        const PastePlan p = plan_paste(QString::fromUtf8(c.clip), c.row, c.col);
+        EXPECT_EQ(p.end_row, c.end_row) << c.clip;
+        EXPECT_EQ(p.end_col, c.end_col) << c.clip;
+        EXPECT_EQ(p.text, QString::fromUtf8(c.text)) << c.clip;
+    }
+    EXPECT_EQ(clip_for_copy(QStringLiteral("100\tPOLICE\r200\tFIRE")),
+              QStringLiteral("100\tPOLICE\r\n200\tFIRE"));
+    EXPECT_EQ(clip_for_copy(QString()), QString());
+}
+
+std::vector<IdLine> lines_of(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::vector<IdLine> out;
+    for (const auto& [id, tag] : rows)
+        out.push_back(
+            {QLatin1String(id), QLatin1String(tag), QStringLiteral(" "), QStringLiteral(" ")});
+    return out;
+}
+
+QStringList column(const std::vector<IdLine>& lines, int c) {
+    QStringList out;
+    for (const IdLine& l : lines) out << l[c];
+    return out;
+}
+
+TEST(TrunkIdRules, SortsKeepWholeLinesAndAreStable) {
+    const auto base = lines_of({{"300", "b"},
+                                {"", "lost"},
+                                {"100", ""},
+                                {"0", "Z"},
+                                {"200", "a"},
+                                {"", ""},
+                                {"100", "12"},
+                                {"7", "2"}});
+    auto lines = base;
+    sort_id_lines(lines, IdSort::IdAscending);
+    EXPECT_EQ(column(lines, 0), QStringList({"0", "7", "100", "100", "200", "300", "", ""}));
+    EXPECT_EQ(column(lines, 1), QStringList({"Z", "2", "", "12", "a", "b", "lost", ""}));
+
+    lines = base;
+    sort_id_lines(lines, IdSort::IdDescending);
+    EXPECT_EQ(column(lines, 0), QStringList({"300", "200", "100", "100", "7", "0", "", ""}));
+
+    lines = base;
+    sort_id_lines(lines, IdSort::TagAscending);
+    // ID but no tag first, numbers before text, then the lines without ID.
+    EXPECT_EQ(column(lines, 1), QStringList({"", "2", "12", "a", "b", "Z", "", "lost"}));
+    EXPECT_EQ(column(lines, 0), QStringList({"100", "7", "100", "200", "300", "0", "", ""}));
+
+    lines = base;
+    sort_id_lines(lines, IdSort::TagDescending);
+    EXPECT_EQ(column(lines, 1), QStringList({"Z", "lost", "b", "a", "12", "2", "", ""}));
+    EXPECT_EQ(column(lines, 0), QStringList({"0", "", "300", "200", "100", "7", "100", ""}));
+
+    // Marks travel with their lines.
+    lines = lines_of({{"2", "x"}, {"1", "y"}});
+    lines[0][3] = QStringLiteral("On");
+    sort_id_lines(lines, IdSort::IdAscending);
+    EXPECT_EQ(lines[1][3], QStringLiteral("On"));
+}
+
+}  // namespace
+}  // namespace kyv

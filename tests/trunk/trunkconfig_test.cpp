@@ -1,0 +1,502 @@
+#include "trunk/trunkconfig.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
+
+#include "trunk/settingsrules.h"
+#include "trunk/trunk_fixture.h"
+
+namespace kyv {
+namespace {
+
+using test::texts;
+
+class TrunkConfigTest : public test::TrunkTest {
+  protected:
+    void SetUp() override {
+        TrunkTest::SetUp();
+        state().bc785d = 1;
+    }
+    // Opens the window as the menu does: built, then shown and activated.
+    std::unique_ptr<TrunkConfig> open() {
+        auto d = std::make_unique<TrunkConfig>();
+        d->show();
+        return d;
+    }
+    QStringList fleet(int bank, int config) const {
+        QStringList out;
+        for (const QString& v : state().fleetmap_table[bank][config]) out << v;
+        return out;
+    }
+    QStringList items(int bank) const {
+        QStringList out;
+        for (int i = 0; i <= 9; ++i) out << state().trunk_bank_settings[bank][i];
+        return out;
+    }
+    void set_items(int bank, const char* joined) {
+        const QStringList t = texts(joined);
+        for (int i = 0; i < t.size(); ++i) state().trunk_bank_settings[bank][i] = t[i];
+    }
+    static QStringList boxes(const TrunkConfig& d) {
+        QStringList out;
+        for (const TextBox* b : d.Text4) out << b->text();
+        return out;
+    }
+};
+
+TEST_F(TrunkConfigTest, BaseConfigurationsAreNormalisedWhenStored) {
+    struct Case {
+        const char* type;
+        const char* typed;   // frequency, step, offset
+        const char* stored;  // the same after the store
+    } cases[] = {
+        {"5", "120,,", "0136.0000,012.50,380"},
+        {"5", "155.7,,", "0155.7000,012.50,380"},
+        {"5", "200,,", "0174.0000,012.50,380"},
+        {"4", "300,,", "0406.0000,012.50,380"},
+        {"4", "600,,", "0512.0000,012.50,380"},
+        {"4", "460.01255,,", "0460.0125,012.50,380"},
+        {"5", "150,250,", "0150.0000,100.00,380"},
+        {"5", "150,6.25,", "0150.0000,006.25,380"},
+        {"5", "150,25,", "0150.0000,025.00,380"},
+        {"5", "150,25,100", "0150.0000,025.00,380"},
+        {"5", "150,25,999", "0150.0000,025.00,758"},
+        {"5", "150,25,500", "0150.0000,025.00,500"},
+        {"5", "0150.0000,025.00,500", "0150.0000,025.00,500"},
+        {"5", ",25,500", ",,"},
+        {"5", "0,25,500", "0,,"},
+    };
+    for (const auto& c : cases) {
+        state().trunk_type[0] = QLatin1String(c.type);
+        auto d = open();
+        const QStringList typed = texts(c.typed);
+        d->Text1[0]->setText(typed[0]);
+        d->Text2[0]->setText(typed[1]);
+        d->Text3[0]->setText(typed[2]);
+        d->Command2->click();
+        EXPECT_TRUE(d->unloaded());
+        EXPECT_EQ(fleet(0, 0).mid(0, 3), texts(c.stored)) << c.type << " " << c.typed;
+        // The boxes show what was stored.
+        EXPECT_EQ(QStringList({d->Text1[0]->text(), d->Text2[0]->text(), d->Text3[0]->text()}),
+                  texts(c.stored));
+    }
+    // The memory file keeps the stored texts.
+    EXPECT_EQ(memfile_lines(QStringLiteral("#$TBS0")).value(0),
+              QStringLiteral("#$TBS0,\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""));
+}
+
+TEST_F(TrunkConfigTest, AnEmptySecondBaseConfigurationEmptiesTheThird) {
+    state().trunk_type[0] = QStringLiteral("5");
+    auto d = open();
+    d->Text1[0]->clear();
+    d->Text1[1]->clear();
+    d->Text1[2]->setText(QStringLiteral("150"));
+    d->Text2[2]->setText(QStringLiteral("25"));
+    d->Text3[2]->setText(QStringLiteral("500"));
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(fleet(0, 2).mid(0, 3), texts(",,"));
+    // An empty first configuration leaves the others alone.
+    d->Text1[1]->setText(QStringLiteral("140"));
+    d->Text1[2]->setText(QStringLiteral("150"));
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(fleet(0, 0).mid(0, 3), texts(",,"));
+    EXPECT_EQ(fleet(0, 1).mid(0, 3), texts("0140.0000,012.50,380"));
+    EXPECT_EQ(fleet(0, 2).mid(0, 3), texts("0150.0000,012.50,380"));
+}
+
+TEST_F(TrunkConfigTest, TypeOneBlocksAreSpreadAndCapped) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"14,0,0,0,0,0,0,0", "14,14,14,14,14,14,14,14"},
+        {"13,,,,12,,,", "13,13,13,13,12,12,,"},
+        {"13,4,12,4,4,4,4,4", "13,13,13,13,4,4,4,4"},
+        {"4,12,4,4,4,4,12,0", "4,12,4,4,4,4,12,12"},
+        {"20,1,1,1,1,1,1,1", "14,1,1,1,1,1,1,1"},
+        {"012,1,1,1,1,1,1,1", "012,1,1,1,1,1,1,1"},
+    };
+    state().trunk_type[0] = QStringLiteral("2");
+    for (const auto& c : cases) {
+        auto d = open();
+        d->Combo6->set_list_index(0);
+        const QStringList typed = texts(c.typed);
+        for (int b = 0; b < 8; ++b) d->Text4[b]->setText(typed[b]);
+        d->Command2->click();
+        EXPECT_EQ(fleet(0, 0), texts(c.stored)) << c.typed;
+        EXPECT_EQ(boxes(*d), texts(c.stored)) << c.typed;
+        EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("0"));
+    }
+    EXPECT_EQ(memfile_lines(QStringLiteral("#$TBS0")).value(0),
+              QStringLiteral("#$TBS0,\"012\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\""));
+}
+
+TEST_F(TrunkConfigTest, PresetsAreStoredAsTheirCodes) {
+    state().trunk_type[3] = QStringLiteral("2");
+    for (int preset = 1; preset <= 16; ++preset) {
+        auto d = open();
+        d->tabbed1->set_tab(3);
+        d->Combo6->set_list_index(preset);
+        EXPECT_FALSE(d->custom_label->isVisible()) << preset;
+        EXPECT_FALSE(d->Command8->isVisible()) << preset;
+        d->Command2->click();
+        QStringList codes;
+        for (int code : kFleetPresets[preset - 1]) codes << QString::number(code);
+        EXPECT_EQ(fleet(3, 0), codes) << preset;
+        EXPECT_EQ(state().trunk_bank_settings[3][7], QString::number(preset));
+    }
+    EXPECT_EQ(fleet_preset_texts(8),
+              (std::array<QString, 8>{"1", "1", "2", "2", "3", "3", "4", "4"}));
+}
+
+TEST_F(TrunkConfigTest, FleetMapChoices) {
+    state().trunk_type[0] = QStringLiteral("2");
+    auto d = open();
+    d->Combo6->set_list_index(3);
+    EXPECT_EQ(boxes(*d), texts("4,4,4,4,4,4,12,12"));
+    d->Combo6->set_list_index(0);  // Custom keeps the codes
+    EXPECT_EQ(boxes(*d), texts("4,4,4,4,4,4,12,12"));
+    EXPECT_TRUE(d->custom_label->isVisible());
+    EXPECT_TRUE(d->Command8->isVisible());
+    d->Combo6->set_list_index(8);
+    d->Combo6->set_list_index(17);  // None keeps them too
+    EXPECT_EQ(boxes(*d), texts("1,1,2,2,3,3,4,4"));
+    EXPECT_FALSE(d->custom_label->isVisible());
+    EXPECT_TRUE(d->Text4[0]->isVisible());
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("17"));
+    // "None" loads as no choice, and is stored as -1 afterwards.
+    d->load_bank_trunkset();
+    EXPECT_EQ(d->Combo6->list_index(), -1);
+    EXPECT_TRUE(d->custom_label->isVisible());
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("-1"));
+
+    // A preset choice always shows the preset's codes, whatever is stored.
+    state().trunk_bank_settings[0][7] = QStringLiteral("6");
+    for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("9");
+    d->load_bank_trunkset();
+    EXPECT_EQ(boxes(*d), texts("3,10,4,4,12,12,12,12"));
+    // An empty choice shows the stored codes with the custom controls.
+    state().trunk_bank_settings[0][7].clear();
+    d->load_bank_trunkset();
+    EXPECT_EQ(d->Combo6->list_index(), -1);
+    EXPECT_EQ(boxes(*d), texts("9,9,9,9,9,9,9,9"));
+    EXPECT_TRUE(d->custom_label->isVisible());
+    // "clr" empties the boxes; closing stores eight empty cells.
+    d->Command8->click();
+    d->Command2->click();
+    EXPECT_EQ(fleet(0, 0), texts(",,,,,,,"));
+}
+
+TEST_F(TrunkConfigTest, OpeningAndClosingKeepsWhatTheControlsShow) {
+    state().trunk_type[0] = QStringLiteral("1");
+    set_items(0, "2,1,1,x,2,3,1,0,1,1");
+    for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QString::number(b);
+    state().trunk_bank_settings[1][5] = QStringLiteral("4");
+    auto d = open();
+    EXPECT_EQ(d->config_bank(), 0);
+    EXPECT_EQ(state().backup_hold, 1);
+    EXPECT_TRUE(d->Frame3D1[0]->isVisible());
+    EXPECT_TRUE(d->Combo2->isVisible());
+    EXPECT_FALSE(d->Check3D1->isVisible());
+    EXPECT_FALSE(d->Combo6->isVisible());
+    d->close();
+    EXPECT_EQ(state().backup_hold, 0);
+    EXPECT_EQ(items(0), texts("2,1,1,x,2,3,1,0,1,1"));
+    EXPECT_EQ(fleet(0, 0), texts("0,1,2,3,4,5,6,7"));
+    EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("4"));
+    EXPECT_EQ(state().datachanged, 0);
+    EXPECT_EQ(memfile_lines(QStringLiteral("TSI0")).value(0),
+              QStringLiteral("TSI0 ,\"2\",\"1\",\"1\",\"x\",\"2\",\"3\",\"1\",\"0\",\"1\",\"1\""));
+}
+
+TEST_F(TrunkConfigTest, TypeChangesShowTheirControls) {
+    state().trunk_type[0] = QStringLiteral("1");
+    auto d = open();
+    d->Combo1->set_list_index(3);
+    EXPECT_EQ(state().trunk_type[0], QStringLiteral("3"));
+    EXPECT_TRUE(d->Check3D1->isVisible());
+    EXPECT_FALSE(d->Combo2->isVisible());
+    EXPECT_FALSE(d->control_channel_label->isVisible());
+    d->Combo1->set_list_index(2);
+    EXPECT_TRUE(d->Combo2->isVisible());
+    EXPECT_TRUE(d->Combo6->isVisible());
+    EXPECT_TRUE(d->Text4[7]->isVisible());
+    EXPECT_TRUE(d->Command8->isVisible());
+    EXPECT_FALSE(d->Command7->isVisible());
+    d->Combo1->set_list_index(4);
+    EXPECT_TRUE(d->Frame3D1[1]->isVisible());
+    EXPECT_FALSE(d->Frame3D1[0]->isVisible());
+    d->Combo1->set_list_index(7);
+    EXPECT_TRUE(d->Frame3D1[2]->isVisible());
+    d->Combo1->set_list_index(8);
+    EXPECT_TRUE(d->Frame3D1[3]->isVisible());
+    for (int type : {0, 9}) {
+        d->Combo1->set_list_index(type);
+        for (QGroupBox* f : d->Frame3D1) EXPECT_FALSE(f->isVisible()) << type;
+    }
+    EXPECT_EQ(state().datachanged, 1);
+}
+
+TEST_F(TrunkConfigTest, ControlChannelOnlyOfType3) {
+    state().trunk_type[0] = QStringLiteral("3");
+    set_items(0, "5,0,0,,0,0,0,,0,0");
+    auto d = open();
+    EXPECT_TRUE(d->Check3D1->isChecked());
+    d->close();
+    EXPECT_EQ(state().trunk_bank_settings[0][0], QStringLiteral("1"));
+}
+
+TEST_F(TrunkConfigTest, EdacsSctPassesThroughAndUnknownStoresNothing) {
+    state().trunk_type[0] = QStringLiteral("9");
+    set_items(0, "a,1,b,c,2,5,1,d,1,1");
+    state().trunk_type[1] = QStringLiteral("0");
+    set_items(1, "a,b,c,d,e,f,g,h,i,j");
+    auto d = open();
+    for (QGroupBox* f : d->Frame3D1) EXPECT_FALSE(f->isVisible());
+    d->tabbed1->set_tab(1);
+    EXPECT_EQ(d->config_bank(), 1);
+    d->tabbed1->set_tab(0);
+    d->close();
+    EXPECT_EQ(items(0), texts("a,1,b,c,2,5,1,d,1,1"));
+    EXPECT_EQ(items(1), texts("a,b,c,d,e,f,g,h,i,j"));
+}
+
+TEST_F(TrunkConfigTest, EdacsWithoutIdFormatKeepsItsItem) {
+    state().trunk_type[0] = QStringLiteral("6");
+    set_items(0, ",7,,,1,1,0,,0,0");
+    auto d = open();
+    EXPECT_EQ(d->Combo10->list_index(), -1);
+    d->check3d5->setChecked(true);
+    d->close();
+    EXPECT_EQ(items(0), texts(",7,,,1,1,0,,0,1"));
+}
+
+TEST_F(TrunkConfigTest, ATabChangeStoresTheBankShown) {
+    for (int b : {2, 3}) state().trunk_type[b] = QStringLiteral("8");
+    set_items(2, ",,,,,1,0,,0,");
+    set_items(3, ",,,,,4,1,,1,");
+    auto d = open();
+    d->tabbed1->set_tab(2);
+    EXPECT_EQ(d->combo4[3]->list_index(), 1);
+    d->combo4[3]->set_list_index(6);
+    d->check3d2[3]->setChecked(true);
+    d->tabbed1->set_tab(3);
+    EXPECT_EQ(items(2), texts(",,,,,6,1,,0,"));
+    EXPECT_EQ(d->combo4[3]->list_index(), 4);
+    EXPECT_TRUE(d->check3d4[3]->isChecked());
+    // A bank whose type reads negative cannot be shown.
+    state().trunk_type[5] = QStringLiteral("-1");
+    d->tabbed1->set_tab(5);
+    EXPECT_EQ(d->config_bank(), 3);
+}
+
+TEST_F(TrunkConfigTest, TypeWithoutEntryShowsAsUnknownAndStaysStored) {
+    state().trunk_type[0] = QStringLiteral("12");
+    set_items(0, "1,1,1,1,1,1,1,1,1,1");
+    auto d = open();
+    EXPECT_EQ(d->Combo1->list_index(), 0);
+    d->close();
+    EXPECT_EQ(state().trunk_type[0], QStringLiteral("12"));
+    EXPECT_EQ(items(0), texts("1,1,1,1,1,1,1,1,1,1"));
+}
+
+TEST_F(TrunkConfigTest, DelayOfTheSecondFamily) {
+    state().bc785d = 0;
+    state().trunk_type[0] = QStringLiteral("2");
+    state().trunk_type[1] = QStringLiteral("8");
+    set_items(0, ",,,,,5,,,,");
+    set_items(1, ",,,,,5,,,,");
+    auto d = open();
+    EXPECT_EQ(d->combo4[0]->list_count(), 2);
+    EXPECT_EQ(d->combo4[0]->list_item(1), QStringLiteral("2"));
+    // Loaded as a Type I bank the delay becomes "1" at once: the data changed.
+    EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("1"));
+    EXPECT_EQ(d->combo4[0]->list_index(), 1);
+    EXPECT_EQ(state().datachanged, 1);
+    d->tabbed1->set_tab(1);
+    EXPECT_EQ(d->combo4[3]->list_index(), -1);
+    d->close();
+    EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("-1"));
+}
+
+TEST_F(TrunkConfigTest, KeyFiltersOfTheTextBoxes) {
+    state().trunk_type[0] = QStringLiteral("2");
+    auto d = open();
+    const auto type = [](QWidget* w, const QString& keys) {
+        for (QChar c : keys) {
+            const int key = c == u'\b' ? int(Qt::Key_Backspace) : 0;
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &e);
+        }
+    };
+    type(d->Text4[0], QStringLiteral("1-\r2/a."));
+    EXPECT_EQ(d->Text4[0]->text(), QStringLiteral("12/"));
+    type(d->Text4[0], QStringLiteral("\b"));
+    EXPECT_EQ(d->Text4[0]->text(), QStringLiteral("12"));
+    type(d->Text1[1], QStringLiteral("1-4.5/x"));
+    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1-4.5"));
+    type(d->Text3[1], QStringLiteral("3.8/0x"));
+    EXPECT_EQ(d->Text3[1]->text(), QStringLiteral("38/0"));
+    // Double-click empties a block box.
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d->Text4[0], &dbl);
+    EXPECT_EQ(d->Text4[0]->text(), QString());
+    EXPECT_EQ(d->Text1[0]->maxLength(), 10);
+    EXPECT_EQ(d->Text3[0]->maxLength(), 4);
+}
+
+TEST_F(TrunkConfigTest, AllButtonsWriteBanksOneToTen) {
+    for (int b = 0; b <= 10; ++b) {
+        state().trunk_type[b] = QString::number(b % 10);
+        set_items(b, "x,x,x,x,x,x,x,x,x,x");
+    }
+    state().trunk_type[0] = QStringLiteral("8");
+    auto d = open();
+    d->combo4[3]->set_list_index(2);
+    d->Command3[3]->click();
+    for (int b = 0; b <= 9; ++b)
+        EXPECT_EQ(state().trunk_bank_settings[b][5], QStringLiteral("2")) << b;
+    EXPECT_EQ(state().trunk_bank_settings[10][5], QStringLiteral("x"));
+    EXPECT_EQ(state().datachanged, 1);
+    // No choice: nothing is written.
+    d->combo5[0]->set_list_index(-1);
+    d->Command4[0]->click();
+    for (int b = 0; b <= 10; ++b) EXPECT_EQ(state().trunk_bank_settings[b][4], QStringLiteral("x"));
+    d->combo3[1]->set_list_index(1);
+    d->Command5[1]->click();
+    for (int b = 0; b <= 9; ++b) EXPECT_EQ(state().trunk_bank_settings[b][2], QStringLiteral("1"));
+    // The ID format goes to EDACS Wide and Narrow banks only.
+    d->Combo10->set_list_index(1);
+    d->Command6->click();
+    for (int b = 0; b <= 10; ++b) {
+        const bool edacs = b == 6 || b == 7;
+        EXPECT_EQ(state().trunk_bank_settings[b][1],
+                  edacs ? QStringLiteral("1") : QStringLiteral("x"))
+            << b;
+    }
+}
+
+TEST_F(TrunkConfigTest, ClearThisBankKeepsActivityIdAndEmergency) {
+    state().trunk_type[0] = QStringLiteral("2");
+    set_items(0, "1,1,1,1,1,1,1,3,1,1");
+    set_items(1, "1,1,1,1,1,1,1,3,1,1");
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 8; ++k) {
+            state().fleetmap_table[0][c][k] = QStringLiteral("4");
+            state().fleetmap_table[1][c][k] = QStringLiteral("4");
+        }
+    }
+    auto d = open();
+    d->combo4[0]->set_list_index(4);  // not stored by the clear
+    d->Command10->click();
+    EXPECT_EQ(items(0), texts(",,,,,,,,1,1"));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(fleet(0, c), texts(",,,,,,,"));
+    EXPECT_EQ(items(1), texts("1,1,1,1,1,1,1,3,1,1"));
+    EXPECT_EQ(fleet(1, 2), texts("4,4,4,4,4,4,4,4"));
+    EXPECT_EQ(state().trunk_type[0], QStringLiteral("2"));
+    EXPECT_EQ(boxes(*d), texts(",,,,,,,"));
+    EXPECT_EQ(d->Combo6->list_index(), -1);
+    EXPECT_EQ(d->combo4[0]->list_index(), -1);
+}
+
+// Stands in for the memory tools' bank window: moves bank 1's trunk
+// settings to bank 2 on "Apply".
+class FakeBankWindow : public QDialog {
+  public:
+    explicit FakeBankWindow(const BankManagerTicks& ticks) : ticks_(ticks) {
+        setObjectName(QStringLiteral("editmenu"));
+        mode_ = state().manager_mode;
+    }
+    void move_bank0_to_bank1() {
+        State& s = state();
+        s.trunk_type[1] = s.trunk_type[0];
+        s.trunk_type[0] = QStringLiteral("0");
+        s.trunk_bank_settings[1] = s.trunk_bank_settings[0];
+        s.fleetmap_table[1] = s.fleetmap_table[0];
+        for (int i = 0; i <= 9; ++i) s.trunk_bank_settings[0][i].clear();
+        for (auto& c : s.fleetmap_table[0]) c = {};
+    }
+    BankManagerTicks ticks_;
+    QString mode_;
+};
+
+TEST_F(TrunkConfigTest, CopyMoveSwapBanksIsDisabledUntilTheToolsInstallIt) {
+    auto d = open();
+    EXPECT_FALSE(d->Command9->isEnabled());
+}
+
+TEST_F(TrunkConfigTest, CopyMoveSwapBanksStoresFirstAndShowsTheBankAgain) {
+    BankManagerTicks ticks;
+    QString mode;
+    set_bank_manager_maker([&](const BankManagerTicks& t) {
+        ticks = t;
+        mode = state().manager_mode;
+        return std::make_unique<FakeBankWindow>(t);
+    });
+    state().trunk_type[0] = QStringLiteral("8");
+    set_items(0, ",,,,,0,0,,0,");
+    auto d = open();
+    EXPECT_TRUE(d->Command9->isEnabled());
+    d->combo4[3]->set_list_index(3);
+    ui_.expect_modal(QStringLiteral("editmenu"), [&](QDialog& w) {
+        // The edits reached the tables before the window opened.
+        EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("3"));
+        static_cast<FakeBankWindow&>(w).move_bank0_to_bank1();
+        return 1;
+    });
+    d->Command9->click();
+    EXPECT_EQ(mode, QStringLiteral("Memory Manager1"));
+    EXPECT_TRUE(ticks.trunk_settings);
+    EXPECT_FALSE(ticks.trunk_ids);
+    EXPECT_EQ(state().manager_mode, QStringLiteral("Memory Manager"));
+    EXPECT_EQ(d->config_bank(), 0);
+    EXPECT_EQ(d->Combo1->list_index(), 0);
+    for (QGroupBox* f : d->Frame3D1) EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("3"));
+    EXPECT_EQ(state().datachanged, 1);
+}
+
+TEST(TrunkSettingsRules, FleetBlockSpreadingIsIdempotent) {
+    std::array<QString, 8> blocks{"13", "", "", "", "12", "", "", ""};
+    spread_fleet_blocks(blocks);
+    const auto once = blocks;
+    spread_fleet_blocks(blocks);
+    EXPECT_EQ(blocks, once);
+}
+
+TEST(TrunkSettingsRules, KeyFilters) {
+    for (int code : std::initializer_list<int>{0, 8, 25, '-', '.', '0', '9'})
+        EXPECT_TRUE(accepts_freq_key(code)) << code;
+    for (int code : std::initializer_list<int>{26, 44, '/', ':', 'a'})
+        EXPECT_FALSE(accepts_freq_key(code)) << code;
+    for (int code : std::initializer_list<int>{0, 25, '/', '0'})
+        EXPECT_TRUE(accepts_offset_key(code)) << code;
+    for (int code : std::initializer_list<int>{26, '-', '.', ':'})
+        EXPECT_FALSE(accepts_offset_key(code)) << code;
+    for (int code : std::initializer_list<int>{0, 8, 10, '/', '5'})
+        EXPECT_TRUE(accepts_block_key(code)) << code;
+    for (int code : std::initializer_list<int>{11, 13, '-', '.'})
+        EXPECT_FALSE(accepts_block_key(code)) << code;
+}
+
+TEST_F(TrunkConfigTest, SystemSettingsCommandShowsTheWindowModally) {
+    state().trunk_type[0] = QStringLiteral("8");
+    ui_.expect_modal(QStringLiteral("trunkconfig"), [](QDialog& w) {
+        auto& d = static_cast<TrunkConfig&>(w);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Trunk Configuration"));
+        EXPECT_EQ(state().backup_hold, 1);
+        d.check3d2[3]->setChecked(true);
+        return 0;  // closed from the title bar
+    });
+    trunkset_command();
+    EXPECT_EQ(state().trunk_bank_settings[0][6], QStringLiteral("1"));
+    EXPECT_EQ(state().backup_hold, 0);
+}
+
+}  // namespace
+}  // namespace kyv
