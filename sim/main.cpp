@@ -1,25 +1,44 @@
 // kyv250-sim: a simulated scanner on a pseudo terminal, to try the program
-// without a scanner. It prints the terminal's path; put that path into
-// ports.ini in the program's folder as a port ("1=/dev/pts/3") and choose
-// that port in the program's serial setup.
+// without a scanner. It prints the path to open; put that path into
+// ports.ini in the program's folder as a port ("1=/tmp/kyv250-sim-Ab12Cd/
+// scanner") and choose that port in the program's serial setup.
+#include <QString>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim/ptyserver.h"
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: kyv250-sim [--model BC250D|BC296D|BC785D|BC796D|UBC3300] [--baud N]\n"
-                 "                  [--empty] [--verbose]\n"
+                 "                  [--empty] [--verbose] [--fault FAULT]...\n"
                  "  --model    the scanner to simulate (default BC796D)\n"
-                 "  --baud     the line speed it listens at: 4800, 9600, 19200 (default),\n"
-                 "             38400, 57600, or 0 for any\n"
+                 "  --baud     the line speed it listens at: 4800, 9600, 19200 (default);\n"
+                 "             38400 and 57600 on the BC296D and BC796D only; 0 for any\n"
+                 "             speed the model runs at\n"
                  "  --empty    start with an empty memory instead of sample channels\n"
-                 "  --verbose  print every command received\n");
+                 "  --verbose  print every command received\n"
+                 "  --fault    misbehave on chosen commands; FAULT is a kind and settings:\n"
+                 "               silent  no reply              err     \"ERR\" instead\n"
+                 "               split   reply in pieces       late    reply late\n"
+                 "               junk    junk instead, no CR   nocr    reply without CR\n"
+                 "               crlf    reply ends in CR LF   hangup  the line hangs up\n"
+                 "                                                     and comes back\n"
+                 "             settings, comma-separated: cmd=PREFIX (the commands it\n"
+                 "             applies to; all when left out), nth=N (from the N-th such\n"
+                 "             command on), times=N (that many times; -1 always; hangup\n"
+                 "             once unless given),\n"
+                 "             seconds=S (late: the delay; split: between pieces; hangup:\n"
+                 "             until the line is back), pieces=N, bytes=TEXT (junk; \\r, \\n,\n"
+                 "             \\xHH escapes). Examples:\n"
+                 "               --fault silent,cmd=MA,nth=3,times=1\n"
+                 "               --fault late,cmd=SI,seconds=1.5\n"
+                 "               --fault hangup,cmd=MA,nth=10,seconds=2\n");
 }
 
 }  // namespace
@@ -30,30 +49,51 @@ int main(int argc, char** argv) {
     int baud = 19200;
     bool empty = false;
     bool verbose = false;
+    std::vector<Fault> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--model" && i + 1 < argc) {
+        const bool has_value = i + 1 < argc;
+        if (arg == "--model" && has_value) {
             const auto m = model_from_name(QString::fromLocal8Bit(argv[++i]));
             if (!m) {
                 std::fprintf(stderr, "kyv250-sim: unknown model %s\n", argv[i]);
                 return 2;
             }
             model = *m;
-        } else if (arg == "--baud" && i + 1 < argc) {
-            baud = std::atoi(argv[++i]);
-            if (baud != 0 && baud != 4800 && baud != 9600 && baud != 19200 && baud != 38400 &&
-                baud != 57600) {
+        } else if (arg == "--baud" && has_value) {
+            bool ok = false;
+            baud = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok) {
                 std::fprintf(stderr, "kyv250-sim: unsupported speed %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--fault" && has_value) {
+            QString why;
+            const auto f = Fault::parse(QString::fromLocal8Bit(argv[++i]), &why);
+            if (!f) {
+                std::fprintf(stderr, "kyv250-sim: --fault %s: %s\n", argv[i],
+                             why.toLocal8Bit().constData());
+                return 2;
+            }
+            faults.push_back(*f);
         } else if (arg == "--empty") {
             empty = true;
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
         } else {
-            usage();
-            return arg == "--help" || arg == "-h" ? 0 : 2;
+            usage(stderr);
+            return 2;
         }
+    }
+    // A model runs only at the speeds of its kind.
+    if (baud != 0 && !runs_at(model, baud)) {
+        std::fprintf(stderr, "kyv250-sim: the %s runs at %s baud only, not at %d.\n",
+                     model_name(model).toLocal8Bit().constData(),
+                     speeds_text(model).toLocal8Bit().constData(), baud);
+        return 2;
     }
 
     // Signals are taken by sigwait below, not by handlers.
@@ -72,6 +112,7 @@ int main(int argc, char** argv) {
     }
     if (empty) server.scanner().clear();
     server.set_baud(baud);
+    for (const Fault& f : faults) server.add_fault(f);
     if (verbose) {
         server.on_command = [](const Received& r) {
             std::printf("%s%s\n", r.command.constData(), r.garbled ? "   (wrong line speed)" : "");
@@ -85,7 +126,9 @@ int main(int argc, char** argv) {
                  "Add the line \"1=%s\" to ports.ini in the program folder, choose com1\n"
                  "and the same speed in the serial setup. Ctrl+C ends the simulator.\n",
                  model_name(model).toLocal8Bit().constData(),
-                 baud ? (std::to_string(baud) + " baud").c_str() : "any speed", path.constData());
+                 baud ? (std::to_string(baud) + " baud").c_str()
+                      : ("any of " + speeds_text(model).toStdString() + " baud").c_str(),
+                 path.constData());
     std::fflush(stdout);
 
     server.start();

@@ -1,18 +1,48 @@
 // A model of one scanner in remote mode, for tests and for trying the
-// program without a scanner: its identity, 1000 memory channels with every
-// field, bank tags, trunk types, priority channels and active banks, and the
-// answers to the remote commands the program sends.
+// program without a scanner. It keeps to its own reading of the remote
+// protocol and shares no code with the program's protocol, parsing or table
+// code (it uses only the platform's pseudo terminal and clock, through
+// sim/ptyserver.h).
 //
-// `handle` takes one command without its line end and gives the reply
-// without its CR, or nothing when the scanner stays silent. What the write
-// commands send ("PM", "ST ", "LON", "TA C ", ...) is stored, so a later
-// read returns it. Unknown or malformed commands are answered "ERR".
+// `Scanner::handle` takes one command without its line end and gives the
+// reply without its CR, or nothing when the scanner stays silent. What the
+// write commands send is stored, so a later read returns it. Unknown or
+// malformed commands are answered "ERR".
+//
+// How the simulator is built, and how a feature adds to it:
+//
+// - The shared model is the `Scanner` object below: identity, memory
+//   channels, bank tags, trunk types, priority channels, active banks, the
+//   display and the menu state. A feature that needs state of its own keeps
+//   it in `feature_state<T>()` (made on first use, dropped by `clear()`), or
+//   adds a field here when other features read it too.
+// - The commands live in sim/commands.h's table. Each feature registers its
+//   commands by prefix from a file of its own with `KYV_SIM_FEATURE`
+//   (sim/cmd_identity.cpp, cmd_channels.cpp, cmd_banks.cpp, cmd_keys.cpp are
+//   the first ones); sim/CMakeLists.txt picks up every sim/*.cpp, so a new
+//   feature is one new file and nothing else.
+// - Families differ: a key code means the key of the model's own family
+//   (`Key`, read by sim/cmd_keys.cpp). The key module keeps `menu` up to
+//   date: "KEY11" opens the menu, "KEY09H" the search-bank menu, the
+//   family's leave key ("KEY07" on the BC250D/BC296D/UBC3300, "KEY09" on the
+//   BC785D/BC796D) and SCAN ("KEY01") leave it, BACK ("KEY11" in a menu)
+//   takes back the last step, and every other key adds a step to
+//   `menu.path`. A menu model of a later feature follows the walk with an
+//   `on_key` hook and draws `display`, which "LCD", "LCD1".."LCD4" and
+//   "LCD LINE1" read.
+// - A model runs only at the line speeds of its kind (`model_speeds`).
+// - The line itself (speeds, byte times, fault switches) is the matter of
+//   sim/ptyserver.h.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
+#include <typeindex>
 
 namespace kyv::sim {
 
@@ -21,7 +51,18 @@ enum class Model { BC250D, BC296D, BC785D, BC796D, UBC3300 };
 QString model_name(Model model);
 std::optional<Model> model_from_name(const QString& name);
 
-// One memory channel, in the codes of the program's memory table.
+// The BC785D and BC796D form the 785 family (their own key codes and
+// menus); the BC250D, BC296D and UBC3300 the 250 family.
+bool in_785_family(Model model);
+
+// The line speeds a model runs at: 4800, 9600 and 19200 baud, and 38400 and
+// 57600 on the BC296D and BC796D only.
+QList<int> model_speeds(Model model);
+bool runs_at(Model model, int baud);
+// "4800, 9600 or 19200" / "4800, 9600, 19200, 38400 or 57600".
+QString speeds_text(Model model);
+
+// One memory channel, in the codes of a memory table.
 struct Channel {
     QByteArray freq = "00000000";  // eight digits, MHz x 10000
     bool trunk = false;
@@ -38,12 +79,43 @@ struct Channel {
     bool operator==(const Channel&) const = default;
 };
 
+// One line of the display: 16 characters and 16 attribute characters
+// ("*" reversed, "#" blinking, blank plain).
+struct DisplayLine {
+    QByteArray text = QByteArray(16, ' ');
+    QByteArray attributes = QByteArray(16, ' ');
+    // Sets the line, each part cut or padded to 16 characters.
+    void set(const QByteArray& new_text, const QByteArray& new_attributes = {});
+};
+
+// A key press as the model's own family reads it.
+struct Key {
+    int code = -1;        // the key number 0..16
+    bool held = false;    // "H" appended: a long press
+    int digit = -1;       // "KEY02 " with a digit: that digit, else -1
+    QByteArray name;      // the key's caption on this model, e.g. "HOLD"
+    bool leaves = false;  // it leaves a menu on this model
+    // What the key adds to a menu path: the digit, or the name ("H" added
+    // for a held key).
+    QByteArray step() const;
+};
+
+// Where the key walk stands.
+struct MenuState {
+    enum class Kind { None, Main, SearchBank };
+    Kind kind = Kind::None;
+    // The steps keyed since the menu opened (Key::step()).
+    QList<QByteArray> path;
+    bool open() const { return kind != Kind::None; }
+};
+
 class Scanner {
   public:
     explicit Scanner(Model model = Model::BC250D);
 
     Model model() const { return model_; }
     QString name() const { return model_name(model_); }
+    bool family_785() const { return in_785_family(model_); }
 
     // The reply to one command (without its line end), or nothing.
     std::optional<QByteArray> handle(const QByteArray& command);
@@ -54,29 +126,52 @@ class Scanner {
 
     // A memory with something in every field: each bank has a tag, a trunk
     // type and a priority channel, and its first channels are used with
-    // varied settings.
+    // varied settings. Features add their part (FeatureSetup::on_sample).
     void fill_sample();
-    // Every channel empty, tags blank.
+    // Every channel empty, tags blank, no menu open, every feature's own
+    // state dropped.
     void clear();
 
+    // A feature's own state, made on first use.
+    template <class T>
+    T& feature_state() {
+        auto& slot = feature_states_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     std::array<QByteArray, 10> bank_tags;
-    std::array<int, 10> trunk_types{};  // the program's codes 0..9
+    std::array<int, 10> trunk_types{};  // the codes 0..9 of a memory table
     std::array<int, 10> priority{};     // channel numbers
     QByteArray scan_banks;              // letters of the active scan banks
     QByteArray search_banks;            // letters of the active search banks
     QByteArray version = "VR 1.03";
     // The channel the last "MA" or "PM" selected.
     int selected = 1;
+    // What the scanner does outside a menu: "SCAN", "HOLD" or "SEARCH".
+    QByteArray mode = "SCAN";
+    MenuState menu;
+    std::array<DisplayLine, 4> display;
 
   private:
-    QByteArray channel_reply(int number) const;
-    std::optional<int> channel_arg(const QByteArray& digits) const;
-
     Model model_;
     std::array<Channel, 1000> channels_;
+    std::map<std::type_index, std::shared_ptr<void>> feature_states_;
 };
 
 // The scanner's text of a trunk type code, and back ("" for 0).
 QByteArray trunk_type_text(int code);
+
+// ---- small readers and writers for command handlers
+
+bool all_digits(const QByteArray& s);
+// A three-digit channel argument ("000" is channel 1000), or nothing.
+std::optional<int> channel_arg(const QByteArray& digits);
+// A number as three digits with leading zeros.
+QByteArray three_digits(int n);
+// The bank letter "A".."J" at `at`: its index, or -1.
+int bank_at(const QByteArray& command, qsizetype at);
+// "N" for on, "F" for off.
+char on_off(bool on);
 
 }  // namespace kyv::sim

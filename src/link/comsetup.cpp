@@ -181,6 +181,9 @@ void ComSetup::build() {
 
 void ComSetup::load() {
     loading_ = true;
+    // An adapter plugged in since the program started gets its port number
+    // now, so that it can be chosen and detected.
+    refresh_port_map();
     Settings& c = cfg();
     ok_button_->setEnabled(false);
     model_options_[kUBC3300]->setVisible(true);
@@ -333,7 +336,9 @@ void ComSetup::autodetect_clicked() {
     if (code) select_model(model_for_flags(current_model_flags()));
     select_baud(c.baud);
     set_detecting(false);
-    if (c.baud != 19200 && state().x96 == 0)
+    // The hint goes to the models that cannot go above 19200: the BC250D and
+    // BC785D, and the UBC3300, whose consistent flags carry x96 1.
+    if (c.baud != 19200 && (state().x96 == 0 || state().ubc33 == 1))
         msgbox(QStringLiteral("For best performance, use 19200 baudrate setting."));
 }
 

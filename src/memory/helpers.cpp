@@ -5,14 +5,13 @@
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
-#include "platform/clock.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace kyv {
 
 void wait_seconds(double seconds) {
-    if (!(seconds > 0)) return;
-    clock().wait_with_events(std::min(seconds, 5.0));
+    pump_wait_for(seconds);
 }
 
 namespace {

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace kyv {
 
-// Waits the given time, at most 5 s, while window events keep running.
-// A time of 0 or less returns at once.
+// Waits the given time, at most 5 s, while window events keep running
+// (platform/wait.h `pump_wait`, with no stop request). A time of 0 or less
+// returns at once.
 void wait_seconds(double seconds);
 
 // A fixed-width number text of w + 1 characters with the point at position p

@@ -1,16 +1,50 @@
-// Time for waits and time limits: a monotonic clock, so that no wait hangs or
-// misfires when the wall clock jumps or passes midnight.
+// Time for waits, time limits and window timers: a monotonic clock, so that
+// no wait hangs or misfires when the wall clock jumps or passes midnight.
 //
-// Code that waits or measures time asks `clock()`. Tests install a
-// `ManualClock` so that waits take no real time.
+// Code that waits or measures time asks `clock()`; the window timers
+// (`Timer`, platform/controls.h) tick on it. The program runs on
+// `SystemClock`: real time, the Qt event loop and Qt's precise timers. Tests
+// install a `ManualClock`, under which time moves only when something waits,
+// so that a wait of minutes takes no real time and every timer tick, timed
+// arrival and pump of events happens at an exact, repeatable moment.
+//
+// The abortable event-pumping wait of the scanner windows is built on this
+// clock in platform/wait.h.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kyv {
 
+class Clock;
+class ManualClockTimer;
+
+// A repeating tick on a clock, the engine of a window timer.
+class ClockTimer {
+  public:
+    virtual ~ClockTimer() = default;
+    // Ticks every `seconds` from now on, the first tick `seconds` from now;
+    // starting a running timer starts its count again. 0 or less stops it.
+    virtual void start(double seconds) = 0;
+    virtual void stop() = 0;
+    virtual bool active() const = 0;
+    // Seconds to the next tick (0 when it is overdue), -1 when stopped.
+    virtual double remaining() const = 0;
+    // The clock it ticks on; nullptr once that clock is gone.
+    virtual const Clock* owner() const = 0;
+
+    // Runs at each tick. A timer never ticks again while its own handler
+    // runs: a tick that comes due meanwhile follows once, after the handler
+    // has returned (if the timer is still running). Other timers and the
+    // ports' receive events do run inside a handler that waits.
+    std::function<void()> on_tick;
+};
+
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary start, never going backwards.
     virtual double now() = 0;
@@ -21,6 +55,8 @@ public:
     // Blocks for `seconds` without handling any event (a polling loop that
     // must not let other handlers run in between waits with this).
     virtual void sleep(double seconds);
+    // A new timer that ticks on this clock (stopped).
+    virtual std::unique_ptr<ClockTimer> make_timer() = 0;
 };
 
 // The clock in use (the system clock unless a test installed another).
@@ -30,38 +66,101 @@ void set_clock(Clock* c);
 
 // The real clock over the monotonic timer and the Qt event loop.
 class SystemClock : public Clock {
-public:
+  public:
     double now() override;
     void wait_with_events(double seconds) override;
     void process_events() override;
     void sleep(double seconds) override;
+    std::unique_ptr<ClockTimer> make_timer() override;
 };
 
-// A clock that moves only when told to: a wait advances it at once by the
-// waited time. `on_events` runs where real events would be handled, so a
-// test can make things happen "during" a wait.
+// A clock that moves only when told to.
+//
+// `wait_with_events(s)` moves the clock on by exactly `s` seconds at once:
+// on the way every timer tick and every timed source (below) happens at its
+// own due time, in time order (equal times in the order they were
+// scheduled), and events are pumped every tenth of a second and at the end
+// of the wait. A pump runs Qt's pending events (posted receive events,
+// queued calls) and then `on_events`, so a test can make things happen
+// "during" a wait. A handler that waits nests: the inner wait moves the
+// clock on and the outer one ends no earlier than its own end.
+//
+// `sleep` and `advance` move the clock without running anything;
+// `process_events` runs what is due at the present time and pumps once.
 class ManualClock : public Clock {
-public:
+  public:
+    ManualClock() = default;
+    ~ManualClock() override;
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
     double now() override { return now_; }
     void wait_with_events(double seconds) override;
     void process_events() override;
     // Moves the clock on at once; no events run.
     void sleep(double seconds) override;
     void advance(double seconds) { now_ += seconds; }
+    std::unique_ptr<ClockTimer> make_timer() override;
+
+    // Something that acts at given times of this clock: a fake port's timed
+    // arrivals, a simulated scanner's replies, the window timers.
+    class Source {
+      public:
+        Source() = default;
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+        // A source forgets its clock, and a clock its sources, whichever
+        // goes first.
+        virtual ~Source();
+        // The next time it has something to do; infinity when nothing.
+        virtual double next_due() const = 0;
+        // Does what is due at the clock's present time.
+        virtual void act() = 0;
+        // The clock it is registered with, if any.
+        ManualClock* source_clock() const { return clock_; }
+
+      private:
+        friend class ManualClock;
+        ManualClock* clock_ = nullptr;
+    };
+    // Registers a source (not owned; a source is registered with one clock
+    // at a time) / forgets it.
+    void add_source(Source* source);
+    void remove_source(Source* source);
+    // Puts `source` behind the others due at the same time (a timer that
+    // starts again counts from then).
+    void reorder(Source* source);
 
     double total_waited = 0;
     int waits = 0;
     double total_slept = 0;
     int sleeps = 0;
     std::function<void()> on_events;
+    // False: a pump runs only `on_events`, not Qt's own events.
+    bool pump_qt_events = true;
 
-private:
+  protected:
+    // One pump of events: Qt's pending events, then `on_events`.
+    virtual void pump();
+
+  private:
+    friend class ManualClockTimer;
+    // Lets every source due at the present time act, in due order.
+    void run_due();
+
     double now_ = 1000.0;
+    struct Entry {
+        Source* source;
+        std::uint64_t order;
+    };
+    std::vector<Entry> sources_;
+    std::uint64_t next_order_ = 0;
+    std::vector<ManualClockTimer*> timers_;
 };
 
 // Installs a clock for the lifetime of the guard.
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(Clock& c) { set_clock(&c); }
     ~ScopedClock() { set_clock(nullptr); }
     ScopedClock(const ScopedClock&) = delete;

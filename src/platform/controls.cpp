@@ -7,8 +7,8 @@
 #include <QShowEvent>
 #include <QStyleOptionProgressBar>
 #include <QTabBar>
-#include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/twips.h"
 #include "platform/ui.h"
@@ -18,17 +18,22 @@ namespace kyv {
 // ---------------------------------------------------------------- Timer
 
 Timer::Timer(QObject* parent, int interval_ms, bool enabled)
-    : QObject(parent), timer_(new QTimer(this)), interval_(interval_ms) {
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, [this] { fire(); });
+    : QObject(parent), interval_(std::max(interval_ms, 0)) {
     set_enabled(enabled);
 }
 
 void Timer::start_counting() {
-    if (enabled_ && interval_ > 0) {
-        timer_->start(interval_);
+    const bool ticking = enabled_ && interval_ > 0;
+    // The tick runs on the clock in use when the timer starts counting.
+    if (ticking && (!tick_ || tick_->owner() != &clock())) {
+        tick_ = clock().make_timer();
+        tick_->on_tick = [this] { fire(); };
+    }
+    if (!tick_) return;
+    if (ticking) {
+        tick_->start(interval_ / 1000.0);
     } else {
-        timer_->stop();
+        tick_->stop();
     }
 }
 
@@ -44,11 +49,14 @@ void Timer::set_enabled(bool enabled) {
 }
 
 int Timer::remaining() const {
-    return timer_->isActive() ? timer_->remainingTime() : -1;
+    if (!tick_ || !tick_->active()) return -1;
+    return static_cast<int>(std::ceil(tick_->remaining() * 1000.0 - 1e-6));
 }
 
 void Timer::fire() {
-    if (on_timer) on_timer();
+    // A copy: the handler may delete the timer with its window.
+    const auto handler = on_timer;
+    if (handler) handler();
 }
 
 // ---------------------------------------------------------------- ListCombo

@@ -1,8 +1,15 @@
 // Small controls with the behaviour the program's windows rely on where Qt's
 // own widgets differ:
 //
-// - `Timer`: enabling a timer that is already enabled keeps it counting
-//   (a QTimer would start again); a new interval restarts an enabled timer.
+// - `Timer`: a window timer that ticks on `kyv::clock()` (platform/clock.h):
+//   Qt's precise timers in the program, exact ticks inside the waits of the
+//   test clock. Enabling a timer that is already enabled keeps it counting
+//   (a QTimer would start again); setting the interval, even to the value it
+//   has, starts an enabled timer's count again; an interval of 0 keeps it
+//   from ticking while it stays enabled. A timer does not tick inside its
+//   own handler (a tick due meanwhile follows once the handler returns);
+//   other timers and receive events run inside a handler that waits, so a
+//   handler that must not run twice at once guards itself with a flag.
 // - `ListCombo`: setting the list index from code runs the click handler, as
 //   a pick by the user does; a sorted list keeps its entries in order.
 // - `OptionButton`: selecting it from code runs the click handler; a group of
@@ -30,9 +37,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QTimer;
+#include "platform/clock.h"
+
 class QTabBar;
 class QFrame;
 
@@ -57,7 +66,7 @@ class Timer : public QObject {
 
   private:
     void start_counting();
-    QTimer* timer_;
+    std::unique_ptr<ClockTimer> tick_;
     int interval_ = 0;
     bool enabled_ = false;
 };

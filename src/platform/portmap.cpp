@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSerialPortInfo>
 #include <algorithm>
 
 #include "platform/programfolder.h"
-#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -87,24 +87,69 @@ std::map<int, QString> parse_ports_ini(const QString& text) {
     return ports;
 }
 
+namespace {
+
+// The ports.ini that was brought up to date in this run.
+QString& refreshed_file() {
+    static QString path;
+    return path;
+}
+
+QString same_device_key(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+}  // namespace
+
+std::map<int, QString> refresh_port_map() {
+    const QString path = program_file(QString::fromLatin1(kPortsIni));
+    refreshed_file() = path;
+    QByteArray text;
+    {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) return {};
+            text = file.readAll();
+        }
+    }
+    std::map<int, QString> ports = parse_ports_ini(QString::fromLatin1(text));
+    QStringList known;
+    for (const auto& [n, device] : ports) known << same_device_key(device);
+
+    QStringList added;
+    int next = 1;
+    for (const QString& device : scan_serial_devices()) {
+        if (known.contains(same_device_key(device))) continue;
+        while (next <= 19 && ports.count(next)) ++next;
+        if (next > 19) break;
+        ports.emplace(next, device);
+        known << same_device_key(device);
+        added << QStringLiteral("%1=%2").arg(next).arg(device);
+    }
+    // Without any device there is nothing to remember: the next look scans
+    // again, so an adapter plugged in later is found.
+    if (added.isEmpty()) return ports;
+
+    // The new lines go after what the file holds, in its own line ends.
+    const QByteArray eol = (text.isEmpty() || text.contains("\r\n")) ? "\r\n" : "\n";
+    if (!text.isEmpty() && !text.endsWith('\n')) text += eol;
+    for (const QString& line : added) text += line.toLatin1() + eol;
+    QSaveFile out(path);
+    out.setDirectWriteFallback(true);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(text);
+        out.commit();
+    }
+    return ports;
+}
+
 std::map<int, QString> port_devices() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
+    if (!QFile::exists(path) || refreshed_file() != path) return refresh_port_map();
     QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return parse_ports_ini(QString::fromLatin1(file.readAll()));
-    }
-    const QStringList devices = scan_serial_devices();
-    std::map<int, QString> ports;
-    QStringList lines;
-    for (int i = 0; i < devices.size() && i < 19; ++i) {
-        ports.emplace(i + 1, devices[i]);
-        lines << QStringLiteral("%1=%2").arg(i + 1).arg(devices[i]);
-    }
-    // Without any device there is nothing to remember: the next look
-    // scans again, so an adapter plugged in later is found.
-    if (!lines.isEmpty()) write_lines(path, lines);
-    return ports;
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return parse_ports_ini(QString::fromLatin1(file.readAll()));
 }
 
 QString port_device(int port) {

@@ -1,6 +1,7 @@
 #include "platform/qtserialport.h"
 
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,8 +9,11 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/portmap.h"
@@ -26,6 +30,61 @@ QString group_of(const QString& path) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Tap {
+    int id;
+    QString path;
+    WriteTap tap;
+};
+std::mutex& taps_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<Tap>& taps() {
+    static std::vector<Tap> t;
+    return t;
+}
+
+void notify_taps(const QString& path, const QByteArray& bytes, const LineSettings& line) {
+    std::vector<WriteTap> calls;
+    {
+        std::lock_guard lock(taps_mutex());
+        for (const Tap& t : taps())
+            if (t.path == path) calls.push_back(t.tap);
+    }
+    for (const WriteTap& tap : calls) tap(bytes, line);
+}
+
+}  // namespace
+
+int add_write_tap(const QString& device_path, WriteTap tap) {
+    static int next_id = 0;
+    std::lock_guard lock(taps_mutex());
+    taps().push_back({++next_id, device_path, std::move(tap)});
+    return next_id;
+}
+
+void remove_write_tap(int id) {
+    std::lock_guard lock(taps_mutex());
+    std::erase_if(taps(), [id](const Tap& t) { return t.id == id; });
+}
+
+double drain_time_limit(qsizetype queued, const LineSettings& line) {
+    const double bits = 1.0 + line.data_bits + (line.parity == 'n' ? 0 : 1) + line.stop_bits;
+    const double on_line = line.baud > 0 ? double(queued) * bits / line.baud : 0.0;
+    return std::min(0.5, on_line + 0.05);
+}
+
+bool drain_within(const std::function<qsizetype()>& queued, double limit) {
+    const double start = clock().now();
+    for (;;) {
+        if (queued() <= 0) return true;
+        if (clock().now() - start >= limit) return false;
+        clock().sleep(0.002);
+    }
+}
 
 QString permission_detail(const QString& path, int error, const QString& group) {
     QString text = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
@@ -44,7 +103,10 @@ QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
 
 QtSerialPort::~QtSerialPort() {
     device_.disconnect(this);
-    if (device_.isOpen()) device_.close();
+    if (device_.isOpen()) {
+        if (!lost_) drain_output();
+        device_.close();
+    }
 }
 
 bool QtSerialPort::apply_line(const LineSettings& line) {
@@ -84,6 +146,7 @@ int QtSerialPort::device_open(int port, const LineSettings& line, QString& detai
         return comerr::kDeviceUnavailable;
     }
     lost_ = false;
+    path_ = path;
     device_.setPortName(path);
     apply_line(line);
     // Busy (held by another window or program, or locked) and every other
@@ -96,13 +159,27 @@ int QtSerialPort::device_open(int port, const LineSettings& line, QString& detai
     return comerr::kNone;
 }
 
+void QtSerialPort::drain_output() {
+    // What was written leaves at the line's speed before the port goes, but
+    // a line that does not move (flow control, a stuck adapter) must not
+    // hold the window: after the limit the rest is dropped, so that closing
+    // the device does not wait for it either.
+    device_.flush();
+    const int fd = device_.handle();
+    const auto queued = [this, fd]() -> qsizetype {
+        int n = 0;
+        if (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &n) != 0) n = 0;
+        return device_.bytesToWrite() + std::max(n, 0);
+    };
+    const qsizetype now_queued = queued();
+    if (now_queued == 0) return;
+    if (!drain_within(queued, drain_time_limit(now_queued, line_settings())) && fd >= 0)
+        ::tcflush(fd, TCOFLUSH);
+}
+
 void QtSerialPort::device_close() {
     if (device_.isOpen()) {
-        // What was written leaves at the line's speed before the port goes.
-        if (!lost_) {
-            device_.flush();
-            ::tcdrain(device_.handle());
-        }
+        if (!lost_) drain_output();
         device_.close();
     }
     lost_ = false;
@@ -140,7 +217,11 @@ int QtSerialPort::device_write(const QByteArray& bytes) {
         if (!device_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
     }
     end_io();
-    return (ok && !lost_) ? comerr::kNone : comerr::kIoError;
+    if (ok && !lost_) {
+        notify_taps(path_, bytes, line_settings());
+        return comerr::kNone;
+    }
+    return comerr::kIoError;
 }
 
 int QtSerialPort::device_set_line(const LineSettings& line) {

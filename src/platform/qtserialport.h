@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <functional>
 
 #include "platform/serialport.h"
 
@@ -14,8 +15,8 @@ class QtSerialPort : public SerialPort {
     explicit QtSerialPort(QObject* parent = nullptr);
     ~QtSerialPort() override;
 
-    // The device the port opened last.
-    QString device_path() const { return device_.portName(); }
+    // The device the port opened last, as ports.ini names it.
+    QString device_path() const { return path_; }
 
   protected:
     int device_open(int port, const LineSettings& line, QString& detail) override;
@@ -27,6 +28,9 @@ class QtSerialPort : public SerialPort {
 
   private:
     bool apply_line(const LineSettings& line);
+    // Lets the bytes written go out before the port closes, for a short
+    // time at most, and drops the rest.
+    void drain_output();
     void on_ready_read();
     void on_error(QSerialPort::SerialPortError error);
     // Brackets direct device work: arrivals noticed meanwhile are handed on
@@ -35,10 +39,29 @@ class QtSerialPort : public SerialPort {
     void end_io();
 
     QSerialPort device_;
+    QString path_;
     bool lost_ = false;
     int in_io_ = 0;
     bool missed_ready_ = false;
 };
+
+// How long closing a port waits for `queued` bytes still to go out at the
+// line's speed: their time on the line and 50 ms more, at most 0.5 s.
+double drain_time_limit(qsizetype queued, const LineSettings& line);
+// Waits on `kyv::clock()` until `queued()` is 0 or `limit` seconds have
+// passed, polling every 2 ms; true when everything went out.
+bool drain_within(const std::function<qsizetype()>& queued, double limit);
+
+// Watching what the program writes to a device, with the line settings in
+// force at the moment of writing: a real line carries each byte at the speed
+// set when it was sent, whatever the port is set to afterwards. The
+// simulated scanner judges the speed of each byte by it. Taps are called on
+// the thread that writes, after the bytes were handed to the device.
+using WriteTap = std::function<void(const QByteArray& bytes, const LineSettings& line)>;
+// Registers `tap` for writes to `device_path` (as ports.ini names it); the
+// id to remove it with.
+int add_write_tap(const QString& device_path, WriteTap tap);
+void remove_write_tap(int id);
 
 // The system's reason, on one line, why the user may not open `path`
 // (`error` an errno value), with the group the user must join when the

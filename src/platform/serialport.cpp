@@ -124,7 +124,12 @@ int SerialPort::in_buffer_count() {
         set_error(comerr::kNotOpen);
         return 0;
     }
+    const unsigned before = arrivals_;
     if (!take()) return 0;
+    // The device's own notice of these bytes may already be used up: the
+    // receive event comes from here instead (a running handler's follow-up
+    // takes care of them otherwise).
+    if (arrivals_ != before && quiet_ == 0 && threshold_ > 0) post_event();
     set_error(comerr::kNone);
     return static_cast<int>(std::min<qsizetype>(pending_.size(), INT32_MAX));
 }

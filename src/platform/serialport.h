@@ -18,6 +18,26 @@
 // Nothing that arrives is dropped, however long it piles up: received bytes
 // stay pending until `input` takes them or the port is closed.
 //
+// Receive events:
+// - With a threshold of 1 an event is raised whenever received bytes are
+//   pending, at the latest at the next pump of events. A call that counts
+//   (`in_buffer_count`) or collects (`poll`, `read_until_cr`) moves bytes
+//   out of the device; the event for them still comes. Only `input`, which
+//   hands them to the caller, does away with their event.
+// - Receive events do not nest: while a receive handler of this port runs,
+//   no further receive event of this port is raised, also not from the
+//   pumps of a wait inside the handler. Data that arrives meanwhile and that
+//   the handler leaves pending gets its own event after the handler has
+//   returned.
+// - The rule for handlers that follows: a receive handler that waits (a
+//   pause with events, a collection loop) reads what arrives meanwhile with
+//   `input()` itself; it never counts on a second event for it. Timer
+//   handlers and other windows' handlers do run inside such a wait, and hold
+//   back their own re-entry with flags (platform/wait.h).
+// - Closing the port never blocks the window: bytes still being written go
+//   out for a short time at most (about the time they take on the line,
+//   never more than half a second), then the rest is dropped.
+//
 // Every operation leaves its error number in `last_error()` (0 when it
 // worked); the operations that can fail also return it. A failing operation
 // never throws: most windows go on past a failing port operation without a
@@ -108,6 +128,7 @@ class SerialPort : public QObject {
     int rthreshold() const { return threshold_; }
 
     // The number of bytes received and not yet taken (8018 when closed).
+    // With a threshold of 1 the receive event for them still follows.
     int in_buffer_count();
     // Takes everything received so far, one character per byte (Latin-1);
     // empty text with 8018 when the port is closed.

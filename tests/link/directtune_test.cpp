@@ -76,8 +76,8 @@ TEST_F(DirectTuneOnScanner, EveryMoveTunesTheScanner) {
     tune.on_cursor_moved(2, 5);
     tune.on_cursor_moved(2, 5);  // another column of the same row: sent again
     tune.on_cursor_moved(9, 100);
-    tune.on_cursor_moved(10, 100);  // the Dummy bank
-    sim_clock_.settle();
+    tune.on_cursor_moved(10, 100);      // the Dummy bank
+    sim_clock_.wait_with_events(0.01);  // the last command's time on the line
     EXPECT_EQ(sim.raw(), QByteArray("MA205\r\nMA205\r\nMA000\r\n"));
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA205", "MA205", "MA000"}));
     EXPECT_EQ(sim.scanner().selected, 1000);
@@ -87,7 +87,7 @@ TEST_F(DirectTuneOnScanner, EveryMoveTunesTheScanner) {
     panel->set_comm_port(3);
     ASSERT_EQ(panel->open(), 0);
     tune.on_cursor_moved(0, 1);
-    sim_clock_.settle();
+    sim_clock_.wait_with_events(0.01);
     EXPECT_EQ(sim.commands().size(), 3);
     EXPECT_TRUE(ui_.prompts.empty());
     // The port is free between moves.

@@ -238,7 +238,8 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
         {sim::Model::BC785D, 0, 100, 19200, "KEY07", 1},
         {sim::Model::BC296D, 0, 250, 9600, "KEY07", 0},
         {sim::Model::BC796D, 1, 1000, 4800, "KEY09", 1},
-        {sim::Model::UBC3300, 0, 100, 38400, "KEY07", 0},
+        {sim::Model::UBC3300, 0, 100, 19200, "KEY07", 0},
+        {sim::Model::BC796D, 1, 100, 57600, "KEY09", 1},
     };
     int port = 1;
     for (const auto& c : cases) {
@@ -262,8 +263,12 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
                                  "VR\r\nSI\r\n");
         const auto got = sim.received();
         ASSERT_EQ(got.size(), 8u);
-        for (std::size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i].time - t0, (i + 1) * pause, 1e-9) << i;
+        // Each command goes out after its pause; it is complete once its
+        // characters up to the CR have crossed the line.
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const double on_line = (got[i].command.size() + 1) * sim::PtyServer::byte_time(c.baud);
+            EXPECT_NEAR(got[i].time - t0, (i + 1) * pause + on_line, 1e-9) << i;
+        }
         EXPECT_NEAR(sim_clock_.now() - t0, 9 * pause, 1e-9);
 
         const QString expected = QStringLiteral("VR 1.03\rSI ") + name + u'\r';

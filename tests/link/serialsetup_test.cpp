@@ -306,6 +306,36 @@ TEST_F(SerialSetup, AutoDetectFindsAnX96ModelAtHighSpeed) {
     EXPECT_EQ(checked_model(w), kBC296D);
 }
 
+TEST_F(SerialSetup, AUbc3300FoundBelow19200GetsTheSpeedHint) {
+    add_scanner(sim::Model::UBC3300, 4, 9600);
+    ComSetup w;
+    expect_detection_prompt();
+    ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
+    ui_.expect_message(QStringLiteral("For best performance, use 19200 baudrate setting."));
+    child<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(cfg().baud, 9600);
+    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));  // consistent flags kept
+    EXPECT_EQ(checked_model(w), kUBC3300);
+    EXPECT_EQ(ui_.prompts.size(), 3u);
+}
+
+TEST_F(SerialSetup, AnAdapterPluggedInSinceTheStartCanBeDetected) {
+    add_scanner(sim::Model::BC785D, 1, 19200);
+    // ports.ini lists port 1 only; the second adapter is new to this run.
+    port_devices();
+    sim::PtyServer other(sim::Model::BC250D);
+    set_serial_device_lister([&] { return QStringList{other.slave_path()}; });
+    sim_clock_.add_server(&other);
+    ComSetup w;
+    EXPECT_EQ(port_device(2), other.slave_path());
+    expect_detection_prompt();
+    ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
+    child<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(cfg().port, 2);  // the last match decides
+    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
+    sim_clock_.remove_servers();
+}
+
 TEST_F(SerialSetup, AutoDetectOfAUbc3300SetsItsFlagsAndBandPlan) {
     add_scanner(sim::Model::UBC3300, 5, 19200);
     ComSetup w;
@@ -320,8 +350,8 @@ TEST_F(SerialSetup, AutoDetectOfAUbc3300SetsItsFlagsAndBandPlan) {
 }
 
 TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
-    // A BC250D set to 57600 is not recognised there; port 2 has no device.
-    add_scanner(sim::Model::BC250D, 3, 57600);
+    // A scanner at 57600 that answers "SI" with noise; port 2 has no device.
+    add_scanner(sim::Model::BC796D, 3, 57600).garbage_on("SI", "NOISE\r");
     cfg().port = 4;
     cfg().baud = 9600;
     set_model_flags({1, 1, 0});
@@ -332,7 +362,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     child<QPushButton>(w, "Command3")->click();
     // The message begins with what the last probe received.
     EXPECT_EQ(ui_.prompts.back().text,
-              QStringLiteral("SI BC250D\rSI BC250D\rKYV250 has not detected your scanner, please "
+              QStringLiteral("NOISE\rNOISE\rKYV250 has not detected your scanner, please "
                              "check scanner is switched ON and connected. Also make sure scanner "
                              "is in remote mode."));
     EXPECT_EQ(cfg().port, 4);

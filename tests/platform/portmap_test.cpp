@@ -47,6 +47,50 @@ TEST_F(PortMap, NoDeviceWritesNoFile) {
     EXPECT_EQ(port_device(1), QStringLiteral("/dev/ttyUSB0"));
 }
 
+TEST_F(PortMap, DevicesNotListedGetTheNextFreeNumbersAtTheNextStart) {
+    write_program_file(QStringLiteral("ports.ini"),
+                       "; my adapters\r\n1=/dev/ttyS0\r\n3=/dev/ttyUSB0\r\n5=ttyS9\r\n");
+    set_serial_device_lister([] {
+        return QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0",
+                           "/dev/ttyS1"};
+    });
+    // The first look of the run brings the file up to date.
+    const std::map<int, QString> expected = {{1, "/dev/ttyS0"},
+                                             {2, "/dev/ttyUSB1"},
+                                             {3, "/dev/ttyUSB0"},
+                                             {4, "/dev/ttyACM0"},
+                                             {5, "/dev/ttyS1"}};
+    EXPECT_EQ(port_devices(), expected);
+    EXPECT_EQ(read_program_file(QStringLiteral("ports.ini")),
+              QByteArray("; my adapters\r\n1=/dev/ttyS0\r\n3=/dev/ttyUSB0\r\n5=ttyS9\r\n"
+                         "2=/dev/ttyUSB1\r\n4=/dev/ttyACM0\r\n5=/dev/ttyS1\r\n"));
+    // Later looks of the run read the file alone.
+    set_serial_device_lister([] { return QStringList{"/dev/ttyUSB9"}; });
+    EXPECT_EQ(port_device(6), QString());
+    // The next start (or the serial setup) takes in what was plugged in since.
+    EXPECT_EQ(refresh_port_map().at(6), QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_EQ(port_device(6), QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_EQ(port_device(1), QStringLiteral("/dev/ttyS0"));
+}
+
+TEST_F(PortMap, AFileWithLfLineEndsAndNoRoomLeft) {
+    write_program_file(QStringLiteral("ports.ini"), "1=/dev/ttyS0\n2=/dev/ttyS1");
+    set_serial_device_lister([] { return QStringList{"/dev/ttyUSB0", "/dev/ttyS1"}; });
+    EXPECT_EQ(refresh_port_map().size(), 3u);
+    EXPECT_EQ(read_program_file(QStringLiteral("ports.ini")),
+              QByteArray("1=/dev/ttyS0\n2=/dev/ttyS1\n3=/dev/ttyUSB0\n"));
+    // Nothing new: the file stays as it is.
+    EXPECT_EQ(refresh_port_map().size(), 3u);
+    EXPECT_EQ(read_program_file(QStringLiteral("ports.ini")),
+              QByteArray("1=/dev/ttyS0\n2=/dev/ttyS1\n3=/dev/ttyUSB0\n"));
+    // All 19 numbers taken: a further device gets none.
+    QByteArray full;
+    for (int n = 1; n <= 19; ++n) full += QStringLiteral("%1=/dev/ttyS%1\r\n").arg(n).toLatin1();
+    write_program_file(QStringLiteral("ports.ini"), full);
+    EXPECT_EQ(refresh_port_map().size(), 19u);
+    EXPECT_EQ(read_program_file(QStringLiteral("ports.ini")), full);
+}
+
 TEST_F(PortMap, FileEntries) {
     const auto ports = parse_ports_ini(QStringLiteral(
         "[ports]\r\n; comment\r\n 1 = /dev/pts/4 \r\n3=/dev/ttyUSB1\n3=/dev/ttyS0\r\n"

@@ -104,6 +104,54 @@ TEST_F(RealPort, ReceiveEventsFollowTheThreshold) {
     EXPECT_EQ(got, QStringLiteral("SI BC296D\rVR 1.03\r"));
 }
 
+TEST_F(RealPort, AReceiveEventComesAlsoWhenACountTookTheReplyFirst) {
+    add_scanner(sim::Model::BC250D);
+    auto port = open_port();
+    int events = 0;
+    QString got;
+    QObject::connect(port.get(), &SerialPort::comm_event, [&](int) {
+        ++events;
+        got += port->input();
+    });
+    port->set_rthreshold(1);
+    send_command(*port, QStringLiteral("SI"));
+    // The reply comes in while no event is handled; a count then takes it
+    // out of the device before the device's notice is handled.
+    sim_clock_.sleep(0.1);
+    EXPECT_EQ(port->in_buffer_count(), 10);
+    EXPECT_EQ(events, 0);
+    wait_seconds(0.1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(got, QStringLiteral("SI BC250D\r"));
+}
+
+TEST_F(RealPort, ClosingWaitsForTheBytesStillGoingOutForAShortTimeOnly) {
+    struct Case {
+        qsizetype queued;
+        const char* settings;
+        double limit;
+    } cases[] = {
+        {0, "19200,n,8,1", 0.05},
+        {30, "4800,n,8,1", 0.05 + 30 * 10 / 4800.0},
+        {100, "9600,e,7,2", 0.05 + 100 * 11 / 9600.0},
+        {100000, "4800,n,8,1", 0.5},
+    };
+    for (const auto& c : cases) {
+        const auto line = LineSettings::parse(QLatin1String(c.settings));
+        ASSERT_TRUE(line);
+        EXPECT_NEAR(drain_time_limit(c.queued, *line), c.limit, 1e-12) << c.settings;
+    }
+    // A line that never moves is given up at the limit.
+    double t0 = sim_clock_.now();
+    EXPECT_FALSE(drain_within([] { return qsizetype(12); }, 0.2));
+    EXPECT_NEAR(sim_clock_.now() - t0, 0.2, 0.003);
+    // One that drains is left as soon as it is empty.
+    int polls = 0;
+    t0 = sim_clock_.now();
+    EXPECT_TRUE(drain_within([&] { return qsizetype(++polls < 4 ? 1 : 0); }, 0.5));
+    EXPECT_NEAR(sim_clock_.now() - t0, 0.006, 1e-9);
+}
+
 TEST_F(RealPort, AReplyInPiecesIsCollectedUntilItsCr) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
     sim.split_replies(3, 0.3, "MA");
@@ -150,6 +198,7 @@ TEST_F(RealPort, DelayedSilentAndGarbledReplies) {
     wait_seconds(0.2);
     EXPECT_EQ(port->input(), QString::fromLatin1("\x8f#@!"));
     sim.inject("\r\nunasked\r");
+    wait_seconds(0.01);  // ten characters on the line
     EXPECT_EQ(port->input(), QStringLiteral("\r\nunasked\r"));
 }
 

@@ -77,6 +77,32 @@ TEST_F(SerialPortRules, ThresholdOneRaisesAnEventPerArrivalAndFollowsUpOnDataLef
     EXPECT_EQ(codes_.size(), 2u);
 }
 
+TEST_F(SerialPortRules, ACountThatTookTheBytesFirstDoesNotSwallowTheirEvent) {
+    port_.set_rthreshold(1);
+    QString got;
+    on_event = [&] { got += port_.input(); };
+    // The bytes are in the device, its notice of them still to come (or
+    // used up by the count's own read).
+    port_.arrive_unnoticed("SI BC250D\r");
+    EXPECT_EQ(port_.in_buffer_count(), 10);
+    EXPECT_TRUE(codes_.empty());  // not inside the count
+    QCoreApplication::processEvents();
+    EXPECT_EQ(codes_, std::vector<int>{SerialPort::kEvReceive});
+    EXPECT_EQ(got, QStringLiteral("SI BC250D\r"));
+    // Counted and then taken before the event: nothing is left to report.
+    port_.arrive_unnoticed("VR 1.03\r");
+    EXPECT_EQ(port_.in_buffer_count(), 8);
+    EXPECT_EQ(port_.input(), QStringLiteral("VR 1.03\r"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(codes_.size(), 1u);
+    // With the threshold at 0 a count raises nothing later either.
+    port_.set_rthreshold(0);
+    port_.arrive_unnoticed("x\r");
+    EXPECT_EQ(port_.in_buffer_count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(codes_.size(), 1u);
+}
+
 TEST_F(SerialPortRules, AReplyInThreePiecesIsCollectedAsOne) {
     const double t0 = clock_.now();
     port_.arrive_at(t0 + 0.1, "C001 F015");

@@ -1,12 +1,36 @@
 // The simulated scanner's replies: the forms the program's reply readers
-// take, and what the write commands store.
+// take, what the write commands store, the families' keys, and how a
+// feature adds its commands.
 #include "sim/scanner.h"
 
 #include <gtest/gtest.h>
 
+#include "sim/commands.h"
 #include "support/qt_printers.h"
 
 namespace kyv::sim {
+
+// A feature of the tests, registered as a feature file registers its own.
+namespace {
+struct ProbeState {
+    int samples = 0;
+    QList<QByteArray> keys;
+};
+}  // namespace
+
+KYV_SIM_FEATURE(test_probe, f) {
+    f.command("ZZ", [](Scanner&, const QByteArray&) { return Answer::reply("short"); });
+    f.command("ZZX", [](Scanner&, const QByteArray& cmd) {
+        return cmd == "ZZXY" ? Answer::reply("long") : Answer::pass();
+    });
+    f.command("ZZQ", [](Scanner&, const QByteArray&) { return Answer::silent(); });
+    f.on_sample([](Scanner& s) { ++s.feature_state<ProbeState>().samples; });
+    f.on_key([](Scanner& s, const Key& k) {
+        // The key module has already moved the menu on.
+        s.feature_state<ProbeState>().keys << k.step() + (s.menu.open() ? "+" : "-");
+    });
+}
+
 namespace {
 
 QByteArray ask(Scanner& s, const QByteArray& command) {
@@ -23,7 +47,8 @@ TEST(SimScanner, IdentityAndStartCommands) {
     EXPECT_EQ(ask(s, "VR"), "VR 1.03");
     for (const char* c : {"IDF", "CDF", "QUF", "KEY07", "KEY09", "KEY16", "KEY09H", "KEY02 5"})
         EXPECT_EQ(ask(s, c), "OK") << c;
-    for (const char* c : {"GSL43", "KEY17", "KEY9", "KEY02 x", "XYZ", "MA1001", "MA01", "PM001"})
+    for (const char* c :
+         {"GSL43", "KEY17", "KEY9", "KEY02 x", "KEY02", "XYZ", "MA1001", "MA01", "PM001"})
         EXPECT_EQ(ask(s, c), "ERR") << c;
     EXPECT_EQ(ask(s, ""), "<silent>");
 }
@@ -175,6 +200,107 @@ TEST(SimScanner, SampleMemoryUsesEveryField) {
     for (bool b : modes) EXPECT_TRUE(b);
     for (bool b : steps) EXPECT_TRUE(b);
     for (int b = 0; b < 10; ++b) EXPECT_FALSE(s.bank_tags[b].isEmpty());
+}
+
+}  // namespace
+}  // namespace kyv::sim
+
+namespace kyv::sim {
+namespace {
+
+TEST(SimScanner, SpeedsOfEachModel) {
+    const QList<int> low = {4800, 9600, 19200}, all = {4800, 9600, 19200, 38400, 57600};
+    EXPECT_EQ(model_speeds(Model::BC250D), low);
+    EXPECT_EQ(model_speeds(Model::BC785D), low);
+    EXPECT_EQ(model_speeds(Model::UBC3300), low);
+    EXPECT_EQ(model_speeds(Model::BC296D), all);
+    EXPECT_EQ(model_speeds(Model::BC796D), all);
+    EXPECT_FALSE(runs_at(Model::BC250D, 57600));
+    EXPECT_TRUE(runs_at(Model::BC796D, 57600));
+    EXPECT_EQ(speeds_text(Model::UBC3300), QStringLiteral("4800, 9600 or 19200"));
+}
+
+// The leave key of one family does not leave the other family's menu.
+TEST(SimScanner, EachFamilyReadsTheKeysItsOwnWay) {
+    struct Case {
+        Model model;
+        QList<QByteArray> keys;
+        bool menu_open;
+        QList<QByteArray> path;
+    } cases[] = {
+        {Model::BC250D, {"KEY11", "KEY02 2", "KEY07"}, false, {}},
+        {Model::BC250D, {"KEY11", "KEY02 2", "KEY09"}, true, {"2", "SEARCH"}},
+        {Model::UBC3300, {"KEY11", "KEY09", "KEY07"}, false, {}},
+        {Model::BC785D, {"KEY11", "KEY02 2", "KEY07"}, true, {"2", "UP"}},
+        {Model::BC796D, {"KEY11", "KEY02 2", "KEY07", "KEY09"}, false, {}},
+        {Model::BC296D, {"KEY09H", "KEY02 3", "KEY02 1"}, true, {"3", "1"}},
+        {Model::BC785D, {"KEY09H", "KEY02 3", "KEY09H"}, true, {"3", "SEARCHH"}},
+        // SCAN leaves on both; BACK takes the last step back.
+        {Model::BC785D, {"KEY11", "KEY04", "KEY01"}, false, {}},
+        {Model::BC250D, {"KEY11", "KEY02 2", "KEY02 3", "KEY11"}, true, {"2"}},
+        // The leave key outside a menu opens none.
+        {Model::BC250D, {"KEY07", "KEY02 2"}, false, {}},
+    };
+    for (const auto& c : cases) {
+        Scanner s(c.model);
+        for (const QByteArray& k : c.keys) ASSERT_EQ(s.handle(k), QByteArray("OK")) << k.data();
+        SCOPED_TRACE(model_name(c.model).toStdString() + " " + c.keys.join(' ').toStdString());
+        EXPECT_EQ(s.menu.open(), c.menu_open);
+        EXPECT_EQ(s.menu.path, c.path);
+    }
+    Scanner s(Model::BC250D);
+    s.handle("KEY09H");
+    EXPECT_EQ(s.menu.kind, MenuState::Kind::SearchBank);
+    s.handle("KEY07");
+    EXPECT_EQ(s.mode, "SCAN");  // leaving a menu does not change the mode
+    s.handle("KEY07");
+    EXPECT_EQ(s.mode, "HOLD");
+}
+
+TEST(SimScanner, DisplayLines) {
+    Scanner s(Model::BC796D);
+    s.display[1].set("BANK A  CH 001", "******");
+    const QByteArray line2 = *s.handle("LCD2");
+    EXPECT_EQ(line2, "LCD2 [BANK A  CH 001  ][******          ]");
+    EXPECT_EQ(line2.mid(6, 16), "BANK A  CH 001  ");
+    EXPECT_EQ(line2.mid(24, 16), "******          ");
+    const QList<QByteArray> all = s.handle("LCD")->split('\r');
+    ASSERT_EQ(all.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(all[i].startsWith("LCD" + QByteArray::number(i + 1) + " ["));
+    EXPECT_EQ(all[1], line2);
+    EXPECT_EQ(*s.handle("LCD LINE1"), all[0]);
+    EXPECT_EQ(*s.handle("LCD5"), "ERR");
+    // A menu shows on the display.
+    s.handle("KEY11");
+    s.handle("KEY02 4");
+    EXPECT_TRUE(s.handle("LCD1")->contains("MENU"));
+    EXPECT_TRUE(s.handle("LCD2")->startsWith("LCD2 [4 "));
+}
+
+TEST(SimScanner, AFeatureAddsItsCommandsAndHooksFromItsOwnFile) {
+    Scanner s;
+    struct Case {
+        QByteArray command, reply;
+    } cases[] = {
+        {"ZZ1", "short"},     // the only prefix that fits
+        {"ZZXY", "long"},     // the longer prefix first
+        {"ZZXQ", "short"},    // it passes: the shorter one answers
+        {"ZZQ", "<silent>"},  // a handler may stay silent
+        {"QQ", "ERR"},        // no handler at all
+    };
+    for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command.data();
+
+    s.fill_sample();
+    EXPECT_EQ(s.feature_state<ProbeState>().samples, 1);
+    s.handle("KEY11");
+    s.handle("KEY02 7");
+    s.handle("KEY07");
+    EXPECT_EQ(s.feature_state<ProbeState>().keys, (QList<QByteArray>{"MENU+", "7+", "HOLD-"}));
+    // clear() drops a feature's own state.
+    s.clear();
+    EXPECT_EQ(s.feature_state<ProbeState>().samples, 0);
+    EXPECT_TRUE(s.feature_state<ProbeState>().keys.isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The kyv250-sim program as a user runs it: it prints its terminal's path,
 // and the serial setup's AutoDetect finds it behind the port ports.ini gives.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/portmap.h"
+#include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "support/fixture.h"
 
@@ -63,7 +65,7 @@ class SimProgram : public test::AppTest {
 TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
     const QString path = start({QStringLiteral("--model"), QStringLiteral("BC785D"),
                                 QStringLiteral("--baud"), QStringLiteral("9600")});
-    ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
+    ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
         write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
     cfg().port = 4;
@@ -82,10 +84,86 @@ TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
               QByteArray("[com]\r\nport=1\r\nbaud=9600\r\nusbc=0\r\n"));
 }
 
-TEST_F(SimProgram, RefusesUnknownModels) {
-    sim_.start(program_, {QStringLiteral("--model"), QStringLiteral("BC999")});
-    ASSERT_TRUE(sim_.waitForFinished(5000));
-    EXPECT_EQ(sim_.exitCode(), 2);
+TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
+    struct Case {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"--model", "BC999"}, "kyv250-sim: unknown model BC999"},
+        {{"--model", "BC250D", "--baud", "57600"},
+         "kyv250-sim: the BC250D runs at 4800, 9600 or 19200 baud only, not at 57600."},
+        {{"--baud", "38400", "--model", "UBC3300"},
+         "kyv250-sim: the UBC3300 runs at 4800, 9600 or 19200 baud only, not at 38400."},
+        {{"--baud", "115200"},
+         "kyv250-sim: the BC796D runs at 4800, 9600, 19200, 38400 or 57600 baud only, not at "
+         "115200."},
+        {{"--fault", "loud"}, "kyv250-sim: --fault loud: unknown fault \"loud\""},
+        {{"--fault", "late,seconds=soon"}, "kyv250-sim: --fault late,seconds=soon: bad value"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(program_, c.args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(
+            QString::fromLocal8Bit(p.readAllStandardError()).startsWith(QLatin1String(c.message)))
+            << c.args.join(u' ').toStdString();
+    }
+}
+
+// Every fault switch given on the command line, in one simulator: each acts
+// on the commands it names, from the time it names on.
+TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
+    const QString path =
+        start({"--model", "BC796D", "--fault", "silent,cmd=SI,nth=2,times=1", "--fault",
+               "err,cmd=VR", "--fault", "junk,cmd=RM,bytes=#@!", "--fault", "nocr,cmd=ST",
+               "--fault", "crlf,cmd=DL", "--fault", "split,cmd=MA001,pieces=2,seconds=0.25",
+               "--fault", "late,cmd=MA002,seconds=0.3", "--fault", "hangup,cmd=MA003,seconds=0.3"});
+    ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
+    ASSERT_TRUE(
+        write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
+    auto port = make_serial_port();
+    port->set_comm_port(1);
+    port->set_settings(QStringLiteral("19200,n,8,1"));
+    ASSERT_EQ(port->open(), 0);
+
+    // What arrives within `ms` of real time.
+    const auto collect = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        QString got;
+        while (t.elapsed() < ms && port->is_open()) {
+            got += port->input();
+            QThread::msleep(5);
+        }
+        return got + port->input();
+    };
+    const auto ask = [&](const char* command, int ms = 150) {
+        send_command(*port, QLatin1String(command));
+        return collect(ms);
+    };
+    EXPECT_EQ(ask("SI"), QStringLiteral("SI BC796D\r"));
+    EXPECT_EQ(ask("SI"), QString());  // the second one only
+    EXPECT_EQ(ask("SI"), QStringLiteral("SI BC796D\r"));
+    EXPECT_EQ(ask("VR"), QStringLiteral("ERR\r"));
+    EXPECT_EQ(ask("RM"), QStringLiteral("#@!"));
+    EXPECT_EQ(ask("ST"), QStringLiteral("ST 7.5K"));
+    EXPECT_EQ(ask("DL"), QStringLiteral("DL +1\r\n"));
+    const QString first_piece = ask("MA001", 120);
+    EXPECT_EQ(first_piece, QStringLiteral("C001 F01500125 "));
+    EXPECT_EQ(first_piece + collect(300), QStringLiteral("C001 F01500125 TF DN LF AF RF\r"));
+    EXPECT_EQ(ask("MA002", 120), QString());
+    EXPECT_EQ(collect(400), QStringLiteral("C002 F01500250 TF DN LF AN RF\r"));
+    // The line hangs up: the port fails; the path comes back.
+    EXPECT_EQ(ask("MA003", 1000), QString());
+    EXPECT_FALSE(port->is_open());
+    int opened = -1;
+    for (int i = 0; i < 100 && opened != 0; ++i) {
+        QThread::msleep(10);
+        opened = port->open();
+    }
+    ASSERT_EQ(opened, 0);
+    EXPECT_EQ(ask("MA003"), QStringLiteral("C003 F01500375 TF DN LF AF RN\r"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/fake_serial_port.h"
 
 #include <QObject>
+#include <algorithm>
+#include <limits>
 
 #include "platform/clock.h"
 
@@ -12,8 +14,29 @@ void FakeSerialPort::arrive(const QByteArray& bytes) {
     data_arrived();
 }
 
+FakeSerialPort::~FakeSerialPort() = default;
+
 void FakeSerialPort::arrive_at(double time, const QByteArray& bytes) {
-    scheduled_.push_back({time, bytes});
+    // In time order; equal times in the order given.
+    auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), time,
+                               [](double t, const Timed& x) { return t < x.time; });
+    scheduled_.insert(at, {time, bytes});
+    auto* manual = dynamic_cast<ManualClock*>(&clock());
+    if (manual && source_clock() != manual) manual->add_source(this);
+}
+
+void FakeSerialPort::arrive_unnoticed(const QByteArray& bytes) {
+    if (device_open_) arrived_ += bytes;
+}
+
+double FakeSerialPort::next_due() const {
+    return scheduled_.empty() ? std::numeric_limits<double>::infinity() : scheduled_.front().time;
+}
+
+void FakeSerialPort::act() {
+    release_due();
+    // The device tells the port, as its event would.
+    if (!arrived_.isEmpty()) data_arrived();
 }
 
 void FakeSerialPort::release_due() {

@@ -2,6 +2,10 @@
 // what "the scanner" sends is handed in by the test (at once, or at a time of
 // the test clock), and opening can be made to fail.
 //
+// Timed arrivals (`arrive_at`) reach the port at their time inside the waits
+// of a `ManualClock` and raise the receive event then, in time order with the
+// window timers; a read that comes earlier finds only what is due by then.
+//
 //   FakeSerialPort port;
 //   port.on_write = [&](const QByteArray& b) { if (b == "SI\r\n") port.arrive("SI BC250D\r"); };
 //
@@ -15,20 +19,26 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/serialport.h"
 
 namespace kyv::test {
 
-class FakeSerialPort : public SerialPort {
+class FakeSerialPort : public SerialPort, private ManualClock::Source {
     Q_OBJECT
   public:
     FakeSerialPort() = default;
+    ~FakeSerialPort() override;
 
     // Bytes arrive now: they become pending and raise the receive event when
     // it is due, as a pump of events would.
     void arrive(const QByteArray& bytes);
     // Bytes that arrive once the test clock has reached `time`.
     void arrive_at(double time, const QByteArray& bytes);
+    // Bytes that land in the device without its notice of them (the notice
+    // comes later or was used up by a read), as a busy event loop can make
+    // it happen on a real port.
+    void arrive_unnoticed(const QByteArray& bytes);
 
     // The next opening fails with `error` (0 lets it succeed again).
     void fail_open(int error, const QString& detail = {}) {
@@ -57,6 +67,9 @@ class FakeSerialPort : public SerialPort {
 
   private:
     void release_due();
+    // ManualClock::Source: timed arrivals.
+    double next_due() const override;
+    void act() override;
 
     struct Timed {
         double time;

@@ -3,8 +3,9 @@
 //
 // `SimTest` puts each simulator it starts behind a port number in ports.ini
 // and installs `SimClock`: a manual clock under which every wait of the
-// program lets the simulators answer (and pumps Qt's events, as a real wait
-// does), so that the exchanges are exact and take no real time.
+// program lets the simulators answer at the exact times their replies are
+// due (and pumps Qt's events, as a real wait does), so that the exchanges
+// are exact and take no real time.
 #pragma once
 
 #include <QCoreApplication>
@@ -21,14 +22,19 @@ namespace kyv::test {
 
 class SimClock : public ManualClock {
   public:
-    void wait_with_events(double seconds) override {
-        settle();
-        ManualClock::wait_with_events(seconds);
+    ~SimClock() override { remove_servers(); }
+
+    // Lets `server` take in commands and send its replies during every wait
+    // and sleep of this clock, each at its time.
+    void add_server(sim::PtyServer* server) {
+        servers.push_back(server);
+        auto source = std::make_unique<ServerSource>(*this, server);
+        add_source(source.get());
+        server_sources_.push_back(std::move(source));
     }
-    void process_events() override {
-        settle();
-        QCoreApplication::processEvents();
-        ManualClock::process_events();
+    void remove_servers() {
+        server_sources_.clear();
+        servers.clear();
     }
     void sleep(double seconds) override {
         settle();
@@ -39,6 +45,31 @@ class SimClock : public ManualClock {
         for (sim::PtyServer* s : servers) s->settle();
     }
     std::vector<sim::PtyServer*> servers;
+
+  protected:
+    void pump() override {
+        settle();
+        ManualClock::pump();
+    }
+
+  private:
+    // A simulator acts when its next command is complete, its next reply is
+    // due or its line comes back; the port's receive event follows at once.
+    class ServerSource : public Source {
+      public:
+        ServerSource(SimClock& clock, sim::PtyServer* server) : clock_(clock), server_(server) {}
+        double next_due() const override { return server_->next_due(); }
+        void act() override {
+            server_->settle();
+            if (clock_.pump_qt_events && QCoreApplication::instance())
+                QCoreApplication::processEvents();
+        }
+
+      private:
+        SimClock& clock_;
+        sim::PtyServer* server_;
+    };
+    std::vector<std::unique_ptr<ServerSource>> server_sources_;
 };
 
 class SimTest : public AppTest {
@@ -52,6 +83,7 @@ class SimTest : public AppTest {
     void TearDown() override {
         set_serial_device_lister(nullptr);
         set_clock(nullptr);
+        sim_clock_.remove_servers();
         sims_.clear();
         AppTest::TearDown();
     }
@@ -61,8 +93,8 @@ class SimTest : public AppTest {
     sim::PtyServer& add_scanner(sim::Model model, int port = 1, int baud = 19200) {
         auto server = std::make_unique<sim::PtyServer>(model);
         EXPECT_TRUE(server->ok()) << server->error().toStdString();
-        server->set_baud(baud);
-        sim_clock_.servers.push_back(server.get());
+        EXPECT_TRUE(server->set_baud(baud)) << "the model does not run at " << baud;
+        sim_clock_.add_server(server.get());
         ports_[port] = server->slave_path();
         write_ports();
         sims_.push_back(std::move(server));

@@ -1,0 +1,63 @@
+// Fault switches of the simulated scanner: ways to misbehave on chosen
+// commands, for tests and from the kyv250-sim command line.
+//
+// A fault applies to the commands that begin with its `prefix` (every
+// command when empty), from the `nth` such command on, `times` times (-1: for
+// ever). Several faults can apply to one command; they act in the order they
+// were added.
+//
+// Kinds, with their command-line names:
+//   silent   no reply at all
+//   err      "ERR" instead of the reply
+//   split    the reply in `pieces` pieces, `seconds` apart
+//   late     the reply `seconds` late
+//   junk     `bytes` instead of the reply, without CR
+//   nocr     the reply without its CR
+//   crlf     the reply ends in CR LF instead of CR
+//   hangup   no reply; the line hangs up (the program's port fails as when
+//            an adapter is pulled out) and comes back after `seconds` at the
+//            same path (`seconds` below 0: never); once unless `times` says
+//            otherwise
+//
+// Text form (`--fault` of kyv250-sim): the kind, then comma-separated
+// settings, e.g. "silent,cmd=MA,nth=3,times=1", "late,cmd=SI,seconds=1.5",
+// "split,pieces=3,seconds=0.05", "junk,cmd=RM,bytes=#@!\x8f",
+// "hangup,cmd=MA,nth=10,seconds=2". Settings: cmd (the prefix), nth, times,
+// seconds, pieces, bytes ("\r", "\n", "\\" and "\xHH" escapes).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace kyv::sim {
+
+struct Fault {
+    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp };
+    Kind kind = Kind::Silent;
+    QByteArray prefix;   // the commands it applies to (empty: every command)
+    int nth = 1;         // the first matching command it applies to
+    int times = -1;      // how many matching commands from then on; -1 all
+                         // (hangup: 1 unless set)
+    int pieces = 3;      // split: into how many pieces
+    double seconds = 0;  // late: the delay; split: between pieces; hangup: until back
+    QByteArray bytes;    // junk: sent instead of the reply
+
+    // Counts `command` when it matches; true when the fault applies to it.
+    bool applies(const QByteArray& command);
+
+    // The fault a text form describes, with the defaults of its kind; no
+    // value and `error` set when the text is not a fault.
+    static std::optional<Fault> parse(const QString& text, QString* error = nullptr);
+    // A fault of `kind` with the defaults of that kind.
+    static Fault of(Kind kind);
+
+  private:
+    int seen_ = 0;
+    int applied_ = 0;
+};
+
+// The command-line name of a kind ("silent" ...).
+QString fault_kind_name(Fault::Kind kind);
+
+}  // namespace kyv::sim
