@@ -282,46 +282,14 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "impadv",
-        "imp_ic2",
-        "imp_trtags",
-        "expcsv",
-        "menuprint",
-        "imp_csv",
-        "tabundo",
-        "tab_cut",
-        "tab_copy",
-        "tab_paste",
-        "tab_delete",
-        "cut_line",
-        "copy_line",
-        "paste_line",
-        "copy_channhels",
-        "swapbanks",
-        "tabselect",
-        "menufind",
-        "menu_repl",
-        "menucreate",
-        "memtab_delline",
-        "memtab_inslin",
-        "memtab_remlines",
-        "memtab_shiftup",
-        "remove_pass",
-        "menu_fd",
-        "menu_fs",
-        "emptystatus",
-        "remove_dupli",
-        "sort_allb",
-        "sort_rangedown",
-        "tabeasy",
-        "center_tags",
-        "rem_space",
-        "menread",
-        "memsend",
-        "vc",
-        "tbtags",
-        "set_search",
-        "setdef",
+        "impadv",         "imp_ic2",       "imp_trtags",      "expcsv",
+        "menuprint",      "imp_csv",       "tabundo",         "tab_cut",
+        "tab_copy",       "tab_paste",     "tab_delete",      "cut_line",
+        "copy_line",      "paste_line",    "tabselect",       "menucreate",
+        "memtab_delline", "memtab_inslin", "memtab_remlines", "memtab_shiftup",
+        "remove_pass",    "menu_fd",       "menu_fs",         "emptystatus",
+        "remove_dupli",   "sort_allb",     "sort_rangedown",  "center_tags",
+        "rem_space",      "menread",       "memsend",         "vc",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -331,15 +299,16 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
     }
     // Their toolbar buttons and pop-up items with them.
-    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 27, 28})
+    for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26})
+    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 24})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
         const QString name = a->objectName();
-        const bool shift =
-            name == QLatin1String("pop_shiftup") || name == QLatin1String("pop_shiftdown");
-        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), shift) << name.toStdString();
+        const bool built = name == QLatin1String("easypopup") ||
+                           name == QLatin1String("pop_shiftup") ||
+                           name == QLatin1String("pop_shiftdown");
+        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), built) << name.toStdString();
     }
     // What is built is enabled.
     for (const char* name :
@@ -350,8 +319,14 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
           "hpabout",      "mnu_idlist",    "trunkset",  "edit_shiftup", "edit_shiftdown",
           "runband1",     "runband2"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    for (int n : {1, 3, 4, 23, 30, 31}) EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {4, 6, 17, 22, 27, 29, 30}) EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
+    // The memory tools.
+    for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
+                             "easypopup", "tbtags", "set_search", "setdef"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    for (int n : {1, 3, 4, 12, 13, 23, 30, 31})
+        EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
+    for (int n : {4, 6, 17, 19, 21, 22, 26, 27, 29, 30})
+        EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
     // A disabled item's key does nothing.
     key(Qt::Key_F5);
     EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
@@ -377,7 +352,8 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0162.5500"));
 
     // The panel guard stops a command before anything else.
-    static int runs = 0;
+    static int runs;
+    runs = 0;
     const Command guarded{"redit", kPanelGuard | kCommit, [](MemTab&) { ++runs; }};
     s.panel_open = 1;
     const QString before = s.memdata[0][4][fld::kFreq];
@@ -836,7 +812,8 @@ TEST_F(Commands, CheckDataInTable) {
     EXPECT_EQ(s.datachanged, 0);
 
     // The band-plan check of the bank follows with option1.
-    static int checks = 0;
+    static int checks;
+    checks = 0;
     command_services().bandplan_check_bank = [] { ++checks; };
     s.cfg.option1 = 1;
     choose("checktab");
