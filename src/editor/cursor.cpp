@@ -5,16 +5,8 @@
 namespace kyv {
 
 void select_cells(FlexGrid& grid, int row, int col, int row_sel, int col_sel) {
-    // Setting the cursor collapses the selection; a cursor that stays where
-    // it is is left alone, so that only the corner moves.
-    if (grid.row() != row || grid.col() != col) {
-        grid.set_row(row);
-        grid.set_col(col);
-    }
-    grid.set_row_sel(row_sel);
-    grid.set_col_sel(col_sel);
-    if (grid.row() >= 1 && grid.col() >= 1)
-        grid.scrollTo(grid.model()->index(grid.row() - 1, grid.col() - 1));
+    grid.set_selection(row, col, row_sel, col_sel);
+    grid.scroll_to_cell(grid.row(), grid.col());
 }
 
 void move_cursor(FlexGrid& grid, int row, int col) {

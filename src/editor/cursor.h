@@ -8,8 +8,8 @@ namespace kyv {
 class FlexGrid;
 
 // Puts the cursor on (row, col) and the selection's other corner on
-// (row_sel, col_sel), and scrolls the cursor cell into view. A value
-// outside the grid leaves that part as it was.
+// (row_sel, col_sel) in one selection change, and scrolls the cursor cell
+// into view. A value outside the grid changes nothing.
 void select_cells(FlexGrid& grid, int row, int col, int row_sel, int col_sel);
 
 // The cursor on (row, col) as the whole selection, scrolled into view.

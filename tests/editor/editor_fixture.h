@@ -35,10 +35,7 @@ class EditorWindowTest : public MainWindowTest {
     // ---- the grid's selection: cursor (row, col), other corner (row_sel,
     // col_sel), as a mouse drag leaves it
     void select(int row, int col, int row_sel, int col_sel) {
-        grid().set_row(row);
-        grid().set_col(col);
-        grid().set_row_sel(row_sel);
-        grid().set_col_sel(col_sel);
+        grid().set_selection(row, col, row_sel, col_sel);
     }
     void select(int row, int col) { select(row, col, row, col); }
     QString sel() const {

@@ -124,8 +124,6 @@ TEST_F(Typing, SelectedRowsTakeTheFrequency) {
     enter();
     for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, fld::kFreq), QStringLiteral("0146.5200"));
     EXPECT_EQ(sel(), QStringLiteral("90,1-90,1"));
-    EXPECT_FALSE(grid().cell_rect(90, 1).isEmpty());
-    EXPECT_LE(grid().top_row(), 90);
     // Default data (trunk Off, delay "2", beep, lockout, attenuator Off when
     // no defdata.ini exists) in the current row only.
     EXPECT_EQ(cell(85, fld::kTrunk), QStringLiteral("Off"));
@@ -138,6 +136,25 @@ TEST_F(Typing, SelectedRowsTakeTheFrequency) {
     EXPECT_EQ(cell(9, fld::kFreq), QStringLiteral("0146.0062"));
     EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("6.25"));
     EXPECT_EQ(cell(6, fld::kStep), QString());
+}
+
+// Enter and Tab move the cursor from code; it is scrolled into view.
+TEST_F(Typing, TheCursorMovedByCodeIsScrolledIntoView) {
+    start_model(0, 0, 0);
+    auto on_screen = [this](int row) {
+        const int y = grid().rowViewportPosition(row - 1);
+        return y >= 0 && y + grid().rowHeight(row - 1) <= grid().viewport()->height();
+    };
+    grid().set_top_row(1);
+    select(97, 1);
+    ASSERT_FALSE(on_screen(98));
+    type(QStringLiteral("150"));
+    enter();
+    EXPECT_EQ(sel(), QStringLiteral("98,1-98,1"));
+    EXPECT_TRUE(on_screen(98));
+    grid().set_top_row(1);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(on_screen(98));
 }
 
 TEST_F(Typing, EnteredFrequencyReachesTheBankOnCommit) {
