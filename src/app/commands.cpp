@@ -14,6 +14,7 @@
 #include "app/softset.h"
 #include "editor/bandplan.h"
 #include "editor/fillshift.h"
+#include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
@@ -36,8 +37,8 @@ namespace {
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = nullptr;                                // the virtual control panel `lcd2`
-    s.clipboard_import = nullptr;                           // the advanced import `csvfile`
+    s.close_panel = nullptr;  // the virtual control panel `lcd2`
+    s.clipboard_import = [](QWidget* owner) { advanced_import_from_clipboard(owner); };
     s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
     s.bandplan_check_all = [] { bandplan_check_all(); };
     return s;
@@ -137,13 +138,16 @@ const std::vector<Command>& command_table() {
         {"savenu", kNone, [](MemTab&) { save_command(); }},
         {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
         {"open_special", kNone, [](MemTab&) { marking_changes(openspecial_command); }},
-        {"impadv", kSnapshot | kMarkChanged | kShowBank, not_built},      // icfpart2
-        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank, not_built},     // i2cpart
-        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank, not_built},  // trcpart
+        {"impadv", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_icf_import(&w); }},
+        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_mem_frequencies_import(&w); }},
+        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_mem_trunk_ids_import(&w); }},
         {"open_780file", kNone, [](MemTab&) { marking_changes(open_780file_command); }},
-        {"expcsv", kCommit, not_built},     // expcsvd
-        {"menuprint", kCommit, not_built},  // printie
-        {"imp_csv", kCommit, not_built},    // csvfile, modal
+        {"expcsv", kCommit, [](MemTab& w) { show_csv_export(&w); }},
+        {"menuprint", kCommit, [](MemTab& w) { show_print_dialog(&w); }},
+        {"imp_csv", kCommit, [](MemTab& w) { show_advanced_import(&w); }},
         {"catch", kNone, [](MemTab& w) { w.show_web_catcher(); }},
         {"exit_tab", kNone, [](MemTab& w) { w.close(); }},
 
