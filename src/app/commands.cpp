@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QtGlobal>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "memory/gridbank.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
@@ -33,11 +35,22 @@ namespace kyv {
 
 namespace {
 
+// The virtual control panel `lcd2`: it opens modeless; once it has closed,
+// Timer5 clears `abort_flag` three seconds later.
+void vc_click(MemTab& w) {
+    panel::open_panel(&w, [main = QPointer<MemTab>(&w)] {
+        if (main) main->Timer5->set_enabled(true);
+    });
+}
+void close_vc() {
+    panel::close_panel();
+}
+
 // ---- services of later windows, one line each; nullptr until they exist
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = nullptr;  // the virtual control panel `lcd2`
+    s.close_panel = close_vc;  // the virtual control panel `lcd2`
     s.clipboard_import = [](QWidget* owner) { advanced_import_from_clipboard(owner); };
     s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
     s.bandplan_check_all = [] { bandplan_check_all(); };
@@ -203,7 +216,7 @@ const std::vector<Command>& command_table() {
         // Scanner
         {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
         {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
-        {"vc", kSnapshot, not_built},         // the virtual control panel lcd2
+        {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
         {"other82", kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }},

@@ -25,6 +25,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
@@ -282,19 +283,11 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "tabundo",         "tab_cut",
-        "tab_copy",        "tab_paste",
-        "tab_delete",      "cut_line",
-        "copy_line",       "paste_line",
-        "tabselect",       "menucreate",
-        "memtab_delline",  "memtab_inslin",
-        "memtab_remlines", "memtab_shiftup",
-        "remove_pass",     "menu_fd",
-        "menu_fs",         "emptystatus",
-        "remove_dupli",    "sort_allb",
-        "sort_rangedown",  "center_tags",
-        "rem_space",       "menread",
-        "memsend",         "vc",
+        "tabundo",        "tab_cut",       "tab_copy",        "tab_paste",      "tab_delete",
+        "cut_line",       "copy_line",     "paste_line",      "tabselect",      "menucreate",
+        "memtab_delline", "memtab_inslin", "memtab_remlines", "memtab_shiftup", "remove_pass",
+        "menu_fd",        "menu_fs",       "emptystatus",     "remove_dupli",   "sort_allb",
+        "sort_rangedown", "center_tags",   "rem_space",       "menread",        "memsend",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -306,7 +299,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     // Their toolbar buttons and pop-up items with them.
     for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {8, 9, 10, 12, 13, 15, 16, 18, 24})
+    for (int n : {8, 9, 10, 12, 13, 15, 16, 18})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
         const QString name = a->objectName();
@@ -794,11 +787,15 @@ TEST_F(Commands, SmallTimers) {
     w->Timer5->fire();
     EXPECT_EQ(s.abort_flag, 0);
     EXPECT_FALSE(w->Timer5->enabled());
-    // Timer6: fires once.
+    // Timer6: fires once; the control panel it opens closes again.
     s.cfg.vstart = 1;
     w->Timer6->set_enabled(true);
     w->Timer6->fire();
     EXPECT_FALSE(w->Timer6->enabled());
+    EXPECT_EQ(s.panel_open, 1);
+    panel::close_panel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.panel_open, 0);
 }
 
 // ---------------------------------------------------------------- Options
