@@ -13,6 +13,8 @@
 #include "app/help.h"
 #include "app/memtab.h"
 #include "app/softset.h"
+#include "editor/bandplan.h"
+#include "editor/fillshift.h"
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "link/transfermenu.h"
@@ -49,10 +51,10 @@ void close_vc() {
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = close_vc;         // the virtual control panel `lcd2`
+    s.close_panel = close_vc;  // the virtual control panel `lcd2`
     s.clipboard_import = [](QWidget* owner) { advanced_import_from_clipboard(owner); };
-    s.bandplan_check_bank = nullptr;  // the editor's band-plan check
-    s.bandplan_check_all = nullptr;
+    s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
+    s.bandplan_check_all = [] { bandplan_check_all(); };
     return s;
 }
 
@@ -190,9 +192,9 @@ const std::vector<Command>& command_table() {
          [](MemTab& w) { show_memory_manager(&w); }},
         {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
          [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
-        {"edit_shiftup", kNone, not_built},    // shift_channel_up (down when shiftdir 1)
-        {"edit_shiftdown", kNone, not_built},  // shift_channel_down (up when shiftdir 1)
-        {"tabselect", kNone, not_built},       // select_all
+        {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
+        {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
+        {"tabselect", kNone, not_built},  // select_all
         {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
         {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
         {"menucreate", kNone, not_built},  // Clear Current Bank
