@@ -60,10 +60,10 @@ struct Settings {
     i16 backupdelay = 0, backena = 0, findoptie0 = 0, findoptie1 = 0, findoptie2 = 0;
     i16 qview = 0, vstart = 0, vpos = 0, infob = 0, vcm = 0;
     i16 enc1 = 0, enc2 = 0, enc3 = 0, enc4 = 0;
-    i16 remtrunk = 0;          // read only; never written back
-    i16 val2 = 0, val3 = 0;    // section [cputune]
-    i16 port = 0, usbc = 0;    // com250.ini
-    i32 baud = 0;              // com250.ini
+    i16 remtrunk = 0;                   // read only; never written back
+    i16 val2 = 0, val3 = 0;             // section [cputune]
+    i16 port = 0, usbc = 0;             // com250.ini
+    i32 baud = 0;                       // com250.ini
     QString opendir, savedir, backdir;  // machine-wide settings key
 
     bool operator==(const Settings&) const = default;
@@ -109,6 +109,9 @@ struct State {
     i16 current_bank = 0;
     i16 datachanged = 0, single_bank_read = 0, tags_read = 0, backup_hold = 0;
     i16 panel_open = 0, abort_flag = 0, wait_busy = 0;
+    // 1 once the sound input failed to take a format or to record: the
+    // panel's audio recording stays off until the program starts again.
+    i16 no_audio = 0;
 
     // ---- scratch values and constants
     QString line_buffer;
@@ -166,6 +169,8 @@ State& state();
 void reset_state();
 
 // Shorthands.
-inline Settings& cfg() { return state().cfg; }
+inline Settings& cfg() {
+    return state().cfg;
+}
 
 }  // namespace kyv

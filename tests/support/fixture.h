@@ -1,24 +1,26 @@
 // The common test fixture: a fresh process-wide state, a temporary program
-// folder and settings store, a scripted UI and a manual clock.
+// folder and settings store, a scripted UI, a manual clock and a fake sound
+// input (no test records from the machine's own sound device).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "support/fake_sound_input.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
 
 namespace kyv::test {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkpath(QStringLiteral("program"));
@@ -56,6 +58,7 @@ protected:
     QTemporaryDir dir_;
     ManualClock clock_;
     ScriptedUi ui_;
+    FakeSoundFactory sound_;
 };
 
 }  // namespace kyv::test
