@@ -3,10 +3,10 @@
 // input (no test records from the machine's own sound device).
 #pragma once
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -20,7 +20,7 @@
 namespace kyv::test {
 
 class AppTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkpath(QStringLiteral("program"));
