@@ -13,8 +13,11 @@
 #include "app/help.h"
 #include "app/memtab.h"
 #include "app/softset.h"
+#include "editor/bandplan.h"
+#include "editor/fillshift.h"
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
+#include "link/transfermenu.h"
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
@@ -48,14 +51,28 @@ void close_vc() {
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = close_vc;         // the virtual control panel `lcd2`
+    s.close_panel = close_vc;  // the virtual control panel `lcd2`
     s.clipboard_import = [](QWidget* owner) { advanced_import_from_clipboard(owner); };
-    s.bandplan_check_bank = nullptr;  // the editor's band-plan check
-    s.bandplan_check_all = nullptr;
+    s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
+    s.bandplan_check_all = [] { bandplan_check_all(); };
     return s;
 }
 
 // ---- handlers of this layer
+
+// Read Data From Scanner; the grid is redrawn afterwards, and the edit bar
+// shows the first channel's frequency.
+bool read_data_command(MemTab& w) {
+    if (!read_from_scanner(&w)) return false;
+    w.set_scanner_menu_caption(true);
+    w.Text1->setText(state().memdata[state().current_bank][1][fld::kFreq]);
+    return true;
+}
+
+void send_data_command(MemTab& w) {
+    send_to_scanner(&w, command_services().bandplan_check_all);
+    w.set_scanner_menu_caption(true);
+}
 
 void new_command(MemTab& w) {
     if (state().current_bank == 12) return;
@@ -175,9 +192,9 @@ const std::vector<Command>& command_table() {
          [](MemTab& w) { show_memory_manager(&w); }},
         {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
          [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
-        {"edit_shiftup", kNone, not_built},    // shift_channel_up (down when shiftdir 1)
-        {"edit_shiftdown", kNone, not_built},  // shift_channel_down (up when shiftdir 1)
-        {"tabselect", kNone, not_built},       // select_all
+        {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
+        {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
+        {"tabselect", kNone, not_built},  // select_all
         {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
         {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
         {"menucreate", kNone, not_built},  // Clear Current Bank
@@ -212,8 +229,8 @@ const std::vector<Command>& command_table() {
         {"rem_space", kNone, not_built},    // rem_space
 
         // Scanner
-        {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
-        {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
+        {"menread", kPanelGuard | kRedraw, read_data_command},
+        {"memsend", kPanelGuard | kShowBank, send_data_command},
         {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
