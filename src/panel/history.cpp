@@ -14,6 +14,10 @@ HitHistory::HitHistory(PanelEngine& engine, QObject* parent) : QObject(parent), 
     engine_.hooks.history_line = [this](const QString& line) { add_log_line(line); };
 }
 
+HitHistory::~HitHistory() {
+    engine_.hooks.history_line = nullptr;
+}
+
 void HitHistory::add_log_line(const QString& line) {
     std::move_backward(hit_log_.begin() + 1, hit_log_.end() - 1, hit_log_.end());
     const QStringList fields = line.split(u',');

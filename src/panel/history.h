@@ -23,6 +23,7 @@ class HitHistory : public QObject {
     Q_OBJECT
   public:
     explicit HitHistory(PanelEngine& engine, QObject* parent = nullptr);
+    ~HitHistory() override;
 
     // A new line in row 1; the others move down one row and the oldest one
     // goes. Its fields are the texts between commas, blanks kept; fields

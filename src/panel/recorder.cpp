@@ -107,7 +107,10 @@ Recorder::Recorder(PanelEngine& engine, std::unique_ptr<SoundInput> input, QObje
     engine_.hooks.closing = [this] { closing(); };
 }
 
-Recorder::~Recorder() = default;
+Recorder::~Recorder() {
+    engine_.hooks.record_trigger = nullptr;
+    engine_.hooks.closing = nullptr;
+}
 
 QDateTime Recorder::now() const {
     return engine_.wall_clock ? engine_.wall_clock() : QDateTime::currentDateTime();
