@@ -17,6 +17,7 @@
 class QAction;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 namespace kyv {
@@ -54,6 +55,8 @@ struct EditorControls {
     // and 6: the channels of the selection's current and end rows).
     Label* Label4 = nullptr;
     StatusBar* StatusBar1 = nullptr;
+    // The grid's pop-up menu, shown by the right mouse button.
+    QMenu* tabpop = nullptr;
 };
 
 class Editor : public QObject {
@@ -82,6 +85,12 @@ class Editor : public QObject {
     // takes the value after row 2's).
     void toggle_cell();
 
+    // ---- bank switch
+    // The editor's part of showing another bank, after the grid was drawn:
+    // the column help (for the Dummy bank its notice instead), the edit bar
+    // back to the frequency box, which shows channel 1's stored frequency.
+    void bank_switched();
+
     // ---- column help
     // The help line of the current column, and the channels of the current
     // row and the selection's end row in status panels 5 and 6.
@@ -106,7 +115,7 @@ class Editor : public QObject {
     void key_press(int& ascii);
     void dbl_click();
     void click();
-    void mouse_down(Qt::MouseButton button);
+    void mouse_down(Qt::MouseButton button, QPoint pos);
     void mouse_move(Qt::MouseButtons buttons);
     // edit bar events
     void text1_key_press(int& ascii);
