@@ -108,19 +108,23 @@ void Editor::setup_editbar() {
     }
 }
 
-void Editor::setup_text_editors(int c) {
-    const FlexGrid& g = grid();
-    const State& s = state();
-    const bool one_row = g.row() == g.row_sel();
-    const QString cell = g.text();
+void Editor::show_bare_text_frame() {
     c_.frame3d2->show();
     c_.frame3d3->hide();
-    c_.Text1->hide();
     for (QWidget* w : {static_cast<QWidget*>(c_.combostep), static_cast<QWidget*>(c_.ctc),
                        static_cast<QWidget*>(c_.offsetcombo), static_cast<QWidget*>(c_.textcombo),
                        static_cast<QWidget*>(c_.Label1)})
         w->hide();
     for (ListCombo* b : c_.bankcombo) b->hide();
+}
+
+void Editor::setup_text_editors(int c) {
+    const FlexGrid& g = grid();
+    const State& s = state();
+    const bool one_row = g.row() == g.row_sel();
+    const QString cell = g.text();
+    show_bare_text_frame();
+    c_.Text1->hide();
 
     QLineEdit* t = c_.Text1;
     auto show_text = [&](double width_twips, int max_length) {
@@ -507,14 +511,8 @@ void Editor::bank_switched() {
             "Data in dummy bank is for temporary storage only! Data is not saved nor send to "
             "scanner."));
     }
-    c_.frame3d2->show();
+    show_bare_text_frame();
     c_.Text1->show();
-    for (QWidget* w : {static_cast<QWidget*>(c_.combostep), static_cast<QWidget*>(c_.ctc),
-                       static_cast<QWidget*>(c_.offsetcombo), static_cast<QWidget*>(c_.textcombo),
-                       static_cast<QWidget*>(c_.Label1)})
-        w->hide();
-    for (ListCombo* b : c_.bankcombo) b->hide();
-    c_.frame3d3->hide();
     const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
     const QString freq = s.memdata[bank][1][fld::kFreq];
     QLineEdit* t = c_.Text1;

@@ -122,6 +122,9 @@ class Editor : public QObject {
     void list_pick(ListCombo* list);
     void tag_pick(ListCombo* list);
 
+    // The frame of the lists and text box shown with every list and the tag
+    // count hidden (the text box as it was), the value buttons hidden.
+    void show_bare_text_frame();
     void setup_text_editors(int field_code);
     void setup_value_buttons(int field_code);
     bool value_buttons_shown() const;

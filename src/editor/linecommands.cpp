@@ -43,6 +43,19 @@ void redraw(FlexGrid& grid) {
     grid.set_visible(true);
 }
 
+// The undo copy, `rule` on the lines of the bank shown, the redraw with the
+// selection as it was; the data counts as changed when the bank changed.
+template <typename Rule>
+void change_lines(FlexGrid& grid, Rule rule) {
+    const Selection sel = selection_of(grid);
+    save_undo_bank(grid);
+    const ChannelWatch watch;
+    rule(state().current_bank, sel);
+    redraw(grid);
+    select(grid, sel);
+    watch.mark_if_changed();
+}
+
 }  // namespace
 
 // ================================================================= selection
@@ -123,13 +136,10 @@ void menucreate(FlexGrid& grid) {
 
 void memtab_delline(FlexGrid& grid) {
     if (!confirmed()) return;
-    const Selection sel = selection_of(grid);
-    save_undo_bank(grid);
-    const ChannelWatch watch;
-    clear_lines(state().current_bank, sel.row, sel.row_sel);
-    redraw(grid);
-    move_cursor(grid, std::max(sel.row, sel.row_sel), sel.col);
-    watch.mark_if_changed();
+    change_lines(grid,
+                 [](int bank, const Selection& sel) { clear_lines(bank, sel.row, sel.row_sel); });
+    // The cursor alone, on the last line of the range.
+    move_cursor(grid, std::max(grid.row(), grid.row_sel()), grid.col());
 }
 
 void memtab_inslin(FlexGrid& grid) {
@@ -152,24 +162,13 @@ void memtab_inslin(FlexGrid& grid) {
 }
 
 void memtab_remlines(FlexGrid& grid) {
-    const Selection sel = selection_of(grid);
-    save_undo_bank(grid);
-    const ChannelWatch watch;
-    remove_empty_lines(state().current_bank);
-    redraw(grid);
-    select(grid, sel);
-    watch.mark_if_changed();
+    change_lines(grid, [](int bank, const Selection&) { remove_empty_lines(bank); });
 }
 
 void memtab_shiftup(FlexGrid& grid) {
     if (!confirmed()) return;
-    const Selection sel = selection_of(grid);
-    save_undo_bank(grid);
-    const ChannelWatch watch;
-    remove_lines(state().current_bank, sel.row, sel.row_sel);
-    redraw(grid);
-    select(grid, sel);
-    watch.mark_if_changed();
+    change_lines(grid,
+                 [](int bank, const Selection& sel) { remove_lines(bank, sel.row, sel.row_sel); });
 }
 
 // ================================================================= undo
