@@ -6,6 +6,7 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -34,6 +35,7 @@ IcfPart2::IcfPart2(QWidget* parent)
           parent) {}
 
 bool IcfPart2::load() {
+    centre_on_screen(*this);
     const State& s = state();
     for (int i = 0; i <= 10; ++i) {
         target_options_[i]->setText(QString::number(i + 1) + QStringLiteral(": ") + s.bank_tags[i]);

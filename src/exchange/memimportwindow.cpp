@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -67,6 +68,7 @@ MemImportWindow::MemImportWindow(MemImportKind kind, QWidget* parent)
 MemImportWindow::~MemImportWindow() = default;
 
 bool MemImportWindow::load() {
+    centre_on_screen(*this);
     const State& s = state();
     for (int i = 0; i <= 9; ++i) {
         target_options_[i]->setText(QString::number(i + 1) + QStringLiteral(": ") +
