@@ -35,13 +35,14 @@ IcfPart2::IcfPart2(QWidget* parent)
           parent) {}
 
 bool IcfPart2::load() {
-    centre_on_screen(*this);
     const State& s = state();
     for (int i = 0; i <= 10; ++i) {
         target_options_[i]->setText(QString::number(i + 1) + QStringLiteral(": ") + s.bank_tags[i]);
         mark_used(target_options_[i], bank_has_data(i).value_or(0) == 1);
     }
     target_bank_ = -1;
+    // Centred at the size its captions give it.
+    centre_on_screen(*this);
     return ask_and_read(QStringLiteral("Icom Files|*.icf"), QStringLiteral(".icf"));
 }
 

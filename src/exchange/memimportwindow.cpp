@@ -68,7 +68,6 @@ MemImportWindow::MemImportWindow(MemImportKind kind, QWidget* parent)
 MemImportWindow::~MemImportWindow() = default;
 
 bool MemImportWindow::load() {
-    centre_on_screen(*this);
     const State& s = state();
     for (int i = 0; i <= 9; ++i) {
         target_options_[i]->setText(QString::number(i + 1) + QStringLiteral(": ") +
@@ -78,6 +77,8 @@ bool MemImportWindow::load() {
         if (used) note_->setVisible(true);
     }
     target_bank_ = -1;
+    // Centred at the size its captions give it.
+    centre_on_screen(*this);
 
     return ask_and_read(QStringLiteral("Mem Files|*.mem"), QStringLiteral(".mem"));
 }
