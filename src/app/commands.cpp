@@ -12,6 +12,7 @@
 #include "app/help.h"
 #include "app/memtab.h"
 #include "app/softset.h"
+#include "keypad/keypadcommands.h"
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
@@ -187,9 +188,9 @@ const std::vector<Command>& command_table() {
         {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
         {"vc", kSnapshot, not_built},         // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
-        {"mnu_prioch", kNone, not_built},                        // prio
-        {"other82", kPanelGuard, not_built},                     // bc780set
-        {"setdelay", kNone, not_built},                          // easyprog
+        {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
+        {"other82", kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }},
+        {"setdelay", kNone, [](MemTab& w) { show_easy_program(&w); }},
         {"comset", kNone, [](MemTab& w) { w.comset_click(); }},  // guards itself
 
         // Trunk
@@ -197,8 +198,9 @@ const std::vector<Command>& command_table() {
         {"trunkset", kNone, [](MemTab& w) { trunkset_command(&w); }},
 
         // Search
-        {"redit", kPanelGuard, not_built},   // sevent
-        {"sextend_item", kNone, not_built},  // sextend (the item stays hidden)
+        {"redit", kPanelGuard, [](MemTab& w) { show_range_editor(&w); }},
+        // The item stays hidden.
+        {"sextend_item", kNone, [](MemTab& w) { show_search_extender(&w); }},
 
         // Setup
         {"tbtags", kNone, not_built},      // banknamen, then the tab captions

@@ -130,19 +130,16 @@ QString port_error_message() {
                "setup.");
 }
 
-namespace {
-// The message with the system's reason on a further line, when there is one.
-QString with_detail(const QString& message, const SerialPort& port) {
+QString with_port_detail(const QString& message, const SerialPort& port) {
     const QString detail = port.failure_detail();
     return detail.isEmpty() ? message : message + line_break() + detail;
 }
-}  // namespace
 
 int open_scanner_port(SerialPort& port) {
     apply_baud(port);
     port.set_comm_port(cfg().port);
     const int e = port.open();
-    if (e == comerr::kDeviceUnavailable) msgbox(with_detail(port_unavailable_message(), port));
+    if (e == comerr::kDeviceUnavailable) msgbox(with_port_detail(port_unavailable_message(), port));
     port.input();
     port.set_rthreshold(0);
     return e;
@@ -215,7 +212,7 @@ int identify_scanner(SerialPort& port) {
     const auto report = [&port](int error) {
         if (error == comerr::kNone) return;
         if (error == comerr::kDeviceUnavailable || error == comerr::kNotOpen)
-            msgbox(with_detail(port_error_message(), port), Buttons::Ok, Icon::Critical);
+            msgbox(with_port_detail(port_error_message(), port), Buttons::Ok, Icon::Critical);
         else
             msgbox(QStringLiteral("Com error ") + QString::number(error));
     };

@@ -95,6 +95,9 @@ int send_poll_command(SerialPort& port, const QString& command);
 QString port_unavailable_message();
 // The message `identify_scanner` shows for errors 68 and 8018.
 QString port_error_message();
+// `message` with the system's reason why the port's last opening failed on a
+// further line, when there is one.
+QString with_port_detail(const QString& message, const SerialPort& port);
 
 // Opens the configured port of a scanner window: settings string by `baud`,
 // port number `port`, open; error 68 shows port_unavailable_message() (with

@@ -355,6 +355,10 @@ void TextBox::filter_edit(const QString& text) {
         this, [this, cursor] { setCursorPosition(cursor); }, Qt::QueuedConnection);
 }
 
+QString indexed(const char* base, int index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
+}
+
 bool own_visible(const QWidget* w) {
     return w && !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
                   w->testAttribute(Qt::WA_WState_Hidden));

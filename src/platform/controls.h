@@ -257,4 +257,13 @@ class FormDialog : public QDialog {
 // hidden counts as visible, as before its window first shows).
 bool own_visible(const QWidget* w);
 
+// Controls carry their design names as object names ("Combo1", and "Text1_3"
+// for element 3 of a control array), which the tests and the help use.
+template <typename T>
+T* named(T* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
+QString indexed(const char* base, int index);
+
 }  // namespace kyv

@@ -53,16 +53,6 @@ QStringList delay_entries() {
     return {QStringLiteral("None"), QStringLiteral("2")};
 }
 
-template <typename T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QString indexed(const char* base, int i) {
-    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i);
-}
-
 }  // namespace
 
 TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {

@@ -323,11 +323,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "menread",
         "memsend",
         "vc",
-        "mnu_prioch",
-        "other82",
-        "setdelay",
-        "redit",
-        "sextend_item",
         "tbtags",
         "set_search",
         "setdef",
@@ -340,7 +335,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
     }
     // Their toolbar buttons and pop-up items with them.
-    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 25, 27, 28})
+    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
     for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26, 29, 30})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;

@@ -1,0 +1,196 @@
+#include "keypad/generalsettings.h"
+
+#include "keypad/session.h"
+#include "link/protocol.h"
+#include "memory/tables.h"
+#include "platform/serialport.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+constexpr double kWalkPause = 0.1;
+
+QStringList padded(std::initializer_list<const char*> entries) {
+    QStringList out;
+    for (const char* e : entries) out << QString::fromLatin1(e).leftJustified(16, u' ');
+    return out;
+}
+
+}  // namespace
+
+const std::vector<GeneralOption>& general_options() {
+    static const std::vector<GeneralOption> options = [] {
+        const QStringList on_off{QStringLiteral("On"), QStringLiteral("Off")};
+        const QStringList on_off_entries = padded({"1:ON", "2:OFF"});
+        return std::vector<GeneralOption>{
+            {QStringLiteral("Dimmer Light:"),
+             0,
+             1,
+             1,
+             {QStringLiteral("High"), QStringLiteral("Medium")},
+             padded({" 1:HIGH", " 2:MEDIUM"}),
+             true,
+             true},
+            {QStringLiteral("Dimmer Time:"),
+             4,
+             1,
+             2,
+             {QStringLiteral("15 sec."), QStringLiteral("Infinite")},
+             padded({" 1:15SECONDS", " 2:INFINITE"}),
+             true,
+             true},
+            {QStringLiteral("Screen Mask:"), 1, 2, 0, on_off, on_off_entries, false, true},
+            {QStringLiteral("Key Beep:"), 2, 3, 0, on_off, on_off_entries, false, true},
+            {QStringLiteral("Enter Lock:"), 3, 4, 0, on_off, on_off_entries, false, true},
+            {QStringLiteral("Data Skip:"), 5, 7, 0, on_off, on_off_entries, false, true},
+            {QStringLiteral("SQ Mode:"),
+             6,
+             8,
+             0,
+             {QStringLiteral("CSQ"), QStringLiteral("Tone SQ"), QStringLiteral("Search")},
+             padded({" 1:CSQ", " 2:TONE SQ", " 3:TONE SEARCH"}),
+             false,
+             true},
+            {QStringLiteral("Apco Digital Card:"),
+             11,
+             0,
+             0,
+             {QStringLiteral("Enable"), QStringLiteral("Disable")},
+             padded({" 1:ENABLE", " 2:DISABLE"}),
+             false,
+             true},
+            {QStringLiteral("Clone:"),
+             12,
+             6,
+             0,
+             {QStringLiteral("MASTER"), QStringLiteral("SLAVE")},
+             padded({"MASTER", "SLAVE"}),
+             false,
+             false},
+        };
+    }();
+    return options;
+}
+
+int choice_from_display(const GeneralOption& option, const QString& display, int current) {
+    int choice = current;
+    for (int k = 0; k < option.entries.size(); ++k)
+        if (display.contains(u'[' + option.entries[k] + QStringLiteral("][*****"))) choice = k;
+    return choice;
+}
+
+QString read_setting_item(KeypadSession& session, int menu, int item, int sub) {
+    session.port().set_rthreshold(0);
+    session.pause(kWalkPause);
+    for (const QString& key : {QStringLiteral("MA001"), QStringLiteral("KEY11"),
+                               digit_key_command(menu), digit_key_command(item)}) {
+        session.send(key);
+        session.pause(kWalkPause);
+    }
+    if (sub != 0) {
+        session.pause(kWalkPause);
+        session.send(digit_key_command(sub));
+    }
+    session.drop();
+    const QString display = session.read_display(kWalkPause);
+    session.leave();
+    session.pause(kWalkPause);
+    session.drop();
+    return display;
+}
+
+void write_setting_item(KeypadSession& session, int menu, int item, int sub, int value) {
+    if (value == 0) return;
+    session.port().set_rthreshold(0);
+    session.pause(kWalkPause);
+    for (const QString& key :
+         {QStringLiteral("KEY07"), QStringLiteral("KEY11"), digit_key_command(menu)}) {
+        session.send(key);
+        session.pause(kWalkPause);
+    }
+    session.send(digit_key_command(item));
+    if (sub != 0) {
+        session.pause(kWalkPause);
+        session.send(digit_key_command(sub));
+    }
+    session.pause(kWalkPause);
+    session.send(digit_key_command(value));
+}
+
+// ---- FIPS codes
+
+QString fips_six_digit(const QString& text) {
+    if (text.isEmpty()) return text;
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127) return text;
+    QString digits = text;
+    while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+    return digits.rightJustified(6, u'0');
+}
+
+QString fips_query(int slot) {
+    return QStringLiteral("FP ") + QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+}
+
+QString fips_set_command(int slot, const QString& code) {
+    return fips_query(slot) + (code.isEmpty() ? QStringLiteral(" 0") : u' ' + code);
+}
+
+std::optional<QString> fips_from_reply(const QString& reply) {
+    const qsizetype at = reply.indexOf(QLatin1String("FIPS"));
+    if (at < 0) return std::nullopt;
+    const QString code = reply.mid(at + 8, 6);
+    return code == QLatin1String("------") ? QStringLiteral("--") : code;
+}
+
+std::optional<QString> read_fips(KeypadSession& session, int slot) {
+    const double pause = key_delay();
+    session.drop();
+    session.port().set_rthreshold(0);
+    session.pause(pause);
+    session.send(fips_query(slot));
+    session.pause(pause);
+    const auto code = fips_from_reply(session.take());
+    state().comm_input.clear();
+    return code;
+}
+
+// ---- Read and Send
+
+void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
+                           const std::function<void()>& shown) {
+    ui().set_busy(true);
+    for (const GeneralOption& option : general_options()) {
+        if (option.dimmer && state().bc785d != 0) continue;
+        const QString display = read_setting_item(session, kSystemMenu, option.item, option.sub);
+        choices[option.box] = choice_from_display(option, display, choices[option.box]);
+        if (shown) shown();
+    }
+    for (int k = 0; k < kFipsSlots; ++k) {
+        // A reply without a code leaves the box as it was.
+        if (const auto code = read_fips(session, k + 1)) fips[k] = *code;
+        if (shown) shown();
+    }
+    ui().set_busy(false);
+}
+
+void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips) {
+    ui().set_busy(true);
+    session.port().set_rthreshold(0);
+    for (const GeneralOption& option : general_options()) {
+        if (!option.sent) continue;
+        write_setting_item(session, kSystemMenu, option.item, option.sub, choices[option.box] + 1);
+    }
+    session.pause(kWalkPause);
+    session.leave();
+    for (QString& code : fips) code = fips_six_digit(code);
+    for (int k = 0; k < kFipsSlots; ++k) {
+        session.send(fips_set_command(k + 1, fips[k]));
+        session.pause(kWalkPause);
+    }
+    ui().set_busy(false);
+}
+
+}  // namespace kyv

@@ -1,0 +1,87 @@
+#include "keypad/keypaddialog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace kyv {
+
+QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+KeypadDialog::KeypadDialog(QWidget* parent) : FormDialog(parent) {}
+
+KeypadDialog::~KeypadDialog() = default;
+
+bool KeypadDialog::run_script(const std::function<void()>& script) {
+    if (session_.busy()) return false;
+    saved_.clear();
+    for (QWidget* c : controls_) {
+        // The control's own state, not the one it takes from a disabled frame.
+        saved_.emplace_back(c, !c->testAttribute(Qt::WA_ForceDisabled));
+        c->setEnabled(false);
+    }
+    const bool ran = session_.run(script);
+    const auto saved = std::move(saved_);
+    saved_.clear();
+    for (const auto& [c, on] : saved) c->setEnabled(on);
+    if (pending_close_) {
+        const auto action = std::move(pending_close_);
+        pending_close_ = nullptr;
+        action();
+    }
+    return ran;
+}
+
+void KeypadDialog::set_control_enabled(QWidget* control, bool enabled) {
+    for (auto& [c, on] : saved_) {
+        if (c == control) {
+            on = enabled;
+            return;
+        }
+    }
+    control->setEnabled(enabled);
+}
+
+void KeypadDialog::close_after_script(std::function<void()> action) {
+    if (session_.busy()) {
+        pending_close_ = std::move(action);
+        return;
+    }
+    action();
+}
+
+void KeypadDialog::done(int result) {
+    if (unloaded()) return;
+    if (on_close_request) on_close_request();
+    if (session_.busy()) {
+        pending_close_ = [this, result] { done(result); };
+        return;
+    }
+    FormDialog::done(result);
+    if (unloaded()) session_.close();
+}
+
+void KeypadDialog::centre_on_screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QSize size = frameGeometry().size();
+    move(area.left() + (area.width() - size.width()) / 2,
+         area.top() + (area.height() - size.height()) / 2);
+}
+
+void KeypadDialog::showEvent(QShowEvent* e) {
+    if (!centred_ && !e->spontaneous()) {
+        adjustSize();
+        centre_on_screen();
+        centred_ = true;
+    }
+    FormDialog::showEvent(e);
+}
+
+}  // namespace kyv

@@ -1,0 +1,67 @@
+// The modal window of a keypad tool: it owns the window's keypad session
+// (keypad/session.h) and keeps the window whole while a script runs.
+//
+// - `run_script` runs a script on the session (one at a time; on a port that
+//   is not open it says so and runs nothing). Meanwhile the controls named
+//   with `set_script_controls` are disabled; they take their own state again
+//   when it returns. A script that enables or disables such a control meanwhile
+//   does so with `set_control_enabled`, which sets the state it will take.
+// - A close asked for while a script runs (title-bar close, Escape, or a
+//   button that goes through `close_after_script`) is held back until the
+//   script has returned, then carried out. `on_close_request` runs at every
+//   close request, also during a script, so a window can ask its script to
+//   stop early (Easy program sets `abort_flag`).
+// - `on_query_unload` and `on_unload` of the window still run when it really
+//   closes; the session closes its port right after.
+// - The window places itself in the middle of the screen when it is shown
+//   (`centre_on_screen`).
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+#include <vector>
+
+#include "keypad/session.h"
+#include "platform/controls.h"
+
+namespace kyv {
+
+// A push button of a keypad window with its design name; Enter in the
+// window presses none of them.
+QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
+
+class KeypadDialog : public FormDialog {
+    Q_OBJECT
+  public:
+    explicit KeypadDialog(QWidget* parent = nullptr);
+    ~KeypadDialog() override;
+
+    KeypadSession& session() { return session_; }
+    bool script_running() const { return session_.busy(); }
+
+    // Runs at every close request (see above).
+    std::function<void()> on_close_request;
+
+    void done(int result) override;
+
+  protected:
+    void set_script_controls(std::vector<QWidget*> controls) { controls_ = std::move(controls); }
+    bool run_script(const std::function<void()>& script);
+    // Runs `action` now, or once the running script has returned.
+    void close_after_script(std::function<void()> action);
+    void set_control_enabled(QWidget* control, bool enabled);
+    // Left = (screen width - window width) / 2, top likewise.
+    void centre_on_screen();
+
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    KeypadSession session_;
+    std::vector<QWidget*> controls_;
+    // While a script runs: the state each script control takes afterwards.
+    std::vector<std::pair<QWidget*, bool>> saved_;
+    std::function<void()> pending_close_;
+    bool centred_ = false;
+};
+
+}  // namespace kyv

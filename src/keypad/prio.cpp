@@ -1,0 +1,120 @@
+#include "keypad/prio.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "memory/tables.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+PriorityChannels::PriorityChannels(QWidget* parent) : KeypadDialog(parent) {
+    setObjectName(QStringLiteral("prio"));
+    setWindowTitle(QStringLiteral("Priority Channels:"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    build();
+    for (int b = 0; b < 10; ++b) Text1[b]->setText(QString::number(state().priority_channel[b]));
+    session().open(StartBurst::Settings);
+}
+
+PriorityChannels::~PriorityChannels() = default;
+
+void PriorityChannels::build() {
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    auto* grid = new QGridLayout;
+    for (int column = 0; column < 2; ++column) {
+        grid->addWidget(new QLabel(QStringLiteral("Bank:"), this), 0, 2 * column);
+        grid->addWidget(new QLabel(QStringLiteral("Channel:"), this), 0, 2 * column + 1);
+    }
+    for (int b = 0; b < 10; ++b) {
+        const int row = b % 5 + 1, column = 2 * (b / 5);
+        grid->addWidget(new QLabel(QString::number(b + 1), this), row, column);
+        auto* box = named(new TextBox(this), indexed("Text1", b));
+        box->setMaxLength(4);
+        box->setFixedWidth(60);
+        box->setToolTip(QStringLiteral("%1-%2").arg(100 * b + 1).arg(100 * b + 100));
+        box->char_filter = [](int code) { return (code >= '0' && code <= '9') || code == 8; };
+        box->installEventFilter(this);
+        grid->addWidget(box, row, column + 1);
+        Text1[b] = box;
+    }
+    main->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    Command3 = command_button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
+    Command2 = command_button(this, QStringLiteral("Send"), QStringLiteral("Command2"));
+    Command1 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command1"));
+    for (QPushButton* b : {Command3, Command2, Command1}) buttons->addWidget(b);
+    main->addLayout(buttons);
+    connect(Command3, &QPushButton::clicked, this, [this] { read_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { send_clicked(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { close_clicked(); });
+    std::vector<QWidget*> controls{Command3, Command2};
+    controls.insert(controls.end(), Text1.begin(), Text1.end());
+    set_script_controls(controls);
+}
+
+bool PriorityChannels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        for (TextBox* box : Text1) {
+            if (watched == box) {
+                check_priority_boxes();
+                break;
+            }
+        }
+    }
+    return KeypadDialog::eventFilter(watched, event);
+}
+
+PriorityBoxes PriorityChannels::boxes() const {
+    PriorityBoxes out;
+    for (int b = 0; b < 10; ++b) out[b] = Text1[b]->text();
+    return out;
+}
+
+void PriorityChannels::show_boxes(const PriorityBoxes& boxes) {
+    for (int b = 0; b < 10; ++b) Text1[b]->setText(boxes[b]);
+}
+
+void PriorityChannels::check_priority_boxes() {
+    for (int b = 0; b < 10; ++b) Text1[b]->setText(check_priority_box(b, Text1[b]->text()));
+}
+
+void PriorityChannels::read_clicked() {
+    PriorityBoxes values = boxes();
+    run_script([&] {
+        read_priority_channels(session(), values);
+        show_boxes(values);
+    });
+}
+
+void PriorityChannels::send_clicked() {
+    PriorityBoxes values = boxes();
+    run_script([&] {
+        send_priority_channels(session(), values);
+        show_boxes(values);
+    });
+}
+
+void PriorityChannels::close_clicked() {
+    close_after_script([this] {
+        check_priority_boxes();
+        State& s = state();
+        bool changed = false;
+        for (int b = 0; b < 10; ++b) {
+            const i16 channel = text_to_int16(Text1[b]->text());
+            changed = changed || s.priority_channel[b] != channel;
+            s.priority_channel[b] = channel;
+        }
+        // The memory file keeps the priority channels.
+        if (changed) s.datachanged = 1;
+        session().close();
+        unload();
+    });
+}
+
+}  // namespace kyv

@@ -1,0 +1,51 @@
+#include "keypad/prioritychannels.h"
+
+#include "keypad/session.h"
+#include "link/protocol.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+QString check_priority_box(int bank, const QString& text) {
+    const double v = val(text);
+    const int first = 100 * bank + 1;
+    QString box = text;
+    if (v < first || v > first + 99) box = QString::number(first);
+    return QString::number(text_to_int16(box)).rightJustified(3, u'0');
+}
+
+QString priority_command(int bank, const QString& box) {
+    return QStringLiteral("PC ") + bank_letter(bank) + box;
+}
+
+std::optional<QString> priority_from_reply(const QString& reply, int bank) {
+    const QString query = QStringLiteral("PC ") + bank_letter(bank);
+    if (!reply.startsWith(query)) return std::nullopt;
+    const QString channel = reply.mid(4, 3);
+    if (bank == 9 && channel == QLatin1String("000")) return QStringLiteral("1000");
+    return channel;
+}
+
+void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
+    ui().set_busy(true);
+    for (int b = 0; b < 10; ++b) {
+        session.send(QStringLiteral("PC ") + bank_letter(b));
+        session.pause(0.1);
+        if (const auto channel = priority_from_reply(session.take(), b)) boxes[b] = *channel;
+    }
+    ui().set_busy(false);
+}
+
+void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
+    ui().set_busy(true);
+    for (int b = 0; b < 10; ++b) boxes[b] = check_priority_box(b, boxes[b]);
+    for (int b = 0; b < 10; ++b) {
+        session.send(priority_command(b, boxes[b]));
+        session.pause(0.2);
+    }
+    ui().set_busy(false);
+}
+
+}  // namespace kyv

@@ -1,0 +1,34 @@
+// The priority channel of each bank as the priority channels window checks,
+// reads and sends it: bank b (0..9) is named to the scanner by its letter
+// "A".."J" and its priority channel is one of its own channels, 100 x b + 1
+// .. 100 x b + 100. "PC A" asks for bank 1's, "PC A005" sets it to channel 5.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace kyv {
+
+class KeypadSession;
+
+using PriorityBoxes = std::array<QString, 10>;
+
+// A box brought into its bank's range ("0", an empty or non-numeric text and
+// any channel of another bank become the bank's first channel) and into the
+// form "000" ("1" gives "001", "1000" stays "1000").
+QString check_priority_box(int bank, const QString& text);
+// "PC " + the bank's letter + the box's text.
+QString priority_command(int bank, const QString& box);
+// The channel of a reply to "PC " + letter: the three characters behind it
+// when the reply begins with that query; no value otherwise. The scanner
+// writes channel 1000 as "000", which gives "1000" for bank 10.
+std::optional<QString> priority_from_reply(const QString& reply, int bank);
+
+// Read: "PC " + letter for each bank, 0.1 s, the reply; a reply that does not
+// answer the query leaves the box as it was.
+void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
+// Send: the checked boxes, 0.2 s after each.
+void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
+
+}  // namespace kyv

@@ -1,0 +1,36 @@
+#include "keypad/rangeextender.h"
+
+#include "keypad/searchranges.h"
+#include "keypad/session.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/serialport.h"
+
+namespace kyv {
+
+QStringList preset_range_commands(int row) {
+    const auto& p = state().search_presets[row];
+    QStringList commands{QStringLiteral("KEY01"),
+                         QStringLiteral("LL") + limit_field(p[0]) + QStringLiteral(" J"),
+                         QStringLiteral("LU") + limit_field(p[1]) + QStringLiteral(" J"),
+                         QStringLiteral("TA S J ") + p[4],
+                         QStringLiteral("KEY01"),
+                         QStringLiteral("KEY09"),
+                         QStringLiteral("CB J"),
+                         QStringLiteral("RM ") + p[2]};
+    for (const char* step : {"5", "7.5", "10", "12.5", "25", "50", "100"})
+        if (p[3] == QLatin1String(step))
+            commands << QStringLiteral("ST ") + QLatin1String(step) + u'K';
+    return commands;
+}
+
+void load_preset_range(KeypadSession& session, int row) {
+    if (row < 1 || row > 200 || !(val(state().search_presets[row][0]) > 0)) return;
+    session.port().set_rthreshold(0);
+    for (const QString& command : preset_range_commands(row)) {
+        session.key_pause();
+        session.send(command);
+    }
+}
+
+}  // namespace kyv

@@ -1,0 +1,320 @@
+#include "keypad/searchranges.h"
+
+#include "keypad/session.h"
+#include "link/protocol.h"
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/serialport.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+// One step: its code, its text in the step lists and its label in the
+// scanner's step menu.
+struct Step {
+    int code;
+    const char* list_text;
+    const char* menu_label;
+};
+
+constexpr Step k5{1, "5", "5KHz"}, k625{9, "6.25", "6.25KHz"}, k75{2, "7.5", "7.5KHz"},
+    k10{3, "10", "10KHz"}, k125{4, "12.5", "12.5KHz"}, k20{10, "20", "20KHz"},
+    k25{5, "25", "25KHz"}, k50{6, "50", "50KHz"}, k100{7, "100", "100KHz"},
+    kAuto{8, "Auto", "AUTO"};
+
+// The steps of each family's menu in menu order: entry k has the digit and
+// the list position k + 1 (position 10 is keyed as digit 0).
+std::vector<Step> family_steps(StepFamily family) {
+    switch (family) {
+        case StepFamily::Basic:
+            return {k5, k75, k10, k125, k25, k50, k100, kAuto};
+        case StepFamily::X96:
+            return {k5, k625, k75, k10, k125, k25, k50, k100, kAuto};
+        case StepFamily::Ubc33:
+            return {k5, k625, k75, k10, k125, k20, k25, k50, k100, kAuto};
+    }
+    return {};
+}
+
+const char* const kModeLabels[] = {"", "AM", "FM", "WFM", "NFM", "AUTO"};
+
+QString menu_entry(int digit, const char* label) {
+    return (QString::number(digit % 10) + u':' + QLatin1String(label)).leftJustified(16, u' ');
+}
+
+QString no_scanner_on_read() {
+    return QStringLiteral(
+        "No BC250/296/785/796 scanner detected at comport. Check baudrate/comport/ scanner is "
+        "in remote mode");
+}
+
+QString no_scanner_on_send() {
+    return QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport/BC250 is in remote mode");
+}
+
+void report_progress(const RangeScriptView& view, int percent) {
+    if (view.progress) view.progress(percent);
+}
+
+void report_field(const RangeScriptView& view, int row, int field) {
+    if (view.field_read) view.field_read(row, field);
+}
+
+}  // namespace
+
+// ---- lists and the step tables
+
+StepFamily step_family() {
+    const State& s = state();
+    if (s.ubc33 == 1) return StepFamily::Ubc33;
+    if (s.x96 == 1) return StepFamily::X96;
+    return StepFamily::Basic;
+}
+
+QStringList mode_list() {
+    return {QStringLiteral("-"),   QStringLiteral("AM"),  QStringLiteral("FM"),
+            QStringLiteral("WFM"), QStringLiteral("NFM"), QStringLiteral("Auto")};
+}
+
+QStringList step_list(StepFamily family) {
+    QStringList list{QStringLiteral("-")};
+    for (const Step& s : family_steps(family)) list << QLatin1String(s.list_text);
+    list << QStringLiteral(" ");
+    return list;
+}
+
+int step_position(int code, StepFamily family) {
+    const auto steps = family_steps(family);
+    for (std::size_t k = 0; k < steps.size(); ++k)
+        if (steps[k].code == code) return static_cast<int>(k) + 1;
+    return 0;
+}
+
+int step_code_at(int position, StepFamily family) {
+    const auto steps = family_steps(family);
+    if (position < 1 || position > static_cast<int>(steps.size())) return 0;
+    return steps[position - 1].code;
+}
+
+// ---- display texts
+
+QString chosen_entry(const QString& entry) {
+    return u'[' + entry + QStringLiteral("][*****");
+}
+
+QString mode_entry(int code) {
+    if (code < 1 || code > 5) return {};
+    return menu_entry(code, kModeLabels[code]);
+}
+
+QString step_entry(int code, StepFamily family) {
+    const int position = step_position(code, family);
+    if (position == 0) return {};
+    return menu_entry(position, family_steps(family)[position - 1].menu_label);
+}
+
+int mode_from_display(const QString& display, int current) {
+    int code = current;
+    for (int m = 1; m <= 5; ++m)
+        if (display.contains(chosen_entry(mode_entry(m)))) code = m;
+    return code;
+}
+
+int step_from_display(const QString& display, int current) {
+    const State& s = state();
+    int code = current;
+    const auto test = [&](StepFamily family) {
+        for (const Step& step : family_steps(family))
+            if (display.contains(chosen_entry(step_entry(step.code, family)))) code = step.code;
+    };
+    if (s.x96 == 0) test(StepFamily::Basic);
+    if (s.x96 == 1) test(StepFamily::X96);
+    if (s.ubc33 == 1) test(StepFamily::Ubc33);
+    return code;
+}
+
+std::optional<QString> tag_from_display(const QString& display) {
+    const qsizetype at = display.indexOf(QLatin1String("LCD3 ["));
+    if (at < 0) return std::nullopt;
+    QString tag = display.mid(at + 6, 16);
+    while (tag.endsWith(u' ')) tag.chop(1);
+    return tag;
+}
+
+// ---- commands and replies
+
+int search_bank_digit(int row) {
+    return row == 9 ? 0 : row + 1;
+}
+
+QString limit_field(const QString& fixed) {
+    return fixed.left(4) + fixed.mid(5, 4);
+}
+
+QString limit_command(const char* command, const QString& fixed, int row) {
+    return QLatin1String(command) + limit_field(fixed) + u' ' + bank_letter(row);
+}
+
+std::optional<QString> limit_from_reply(const QString& reply, const char* marker) {
+    const qsizetype at = reply.indexOf(QLatin1String(marker));
+    if (at < 0) return std::nullopt;
+    return reply.mid(at + 2, 4) + u'.' + reply.mid(at + 6, 4);
+}
+
+// ---- checks
+
+QString clamp_limit(const QString& text) {
+    const double v = val(text);
+    const double mhz = whole(v);
+    if (mhz < 25 && v != 0) return QStringLiteral("25");
+    if (mhz > 1300) return QStringLiteral("1300");
+    if (mhz > 512 && mhz < 806) return QStringLiteral("512");
+    if (mhz > 960 && mhz < 1240) return QStringLiteral("956");
+    return text;
+}
+
+CheckedRange check_range(const RangeEntry& entry, StepFamily family) {
+    QString lower = plain_number(val(entry.lower));
+    QString upper = plain_number(val(entry.upper));
+    if (val(lower) == 0) upper = QStringLiteral("0");
+    if (val(upper) == 0) lower = QStringLiteral("0");
+    lower = clamp_limit(lower);
+    upper = clamp_limit(upper);
+    CheckedRange out;
+    out.range[rng::kLower] = pad_freq(lower, 9, 5);
+    out.range[rng::kUpper] = pad_freq(upper, 9, 5);
+    out.lower_box = out.range[rng::kLower];
+    out.upper_box = out.range[rng::kUpper];
+    out.range[rng::kMode] = QString::number(std::max(entry.mode_position, 0));
+    out.range[rng::kStep] = QString::number(step_code_at(entry.step_position, family));
+    out.range[rng::kTag] = entry.tag.left(16);
+    return out;
+}
+
+QString preset_entry(int row) {
+    const auto& p = state().search_presets[row];
+    if (!(val(p[0]) > 0)) return {};
+    return p[0] + QStringLiteral(" - ") + p[1] + QStringLiteral(" - ") + p[4];
+}
+
+// ---- reading and sending
+
+QString read_search_item(KeypadSession& session, int row, int item) {
+    session.port().set_rthreshold(0);
+    for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
+                               digit_key_command(search_bank_digit(row))}) {
+        session.send(key);
+        session.key_pause();
+    }
+    session.send(digit_key_command(item));
+    session.pause(0.3);
+    session.drop();
+    const QString display = session.read_display(0.2);
+    session.leave();
+    state().comm_input.clear();
+    return display;
+}
+
+void write_search_item(KeypadSession& session, int row, int item, int value) {
+    for (const QString& key :
+         {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
+          digit_key_command(search_bank_digit(row)), digit_key_command(item)}) {
+        session.send(key);
+        session.pause(0.2);
+    }
+    session.send(digit_key_command(value == 10 ? 0 : value));
+    session.leave();
+    state().comm_input.clear();
+}
+
+bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
+                        const RangeScriptView& view) {
+    if (session.identify() == 0) {
+        msgbox(no_scanner_on_read());
+        return false;
+    }
+    if (view.identified) view.identified();
+    ui().set_busy(true);
+    session.drop();
+    const auto limits = [&](const char* command, const char* marker, int field, int first) {
+        for (int r = 0; r < 10; ++r) {
+            report_progress(view, first + r);
+            session.send(QLatin1String(command) + u' ' + bank_letter(r));
+            session.pause(0.2);
+            if (const auto limit = limit_from_reply(session.take(), marker)) {
+                table[r][field] = *limit;
+                report_field(view, r, field);
+            }
+            state().comm_input.clear();
+        }
+    };
+    limits("LL", "LL", rng::kLower, 0);
+    limits("LU", "LU", rng::kUpper, 11);
+    for (int r = 0; r < 10; ++r) {
+        report_progress(view, 20 + 8 * r);
+        if (const auto tag = tag_from_display(read_search_item(session, r, kSearchItemTag))) {
+            table[r][rng::kTag] = *tag;
+            report_field(view, r, rng::kTag);
+        }
+        const int mode = mode_from_display(read_search_item(session, r, kSearchItemMode),
+                                           text_to_int16(table[r][rng::kMode]));
+        table[r][rng::kMode] = QString::number(mode);
+        report_field(view, r, rng::kMode);
+        const int step = step_from_display(read_search_item(session, r, kSearchItemStep),
+                                           text_to_int16(table[r][rng::kStep]));
+        table[r][rng::kStep] = QString::number(step);
+        report_field(view, r, rng::kStep);
+    }
+    report_progress(view, 0);
+    ui().set_busy(false);
+    return true;
+}
+
+bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
+                        const RangeScriptView& view) {
+    if (cfg().option7 != 1) {
+        if (session.identify() == 0) {
+            msgbox(no_scanner_on_send());
+            return false;
+        }
+        if (view.identified) view.identified();
+    }
+    ui().set_busy(true);
+    const auto each_row = [&](int first, int step, const std::function<QString(int)>& command) {
+        for (int r = 0; r < 10; ++r) {
+            report_progress(view, first + step * r);
+            session.send(command(r));
+            session.pause(0.1);
+            session.drop();
+        }
+    };
+    const auto lower = [&](int r) { return limit_command("LL", table[r][rng::kLower], r); };
+    const auto upper = [&](int r) { return limit_command("LU", table[r][rng::kUpper], r); };
+    each_row(0, 1, lower);
+    each_row(11, 1, upper);
+    each_row(21, 1, [&](int r) {
+        return QStringLiteral("TA S ") + bank_letter(r) + u' ' + table[r][rng::kTag];
+    });
+    const StepFamily family = step_family();
+    for (int r = 0; r < 10; ++r) {
+        report_progress(view, 41 + r);
+        if (!(val(table[r][rng::kLower]) > 0)) continue;
+        const int mode = text_to_int16(table[r][rng::kMode]);
+        if (mode >= 1) write_search_item(session, r, kSearchItemMode, mode);
+        // A step the scanner's menu lacks (a code kept from another model)
+        // is not keyed: its digit would choose another step.
+        const int position = step_position(text_to_int16(table[r][rng::kStep]), family);
+        if (position >= 1) write_search_item(session, r, kSearchItemStep, position);
+    }
+    each_row(50, 3, lower);
+    each_row(73, 3, upper);
+    report_progress(view, 0);
+    ui().set_busy(false);
+    return true;
+}
+
+}  // namespace kyv

@@ -1,0 +1,156 @@
+// The ten search ranges (search banks A..J) as the search range editor keeps,
+// checks, reads and sends them.
+//
+// A range is five texts: 0 lower limit and 1 upper limit (MHz), 2 mode code
+// (0 none, 1 AM, 2 FM, 3 WFM, 4 NFM, 5 Auto), 3 step code (0 none, 1 5 kHz,
+// 2 7.5, 3 10, 4 12.5, 5 25, 6 50, 7 100, 8 Auto, 9 6.25, 10 20 kHz) and
+// 4 tag. The codes are the same for every model; the step lists and the
+// scanner's step menu number the steps by model family, and a step's list
+// position is its digit in that family's menu.
+//
+// The limits travel as direct commands ("LL", "LU", eight digits: the limit in
+// MHz times 10 000), the tag is sent with "TA S" but read from the display,
+// mode and step are read and set by walking the scanner's search-bank menu:
+// "KEY09H" (held), the bank digit (1..9, 0 for bank J), the item digit
+// (2 step, 3 mode, 4 tag).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace kyv {
+
+class KeypadSession;
+
+using SearchRange = std::array<QString, 5>;
+using SearchRangeTable = std::array<SearchRange, 10>;
+
+namespace rng {
+inline constexpr int kLower = 0;
+inline constexpr int kUpper = 1;
+inline constexpr int kMode = 2;
+inline constexpr int kStep = 3;
+inline constexpr int kTag = 4;
+}  // namespace rng
+
+// Items of a search bank's menu.
+inline constexpr int kSearchItemStep = 2;
+inline constexpr int kSearchItemMode = 3;
+inline constexpr int kSearchItemTag = 4;
+
+// ---- lists and the step tables
+
+// The step menus: BC250D and BC785D; BC296D and BC796D; UBC3300.
+enum class StepFamily { Basic, X96, Ubc33 };
+// The family of the model flags in use: UBC3300 when `ubc33` is 1, else the
+// BC296D menu when `x96` is 1, else the basic one.
+StepFamily step_family();
+
+// "-", "AM", "FM", "WFM", "NFM", "Auto": a mode's list position is its code.
+QStringList mode_list();
+// "-", "5", ("6.25"), "7.5", "10", "12.5", ("20"), "25", "50", "100", "Auto",
+// " ": "6.25" for the BC296D and UBC3300 menus, "20" for the UBC3300.
+QStringList step_list(StepFamily family);
+// The list position of a step code; 0 ("-") for code 0 and for a code the
+// family's list lacks.
+int step_position(int code, StepFamily family);
+// The step code at a list position; 0 for "-", the closing blank entry and
+// positions outside the list.
+int step_code_at(int position, StepFamily family);
+
+// ---- display texts of the search-bank menu
+
+// The mode the display text shows as chosen ("[2:FM            ][*****"),
+// else `current`. Each of the five texts that the display holds sets the
+// code, in table order.
+int mode_from_display(const QString& display, int current);
+// The step, tested against the family's menu texts (the UBC3300 after the
+// BC296D texts), else `current`.
+int step_from_display(const QString& display, int current);
+// The chosen entry text of a menu ("[" + 16 characters + "][*****"): the
+// text the mode and step reads look for.
+QString chosen_entry(const QString& entry);
+// The 16 display characters of the mode and step entries, in code order
+// (index 0 unused); `family` decides the digits of the step entries.
+QString mode_entry(int code);
+QString step_entry(int code, StepFamily family);
+// The tag of a tag display (line 3 with trailing blanks removed), or no
+// value when the text holds no "LCD3 [".
+std::optional<QString> tag_from_display(const QString& display);
+
+// ---- commands and replies
+
+// "A".."J" and the bank digit of menu walks: "1".."9", "0" for row 9.
+int search_bank_digit(int row);
+// The limit field of a command: the four digits before the point and the
+// first four behind it, from the fixed form ("0145.50000" gives "01455000").
+QString limit_field(const QString& fixed);
+// "LL" + the limit field + " " + the bank letter (the same with "LU").
+QString limit_command(const char* command, const QString& fixed, int row);
+// The limit of an "LL" or "LU" reply: the 4 characters behind the marker,
+// ".", and the 4 after them (LL01455000 gives 0145.5000); no value when the
+// reply lacks the marker.
+std::optional<QString> limit_from_reply(const QString& reply, const char* marker);
+
+// ---- checks
+
+// The entries of one row of the editor.
+struct RangeEntry {
+    QString lower, upper, tag;
+    int mode_position = 0;
+    int step_position = 0;
+};
+// What the checks leave of a row: the range (limits in fixed form, four
+// digits, a point and five decimals) and the texts its boxes show.
+struct CheckedRange {
+    SearchRange range;
+    QString lower_box, upper_box;
+};
+// A limit clamped to the scanner's search coverage, by its whole-MHz part:
+// below 25 (not 0) gives 25, above 1300 gives 1300, 513..805 gives 512,
+// 961..1239 gives 956.
+QString clamp_limit(const QString& text);
+// The checks of one row: each limit as the shortest text of its number (0
+// for a text that is no number); a row keeps limits only when neither is 0;
+// the clamps; the fixed form; the mode code is the mode list's position, the
+// step code that of the family's list entry; the tag is cut to 16
+// characters.
+CheckedRange check_range(const RangeEntry& entry, StepFamily family);
+
+// The entry of the preset pick lists for preset row `row` of
+// `search_presets`: start + " - " + end + " - " + tag; empty when the row is
+// not in use (its start not above 0).
+QString preset_entry(int row);
+
+// ---- reading and sending over a keypad session
+
+// The window's side of a read or a send.
+struct RangeScriptView {
+    // 0..100 (0 at the end).
+    std::function<void(int percent)> progress;
+    // Field `field` of row `row` was read: the window shows it.
+    std::function<void(int row, int field)> field_read;
+    // A scanner answered the identification (the model flags follow it).
+    std::function<void()> identified;
+};
+
+// The menu walk that reads item `item` of the search bank of row `row`; the
+// display text (at most 180 characters from "LCD1 [", "" when none).
+QString read_search_item(KeypadSession& session, int row, int item);
+// The walk that keys value digit `value` into item `item` (10 keys "0").
+void write_search_item(KeypadSession& session, int row, int item, int value);
+
+// Read: identification, the limits, then tag, mode and step of each bank
+// into `table`. False (after the message) when no scanner answered.
+bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
+                        const RangeScriptView& view);
+// Send: identification (unless `option7` is 1), the limits, the tags, the
+// mode and step walks of the banks in use, the limits again. False (after the
+// message) when no scanner answered.
+bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
+                        const RangeScriptView& view);
+
+}  // namespace kyv

@@ -1,0 +1,107 @@
+#include "keypad/sextend.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "keypad/rangeextender.h"
+#include "memory/datafiles.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/twips.h"
+
+namespace kyv {
+
+namespace {
+
+struct Key {
+    const char* caption;
+    const char* command;
+    bool shown;
+};
+const Key kKeys[] = {{"SRCH", "KEY09", true},    {"HOLD", "KEY07", true},
+                     {"LockOut", "KEY06", true}, {"Clear All Lockout", "KEY06H", true},
+                     {"UP", "KEY07H", false},    {"DOWN", "KEY08H", false}};
+
+}  // namespace
+
+SearchExtender::SearchExtender(QWidget* parent) : KeypadDialog(parent) {
+    setObjectName(QStringLiteral("sextend"));
+    setWindowTitle(QStringLiteral("Search Range Extender"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    build();
+    session().open(StartBurst::Keys01);
+    load_searchtxt();
+    fill_grid();
+}
+
+SearchExtender::~SearchExtender() = default;
+
+void SearchExtender::build() {
+    auto* main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    sgrid = new FlexGrid(this);
+    sgrid->setObjectName(QStringLiteral("sgrid"));
+    sgrid->set_rows(201);
+    sgrid->set_cols(6);
+    const int widths[] = {500, 1000, 1000, 500, 500, 2500};
+    int total = 0;
+    for (int c = 0; c < 6; ++c) {
+        sgrid->set_col_width(c, widths[c]);
+        total += widths[c];
+    }
+    sgrid->setFixedSize(twips_to_px(total + 400), twips_to_px(3600));
+    for (int r = 1; r <= 200; ++r) sgrid->set_text_matrix(r, 0, QString::number(r));
+    const char* const headings[] = {"Start", "End", "Mode", "Step", "Tag"};
+    for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(0, c + 1, QLatin1String(headings[c]));
+    sgrid->on_dbl_click = [this] { grid_double_clicked(); };
+    main->addWidget(sgrid);
+
+    auto* hint = new QLabel(QStringLiteral("Use double click to select search range. Bank 10 is "
+                                           "used for extended search. Extended Search ranges are "
+                                           "stored in search.txt file."),
+                            this);
+    hint->setObjectName(QStringLiteral("Label1"));
+    hint->setWordWrap(true);
+    main->addWidget(hint);
+
+    auto* frame = new QGroupBox(QStringLiteral("Scanner Controls:"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* row = new QHBoxLayout(frame);
+    std::vector<QWidget*> controls;
+    for (int k = 0; k < 6; ++k) {
+        QPushButton* b = command_button(frame, QLatin1String(kKeys[k].caption),
+                                        QStringLiteral("Command%1").arg(k + 1));
+        if (!kKeys[k].shown) b->hide();
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, k] { key_clicked(k); });
+        keys[k] = b;
+        controls.push_back(b);
+    }
+    main->addWidget(frame);
+    // No key press in the middle of a range being loaded.
+    set_script_controls(controls);
+}
+
+void SearchExtender::fill_grid() {
+    const State& s = state();
+    for (int r = 1; r <= 200; ++r) {
+        if (!(val(s.search_presets[r][0]) > 0)) continue;
+        for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(r, c + 1, s.search_presets[r][c]);
+    }
+}
+
+void SearchExtender::grid_double_clicked() {
+    const int row = sgrid->row();
+    // A blank row holds no range to load.
+    if (row < 1 || row > 200 || !(val(state().search_presets[row][0]) > 0)) return;
+    run_script([&] { load_preset_range(session(), row); });
+}
+
+void SearchExtender::key_clicked(int k) {
+    run_script([&] { session().send(QLatin1String(kKeys[k].command)); });
+}
+
+}  // namespace kyv

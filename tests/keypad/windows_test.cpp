@@ -1,0 +1,287 @@
+// The keypad windows on the in-process port: opening from the menu commands,
+// a port they cannot have, their lists, checks and key filters.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "keypad/bc780set.h"
+#include "keypad/easyprog.h"
+#include "keypad/keypad_fixture.h"
+#include "keypad/keypadcommands.h"
+#include "keypad/prio.h"
+#include "keypad/sevent.h"
+#include "keypad/sextend.h"
+#include "link/protocol.h"
+#include "memory/tables.h"
+#include "support/fake_serial_port.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int key = c == u'\r' ? Qt::Key_Return : c == u'\b' ? Qt::Key_Backspace : c.unicode();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+class KeypadWindows : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        test::keypad_settings(2);
+    }
+    test::FakeSerialPort& port() { return *ports_.ports.back(); }
+    test::FakePortFactory ports_;
+};
+
+TEST_F(KeypadWindows, MenuCommandsShowEachWindowModally) {
+    struct Case {
+        void (*command)(QWidget*);
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {show_range_editor, "sevent", "Search Events:"},
+        {show_general_parameters, "bc780set", "BC250/296 General Parameters:"},
+        {show_priority_channels, "prio", "Priority Channels:"},
+        {show_easy_program, "easyprog", "Easy Program:"},
+        {show_search_extender, "sextend", "Search Range Extender"},
+    };
+    for (const auto& c : cases) {
+        bool shown = false;
+        ui_.expect_modal(QLatin1String(c.name), [&](QDialog& d) {
+            shown = true;
+            EXPECT_EQ(d.windowTitle(), QLatin1String(c.title));
+            EXPECT_TRUE(port().is_open()) << c.name;
+            return 0;  // closed from the title bar
+        });
+        c.command(nullptr);
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_TRUE(ports_.ports.empty()) << c.name;  // the port went with the window
+    }
+}
+
+// A port held elsewhere (the control panel, another program): the window
+// says so when it opens and again at each script, and sends nothing.
+TEST_F(KeypadWindows, APortHeldElsewhereIsReportedAndNothingIsSent) {
+    ports_.setup = [](test::FakeSerialPort& p) { p.fail_open(comerr::kDeviceUnavailable); };
+    const QString held = port_unavailable_message();
+    const auto twice = [&] { ui_.expect_message(held).expect_message(held); };
+
+    twice();
+    {
+        SearchEvents w;
+        w.Command3->click();
+        EXPECT_TRUE(w.Command3->isEnabled());
+    }
+    twice();
+    {
+        GeneralParameters w;
+        w.Command2->click();
+        w.Text1->setText(QStringLiteral("RESET"));
+        ui_.expect_message(QStringLiteral("WARNING"), Answer::Yes).expect_message(held);
+        w.Command4->click();
+    }
+    twice();
+    {
+        PriorityChannels w;
+        w.Command2->click();
+        w.Command1->click();  // Close still stores the boxes
+        EXPECT_TRUE(w.unloaded());
+    }
+    twice();
+    {
+        EasyProgram w;
+        w.Check1[4]->setChecked(true);
+        w.Combo1[4]->set_list_index(1);
+        w.Command5->click();
+        EXPECT_EQ(w.Label2->caption(), QStringLiteral("-"));
+    }
+    write_program_file(QStringLiteral("SEARCH.TXT"), "a\r\nb\r\nc\r\n118,137,AM,25,Air\r\n");
+    twice();
+    {
+        SearchExtender w;
+        w.sgrid->set_row(1);
+        w.grid_double_clicked();
+    }
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().priority_channel[1], 101);
+}
+
+TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
+    write_program_file(QStringLiteral("SEARCH.TXT"),
+                       "h1\r\nh2\r\nh3\r\n"
+                       "118,136.975,AM,25,Air\r\n"
+                       "0,0,FM,5,never shown\r\n"
+                       "88,108,WFM,12.5,A TAG OF TWENTY CHAR\r\n");
+    State& s = state();
+    s.ubc33 = 1;
+    s.x96 = 1;
+    s.sd_table[0] = {"0145.50000", "0146.00000", "4", "10", "2M", "extra"};
+    s.sd_table[1] = {"0118.00000", "0137.00000", "1", "5", "AIR"};
+    {
+        SearchEvents w;
+        EXPECT_FALSE(w.Apply->isEnabled());
+        EXPECT_EQ(w.Combo2[0]->currentText(), QStringLiteral("20"));
+        EXPECT_EQ(w.Combo2[1]->currentText(), QStringLiteral("25"));
+        EXPECT_EQ(w.Combo1[0]->currentText(), QStringLiteral("NFM"));
+        EXPECT_EQ(w.Combo2[2]->currentText(), QStringLiteral("-"));
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("0145.50000"));
+        ASSERT_EQ(w.Combo3[4]->count(), 2);
+        EXPECT_EQ(w.Combo3[4]->itemText(0), QStringLiteral("0118.0000 - 0136.9750 - Air"));
+        EXPECT_EQ(w.Combo3[4]->list_index(), -1);
+
+        // A preset pick fills the row.
+        w.Combo3[4]->set_list_index(1);
+        EXPECT_EQ(w.Text1[4]->text(), QStringLiteral("0088.0000"));
+        EXPECT_EQ(w.Text2[4]->text(), QStringLiteral("0108.0000"));
+        EXPECT_EQ(w.Text3[4]->text(), QStringLiteral("A TAG OF TWENTY "));
+        EXPECT_EQ(w.Combo1[4]->currentText(), QStringLiteral("WFM"));
+        EXPECT_EQ(w.Combo2[4]->currentText(), QStringLiteral("12.5"));
+        EXPECT_TRUE(w.Apply->isEnabled());
+
+        // Clear, then Cancel: nothing stored.
+        w.Command6->click();
+        EXPECT_EQ(w.Text1[0]->text(), QString());
+        EXPECT_EQ(w.Combo2[0]->currentText(), QStringLiteral("-"));
+        w.Command2->click();
+        EXPECT_TRUE(w.unloaded());
+    }
+    EXPECT_EQ(s.sd_table[0][3], QStringLiteral("10"));
+    EXPECT_EQ(s.datachanged, 0);
+
+    // On a BC296D "7.5" is stored as code 2 and shown again at position 3.
+    s.ubc33 = 0;
+    {
+        SearchEvents w;
+        w.Text1[3]->setText(QStringLiteral("20"));
+        w.Text2[3]->setText(QStringLiteral("30"));
+        w.Combo2[3]->set_list_index(w.Combo2[3]->findText(QStringLiteral("7.5")));
+        w.Apply->click();
+        EXPECT_FALSE(w.Apply->isEnabled());
+        EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("0025.00000"));
+        w.Command1->click();
+    }
+    EXPECT_EQ(s.sd_table[3][0], QStringLiteral("0025.00000"));
+    EXPECT_EQ(s.sd_table[3][1], QStringLiteral("0030.00000"));
+    EXPECT_EQ(s.sd_table[3][3], QStringLiteral("2"));
+    EXPECT_EQ(s.sd_table[0][5], QStringLiteral("extra"));  // other fields untouched
+    EXPECT_EQ(s.memdata[kEdgeBank][3][1], QStringLiteral("0025.00000"));
+    EXPECT_EQ(s.datachanged, 1);
+    {
+        SearchEvents w;
+        EXPECT_EQ(w.Combo2[3]->list_index(), 3);
+        EXPECT_EQ(w.Combo2[3]->currentText(), QStringLiteral("7.5"));
+    }
+}
+
+TEST_F(KeypadWindows, KeyFilters) {
+    {
+        SearchEvents w;
+        type(w.Text1[0], QStringLiteral("1a4-5.x\r6"));
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("14-5.6"));
+        type(w.Text1[0], QStringLiteral("789012"));
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("14-5.6789"));  // typing stops at 9
+        type(w.Text1[0], QStringLiteral("\b"));
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("14-5.678"));
+        type(w.Text3[0], QStringLiteral("Say \"hi\"\x7f~!"));
+        EXPECT_EQ(w.Text3[0]->text(), QStringLiteral("Say hi~!"));
+    }
+    {
+        GeneralParameters w;
+        type(w.Text2[0], QStringLiteral("12a-3.4567"));
+        EXPECT_EQ(w.Text2[0]->text(), QStringLiteral("123456"));
+        type(w.Text1, QStringLiteral("RES\rET"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("RESET"));
+        EXPECT_FALSE(w.Combo1[12]->isEnabled());
+    }
+    {
+        PriorityChannels w;
+        w.Text1[0]->clear();
+        type(w.Text1[0], QStringLiteral("9x9.-12"));
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("9912"));
+    }
+}
+
+TEST_F(KeypadWindows, PriorityBoxesComeIntoRange) {
+    PriorityChannels w;
+    struct Case {
+        int box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{2, "150", "201"}, {2, "250", "250"}, {2, "7", "201"},   {9, "1000", "1000"},
+                 {0, "", "001"},    {0, "100", "100"}, {9, "900", "901"}, {5, "0", "501"}};
+    for (const auto& c : cases) {
+        w.Text1[c.box]->setText(QLatin1String(c.typed));
+        // Giving the focus to any box corrects them all.
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(w.Text1[(c.box + 3) % 10], &focus);
+        EXPECT_EQ(w.Text1[c.box]->text(), QLatin1String(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(KeypadWindows, EasyProgramRanges) {
+    state().abort_flag = 1;
+    EasyProgram w;
+    EXPECT_EQ(state().abort_flag, 0);
+    EXPECT_TRUE(w.Option1[1]->value());
+    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("100"));
+    for (int row = 0; row < kEasyRows; ++row) {
+        EXPECT_FALSE(w.Check1[row]->isChecked());
+        EXPECT_EQ(w.Combo1[row]->list_index(), -1);
+    }
+    w.Option1[0]->set_value(true);
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("1000"));
+    w.Combo2->set_list_index(2);
+    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("201"));
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("300"));
+    w.Option1[1]->set_value(true);
+    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("201"));
+
+    w.Check1[4]->setChecked(true);
+    w.Combo1[4]->set_list_index(1);
+    port().written.clear();
+    struct Case {
+        const char* start;
+        const char* end;
+    } refused[] = {{"0", "10"}, {"", "10"}, {"1", "1001"}, {"200", "150"}, {"x", "5"}};
+    for (const auto& c : refused) {
+        w.Text1[0]->setText(QLatin1String(c.start));
+        w.Text1[1]->setText(QLatin1String(c.end));
+        w.Command5->click();
+        EXPECT_TRUE(w.Command5->isEnabled());
+        EXPECT_TRUE(w.Command1->isEnabled());
+    }
+    EXPECT_TRUE(port().written.isEmpty());
+    EXPECT_TRUE(ui_.prompts.empty());
+    w.Command1->click();
+    EXPECT_TRUE(w.unloaded());
+    EXPECT_EQ(state().abort_flag, 1);
+}
+
+TEST_F(KeypadWindows, GeneralParametersSendWithoutChoices) {
+    GeneralParameters w;
+    port().written.clear();
+    w.Text2[3]->setText(QStringLiteral("42"));
+    w.Command2->click();
+    QByteArray want = "KEY07\r\n";
+    for (int k = 1; k <= 15; ++k)
+        want += "FP " + QByteArray::number(k).rightJustified(2, '0') + (k == 4 ? " 000042" : " 0") +
+                "\r\n";
+    EXPECT_EQ(port().written, want);
+    // Clear all empties the boxes, not the table; Store then empties it.
+    state().fips_table[0] = QStringLiteral("123456");
+    w.Command6->click();
+    EXPECT_EQ(w.Text2[3]->text(), QString());
+    EXPECT_EQ(state().fips_table[0], QStringLiteral("123456"));
+    w.Command5->click();
+    EXPECT_EQ(state().fips_table[0], QString());
+    EXPECT_EQ(state().datachanged, 1);
+}
+
+}  // namespace
+}  // namespace kyv
