@@ -19,10 +19,11 @@
 // EDACS ID format one scroll. Item "3", then list digit, ".", entry digit,
 // ENTER and "3" open the record choice of one trunk ID.
 //
-// A setting's screen: line 1 the title, the choices as "n:TEXT" below it, the
-// chosen one with all attributes "*". Two choices stand on lines 3 and 4,
-// three on lines 2..4; of eight the chosen one stands on line 3 between its
-// neighbours.
+// A setting's screen (the menu screens of sim/menus.h): line 1 the title,
+// the choices as "n:TEXT" below it, the chosen one with all attributes "*".
+// Two choices stand on lines 3 and 4, three on lines 2..4; of eight the
+// chosen one stands on line 3 between its neighbours. A digit keyed on the
+// screen chooses.
 //
 // ENTER from the bank menu of a UHF or VHF bank walks the band plan screens:
 // three set-up screens, then per base configuration its base frequency
@@ -30,6 +31,7 @@
 // closing screen; a configuration whose base frequency is 0 shows no step
 // and offset screens.
 #include "sim/commands.h"
+#include "sim/menus.h"
 #include "sim/scanner.h"
 #include "sim/trunkstate.h"
 
@@ -185,36 +187,37 @@ void not_available(Scanner& s) {
     show_lines(s, "NOT AVAILABLE", {});
 }
 
-bool is_digit_step(const QByteArray& step) {
-    return step.size() == 1 && step[0] >= '0' && step[0] <= '9';
+int bank_of_digit(int digit) {
+    return digit == 0 ? 9 : digit - 1;
 }
 
-int index_of_digit(const QByteArray& step) {
-    const int d = step[0] - '0';
-    return d == 0 ? 9 : d - 1;
+TrunkBankSettings& settings_of(Scanner& s, int bank) {
+    return s.feature_state<TrunkMemory>().banks[bank].settings;
 }
 
-// A setting's screen; `value` (a keyed step, or empty) chooses first.
-void setting_screen(Scanner& s, TrunkBankSettings& t, Setting setting, const QByteArray& value) {
-    if (setting == Setting::None) return not_available(s);
-    if (is_digit_step(value)) choose(s, t, setting, value[0] - '0');
-    show_choices(s, choices_of(s, t, setting));
+// A setting's screen: `setting_at` finds the setting from the walk's digits.
+void add_setting_screen(QList<QByteArray> pattern,
+                        std::function<Setting(const Scanner&, const MenuArgs&)> setting_at,
+                        std::function<bool(const Scanner&)> applies = {}) {
+    MenuScreen screen;
+    screen.pattern = std::move(pattern);
+    screen.applies = std::move(applies);
+    screen.draw = [setting_at](Scanner& s, const MenuArgs& a) {
+        const Setting setting = setting_at(s, a);
+        if (setting == Setting::None) return not_available(s);
+        show_choices(s, choices_of(s, settings_of(s, bank_of_digit(a[0])), setting));
+    };
+    screen.choose = [setting_at](Scanner& s, const MenuArgs& a, int digit) {
+        const Setting setting = setting_at(s, a);
+        if (setting != Setting::None) choose(s, settings_of(s, bank_of_digit(a[0])), setting, digit);
+    };
+    add_menu_screen(std::move(screen));
 }
 
-// The record choice of one trunk ID: steps "3", list digit, ".", entry
-// digit, ENTER, "3" after the bank digit.
-void record_screen(Scanner& s, int bank, const QList<QByteArray>& rest) {
-    if (rest.size() < 6 || !is_digit_step(rest[1]) || rest[2] != "DOT" || !is_digit_step(rest[3]) ||
-        rest[4] != "E" || rest[5] != "3")
-        return show_lines(s, "TRUNK ID", {});
-    TrunkEntry& e = s.feature_state<TrunkMemory>()
-                        .banks[bank]
-                        .entries[index_of_digit(rest[1])][rest[3][0] - '0'];
-    if (rest.size() > 6 && is_digit_step(rest[6])) {
-        const int v = rest[6][0] - '0';
-        if (v == 1 || v == 2) e.record = v == 1;
-    }
-    show_choices(s, Choices{"RECORD", {"ON", "OFF"}, e.record ? 1 : 2});
+// The record choice of one trunk ID: "3", list digit, ".", entry digit,
+// ENTER, "3" after the bank digit.
+TrunkEntry& record_entry(Scanner& s, const MenuArgs& a) {
+    return s.feature_state<TrunkMemory>().banks[bank_of_digit(a[0])].entries[bank_of_digit(a[1])][a[2]];
 }
 
 QByteArray freq_text(const QByteArray& digits) {
@@ -244,42 +247,60 @@ void band_plan_screen(Scanner& s, int bank, int enters) {
     show_lines(s, screens[enters - 1].first, {screens[enters - 1].second});
 }
 
-// Draws the screen of the walk so far, and takes a value keyed in.
-void follow(Scanner& s, const Key&) {
-    const MenuState& m = s.menu;
-    if (m.kind != MenuState::Kind::Main) return;
-    const QList<QByteArray>& p = m.path;
-    if (p.size() < 3 || p[0] != "2" || p[1] != "2" || !is_digit_step(p[2])) return;
-    const int bank = index_of_digit(p[2]);
-    const int type = s.trunk_types[bank];
-    TrunkBankSettings& t = s.feature_state<TrunkMemory>().banks[bank].settings;
-    const QList<QByteArray> rest = p.mid(3);
-    if (rest.isEmpty())
-        return show_lines(s, "BANK " + QByteArray::number(bank + 1), {"TRUNK SETTINGS"});
-    if (is_digit_step(rest[0])) {
-        const int digit = rest[0][0] - '0';
-        if (s.family_785() && digit == 3) return record_screen(s, bank, rest);
-        return setting_screen(s, t, item_setting(s, type, digit), rest.value(1));
+constexpr int kMostEnters = 20;
+
+void add_trunk_screens() {
+    MenuScreen bank;
+    bank.pattern = {"2", "2", "#"};
+    bank.draw = [](Scanner& s, const MenuArgs& a) {
+        show_lines(s, "BANK " + QByteArray::number(bank_of_digit(a[0]) + 1), {"TRUNK SETTINGS"});
+    };
+    add_menu_screen(bank);
+
+    for (int digit : {0, 4, 5, 7, 8, 9}) {
+        add_setting_screen({"2", "2", "#", QByteArray::number(digit)},
+                           [](const Scanner& s, const MenuArgs& a) {
+                               return item_setting(s, s.trunk_types[bank_of_digit(a[0])], a[1]);
+                           });
     }
-    if (rest[0] == "E") {
-        for (const QByteArray& step : rest)
-            if (step != "E") return not_available(s);
-        return band_plan_screen(s, bank, rest.size());
+    for (int scrolls = 1; scrolls <= 2; ++scrolls) {
+        QList<QByteArray> pattern = {"2", "2", "#"};
+        for (int i = 0; i < scrolls; ++i) pattern << "UP";
+        pattern << "E";
+        add_setting_screen(
+            pattern,
+            [scrolls](const Scanner& s, const MenuArgs& a) {
+                return scrolled_setting(s.trunk_types[bank_of_digit(a[0])], scrolls);
+            },
+            [](const Scanner& s) { return s.family_785(); });
     }
-    if (s.family_785() && rest[0] == "UP") {
-        int scrolls = 0;
-        while (scrolls < rest.size() && rest[scrolls] == "UP") ++scrolls;
-        if (scrolls == rest.size()) return show_lines(s, "BANK MENU", {});
-        if (rest[scrolls] != "E") return not_available(s);
-        return setting_screen(s, t, scrolled_setting(type, scrolls), rest.value(scrolls + 1));
+
+    MenuScreen record;
+    record.pattern = {"2", "2", "#", "3", "#", "DOT", "#", "E", "3"};
+    record.applies = [](const Scanner& s) { return s.family_785(); };
+    record.draw = [](Scanner& s, const MenuArgs& a) {
+        show_choices(s, Choices{"RECORD", {"ON", "OFF"}, record_entry(s, a).record ? 1 : 2});
+    };
+    record.choose = [](Scanner& s, const MenuArgs& a, int digit) {
+        if (digit == 1 || digit == 2) record_entry(s, a).record = digit == 1;
+    };
+    add_menu_screen(record);
+
+    for (int enters = 1; enters <= kMostEnters; ++enters) {
+        MenuScreen plan;
+        plan.pattern = {"2", "2", "#"};
+        for (int i = 0; i < enters; ++i) plan.pattern << "E";
+        plan.draw = [enters](Scanner& s, const MenuArgs& a) {
+            band_plan_screen(s, bank_of_digit(a[0]), enters);
+        };
+        add_menu_screen(plan);
     }
-    not_available(s);
 }
 
 }  // namespace
 
-KYV_SIM_FEATURE(trunkmenu, f) {
-    f.on_key(follow);
+KYV_SIM_FEATURE(trunkmenu, ) {
+    add_trunk_screens();
 }
 
 }  // namespace kyv::sim

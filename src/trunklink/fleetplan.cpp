@@ -81,8 +81,8 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
     state().comm_input.clear();
     script.pause(kPlanPause);
     for (const QString& k :
-         {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey), digit_key(2),
-          digit_key(2), digit_key(digit), QString::fromLatin1(kEnterKey),
+         {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey), digit_key_command(2),
+          digit_key_command(2), digit_key_command(digit), QString::fromLatin1(kEnterKey),
           QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
           QString::fromLatin1(kEnterKey)}) {
         script.send(k);

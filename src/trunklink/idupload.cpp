@@ -143,7 +143,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             script.send(k);
             script.pause(kStepWait);
         }
-        script.send(digit_key(entry[2] == QLatin1String("1") ? 1 : 2));
+        script.send(digit_key_command(entry[2] == QLatin1String("1") ? 1 : 2));
         script.pause(kStepWait);
         script.send(QString::fromLatin1(kLeaveKey785));
         script.pause(kStepWait);

@@ -46,7 +46,7 @@ void open_menu(PortScript& script) {
 std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>& digits,
                                     StepSelector selector, DisplayKind kind) {
     open_menu(script);
-    for (int d : digits) key(script, digit_key(d));
+    for (int d : digits) key(script, digit_key_command(d));
     if (selector == 0 || selector == 1) {
         scroll_keys(script, selector);
         key(script, QString::fromLatin1(kEnterKey));
@@ -57,7 +57,7 @@ std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>
 std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4>& digits,
                                      DisplayKind kind) {
     open_menu(script);
-    for (int d : digits) key(script, digit_key(d));
+    for (int d : digits) key(script, digit_key_command(d));
     return display_read(script, kind);
 }
 
@@ -65,24 +65,24 @@ void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSel
                    int value) {
     script.key_pause();
     open_menu(script);
-    for (int d : digits) key(script, digit_key(d));
+    for (int d : digits) key(script, digit_key_command(d));
     scroll_keys(script, selector);
     key(script, QString::fromLatin1(kEnterKey));
-    key(script, digit_key(value));
+    key(script, digit_key_command(value));
     script.send(leave_key());
 }
 
 void menu_path(PortScript& script, const std::array<int, 4>& digits, int value) {
     script.key_pause();
     open_menu(script);
-    for (int d : digits) key(script, digit_key(d));
-    key(script, digit_key(value));
+    for (int d : digits) key(script, digit_key_command(d));
+    key(script, digit_key_command(value));
     script.send(leave_key());
 }
 
 std::optional<QString> read_search_item(PortScript& script, int bank, int item) {
     for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
-                             digit_key(menu_digit(bank)), digit_key(item)}) {
+                             digit_key_command(menu_digit(bank)), digit_key_command(item)}) {
         script.send(k);
         script.pause(kSearchKeyWait);
     }
@@ -99,9 +99,9 @@ std::optional<QString> read_search_item(PortScript& script, int bank, int item) 
 
 void write_search_item(PortScript& script, int bank, int item, int value) {
     for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
-                             digit_key(menu_digit(bank)), digit_key(item)})
+                             digit_key_command(menu_digit(bank)), digit_key_command(item)})
         key(script, k);
-    script.send(digit_key(value));
+    script.send(digit_key_command(value));
     script.send(leave_key());
 }
 

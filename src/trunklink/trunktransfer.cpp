@@ -3,6 +3,7 @@
 #include "trunklink/banksettings.h"
 #include "trunklink/iddownload.h"
 #include "trunklink/idupload.h"
+#include "trunklink/searchtransfer.h"
 
 namespace kyv {
 
@@ -10,15 +11,12 @@ TrunkTransfer::TrunkTransfer(TrunkHost& host)
     : ctx_(host),
       id_download_(std::make_unique<IdDownload>(ctx_)),
       id_upload_(std::make_unique<IdUpload>(ctx_)),
-      settings_(std::make_unique<BankSettingsTransfer>(ctx_)) {
+      settings_(std::make_unique<BankSettingsTransfer>(ctx_)),
+      search_(std::make_unique<SearchTransfer>(ctx_)) {
     host.on_stop([this] { stop(); });
 }
 
 TrunkTransfer::~TrunkTransfer() = default;
-
-bool TrunkTransfer::built(TrunkKind kind) {
-    return kind != TrunkKind::SearchEvents;
-}
 
 void TrunkTransfer::read(TrunkKind kind) {
     switch (kind) {
@@ -29,6 +27,7 @@ void TrunkTransfer::read(TrunkKind kind) {
             settings_->download();
             break;
         case TrunkKind::SearchEvents:
+            search_->download();
             break;
     }
 }
@@ -42,6 +41,7 @@ void TrunkTransfer::send(TrunkKind kind) {
             settings_->upload();
             break;
         case TrunkKind::SearchEvents:
+            search_->upload();
             break;
     }
 }

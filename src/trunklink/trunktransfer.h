@@ -31,8 +31,6 @@ class TrunkTransfer {
     // Starts the kind's download or upload.
     void read(TrunkKind kind);
     void send(TrunkKind kind);
-    // Whether the kind is built (the window offers only those).
-    static bool built(TrunkKind kind);
 
     // STOP: polls and scripts end, the log is closed.
     void stop();
@@ -47,6 +45,7 @@ class TrunkTransfer {
     std::unique_ptr<IdDownload> id_download_;
     std::unique_ptr<IdUpload> id_upload_;
     std::unique_ptr<BankSettingsTransfer> settings_;
+    std::unique_ptr<SearchTransfer> search_;
 };
 
 }  // namespace kyv

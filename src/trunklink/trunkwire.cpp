@@ -2,6 +2,7 @@
 
 #include "link/protocol.h"
 #include "memory/helpers.h"
+#include "trunk/idrules.h"
 #include "trunk/settingsrules.h"
 
 namespace kyv {
@@ -157,35 +158,24 @@ QString fleet_command(int bank, int block, const QString& code) {
 
 // ---- key walks
 
-QString digit_key(int digit) {
-    return QStringLiteral("KEY02 ") + QString::number(digit);
-}
-
 std::array<QString, 11> record_path(const EntryAddress& e) {
     return {QString::fromLatin1(kLeaveKey785),
             QString::fromLatin1(kMenuKey),
-            digit_key(2),
-            digit_key(2),
-            digit_key(menu_digit(e.bank)),
-            digit_key(3),
-            digit_key(menu_digit(e.list)),
+            digit_key_command(2),
+            digit_key_command(2),
+            digit_key_command(menu_digit(e.bank)),
+            digit_key_command(3),
+            digit_key_command(menu_digit(e.list)),
             QString::fromLatin1(kDotKey),
-            digit_key(e.digit),
+            digit_key_command(e.digit),
             QString::fromLatin1(kEnterKey),
-            digit_key(3)};
+            digit_key_command(3)};
 }
 
 // ---- replies of the trunk ID polls
 
 QString reply_tag(const QString& reply, qsizetype from) {
-    QString out;
-    const QString field = field_to_cr(reply, from, 16);
-    for (QChar c : field) {
-        const int code = c.unicode();
-        if (code < 32 || code == 127) continue;
-        out += c == u'"' ? QChar(u' ') : c;
-    }
-    return right_trimmed(out);
+    return right_trimmed(clean_committed_text(field_to_cr(reply, from, 16)));
 }
 
 ListTagReplies parse_list_tags(const QString& replies) {

@@ -95,8 +95,7 @@ QString fleet_command(int bank, int block, const QString& code);
 
 // ---- key walks
 
-// "KEY02 " and the digit (10 as "KEY02 10").
-QString digit_key(int digit);
+// Digits are keyed with link/protocol.h `digit_key_command` ("KEY02 3").
 inline constexpr const char* kMenuKey = "KEY11";
 inline constexpr const char* kEnterKey = "KEY04";
 inline constexpr const char* kScrollKey = "KEY07";
@@ -110,8 +109,8 @@ std::array<QString, 11> record_path(const EntryAddress& e);
 
 // ---- replies of the trunk ID polls
 
-// Tag text from a reply: from `from` up to the first CR, at most 16
-// characters, control characters dropped, a double quote as a blank,
+// Tag text from a reply or display: from `from` up to the first CR, at most
+// 16 characters, control characters dropped, a double quote as a blank,
 // right-trimmed.
 QString reply_tag(const QString& reply, qsizetype from);
 
