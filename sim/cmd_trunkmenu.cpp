@@ -28,8 +28,8 @@
 // ENTER from the bank menu of a UHF or VHF bank walks the band plan screens:
 // three set-up screens, then per base configuration its base frequency
 // ("0416.0000" on line 2), step ("  12.5 KHZ") and offset ("OFS 381") and a
-// closing screen; a configuration whose base frequency is 0 shows no step
-// and offset screens.
+// closing screen; the second or third configuration whose base frequency is
+// 0 shows no step and offset screens.
 #include "sim/commands.h"
 #include "sim/menus.h"
 #include "sim/scanner.h"
@@ -237,7 +237,7 @@ void band_plan_screen(Scanner& s, int bank, int enters) {
         const BaseConfig& b = s.base_configs[bank][c];
         const QByteArray n = QByteArray::number(c + 1);
         screens.append({"BASE FREQ " + n, freq_text(b.freq)});
-        if (b.freq != "00000000") {
+        if (c == 0 || b.freq != "00000000") {
             screens.append({"STEP " + n, step_text(b.step) + " KHZ"});
             screens.append({"OFFSET " + n, "OFS " + b.offset});
         }
@@ -259,8 +259,8 @@ void add_trunk_screens() {
 
     for (int digit : {0, 4, 5, 7, 8, 9}) {
         add_setting_screen({"2", "2", "#", QByteArray::number(digit)},
-                           [](const Scanner& s, const MenuArgs& a) {
-                               return item_setting(s, s.trunk_types[bank_of_digit(a[0])], a[1]);
+                           [digit](const Scanner& s, const MenuArgs& a) {
+                               return item_setting(s, s.trunk_types[bank_of_digit(a[0])], digit);
                            });
     }
     for (int scrolls = 1; scrolls <= 2; ++scrolls) {

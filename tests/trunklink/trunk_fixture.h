@@ -5,7 +5,9 @@
 // records the status texts and the kinds that ended, and has a STOP.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -44,7 +46,19 @@ class TestHost : public QObject, public TrunkHost {
     void set_progress(int percent) override { progress = percent; }
     void set_busy(bool) override {}
     void lock_options() override { ++locks; }
-    void kind_done(TrunkKind kind) override { done.push_back(kind); }
+    void kind_done(TrunkKind kind) override {
+        done.push_back(kind);
+        start_after(kind);
+    }
+
+    // The chain of kinds, as the window runs it: the ticked kinds in the
+    // mode's order; `finished` once the last one has handed over.
+    void run_chain(const std::vector<TrunkKind>& kinds) {
+        ticked = kinds;
+        finished = false;
+        stop_flag = false;
+        start_after(std::nullopt);
+    }
     Timer* make_poll_timer() override {
         auto* t = new Timer(this, cfg().delay1, false);
         return t;
@@ -71,8 +85,32 @@ class TestHost : public QObject, public TrunkHost {
     int progress = 0;
     int locks = 0;
     std::vector<TrunkKind> done;
+    std::vector<TrunkKind> ticked;
+    bool finished = false;
+    TrunkTransfer* transfer = nullptr;
 
   private:
+    void start_after(std::optional<TrunkKind> after) {
+        static constexpr TrunkKind kRead[] = {TrunkKind::TrunkIds, TrunkKind::TrunkBankSettings,
+                                              TrunkKind::SearchEvents};
+        static constexpr TrunkKind kSend[] = {TrunkKind::TrunkBankSettings, TrunkKind::TrunkIds,
+                                              TrunkKind::SearchEvents};
+        bool past = !after;
+        for (TrunkKind k : reading_ ? kRead : kSend) {
+            if (!past) {
+                past = k == *after;
+                continue;
+            }
+            if (std::find(ticked.begin(), ticked.end(), k) == ticked.end()) continue;
+            if (reading_)
+                transfer->read(k);
+            else
+                transfer->send(k);
+            return;
+        }
+        finished = true;
+    }
+
     void on_comm() {
         if (!port_->read_until_cr(replybuf_, 2.0)) return;
         if (const auto it = handlers_.find(commstate_); it != handlers_.end()) it->second();
@@ -101,6 +139,7 @@ class TrunkSimTest : public SimTest {
         state().crlf = QStringLiteral("\r\n");
     }
     void TearDown() override {
+        sim_clock_.on_events = nullptr;
         transfer.reset();
         host.reset();
         SimTest::TearDown();
@@ -125,8 +164,48 @@ class TrunkSimTest : public SimTest {
             st.trunk_type[b] = host->scanner_types[b];
         }
         transfer = std::make_unique<TrunkTransfer>(*host);
+        host->transfer = transfer.get();
         s.clear_log();
         return s;
+    }
+    sim::PtyServer& server() { return *sims_[0]; }
+    sim::Scanner& scanner() { return sims_[0]->scanner(); }
+
+    // "All Banks", or "Single Bank:" with `bank` picked.
+    void choose_all() { host->choice = BankChoice{0, -1, 0, 9, 0, 999}; }
+    void choose_bank(int bank) {
+        host->choice = BankChoice{1, bank, bank, bank, 100 * bank, 100 * bank + 99};
+    }
+
+    // Read Data / Send Data with `kinds` ticked, run to the end of the
+    // transfer; false when it did not end.
+    bool read(const std::vector<TrunkKind>& kinds) { return run(true, kinds); }
+    bool send(const std::vector<TrunkKind>& kinds) { return run(false, kinds); }
+
+    // Presses STOP once `when` holds (asked at every pump of events).
+    void stop_when(std::function<bool()> when) {
+        sim_clock_.on_events = [this, when] {
+            if (!host->stop_flag && when()) {
+                stopped_at = server().commands().size();
+                host->stop();
+                sim_clock_.on_events = nullptr;
+            }
+        };
+    }
+    qsizetype stopped_at = -1;
+
+    QStringList commands() const { return texts(sims_[0]->commands()); }
+
+    bool run(bool reading, const std::vector<TrunkKind>& kinds) {
+        host->reading_ = reading;
+        host->run_chain(kinds);
+        const bool ended =
+            run_until([&] { return host->finished || host->stop_flag; }) && host->finished;
+        run_for(0.5);  // the last commands reach the scanner
+        return ended;
+    }
+    void run_for(double seconds) {
+        run_until([] { return false; }, seconds);
     }
 
     // Lets the clock run until `done` or `seconds` have passed.
