@@ -176,8 +176,10 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
             config[0] = freq;
             if (n < 3) script.pause(delay1_secs());
         }
+        host_.set_scanner_trunk_type(bank, type_text);
     } else if (has_type(types({1, 2, 3, 6, 7, 8, 9}), type)) {
         script.send(type_command(bank, type));
+        host_.set_scanner_trunk_type(bank, type_text);
     }
     script.send(tbn_command(bank));
     script.pause(delay1_secs());

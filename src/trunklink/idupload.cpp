@@ -99,8 +99,10 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         if (type != host_.scanner_trunk_type(e.bank) && c.option8 == 0) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
             script.receive_events(false);
-            if (const auto tr = type_change_command(e.bank, static_cast<int>(val(type))))
+            if (const auto tr = type_change_command(e.bank, static_cast<int>(val(type)))) {
                 script.send(*tr);
+                host_.set_scanner_trunk_type(e.bank, type);
+            }
         }
         script.send(bank_opening_query(e.bank));
         if (!script.pause(kStepWait)) return false;

@@ -48,8 +48,9 @@ class TrunkHost {
     virtual BankChoice bank_choice() const = 0;
     virtual bool merge() const = 0;
     // The trunk type code of `bank` as the scanner reported it when the
-    // window opened.
+    // window opened, and as a type change of this window has set it since.
     virtual QString scanner_trunk_type(int bank) const = 0;
+    virtual void set_scanner_trunk_type(int bank, const QString& code) = 0;
 
     // The STOP request of the running transfer.
     virtual bool stopped() const = 0;

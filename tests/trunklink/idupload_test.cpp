@@ -112,6 +112,13 @@ TEST_F(IdUploadTest, TypeChangeWhereTheScannerDiffers) {
     EXPECT_EQ(host->statuses.at(11), QStringLiteral("setting trunktype required.. please wait.."));
     EXPECT_EQ(scanner().trunk_types[0], 4);
 
+    // The scanner has the type now: no second change.
+    EXPECT_EQ(host->scanner_types[0], QStringLiteral("4"));
+    server().clear_log();
+    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    EXPECT_TRUE(commands().filter(QStringLiteral("TR ")).isEmpty());
+
+    host->scanner_types[0] = QStringLiteral("0");
     server().clear_log();
     cfg().option8 = 1;
     ASSERT_TRUE(send({TrunkKind::TrunkIds}));

@@ -40,6 +40,9 @@ class TestHost : public QObject, public TrunkHost {
     QString scanner_trunk_type(int bank) const override {
         return bank >= 0 && bank < 11 ? scanner_types[bank] : QString();
     }
+    void set_scanner_trunk_type(int bank, const QString& code) override {
+        scanner_types[bank] = code;
+    }
     bool stopped() const override { return stop_flag; }
     void set_status(const QString& text) override { statuses.push_back(text); }
     void set_position(const QString& text) override { position = text; }
