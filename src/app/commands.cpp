@@ -22,6 +22,7 @@
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "tools/toolcommands.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkconfig.h"
 
@@ -109,6 +110,14 @@ void about_command(MemTab& w) {
     ui().show_modal(box);
 }
 
+// The bank tags window, then the tabs "1: " .. "10: " and "D: " with the
+// tags and the View menu's bank items with the tags.
+void bank_tags_command(MemTab& w) {
+    show_bank_tags(&w);
+    w.set_bank_captions(MemTab::DummyTab::Keep);
+    w.tabbed1->set_tab_caption(kDummyBank, QStringLiteral("D: ") + state().bank_tags[kDummyBank]);
+}
+
 void popup_hint_command(MemTab&) {
     msgbox(QStringLiteral("Use right mouse button click in grid to show the popup menu"));
 }
@@ -145,15 +154,16 @@ const std::vector<Command>& command_table() {
         {"cut_line", kNone, not_built},    // select_lines, cut_lines
         {"copy_line", kNone, not_built},   // select_lines, copy_lines
         {"paste_line", kNone, not_built},  // select_lines, paste_lines
-        {"copy_channhels", kSnapshot | kMarkChanged | kRedraw, not_built},  // editmenu
-        // editmenu in bank mode, through memory_banks_command
-        {"swapbanks", kSnapshot | kMarkChanged | kRedraw, not_built},
-        {"edit_shiftup", kNone, not_built},             // shift_channel_up (down when shiftdir 1)
-        {"edit_shiftdown", kNone, not_built},           // shift_channel_down (up when shiftdir 1)
-        {"tabselect", kNone, not_built},                // select_all
-        {"menufind", kCommit, not_built},               // find
-        {"menu_repl", kSnapshot | kRedraw, not_built},  // vervang
-        {"menucreate", kNone, not_built},               // Clear Current Bank
+        {"copy_channhels", kSnapshot | kMarkChanged | kRedraw,
+         [](MemTab& w) { show_memory_manager(&w); }},
+        {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
+         [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
+        {"edit_shiftup", kNone, not_built},    // shift_channel_up (down when shiftdir 1)
+        {"edit_shiftdown", kNone, not_built},  // shift_channel_down (up when shiftdir 1)
+        {"tabselect", kNone, not_built},       // select_all
+        {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
+        {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
+        {"menucreate", kNone, not_built},  // Clear Current Bank
 
         // View (the bank items switch banks in the window itself)
         {"mnu_toolb", kNone, toolbar_command},
@@ -171,10 +181,11 @@ const std::vector<Command>& command_table() {
         {"fd_curbank", kCommit, [](MemTab&) { find_dupl_bank(); }},
         {"fd_allbanks", kCommit, [](MemTab&) { find_dupl_all(); }},
         {"find_duplisub", kCommit, [](MemTab&) { find_dupl_subtone(); }},
-        {"remove_dupli", kNone, not_built},           // Remove Duplicate Channels
-        {"sort_allb", kNone, not_built},              // sort ascending
-        {"sort_rangedown", kNone, not_built},         // sort descending
-        {"tabeasy", kSnapshot | kRedraw, not_built},  // easy2
+        {"remove_dupli", kNone, not_built},    // Remove Duplicate Channels
+        {"sort_allb", kNone, not_built},       // sort ascending
+        {"sort_rangedown", kNone, not_built},  // sort descending
+        {"tabeasy", kSnapshot | kRedraw,
+         [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }},
         {"checktab", kBanksOnly | kCommit | kRedraw, check_data_command},
         {"runband1", kBanksOnly | kCommit | kRedraw,
          [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }},
@@ -203,9 +214,9 @@ const std::vector<Command>& command_table() {
         {"sextend_item", kNone, [](MemTab& w) { show_search_extender(&w); }},
 
         // Setup
-        {"tbtags", kNone, not_built},      // banknamen, then the tab captions
-        {"set_search", kNone, not_built},  // ACTBANK
-        {"setdef", kNone, not_built},      // defdata
+        {"tbtags", kNone, bank_tags_command},
+        {"set_search", kNone, [](MemTab& w) { show_active_banks(&w); }},
+        {"setdef", kNone, [](MemTab& w) { show_default_data(&w); }},
         {"soft_options", kSnapshot | kShowBank, software_options_command},
 
         // Help
@@ -329,6 +340,10 @@ void run_wrapped(MemTab& w, const Command& c) {
 }
 
 void bind_commands(MemTab& w) {
+    // The trunk editors open the memory manager's bank mode while the main
+    // window lives.
+    install_bank_manager();
+    QObject::connect(&w, &QObject::destroyed, [] { remove_bank_manager(); });
     for (const Command& c : command_table()) {
         const std::vector<QAction*> items = carriers(w, c.item);
         if (items.empty()) qWarning("command item %s not found", c.item);

@@ -1,5 +1,6 @@
 #include "app/layouttables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "memory/tables.h"
@@ -52,7 +53,7 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
 
 bool write_numbers(const QString& name, const std::vector<double>& values) {
     LineWriter w;
-    if (!w.open(program_folder() + u'/' + name)) return false;
+    if (!w.open(program_file(name))) return false;
     for (double v : values) w.line(print_number(v));
     return w.commit();
 }
@@ -175,6 +176,23 @@ bool write_window_dat(double left, double top, double width, double height, int 
     return write_numbers(QStringLiteral("window.dat"),
                          {std::round(left), std::round(top), std::round(width), std::round(height),
                           static_cast<double>(window_state)});
+}
+
+WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
+                           const WindowRect& screen) {
+    WindowRect r{p.left.value_or(current.left), p.top.value_or(current.top),
+                 p.width.value_or(current.width), p.height.value_or(current.height)};
+    // Each size between the smallest window and the screen (a screen smaller
+    // than the smallest window wins), then the window moved onto the screen.
+    auto fit = [](double& pos, double& size, double min_size, double screen_pos,
+                  double screen_size) {
+        const double max_size = std::max(screen_size, 1.0);
+        size = std::clamp(size, std::min(min_size, max_size), max_size);
+        pos = std::clamp(pos, screen_pos, screen_pos + max_size - size);
+    };
+    fit(r.left, r.width, kMinWindowWidth, screen.left, screen.width);
+    fit(r.top, r.height, kMinWindowHeight, screen.top, screen.height);
+    return r;
 }
 
 QString column_widths_file(int bc785d) {

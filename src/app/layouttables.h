@@ -56,6 +56,20 @@ struct WindowPlacement {
 WindowPlacement read_window_dat();
 bool write_window_dat(double left, double top, double width, double height, int window_state);
 
+// A window's position and size in twips.
+struct WindowRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+// The smallest window the start-up restores from window.dat, in twips.
+inline constexpr double kMinWindowWidth = 4500;
+inline constexpr double kMinWindowHeight = 3600;
+// The main window's rectangle from window.dat's values (a missing value is
+// taken from `current`), brought onto `screen`, the desktop's free area: at
+// least the smallest size and at most the screen's, and wholly on the
+// screen, so that no stored value can put the window out of sight.
+WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
+                           const WindowRect& screen);
+
 // The grid's column widths of the family `bc785d`: tabw785.ini with 11
 // widths limited to 100..7000 twips, or tabw250.ini with 10 widths limited
 // to 10..9000. Empty when the file does not exist; shorter when the file is.

@@ -493,6 +493,9 @@ void MemTab::build_body() {
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
     for (int i = 0; i < 10; ++i) tabbed1->add_tab(QStringLiteral("Bank %1").arg(i + 1));
     tabbed1->add_tab(QStringLiteral("Dummy"));
+    // The grid's panel lies 800 twips below the strip's top: the tab rows
+    // (two when the window is narrow) stay above it.
+    tabbed1->set_tabs_area_height(tw(800) - 1);
     tabbed1->on_click = [this] { tabbed1_click(); };
 
     Picture1 = new QWidget(client);
@@ -653,10 +656,14 @@ bool MemTab::load() {
             start_maximised_ = true;
         } else {
             start_maximised_ = false;
-            if (p.left) move(tw(*p.left), y());
-            if (p.top) move(x(), tw(*p.top));
-            if (p.width) resize(tw(*p.width), height());
-            if (p.height) resize(width(), tw(*p.height));
+            // Stored values are brought onto the screen as it is now.
+            const QRect free_area = screen()->availableGeometry();
+            const WindowRect r = place_on_screen(
+                p, {twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height())},
+                {twips_of(free_area.x()), twips_of(free_area.y()), twips_of(free_area.width()),
+                 twips_of(free_area.height())});
+            move(tw(r.left), tw(r.top));
+            resize(tw(r.width), tw(r.height));
             if (p.maximised) start_maximised_ = true;
         }
     }
@@ -990,8 +997,7 @@ void MemTab::tabbed1_click() {
     s.manager_mode = QStringLiteral("Memory Manager");
     for (int r = 1; r <= s.grid_rows; ++r)
         memtabel->set_text_matrix(r, 0, QString::number(100 * s.current_bank + r));
-    memtabel->set_row(1);
-    memtabel->set_col(1);
+    memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_top_row(1);
     memtabel->set_left_col(1);
     // The column help and the edit bar follow the new bank with the editor.
@@ -1002,8 +1008,7 @@ void MemTab::tabbed1_click() {
     show_bank(*memtabel);
 
     ui().set_busy(false);
-    memtabel->set_row(1);
-    memtabel->set_col(1);
+    memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_visible(true);
 }
 
@@ -1051,10 +1056,7 @@ void MemTab::ditun_click() {
 
 void MemTab::clear_grid_cells() {
     const State& s = state();
-    memtabel->set_row(1);
-    memtabel->set_col(1);
-    memtabel->set_row_sel(s.grid_rows);
-    memtabel->set_col_sel(s.grid_cols);
+    memtabel->set_selection(1, 1, s.grid_rows, s.grid_cols);
     memtabel->set_fill_style(FillStyle::Repeat);
     memtabel->set_text(QString());
     memtabel->set_fill_style(FillStyle::Single);
@@ -1064,10 +1066,7 @@ void MemTab::blank_grid() {
     save_undo_bank(*memtabel);
     clear_grid_cells();
     memtabel->set_visible(true);
-    memtabel->set_row(1);
-    memtabel->set_col(1);
-    memtabel->set_row_sel(1);
-    memtabel->set_col_sel(1);
+    memtabel->set_selection(1, 1, 1, 1);
 }
 
 void MemTab::set_tab_captions_to_tags() {

@@ -91,9 +91,10 @@ const std::vector<Key>& setup_keys() {
     return keys;
 }
 
+// A file of the program folder, found whatever the letter case of its name
+// on disk, for reading and for writing alike.
 QString ini_path(const QString& name) {
-    const QString folder = program_folder();
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    return program_file(name);
 }
 
 // IsNumeric: the whole text, blanks around it aside, is one number.
@@ -305,10 +306,12 @@ void save_bank_tags() {
 
 void save_trunk_types() {
     QStringList lines;
-    for (int i = 0; i <= 9; ++i) lines << state().trunk_type[i];
+    // The reader takes the values as items: one holding a comma or starting
+    // with a blank or a quote is written so that it comes back whole.
+    for (int i = 0; i <= 9; ++i) lines << item_text(state().trunk_type[i]);
     // Replace whatever letter case the file had on disk.
     const QString existing = program_file(QStringLiteral("TTYPE.dat"));
-    const QString target = ini_path(QStringLiteral("TTYPE.dat"));
+    const QString target = program_folder() + QStringLiteral("/TTYPE.dat");
     if (write_lines(target, lines) && existing != target) QFile::remove(existing);
 }
 

@@ -105,8 +105,7 @@ Softset::Softset(QWidget* parent)
     tabbed1->setGeometry(twips_to_px(120), twips_to_px(120), twips_to_px(kWidthTwips - 240),
                          twips_to_px(4500));
     // All six tabs in one row, as wide as the dialog.
-    tabbed1->bar()->setUsesScrollButtons(false);
-    tabbed1->bar()->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
+    tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
 
     for (int i = 0; i < 32; ++i) {
         auto* box = new QCheckBox(QString::fromLatin1(kBoxCaption[i]), this);

@@ -6,6 +6,7 @@
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -26,7 +27,7 @@ class DuplicateReport {
                              QStringLiteral(" and ") + QString::number(second) +
                              QStringLiteral(" / Frequency: ") + freq;
         if (open_) {
-            file_.write(text.toLatin1() + "\r\n");
+            file_.write(encode_8bit(text) + "\r\n");
             file_.flush();  // the line is in the file while its message is shown
         }
         return msgbox(text, Buttons::OkCancel, Icon::Information) != Answer::Cancel;

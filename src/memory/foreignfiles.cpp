@@ -1,6 +1,5 @@
 #include "memory/foreignfiles.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "app/filecommands.h"
@@ -17,9 +16,9 @@ namespace kyv {
 
 namespace {
 
-// Shows the main window's file dialog in the folder it was last given and
-// keeps the folder of the chosen file for the next time. Empty when the user
-// cancelled.
+// Shows the main window's file dialog in the folder it was last given. An
+// import does not set the start folder: Open and Save As keep theirs. Empty
+// when the user cancelled.
 QString choose_file(const QString& filter) {
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::Open;
@@ -28,7 +27,6 @@ QString choose_file(const QString& filter) {
     req.flags = dlgflag::kMainWindow;
     const FileDialogResult result = ui().file_dialog(req);
     if (result.cancelled || result.file_name.isEmpty()) return {};
-    state().cmdialog2_dir = QFileInfo(result.file_name).absolutePath();
     return result.file_name;
 }
 
@@ -47,8 +45,8 @@ int level780(const QString& first) {
     return level;
 }
 
-// Reads `count` items into `target` after one ignored item, counting items
-// from 1 in `n.third` (the ignored item is item 1).
+// Reads a record of one ignored item and `count` items into `target`,
+// counting items from 1 in `n.third` (the ignored item is item 1).
 template <typename Target>
 void read_record(TextReader& r, Target& target, int count, ReadCounters& n) {
     n.third = 1;
@@ -57,6 +55,7 @@ void read_record(TextReader& r, Target& target, int count, ReadCounters& n) {
         n.third = i + 2;
         target[i] = r.read_item();
     }
+    expect_record_end(r);
 }
 
 void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
@@ -76,6 +75,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
                 n.third = 14;
                 img.memcomment[b][slot] = r.read_item();
             }
+            expect_record_end(r);
         }
     }
     if (level < 2) return;
@@ -83,6 +83,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.first.reset();
     n.third.reset();
     r.read_item();  // the separator line
+    expect_record_end(r);
     for (int k = 0; k <= 11; ++k) {
         n.second = k;
         take_bank_tag_line(img.bank_tags[k], r.read_line(), k);
@@ -125,8 +126,14 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.first.reset();
     for (int row = 0; row <= 9; ++row) {
         n.second = row;
-        read_record(r, img.sd_table[row], 5, n);
+        n.third = 1;
+        r.read_item();
+        for (int f = 0; f <= 4; ++f) {
+            n.third = f + 2;
+            img.sd_table[row][f] = r.read_item();
+        }
         r.skip_items(5);
+        expect_record_end(r);
     }
     if (level < 7) return;
 
@@ -138,6 +145,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
             n.third = i + 2;
             (*active)[i] = item_to_int16(r.read_item());
         }
+        expect_record_end(r);
     }
 }
 
@@ -161,6 +169,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             ch[fld::kFreq] = r.read_item();
             n.third = 5;
             r.read_item();
+            expect_record_end(r);
         }
         for (int k = 0; k <= 149; ++k) {
             n.second = k;
@@ -173,14 +182,22 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             id[1] = r.read_item();
             n.third = 5;
             id[0] = r.read_item();
+            expect_record_end(r);
             if (val(id[0]) == 0) id[0].clear();
         }
     }
 }
 
 // Hands an imported table over and redraws the main window. The imported
-// file does not become the current file.
-void take_over_import(std::unique_ptr<MemImage> img, bool captions) {
+// file does not become the current file. Until here a failed import has
+// changed nothing: neither the tables nor the file name nor the pick-lists.
+void take_over_import(std::unique_ptr<MemImage> img, bool captions, bool reset_counts) {
+    state().channel_prefix.clear();
+    if (reset_counts) {
+        reset_tag_counts();
+    } else if (hooks().clear_tag_combos) {
+        hooks().clear_tag_combos();
+    }
     auto tags = std::move(img->tags);
     img->take_over();
     img.reset();
@@ -209,9 +226,6 @@ void openspecial_command() {
 
 bool openfile7(const QString& file_name) {
     State& s = state();
-    s.channel_prefix.clear();
-    if (hooks().clear_tag_combos) hooks().clear_tag_combos();
-
     ReadCounters n;
     auto img = MemImage::from_state();
     int level = 0;
@@ -232,17 +246,14 @@ bool openfile7(const QString& file_name) {
         read_780_body(r, level, *img, n);
     } catch (const FileError& e) {
         msgbox(n.message(e.number()));
-        set_fnaam(QStringLiteral("Untitled"));
         return false;
     }
-    take_over_import(std::move(img), level >= 2);
+    // The sibling file's import keeps the tag counts: its tags join the lists.
+    take_over_import(std::move(img), level >= 2, false);
     return true;
 }
 
 bool open_spfile(const QString& file_name) {
-    state().channel_prefix.clear();
-    reset_tag_counts();
-
     ReadCounters n;
     auto img = MemImage::from_state();
     try {
@@ -252,11 +263,10 @@ bool open_spfile(const QString& file_name) {
     } catch (const FileError& e) {
         hide_progress();
         msgbox(n.message(e.number()));
-        set_fnaam(QStringLiteral("Untitled"));
         return false;
     }
     hide_progress();
-    take_over_import(std::move(img), false);
+    take_over_import(std::move(img), false, true);
     fill_tag_combos();
     return true;
 }

@@ -10,7 +10,8 @@
 namespace kyv {
 
 // The File menu's "Open KYV780 mem file": the clear-table question, a file
-// dialog, then `openfile7`.
+// dialog (in the folder it was last given; the import does not change that
+// folder), then `openfile7`.
 void open_780file_command();
 // The File menu's "Open special": the clear-table question, a file dialog,
 // then `open_spfile`.
@@ -18,13 +19,16 @@ void openspecial_command();
 
 // Reads a sibling product's memory file. A file that is not one, or of no
 // known level, is refused with a message; a file that cannot be read to the
-// end of its level is reported with the reader's counters. In both cases the
-// tables stay as they were. Returns whether the file was taken over.
+// end of its level, or whose records do not end where they should, is
+// reported with the reader's counters and the error number. A refused file
+// changes nothing: the tables, the file name and the tag pick-lists stay as
+// they were. Returns whether the file was taken over.
 bool openfile7(const QString& file_name);
 
 // Reads the special file: per bank, 50 channels (tag and frequency) and 150
-// trunk IDs with tags. A file that cannot be read to its end is reported and
-// leaves the tables as they were. Returns whether the file was taken over.
+// trunk IDs with tags, one record a line. A file that cannot be read to its
+// end, or whose records do not end where they should, is reported and
+// changes nothing, as above. Returns whether the file was taken over.
 bool open_spfile(const QString& file_name);
 
 }  // namespace kyv

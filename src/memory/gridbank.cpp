@@ -24,11 +24,10 @@ Selection remember(const FlexGrid& g) {
     return {g.col(), g.row(), g.col_sel(), g.row_sel()};
 }
 
+// Puts the selection back in one step, so the owner sees at most one
+// selection change.
 void restore(FlexGrid& g, const Selection& s) {
-    g.set_col(s.col);
-    g.set_row(s.row);
-    g.set_col_sel(s.col_sel);
-    g.set_row_sel(s.row_sel);
+    g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
 }  // namespace

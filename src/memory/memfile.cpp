@@ -29,9 +29,7 @@ QString one_line(const QString& value) {
 void add_item(QString& line, const QString& value) {
     line += QLatin1String(",\"");
     if (value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n')) {
-        QString v = one_line(value);
-        v.replace(u'"', u'\'');
-        line += v;
+        line += memfile_item_text(value);
     } else {
         line += value;
     }
@@ -44,13 +42,23 @@ QString label(const char* text, int number) {
 
 }  // namespace
 
-bool write_memfile(const QString& path_in) {
+QString memfile_item_text(const QString& value) {
+    QString v = one_line(value);
+    v.replace(u'"', u'\'');
+    return v;
+}
+
+bool write_memfile(const QString& path_in, QString* error) {
     QString path = path_in;
     if (path.size() == 4 && path.startsWith(u'.')) path.prepend(QStringLiteral("bc250"));
     const State& s = state();
 
     LineWriter w;
-    if (!w.open(path)) return false;
+    auto failed = [&] {
+        if (error) *error = w.error();
+        return false;
+    };
+    if (!w.open(path)) return failed();
     QString line;
     line.reserve(512);
 
@@ -123,22 +131,13 @@ bool write_memfile(const QString& path_in) {
         w.line(label("PRCH", b) + u' ' + QString::number(s.priority_channel[b]));
     }
 
-    if (!w.commit()) return false;
+    if (!w.commit()) return failed();
+    if (error) error->clear();
     state().datachanged = 0;
     return true;
 }
 
 namespace {
-
-// Every line of the file holds a fixed number of items. A line holding more
-// (a double quote followed by a comma inside a value, written by an older
-// program) would shift every later item into the wrong table, so such a
-// file is refused.
-constexpr int kBadRecordLength = 59;
-
-void expect_line_end(const TextReader& r) {
-    if (!r.at_line_start()) throw FileError(kBadRecordLength, QStringLiteral("Bad record length"));
-}
 
 int memfile_version(const QString& header) {
     int version = 0;
@@ -167,13 +166,13 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
             }
             n.third = 13;
             img.memcomment[b][slot] = r.read_item();
-            expect_line_end(r);
+            expect_record_end(r);
         }
         n.second = 101;
     }
     n.first = 10;
     r.read_item();  // the line holding a blank
-    expect_line_end(r);
+    expect_record_end(r);
     hide_progress();
 
     for (int i = 0; i <= 11; ++i) {
@@ -197,7 +196,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
                 n.third = f;
                 img.trunk_id_table[b][slot][f] = r.read_item();
             }
-            expect_line_end(r);
+            expect_record_end(r);
             n.third = 5;
         }
         n.second = 100;
@@ -212,7 +211,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
                 n.third = i;
                 (*table)[b][i] = r.read_item();
             }
-            expect_line_end(r);
+            expect_record_end(r);
             n.third = 10;
         }
         n.first = 10;
@@ -230,7 +229,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
             n.third = c;
             r.read_item();  // label
             for (auto& v : img.fleetmap_table[b][c]) v = r.read_item();
-            expect_line_end(r);
+            expect_record_end(r);
         }
         n.third = 3;
     }
@@ -241,14 +240,14 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
         r.read_item();  // label
         for (int f = 0; f <= 4; ++f) img.sd_table[row][f] = r.read_item();
         r.skip_items(5);  // fields 5..9 keep their values
-        expect_line_end(r);
+        expect_record_end(r);
     }
     n.second = 10;
 
     for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
         r.read_item();  // label
         for (auto& v : *active) v = item_to_int16(r.read_item());
-        expect_line_end(r);
+        expect_record_end(r);
     }
 
     if (version != 2) return;
@@ -258,13 +257,13 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
         n.second = i;
         img.fips_table[i] = r.read_item();
     }
-    expect_line_end(r);
+    expect_record_end(r);
     n.second = 16;
     for (int b = 0; b <= 9; ++b) {
         n.second = b;
         // The whole line: "PRCH", the bank digit, a blank and the channel.
         const QString item = r.read_item();
-        expect_line_end(r);
+        expect_record_end(r);
         const qsizetype at = item.indexOf(u'H' + QString::number(b));
         if (at >= 0) img.priority_channel[b] = item_to_int16(item.mid(at + 2));
     }
@@ -275,8 +274,9 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
 bool read_memfile(const QString& file_name) {
     State& s = state();
     ReadCounters n;
-    reset_tag_counts();
-    n.second = 10;  // the emptying of the ten bank pick-lists
+    // The pick-lists are emptied only when the file is taken over; the
+    // counters show the emptying loop as run.
+    n.second = 10;
 
     std::unique_ptr<MemImage> img;
     try {
@@ -292,13 +292,13 @@ bool read_memfile(const QString& file_name) {
         hide_progress();
         if (e.number() == err::kFileNotFound) s.cfg.loadlast = 0;
         msgbox(n.message(e.number()));
-        set_fnaam(QStringLiteral("Untitled"));
         return false;
     }
 
     auto tags = std::move(img->tags);
     img->take_over();
     img.reset();
+    reset_tag_counts();
     for (auto& [tag, bank] : tags) add_tag_list(tag, bank);
     if (hooks().bank_captions_changed) hooks().bank_captions_changed();
     set_fnaam(file_name);

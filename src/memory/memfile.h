@@ -12,19 +12,25 @@ extern const char* const kMemfileHeader;
 // Writes the whole table to `path` (a path of exactly four characters that
 // begins with "." is written as "bc250" followed by it). The file is written
 // beside the target and put in place only when complete, so a failure leaves
-// any old file as it was. A double quote inside a quoted value is written as
-// a single quote, a line break inside a value as a blank, so that the file
-// always reads back. On success `datachanged` becomes 0. Reports nothing;
-// returns whether the file was written.
-bool write_memfile(const QString& path);
+// any old file as it was (in a folder where only the file itself may be
+// written, the file is written in place). A double quote inside a quoted
+// value is written as a single quote, a line break inside a value as a
+// blank, so that the file always reads back (`memfile_item_text`). On
+// success `datachanged` becomes 0. Shows nothing; returns whether the file
+// was written, and on failure puts the reason ("Permission denied", ...)
+// into `error` when given.
+bool write_memfile(const QString& path, QString* error = nullptr);
 
-// Reads a memory file into the tables, then sets the file name, redraws the
-// grid and refills the tag pick-lists. A file without a version tag is
-// refused with a message and changes nothing; a file that cannot be read to
-// its end is reported with the reader's counters and the error number and
-// leaves the tables as they were (a missing file also sets `loadlast` to 0;
-// the file name becomes "Untitled"). The tag pick-lists are emptied in every
-// case. Returns whether the file was taken over.
+// The text a value of the tables comes back as after a write and a read.
+QString memfile_item_text(const QString& value);
+
+// Reads a memory file into the tables, then sets the file name, empties and
+// refills the tag pick-lists and redraws the grid. A file without a version
+// tag is refused with a message; a file that cannot be read to its end (or
+// whose records do not end where they should) is reported with the reader's
+// counters and the error number. A refused file changes nothing: the tables,
+// the file name and the pick-lists stay as they were (only a missing file
+// sets `loadlast` to 0). Returns whether the file was taken over.
 bool read_memfile(const QString& file_name);
 
 }  // namespace kyv

@@ -36,7 +36,9 @@ void MemImage::clear_channels() {
     }
 }
 
-void MemImage::clear_bank(int bank) { clear_bank_tables(memdata, memcomment, sd_table, bank); }
+void MemImage::clear_bank(int bank) {
+    clear_bank_tables(memdata, memcomment, sd_table, bank);
+}
 
 void MemImage::take_over() {
     State& s = state();
@@ -83,6 +85,10 @@ i16 item_to_int16(const QString& text) {
     const auto v = to_int16(val(text));
     if (!v) throw FileError(err::kOverflow);
     return *v;
+}
+
+void expect_record_end(const TextReader& r) {
+    if (!r.at_line_start()) throw FileError(kBadRecordLength, QStringLiteral("Bad record length"));
 }
 
 }  // namespace kyv

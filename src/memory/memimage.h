@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "memory/tables.h"
+#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -71,5 +72,13 @@ void take_trunk_type_line(QString& type, const QString& line);
 // The leading number of `text` rounded to a 16-bit integer; an overflow is
 // a read failure (error 6).
 i16 item_to_int16(const QString& text);
+
+// Every record of the memory files holds a fixed number of items and ends
+// its line. A record that goes on (a double quote followed by a comma inside
+// a value, an extra item) would shift every later item into the wrong
+// table, so the reader fails with "Bad record length" (error 59) unless the
+// item just read ended its line.
+inline constexpr int kBadRecordLength = 59;
+void expect_record_end(const TextReader& r);
 
 }  // namespace kyv

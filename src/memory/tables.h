@@ -65,6 +65,8 @@ struct Settings {
     i16 port = 0, usbc = 0;    // com250.ini
     i32 baud = 0;              // com250.ini
     QString opendir, savedir, backdir;  // machine-wide settings key
+
+    bool operator==(const Settings&) const = default;
 };
 
 struct State {
@@ -153,6 +155,9 @@ struct State {
 
     // ---- range of a sort (slots of the current bank)
     i16 sort_from = 0, sort_to = 0;
+
+    // Every member equal (the file checks compare whole states).
+    bool operator==(const State&) const = default;
 };
 
 // The process-wide state.

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyleOptionProgressBar>
-#include <QTabBar>
 #include <algorithm>
 #include <cmath>
 
@@ -139,54 +138,6 @@ void OptionButton::set_value(bool selected) {
     setChecked(true);
     deselect_siblings();
     if (on_click) on_click();
-}
-
-// ---------------------------------------------------------------- TabStrip
-
-TabStrip::TabStrip(QWidget* parent)
-    : QWidget(parent), bar_(new QTabBar(this)), body_(new QFrame(this)) {
-    bar_->setExpanding(false);
-    bar_->setDrawBase(false);
-    bar_->setUsesScrollButtons(true);
-    body_->setFrameShape(QFrame::StyledPanel);
-    body_->lower();
-    connect(bar_, &QTabBar::currentChanged, this, [this](int) {
-        if (on_click) on_click();
-    });
-}
-
-int TabStrip::add_tab(const QString& caption) {
-    // Adding the first tab makes it current; that is no click.
-    const QSignalBlocker block(bar_);
-    const int i = bar_->addTab(caption);
-    resizeEvent(nullptr);
-    return i;
-}
-
-int TabStrip::tab_count() const {
-    return bar_->count();
-}
-QString TabStrip::tab_caption(int index) const {
-    return bar_->tabText(index);
-}
-void TabStrip::set_tab_caption(int index, const QString& caption) {
-    bar_->setTabText(index, caption);
-}
-int TabStrip::tab() const {
-    return bar_->currentIndex();
-}
-void TabStrip::set_tab(int index) {
-    if (index < 0 || index >= bar_->count()) return;
-    bar_->setCurrentIndex(index);
-}
-int TabStrip::tabs_height() const {
-    return bar_->sizeHint().height();
-}
-
-void TabStrip::resizeEvent(QResizeEvent*) {
-    const int h = tabs_height();
-    bar_->setGeometry(0, 0, width(), h);
-    body_->setGeometry(0, h - 1, width(), std::max(0, height() - h + 1));
 }
 
 // ---------------------------------------------------------------- Label

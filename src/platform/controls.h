@@ -14,8 +14,8 @@
 //   a pick by the user does; a sorted list keeps its entries in order.
 // - `OptionButton`: selecting it from code runs the click handler; a group of
 //   option buttons can also have none selected.
-// - `TabStrip`: making a tab current, by the user or from code, runs the
-//   click handler (choosing the current tab again does nothing).
+// - `TabStrip` (platform/tabstrip.h): tabs in as many rows as the width
+//   needs; making a tab current runs the click handler.
 // - `Label`: a new caption runs the change handler.
 // - `ProgressBar`: setting the value does not repaint at once every time, so
 //   fast loops that report progress stay fast.
@@ -41,9 +41,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-
-class QTabBar;
-class QFrame;
+#include "platform/tabstrip.h"
 
 namespace kyv {
 
@@ -110,32 +108,6 @@ class OptionButton : public QRadioButton {
 
   private:
     void deselect_siblings();
-};
-
-class TabStrip : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TabStrip(QWidget* parent = nullptr);
-
-    int add_tab(const QString& caption);
-    int tab_count() const;
-    QString tab_caption(int index) const;
-    void set_tab_caption(int index, const QString& caption);
-    int tab() const;
-    // Makes the tab current; the click handler runs when the tab changed.
-    void set_tab(int index);
-    QTabBar* bar() const { return bar_; }
-    // Height of the tab row in pixels.
-    int tabs_height() const;
-
-    std::function<void()> on_click;
-
-  protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-  private:
-    QTabBar* bar_;
-    QFrame* body_;
 };
 
 class Label : public QLabel {

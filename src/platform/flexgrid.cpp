@@ -258,6 +258,12 @@ bool FlexGrid::set_col_sel(int col) {
     return true;
 }
 
+bool FlexGrid::set_selection(int row, int col, int row_sel, int col_sel) {
+    if (!in_grid(row, col) || !in_grid(row_sel, col_sel)) return false;
+    select(row, col, row_sel, col_sel);
+    return true;
+}
+
 // ---------------------------------------------------------------- look
 
 int FlexGrid::col_width(int col) const {
@@ -368,7 +374,7 @@ bool FlexGrid::set_left_col(int col) {
     return true;
 }
 
-void FlexGrid::ensure_visible(int row, int col) {
+void FlexGrid::scroll_to_cell(int row, int col) {
     if (row < 1 || col < 1 || row >= rows_ || col >= cols_) return;
     scrollTo(model_->index(row - 1, col - 1), QAbstractItemView::EnsureVisible);
 }
@@ -497,7 +503,7 @@ void FlexGrid::navigate(int key, Qt::KeyboardModifiers mods) {
     } else {
         select(r, c, r, c);
     }
-    ensure_visible(r, c);
+    scroll_to_cell(r, c);
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* e) {
@@ -575,12 +581,20 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     if (e->button() != Qt::LeftButton) return;
     dragging_ = false;
+    if (release_after_dbl_click_) {
+        release_after_dbl_click_ = false;
+        return;
+    }
     if (on_click) on_click();
 }
 
+// The second press of a double click comes as this event alone: it raises
+// DblClick, and its release no Click.
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
-    if (e->button() == Qt::LeftButton && on_dbl_click) on_dbl_click();
+    if (e->button() != Qt::LeftButton) return;
+    release_after_dbl_click_ = true;
+    if (on_dbl_click) on_dbl_click();
 }
 
 // Presses in the fixed row select whole columns, in the fixed column whole
@@ -613,7 +627,14 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e) {
             if (on_mouse_down)
                 on_mouse_down(m->button(), m->modifiers(), to_grid(w, m->position()));
         } else if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
-            if (on_click) on_click();
+            if (release_after_dbl_click_) {
+                release_after_dbl_click_ = false;
+            } else if (on_click) {
+                on_click();
+            }
+        } else if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) {
+            release_after_dbl_click_ = true;
+            if (on_dbl_click) on_dbl_click();
         }
         return true;
     }
@@ -674,11 +695,17 @@ bool FlexGrid::header_mouse(QWidget* viewport_widget, QMouseEvent* m, bool horiz
             }
             if (m->button() != Qt::LeftButton) return true;
             dragging_ = false;
-            if (on_click) on_click();
+            if (release_after_dbl_click_) {
+                release_after_dbl_click_ = false;
+            } else if (on_click) {
+                on_click();
+            }
             return true;
         case QEvent::MouseButtonDblClick:
             if (on_border()) return false;
-            if (m->button() == Qt::LeftButton && on_dbl_click) on_dbl_click();
+            if (m->button() != Qt::LeftButton) return true;
+            release_after_dbl_click_ = true;
+            if (on_dbl_click) on_dbl_click();
             return true;
         default:
             return false;

@@ -7,8 +7,9 @@
 // - The cursor is (`row`, `col`); the selection is the rectangle between the
 //   cursor and (`row_sel`, `col_sel`), which may lie above or left of it.
 //   Setting `row` or `col` collapses the selection to the cursor cell;
-//   setting `row_sel` or `col_sel` extends it. A value outside the grid is
-//   refused: the setter answers false and nothing changes.
+//   setting `row_sel` or `col_sel` extends it; `set_selection` sets all four
+//   at once. A value outside the grid is refused: the setter answers false
+//   and nothing changes.
 // - With the fill style `Repeat`, `set_text` writes every selected cell.
 // - `clip` is the selection's text: the cells of a line joined by TAB, the
 //   lines joined by CR, no break after the last line. Setting it fills the
@@ -17,7 +18,15 @@
 // - There is no in-place editor: typing reaches the owner through the key
 //   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
 //   setting it to 0). `on_sel_change` fires whenever the selection changes,
-//   whether the user or code moved it.
+//   whether the user or code moved it: once per setter call that changed
+//   something, so code that moves the cursor and the selection together
+//   uses `set_selection` to raise it once.
+// - Moving the selection from code does not scroll. `set_top_row` scrolls to
+//   a row, `scroll_to_cell` just far enough to bring a cell on screen (for
+//   example after Enter, a shift, a fill or a paste moved the cursor).
+// - Mouse events come in the order MouseDown, Click (on release), and for a
+//   double click DblClick after them; the release that ends a double click
+//   raises no second Click. Only the left button clicks.
 // - `set_visible(false)` keeps the grid from repainting while code refills
 //   it; when the grid is still hidden once control returns to the event
 //   loop it disappears from the screen.
@@ -67,6 +76,11 @@ class FlexGrid : public QTableView {
     bool set_col(int col);
     bool set_row_sel(int row);
     bool set_col_sel(int col);
+    // Sets the cursor (`row`, `col`) and the other corner of the selection
+    // (`row_sel`, `col_sel`) in one step: one on_sel_change when anything
+    // changed. False, with nothing changed, when any of them lies outside
+    // the grid.
+    bool set_selection(int row, int col, int row_sel, int col_sel);
     // The selection's rectangle, top to bottom and left to right.
     int sel_top() const { return std::min(row_, row_sel_); }
     int sel_bottom() const { return std::max(row_, row_sel_); }
@@ -103,6 +117,10 @@ class FlexGrid : public QTableView {
     bool set_top_row(int row);
     int left_col() const;
     bool set_left_col(int col);
+    // Scrolls as little as needed to show data cell (`row`, `col`) whole; a
+    // cell on screen already, or one of the fixed row or column, scrolls
+    // nothing. Raises no event.
+    void scroll_to_cell(int row, int col);
 
     // ---- shown or hidden (see the file comment)
     bool visible() const { return visible_; }
@@ -162,7 +180,6 @@ class FlexGrid : public QTableView {
     // Sets the four selection values; fires on_sel_change when they changed.
     void select(int row, int col, int row_sel, int col_sel);
     void navigate(int key, Qt::KeyboardModifiers modifiers);
-    void ensure_visible(int row, int col);
     int visible_rows() const;
     // The cell at a viewport position, clamped to the data cells.
     std::pair<int, int> data_cell_at(QPoint viewport_pos) const;
@@ -190,6 +207,8 @@ class FlexGrid : public QTableView {
     bool hide_check_posted_ = false;
     bool applying_sizes_ = false;
     bool dragging_ = false;
+    // The release that ends a double click raises no Click.
+    bool release_after_dbl_click_ = false;
     bool header_resizing_ = false;
     int mouse_row_ = -1, mouse_col_ = -1;
 };

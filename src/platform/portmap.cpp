@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/programfolder.h"
+#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -113,7 +114,7 @@ std::map<int, QString> refresh_port_map() {
             text = file.readAll();
         }
     }
-    std::map<int, QString> ports = parse_ports_ini(QString::fromLatin1(text));
+    std::map<int, QString> ports = parse_ports_ini(decode_8bit(text));
     QStringList known;
     for (const auto& [n, device] : ports) known << same_device_key(device);
 
@@ -134,7 +135,7 @@ std::map<int, QString> refresh_port_map() {
     // The new lines go after what the file holds, in its own line ends.
     const QByteArray eol = (text.isEmpty() || text.contains("\r\n")) ? "\r\n" : "\n";
     if (!text.isEmpty() && !text.endsWith('\n')) text += eol;
-    for (const QString& line : added) text += line.toLatin1() + eol;
+    for (const QString& line : added) text += encode_8bit(line) + eol;
     QSaveFile out(path);
     out.setDirectWriteFallback(true);
     if (out.open(QIODevice::WriteOnly)) {
@@ -149,7 +150,7 @@ std::map<int, QString> port_devices() {
     if (!QFile::exists(path) || refreshed_file() != path) return refresh_port_map();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return parse_ports_ini(QString::fromLatin1(file.readAll()));
+    return parse_ports_ini(decode_8bit(file.readAll()));
 }
 
 QString port_device(int port) {

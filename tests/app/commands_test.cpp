@@ -296,13 +296,9 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "cut_line",
         "copy_line",
         "paste_line",
-        "copy_channhels",
-        "swapbanks",
         "edit_shiftup",
         "edit_shiftdown",
         "tabselect",
-        "menufind",
-        "menu_repl",
         "menucreate",
         "memtab_delline",
         "memtab_inslin",
@@ -315,7 +311,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "remove_dupli",
         "sort_allb",
         "sort_rangedown",
-        "tabeasy",
         "runband1",
         "runband2",
         "center_tags",
@@ -323,9 +318,6 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         "menread",
         "memsend",
         "vc",
-        "tbtags",
-        "set_search",
-        "setdef",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -335,12 +327,13 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
     }
     // Their toolbar buttons and pop-up items with them.
-    for (int n : {6, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 21, 22, 27, 28})
+    for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 24, 26, 29, 30})
+    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 24, 29, 30})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
-        if (!a->isSeparator()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        if (!a->isSeparator() && a->objectName() != QLatin1String("easypopup"))
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
     // What is built is enabled.
     for (const char* name :
@@ -349,8 +342,14 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
           "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
           "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
-    for (int n : {1, 3, 4, 23, 30, 31}) EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {4, 6, 17, 22, 27}) EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
+    // The memory tools.
+    for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
+                             "easypopup", "tbtags", "set_search", "setdef"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    for (int n : {1, 3, 4, 12, 13, 23, 30, 31})
+        EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
+    for (int n : {4, 6, 17, 19, 21, 22, 26, 27})
+        EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
     // A disabled item's key does nothing.
     key(Qt::Key_F5);
     EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
@@ -376,7 +375,8 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0162.5500"));
 
     // The panel guard stops a command before anything else.
-    static int runs = 0;
+    static int runs;
+    runs = 0;
     const Command guarded{"redit", kPanelGuard | kCommit, [](MemTab&) { ++runs; }};
     s.panel_open = 1;
     const QString before = s.memdata[0][4][fld::kFreq];
@@ -835,7 +835,8 @@ TEST_F(Commands, CheckDataInTable) {
     EXPECT_EQ(s.datachanged, 0);
 
     // The band-plan check of the bank follows with option1.
-    static int checks = 0;
+    static int checks;
+    checks = 0;
     command_services().bandplan_check_bank = [] { ++checks; };
     s.cfg.option1 = 1;
     choose("checktab");

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include "app/layouttables.h"
@@ -268,9 +269,36 @@ TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {
     SUCCEED();
 }
 
+// At every width the window can take, each of the eleven bank tabs shows
+// above the grid's panel and a click on it opens its bank.
+TEST_F(MainWindow, EveryBankTabStaysReachable) {
+    for (int b = 0; b <= 9; ++b) state().bank_tags[b] = QStringLiteral("Bank tag of sixteen");
+    w->set_bank_captions(MemTab::DummyTab::TagAlone);
+    w->showNormal();
+    for (int width : {800, 640, 420, 200}) {
+        SCOPED_TRACE(width);
+        w->resize(width, 600);
+        w->arrange();
+        const QRect panel = w->Picture1->geometry();
+        for (int i = 10; i >= 0; --i) {
+            SCOPED_TRACE(i);
+            const QRect tab = w->tabbed1->tab_rect(i).translated(w->tabbed1->pos());
+            ASSERT_FALSE(tab.isEmpty());
+            EXPECT_FALSE(tab.intersects(panel));
+            EXPECT_TRUE(w->tabbed1->geometry().contains(tab));
+            const QPoint at = w->tabbed1->tab_rect(i).center();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                              w->tabbed1->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(w->tabbed1, &press);
+            EXPECT_EQ(state().current_bank, i);
+        }
+    }
+}
+
 TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
     w->showNormal();
-    w->setGeometry(120, 90, 900, 640);
+    w->setGeometry(120, 90, 600, 420);  // on the 800 x 800 test screen
     w->save_window_pos();
     const QStringList lines = QString::fromLatin1(read_program_file(QStringLiteral("window.dat")))
                                   .split(QStringLiteral("\r\n"));
@@ -284,8 +312,8 @@ TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {
     setup_ini("window=1\r\n");
     ASSERT_NE(start(), nullptr);
     EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->width(), 900);
-    EXPECT_EQ(window->height(), 640);
+    EXPECT_EQ(window->width(), 600);
+    EXPECT_EQ(window->height(), 420);
 
     window->showMaximized();
     window->save_window_pos();

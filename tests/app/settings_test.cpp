@@ -1,7 +1,11 @@
 #include "app/settings.h"
 
+#include <QDir>
 #include <QSettings>
+#include <limits>
 
+#include "app/layouttables.h"
+#include "memory/datafiles.h"
 #include "platform/settingsstore.h"
 #include "support/fixture.h"
 
@@ -285,7 +289,107 @@ TEST_F(Settings_, BankTagsAndTrunkTypesFiles) {
     EXPECT_EQ(names.count('\n'), 11);
     EXPECT_EQ(read_program_file(QStringLiteral("TTYPE.dat")),
               QByteArray("0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"));
+
+    // Trunk types are read back as items: one that would not come back whole
+    // is written in quotes.
+    s.trunk_type[3] = QStringLiteral("a,b");
+    s.trunk_type[4] = QStringLiteral(" 4");
+    save_trunk_types();
+    EXPECT_TRUE(
+        read_program_file(QStringLiteral("TTYPE.dat")).contains("2\r\n\"a,b\"\r\n\" 4\"\r\n5"));
+    s.trunk_type.fill(QString());
+    load_trunk_types();
+    EXPECT_EQ(s.trunk_type[3], QStringLiteral("a,b"));
+    EXPECT_EQ(s.trunk_type[4], QStringLiteral(" 4"));
+    EXPECT_EQ(s.trunk_type[9], QStringLiteral("9"));
 }
+
+// The settings files are found whatever the letter case of their names, for
+// reading and writing alike (no second file in another case appears), and
+// their text is in the code page of the files.
+TEST_F(Settings_, ProgramFolderFilesWhateverTheirCase) {
+    struct Case {
+        const char* name;  // as found on disk
+        QByteArray content;
+    } cases[] = {
+        {"SETUP.INI", "[SETUP]\r\nbandplan=3\r\n"},
+        {"Com250.Ini", "[com]\r\nport=4\r\n"},
+        {"DefData.INI", " 0 \r\n"},
+        {"NAMES.DAT", "\x80 \x93" "Fire\x94\r\n"},
+        {"Window.Dat", " 150 \r\n"},
+        {"TABW250.INI", " 2000 \r\n"},
+    };
+    for (const Case& c : cases) write_program_file(QString::fromLatin1(c.name), c.content);
+    ASSERT_EQ(load(), LoadResult::Ok);
+    load_defdata();
+    load_bank_tags();
+    State& s = state();
+    EXPECT_EQ(s.cfg.bandplan, 3);
+    EXPECT_EQ(s.cfg.port, 4);
+    EXPECT_EQ(s.default_field_enabled[0], 0);
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("\u20ac \u201cFire\u201d"));
+    EXPECT_EQ(read_window_dat().left, 150);
+    EXPECT_EQ(read_column_widths(0), std::vector<int>{2000});
+
+    save_setupini();
+    save_defdata();
+    save_bank_tags();
+    write_window_dat(300, 300, 6000, 4500, 0);
+    write_column_widths(0, {1000});
+    QStringList names;
+    for (const Case& c : cases) names << QString::fromLatin1(c.name);
+    names.sort();
+    EXPECT_EQ(QDir(program_path(QString())).entryList(QDir::Files, QDir::Name), names);
+    EXPECT_TRUE(read_program_file(QStringLiteral("SETUP.INI")).contains("bandplan=3\r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("DefData.INI")).startsWith(" 0 \r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("NAMES.DAT")).startsWith("\x80 \x93" "Fire\x94\r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("Window.Dat")).startsWith(" 300 \r\n"));
+    EXPECT_EQ(read_program_file(QStringLiteral("TABW250.INI")), QByteArray(" 1000 \r\n"));
+}
+
+// window.dat's values brought onto the screen (all in twips).
+TEST_F(Settings_, WindowPlacementOnTheScreen) {
+    const WindowRect screen{0, 0, 12000, 9000};
+    const WindowRect current{500, 400, 8000, 6000};
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::optional<double> left, top, width, height;
+        WindowRect expected;
+    } cases[] = {
+        {1500, 900, 6000, 4500, {1500, 900, 6000, 4500}},
+        {{}, {}, {}, {}, {500, 400, 8000, 6000}},              // nothing stored: as it is
+        {99999, 99999, 6000, 4500, {6000, 4500, 6000, 4500}},  // off to the right and below
+        {-50000, -3, 6000, 4500, {0, 0, 6000, 4500}},
+        {1500, 900, 0, 1, {1500, 900, 4500, 3600}},            // the smallest window
+        {1500, 900, 1e300, 1e300, {0, 0, 12000, 9000}},        // at most the screen
+        {1500, 900, kEndless, kEndless, {0, 0, 12000, 9000}},  // an endless number too
+    };
+    for (const Case& c : cases) {
+        WindowPlacement p;
+        p.exists = true;
+        p.left = c.left;
+        p.top = c.top;
+        p.width = c.width;
+        p.height = c.height;
+        const WindowRect r = place_on_screen(p, current, screen);
+        SCOPED_TRACE(testing::Message()
+                     << r.left << " " << r.top << " " << r.width << " " << r.height);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+    // A screen smaller than the smallest window.
+    WindowPlacement p;
+    p.width = 100;
+    p.height = 100;
+    const WindowRect r = place_on_screen(p, current, {300, 200, 3000, 2000});
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.width, 3000);
+    EXPECT_EQ(r.height, 2000);
+}
+
 
 }  // namespace
 }  // namespace kyv

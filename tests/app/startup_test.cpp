@@ -1,7 +1,9 @@
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 #include "app/layouttables.h"
@@ -179,10 +181,18 @@ TEST_F(MainWindowTest, WindowDatPlacesTheWindow) {
         int left, top, width, height;  // twips, when not maximised
     } cases[] = {
         {nullptr, true, 0, 0, 0, 0},
-        {" 1500 \r\n 900 \r\n 12000 \r\n 9000 \r\n 0 \r\n", false, 1500, 900, 12000, 9000},
-        {"-5\r\n-1\r\n-3\r\n-4\r\n 1 \r\n", false, 100, 100, 1000, 1000},  // 1: not minimised
-        {" 1500 \r\n 900 \r\n 12000 \r\n 9000 \r\n 2 \r\n", true, 0, 0, 0, 0},
+        {" 1500 \r\n 900 \r\n 6000 \r\n 4500 \r\n 0 \r\n", false, 1500, 900, 6000, 4500},
+        // Negative values read as 100 and 1000; 1 is not minimised. The
+        // window then gets its smallest size.
+        {"-5\r\n-1\r\n-3\r\n-4\r\n 1 \r\n", false, 100, 100, 4500, 3600},
+        {" 1500 \r\n 900 \r\n 6000 \r\n 4500 \r\n 2 \r\n", true, 0, 0, 0, 0},
+        // Off the 800 x 800 (12000 x 12000 twips) test screen, zero-sized or
+        // larger than the screen: brought onto it.
+        {" 99999 \r\n 99999 \r\n 6000 \r\n 4500 \r\n 0 \r\n", false, 6000, 7500, 6000, 4500},
+        {" 1500 \r\n 900 \r\n 0 \r\n 0 \r\n 0 \r\n", false, 1500, 900, 4500, 3600},
+        {" 1500 \r\n 900 \r\n 99999 \r\n 99999999999999999999 \r\n", false, 0, 0, 12000, 12000},
     };
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "none");
         reset_state();

@@ -2,6 +2,8 @@
 
 #include "support/fixture.h"
 
+#include <sys/stat.h>
+
 namespace kyv {
 namespace {
 
@@ -249,33 +251,65 @@ TEST_F(ForeignFiles, FilesThatAreNotSiblingFilesChangeNothing) {
     }
 }
 
-TEST_F(ForeignFiles, ShortOrMissingSiblingFile) {
+// Files that end early, whose records do not end where they should, or that
+// cannot be read: the message names where the reader stood, and nothing was
+// taken over (tables, file name and tag pick-lists as they were).
+TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
     const QByteArray full = file780(7, "V1.07");
     auto cut = [&](const char* before) { return full.left(full.indexOf(before)); };
+    auto with = [&](const char* from, const char* to) {
+        QByteArray b = full;
+        EXPECT_TRUE(b.contains(from)) << from;
+        b.replace(from, to);
+        return b;
+    };
+    const QString pipe = temp_path(QStringLiteral("pipe.mem"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
         QByteArray bytes;
         const char* message;
+        QString path;  // instead of the bytes
     } cases[] = {
-        {full.left(full.indexOf("2,\"")), "Not a valid file! Line: 0 / 2 / 1 Error: 62"},
-        {cut("#$BT5"), "Not a valid file! Line:  / 5 /  Error: 62"},
-        {cut("TD305 "), "Not a valid file! Line: 3 / 5 / 1 Error: 62"},
-        {cut("#$TBS4"), "Not a valid file! Line: 4 / 0 / 1 Error: 62"},
-        {cut("#$LKS"), "Not a valid file! Line:  /  / 1 Error: 62"},
+        {full.left(full.indexOf("2,\"")), "Not a valid file! Line: 0 / 2 / 1 Error: 62", {}},
+        {cut("#$BT5"), "Not a valid file! Line:  / 5 /  Error: 62", {}},
+        {cut("TD305 "), "Not a valid file! Line: 3 / 5 / 1 Error: 62", {}},
+        {cut("#$TBS4"), "Not a valid file! Line: 4 / 0 / 1 Error: 62", {}},
+        {cut("#$LKS"), "Not a valid file! Line:  /  / 1 Error: 62", {}},
+        // A quote and a comma inside a value, an item too many or too few:
+        // every later item would land in the wrong place.
+        {with("\"T2/7\"", "\"T2\"/,7\""), "Not a valid file! Line: 2 / 7 / 14 Error: 59", {}},
+        {with("\"note 4 9\"", "\"note 4 9\",\"x\""),
+         "Not a valid file! Line: 4 / 9 / 14 Error: 59",
+         {}},
+        {with(",\"note 5 1\"", ""), "Not a valid file! Line: 5 / 1 / 14 Error: 59", {}},
+        {with("\"Id 3/5\"", "\"Id\" 3,/5\""), "Not a valid file! Line: 3 / 5 / 6 Error: 59", {}},
+        {with("\"L6/9\"", "\"L6/9\",\"\""), "Not a valid file! Line: 6 /  / 11 Error: 59", {}},
+        {with("\"F2/1/7\"", "\"F2/1/7\",\"\""), "Not a valid file! Line: 2 / 1 / 9 Error: 59", {}},
+        {with("\"S8\"", "\"S8\",\"\""), "Not a valid file! Line:  / 8 / 6 Error: 59", {}},
+        {with("\"1.5\"", "\"1.5\",\"\""), "Not a valid file! Line:  /  / 11 Error: 59", {}},
+        {{}, "Not a valid file! Line:  /  /  Error: 53", temp_path(QStringLiteral("missing.mem"))},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero")},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        state().fnaam = QStringLiteral("/home/user/mine.mem");
+        prepare();
+        State& s = state();
+        s.cfg.option9 = 1;
+        s.cfg.loadlast = 1;
+        s.tag_count = 4;
+        s.channel_prefix = QStringLiteral("P");
         ui_.expect_message(QString::fromLatin1(c.message));
-        EXPECT_FALSE(openfile7(file(QStringLiteral("short.mem"), c.bytes)));
+        EXPECT_FALSE(
+            openfile7(c.path.isEmpty() ? file(QStringLiteral("bad.mem"), c.bytes) : c.path));
         EXPECT_EQ(ui_.messages().back(), QString::fromLatin1(c.message));
         expect_old_table();
-        EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+        EXPECT_EQ(s.fnaam, QStringLiteral("/home/user/mine.mem"));
+        EXPECT_EQ(s.tag_count, 4);
+        EXPECT_EQ(clear_combo_calls, 0);
+        EXPECT_EQ(s.channel_prefix, QStringLiteral("P"));
+        EXPECT_EQ(s.cfg.loadlast, 1);
     }
-    state().cfg.loadlast = 1;
-    ui_.expect_message(QStringLiteral("Not a valid file! Line:  /  /  Error: 53"));
-    EXPECT_FALSE(openfile7(temp_path(QStringLiteral("missing.mem"))));
-    expect_old_table();
-    EXPECT_EQ(state().cfg.loadlast, 1);
 }
 
 // ---------------------------------------------------------------- special file
@@ -334,17 +368,48 @@ TEST_F(ForeignFiles, SpecialFile) {
     EXPECT_FALSE(progress_visible);
 }
 
-TEST_F(ForeignFiles, ShortOrMissingSpecialFile) {
-    const QByteArray full = special_file(3);
-    ui_.expect_message(QStringLiteral("Not a valid file! Line: 3 /  /  Error: 62"));
-    EXPECT_FALSE(open_spfile(file(QStringLiteral("sp.csv"), full)));
-    expect_old_table();
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
-    EXPECT_FALSE(progress_visible);
-
-    ui_.expect_message(QStringLiteral("Not a valid file! Line:  /  /  Error: 53"));
-    EXPECT_FALSE(open_spfile(temp_path(QStringLiteral("missing.csv"))));
-    expect_old_table();
+TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSpecialFile) {
+    const QByteArray full = special_file();
+    auto with = [&](const char* from, const char* to) {
+        QByteArray b = full;
+        EXPECT_TRUE(b.contains(from)) << from;
+        b.replace(from, to);
+        return b;
+    };
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+        QString path;  // instead of the bytes
+    } cases[] = {
+        {special_file(3), "Not a valid file! Line: 3 /  /  Error: 62", {}},
+        {with("\"Tag 2/9\",402.0009,z", "\"Tag 2/9\",402.0009,z,extra"),
+         "Not a valid file! Line: 2 / 9 / 5 Error: 59",
+         {}},
+        {with("\"Tag 2/9\",402.0009,z", "\"Tag 2/9\",402.0009"),
+         "Not a valid file! Line: 2 / 9 / 5 Error: 59",
+         {}},
+        {with("\"Id 6/40\",2040", "\"Id\" 6,/40\",2040"),
+         "Not a valid file! Line: 6 / 40 / 5 Error: 59",
+         {}},
+        {{}, "Not a valid file! Line:  /  /  Error: 53", temp_path(QStringLiteral("missing.csv"))},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        prepare();
+        State& s = state();
+        s.cfg.option9 = 1;
+        s.tag_count = 4;
+        ui_.expect_message(QString::fromLatin1(c.message));
+        EXPECT_FALSE(
+            open_spfile(c.path.isEmpty() ? file(QStringLiteral("sp.csv"), c.bytes) : c.path));
+        EXPECT_EQ(ui_.messages().back(), QString::fromLatin1(c.message));
+        expect_old_table();
+        EXPECT_EQ(s.fnaam, QStringLiteral("/home/user/mine.mem"));
+        EXPECT_EQ(s.tag_count, 4);
+        EXPECT_EQ(clear_combo_calls, 0);
+        EXPECT_FALSE(progress_visible);
+    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -363,7 +428,8 @@ TEST_F(ForeignFiles, OpenSiblingFileCommand) {
     EXPECT_TRUE(req.file_name.isEmpty());
     EXPECT_EQ(req.flags, dlgflag::kMainWindow);
     EXPECT_EQ(s.memdata[2][7][2], QStringLiteral("T2/7"));
-    EXPECT_EQ(s.cmdialog2_dir, temp_path(QString()).chopped(1));
+    // The import does not set the start folder of the file dialogs.
+    EXPECT_EQ(s.cmdialog2_dir, QStringLiteral("/last/folder"));
 }
 
 TEST_F(ForeignFiles, CommandsStopWithoutAFittingName) {

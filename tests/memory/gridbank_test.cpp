@@ -109,10 +109,9 @@ TEST_F(GridBank, ShowBankKeepsTheSelectionAndReportsProgressAndBankMap) {
     state().current_bank = 1;
     state().memdata[1][5][fld::kFreq] = QStringLiteral("146.52");
     state().memdata[10][5][fld::kFreq] = QStringLiteral("146.52");
-    grid.set_row(4);
-    grid.set_col(2);
-    grid.set_row_sel(2);
-    grid.set_col_sel(3);
+    grid.set_selection(4, 2, 2, 3);
+    int sel_changes = 0;
+    grid.on_sel_change = [&] { ++sel_changes; };
     show_bank(grid);
     EXPECT_EQ(grid.row(), 4);
     EXPECT_EQ(grid.col(), 2);
@@ -130,6 +129,7 @@ TEST_F(GridBank, ShowBankKeepsTheSelectionAndReportsProgressAndBankMap) {
     EXPECT_EQ(grid.row(), 4);
     EXPECT_EQ(grid.row_sel(), 2);
     EXPECT_TRUE(grid.visible());
+    EXPECT_EQ(sel_changes, 0);  // the selection stayed where it was
 }
 
 TEST_F(GridBank, ABankOutsideTheGridIsReportedAndNothingChanges) {

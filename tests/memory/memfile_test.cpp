@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "memory/fill_tables.h"
 #include "support/fixture.h"
 
@@ -204,16 +206,31 @@ TEST_F(MemFile, BareExtensionIsWrittenAsBc250InTheCurrentFolder) {
     EXPECT_FALSE(QFile::exists(temp_path(QStringLiteral(".mem"))));
 }
 
-TEST_F(MemFile, FailedWriteReportsNothingAndKeepsDatachanged) {
-    state().datachanged = 1;
-    EXPECT_FALSE(write_memfile(temp_path(QStringLiteral("no/such/folder/x.mem"))));
-    EXPECT_EQ(state().datachanged, 1);
-    // A target that cannot be replaced stays as it was.
+// A failed write shows nothing itself but tells the caller why, and keeps
+// `datachanged`.
+TEST_F(MemFile, FailedWriteTellsWhyAndKeepsDatachanged) {
     ASSERT_TRUE(QDir(temp_path(QString())).mkpath(QStringLiteral("taken.mem/inside")));
-    EXPECT_FALSE(write_memfile(temp_path(QStringLiteral("taken.mem"))));
+    struct Case {
+        QString path;
+        const char* why;  // part of the reason
+    } cases[] = {
+        {temp_path(QStringLiteral("no/such/folder/x.mem")), "No such file or directory"},
+        // A target that cannot be replaced stays as it was.
+        {temp_path(QStringLiteral("taken.mem")), "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        state().datachanged = 1;
+        QString why;
+        EXPECT_FALSE(write_memfile(c.path, &why));
+        EXPECT_TRUE(why.contains(QLatin1String(c.why), Qt::CaseInsensitive)) << why.toStdString();
+        EXPECT_EQ(state().datachanged, 1);
+    }
     EXPECT_TRUE(QFileInfo(temp_path(QStringLiteral("taken.mem/inside"))).isDir());
-    EXPECT_EQ(state().datachanged, 1);
     EXPECT_TRUE(ui_.prompts.empty());
+    QString why = QStringLiteral("old reason");
+    EXPECT_TRUE(write_memfile(temp_path(QStringLiteral("fine.mem")), &why));
+    EXPECT_TRUE(why.isEmpty());
 }
 
 // ---------------------------------------------------------------- reading
@@ -355,25 +372,50 @@ TEST_F(MemFile, FileWithoutVersionTagChangesNoTable) {
     EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("0146.5200"));
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("Mine"));
     EXPECT_EQ(s.fnaam, QStringLiteral("/old/file.mem"));
-    // Only the pick-lists were emptied.
-    EXPECT_EQ(s.tag_count, 0);
-    EXPECT_EQ(s.bank_tag_count[3], 0);
-    EXPECT_EQ(clear_combo_calls, 1);
+    // Nothing was taken over: the pick-lists stay as well.
+    EXPECT_EQ(s.tag_count, 5);
+    EXPECT_EQ(s.bank_tag_count[3], 2);
+    EXPECT_EQ(clear_combo_calls, 0);
     EXPECT_EQ(show_bank_calls, 0);
 }
 
-TEST_F(MemFile, MissingFile) {
-    State& s = state();
-    s.cfg.loadlast = 1;
-    s.memdata[2][4][1] = QStringLiteral("0155.0000");
-    s.fnaam = QStringLiteral("/old/file.mem");
-    ui_.expect_message(QStringLiteral("Not a valid file! Line:  / 10 /  Error: 53"));
-    EXPECT_FALSE(read_memfile(temp_path(QStringLiteral("gone.mem"))));
-    EXPECT_EQ(ui_.messages().back(), QStringLiteral("Not a valid file! Line:  / 10 /  Error: 53"));
-    EXPECT_EQ(s.cfg.loadlast, 0);
-    EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
-    EXPECT_EQ(s.memdata[2][4][1], QStringLiteral("0155.0000"));
+// A missing file, and paths that are no regular file: a device would be read
+// without end and a pipe could block, so they are refused like a file that
+// cannot be read (error 75).
+TEST_F(MemFile, FilesThatCannotBeRead) {
+    const QString pipe = temp_path(QStringLiteral("pipe.mem"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(temp_path(QString())).mkpath(QStringLiteral("folder.mem")));
+    struct Case {
+        QString path;
+        int error;
+        int loadlast;  // afterwards
+    } cases[] = {
+        {temp_path(QStringLiteral("gone.mem")), 53, 0},
+        {QStringLiteral("/dev/zero"), 75, 1},
+        {pipe, 75, 1},
+        {temp_path(QStringLiteral("folder.mem")), 75, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        State& s = state();
+        s.cfg.loadlast = 1;
+        s.cfg.option9 = 1;
+        s.tag_count = 4;
+        s.memdata[2][4][1] = QStringLiteral("0155.0000");
+        s.fnaam = QStringLiteral("/old/file.mem");
+        const QString message =
+            QStringLiteral("Not a valid file! Line:  / 10 /  Error: %1").arg(c.error);
+        ui_.expect_message(message);
+        EXPECT_FALSE(read_memfile(c.path));
+        EXPECT_EQ(ui_.messages().back(), message);
+        EXPECT_EQ(s.cfg.loadlast, c.loadlast);
+        EXPECT_EQ(s.fnaam, QStringLiteral("/old/file.mem"));
+        EXPECT_EQ(s.tag_count, 4);
+        EXPECT_EQ(s.memdata[2][4][1], QStringLiteral("0155.0000"));
+    }
     EXPECT_EQ(show_bank_calls, 0);
+    EXPECT_EQ(clear_combo_calls, 0);
 }
 
 // A file that ends early, cut at several places: the message names where the
@@ -430,8 +472,8 @@ TEST_F(MemFile, TruncatedFile) {
         EXPECT_EQ(s.trunk_type[0], QStringLiteral("5"));
         EXPECT_EQ(s.fips_table[0], QStringLiteral("kept"));
         EXPECT_EQ(s.priority_channel[0], 42);
-        EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
-        EXPECT_EQ(s.tag_count, 0);     // the pick-lists stay emptied
+        EXPECT_EQ(s.fnaam, QStringLiteral("/old/file.mem"));
+        EXPECT_EQ(s.tag_count, 3);     // nothing taken over: the pick-lists stay
         EXPECT_EQ(s.cfg.loadlast, 1);  // only a missing file turns it off
         EXPECT_FALSE(progress_visible);
     }
@@ -505,6 +547,31 @@ TEST_F(MemFile, UnusualLines) {
     EXPECT_EQ(state().priority_channel[3], 350);
 }
 
+// Files of older versions hold the characters of the Windows code page
+// ("€", curly quotes) and may hold its undefined bytes: they are read as
+// those characters and written back as the same bytes.
+TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
+    fill_small_table();
+    QByteArray bytes = read_bytes(golden_path());
+    bytes.replace("\"Tower\"", "\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\"");
+    bytes.replace("#$BT0 Police",
+                  "#$BT0 Pol\xef"
+                  "ce \x96 North");
+    reset_state();
+    cfg().savenames = 1;
+    ASSERT_TRUE(read_bytes_as_file(bytes));
+    EXPECT_EQ(state().memdata[0][2][2],
+              QStringLiteral("\u201cTower\u201d \u20ac \u0081\u008d\u008f\u0090\u009d"));
+    EXPECT_EQ(state().bank_tags[0], QStringLiteral("Pol\u00efce \u2013 North"));
+    const QString path = temp_path(QStringLiteral("again.mem"));
+    ASSERT_TRUE(write_memfile(path));
+    const QByteArray written = read_bytes(path);
+    EXPECT_TRUE(written.contains("\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\""));
+    EXPECT_TRUE(
+        written.contains("#$BT0 Pol\xef"
+                         "ce \x96 North\r\n"));
+}
+
 // A double quote followed by a comma inside a value (a file of an older
 // program) puts an extra item on its line, which would shift every later
 // item into the wrong table: the file is refused and the tables are kept.
@@ -520,7 +587,7 @@ TEST_F(MemFile, FileWithQuoteAndCommaInAValueIsRefused) {
     EXPECT_FALSE(read_bytes_as_file(bytes));
     EXPECT_EQ(ui_.messages().back(), message);
     EXPECT_EQ(state().memdata[0][2][2], QStringLiteral("mine"));
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(state().fnaam, QStringLiteral("/old/file.mem"));
 
     // The same in a trunk ID line and on a priority line.
     bytes = read_bytes(golden_path());

@@ -1,7 +1,6 @@
 #include "platform/controls.h"
 
 #include <gtest/gtest.h>
-#include <QTabBar>
 #include <chrono>
 #include <thread>
 
@@ -59,24 +58,6 @@ TEST(Controls, OptionButtonsSelectedFromCodeRunTheirClick) {
     a.click();
     EXPECT_TRUE(a.value());
     EXPECT_EQ(clicks.size(), 4);
-}
-
-TEST(Controls, TabStripRunsItsClickWhenTheTabChanges) {
-    TabStrip t;
-    int clicks = 0;
-    t.on_click = [&] { ++clicks; };
-    t.add_tab(QStringLiteral("one"));
-    t.add_tab(QStringLiteral("two"));
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(t.tab(), 0);
-    t.set_tab(1);
-    EXPECT_EQ(clicks, 1);
-    t.set_tab(1);  // the current tab again changes nothing
-    EXPECT_EQ(clicks, 1);
-    t.bar()->setCurrentIndex(0);  // as a user's click does
-    EXPECT_EQ(clicks, 2);
-    t.set_tab_caption(1, QStringLiteral("2: x"));
-    EXPECT_EQ(t.tab_caption(1), QStringLiteral("2: x"));
 }
 
 TEST(Controls, LabelRunsItsChangeHandlerOnANewCaption) {

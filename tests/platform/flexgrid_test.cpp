@@ -100,6 +100,30 @@ TEST_F(FlexGridTest, SelChangeFiresOnCodeMovesThatChangeTheSelection) {
     EXPECT_EQ(sel_changes, 3);
 }
 
+// Code that moves the cursor and the selection together sets all four
+// values in one call, which raises at most one SelChange.
+TEST_F(FlexGridTest, SetSelectionRaisesOneSelChange) {
+    struct Case {
+        int row, col, row_sel, col_sel;
+        bool accepted;
+        int changes;
+        const char* after;
+    } cases[] = {
+        {1, 1, 4, 3, true, 1, "1,1-4,3"},  {1, 1, 4, 3, true, 0, "1,1-4,3"},  // nothing changed
+        {5, 3, 2, 1, true, 1, "5,3-2,1"},  {2, 2, 2, 2, true, 1, "2,2-2,2"},
+        {0, 0, 5, 3, true, 1, "0,0-5,3"},   // the fixed cells from code
+        {1, 1, 6, 3, false, 0, "0,0-5,3"},  // a row outside: nothing changes
+        {1, 4, 1, 1, false, 0, "0,0-5,3"}, {-1, 1, 1, 1, false, 0, "0,0-5,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        sel_changes = 0;
+        EXPECT_EQ(grid.set_selection(c.row, c.col, c.row_sel, c.col_sel), c.accepted);
+        EXPECT_EQ(sel_changes, c.changes);
+        EXPECT_EQ(sel(), QString::fromLatin1(c.after));
+    }
+}
+
 TEST_F(FlexGridTest, RepeatFillWritesEverySelectedCell) {
     select(4, 3, 2, 2);
     grid.set_fill_style(FillStyle::Single);
@@ -200,6 +224,34 @@ TEST_F(FlexGridTest, TopRowScrolls) {
     EXPECT_FALSE(grid.set_top_row(0));
     EXPECT_TRUE(grid.set_left_col(1));
     EXPECT_EQ(grid.left_col(), 1);
+}
+
+// Moves by code leave the view alone; scroll_to_cell brings a cell on screen
+// with as little scrolling as needed.
+TEST_F(FlexGridTest, ScrollToCellBringsACellOnScreen) {
+    grid.set_rows(101);
+    grid.resize(300, 200);
+    grid.show();
+    auto on_screen = [&](int row) {
+        const QRect cell = grid.cell_rect(row, 1);
+        return row >= grid.top_row() && !cell.isEmpty() &&
+               cell.bottom() <= grid.viewport()->geometry().bottom();
+    };
+    ASSERT_TRUE(grid.set_selection(80, 1, 80, 1));
+    EXPECT_EQ(grid.top_row(), 1);  // the selection alone does not scroll
+    sel_changes = 0;
+    grid.scroll_to_cell(80, 1);
+    EXPECT_TRUE(on_screen(80));
+    EXPECT_GT(grid.top_row(), 60);  // it lies at the bottom of the view
+    EXPECT_EQ(sel_changes, 0);
+    const int top = grid.top_row();
+    grid.scroll_to_cell(top + 1, 2);  // on screen already
+    EXPECT_EQ(grid.top_row(), top);
+    grid.scroll_to_cell(3, 1);
+    EXPECT_EQ(grid.top_row(), 3);
+    grid.scroll_to_cell(0, 1);  // the fixed row: nothing
+    grid.scroll_to_cell(200, 1);
+    EXPECT_EQ(grid.top_row(), 3);
 }
 
 TEST_F(FlexGridTest, HiddenWhileRedrawingAndShownAgain) {
@@ -316,10 +368,38 @@ TEST_F(FlexGridInput, RightButtonLeavesTheSelection) {
     EXPECT_EQ(log.size(), 1);  // no Click for the right button
 }
 
-TEST_F(FlexGridInput, DoubleClick) {
-    mouse(QEvent::MouseButtonDblClick, grid.viewport(), centre(3, 2), Qt::LeftButton,
-          Qt::LeftButton);
-    EXPECT_EQ(log, QStringList({QStringLiteral("dblclick")}));
+// A double click comes from the platform as press, release, double click and
+// release: MouseDown, Click, DblClick, and no second Click. The next single
+// click clicks again.
+TEST_F(FlexGridInput, DoubleClickEventOrder) {
+    auto double_click = [&](QWidget* target, QPoint at) {
+        mouse(QEvent::MouseButtonPress, target, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, target, at, Qt::LeftButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, target, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, target, at, Qt::LeftButton, Qt::NoButton);
+    };
+    QWidget* top = grid.horizontalHeader()->viewport();
+    struct Case {
+        const char* where;
+        QWidget* target;
+        QPoint at;
+        const char* selection;
+    } cases[] = {
+        {"data cell", grid.viewport(), centre(3, 2), "3,2-3,2"},
+        {"caption", top, top->mapFrom(&grid, grid.cell_rect(0, 3).center()), "1,3-5,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        log.clear();
+        double_click(c.target, c.at);
+        EXPECT_EQ(log,
+                  QStringList({QStringLiteral("mousedown:1:%1").arg(QLatin1String(c.selection)),
+                               QStringLiteral("click"), QStringLiteral("dblclick")}));
+        log.clear();
+        mouse(QEvent::MouseButtonPress, c.target, c.at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, c.target, c.at, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(log.value(1), QStringLiteral("click"));
+    }
 }
 
 TEST_F(FlexGridInput, CaptionAndLabelPressesSelectWholeColumnsAndRows) {

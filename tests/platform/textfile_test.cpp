@@ -1,8 +1,15 @@
 #include "platform/textfile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/inifile.h"
 
@@ -37,9 +44,9 @@ TEST(TextReader, TellsWhetherAnItemEndedItsLine) {
     r.read_item();
     EXPECT_FALSE(r.at_line_start());  // "c" and the rest up to the comma
     r.read_item();
-    EXPECT_TRUE(r.at_line_start());   // LF alone
+    EXPECT_TRUE(r.at_line_start());  // LF alone
     r.read_item();
-    EXPECT_TRUE(r.at_line_start());   // the end of the file
+    EXPECT_TRUE(r.at_line_start());  // the end of the file
 }
 
 TEST(TextReader, ReadsLinesWithAnyLineEnd) {
@@ -58,23 +65,101 @@ TEST(TextReader, NumberFieldsEndAtBlanksCommasAndLines) {
     EXPECT_THROW(r.read_number_field(), FileError);
 }
 
-TEST(TextReader, MissingFileIsError53) {
-    try {
-        TextReader r(QStringLiteral("/nonexistent/file.mem"));
-        FAIL();
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.number(), 53);
-        EXPECT_EQ(e.description(), QStringLiteral("File not found"));
+// Paths that cannot be read: a missing file is error 53; a folder, a device
+// (which would never end) and a pipe (which could block for ever) are refused
+// like an unreadable file, error 75.
+TEST(TextReader, PathsThatAreNoReadableFile) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        int error;
+        const char* description;
+    } cases[] = {
+        {QStringLiteral("/nonexistent/file.mem"), 53, "File not found"},
+        {QStringLiteral("/dev/zero"), 75, "Path/File access error"},
+        {QStringLiteral("/dev/null"), 75, "Path/File access error"},
+        {pipe, 75, "Path/File access error"},
+        {dir.path(), 75, "Path/File access error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            TextReader r(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_EQ(e.description(), QString::fromLatin1(c.description));
+        }
     }
 }
 
-TEST(LineWriter, WritesLatin1WithCrLfAndKeepsTheOldFileOnFailure) {
+// The files come from a Windows code page: its characters are read and
+// written as such, and the five bytes it leaves undefined pass unchanged.
+TEST(CodePage, Windows1252BothWays) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"plain ASCII", QStringLiteral("plain ASCII")},
+        {"caf\xe9 \xa0\xff", QStringLiteral("caf\u00e9 \u00a0\u00ff")},
+        {"\x80 5", QStringLiteral("\u20ac 5")},
+        {"\x93quoted\x94 \x91it\x92s\x85",
+         QStringLiteral("\u201cquoted\u201d \u2018it\u2019s\u2026")},
+        {"\x8a\x8c\x8e\x96\x97\x99\x9a\x9c\x9e\x9f",
+         QStringLiteral("\u0160\u0152\u017d\u2013\u2014\u2122\u0161\u0153\u017e\u0178")},
+        {"\x81\x8d\x8f\x90\x9d", QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},
+        {QByteArray("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + u'b'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(decode_8bit(c.bytes), c.text);
+        EXPECT_EQ(encode_8bit(c.text), c.bytes);
+        EXPECT_EQ(TextReader::from_bytes(c.bytes + "\r\n").read_line(), c.text);
+    }
+    // Every byte comes back as it was.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(encode_8bit(decode_8bit(all)), all);
+    // What the code page cannot hold is written as "?".
+    EXPECT_EQ(encode_8bit(QStringLiteral("\u0080\u0400\u20ac")), QByteArray("??\x80"));
+}
+
+// How a value is written so that the item reader gives it back whole.
+TEST(TextReader, ItemTextReadsBackWhole) {
+    struct Case {
+        QString value;
+        QString written;
+        QString read_back;
+    } cases[] = {
+        {QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")},
+        {QString(), QString(), QString()},
+        {QStringLiteral("a\"b"), QStringLiteral("a\"b"), QStringLiteral("a\"b")},
+        {QStringLiteral("5 "), QStringLiteral("5 "), QStringLiteral("5 ")},
+        {QStringLiteral("a,b"), QStringLiteral("\"a,b\""), QStringLiteral("a,b")},
+        {QStringLiteral(" 5"), QStringLiteral("\" 5\""), QStringLiteral(" 5")},
+        {QStringLiteral("\"q"), QStringLiteral("\"'q\""), QStringLiteral("'q")},
+        {QStringLiteral("a,\"b"), QStringLiteral("\"a,'b\""), QStringLiteral("a,'b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(item_text(c.value), c.written);
+        auto r = TextReader::from_bytes(
+            encode_8bit(item_text(c.value) + QStringLiteral("\r\nnext\r\n")));
+        EXPECT_EQ(r.read_item(), c.read_back);
+        EXPECT_EQ(r.read_item(), QStringLiteral("next"));
+    }
+}
+
+TEST(LineWriter, WritesTheCodePageWithCrLfAndKeepsTheOldFileOnFailure) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    ASSERT_TRUE(write_lines(path, {QStringLiteral("caf\u00e9"), QString()}));
+    ASSERT_TRUE(write_lines(path, {QStringLiteral("caf\u00e9 \u20ac\u201c"), QString()}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("caf\xe9\r\n\r\n"));
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, QByteArray("caf\xe9 \x80\x93\r\n\r\n"));
     f.close();
 
     LineWriter w;
@@ -82,9 +167,69 @@ TEST(LineWriter, WritesLatin1WithCrLfAndKeepsTheOldFileOnFailure) {
     w.line(QStringLiteral("half"));
     w.cancel();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("caf\xe9\r\n\r\n"));
+    EXPECT_EQ(f.readAll(), written);
 
-    EXPECT_FALSE(write_lines(dir.filePath(QStringLiteral("no/such/folder/x.txt")), {}));
+    // Where no file can be written the writer says why; a device, a pipe or
+    // a folder is never replaced by a file.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("no/such/folder/x.txt")), "No such file or directory"},
+        {pipe, "is not a regular file"},
+        {dir.path(), "is not a regular file"},
+        {QStringLiteral("/dev/null"), "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString why;
+        EXPECT_FALSE(write_lines(c.path, {QStringLiteral("x")}, &why));
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
+}
+
+// Runs `attempt` as a user who may not create files in the folder: as root
+// (which may write anywhere) in a child process that has given up root.
+bool as_plain_user(const std::function<bool()>& attempt) {
+    if (geteuid() != 0) return attempt();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && attempt();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a folder where only the file itself is writable there is no room for
+// the temporary file: the file is written in place.
+TEST(LineWriter, WritesInPlaceWhereOnlyTheFileIsWritable) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("fixed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/data.txt");
+    ASSERT_TRUE(write_lines(path, {QStringLiteral("old")}));
+    auto mode = [](const QString& p, mode_t m) {
+        return chmod(QFile::encodeName(p).constData(), m) == 0;
+    };
+    ASSERT_TRUE(mode(dir.path(), 0755) && mode(path, 0666) && mode(folder, 0555));
+    EXPECT_TRUE(as_plain_user([&] { return write_lines(path, {QStringLiteral("new")}); }));
+    // A new file cannot be made there; the writer says why.
+    EXPECT_TRUE(as_plain_user([&] {
+        QString why;
+        return !write_lines(folder + QStringLiteral("/other.txt"), {}, &why) &&
+               why.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive);
+    }));
+    ASSERT_TRUE(mode(folder, 0755));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("data.txt")});
 }
 
 TEST(ProfileReader, FollowsTheProfileRules) {
@@ -93,7 +238,7 @@ TEST(ProfileReader, FollowsTheProfileRules) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[other]\r\nport=9\r\n [ Setup ] \r\n  BandPlan = 3 \r\nempty=\r\nlong=" +
-            QByteArray(300, 'x') + "\r\n");
+            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\n");
     f.close();
     struct Case {
         const char* section;
@@ -108,6 +253,7 @@ TEST(ProfileReader, FollowsTheProfileRules) {
         {"nosection", "bandplan", "7", QStringLiteral("7")},
         {"setup", "port", "1", QStringLiteral("1")},
         {"setup", "long", "", QString(254, u'x')},
+        {"setup", "note", "", QStringLiteral("\u20ac 5")},  // the code page of the files
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read_profile_string(path, QString::fromLatin1(c.section),

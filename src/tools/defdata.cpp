@@ -1,0 +1,82 @@
+#include "tools/defdata.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+#include "memory/tables.h"
+#include "platform/placement.h"
+
+namespace kyv {
+
+QStringList default_value_texts(int item, int bc785d) {
+    if (item == 1) {
+        if (bc785d == 1) {
+            return {QStringLiteral("None"), QStringLiteral("1"),    QStringLiteral("2"),
+                    QStringLiteral("4"),    QStringLiteral("Inf."), QStringLiteral("-2"),
+                    QStringLiteral("-5"),   QStringLiteral("-10")};
+        }
+        return {QStringLiteral("None"), QStringLiteral("2")};
+    }
+    return {QStringLiteral("Off"), QStringLiteral("On")};
+}
+
+DefData::DefData(QWidget* parent) : FormDialog(parent) {
+    const State& s = state();
+    setObjectName(QStringLiteral("defdata"));
+    setWindowTitle(QStringLiteral("Default data per channel:"));
+    // No close box: "OK" or "Cancel" close the window.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
+    auto* g = new QGridLayout(this);
+    g->setSizeConstraint(QLayout::SetFixedSize);
+    const char* const captions[] = {"Trunk:",   "Delay Time:", "Beep Alert:", "PL/DPL",
+                                    "Lockout:", "Attenuator:", "Record Out:"};
+    for (int i = 0; i <= 6; ++i) {
+        Check1[i] = new QCheckBox(QLatin1String(captions[i]), this);
+        Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        Combo1[i] = new ListCombo(this);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1[i]->add_items(default_value_texts(i, s.bc785d));
+        g->addWidget(Check1[i], i, 0);
+        g->addWidget(Combo1[i], i, 1);
+    }
+    Check1[3]->hide();
+    Combo1[3]->hide();
+    if (s.bc785d != 1) {
+        Check1[6]->hide();
+        Combo1[6]->hide();
+    }
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    g->addLayout(row, 7, 0, 1, 2);
+    connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+
+    // ---- load: an index the list does not hold leaves it without a choice
+    for (int i = 0; i <= 6; ++i) {
+        Check1[i]->setChecked(s.default_field_enabled[i] == 1);
+        const int index = s.default_field_value[i];
+        Combo1[i]->set_list_index(index >= 0 && index < Combo1[i]->list_count() ? index : -1);
+    }
+    centre_on_screen(*this);
+}
+
+void DefData::ok_clicked() {
+    State& s = state();
+    const auto enabled = s.default_field_enabled;
+    const auto value = s.default_field_value;
+    for (int i = 0; i <= 6; ++i) s.default_field_enabled[i] = Check1[i]->isChecked() ? 1 : 0;
+    for (int i = 0; i <= 6; ++i) {
+        const int index = Combo1[i]->list_index();
+        if (index >= 0) s.default_field_value[i] = static_cast<i16>(index);
+    }
+    if (s.default_field_enabled != enabled || s.default_field_value != value) s.datachanged = 1;
+    unload(QDialog::Accepted);
+}
+
+}  // namespace kyv

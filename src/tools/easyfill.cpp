@@ -1,0 +1,188 @@
+#include "tools/easyfill.h"
+
+#include <QList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+namespace {
+
+// The 8.33 kHz channel spacing in units of 10 Hz, as a step typed "8.33"
+// means it.
+constexpr double kSpacing833 = 833.333333333333;
+
+bool is_digit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+int whole_value(const QString& text) {
+    const double v = round_half_even(val(text));
+    return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6));
+}
+
+}  // namespace
+
+QString easy_freq_text(double tens_of_hz) {
+    double mhz = tens_of_hz / 100000.0;
+    // Below 10 Hz the number would print in exponent form, which reads back
+    // as a whole number of MHz; it truncates to zero.
+    if (std::fabs(mhz) < 1e-5) mhz = 0;
+    return pad_freq(str_number(mhz), 9, 5);
+}
+
+QStringList easy_freq_series(const QString& start, const QString& step, int count) {
+    double f = val(start) * 100000.0;
+    double s = val(step) * 100.0;
+    if (s == 833) s = kSpacing833;
+    QStringList out;
+    for (int k = 0; k < count; ++k) {
+        out << easy_freq_text(f);
+        f += s;
+    }
+    return out;
+}
+
+QStringList easy_tag_series(const QString& tag, bool series, int count) {
+    QStringList out;
+    QString trimmed = tag;
+    while (trimmed.endsWith(u' ')) trimmed.chop(1);
+    if (!series || trimmed.isEmpty() || !is_digit(trimmed.back())) {
+        for (int k = 0; k < count; ++k) out << tag.left(16);
+        return out;
+    }
+    qsizetype digits = 0;
+    while (digits < trimmed.size() && is_digit(trimmed[trimmed.size() - 1 - digits])) ++digits;
+    if (digits == trimmed.size()) digits = std::min<qsizetype>(digits, 6);
+    const QString prefix = trimmed.left(trimmed.size() - digits);
+    bool ok = false;
+    const qint64 first = trimmed.right(digits).toLongLong(&ok);
+    // A number beyond the 32-bit range counts from 0.
+    const qint64 start = ok && first <= std::numeric_limits<qint32>::max() ? first : 0;
+    for (int k = 0; k < count; ++k) out << (prefix + QString::number(start + k)).left(16);
+    return out;
+}
+
+int easy_tone_code(int first, int k, bool auto_increase) {
+    if (!auto_increase) return first;
+    return std::min(first + k, kLastToneCode);
+}
+
+bool easy_range_key(int code) {
+    return code == 8 || (code >= '0' && code <= '9');
+}
+
+bool easy_number_key(int code) {
+    if (code >= 10 && code <= 44) return false;
+    if (code == '/' || code > '9') return false;
+    return code >= 0;
+}
+
+bool easy_tag_key(int code) {
+    if (code >= 0 && code <= 8) return true;
+    if (code < 32 || code > 126) return false;
+    switch (code) {
+        case '&':
+        case '"':
+        case '<':
+        case '>':
+        case '@':
+        case '[':
+        case '\\':
+        case ']':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool apply_easy_fill(EasyFill& fill) {
+    if (val(fill.to) < val(fill.from)) std::swap(fill.from, fill.to);
+    if (val(fill.from) < 1) fill.from = QStringLiteral("1");
+    if (val(fill.to) > 1100) fill.to = QStringLiteral("1100");
+    if (val(fill.step) > 10000) fill.step = QStringLiteral("10000");
+    if (val(fill.step) < 5) fill.step = QStringLiteral("5");
+
+    const int from = std::max(whole_value(fill.from), 1);
+    const int to = std::min(whole_value(fill.to), 1100);
+    const int count = std::max(to - from + 1, 0);
+    if (count == 0) return false;
+
+    State& s = state();
+    bool changed = false;
+    auto write = [&](int k, int field, const QString& text) {
+        const int n = from + k;
+        const int bank = (n - 1) / 100;
+        QString& cell = s.memdata[bank][n - 100 * bank][field];
+        if (cell != text) {
+            cell = text;
+            changed = true;
+        }
+    };
+    // One pass per field, in the order of the boxes.
+    constexpr int kOrder[] = {fld::kFreq,      fld::kTag,  fld::kTrunk, fld::kDelay,
+                              fld::kRecord785, fld::kBeep, fld::kPlDpl, fld::kLockout,
+                              fld::kAtten,     fld::kMode, fld::kStep};
+    for (int field : kOrder) {
+        if (!fill.field[field]) continue;
+        QStringList texts;
+        if (field == fld::kFreq) {
+            texts = easy_freq_series(fill.start, fill.step, count);
+        } else if (field == fld::kTag) {
+            texts = easy_tag_series(fill.tag, fill.tag_series, count);
+        }
+        for (int k = 0; k < count; ++k) {
+            if (!texts.isEmpty()) {
+                write(k, field, texts[k]);
+            } else if (field == fld::kPlDpl) {
+                write(k, field,
+                      QString::number(easy_tone_code(fill.value[field], k, fill.tone_auto)));
+            } else {
+                write(k, field, QString::number(fill.value[field]));
+            }
+        }
+    }
+    return changed;
+}
+
+QStringList easy_step_texts(int x96, int ubc33) {
+    QStringList out = {QStringLiteral("5.0")};
+    if (x96 == 1 || ubc33 == 1) out << QStringLiteral("6.25");
+    out << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5");
+    if (ubc33 == 1) out << QStringLiteral("20.0");
+    out << QStringLiteral("25.0") << QStringLiteral("50.0") << QStringLiteral("100.0");
+    return out;
+}
+
+QList<int> easy_step_codes(int x96, int ubc33) {
+    QList<int> out = {0};
+    if (x96 == 1 || ubc33 == 1) out << 8;
+    out << 1 << 2 << 3;
+    if (ubc33 == 1) out << 9;
+    out << 4 << 5 << 6;
+    return out;
+}
+
+QStringList easy_series_steps(int x96, int ubc33) {
+    QStringList out = {QStringLiteral("5.0")};
+    if (x96 == 1 || ubc33 == 1) out << QStringLiteral("6.25");
+    out << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5")
+        << QStringLiteral("15.0");
+    if (ubc33 == 1) out << QStringLiteral("20.0");
+    out << QStringLiteral("25.0") << QStringLiteral("30.0") << QStringLiteral("50.0")
+        << QStringLiteral("100.0");
+    return out;
+}
+
+}  // namespace kyv

@@ -1,0 +1,77 @@
+// Easy Fill without its window: a range of channels, across bank borders,
+// gets an ascending series of frequencies, a tag or a numbered tag series,
+// and fixed values of chosen fields.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace kyv {
+
+// ---- the series (pure)
+
+// The frequency text written for `tens_of_hz` (a frequency in units of
+// 10 Hz): the number in MHz to 15 significant digits, then four digits, a
+// point and five decimals, truncated to 10 Hz ("0145.50000"). Values below
+// 10 Hz give "0000.00000".
+QString easy_freq_text(double tens_of_hz);
+
+// `count` frequency texts from `start` (MHz) in steps of `step` (kHz), the
+// additions accumulated. A step of 8.33 is the 8.33 kHz spacing (25/3 kHz).
+QStringList easy_freq_series(const QString& start, const QString& step, int count);
+
+// `count` tags: with `series`, a tag ending in digits counts on from their
+// value ("CH007" gives "CH7", "CH8", ...; a tag of digits only takes its last
+// six); otherwise, or without a number at its end, the tag itself. Each is
+// cut to 16 characters.
+QStringList easy_tag_series(const QString& tag, bool series, int count);
+
+// The PL/DPL code of the channel at offset `k` of the range: `first` (1..142)
+// plus `k` with `auto_increase`, stopping at the last DCS code (142).
+int easy_tone_code(int first, int k, bool auto_increase);
+
+// ---- keys the boxes let in (typed or pasted)
+
+// "From channel:" and "To channel:": digits and Backspace.
+bool easy_range_key(int code);
+// Start frequency and series step: digits, "-", "." and control keys below 10.
+bool easy_number_key(int code);
+// Tag: control keys 0..8 and the printable characters but & " < > @ [ \ ] ^
+// ` { | }.
+bool easy_tag_key(int code);
+
+// ---- the fill
+
+inline constexpr int kLastToneCode = 142;
+
+struct EasyFill {
+    // The range texts "From channel:" / "To channel:" and the series step
+    // text; `apply_easy_fill` corrects them as the window then shows them.
+    QString from, to;
+    QString start;  // MHz
+    QString step;   // kHz
+    QString tag;
+    bool tag_series = false;
+    bool tone_auto = false;
+    // Which `memdata` fields are written (1..12) and the value each gets;
+    // the frequency and the tag come from the texts above, the PL/DPL value
+    // is the first code.
+    std::array<bool, 13> field{};
+    std::array<int, 13> value{};
+};
+
+// Range first: To below From swaps them, From below 1 becomes "1", To above
+// 1100 "1100". The step text is kept between "5" and "10000". Then each
+// ticked field is written into channels From..To. True when a value in the
+// table changed.
+bool apply_easy_fill(EasyFill& fill);
+
+// The step list of the "Step:" field and the code each entry writes, for the
+// model flags.
+QStringList easy_step_texts(int x96, int ubc33);
+QList<int> easy_step_codes(int x96, int ubc33);
+// The series step list ("5.0" .. "100.0").
+QStringList easy_series_steps(int x96, int ubc33);
+
+}  // namespace kyv

@@ -1,0 +1,36 @@
+// The replace window `vervang` ("Replace Text Tag:"): the first occurrence of
+// a text in each alpha tag of the bank shown, or of the ten memory banks,
+// replaced by another.
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <array>
+
+#include "platform/controls.h"
+
+namespace kyv {
+
+enum class ReplaceScope { CurrentBank, AllBanks };
+
+// One pass over the scope (slots 1..100 of `current_bank`, or of banks 0..9):
+// in each non-empty tag holding `find` its first occurrence becomes `with`,
+// cut to 16 characters. In all banks each new tag is shown (before the cut)
+// in a message box first. The data counts as changed when a tag changed.
+void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope);
+
+class Vervang : public FormDialog {
+    Q_OBJECT
+  public:
+    explicit Vervang(QWidget* parent = nullptr);
+
+    void apply_clicked();
+
+    TextBox* Text1 = nullptr;                  // "Find What:"
+    TextBox* Text2 = nullptr;                  // "Replace With:"
+    std::array<OptionButton*, 2> Option3D1{};  // "Current Bank", "All Banks"
+    QPushButton* Command1 = nullptr;           // "Apply"
+    QPushButton* Command2 = nullptr;           // "Close"
+};
+
+}  // namespace kyv

@@ -1,0 +1,325 @@
+#include "tools/easyfill.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "tools/easy2.h"
+#include "tools/tools_fixture.h"
+
+namespace kyv {
+namespace {
+
+using test::ToolsTest;
+
+void type(QWidget* w, const QString& chars) {
+    for (QChar c : chars) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+QStringList list(std::initializer_list<const char*> texts) {
+    QStringList out;
+    for (const char* t : texts) out << QString::fromLatin1(t);
+    return out;
+}
+
+TEST(EasyFillSeries, Frequencies) {
+    struct Case {
+        const char* start;
+        const char* step;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // 8.33 is the 8.33 kHz spacing; 15 digits first, then cut to 10 Hz.
+        {"118.000", "8.33",
+         list({"0118.00000", "0118.00833", "0118.01666", "0118.02500", "0118.03333"})},
+        {"118.025", "8.33",
+         list({"0118.02500", "0118.03333", "0118.04166", "0118.05000", "0118.05833", "0118.06666",
+               "0118.07500"})},
+        {"88.00", "100", list({"0088.00000", "0088.10000", "0088.20000", "0088.30000"})},
+        {"400", "12.5", list({"0400.00000", "0400.01250", "0400.02500"})},
+        {"0400.0000", "6.25", list({"0400.00000", "0400.00625", "0400.01250"})},
+        {"145.123456", "5", list({"0145.12345", "0145.12845"})},
+        {"1240.5", "25", list({"1240.50000", "1240.52500"})},
+        // Below 10 Hz the text is zero, not an exponent form.
+        {"0.000001", "5", list({"0000.00000", "0000.00500"})},
+        {".5", "5", list({"0000.50000", "0000.50500"})},
+        {"", "5", list({"0000.00000", "0000.00500"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(easy_freq_series(QString::fromLatin1(c.start), QString::fromLatin1(c.step),
+                                   static_cast<int>(c.expected.size())),
+                  c.expected);
+    }
+    // The additions accumulate over a whole range of 1100 channels.
+    const QStringList long_run =
+        easy_freq_series(QStringLiteral("118"), QStringLiteral("8.33"), 1100);
+    EXPECT_EQ(long_run[1099], QStringLiteral("0127.15833"));
+}
+
+TEST(EasyFillSeries, Tags) {
+    struct Case {
+        const char* tag;
+        bool series;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"CH007", true, list({"CH7", "CH8", "CH9"})},
+        {"TAG 009", true, list({"TAG 9", "TAG 10", "TAG 11"})},
+        {"Unit 9 ", true, list({"Unit 9", "Unit 10"})},
+        {"Tower A", true, list({"Tower A", "Tower A"})},
+        {"Tower A ", true, list({"Tower A ", "Tower A "})},
+        // Digits only: the last six count, the rest is the prefix.
+        {"12345678", true, list({"12345678", "12345679"})},
+        {"00000123", true, list({"00123", "00124"})},
+        // A run after a letter is taken whole; beyond 32 bits it counts from 0.
+        {"A1234567", true, list({"A1234567", "A1234568"})},
+        {"A2147483647", true, list({"A2147483647", "A2147483648"})},
+        {"A2147483648", true, list({"A0", "A1"})},
+        {"ABCDEFGHIJKLMNO9", true, list({"ABCDEFGHIJKLMNO9", "ABCDEFGHIJKLMNO1"})},
+        {"", true, list({"", ""})},
+        {"CH007", false, list({"CH007", "CH007"})},
+        {"ABCDEFGHIJKLMNOPQ", false, list({"ABCDEFGHIJKLMNOP"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(easy_tag_series(QString::fromLatin1(c.tag), c.series,
+                                  static_cast<int>(c.expected.size())),
+                  c.expected);
+    }
+}
+
+TEST(EasyFillSeries, ToneCodesStopAtTheLastDcsCode) {
+    struct Case {
+        int first, k;
+        bool auto_increase;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 0, true, 1},     {1, 4, true, 5},     {38, 1, true, 39},    {38, 2, true, 40},
+        {140, 2, true, 142}, {140, 5, true, 142}, {142, 99, true, 142}, {17, 9, false, 17},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(easy_tone_code(c.first, c.k, c.auto_increase), c.expected)
+            << c.first << "+" << c.k;
+}
+
+TEST(EasyFillSeries, KeyFilters) {
+    for (int code = 0; code < 256; ++code) {
+        const bool digit = code >= '0' && code <= '9';
+        EXPECT_EQ(easy_range_key(code), digit || code == 8) << code;
+        EXPECT_EQ(easy_number_key(code), digit || code < 10 || code == '-' || code == '.') << code;
+        const bool refused_tag = QByteArray("&\"<>@[\\]^`{|}").contains(static_cast<char>(code));
+        EXPECT_EQ(easy_tag_key(code), code <= 8 || (code >= 32 && code <= 126 && !refused_tag))
+            << code;
+    }
+}
+
+TEST(EasyFillSeries, StepListsByModel) {
+    EXPECT_EQ(easy_step_texts(1, 1),
+              list({"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_step_codes(1, 1), QList<int>({0, 8, 1, 2, 3, 9, 4, 5, 6}));
+    EXPECT_EQ(easy_step_texts(0, 0), list({"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_step_codes(0, 0), QList<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(easy_series_steps(1, 0), list({"5.0", "6.25", "7.5", "10.0", "12.5", "15.0", "25.0",
+                                             "30.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_series_steps(0, 0).size(), 9);
+}
+
+class EasyFillTest : public ToolsTest {};
+
+TEST_F(EasyFillTest, RangeAndStepAreCorrectedBeforeTheFill) {
+    struct Case {
+        const char *from, *to, *step;
+        const char *from_after, *to_after, *step_after;
+        int first, last;  // channels written (0: none)
+    };
+    const Case cases[] = {
+        {"300", "120", "12.5", "120", "300", "12.5", 120, 300},
+        {"990", "5000", "2.5", "990", "1100", "5", 990, 1100},
+        {"1001", "1100", "20000", "1001", "1100", "10000", 1001, 1100},
+        {"0", "3", "x", "1", "3", "5", 1, 3},
+        {"", "", "25", "1", "", "25", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        fill_channels();
+        EasyFill fill;
+        fill.from = QString::fromLatin1(c.from);
+        fill.to = QString::fromLatin1(c.to);
+        fill.step = QString::fromLatin1(c.step);
+        fill.start = QStringLiteral("146");
+        fill.field[fld::kFreq] = true;
+        fill.field[fld::kLockout] = true;
+        fill.value[fld::kLockout] = 1;
+        const bool changed = apply_easy_fill(fill);
+        EXPECT_EQ(fill.from, QString::fromLatin1(c.from_after));
+        EXPECT_EQ(fill.to, QString::fromLatin1(c.to_after));
+        EXPECT_EQ(fill.step, QString::fromLatin1(c.step_after));
+        EXPECT_EQ(changed, c.first > 0);
+        for (int n = 1; n <= 1100; ++n) {
+            const int bank = (n - 1) / 100, slot = n - 100 * bank;
+            const bool in_range = c.first > 0 && n >= c.first && n <= c.last;
+            const QString& lockout = state().memdata[bank][slot][fld::kLockout];
+            if (in_range != (lockout == QStringLiteral("1"))) {
+                ADD_FAILURE() << "channel " << n;
+                break;
+            }
+        }
+        if (c.first > 0) {
+            const int bank = (c.first - 1) / 100;
+            EXPECT_EQ(state().memdata[bank][c.first - 100 * bank][fld::kFreq],
+                      QStringLiteral("0146.00000"));
+        }
+    }
+}
+
+TEST_F(EasyFillTest, EachTickedFieldGetsItsValue) {
+    fill_channels();
+    EasyFill fill;
+    fill.from = QStringLiteral("199");
+    fill.to = QStringLiteral("203");  // across the border of banks 2 and 3
+    fill.start = QStringLiteral("453.1");
+    fill.step = QStringLiteral("12.5");
+    fill.tag = QStringLiteral("FIRE 1");
+    fill.tag_series = true;
+    fill.tone_auto = true;
+    for (int f : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12}) fill.field[f] = true;
+    fill.value = {0, 0, 0, 1, 1, 4, 0, 1, 140, 0, 1, 3, 9};
+    ASSERT_TRUE(apply_easy_fill(fill));
+    const QString expected[] = {
+        "0453.10000|FIRE 1|1|1|4|6 1.99|1|140|0|1|3|9",
+        "0453.11250|FIRE 2|1|1|4|6 1.100|1|141|0|1|3|9",
+        "0453.12500|FIRE 3|1|1|4|6 2.1|1|142|0|1|3|9",
+        "0453.13750|FIRE 4|1|1|4|6 2.2|1|142|0|1|3|9",
+    };
+    EXPECT_EQ(fields(1, 99), expected[0]);
+    EXPECT_EQ(fields(1, 100), expected[1]);
+    EXPECT_EQ(fields(2, 1), expected[2]);
+    EXPECT_EQ(fields(2, 2), expected[3]);
+    EXPECT_EQ(fields(2, 4), original(2, 4));
+    // Field 0 and the comments stay.
+    EXPECT_EQ(state().memdata[2][1][0], QStringLiteral("0 2.1"));
+    EXPECT_EQ(state().memcomment[2][1], QStringLiteral("c 2.1"));
+    // The same fill again changes nothing.
+    EXPECT_FALSE(apply_easy_fill(fill));
+}
+
+TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
+    State& s = state();
+    s.current_bank = 2;
+    s.x96 = 1;
+    {
+        Easy2 d(5, 9);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Easy Fill BCxxxD"));
+        EXPECT_EQ(d.Text1->text(), QStringLiteral("205"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("209"));
+        EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("10.0"));  // the list has "6.25"
+        EXPECT_EQ(d.Text6->text(), QStringLiteral("0400.0000"));
+        EXPECT_EQ(d.Combo2[5]->currentText(), QStringLiteral("2"));
+        EXPECT_EQ(d.ctc->list_count(), 142);
+        EXPECT_EQ(d.ctc->list_item(0), QStringLiteral("67.0"));
+        EXPECT_EQ(d.ctc->list_item(38), QStringLiteral("023"));
+        EXPECT_EQ(d.Check1->toolTip(), QStringLiteral("Auto Increase Tone Setting"));
+        EXPECT_EQ(d.stepje->list_item(1), QStringLiteral("6.25"));
+        EXPECT_FALSE(own_visible(d.ef[6]));
+        EXPECT_FALSE(own_visible(d.Combo2[6]));
+        for (int f : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_FALSE(d.ef[f]->isChecked()) << f;
+        d.Text3->setText(QStringLiteral("ABC"));
+        EXPECT_EQ(d.Label7->text(), QStringLiteral("3"));
+        // The boxes' keys as typed.
+        type(d.Text3, QStringLiteral("<D&E"));
+        EXPECT_EQ(d.Text3->text(), QStringLiteral("ABCDE"));
+        EXPECT_EQ(d.Label7->text(), QStringLiteral("5"));
+        d.Text2->clear();
+        type(d.Text2, QStringLiteral("2x0.9"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("209"));
+        d.Combo3->setEditText(QString());
+        type(d.Combo3->lineEdit(), QStringLiteral("8,/.33k"));
+        EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("8.33"));
+        d.default_clicked();
+        EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
+        // Escape is "All Channels".
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&d, &esc);
+        EXPECT_FALSE(d.unloaded());
+        EXPECT_EQ(d.Text1->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("1000"));
+    }
+    s.bc785d = 1;
+    s.x96 = 0;
+    Easy2 d(7, 7);
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
+    EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
+    EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("12.5"));
+    EXPECT_TRUE(own_visible(d.ef[6]));
+}
+
+TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
+    State& s = state();
+    fill_channels();
+    s.bc785d = 1;
+    s.current_bank = 0;
+    Easy2 d(1, 1);
+    d.Text1->setText(QStringLiteral("12"));
+    d.Text2->setText(QStringLiteral("10"));
+    d.Text6->setText(QStringLiteral("118.025"));
+    d.Combo3->setEditText(QStringLiteral("8.33"));
+    d.ef[1]->click();
+    d.ef[6]->click();
+    d.Combo2[6]->set_list_index(1);
+    d.ef[8]->click();
+    d.ctc->set_list_index(140);
+    d.Check1->setChecked(true);
+    d.ef[2]->click();
+    d.Text3->setText(QStringLiteral("TAG 009"));
+    d.check3d1->setChecked(true);
+    EXPECT_TRUE(d.Command5->isEnabled());
+    d.Command5->click();
+    EXPECT_FALSE(d.Command5->isEnabled());
+    EXPECT_FALSE(d.unloaded());
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("10"));
+    EXPECT_EQ(d.Text2->text(), QStringLiteral("12"));
+    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.02500|TAG 9|3 0.10|1|5 0.10|6 0.10|7 0.10|141|9 "
+                                            "0.10|10 0.10|11 0.10|12 0.10"));
+    EXPECT_EQ(fields(0, 11).section(u'|', 0, 1), QStringLiteral("0118.03333|TAG 10"));
+    EXPECT_EQ(fields(0, 12).section(u'|', 0, 1), QStringLiteral("0118.04166|TAG 11"));
+    EXPECT_EQ(s.memdata[0][12][fld::kPlDpl], QStringLiteral("142"));
+    EXPECT_EQ(s.datachanged, 1);
+
+    // Edits of the start, the tag or the tone leave Apply greyed; the range
+    // or a field box bring it back.
+    d.Text6->setText(QStringLiteral("120"));
+    d.Text3->setText(QStringLiteral("X"));
+    d.ctc->set_list_index(2);
+    EXPECT_FALSE(d.Command5->isEnabled());
+    d.Text2->setText(QStringLiteral("13"));
+    EXPECT_TRUE(d.Command5->isEnabled());
+    d.Command5->click();
+    d.ec11->set_list_index(3);
+    EXPECT_TRUE(d.Command5->isEnabled());
+    d.ef[11]->click();
+
+    // A step below 5 shows "5"; Ok applies even while Apply is grey.
+    d.Command5->click();
+    d.Combo3->setEditText(QStringLiteral("2.5"));
+    d.Command4->click();
+    EXPECT_TRUE(d.unloaded());
+    EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(s.memdata[0][13][fld::kFreq], QStringLiteral("0120.01500"));
+    EXPECT_EQ(s.memdata[0][13][fld::kMode], QStringLiteral("3"));
+
+    // Cancel writes nothing.
+    const auto before = s.memdata;
+    Easy2 other(1, 1);
+    other.ef[1]->click();
+    other.Command3->click();
+    EXPECT_TRUE(other.unloaded());
+    EXPECT_EQ(s.memdata, before);
+}
+
+}  // namespace
+}  // namespace kyv
