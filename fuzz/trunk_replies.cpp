@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       "a setting read from the display");
     }
     const QString control = parse_control_channel(reply, QStringLiteral("k"));
-    fuzz::require(QStringList({"k", "0", "1", "2", "3", "4"}).contains(control), "a control channel");
+    fuzz::require(QStringList({"k", "0", "1", "2", "3", "4"}).contains(control),
+                  "a control channel");
     if (const auto code = parse_fleet_code(reply)) {
         fuzz::require(code->size() <= 2, "a fleet map code");
         std::array<QString, 8> blocks;
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto f = parse_base_frequency(reply)) fuzz::require(f->size() <= 9, "a base");
     if (const auto st = parse_base_step(reply)) fuzz::require(st->size() == 6, "a step");
     if (const auto o = parse_base_offset(reply)) fuzz::require(o->size() <= 3, "an offset");
-    if (const auto tag = tag_from_display(reply)) fuzz::require(clean_tag(reply_tag(*tag, 0)), "a search tag");
+    if (const auto tag = tag_from_display(reply))
+        fuzz::require(clean_tag(reply_tag(*tag, 0)), "a search tag");
 
     fuzz::require_same(*before, state(), "a reader changed the tables");
     return 0;

@@ -46,7 +46,8 @@ Answer trunk_id(Scanner& s, const QByteArray& cmd) {
     const auto e = entry_at(cmd, 3);
     if (!e) return Answer::err();
     TrunkEntry& entry = entry_of(s, *e);
-    if (cmd.size() == 7) return Answer::reply(cmd + " " + (entry.id.isEmpty() ? "------" : entry.id));
+    if (cmd.size() == 7)
+        return Answer::reply(cmd + " " + (entry.id.isEmpty() ? "------" : entry.id));
     const QByteArray id = cmd.mid(8);
     if (cmd[7] != ' ' || id.isEmpty() || id.size() > 6) return Answer::err();
     if (id == "0")
@@ -107,8 +108,8 @@ void sample(Scanner& s) {
         for (const Entry& e : where) {
             TrunkEntry& entry = bank.entries[e.list][e.digit];
             entry.id = id(n);
-            entry.tag = n % 2 == 0 ? "TALK " + QByteArray::number(b) + QByteArray::number(n)
-                                   : QByteArray();
+            entry.tag =
+                n % 2 == 0 ? "TALK " + QByteArray::number(b) + QByteArray::number(n) : QByteArray();
             entry.beep = (b + n) % 2 == 0;
             entry.record = (b + n) % 3 == 0;
             ++n;

@@ -57,15 +57,13 @@ struct Item {
 };
 
 const Item kItems250[] = {
-    {0, kMot, Setting::EndCode},   {0, kEdacs, Setting::Format},
-    {4, kAll, Setting::Delay},     {7, kAll, Setting::Activity},
-    {8, kMot | kEdacs, Setting::ICall}, {9, kMot, Setting::Status},
+    {0, kMot, Setting::EndCode},     {0, kEdacs, Setting::Format},       {4, kAll, Setting::Delay},
+    {7, kAll, Setting::Activity},    {8, kMot | kEdacs, Setting::ICall}, {9, kMot, Setting::Status},
     {9, kEdacs, Setting::Emergency},
 };
 const Item kItems785[] = {
-    {0, kMot, Setting::Status},   {0, kEdacs, Setting::Emergency},
-    {4, kAll, Setting::Delay},    {5, kAll, Setting::Record},
-    {8, kAll, Setting::Activity}, {9, kMot | kEdacs, Setting::ICall},
+    {0, kMot, Setting::Status}, {0, kEdacs, Setting::Emergency}, {4, kAll, Setting::Delay},
+    {5, kAll, Setting::Record}, {8, kAll, Setting::Activity},    {9, kMot | kEdacs, Setting::ICall},
 };
 
 Setting item_setting(const Scanner& s, int type, int digit) {
@@ -110,12 +108,16 @@ Choices choices_of(const Scanner& s, const TrunkBankSettings& t, Setting setting
         case Setting::Format:
             return Choices{"ID FORMAT", {"AFS", "DECIMAL"}, t.decimal ? 2 : 1};
         case Setting::ICall:
-            return Choices{"I-CALL", {"ON", "OFF", "ONLY"}, t.icall == 1 ? 1 : t.icall == 2 ? 3 : 2};
+            return Choices{"I-CALL",
+                           {"ON", "OFF", "ONLY"},
+                           t.icall == 1   ? 1
+                           : t.icall == 2 ? 3
+                                          : 2};
         case Setting::Delay:
             if (!s.family_785()) return on_off("DELAY", t.delay > 0);
             return Choices{"DELAY",
-                           {"NONE", "1 SECOND", "2 SECONDS", "4 SECONDS", "INFINITE",
-                            "-2 SECONDS", "-5 SECONDS", "-10 SECONDS"},
+                           {"NONE", "1 SECOND", "2 SECONDS", "4 SECONDS", "INFINITE", "-2 SECONDS",
+                            "-5 SECONDS", "-10 SECONDS"},
                            t.delay + 1};
         case Setting::None:
             break;
@@ -209,7 +211,8 @@ void add_setting_screen(QList<QByteArray> pattern,
     };
     screen.choose = [setting_at](Scanner& s, const MenuArgs& a, int digit) {
         const Setting setting = setting_at(s, a);
-        if (setting != Setting::None) choose(s, settings_of(s, bank_of_digit(a[0])), setting, digit);
+        if (setting != Setting::None)
+            choose(s, settings_of(s, bank_of_digit(a[0])), setting, digit);
     };
     add_menu_screen(std::move(screen));
 }
@@ -217,7 +220,8 @@ void add_setting_screen(QList<QByteArray> pattern,
 // The record choice of one trunk ID: "3", list digit, ".", entry digit,
 // ENTER, "3" after the bank digit.
 TrunkEntry& record_entry(Scanner& s, const MenuArgs& a) {
-    return s.feature_state<TrunkMemory>().banks[bank_of_digit(a[0])].entries[bank_of_digit(a[1])][a[2]];
+    return s.feature_state<TrunkMemory>().banks[bank_of_digit(a[0])].entries[bank_of_digit(a[1])]
+                                                                            [a[2]];
 }
 
 QByteArray freq_text(const QByteArray& digits) {

@@ -154,9 +154,9 @@ class Scanner {
     std::array<int, 10> trunk_types{};  // the codes 0..9 of a memory table
     // The three base configurations of each bank (UHF and VHF banks).
     std::array<std::array<BaseConfig, 3>, 10> base_configs;
-    std::array<int, 10> priority{};     // channel numbers
-    QByteArray scan_banks;              // letters of the active scan banks
-    QByteArray search_banks;            // letters of the active search banks
+    std::array<int, 10> priority{};  // channel numbers
+    QByteArray scan_banks;           // letters of the active scan banks
+    QByteArray search_banks;         // letters of the active search banks
     QByteArray version = "VR 1.03";
     // The channel the last "MA" or "PM" selected.
     int selected = 1;

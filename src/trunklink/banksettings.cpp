@@ -59,14 +59,7 @@ BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_
 
 void BankSettingsTransfer::download() {
     const BankChoice c = host_.bank_choice();
-    if (c.option < 0) {
-        msgbox(trunkmsg::select_range());
-        return;
-    }
-    if (c.option == 1 && c.picked < 0) {
-        msgbox(trunkmsg::select_bank_download());
-        return;
-    }
+    if (!trunkmsg::choice_made(c, true)) return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();
@@ -130,10 +123,7 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
 
 void BankSettingsTransfer::upload() {
     const BankChoice c = host_.bank_choice();
-    if (c.option == 1 && c.picked < 0) {
-        msgbox(trunkmsg::select_bank_upload());
-        return;
-    }
+    if (!trunkmsg::choice_made(c, false, false)) return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();
@@ -141,8 +131,7 @@ void BankSettingsTransfer::upload() {
         if (script.stopped()) return;
         host_.set_status(str_number(c.first_bank) + QStringLiteral(" - ") +
                          str_number(c.last_bank) +
-                         QStringLiteral(" Sending Trunk settings bank: ") +
-                         QString::number(b + 1));
+                         QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
         if (type_of(b) <= 0) continue;
         host_.set_position(QString::number(b + 1));
         send_bank(script, b);

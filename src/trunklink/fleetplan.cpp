@@ -80,11 +80,10 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
     script.drop();
     state().comm_input.clear();
     script.pause(kPlanPause);
-    for (const QString& k :
-         {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey), digit_key_command(2),
-          digit_key_command(2), digit_key_command(digit), QString::fromLatin1(kEnterKey),
-          QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
-          QString::fromLatin1(kEnterKey)}) {
+    for (const QString& k : {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey),
+                             digit_key_command(2), digit_key_command(2), digit_key_command(digit),
+                             QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
+                             QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey)}) {
         script.send(k);
         script.pause(kPlanPause);
     }
@@ -103,8 +102,7 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
         store(config, 2, parse_base_offset(plan_display(script)));
     }
     const bool third_unused = configs[2][0] == kUnusedBase;
-    script.send(QString::fromLatin1(third_unused ? family_menus().plan_short_end_key
-                                                 : kScanKey));
+    script.send(QString::fromLatin1(third_unused ? family_menus().plan_short_end_key : kScanKey));
 }
 
 }  // namespace kyv

@@ -64,14 +64,7 @@ void IdDownload::stop() {
 
 void IdDownload::start() {
     const BankChoice c = host_.bank_choice();
-    if (c.option < 0) {
-        msgbox(trunkmsg::select_range());
-        return;
-    }
-    if (c.option == 1 && c.picked < 0) {
-        msgbox(trunkmsg::select_bank_download());
-        return;
-    }
+    if (!trunkmsg::choice_made(c, true)) return;
     choice_ = c;
     merge_ = host_.merge();
     state().single_bank_read = c.option == 1 ? 1 : 0;
@@ -115,7 +108,8 @@ void IdDownload::list_tag_tick() {
         }
     }
     const QString& replies = host_.replybuf();
-    if (replies.contains(QLatin1String("TA L J J")) && replies.contains(QLatin1String("TA L A A"))) {
+    if (replies.contains(QLatin1String("TA L J J")) &&
+        replies.contains(QLatin1String("TA L A A"))) {
         host_.set_status(QStringLiteral("ID tags read Ok"));
         state().tags_read = 1;
         list_timer_->set_enabled(false);

@@ -35,14 +35,7 @@ void IdUpload::stop() {
 void IdUpload::start() {
     State& s = state();
     const BankChoice c = host_.bank_choice();
-    if (c.option < 0) {
-        msgbox(trunkmsg::select_range());
-        return;
-    }
-    if (c.option == 1 && c.picked < 0) {
-        msgbox(trunkmsg::select_bank_upload());
-        return;
-    }
+    if (!trunkmsg::choice_made(c, false)) return;
     if (c.option == 0 && s.single_bank_read == 1 && cfg().delid == 1) {
         ui().beep();
         if (msgbox(trunkmsg::reconfirm_upload(), Buttons::YesNo, Icon::Critical) != Answer::Yes)

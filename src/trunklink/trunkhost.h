@@ -22,11 +22,11 @@ enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
 
 // The bank choice of the window.
 struct BankChoice {
-    int option = -1;       // -1 none, 0 "All Banks", 1 "Single Bank:", 2 "Channel Range:"
-    int picked = -1;       // the bank picked in the list, -1 none
-    int first_bank = 0;    // the chosen banks
+    int option = -1;     // -1 none, 0 "All Banks", 1 "Single Bank:", 2 "Channel Range:"
+    int picked = -1;     // the bank picked in the list, -1 none
+    int first_bank = 0;  // the chosen banks
     int last_bank = 9;
-    int entry_low = 0;     // the entry range of the trunk ID transfers
+    int entry_low = 0;  // the entry range of the trunk ID transfers
     int entry_high = 999;
 };
 

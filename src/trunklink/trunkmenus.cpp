@@ -128,9 +128,8 @@ const FamilyMenus& menus785() {
 }
 
 // The delay choices of the BC785D / BC796D in list order ("0".."7").
-const char* const kDelayChoices[] = {"1:NONE",      "2:1 SECOND",  "3:2 SECONDS",
-                                     "4:4 SECONDS", "5:INFINITE",  "6:-2 SECONDS",
-                                     "7:-5 SECONDS", "8:-10 SECONDS"};
+const char* const kDelayChoices[] = {"1:NONE",     "2:1 SECOND",   "3:2 SECONDS",  "4:4 SECONDS",
+                                     "5:INFINITE", "6:-2 SECONDS", "7:-5 SECONDS", "8:-10 SECONDS"};
 
 }  // namespace
 
@@ -186,7 +185,8 @@ std::optional<QString> read_value(const ReadStep& step, const QString& display) 
             std::optional<QString> out;
             if (display.contains(chosen_choice(QStringLiteral("2:OFF")))) out = QStringLiteral("0");
             if (display.contains(chosen_choice(QStringLiteral("1:ON")))) out = QStringLiteral("1");
-            if (display.contains(chosen_choice(QStringLiteral("3:ONLY")))) out = QStringLiteral("2");
+            if (display.contains(chosen_choice(QStringLiteral("3:ONLY"))))
+                out = QStringLiteral("2");
             return out;
         }
         case ReadRule::DelayFull: {

@@ -44,17 +44,17 @@ inline bool has_type(TypeSet set, int type) {
 
 // How a walk reaches its setting after the bank digit.
 enum class Walk {
-    Item,         // the item digit
-    Scroll1,      // one scroll key, then ENTER (BC785D / BC796D)
-    Scroll2,      // two scroll keys, then ENTER (BC785D / BC796D)
+    Item,     // the item digit
+    Scroll1,  // one scroll key, then ENTER (BC785D / BC796D)
+    Scroll2,  // two scroll keys, then ENTER (BC785D / BC796D)
 };
 
 // How the display of a setting gives its value.
 enum class ReadRule {
-    OnOff,        // the choice shown chosen: the "on" value, else "0"
-    ICall,        // OFF "0", ON "1", ONLY "2"; nothing chosen keeps the value
-    DelayFull,    // the eight delay choices in full, "0".."7"; else "0"
-    DelayShort,   // the same by their first characters on line 3
+    OnOff,       // the choice shown chosen: the "on" value, else "0"
+    ICall,       // OFF "0", ON "1", ONLY "2"; nothing chosen keeps the value
+    DelayFull,   // the eight delay choices in full, "0".."7"; else "0"
+    DelayShort,  // the same by their first characters on line 3
 };
 
 struct ReadStep {

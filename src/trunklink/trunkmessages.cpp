@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "memory/tables.h"
+#include "platform/ui.h"
+#include "trunklink/trunkhost.h"
 
 namespace kyv::trunkmsg {
 
@@ -31,6 +33,18 @@ QString reconfirm_upload() {
         QStringLiteral("All remaining trunk id's will be cleared!"),
         QStringLiteral("Are you sure?")}
         .join(crlf);
+}
+
+bool choice_made(const BankChoice& c, bool download, bool need_option) {
+    if (need_option && c.option < 0) {
+        msgbox(select_range());
+        return false;
+    }
+    if (c.option == 1 && c.picked < 0) {
+        msgbox(download ? select_bank_download() : select_bank_upload());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kyv::trunkmsg

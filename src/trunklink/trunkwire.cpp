@@ -281,7 +281,8 @@ int fleet_preset_of(const std::array<QString, 8>& blocks) {
     for (int p = 1; p <= 16; ++p) {
         bool same = true;
         for (int b = 0; b < 8 && same; ++b)
-            same = blocks[b] == QStringLiteral("%1").arg(kFleetPresets[p - 1][b], 2, 10, QChar(u'0'));
+            same =
+                blocks[b] == QStringLiteral("%1").arg(kFleetPresets[p - 1][b], 2, 10, QChar(u'0'));
         if (same) found = p;
     }
     return found;

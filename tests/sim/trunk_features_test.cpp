@@ -4,20 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "sim/scanner.h"
+#include "sim/sim_ask.h"
 #include "sim/trunkstate.h"
 #include "support/qt_printers.h"
 
 namespace kyv::sim {
 namespace {
-
-QByteArray ask(Scanner& s, const QByteArray& command) {
-    const auto r = s.handle(command);
-    return r ? *r : QByteArray("<silent>");
-}
-
-void keys(Scanner& s, std::initializer_list<const char*> commands) {
-    for (const char* c : commands) ASSERT_EQ(ask(s, c), "OK") << c;
-}
 
 QByteArray line(Scanner& s, int n) {
     return ask(s, "LCD" + QByteArray::number(n));
@@ -59,14 +51,12 @@ TEST(SimTrunkFeatures, BankCommandsAndFleetMaps) {
         const char* command;
         const char* reply;
     } cases[] = {
-        {"TBN A", "OK"},         {"TBNA", "OK"},          {"TBN K", "ERR"},
-        {"TC A", "TCF A"},       {"TCN A P3", "OK"},      {"TC A", "TCN A P3"},
-        {"TCN C", "OK"},         {"TC C", "TCN C"},       {"TCF A", "OK"},
-        {"TC A", "TCF A"},       {"TCN A P5", "ERR"},     {"FB B 0", "FB B 0 00"},
-        {"FB B 0 14", "OK"},     {"FB B 7", "FB B 7 14"}, {"FB B 2 12", "OK"},
-        {"FB B 3", "FB B 3 12"}, {"FB B 4 13", "OK"},     {"FB B 7", "FB B 7 13"},
-        {"FB B 1 12", "OK"},     {"FB B 2", "FB B 2 12"}, {"FB B 0 15", "ERR"},
-        {"FB B 8", "ERR"},
+        {"TBN A", "OK"},      {"TBNA", "OK"},          {"TBN K", "ERR"},    {"TC A", "TCF A"},
+        {"TCN A P3", "OK"},   {"TC A", "TCN A P3"},    {"TCN C", "OK"},     {"TC C", "TCN C"},
+        {"TCF A", "OK"},      {"TC A", "TCF A"},       {"TCN A P5", "ERR"}, {"FB B 0", "FB B 0 00"},
+        {"FB B 0 14", "OK"},  {"FB B 7", "FB B 7 14"}, {"FB B 2 12", "OK"}, {"FB B 3", "FB B 3 12"},
+        {"FB B 4 13", "OK"},  {"FB B 7", "FB B 7 13"}, {"FB B 1 12", "OK"}, {"FB B 2", "FB B 2 12"},
+        {"FB B 0 15", "ERR"}, {"FB B 8", "ERR"},
     };
     for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command;
 }
@@ -82,8 +72,8 @@ TEST(SimTrunkFeatures, TypeChangeCarriesABaseConfiguration) {
     EXPECT_EQ(s.base_configs[1][2], (BaseConfig{"04500000", "0250", "400"}));
 
     // The band plan screens: four ENTERs reach the first base frequency.
-    keys(s, {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 2", "KEY04", "KEY04", "KEY04",
-             "KEY04"});
+    keys(s,
+         {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 2", "KEY04", "KEY04", "KEY04", "KEY04"});
     EXPECT_EQ(line(s, 2), "LCD2 [0416.0000       ][                ]");
     keys(s, {"KEY04"});
     EXPECT_EQ(line(s, 2), "LCD2 [  12.5 KHZ      ][                ]");
@@ -114,8 +104,8 @@ TEST(SimTrunkFeatures, SettingsMenuOfEachFamily) {
     keys(b, {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 0"});
     EXPECT_EQ(line(b, 1), "LCD1 [STATUS BIT      ][                ]");
     // The end code, two scrolls down, then ENTER.
-    keys(b, {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY07", "KEY07", "KEY04",
-             "KEY02 1"});
+    keys(b,
+         {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY07", "KEY07", "KEY04", "KEY02 1"});
     EXPECT_EQ(line(b, 3), "LCD3 [1:DETECT        ][****************]");
     // Eight delay choices: the chosen one on line 3 between its neighbours.
     keys(b, {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 4", "KEY02 8"});

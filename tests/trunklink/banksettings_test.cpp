@@ -111,7 +111,10 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
     const QStringList open = {"KEY11", "KEY02 2", "KEY02 2"};
     const auto plan_walk = [&](int bank_digit, const QStringList& reads, const char* end) {
         QStringList w = QStringList{"KEY07"} + open;
-        w << digit(bank_digit) << "KEY04" << "KEY04" << "KEY04" << "KEY04";
+        w << digit(bank_digit) << "KEY04"
+          << "KEY04"
+          << "KEY04"
+          << "KEY04";
         for (const QString& r : reads) {
             if (r == QLatin1String("E"))
                 w << "KEY04";
@@ -122,12 +125,15 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
         return w;
     };
     // base, E step, E offset, E E base, ...
-    const QStringList third_unused = {"R", "E", "R", "E", "R", "E", "E", "R", "E", "R",
-                                      "E", "R", "E", "E", "R"};
+    const QStringList third_unused = {"R", "E", "R", "E", "R", "E", "E", "R",
+                                      "E", "R", "E", "R", "E", "E", "R"};
     const QStringList second_unused = {"R", "E", "R", "E", "R", "E", "E", "R",
                                        "E", "E", "R", "E", "R", "E", "R"};
     QStringList all_used = third_unused;
-    all_used << "E" << "R" << "E" << "R";
+    all_used << "E"
+             << "R"
+             << "E"
+             << "R";
     for (sim::Model model : {sim::Model::BC250D, sim::Model::BC785D}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         const bool f785 = sim::in_785_family(model);
@@ -193,9 +199,10 @@ TEST_F(BankSettingsTest, FleetMapIsReadAndRecognised) {
         fleet = {"03", "10", "10", "11", "00", "00", "12", "12"};
         ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
         QStringList tail = commands().mid(commands().indexOf(QStringLiteral("FB C 0")) - 1);
-        EXPECT_EQ(tail, (QStringList{sim::in_785_family(model) ? "KEY01" : "KEY07", "FB C 0",
-                                     "FB C 1", "FB C 2", "FB C 3", "FB C 4", "FB C 5", "FB C 6",
-                                     "FB C 7", "KEY07", sim::in_785_family(model) ? "KEY01" : "KEY07"}));
+        EXPECT_EQ(tail,
+                  (QStringList{sim::in_785_family(model) ? "KEY01" : "KEY07", "FB C 0", "FB C 1",
+                               "FB C 2", "FB C 3", "FB C 4", "FB C 5", "FB C 6", "FB C 7", "KEY07",
+                               sim::in_785_family(model) ? "KEY01" : "KEY07"}));
         EXPECT_EQ(items(2)[tbs::kFleetChoice], QStringLiteral("16"));
         // One block off every preset: a custom map, kept as read.
         fleet[5] = "01";
@@ -241,14 +248,15 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     a = {"3", "1", "0", "", "2", "1", "", "0", "1", ""};
     s.fleetmap_table[0][0] = {"12", "12", "4", "4", "13", "13", "13", "13"};
     ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
-    QStringList want = {"KEY07", "TBN A", "TR A 1", "TBNA", "FB A 0 12", "FB A 2 04",
-                        "FB A 3 04", "FB A 4 13", "KEY07"};
+    QStringList want = {"KEY07",     "TBN A",     "TR A 1",    "TBNA", "FB A 0 12",
+                        "FB A 2 04", "FB A 3 04", "FB A 4 13", "KEY07"};
     want += walk("KEY07", 1, {digit(4), digit(1)});  // delay "1" keys on
     want += walk("KEY07", 1, {digit(7), digit(1)});
     want += walk("KEY07", 1, {digit(8), digit(3)});
     want += walk("KEY07", 1, {digit(9), digit(1)});
     want += walk("KEY07", 1, {digit(0), digit(2)});
-    want << "TCN A P3" << "KEY07";
+    want << "TCN A P3"
+         << "KEY07";
     EXPECT_EQ(commands(), want);
     EXPECT_EQ(s.fleetmap_table[0][0][2], QStringLiteral("04"));
     EXPECT_EQ(host->statuses.front(), QStringLiteral(" 0 -  0 Sending Trunk settings bank: 1"));
@@ -264,8 +272,12 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     s.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
     s.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
     ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
-    want = {"MA001", "TBN J", "TR J 5 01360000 0125 381 1", "TR J 5 01500000 0250 400 2",
-            "TR J 5 00000000   3", "TBNJ"};
+    want = {"MA001",
+            "TBN J",
+            "TR J 5 01360000 0125 381 1",
+            "TR J 5 01500000 0250 400 2",
+            "TR J 5 00000000   3",
+            "TBNJ"};
     want += walk("KEY09", 0, {digit(4), digit(8)});
     want += walk("KEY09", 0, {digit(8), digit(2)});
     want += walk("KEY09", 0, {digit(5), digit(1)});

@@ -151,13 +151,13 @@ TEST_F(IdDownloadTest, RecordFlagsByMenuWalkOnTheSecondFamily) {
         const qsizetype at = sent.indexOf(QStringLiteral("TG A Q0"), 110);
         QStringList want = {"TG A Q0", "TA I J B0", "BA I J B0"};
         if (sim::in_785_family(model))
-            want += QStringList{"KEY09",   "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 3",
-                                "KEY02 2", "KEY03", "KEY02 0", "KEY04",   "KEY02 3", "LCD",
-                                "KEY09"};
+            want += QStringList{"KEY09",   "KEY11",   "KEY02 2", "KEY02 2", "KEY02 0",
+                                "KEY02 3", "KEY02 2", "KEY03",   "KEY02 0", "KEY04",
+                                "KEY02 3", "LCD",     "KEY09"};
         EXPECT_EQ(sent.mid(at), want);
         EXPECT_EQ(ids()[9][10],
-                  (std::array<QString, 5>{"012345", "TENTH",
-                                          sim::in_785_family(model) ? "1" : "", "1", ""}));
+                  (std::array<QString, 5>{"012345", "TENTH", sim::in_785_family(model) ? "1" : "",
+                                          "1", ""}));
         TearDown();
         SetUp();
     }

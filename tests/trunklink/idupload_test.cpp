@@ -31,7 +31,8 @@ class IdUploadTest : public test::TrunkSimTest {
         return out;
     }
     sim::TrunkEntry& sim_entry(int bank, int slot) {
-        return scanner().feature_state<sim::TrunkMemory>().banks[bank].entries[slot / 10][slot % 10];
+        return scanner().feature_state<sim::TrunkMemory>().banks[bank].entries[slot / 10]
+                                                                              [slot % 10];
     }
 };
 
@@ -45,30 +46,32 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
     for (int n = 0; n < 100; ++n) {
         const EntryAddress e = entry_address(n);
         if (n == 10) {
-            want << "TG A B0 002003" << "BAF I A B0";
+            want << "TG A B0 002003"
+                 << "BAF I A B0";
         } else if (n == 13) {
-            want << "TG A B3 012345" << "TA I A B3 DISPATCH" << "BAN I A B3";
+            want << "TG A B3 012345"
+                 << "TA I A B3 DISPATCH"
+                 << "BAN I A B3";
         } else {
             want << id_delete_command(e);
         }
     }
     EXPECT_EQ(commands(), want);
-    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)),
-              QByteArray(" 10 \r\n"
-                         " 0 \r\n"
-                         "TG A B0 002003  6 \r\n"
-                         "OK\r\n"
-                         "DATA id:  OK\r\r\n"
-                         "BAF I A B0\r\n"
-                         " 13 \r\n"
-                         " 0 \r\n"
-                         "TG A B3 012345  6 \r\n"
-                         "OK\r\n"
-                         "DATA id:  OK\r\r\n"
-                         "TA I A B3 DISPATCH\r\n"
-                         "OK\r\n"
-                         "DATA tag:  OK\r\r\n"
-                         "BAN I A B3\r\n"));
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 10 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B0 002003  6 \r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA id:  OK\r\r\n"
+                                                                      "BAF I A B0\r\n"
+                                                                      " 13 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B3 012345  6 \r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA id:  OK\r\r\n"
+                                                                      "TA I A B3 DISPATCH\r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA tag:  OK\r\r\n"
+                                                                      "BAN I A B3\r\n"));
     EXPECT_EQ(sim_entry(0, 13).tag, "DISPATCH");
     EXPECT_TRUE(sim_entry(0, 13).beep);
     EXPECT_EQ(scanner().feature_state<sim::TrunkMemory>().banks[0].list_tags[0], "NORTH");
@@ -132,7 +135,7 @@ TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
     cfg().delid = 0;
     ASSERT_TRUE(send({TrunkKind::TrunkIds}));
     const QStringList want = QStringList{"MA001"} + list_tags_of_a() +
-                             QStringList{"TG A A0", "TG A B0 002003", "BAF I A B0",
+                             QStringList{"TG A A0",        "TG A B0 002003",     "BAF I A B0",
                                          "TG A B3 012345", "TA I A B3 DISPATCH", "BAN I A B3"};
     EXPECT_EQ(commands(), want);
 }
@@ -168,9 +171,9 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
     ASSERT_TRUE(send({TrunkKind::TrunkIds}));
     const QStringList sent = commands();
     const qsizetype at = sent.indexOf(QStringLiteral("BAN I A B3"));
-    EXPECT_EQ(sent.mid(at + 1), (QStringList{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 1",
-                                             "KEY02 3", "KEY02 2", "KEY03", "KEY02 3", "KEY04",
-                                             "KEY02 3", "KEY02 1", "KEY09"}));
+    EXPECT_EQ(sent.mid(at + 1),
+              (QStringList{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 3", "KEY02 2",
+                           "KEY03", "KEY02 3", "KEY04", "KEY02 3", "KEY02 1", "KEY09"}));
     EXPECT_TRUE(sim_entry(0, 13).record);
     EXPECT_FALSE(sim_entry(0, 10).record);
     EXPECT_EQ(cfg().textra, 1);
@@ -199,16 +202,15 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     const double before = clock().now();
     ASSERT_TRUE(send({TrunkKind::TrunkIds}));
     EXPECT_GE(clock().now() - before, 4.0);
-    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)),
-              QByteArray(" 13 \r\n"
-                         " 0 \r\n"
-                         "TG A B3 012345  6 \r\n"
-                         "timeout\r\n"
-                         "DATA id:  \r\n"
-                         "TA I A B3 DISPATCH\r\n"
-                         "timeout1\r\n"
-                         "DATA tag:  \r\n"
-                         "BAN I A B3\r\n"));
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 13 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B3 012345  6 \r\n"
+                                                                      "timeout\r\n"
+                                                                      "DATA id:  \r\n"
+                                                                      "TA I A B3 DISPATCH\r\n"
+                                                                      "timeout1\r\n"
+                                                                      "DATA tag:  \r\n"
+                                                                      "BAN I A B3\r\n"));
     server().clear_faults();
     cfg().option10 = 1;
     ASSERT_TRUE(send({TrunkKind::TrunkIds}));

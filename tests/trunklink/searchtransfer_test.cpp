@@ -13,8 +13,12 @@ class SearchTransferTest : public test::TrunkSimTest {
         return scanner().feature_state<sim::SearchBanks>().banks[bank];
     }
     static QStringList menu_read(const char* leave, int digit, int item) {
-        return {QLatin1String(leave), "KEY09H", QStringLiteral("KEY02 %1").arg(digit),
-                QStringLiteral("KEY02 %1").arg(item), "LCD", QLatin1String(leave)};
+        return {QLatin1String(leave),
+                "KEY09H",
+                QStringLiteral("KEY02 %1").arg(digit),
+                QStringLiteral("KEY02 %1").arg(item),
+                "LCD",
+                QLatin1String(leave)};
     }
     static QStringList menu_write(const char* leave, int digit, int item, int value) {
         return {QLatin1String(leave),
@@ -36,7 +40,8 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     ASSERT_TRUE(read({TrunkKind::SearchEvents}));
     QStringList want;
     for (const char* c : {"LL", "LU"})
-        for (int i = 0; i < 10; ++i) want << QStringLiteral("%1 %2").arg(QLatin1String(c)).arg(QChar(u'A' + i));
+        for (int i = 0; i < 10; ++i)
+            want << QStringLiteral("%1 %2").arg(QLatin1String(c)).arg(QChar(u'A' + i));
     for (int i = 0; i < 10; ++i)
         for (int item : {4, 3, 2}) want += menu_read("KEY07", (i + 1) % 10, item);
     EXPECT_EQ(commands(), want);
@@ -88,17 +93,17 @@ TEST_F(SearchTransferTest, UploadGoldenLog) {
     for (auto& row : table()) row = {"", "", "", "", ""};
     table()[0] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
     table()[1] = {"0144.0000", "0146.0000", "0", "9", "2M HAM  "};  // no mode; 6.25 not on a BC785D
-    table()[2] = {"", "", "3", "3", ""};                             // no limit: no keys
+    table()[2] = {"", "", "3", "3", ""};                            // no limit: no keys
     ASSERT_TRUE(send({TrunkKind::SearchEvents}));
     QStringList limits_l, limits_u, tags;
     for (int i = 0; i < 10; ++i) {
         const QChar letter(u'A' + i);
-        limits_l << (i == 0 ? QStringLiteral("LL01300000 A")
-                    : i == 1 ? QStringLiteral("LL01440000 B")
-                             : QStringLiteral("LL ") + letter);
-        limits_u << (i == 0 ? QStringLiteral("LU01400000 A")
-                    : i == 1 ? QStringLiteral("LU01460000 B")
-                             : QStringLiteral("LU ") + letter);
+        limits_l << (i == 0   ? QStringLiteral("LL01300000 A")
+                     : i == 1 ? QStringLiteral("LL01440000 B")
+                              : QStringLiteral("LL ") + letter);
+        limits_u << (i == 0   ? QStringLiteral("LU01400000 A")
+                     : i == 1 ? QStringLiteral("LU01460000 B")
+                              : QStringLiteral("LU ") + letter);
         tags << QStringLiteral("TA S ") + letter + u' ' + table()[i][4];
     }
     QStringList want = limits_l + limits_u + tags;

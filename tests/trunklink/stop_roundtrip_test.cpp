@@ -14,8 +14,7 @@ struct Tables {
     decltype(State::sd_table) search;
     static Tables now() {
         const State& s = state();
-        return {s.trunk_id_table, s.list_tags, s.trunk_bank_settings, s.fleetmap_table,
-                s.sd_table};
+        return {s.trunk_id_table, s.list_tags, s.trunk_bank_settings, s.fleetmap_table, s.sd_table};
     }
     bool operator==(const Tables&) const = default;
 };

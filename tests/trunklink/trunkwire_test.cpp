@@ -122,15 +122,16 @@ TEST(TrunkWire, IdTagBeepAndRecordReplies) {
 }
 
 TEST(TrunkWire, DisplayCutsNeedTheirLine) {
-    const QString line3 =
-        QStringLiteral("LCD3 [1:ON            ][****************]");
+    const QString line3 = QStringLiteral("LCD3 [1:ON            ][****************]");
     EXPECT_EQ(cut_display(QStringLiteral("OK\r") + line3 + u'\r', DisplayKind::Line3),
               QStringLiteral("[1:ON            ][********"));
     EXPECT_FALSE(cut_display(line3, DisplayKind::Line4));
     EXPECT_FALSE(cut_display(QStringLiteral("ERR\r"), DisplayKind::Line3));
     QString whole;
-    for (int l = 1; l <= 4; ++l) whole += QStringLiteral("LCD%1 [%2][%2]\r").arg(l).arg(QString(16, u'x'));
-    const auto all = cut_display(QStringLiteral("junk") + whole + QString(40, u'y'), DisplayKind::Whole);
+    for (int l = 1; l <= 4; ++l)
+        whole += QStringLiteral("LCD%1 [%2][%2]\r").arg(l).arg(QString(16, u'x'));
+    const auto all =
+        cut_display(QStringLiteral("junk") + whole + QString(40, u'y'), DisplayKind::Whole);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 180);
     EXPECT_TRUE(all->startsWith(QLatin1String("LCD1 [")));
@@ -142,7 +143,7 @@ TEST(TrunkWire, ControlChannelReply) {
         const char* reply;
         const char* want;
     } cases[] = {
-        {"TCN A P3\r", "3"}, {"TCN A\r", "1"}, {"TCF A\r", "0"},
+        {"TCN A P3\r", "3"}, {"TCN A\r", "1"},  {"TCF A\r", "0"},
         {"TCN A P1\r", "1"}, {"ERR\r", "keep"}, {"", "keep"},
     };
     for (const auto& c : cases)
@@ -170,8 +171,8 @@ TEST(TrunkWire, FleetMapCodesAndPresets) {
         int block;
         const char* code;
         bool skipped;
-    } skips[] = {{1, "12", true},  {2, "12", false}, {4, "13", false}, {5, "13", true},
-                 {2, "13", true},  {0, "14", false}, {7, "14", true},  {1, "11", false}};
+    } skips[] = {{1, "12", true}, {2, "12", false}, {4, "13", false}, {5, "13", true},
+                 {2, "13", true}, {0, "14", false}, {7, "14", true},  {1, "11", false}};
     for (const auto& c : skips)
         EXPECT_EQ(fleet_block_skipped(c.block, QLatin1String(c.code)), c.skipped)
             << c.block << " " << c.code;
@@ -199,11 +200,14 @@ TEST(TrunkMenus, ValueDigitsByMap) {
         const char* item;
         int want;  // 0: nothing keyed
     } cases[] = {
-        {ValueMap::OnOff, "1", 1},      {ValueMap::OnOff, "0", 2},      {ValueMap::OnOff, "", 0},
-        {ValueMap::Format, "0", 1},     {ValueMap::Format, "1", 2},     {ValueMap::ICall, "2", 3},
-        {ValueMap::ICall, "0", 2},      {ValueMap::Delay8, "0", 1},     {ValueMap::Delay8, "7", 8},
-        {ValueMap::Delay8, "8", 0},     {ValueMap::DelayOnOff, "0", 2}, {ValueMap::DelayOnOff, "1", 1},
-        {ValueMap::DelayOnOff, "2", 1}, {ValueMap::DelayOnOff, "", 0},  {ValueMap::DelayOnOff, "x", 0},
+        {ValueMap::OnOff, "1", 1},      {ValueMap::OnOff, "0", 2},
+        {ValueMap::OnOff, "", 0},       {ValueMap::Format, "0", 1},
+        {ValueMap::Format, "1", 2},     {ValueMap::ICall, "2", 3},
+        {ValueMap::ICall, "0", 2},      {ValueMap::Delay8, "0", 1},
+        {ValueMap::Delay8, "7", 8},     {ValueMap::Delay8, "8", 0},
+        {ValueMap::DelayOnOff, "0", 2}, {ValueMap::DelayOnOff, "1", 1},
+        {ValueMap::DelayOnOff, "2", 1}, {ValueMap::DelayOnOff, "", 0},
+        {ValueMap::DelayOnOff, "x", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(value_digit(c.map, QLatin1String(c.item)).value_or(0), c.want)
@@ -211,8 +215,8 @@ TEST(TrunkMenus, ValueDigitsByMap) {
 }
 
 TEST(TrunkMenus, DisplayValuesByRule) {
-    const ReadStep delay250{tbs::kDelay, Walk::Item, 4, DisplayKind::Line3, ReadRule::OnOff,
-                            "[1:ON", "2"};
+    const ReadStep delay250{tbs::kDelay,     Walk::Item, 4,  DisplayKind::Line3,
+                            ReadRule::OnOff, "[1:ON",    "2"};
     EXPECT_EQ(read_value(delay250, chosen_choice(QStringLiteral("1:ON"))), QStringLiteral("2"));
     EXPECT_EQ(read_value(delay250, QStringLiteral("[1:ON            ][     ")),
               QStringLiteral("0"));
@@ -222,7 +226,8 @@ TEST(TrunkMenus, DisplayValuesByRule) {
     EXPECT_FALSE(read_value(icall, QStringLiteral("LCD1 [I-CALL")));
 
     const ReadStep full{tbs::kDelay, Walk::Item, 4, DisplayKind::Whole, ReadRule::DelayFull};
-    EXPECT_EQ(read_value(full, chosen_choice(QStringLiteral("8:-10 SECONDS"))), QStringLiteral("7"));
+    EXPECT_EQ(read_value(full, chosen_choice(QStringLiteral("8:-10 SECONDS"))),
+              QStringLiteral("7"));
     EXPECT_EQ(read_value(full, QStringLiteral("LCD1 [DELAY")), QStringLiteral("0"));
 
     const ReadStep shortform{tbs::kDelay, Walk::Item, 4, DisplayKind::Line3, ReadRule::DelayShort};
