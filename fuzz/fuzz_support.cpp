@@ -30,6 +30,7 @@ class SilentUi : public UiService {
         return std::nullopt;
     }
     int show_modal(QDialog&) override { return 0; }
+    bool print_dialog(QPrinter&) override { return false; }
     void beep() override {}
     void set_busy(bool) override {}
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QtGlobal>
 #include <algorithm>
@@ -12,12 +13,16 @@
 #include "app/help.h"
 #include "app/memtab.h"
 #include "app/softset.h"
+#include "editor/bandplan.h"
+#include "editor/fillshift.h"
+#include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
@@ -30,14 +35,25 @@ namespace kyv {
 
 namespace {
 
+// The virtual control panel `lcd2`: it opens modeless; once it has closed,
+// Timer5 clears `abort_flag` three seconds later.
+void vc_click(MemTab& w) {
+    panel::open_panel(&w, [main = QPointer<MemTab>(&w)] {
+        if (main) main->Timer5->set_enabled(true);
+    });
+}
+void close_vc() {
+    panel::close_panel();
+}
+
 // ---- services of later windows, one line each; nullptr until they exist
 
 CommandServices built_services() {
     CommandServices s;
-    s.close_panel = nullptr;          // the virtual control panel `lcd2`
-    s.clipboard_import = nullptr;     // the advanced import `csvfile`
-    s.bandplan_check_bank = nullptr;  // the editor's band-plan check
-    s.bandplan_check_all = nullptr;
+    s.close_panel = close_vc;  // the virtual control panel `lcd2`
+    s.clipboard_import = [](QWidget* owner) { advanced_import_from_clipboard(owner); };
+    s.bandplan_check_bank = [] { bandplan_check_bank(); };  // the editor's band-plan check
+    s.bandplan_check_all = [] { bandplan_check_all(); };
     return s;
 }
 
@@ -135,13 +151,16 @@ const std::vector<Command>& command_table() {
         {"savenu", kNone, [](MemTab&) { save_command(); }},
         {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
         {"open_special", kNone, [](MemTab&) { marking_changes(openspecial_command); }},
-        {"impadv", kSnapshot | kMarkChanged | kShowBank, not_built},      // icfpart2
-        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank, not_built},     // i2cpart
-        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank, not_built},  // trcpart
+        {"impadv", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_icf_import(&w); }},
+        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_mem_frequencies_import(&w); }},
+        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank,
+         [](MemTab& w) { return show_mem_trunk_ids_import(&w); }},
         {"open_780file", kNone, [](MemTab&) { marking_changes(open_780file_command); }},
-        {"expcsv", kCommit, not_built},     // expcsvd
-        {"menuprint", kCommit, not_built},  // printie
-        {"imp_csv", kCommit, not_built},    // csvfile, modal
+        {"expcsv", kCommit, [](MemTab& w) { show_csv_export(&w); }},
+        {"menuprint", kCommit, [](MemTab& w) { show_print_dialog(&w); }},
+        {"imp_csv", kCommit, [](MemTab& w) { show_advanced_import(&w); }},
         {"catch", kNone, [](MemTab& w) { w.show_web_catcher(); }},
         {"exit_tab", kNone, [](MemTab& w) { w.close(); }},
 
@@ -158,9 +177,9 @@ const std::vector<Command>& command_table() {
          [](MemTab& w) { show_memory_manager(&w); }},
         {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
          [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
-        {"edit_shiftup", kNone, not_built},    // shift_channel_up (down when shiftdir 1)
-        {"edit_shiftdown", kNone, not_built},  // shift_channel_down (up when shiftdir 1)
-        {"tabselect", kNone, not_built},       // select_all
+        {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
+        {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
+        {"tabselect", kNone, not_built},  // select_all
         {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
         {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
         {"menucreate", kNone, not_built},  // Clear Current Bank
@@ -197,7 +216,7 @@ const std::vector<Command>& command_table() {
         // Scanner
         {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
         {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
-        {"vc", kSnapshot, not_built},         // the virtual control panel lcd2
+        {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
         {"other82", kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }},

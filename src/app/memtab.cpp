@@ -23,6 +23,7 @@
 #include "app/layouttables.h"
 #include "app/settings.h"
 #include "app/webcatcher.h"
+#include "editor/editor.h"
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
@@ -166,6 +167,7 @@ MemTab::MemTab(QWidget* parent)
     build_body();
     build_timers();
     install_hooks();
+    build_editor();
     bind_commands(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -1028,9 +1030,30 @@ void MemTab::memtabel_sel_change() {
 }
 
 void MemTab::setup_editbar() {
-    if (state().loading == 1) return;
-    // Choosing and filling the editor for the current cell comes with the
-    // memory table editor.
+    if (editor_) editor_->setup_editbar();
+}
+
+void MemTab::build_editor() {
+    EditorControls c;
+    c.memtabel = memtabel;
+    c.frame3d2 = frame3d2;
+    c.frame3d3 = frame3d3;
+    c.Text1 = Text1;
+    c.Label1 = Label1;
+    c.textcombo = textcombo;
+    c.bankcombo = bankcombo;
+    c.combostep = combostep;
+    c.ctc = ctc;
+    c.offsetcombo = offsetcombo;
+    c.step2 = step2;
+    c.ctc2 = ctc2;
+    c.off2 = off2;
+    c.option3d1 = option3d1;
+    // The edit bar enables Fill Series in the Tag column once it is built.
+    if (command_built(QStringLiteral("menu_fs"))) c.menu_fs = action(QStringLiteral("menu_fs"));
+    c.Label4 = Label4;
+    c.StatusBar1 = StatusBar1;
+    editor_ = std::make_unique<Editor>(c);
 }
 
 // ================================================================= scanner menu

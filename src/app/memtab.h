@@ -23,6 +23,7 @@ class QToolBar;
 namespace kyv {
 
 class DirectTune;
+class Editor;
 class FlexGrid;
 class Info2;
 class Label;
@@ -130,6 +131,8 @@ class MemTab : public QMainWindow {
     // work; both return at once while the window loads)
     void memtabel_sel_change();
     void setup_editbar();
+    // The memory table editor: the grid's and the edit bar's handlers.
+    Editor* editor() const { return editor_.get(); }
 
     // The width of `text` in the window's font, in twips.
     double text_width_twips(const QString& text) const;
@@ -182,6 +185,7 @@ class MemTab : public QMainWindow {
     void build_body();
     void build_timers();
     void install_hooks();
+    void build_editor();
     // Selects every data cell of the grid and blanks it in one write.
     void clear_grid_cells();
     void fill_tag_combos();
@@ -191,6 +195,7 @@ class MemTab : public QMainWindow {
 
     std::array<std::array<QAction*, 32>, 3> toolbar_buttons_{};
     std::unique_ptr<DirectTune> direct_tune_;
+    std::unique_ptr<Editor> editor_;
     int cmdialog2_flags_ = 0;
     bool start_maximised_ = true;
     int backup_minutes_ = 0;

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kyv {
 
+class FlexGrid;
+
 struct MainHooks {
     // The main window's progress bar over the fourth status-bar panel.
     std::function<void(int percent)> show_progress;
@@ -30,6 +32,9 @@ struct MainHooks {
     // Redraws the grid half a second from now (the main window's Timer1),
     // after a window has written into the table.
     std::function<void()> redraw_later;
+    // The main window's grid `memtabel` (its editor installs it), for the
+    // editor's routines that other windows and menus run without it.
+    std::function<FlexGrid*()> main_grid;
 };
 
 MainHooks& hooks();

@@ -147,10 +147,10 @@ int memfile_version(const QString& header) {
     return version;
 }
 
-// Reads everything after the header into `img`. `n` follows the reader's
-// loop counters for the failure message: each loop leaves its last value
-// plus one when it ends.
-void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
+// Reads everything after the header into `img`, up to and including `part`.
+// `n` follows the reader's loop counters for the failure message: each loop
+// leaves its last value plus one when it ends.
+void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, MemfilePart part) {
     const bool collect_tags = cfg().option9 == 1;
 
     for (int b = 0; b <= 9; ++b) {
@@ -180,6 +180,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
         take_bank_tag_line(img.bank_tags[i], r.read_line(), i);
     }
     n.second = 11;  // the caption loop over tabs 0..10 follows the tags
+    if (part == MemfilePart::BankTags) return;
 
     for (int k = 0; k <= 9; ++k) {
         n.second = k;
@@ -215,6 +216,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
             n.third = 10;
         }
         n.first = 10;
+        if (part == MemfilePart::TrunkLists) return;
     }
 
     for (int b = 0; b <= 9; ++b) {
@@ -271,6 +273,29 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n) {
 
 }  // namespace
 
+MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart part,
+                               ReadCounters* counters) {
+    ReadCounters local;
+    ReadCounters& n = counters ? *counters : local;
+    MemfileRead result;
+    try {
+        TextReader r(path);
+        const int version = memfile_version(r.read_item());
+        if (version == 0) {
+            result.status = MemfileRead::Status::NotCompatible;
+            return result;
+        }
+        read_body(r, version, img, n, part);
+    } catch (const FileError& e) {
+        hide_progress();
+        result.status = MemfileRead::Status::Broken;
+        result.error = e.number();
+        return result;
+    }
+    result.status = MemfileRead::Status::Ok;
+    return result;
+}
+
 bool read_memfile(const QString& file_name) {
     State& s = state();
     ReadCounters n;
@@ -278,20 +303,15 @@ bool read_memfile(const QString& file_name) {
     // counters show the emptying loop as run.
     n.second = 10;
 
-    std::unique_ptr<MemImage> img;
-    try {
-        TextReader r(file_name);
-        const int version = memfile_version(r.read_item());
-        if (version == 0) {
-            msgbox(QStringLiteral("File is not compatible with this version."));
-            return false;
-        }
-        img = MemImage::from_state();
-        read_body(r, version, *img, n);
-    } catch (const FileError& e) {
-        hide_progress();
-        if (e.number() == err::kFileNotFound) s.cfg.loadlast = 0;
-        msgbox(n.message(e.number()));
+    std::unique_ptr<MemImage> img = MemImage::from_state();
+    const MemfileRead read = read_memfile_image(file_name, *img, MemfilePart::Whole, &n);
+    if (read.status == MemfileRead::Status::NotCompatible) {
+        msgbox(QStringLiteral("File is not compatible with this version."));
+        return false;
+    }
+    if (read.status == MemfileRead::Status::Broken) {
+        if (read.error == err::kFileNotFound) s.cfg.loadlast = 0;
+        msgbox(n.message(read.error));
         return false;
     }
 

@@ -6,6 +6,9 @@
 
 namespace kyv {
 
+struct MemImage;
+struct ReadCounters;
+
 // The first line of every file this program writes.
 extern const char* const kMemfileHeader;
 
@@ -32,5 +35,24 @@ QString memfile_item_text(const QString& value);
 // the file name and the pick-lists stay as they were (only a missing file
 // sets `loadlast` to 0). Returns whether the file was taken over.
 bool read_memfile(const QString& file_name);
+
+// How far `read_memfile_image` reads: the channels and the bank tags; on to
+// the trunk ID lists and the scan-list tags; or the whole file.
+enum class MemfilePart { BankTags, TrunkLists, Whole };
+
+struct MemfileRead {
+    enum class Status { Ok, NotCompatible, Broken };
+    Status status = Status::Broken;
+    int error = 0;  // the error number of a Broken file
+};
+
+// Reads the memory file at `path` into `img`, up to and including `part`,
+// with the same reader as `read_memfile` but without a message and without
+// touching the process-wide tables. A first item without a version tag is
+// NotCompatible; a file that cannot be opened, or that ends or breaks the
+// layout before `part` is through, is Broken (what was read stays in `img`).
+// `counters`, when given, follow the reader's loops for its failure message.
+MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart part,
+                               ReadCounters* counters = nullptr);
 
 }  // namespace kyv

@@ -11,7 +11,9 @@ namespace kyv {
 
 namespace {
 
-bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
+bool is_blank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Length of the number (sign, digits, one point) that starts at `pos`; 0 when
 // no digit belongs to it.
@@ -53,6 +55,12 @@ bool has_leading_number(QStringView text) {
     return number_length(text, skip_blanks(text)) > 0;
 }
 
+bool is_number_alone(QStringView text) {
+    const qsizetype start = skip_blanks(text);
+    const qsizetype len = number_length(text, start);
+    return len > 0 && start + len == text.size();
+}
+
 double round_half_even(double value) {
     if (!std::isfinite(value)) return value;
     const int old = std::fegetround();
@@ -82,7 +90,9 @@ i16 text_to_int16(QStringView text, i16 fallback) {
     return to_int16(val(text)).value_or(fallback);
 }
 
-double whole(double value) { return std::floor(value); }
+double whole(double value) {
+    return std::floor(value);
+}
 
 QString plain_number(double value, bool single_precision) {
     if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
@@ -126,6 +136,8 @@ QString str_number(double value, bool single_precision) {
     return (neg ? QStringLiteral("-") : QStringLiteral(" ")) + p;
 }
 
-QString print_number(double value) { return str_number(value) + QStringLiteral(" "); }
+QString print_number(double value) {
+    return str_number(value) + QStringLiteral(" ");
+}
 
 }  // namespace kyv

@@ -25,6 +25,8 @@ double val(QStringView text);
 
 // True when `text` starts (after blanks) with a decimal number.
 bool has_leading_number(QStringView text);
+// True when `text` is (after blanks) a decimal number and nothing more.
+bool is_number_alone(QStringView text);
 
 // Nearest whole number, an exact half going to the even neighbour
 // (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).

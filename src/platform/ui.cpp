@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace kyv {
 
@@ -22,6 +25,52 @@ QString display_text(QString text) {
     text.replace(u'\r', u'\n');
     return text;
 }
+
+// A file dialog that hands the chosen name to the request's `adjust_name`
+// before it accepts, so that the overwrite question asks about the name the
+// file will really get.
+class AdjustingFileDialog : public QFileDialog {
+  public:
+    AdjustingFileDialog(const FileDialogRequest& request, const QString& filter)
+        : QFileDialog(nullptr, request.title, request.initial_dir, filter),
+          adjust_(request.adjust_name),
+          confirm_(request.flags & dlgflag::kOverwritePrompt) {
+        // A native dialog would accept without asking us.
+        if (adjust_) setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    QString adjusted() const { return adjusted_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!adjust_ || acceptMode() != AcceptSave || files.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString chosen = files.first();
+        const QString real = adjust_(chosen);
+        if (real == chosen) {
+            adjusted_ = chosen;
+            QFileDialog::accept();
+            return;
+        }
+        if (confirm_ && QFileInfo::exists(real)) {
+            const auto answer = QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(real).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) return;
+        }
+        adjusted_ = real;
+        QDialog::accept();
+    }
+
+  private:
+    std::function<QString(const QString&)> adjust_;
+    bool confirm_;
+    QString adjusted_;
+};
 }  // namespace
 
 int modal_depth() { return g_modal_depth; }
@@ -107,7 +156,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 
 FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
     const ModalScope modal;
-    QFileDialog dlg(nullptr, request.title, request.initial_dir, qt_filter(request.filter));
+    AdjustingFileDialog dlg(request, qt_filter(request.filter));
     const QStringList filters = dlg.nameFilters();
     if (request.filter_index >= 1 && request.filter_index <= filters.size())
         dlg.selectNameFilter(filters[request.filter_index - 1]);
@@ -125,7 +174,7 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
     FileDialogResult result;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return result;
     result.cancelled = false;
-    result.file_name = dlg.selectedFiles().first();
+    result.file_name = dlg.adjusted().isEmpty() ? dlg.selectedFiles().first() : dlg.adjusted();
     result.filter_index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
     return result;
 }
@@ -140,6 +189,13 @@ std::optional<QString> QtUi::pick_folder(const QString& title, const QString& st
 int QtUi::show_modal(QDialog& dialog) {
     const ModalScope modal;
     return dialog.exec();
+}
+
+bool QtUi::print_dialog(QPrinter& printer) {
+    const ModalScope modal;
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtUi::beep() { QApplication::beep(); }

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
+class QPrinter;
 
 namespace kyv {
 
@@ -46,6 +48,10 @@ struct FileDialogRequest {
     QString initial_dir;
     QString file_name;
     int flags = dlgflag::kMainWindow;
+    // For a Save dialog: turns the name the user chose into the name the file
+    // gets (for example with an extension added); the overwrite question asks
+    // about that name. None: the name as chosen.
+    std::function<QString(const QString&)> adjust_name;
 };
 
 struct FileDialogResult {
@@ -66,6 +72,9 @@ public:
     virtual std::optional<QString> pick_folder(const QString& title, const QString& start) = 0;
     // Shows one of the program's dialogs modally; the dialog's result code.
     virtual int show_modal(QDialog& dialog) = 0;
+    // The system's print dialog for `printer`: true when the user confirmed,
+    // and `printer` then holds the printer and settings chosen.
+    virtual bool print_dialog(QPrinter& printer) = 0;
     virtual void beep() = 0;
     // The hourglass pointer on (true) or back to the default (false).
     virtual void set_busy(bool busy) = 0;
@@ -110,6 +119,7 @@ public:
     FileDialogResult file_dialog(const FileDialogRequest& request) override;
     std::optional<QString> pick_folder(const QString& title, const QString& start) override;
     int show_modal(QDialog& dialog) override;
+    bool print_dialog(QPrinter& printer) override;
     void beep() override;
     void set_busy(bool busy) override;
 

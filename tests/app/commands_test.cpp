@@ -25,6 +25,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
@@ -282,42 +283,11 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
 
 TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     const QStringList later = {
-        "impadv",
-        "imp_ic2",
-        "imp_trtags",
-        "expcsv",
-        "menuprint",
-        "imp_csv",
-        "tabundo",
-        "tab_cut",
-        "tab_copy",
-        "tab_paste",
-        "tab_delete",
-        "cut_line",
-        "copy_line",
-        "paste_line",
-        "edit_shiftup",
-        "edit_shiftdown",
-        "tabselect",
-        "menucreate",
-        "memtab_delline",
-        "memtab_inslin",
-        "memtab_remlines",
-        "memtab_shiftup",
-        "remove_pass",
-        "menu_fd",
-        "menu_fs",
-        "emptystatus",
-        "remove_dupli",
-        "sort_allb",
-        "sort_rangedown",
-        "runband1",
-        "runband2",
-        "center_tags",
-        "rem_space",
-        "menread",
-        "memsend",
-        "vc",
+        "tabundo",        "tab_cut",       "tab_copy",        "tab_paste",      "tab_delete",
+        "cut_line",       "copy_line",     "paste_line",      "tabselect",      "menucreate",
+        "memtab_delline", "memtab_inslin", "memtab_remlines", "memtab_shiftup", "remove_pass",
+        "menu_fd",        "menu_fs",       "emptystatus",     "remove_dupli",   "sort_allb",
+        "sort_rangedown", "center_tags",   "rem_space",       "menread",        "memsend",
     };
     EXPECT_EQ(commands_not_built(), later);
     for (const QString& name : later) {
@@ -329,18 +299,24 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
     // Their toolbar buttons and pop-up items with them.
     for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22, 27, 28})
         EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 8, 9, 10, 12, 13, 15, 16, 18, 24, 29, 30})
+    for (int n : {8, 9, 10, 12, 13, 15, 16, 18})
         EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
     for (const QAction* a : w->tabpop->actions()) {
-        if (!a->isSeparator() && a->objectName() != QLatin1String("easypopup"))
-            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        const QString name = a->objectName();
+        const bool built = name == QLatin1String("easypopup") ||
+                           name == QLatin1String("pop_shiftup") ||
+                           name == QLatin1String("pop_shiftdown");
+        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), built) << name.toStdString();
     }
     // What is built is enabled.
     for (const char* name :
-         {"menunew",     "tabopen",   "savenu",   "tabsaveas",    "open_780file", "catch",
-          "exit_tab",    "mnu_toolb", "restable", "fd_curbank",   "fd_allbanks",  "find_duplisub",
-          "checktab",    "ditun",     "comset",   "soft_options", "help_edit",    "srchelp",
-          "open_manaul", "shortkey",  "hpabout",  "mnu_idlist",   "trunkset"})
+         {"menunew",        "tabopen",       "savenu",    "tabsaveas",   "open_780file",
+          "catch",          "exit_tab",      "mnu_toolb", "restable",    "fd_curbank",
+          "fd_allbanks",    "find_duplisub", "checktab",  "ditun",       "comset",
+          "soft_options",   "help_edit",     "srchelp",   "open_manaul", "shortkey",
+          "hpabout",        "mnu_idlist",    "trunkset",  "impadv",      "imp_ic2",
+          "imp_trtags",     "expcsv",        "menuprint", "imp_csv",     "edit_shiftup",
+          "edit_shiftdown", "runband1",      "runband2"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     // The memory tools.
     for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
@@ -348,7 +324,7 @@ TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
         EXPECT_TRUE(item(name)->isEnabled()) << name;
     for (int n : {1, 3, 4, 12, 13, 23, 30, 31})
         EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {4, 6, 17, 19, 21, 22, 26, 27})
+    for (int n : {1, 3, 4, 6, 17, 19, 21, 22, 26, 27, 29, 30})
         EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
     // A disabled item's key does nothing.
     key(Qt::Key_F5);
@@ -593,7 +569,7 @@ TEST_F(Commands, WebCatcher) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->isModal());
-    EXPECT_FALSE(panel->command1()->isEnabled());  // the import window is not built
+    EXPECT_TRUE(panel->command1()->isEnabled());  // the advanced import takes the clipboard
     EXPECT_EQ(panel->command1()->text(), QStringLiteral("Press To Import"));
     click(2, 4);  // "WebCatcher": the same panel comes forward
     EXPECT_EQ(w->web_catcher(), panel);
@@ -811,11 +787,15 @@ TEST_F(Commands, SmallTimers) {
     w->Timer5->fire();
     EXPECT_EQ(s.abort_flag, 0);
     EXPECT_FALSE(w->Timer5->enabled());
-    // Timer6: fires once.
+    // Timer6: fires once; the control panel it opens closes again.
     s.cfg.vstart = 1;
     w->Timer6->set_enabled(true);
     w->Timer6->fire();
     EXPECT_FALSE(w->Timer6->enabled());
+    EXPECT_EQ(s.panel_open, 1);
+    panel::close_panel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.panel_open, 0);
 }
 
 // ---------------------------------------------------------------- Options

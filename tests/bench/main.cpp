@@ -9,6 +9,9 @@
 //                                        run and subtract it instead
 //   kyv250_bench --screenshot FILE       the main window at its normal size
 //                                        with a few channels, saved as PNG
+//   kyv250_bench --panel-polling [SECS]  the control panel polling the
+//                                        simulator (panel_tools.cpp)
+//   kyv250_bench --panel-screenshots DIR the control panel of each family
 //
 // The tools run with the platform Qt picks (xvfb-run gives them an X
 // server); the settings live in a temporary program folder.
@@ -21,6 +24,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/info.h"
@@ -29,6 +33,7 @@
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "panel_tools.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/programfolder.h"
@@ -284,6 +289,11 @@ int main(int argc, char** argv) {
             return startup_timing(argc, argv, process_start);
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             return screenshot(argc, argv, argv[i + 1]);
+        if (std::strcmp(argv[i], "--panel-polling") == 0)
+            return kyv::bench::panel_polling(argc, argv,
+                                             i + 1 < argc ? std::atof(argv[i + 1]) : 10.0);
+        if (std::strcmp(argv[i], "--panel-screenshots") == 0 && i + 1 < argc)
+            return kyv::bench::panel_screenshots(argc, argv, argv[i + 1]);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -10,23 +10,43 @@ TEST(LenientNumbers, ReadsTheLeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},          {" ", 0},          {"Empty", 0},       {"0", 0},
-        {"0000.0000", 0}, {"146.52", 146.52}, {"0146.5200", 146.52}, {"  25", 25},
-        {"12abc", 12},    {"-5", -5},        {"+7.5", 7.5},      {"1.2.3", 1.2},
-        {".5", 0.5},      {"-", 0},          {".", 0},           {"5L", 5},
-        {"23L", 23},      {"\t9", 9},        {"1e5", 1},         {"None", 0},
+        {"", 0},
+        {" ", 0},
+        {"Empty", 0},
+        {"0", 0},
+        {"0000.0000", 0},
+        {"146.52", 146.52},
+        {"0146.5200", 146.52},
+        {"  25", 25},
+        {"12abc", 12},
+        {"-5", -5},
+        {"+7.5", 7.5},
+        {"1.2.3", 1.2},
+        {".5", 0.5},
+        {"-", 0},
+        {".", 0},
+        {"5L", 5},
+        {"23L", 23},
+        {"\t9", 9},
+        {"1e5", 1},
+        {"None", 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.value) << "text \"" << c.text << '"';
     }
     EXPECT_FALSE(has_leading_number(QStringLiteral("Empty")));
     EXPECT_TRUE(has_leading_number(QStringLiteral(" 0")));
+    for (const char* text : {"146.52", " 146.", "-5", "+.5", "0146.0062"})
+        EXPECT_TRUE(is_number_alone(QString::fromLatin1(text))) << text;
+    for (const char* text : {"", " ", "146.5.2", "146-5", "146.5 ", "1e5", "-", "Empty"})
+        EXPECT_FALSE(is_number_alone(QString::fromLatin1(text))) << text;
 }
 
 TEST(LenientNumbers, RoundsHalfToEven) {
     struct Case {
         double in, out;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.6, 3}, {-0.6, -1}};
+    } cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2}, {0.5, 0},
+                 {1.5, 2}, {2.4999, 2}, {2.6, 3},   {-0.6, -1}};
     for (const auto& c : cases) EXPECT_EQ(round_half_even(c.in), c.out) << c.in;
 }
 
@@ -46,9 +66,15 @@ TEST(LenientNumbers, PrintsNumbersAsTheRunTimeDoes) {
         const char* str;    // Str()
         const char* plain;  // CStr()
     } cases[] = {
-        {146.52, " 146.52", "146.52"}, {0, " 0", "0"},         {-3, "-3", "-3"},
-        {0.5, " .5", "0.5"},           {-0.25, "-.25", "-0.25"}, {1300, " 1300", "1300"},
-        {12.5, " 12.5", "12.5"},       {1e16, " 1E+16", "1E+16"}, {146.523, " 146.523", "146.523"},
+        {146.52, " 146.52", "146.52"},
+        {0, " 0", "0"},
+        {-3, "-3", "-3"},
+        {0.5, " .5", "0.5"},
+        {-0.25, "-.25", "-0.25"},
+        {1300, " 1300", "1300"},
+        {12.5, " 12.5", "12.5"},
+        {1e16, " 1E+16", "1E+16"},
+        {146.523, " 146.523", "146.523"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(str_number(c.value).toStdString(), c.str) << c.value;

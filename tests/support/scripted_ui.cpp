@@ -12,6 +12,7 @@ const char* kind_name(Prompt::Kind k) {
         case Prompt::Kind::File: return "file dialog";
         case Prompt::Kind::Folder: return "folder picker";
         case Prompt::Kind::Modal: return "modal window";
+        case Prompt::Kind::Print: return "print dialog";
     }
     return "prompt";
 }
@@ -49,6 +50,13 @@ ScriptedUi& ScriptedUi::expect_folder(std::optional<QString> path) {
 
 ScriptedUi& ScriptedUi::expect_modal(const QString& name, std::function<int(QDialog&)> handler) {
     script_.push_back(Step{Prompt::Kind::Modal, name, Answer::Ok, {}, 1, std::move(handler)});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::expect_print_dialog(bool accept, std::function<void(QPrinter&)> choose) {
+    Step step{Prompt::Kind::Print, {}, accept ? Answer::Ok : Answer::Cancel, {}, 1, {}, {}};
+    step.printer_choice = std::move(choose);
+    script_.push_back(std::move(step));
     return *this;
 }
 
@@ -101,7 +109,7 @@ FileDialogResult ScriptedUi::file_dialog(const FileDialogRequest& request) {
     const auto step = next(Prompt::Kind::File, request.filter);
     if (!step || !step->text) return r;
     r.cancelled = false;
-    r.file_name = *step->text;
+    r.file_name = request.adjust_name ? request.adjust_name(*step->text) : *step->text;
     r.filter_index = step->filter_index;
     return r;
 }
@@ -122,6 +130,16 @@ int ScriptedUi::show_modal(QDialog& dialog) {
     if (!step) return QDialog::Rejected;
     EXPECT_EQ(dialog.objectName().toStdString(), step->match.toStdString());
     return step->handler ? step->handler(dialog) : QDialog::Rejected;
+}
+
+bool ScriptedUi::print_dialog(QPrinter& printer) {
+    const ModalScope modal;
+    prompts.push_back(Prompt{Prompt::Kind::Print, QStringLiteral("Print Setup"),
+                             QStringLiteral("Print Setup"), Buttons::OkCancel, Icon::None, {}});
+    const auto step = next(Prompt::Kind::Print, QStringLiteral("Print Setup"));
+    if (!step || step->answer != Answer::Ok) return false;
+    if (step->printer_choice) step->printer_choice(printer);
+    return true;
 }
 
 }  // namespace kyv::test

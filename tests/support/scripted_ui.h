@@ -16,7 +16,7 @@
 namespace kyv::test {
 
 struct Prompt {
-    enum class Kind { Message, Input, File, Folder, Modal };
+    enum class Kind { Message, Input, File, Folder, Modal, Print };
     Kind kind;
     QString text;  // message text, input prompt, dialog title or window name
     QString title;
@@ -41,6 +41,9 @@ public:
     // The next modal window must have objectName `name`; `handler` acts on it
     // and gives its result code.
     ScriptedUi& expect_modal(const QString& name, std::function<int(QDialog&)> handler);
+    // The next print dialog is confirmed (`accept`) or cancelled; `choose`
+    // acts on the printer as the user's choice would.
+    ScriptedUi& expect_print_dialog(bool accept, std::function<void(QPrinter&)> choose = {});
 
     // Answers every message with `answer` from now on, without a script.
     void answer_all_messages(Answer answer) { default_answer_ = answer; }
@@ -59,6 +62,7 @@ public:
     FileDialogResult file_dialog(const FileDialogRequest& request) override;
     std::optional<QString> pick_folder(const QString& title, const QString& start) override;
     int show_modal(QDialog& dialog) override;
+    bool print_dialog(QPrinter& printer) override;
     void beep() override { ++beeps; }
     void set_busy(bool b) override { busy = b; }
 
@@ -70,6 +74,7 @@ private:
         std::optional<QString> text;
         int filter_index = 1;
         std::function<int(QDialog&)> handler;
+        std::function<void(QPrinter&)> printer_choice;
     };
     std::optional<Step> next(Prompt::Kind kind, const QString& what);
     std::deque<Step> script_;

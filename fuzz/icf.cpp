@@ -1,0 +1,49 @@
+// The .icf reader: whatever the input, reading it changes no table; a file
+// it accepts decodes to names of printable characters without the double
+// quote, mode codes of the table, and applying a bank writes nothing but the
+// frequency, name, mode and step of channels 1..50 of its target.
+#include "exchange/icf.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kyv;
+    fuzz::start_state();
+    const QString path = fuzz::put_file(QStringLiteral("input.icf"), data, size);
+    for (const bool khz9 : {false, true}) {
+        const auto before = fuzz::snapshot();
+        const IcfRead r = read_icf_file(path, khz9);
+        fuzz::require_same(*before, state(), "reading an .icf file changed the state");
+        if (r.status != IcfRead::Status::Ok) {
+            fuzz::require(!r.message().isEmpty(), "a refused .icf file without a message");
+            continue;
+        }
+        for (const auto& bank : r.table) {
+            for (const IcfChannel& ch : bank) {
+                fuzz::require(ch.name.size() == 6, "a name of other than six characters");
+                for (const QChar c : ch.name) {
+                    fuzz::require(c.unicode() >= 32 && c.unicode() <= 126 && c != u'"',
+                                  "a name character that is not printable ASCII");
+                }
+                fuzz::require(ch.mode.isEmpty() || ch.mode == QLatin1String("0") ||
+                                  ch.mode == QLatin1String("1") || ch.mode == QLatin1String("2"),
+                              "a mode code outside the table");
+                fuzz::require(ch.step.size() <= 1, "a step of more than one character");
+            }
+        }
+        const int target = khz9 ? kDummyBank : 4;
+        apply_icf_bank(r.table, 7, target);
+        const State& after = state();
+        for (int c = 0; c <= 111; ++c) {
+            for (int f = 0; f <= 12; ++f) {
+                const bool written =
+                    c >= 1 && c <= 50 &&
+                    (f == fld::kFreq || f == fld::kTag || f == fld::kMode || f == fld::kStep);
+                if (!written) {
+                    fuzz::require(after.memdata[target][c][f] == before->memdata[target][c][f],
+                                  "applying a bank wrote outside its fields");
+                }
+            }
+        }
+    }
+    return 0;
+}

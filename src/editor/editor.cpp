@@ -1,0 +1,542 @@
+#include "editor/editor.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "editor/cursor.h"
+#include "editor/fields.h"
+#include "editor/fillshift.h"
+#include "editor/freqentry.h"
+#include "editor/toggles.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "memory/taglist.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "platform/numbers.h"
+#include "platform/twips.h"
+
+namespace kyv {
+
+namespace {
+
+bool memory_bank_shown() {
+    const int bank = state().current_bank;
+    return bank >= 0 && bank <= 9;
+}
+
+bool is_digit(int ascii) {
+    return ascii >= '0' && ascii <= '9';
+}
+
+// The character code a key press types, as the grid reports it: Enter 13,
+// Backspace 8; 0 for a key that types nothing (arrows, Delete, Tab).
+int typed_code(const QKeyEvent& e) {
+    if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) return 13;
+    if (e.key() == Qt::Key_Backspace) return 8;
+    if (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) return 0;
+    const QString text = e.text();
+    if (text.isEmpty()) return 0;
+    const int code = text.at(0).unicode();
+    return code == 127 ? 0 : code;
+}
+
+}  // namespace
+
+Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent), c_(controls) {
+    FlexGrid& g = grid();
+    g.on_key_down = [this](int& key, Qt::KeyboardModifiers m) { key_down(key, m); };
+    g.on_key_press = [this](int& ascii) { key_press(ascii); };
+    g.on_dbl_click = [this] { dbl_click(); };
+    g.on_click = [this] { click(); };
+    g.on_mouse_down = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { mouse_down(b); };
+    g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
+    g.installEventFilter(this);
+    hooks().main_grid = [this] { return c_.memtabel; };
+
+    c_.Text1->installEventFilter(this);
+    // The tone list's box, and the list that hands it the key checks.
+    c_.ctc->installEventFilter(this);
+    if (c_.ctc->lineEdit()) c_.ctc->lineEdit()->installEventFilter(this);
+    connect(c_.Text1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { c_.Label1->set_caption(QString::number(text.size())); });
+    for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo})
+        list->on_click = [this, list] { list_pick(list); };
+    c_.textcombo->on_click = [this] { tag_pick(c_.textcombo); };
+    for (ListCombo* list : c_.bankcombo) list->on_click = [this, list] { tag_pick(list); };
+    for (OptionButton* b : c_.option3d1) b->on_click = [this] { apply_value_button(); };
+}
+
+Editor::~Editor() {
+    hooks().main_grid = nullptr;
+    FlexGrid& g = grid();
+    g.on_key_down = nullptr;
+    g.on_key_press = nullptr;
+    g.on_dbl_click = nullptr;
+    g.on_click = nullptr;
+    g.on_mouse_down = nullptr;
+    g.on_mouse_move = nullptr;
+}
+
+int Editor::column_field() const {
+    return ::kyv::column_field(grid());
+}
+
+void Editor::mark_changed() {
+    if (memory_bank_shown()) state().datachanged = 1;
+}
+
+// ================================================================= edit bar
+
+void Editor::setup_editbar() {
+    if (state().loading == 1) return;
+    const FlexGrid& g = grid();
+    if (g.col_sel() != g.col()) return;  // no editor for several columns
+    if (g.col() == 0) return;
+    const int c = column_field();
+    if (c_.menu_fs) c_.menu_fs->setEnabled(c == fld::kTag);
+    if (c == fld::kFreq || c == fld::kTag || c == fld::kDelay || c == fld::kPlDpl ||
+        c == fld::kStep) {
+        setup_text_editors(c);
+    } else {
+        setup_value_buttons(c);
+    }
+}
+
+void Editor::setup_text_editors(int c) {
+    const FlexGrid& g = grid();
+    const State& s = state();
+    const bool one_row = g.row() == g.row_sel();
+    const QString cell = g.text();
+    c_.frame3d2->show();
+    c_.frame3d3->hide();
+    c_.Text1->hide();
+    for (QWidget* w : {static_cast<QWidget*>(c_.combostep), static_cast<QWidget*>(c_.ctc),
+                       static_cast<QWidget*>(c_.offsetcombo), static_cast<QWidget*>(c_.textcombo),
+                       static_cast<QWidget*>(c_.Label1)})
+        w->hide();
+    for (ListCombo* b : c_.bankcombo) b->hide();
+
+    QLineEdit* t = c_.Text1;
+    auto show_text = [&](double width_twips, int max_length) {
+        t->resize(twips_to_px(width_twips), t->height());
+        t->setMaxLength(max_length);
+        t->setText(cell);
+        t->show();
+    };
+    // The entry of a twin list whose text is the cell's, made the visible
+    // list's selection without writing anything.
+    auto mark_entry = [&](ListCombo* list, const ListCombo* twin) {
+        list->move(t->x(), list->y());
+        list->show();
+        if (!one_row) return;
+        for (int i = 0; i < twin->list_count(); ++i) {
+            if (twin->list_item(i) == cell) {
+                list->setCurrentIndex(i);
+                return;
+            }
+        }
+    };
+
+    switch (c) {
+        case fld::kFreq:
+            show_text(1755, 10);
+            break;
+        case fld::kTag: {
+            show_text(2000, 17);
+            const int right = t->x() + t->width();
+            c_.Label1->move(right + twips_to_px(200), c_.Label1->y());
+            c_.Label1->show();
+            c_.textcombo->move(right + twips_to_px(600), c_.textcombo->y());
+            const int bank_x = c_.textcombo->x() + c_.textcombo->width() + twips_to_px(600);
+            for (ListCombo* b : c_.bankcombo) b->move(bank_x, b->y());
+            if (s.cfg.option9 == 1) {
+                c_.textcombo->show();
+                if (s.current_bank >= 0 && s.current_bank <= 9)
+                    c_.bankcombo[static_cast<std::size_t>(s.current_bank)]->show();
+            }
+            break;
+        }
+        case fld::kStep:
+            mark_entry(c_.combostep, c_.step2);
+            break;
+        case fld::kPlDpl:
+            mark_entry(c_.ctc, c_.ctc2);
+            break;
+        case fld::kDelay: {
+            c_.offsetcombo->move(t->x(), c_.offsetcombo->y());
+            c_.offsetcombo->show();
+            const int count = c_.off2->list_count();
+            if (!one_row || count == 0) break;
+            // The first entry that equals the cell, else the last one; taken
+            // when its number equals the cell's (a blank cell: the empty entry).
+            int i = 0;
+            while (i < count - 1 && c_.off2->list_item(i) != cell) ++i;
+            if (val(c_.off2->list_item(i)) == val(cell)) {
+                offset_sync_ = true;
+                c_.offsetcombo->set_list_index(i);
+                offset_sync_ = false;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Editor::setup_value_buttons(int c) {
+    const FlexGrid& g = grid();
+    const auto& values = state().toggle_values;
+    const bool known = c >= 0 && c < static_cast<int>(values.size());
+    c_.frame3d3->setGeometry(c_.frame3d2->geometry());
+    c_.frame3d3->show();
+    c_.frame3d2->hide();
+    for (OptionButton* b : c_.option3d1) {
+        b->setText(QStringLiteral(" "));
+        b->setChecked(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (std::size_t k = 0; k < c_.option3d1.size(); ++k) {
+        const QString caption = known ? values[static_cast<std::size_t>(c)][k] : QString();
+        c_.option3d1[k]->setText(caption);
+        c_.option3d1[k]->setVisible(!caption.isEmpty());
+    }
+    c_.frame3d3->setVisible(known && !values[static_cast<std::size_t>(c)][0].isEmpty());
+    if (g.row() != g.row_sel()) return;
+    for (OptionButton* b : c_.option3d1) {
+        if (!b->isHidden() && b->text() == g.text()) {
+            b->setChecked(true);
+            break;
+        }
+    }
+}
+
+OptionButton* Editor::selected_button() const {
+    for (OptionButton* b : c_.option3d1) {
+        if (b->isChecked()) return b;
+    }
+    return nullptr;
+}
+
+// Selects a value button without running its click handler.
+void Editor::check_button(OptionButton* button) {
+    for (OptionButton* b : c_.option3d1) b->setChecked(b == button);
+}
+
+bool Editor::value_buttons_shown() const {
+    return !c_.frame3d3->isHidden();
+}
+
+void Editor::apply_value_button() {
+    OptionButton* button = selected_button();
+    if (!button) return;
+    const QString caption = button->text();
+    FlexGrid& g = grid();
+    select_cells(g, g.row(), g.col(), g.row_sel(), g.col());
+    write_selection(g, caption);
+    // Narrowing the selection set the edit bar up again from the old text;
+    // the buttons show the value just written.
+    check_button(button);
+    mark_changed();
+}
+
+void Editor::list_pick(ListCombo* list) {
+    if (list == c_.offsetcombo && offset_sync_) return;
+    const int i = list->list_index();
+    if (i < 0) return;  // no entry selected: the cells stay as they are
+    write_selection(grid(), list->list_item(i));
+}
+
+void Editor::tag_pick(ListCombo* list) {
+    const int i = list->list_index();
+    if (i >= 0) c_.Text1->setText(list->list_item(i));
+}
+
+// ================================================================= keys and toggles
+
+void Editor::step_list(ListCombo* list, int delta) {
+    list->set_list_index(stepped_index(list->list_index(), list->list_count(), delta));
+}
+
+void Editor::toggle_cell() {
+    FlexGrid& g = grid();
+    if (g.row() == 1 && g.row_sel() == g.rows() - 1) {
+        if (const auto v = whole_column_value(column_field(), g.text_matrix(2, g.col())))
+            write_selection(g, *v);
+        return;
+    }
+    int selected = -1;
+    for (int i = 0; i <= 3; ++i) {
+        if (c_.option3d1[static_cast<std::size_t>(i)]->isChecked()) {
+            selected = i;
+            break;
+        }
+    }
+    int next = 0;
+    if (selected >= 0 && !c_.option3d1[static_cast<std::size_t>(selected + 1)]->isHidden())
+        next = selected + 1;
+    check_button(c_.option3d1[static_cast<std::size_t>(next)]);
+    apply_value_button();
+}
+
+void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
+    FlexGrid& g = grid();
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+
+    if (key == Qt::Key_Tab) {
+        const int last = g.cols() - 1;
+        int col = shift ? g.col_sel() - 1 : g.col_sel() + 1;
+        if (col > last) col = 1;
+        if (col < 1) col = last;
+        move_cursor(g, g.row(), col);
+        setup_editbar();
+    }
+    if (ctrl && key == Qt::Key_D) edit_shiftdown(g);
+    if (ctrl && key == Qt::Key_U) edit_shiftup(g);
+    if (key == Qt::Key_Delete) write_selection(g, QString());
+    mark_changed();
+
+    const int c = column_field();
+    if (key == Qt::Key_Space && !shift && value_buttons_shown()) toggle_cell();
+    if (const auto v = key_value(c, key)) write_selection(g, *v);
+    if (key == Qt::Key_Space) {
+        const int delta = shift ? -1 : 1;
+        if (c == fld::kStep) step_list(c_.combostep, delta);
+        if (c == fld::kPlDpl) step_list(c_.ctc, delta);
+        if (c == fld::kDelay) step_list(c_.offsetcombo, delta);
+    }
+    if (c == fld::kPlDpl && !shift && (mods & Qt::KeypadModifier)) {
+        if (key == Qt::Key_Plus) step_list(c_.ctc, 10);
+        if (key == Qt::Key_Minus) step_list(c_.ctc, -10);
+    }
+}
+
+void Editor::dbl_click() {
+    mark_changed();
+    const int c = column_field();
+    if (value_buttons_shown()) toggle_cell();
+    if (c == fld::kStep) step_list(c_.combostep, 1);
+    if (c == fld::kPlDpl && !c_.ctc->isHidden()) step_list(c_.ctc, 1);
+    if (c == fld::kDelay) step_list(c_.offsetcombo, 1);
+}
+
+// ================================================================= typing
+
+void Editor::key_press(int& ascii) {
+    FlexGrid& g = grid();
+    const int c = column_field();
+    if (c == fld::kFreq) {
+        if (ascii == 8) {
+            QString t = g.text();
+            if (!t.isEmpty()) {
+                t.chop(1);
+                write_selection(g, t);
+            }
+        } else if (ascii == 13) {
+            cell_typed_ = false;
+            const QString t = g.text();
+            if (val(t) != 0) {
+                const State& s = state();
+                enter_frequency(t, s.ubc33 == 1 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                                s.bc785d == 1 ? RasterA::KHz6_25 : RasterA::KHz12_5);
+            }
+            move_below_selection();
+            ascii = 0;
+        } else if (ascii == '-' || ascii == '.' || is_digit(ascii)) {
+            if (g.text() == QLatin1String("Empty")) write_selection(g, QString());
+            if (!cell_typed_) {
+                cell_typed_ = true;
+                write_selection(g, QString());
+            }
+            if (g.text().size() >= 10) {
+                ascii = 0;
+                return;
+            }
+            write_selection(g, g.text() + QChar(ascii));
+        } else {
+            ascii = 0;
+        }
+    } else if (c == fld::kTag) {
+        if (ascii == 8) {
+            QString t = g.text();
+            if (!t.isEmpty()) {
+                t.chop(1);
+                g.set_text_matrix(g.row(), g.col(), t);
+            }
+        } else if (ascii == 13) {
+            cell_typed_ = false;
+            const QString tag = g.text().left(16);
+            g.set_text_matrix(g.row(), g.col(), tag);
+            enter_tag(tag);
+            move_below_selection();
+            ascii = 0;
+        } else if (g.text().size() > 16 || ascii < 32 || ascii > 126 || ascii == '"') {
+            ascii = 0;
+        } else {
+            write_selection(g, g.text() + QChar(ascii));
+        }
+    } else if (c == fld::kPlDpl && (ascii == 'l' || ascii == 'L')) {
+        QString t = g.text();
+        if (t.isEmpty() || t == QLatin1String("None") || t.size() < 3) return;
+        t = t.startsWith(u'-') ? t.mid(1) : QStringLiteral("-") + t;
+        g.set_text_matrix(g.row(), g.col(), t);
+    }
+}
+
+void Editor::text1_key_press(int& ascii) {
+    mark_changed();
+    const int c = column_field();
+    QLineEdit* box = c_.Text1;
+    if (ascii == 13) {
+        ascii = 0;
+        if (c == fld::kTag) {
+            if (box->text().size() > 16) box->setText(box->text().left(16));
+            enter_tag(box->text());
+            write_selection(grid(), box->text());
+        } else if (c == fld::kFreq) {
+            QString t = box->text();
+            qsizetype lead = 0;
+            while (lead < t.size() && t[lead] == u' ') ++lead;
+            t.remove(0, lead);
+            const bool had_focus = box->hasFocus();
+            if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
+                // The band defaults moved the cursor, and the edit bar took
+                // the cell's old text on the way back; the box shows the
+                // frequency written, so that a second Enter writes it again
+                // rather than the old one, and keeps the keyboard.
+                box->setText(grid().text());
+                if (had_focus && !box->isHidden()) box->setFocus();
+            }
+        }
+        return;
+    }
+    if (c == fld::kFreq) {
+        if (!(ascii <= 10 || ascii == '-' || ascii == '.' || is_digit(ascii))) ascii = 0;
+    } else if (c == fld::kTag && ascii != 8) {
+        if ((ascii >= 9 && ascii <= 31) || ascii == '"' || ascii > 126 || box->text().size() > 16)
+            ascii = 0;
+    }
+}
+
+void Editor::enter_tag(const QString& tag) {
+    QString entry = tag;  // the pick-lists take it without leading blanks
+    add_tag_list(entry, state().current_bank);
+    fill_tag_combos();
+}
+
+bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster_a) {
+    const auto result = accept_frequency(text, entry_settings(path, raster_a), band_step_);
+    if (!result) return false;
+    FlexGrid& g = grid();
+    const int row = g.row();
+    if (result->band) write_band_defaults(*result->band);
+    if (!result->step_mark.isEmpty()) {
+        g.set_text_matrix(row, family_column(fld::kStep, state().bc785d), result->step_mark);
+    }
+    write_selection(g, result->text);
+    fil_defdata(g);
+    return result->band.has_value();
+}
+
+// The band's mode and step go into the row's cells through the cursor, which
+// ends on the frequency cell of the row as the whole selection.
+void Editor::write_band_defaults(const BandDefaults& band) {
+    FlexGrid& g = grid();
+    if (column_field() != fld::kFreq) return;
+    const int row = g.row();
+    const int bc785d = state().bc785d;
+    move_cursor(g, row, family_column(fld::kMode, bc785d));
+    if (!band.mode.isEmpty()) g.set_text(band.mode);
+    move_cursor(g, row, family_column(fld::kStep, bc785d));
+    if (!band.step.isEmpty()) g.set_text(band.step);
+    move_cursor(g, row, 1);
+}
+
+void Editor::move_below_selection() {
+    FlexGrid& g = grid();
+    const int next = g.row_sel() + 1;
+    move_cursor(g, next < g.rows() ? next : g.row(), g.col());
+}
+
+// ================================================================= mouse
+
+void Editor::click() {
+    cell_typed_ = false;
+}
+
+void Editor::mouse_down(Qt::MouseButton button) {
+    if (button != Qt::LeftButton) return;
+    cell_typed_ = false;
+    setup_editbar();
+    show_column_help();
+}
+
+void Editor::mouse_move(Qt::MouseButtons buttons) {
+    if (!(buttons & Qt::LeftButton)) return;
+    const FlexGrid& g = grid();
+    if (g.col() == g.col_sel()) {
+        show_column_help();
+        if (c_.frame3d2->isHidden() && c_.frame3d3->isHidden()) setup_editbar();
+    } else {
+        c_.frame3d2->hide();
+        c_.frame3d3->hide();
+    }
+}
+
+// ================================================================= column help
+
+void Editor::show_column_help() {
+    const FlexGrid& g = grid();
+    const int bank = state().current_bank;
+    c_.StatusBar1->set_panel_text(5, channel_number_text(bank, g.row()));
+    c_.StatusBar1->set_panel_text(6, channel_number_text(bank, g.row_sel()));
+    c_.Label4->set_caption(column_help_text(column_field()));
+}
+
+// ================================================================= key events
+
+// A shortcut of one of the window's menu items or buttons.
+bool Editor::is_window_shortcut(const QKeyEvent& key) const {
+    const QKeySequence typed(key.keyCombination());
+    const QWidget* window = c_.Text1->window();
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        if (a->isEnabled() && a->shortcuts().contains(typed)) return true;
+    }
+    return false;
+}
+
+bool Editor::eventFilter(QObject* watched, QEvent* event) {
+    const bool is_grid = watched == c_.memtabel;
+    const bool is_text = watched == c_.Text1;
+    const bool is_tone_box =
+        watched == c_.ctc || (c_.ctc->lineEdit() && watched == c_.ctc->lineEdit());
+    if (!is_grid && !is_text && !is_tone_box) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        // In the grid, Ctrl+D and Ctrl+U shift channels (Ctrl+D is Fill Down
+        // everywhere else); other menu keys run their items, in the text box
+        // too, whose own editing keys would otherwise take them.
+        if (is_grid && (k->modifiers() & Qt::ControlModifier) &&
+            (k->key() == Qt::Key_D || k->key() == Qt::Key_U)) {
+            k->accept();
+            return true;
+        }
+        if (is_window_shortcut(*k)) {
+            k->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (is_text && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        int ascii = typed_code(*k);
+        if (ascii == 0) return false;
+        text1_key_press(ascii);
+        return ascii == 0;
+    }
+    return false;
+}
+
+}  // namespace kyv

@@ -1,0 +1,139 @@
+// The memory table editor of the main window: it owns the event handlers of
+// the grid `memtabel` (keys, typing, double-click, left mouse button) and of
+// the edit bar above it (the text box `Text1`, the step, PL/DPL and delay
+// lists, the tag pick-lists and the value buttons), and keeps the editor's
+// form-level state (`cell_typed`, `offset_sync`, `band_step`).
+//
+// The grid holds the working copy of the shown bank as display texts; every
+// handler here writes grid cells only, and the bank gets them at the next
+// commit. The rules behind the handlers are plain functions (fields.h,
+// toggles.h, freqentry.h, bandplan.h, fillshift.h).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QAction;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+namespace kyv {
+
+class FlexGrid;
+class Label;
+class ListCombo;
+class OptionButton;
+class StatusBar;
+struct BandDefaults;
+enum class EntryPath;
+enum class RasterA;
+
+// The main window's controls that the editor works with.
+struct EditorControls {
+    FlexGrid* memtabel = nullptr;
+    // The two frames of the edit bar: lists and text box, value buttons.
+    QWidget* frame3d2 = nullptr;
+    QWidget* frame3d3 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    Label* Label1 = nullptr;
+    ListCombo* textcombo = nullptr;
+    std::array<ListCombo*, 10> bankcombo{};
+    ListCombo* combostep = nullptr;
+    ListCombo* ctc = nullptr;
+    ListCombo* offsetcombo = nullptr;
+    // Hidden lookup twins of the three lists.
+    ListCombo* step2 = nullptr;
+    ListCombo* ctc2 = nullptr;
+    ListCombo* off2 = nullptr;
+    std::array<OptionButton*, 5> option3d1{};
+    // The Options menu's "Fill Series" (enabled only in the Tag column).
+    QAction* menu_fs = nullptr;
+    // The help line's label (status panel 1) and the status bar (panels 5
+    // and 6: the channels of the selection's current and end rows).
+    Label* Label4 = nullptr;
+    StatusBar* StatusBar1 = nullptr;
+};
+
+class Editor : public QObject {
+    Q_OBJECT
+  public:
+    explicit Editor(const EditorControls& controls, QObject* parent = nullptr);
+    ~Editor() override;
+
+    const EditorControls& controls() const { return c_; }
+    FlexGrid& grid() const { return *c_.memtabel; }
+
+    // The field code of the grid's current column.
+    int column_field() const;
+
+    // ---- edit bar
+    // Chooses, places and fills the editor of the current column and marks
+    // the current cell's value in it (nothing while the window loads, for a
+    // selection over several columns, or in column 0).
+    void setup_editbar();
+    // Writes the selected value button's caption into the selected cells of
+    // the current column.
+    void apply_value_button();
+
+    // ---- keys and toggles
+    // The next value of the on/off or mode cells selected (a whole column
+    // takes the value after row 2's).
+    void toggle_cell();
+
+    // ---- column help
+    // The help line of the current column, and the channels of the current
+    // row and the selection's end row in status panels 5 and 6.
+    void show_column_help();
+
+    // ---- form-level state
+    // 0: the next character typed into a frequency cell replaces its text.
+    bool cell_typed() const { return cell_typed_; }
+    void set_cell_typed(bool typed) { cell_typed_ = typed; }
+    // 1 while the edit-bar set-up marks the delay list's entry.
+    bool offset_sync() const { return offset_sync_; }
+    // The step text of the band of the latest typed frequency.
+    const QString& band_step() const { return band_step_; }
+    void set_band_step(const QString& step) { band_step_ = step; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // grid events
+    void key_down(int& key, Qt::KeyboardModifiers modifiers);
+    void key_press(int& ascii);
+    void dbl_click();
+    void click();
+    void mouse_down(Qt::MouseButton button);
+    void mouse_move(Qt::MouseButtons buttons);
+    // edit bar events
+    void text1_key_press(int& ascii);
+    void list_pick(ListCombo* list);
+    void tag_pick(ListCombo* list);
+
+    void setup_text_editors(int field_code);
+    void setup_value_buttons(int field_code);
+    bool value_buttons_shown() const;
+    OptionButton* selected_button() const;
+    void check_button(OptionButton* button);
+    void step_list(ListCombo* list, int delta);
+    void mark_changed();
+    // Frequency acceptance into the selected cells, with the band defaults,
+    // the step marks and the default channel data of the current row. True
+    // when the band defaults moved the cursor.
+    bool enter_frequency(const QString& text, EntryPath path, RasterA raster_a);
+    void write_band_defaults(const BandDefaults& band);
+    // Enter's move: to the row after the selection's end row.
+    void move_below_selection();
+    void enter_tag(const QString& tag);
+    bool is_window_shortcut(const QKeyEvent& key) const;
+
+    EditorControls c_;
+    bool cell_typed_ = false;
+    bool offset_sync_ = false;
+    QString band_step_;
+};
+
+}  // namespace kyv

@@ -1,0 +1,48 @@
+// The grid's columns by field code, and the texts the editor shows about
+// them: the help line of each column and the channel number of a row.
+//
+// A field code (1..13) names what a column shows; it is found from the
+// column's caption in `column_caption` and equals the memory-table field the
+// column shows, except the "Record" column of the BC785D/BC796D family (code
+// 6, memory field 4). 0 means no field.
+#pragma once
+
+#include <QString>
+
+#include "memory/tables.h"
+
+namespace kyv {
+
+class FlexGrid;
+
+// Field codes go by the numbers of the memory fields (fld::kFreq ..
+// fld::kStep); fld::kRecord (6) names the Record column of the BC785D
+// family, which shows memory field 4. The comment has a code of its own.
+inline constexpr int kCommentsCode = 13;
+
+// The field code of a caption: the first non-empty entry of `column_caption`
+// (0..15) that equals it; 0 when none does.
+int field_code_of(const QString& caption);
+
+// The field code of data column `col` (its caption in `grid_caption`); 0 for
+// column 0 or a column without a known caption.
+int column_field(int col);
+// The field code of the grid's current column.
+int column_field(const FlexGrid& grid);
+
+// The grid column that shows field code `code` for the scanner family
+// `bc785d`; 0 when the family has no such column.
+int family_column(int code, int bc785d);
+
+// Codes of the on/off columns (Trunk, Record, Beep Alert, Lock Out,
+// Attenuator).
+bool is_onoff_field(int code);
+
+// The help line of a column by its field code; empty for a code without one.
+QString column_help_text(int code);
+
+// The channel number of grid row `row` while bank `bank` is shown, as the
+// row header writes it: 100 x bank + row, without leading zeros.
+QString channel_number_text(int bank, int row);
+
+}  // namespace kyv

@@ -1,0 +1,111 @@
+#include "editor/fillshift.h"
+
+#include "editor/cursor.h"
+#include "editor/fields.h"
+#include "memory/tables.h"
+#include "platform/flexgrid.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+std::optional<int> default_item_column(int item, int bc785d) {
+    int field = 0;
+    switch (item) {
+        case defitem::kTrunk:
+            field = fld::kTrunk;
+            break;
+        case defitem::kDelay:
+            field = fld::kDelay;
+            break;
+        case defitem::kBeep:
+            field = fld::kBeep;
+            break;
+        case defitem::kLockout:
+            field = fld::kLockout;
+            break;
+        case defitem::kAtten:
+            field = fld::kAtten;
+            break;
+        case defitem::kRecord:
+            field = fld::kRecord;
+            break;
+        default:
+            return std::nullopt;
+    }
+    const int col = family_column(field, bc785d);
+    if (col == 0) return std::nullopt;
+    return col;
+}
+
+std::optional<QString> default_item_text(int item, int value, int bc785d) {
+    if (item == defitem::kDelay) {
+        if (bc785d != 1) return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
+        static const char* const kDelays[] = {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"};
+        if (value < 0 || value > 7) return std::nullopt;
+        return QString::fromLatin1(kDelays[value]);
+    }
+    if (item == defitem::kPlDpl || item < 0 || item > 6) return std::nullopt;
+    if (value == 0) return QStringLiteral("Off");
+    if (value == 1) return QStringLiteral("On");
+    return std::nullopt;
+}
+
+void fil_defdata(FlexGrid& grid) {
+    const State& s = state();
+    for (int item = 0; item <= 6; ++item) {
+        if (s.default_field_enabled[static_cast<std::size_t>(item)] != 1) continue;
+        const auto col = default_item_column(item, s.bc785d);
+        const auto text = default_item_text(
+            item, s.default_field_value[static_cast<std::size_t>(item)], s.bc785d);
+        if (col && text) grid.set_text_matrix(grid.row(), *col, *text);
+    }
+}
+
+namespace {
+
+// Exchanges the data cells of two lines; the cursor follows to `to`.
+void swap_lines(FlexGrid& grid, int from, int to) {
+    for (int c = 1; c < grid.cols(); ++c) {
+        const QString a = grid.text_matrix(from, c);
+        grid.set_text_matrix(from, c, grid.text_matrix(to, c));
+        grid.set_text_matrix(to, c, a);
+    }
+    move_cursor(grid, to, 1);
+}
+
+}  // namespace
+
+void shift_channel_up(FlexGrid& grid) {
+    if (grid.row_sel() != grid.row() || grid.row() < 1) return;
+    if (grid.row() >= grid.rows() - 1) {
+        ui().beep();
+        return;
+    }
+    swap_lines(grid, grid.row(), grid.row() + 1);
+}
+
+void shift_channel_down(FlexGrid& grid) {
+    if (grid.row_sel() != grid.row() || grid.row() <= 1) {
+        ui().beep();
+        return;
+    }
+    swap_lines(grid, grid.row(), grid.row() - 1);
+}
+
+void edit_shiftup(FlexGrid& grid) {
+    if (cfg().shiftdir == 1) {
+        shift_channel_down(grid);
+    } else {
+        shift_channel_up(grid);
+    }
+}
+
+void edit_shiftdown(FlexGrid& grid) {
+    if (cfg().shiftdir == 1) {
+        shift_channel_up(grid);
+    } else {
+        shift_channel_down(grid);
+    }
+}
+
+}  // namespace kyv

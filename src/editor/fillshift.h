@@ -1,0 +1,48 @@
+// Commands that fill or move cell texts of the grid: the default channel
+// data written after a typed frequency, and the swap of the cursor line with
+// a neighbour. They change grid texts only; the bank gets them at the next
+// commit.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kyv {
+
+class FlexGrid;
+
+// Default channel data items (as the default-data window numbers them).
+namespace defitem {
+inline constexpr int kTrunk = 0;
+inline constexpr int kDelay = 1;
+inline constexpr int kBeep = 2;
+inline constexpr int kPlDpl = 3;
+inline constexpr int kLockout = 4;
+inline constexpr int kAtten = 5;
+inline constexpr int kRecord = 6;
+}  // namespace defitem
+
+// The grid column of a default item for the family `bc785d`; no value for
+// an item that is never written (PL/DPL, and Record on family 0).
+std::optional<int> default_item_column(int item, int bc785d);
+// The text of the list index `value` of a default item; no value for an
+// index the item's list does not have.
+std::optional<QString> default_item_text(int item, int value, int bc785d);
+
+// Writes the enabled default items into the cursor line.
+void fil_defdata(FlexGrid& grid);
+
+// Swaps the cursor line with the next line (towards channel 100) and follows
+// it. Nothing with several lines selected; a beep on line 100.
+void shift_channel_up(FlexGrid& grid);
+// Swaps the cursor line with the previous line and follows it. A beep with
+// several lines selected or on line 1.
+void shift_channel_down(FlexGrid& grid);
+
+// The Edit menu's Shift Channel Up and Shift Channel Down (also their pop-up
+// items, toolbar buttons and Ctrl+U / Ctrl+D in the grid): the shifts above,
+// exchanged when the setting `shiftdir` is 1.
+void edit_shiftup(FlexGrid& grid);
+void edit_shiftdown(FlexGrid& grid);
+
+}  // namespace kyv

@@ -1,0 +1,140 @@
+#include "exchange/csvexport.h"
+
+#include "exchange/codetexts.h"
+#include "memory/tables.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+const char* const kBankHeader =
+    "Bank,Channel,Frequency,Tag,Trunk,Delay Time,Record,Beep Alert,PL/DPL,Lockout,Attenuator,"
+    "Mode,Step";
+const char* const kTrunkHeader = "Index,ID,Tag";
+
+}  // namespace
+
+QString csv_field_text(const QString& text) {
+    QString t = text;
+    t.replace(u',', u' ');
+    t.replace(u';', u' ');
+    return t;
+}
+
+QStringList csv_bank_lines(int bank) {
+    QStringList lines;
+    if (bank < 0 || bank > kDummyBank) return lines;
+    const auto& channels = state().memdata[bank];
+    for (int slot = 1; slot <= 100; ++slot) {
+        const auto& ch = channels[slot];
+        if (val(ch[fld::kFreq]) <= 0) {
+            lines << QStringLiteral("Empty,,,,,,,,,,,");
+            continue;
+        }
+        const QStringList fields = {
+            QString::number(bank + 1),
+            QString::number(100 * bank + slot),
+            ch[fld::kFreq],
+            csv_field_text(ch[fld::kTag]),
+            channel_flag_text(ch[fld::kTrunk]),
+            channel_delay_text(ch[fld::kDelay]),
+            channel_flag_text(ch[fld::kRecord]),
+            channel_flag_text(ch[fld::kBeep]),
+            channel_tone_text(ch[fld::kPlDpl]),
+            channel_flag_text(ch[fld::kLockout]),
+            channel_flag_text(ch[fld::kAtten]),
+            channel_mode_text(ch[fld::kMode]),
+            channel_step_text(ch[fld::kStep]),
+        };
+        lines << fields.join(u',');
+    }
+    return lines;
+}
+
+QStringList csv_search_lines() {
+    QStringList lines{QStringLiteral("Start,End,Tag,Mode,Step")};
+    for (const auto& range : state().sd_table) {
+        if (val(range[0]) <= 0) {
+            lines << QStringLiteral("Empty,,,,");
+            continue;
+        }
+        lines << QStringList{range[0], range[1], csv_field_text(range[4]),
+                             search_mode_text(range[2]), search_step_text(range[3])}
+                     .join(u',');
+    }
+    return lines;
+}
+
+QStringList csv_trunk_lines(int bank) {
+    QStringList lines;
+    if (bank < 0 || bank > kDummyBank) return lines;
+    const auto& ids = state().trunk_id_table[bank];
+    for (int n = 1; n <= 10; ++n) {
+        for (int k = 1; k <= 10; ++k) {
+            const auto& entry = ids[10 * (n - 1) + (k == 10 ? 0 : k)];
+            lines << QString::number(n) + u'_' + QString::number(k) + u',' + entry[0] + u',' +
+                         csv_field_text(entry[1]);
+        }
+    }
+    return lines;
+}
+
+QStringList csv_export_lines(int choice) {
+    const int bank = state().current_bank;
+    QStringList lines;
+    switch (choice) {
+        case kCsvCurrentBank:
+            lines << QString::fromLatin1(kBankHeader) << csv_bank_lines(bank);
+            break;
+        case kCsvAllBanks:
+            lines << QString::fromLatin1(kBankHeader);
+            for (int b = 0; b <= 9; ++b) lines << csv_bank_lines(b);
+            break;
+        case kCsvSearchRanges:
+            lines = csv_search_lines();
+            break;
+        case kCsvTrunkIdsCurrent:
+            lines << QString::fromLatin1(kTrunkHeader) << csv_trunk_lines(bank);
+            break;
+        case kCsvTrunkIdsAll:
+            lines << QString::fromLatin1(kTrunkHeader);
+            for (int b = 0; b <= 9; ++b) lines << csv_trunk_lines(b);
+            break;
+        default:
+            break;
+    }
+    return lines;
+}
+
+QString csv_file_name(const QString& chosen) {
+    if (chosen.contains(QLatin1String(".CSV")) || chosen.contains(QLatin1String(".csv")))
+        return chosen;
+    return chosen + QStringLiteral(".CSV");
+}
+
+QString ask_csv_path() {
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Kind::Save;
+    req.filter = QStringLiteral("Comma Separated Files (*.csv)|*.csv");
+    req.file_name = QStringLiteral("*.csv");
+    req.flags = dlgflag::kOverwritePrompt | dlgflag::kHideReadOnly;
+    req.adjust_name = csv_file_name;
+    const FileDialogResult r = ui().file_dialog(req);
+    if (r.cancelled || r.file_name.isEmpty()) return {};
+    return r.file_name;
+}
+
+bool export_csv(int choice, const QString& path) {
+    const QStringList lines = csv_export_lines(choice);
+    if (!write_lines(path, lines)) {
+        msgbox(problem_message(QStringLiteral("Problem in export routine 1."), err::kPathFileAccess,
+                               error_description(err::kPathFileAccess)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kyv

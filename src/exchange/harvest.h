@@ -1,0 +1,49 @@
+// The word harvester of the advanced import: it picks every word that looks
+// like a decimal frequency out of any text (CSV, tab-separated or plain text,
+// saved web pages, the clipboard) and keeps the distinct ones in the order of
+// their first appearance. It parses no columns.
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace kyv {
+
+class FrequencyHarvest {
+  public:
+    // A file harvest stops after the line that took the list past this many
+    // entries.
+    static constexpr int kFileLimit = 1000;
+    // Only the first this many characters of a clipboard text are harvested.
+    static constexpr int kClipboardLimit = 58000;
+
+    const QStringList& found() const { return found_; }
+    int count() const { return static_cast<int>(found_.size()); }
+    void clear();
+
+    // Takes the frequency-like words of one text. Does nothing while the list
+    // holds more than `kFileLimit` entries.
+    void split_frequency_tokens(const QString& text);
+    // One word: stripped of leading and trailing decoration ("F145.500MHz",
+    // "<td>145.500</td>"), at most 15 characters, kept when its value is above
+    // 0 and no equal text is in the list. True when it was added.
+    bool accept_frequency_token(const QString& piece);
+
+    // The lines of a file's bytes (single-byte text; a line ends at CR LF or
+    // a lone CR, a lone LF stays inside its line), until the list passes
+    // `kFileLimit` entries.
+    void harvest_bytes(const QByteArray& data);
+    // The same for the file at `path`; a file that cannot be read gives what
+    // was found so far (nothing).
+    void harvest_text_file(const QString& path);
+    // A clipboard text: its first `kClipboardLimit` characters as one text.
+    void harvest_clipboard_text(const QString& text);
+
+  private:
+    QStringList found_;
+    QSet<QString> index_;
+};
+
+}  // namespace kyv

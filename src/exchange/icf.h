@@ -1,0 +1,52 @@
+// Icom .icf clone files of 8 banks ("Bank A" .. "Bank H") of 50 channels:
+// a text file whose first two items are skipped and whose next 401 items are
+// data records of 38 characters, a 6-character header and 16 bytes as
+// upper-case hexadecimal pairs (records 0..399 are the channels).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace kyv {
+
+struct IcfChannel {
+    QString freq;  // MHz text, empty for an empty channel
+    QString mode;  // mode code "0" FM, "1" WFM, "2" AM, or empty
+    QString step;  // the record's step digit, one character
+    QString name;  // six characters
+};
+using IcfTable = std::array<std::array<IcfChannel, 50>, 8>;
+
+inline constexpr int kIcfRecords = 401;
+
+// Decodes one record. With `khz9` a record whose third hexadecimal digit is
+// "F" holds a medium-wave channel on the 9 kHz raster.
+IcfChannel decode_icf_record(const QString& record, bool khz9);
+
+// The memory step code (field 12) of a record's step digit; no value for a
+// digit the table does not hold.
+std::optional<QString> icf_step_code(const QString& digit);
+
+struct IcfRead {
+    enum class Status { Ok, NotValid, BadRecord };
+    Status status = Status::NotValid;
+    int bad_record = -1;  // the record of the wrong length (BadRecord)
+    IcfTable table;
+    // The message for a file that was refused; empty when it was read.
+    QString message() const;
+};
+
+// Reads and decodes a whole file. A file that cannot be read, or that ends
+// before all records, is NotValid; a record shorter than 38 or longer than
+// 40 characters makes it BadRecord. Only an Ok result holds a table.
+IcfRead read_icf_file(const QString& path, bool khz9);
+IcfRead read_icf_bytes(const QByteArray& data, bool khz9);
+
+// Copies channels 1..50 of file bank `source` into bank `target` (0..10) of
+// the memory table: frequency, name, mode, and the step where its digit
+// names one. Nothing else of the channels changes.
+void apply_icf_bank(const IcfTable& table, int source, int target);
+
+}  // namespace kyv

@@ -1,0 +1,60 @@
+#include "exchange/memimport.h"
+
+#include "memory/memfile.h"
+#include "memory/tables.h"
+
+namespace kyv {
+
+QString MemImportRead::message() const {
+    switch (status) {
+        case Status::Ok:
+            return {};
+        case Status::NotCompatible:
+            return QStringLiteral("File is not compatible.");
+        case Status::NotValid:
+            return QStringLiteral("Not a valid file!");
+    }
+    return {};
+}
+
+MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
+    MemImportRead result;
+    auto image = std::make_unique<MemImage>();
+    image->clear_channels();
+    const MemfilePart part =
+        kind == MemImportKind::Frequencies ? MemfilePart::BankTags : MemfilePart::TrunkLists;
+    switch (read_memfile_image(path, *image, part).status) {
+        case MemfileRead::Status::Ok:
+            result.status = MemImportRead::Status::Ok;
+            result.image = std::move(image);
+            break;
+        case MemfileRead::Status::NotCompatible:
+            result.status = MemImportRead::Status::NotCompatible;
+            break;
+        case MemfileRead::Status::Broken:
+            result.status = MemImportRead::Status::NotValid;
+            break;
+    }
+    return result;
+}
+
+QString mem_import_tag(const MemImage& image, int bank) {
+    if (bank < 0 || bank > 11) return {};
+    return image.bank_tags[bank];
+}
+
+void apply_mem_frequencies(const MemImage& image, int source, int target) {
+    if (source < 0 || source > 9 || target < 0 || target > kDummyBank) return;
+    auto& bank = state().memdata[target];
+    for (int c = 1; c <= 100; ++c) {
+        for (int f = 1; f <= 12; ++f) bank[c][f] = image.memdata[source][c][f];
+    }
+}
+
+void apply_mem_trunk_ids(const MemImage& image, int source, int target) {
+    if (source < 0 || source > 9 || target < 0 || target > 9) return;
+    auto& ids = state().trunk_id_table[target];
+    for (int s = 0; s <= 99; ++s) ids[s] = image.trunk_id_table[source][s];
+}
+
+}  // namespace kyv

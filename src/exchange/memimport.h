@@ -1,0 +1,40 @@
+// Imports from another memory file (.mem): the channels of its banks, or the
+// trunk ID lists of its banks, read with the memory file reader into a
+// working copy, and copied bank by bank into the tables.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "memory/memimage.h"
+
+namespace kyv {
+
+enum class MemImportKind { Frequencies, TrunkIds };
+
+struct MemImportRead {
+    enum class Status { Ok, NotCompatible, NotValid };
+    Status status = Status::NotValid;
+    // The file's data; a copy that was read completely only when Ok.
+    std::unique_ptr<MemImage> image;
+    // The message for a refused file; empty when it was read.
+    QString message() const;
+};
+
+// Reads what `kind` needs of the memory file at `path`: the channels and the
+// bank tags, or on to the trunk ID lists and the scan-list tags.
+MemImportRead read_mem_import(const QString& path, MemImportKind kind);
+
+// The tag of file bank `bank` (0..9) as the tag line gives it.
+QString mem_import_tag(const MemImage& image, int bank);
+
+// Fields 1..12 of channels 1..100 of file bank `source` (0..9) into bank
+// `target` (0..10): the target becomes an exact copy, empty channels
+// included; channel numbers, comments and every other table stay.
+void apply_mem_frequencies(const MemImage& image, int source, int target);
+
+// Fields 0..4 of trunk slots 0..99 of file bank `source` (0..9) into bank
+// `target` (0..9); nothing else of the trunk tables changes.
+void apply_mem_trunk_ids(const MemImage& image, int source, int target);
+
+}  // namespace kyv

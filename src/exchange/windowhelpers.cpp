@@ -1,0 +1,95 @@
+#include "exchange/windowhelpers.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVariant>
+
+#include "platform/flexgrid.h"
+#include "platform/twips.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+void set_dialog_frame(QDialog* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+}
+
+void set_fixed_dialog(QDialog* dialog, int width, int height) {
+    set_dialog_frame(dialog);
+    dialog->setFixedSize(twips_to_px(width), twips_to_px(height));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        dialog->move((area.width() - dialog->width()) / 2, (area.height() - dialog->height()) / 2);
+    }
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(twips_to_px(left), twips_to_px(top), twips_to_px(width),
+                        twips_to_px(height));
+}
+
+QPushButton* add_button(QWidget* parent, QBoxLayout* layout, const char* name,
+                        const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (layout) layout->addWidget(b);
+    return b;
+}
+
+ImportButtons add_import_buttons(QDialog* dialog, QBoxLayout* layout) {
+    ImportButtons b{add_button(dialog, layout, "Command1", QStringLiteral("Apply")),
+                    add_button(dialog, layout, "Command2", QStringLiteral("Import All banks")),
+                    add_button(dialog, layout, "Command3", QStringLiteral("Ok")),
+                    add_button(dialog, layout, "Command4", QStringLiteral("Cancel"))};
+    layout->addStretch(1);
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    b.apply->setEnabled(false);
+    b.import_all->setEnabled(false);
+    b.ok->setEnabled(false);
+    return b;
+}
+
+FlexGrid* make_bank_viewer(QWidget* parent, int rows, const QStringList& headers, int width,
+                           int first_label) {
+    auto* grid = new FlexGrid(parent);
+    grid->setObjectName(QStringLiteral("grid1"));
+    grid->set_rows(rows + 1);
+    grid->set_cols(static_cast<int>(headers.size()) + 1);
+    grid->set_col_width(0, 500);
+    for (int c = 1; c <= headers.size(); ++c) {
+        grid->set_col_width(c, width);
+        grid->set_text_matrix(0, c, headers[c - 1]);
+    }
+    for (int r = 1; r <= rows; ++r)
+        grid->set_text_matrix(r, 0, QString::number(first_label + r - 1));
+    grid->set_row(0);
+    grid->set_col(0);
+    grid->setMinimumSize(640, 420);
+    return grid;
+}
+
+std::optional<QString> ask_import_file(const QString& filter) {
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Kind::Open;
+    req.filter = filter;
+    const FileDialogResult r = ui().file_dialog(req);
+    if (r.cancelled) return std::nullopt;
+    return r.file_name;
+}
+
+void mark_used(QWidget* widget, bool used) {
+    widget->setProperty("used", used);
+    widget->setStyleSheet(used ? QStringLiteral("color: rgb(255, 0, 0);")
+                               : QStringLiteral("color: rgb(0, 0, 0);"));
+}
+
+bool marked_used(const QWidget* widget) {
+    return widget->property("used").toBool();
+}
+
+}  // namespace kyv

@@ -1,0 +1,120 @@
+// The drawn keypad of the control panel: which keys each scanner model
+// shows, their captions and lamps as the scanner's mode changes, the status
+// line text of each mode, and what each key sends.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "link/protocol.h"
+#include "platform/numbers.h"
+
+namespace kyv::panel {
+
+// Upper keys (index into `Keypad::upper`).
+namespace upper {
+inline constexpr int kScan = 0, kService = 1, kSearch = 2, kHold = 3, kMenu = 4, kTrunk = 5,
+                     kResume = 6, kTransfer = 7, kMute = 8, kAtt = 9, kLockOut = 10, kManual = 11;
+}
+// Lower keys (index into `Keypad::lower`); 3 is the "Busy" label.
+namespace lower {
+inline constexpr int kDown = 0, kPri = 1, kLight = 2, kBusy = 3, kMode = 4, kUp = 5, kClr = 6,
+                     kChFreq = 7, kVUp = 8, kVDown = 9;
+}
+// Digit keys 0..9, then these.
+namespace digit {
+inline constexpr int kE = 10, kPoint = 11;
+}
+
+struct KeyFace {
+    QString caption;
+    bool visible = true;
+    bool lit = false;
+};
+
+struct Keypad {
+    std::array<KeyFace, 12> upper;
+    std::array<KeyFace, 12> digit;
+    std::array<KeyFace, 10> lower;
+    bool knob_visible = true;
+    // The "Record selected memory channels:" frame of the audio page.
+    bool record_frame_visible = false;
+    // In the scanner's menu the MANUAL key ("EXIT MENU") stands where TRUNK
+    // stands.
+    bool manual_at_trunk = false;
+};
+
+// The keypad as the window is designed, with the captions the start-up
+// gives (upper key 1 "AIR/STEP" when `ubc33` is 1).
+Keypad initial_keypad(i16 ubc33);
+
+// Shows and hides the model's keys after identification.
+void show_model_keys(Keypad& k, const ModelFlags& f);
+
+// What the status line and the logger know of the mode.
+struct ModeInfo {
+    QString mode_number;  // "00".."21", "Menu" or "-"
+    i16 tone_state = 0;
+    QString channel;     // display_channel
+    QString trunk_word;  // "Motorola", "Edacs", "LTR" or empty
+    i16 trunk_bank = 0;
+};
+
+// The status line for the mode, or nothing when no rule covers it (the
+// line keeps its text).
+std::optional<QString> mode_status_text(const ModeInfo& m);
+
+// The mode class of a mode number (0 manual, 1 scan, 2 trunk and others,
+// 3 search), or nothing when the number sets none.
+std::optional<i16> mode_class_of(const QString& mode_number);
+
+// Lamps, captions and the menu layout after a mode answer.
+void set_key_captions(Keypad& k, const QString& mode_number, const ModelFlags& f);
+
+// ---- commands of the keys
+
+// One step of a scripted key sequence: a command to write, or a pause.
+struct ScriptStep {
+    QString command;  // empty: a pause
+    double pause = 0;
+    static ScriptStep send(const QString& c) { return {c, 0}; }
+    static ScriptStep wait(double s) { return {QString(), s}; }
+    bool is_pause() const { return command.isEmpty(); }
+};
+using Script = std::vector<ScriptStep>;
+
+// "KEY02 d" for digits 0..9, "KEY04" for E, "KEY03" for "." / "bank/list".
+QString digit_key_command_for(int index);
+
+// The command of an upper key other than MANUAL; ATT sends "ATF" while its
+// lamp is lit and "ATN" while it is not.
+QString function_key_command(int index, bool att_lit);
+
+// The command of a lower key on the model (empty: the key sends nothing
+// or runs a sequence of its own).
+QString lower_key_command(int index, const ModelFlags& f);
+
+// The MANUAL / EXIT MENU sequence in the mode.
+Script manual_sequence(const QString& mode_number, const ModelFlags& f);
+// The CLR sequence (manual mode only).
+Script clr_sequence(const QString& mode_number);
+// The "RM" command of the MODE key for the modulation shown, or empty.
+QString modulation_step(const QString& modulation);
+
+// The knob: one step of 25 degrees anticlockwise (the left button) or
+// clockwise (the right button), wrapping as the knob does.
+int knob_step(int angle, bool clockwise);
+// The angle as the pointer is drawn (0..359), and the pointer's end point in
+// the knob box (twips; 0 degrees points up, the angle grows clockwise).
+int knob_drawn_angle(int angle);
+struct KnobPointer {
+    double x1, y1, x2, y2;
+};
+KnobPointer knob_pointer(int angle);
+
+// The encrypted-voice skip: "KEY00" is due when the indicator reads "ENC"
+// in a mode whose setting asks for it.
+bool encrypted_skip_due(const QString& indicator, const QString& mode_number);
+
+}  // namespace kyv::panel

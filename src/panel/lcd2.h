@@ -1,0 +1,139 @@
+// The control panel window `lcd2`: the scanner's display, signal meter and
+// keypad, and the tab pages of its tools. It draws what the engine holds and
+// hands every click to the engine; the poll cycle and every rule live there.
+//
+// The history page, the audio pages and the Edit menu's Copy belong to the
+// hit history and the recorder, which plug into the engine's hooks; until
+// they do, their controls stay disabled.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "panel/engine.h"
+#include "panel/states2.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kyv {
+class FlexGrid;
+class Label;
+class ListCombo;
+class TabStrip;
+}  // namespace kyv
+
+namespace kyv::panel {
+
+class Knob;
+class LcdDisplay;
+class PanelKey;
+class SignalMeter;
+class ToggleLabel;
+
+class Lcd2 : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit Lcd2(QWidget* parent = nullptr);
+    ~Lcd2() override;
+
+    // The start-up: settings, layout, port, identification, polling. False
+    // when the panel was closed while it started.
+    bool load();
+
+    PanelEngine& engine() { return *engine_; }
+
+    // ---- controls, by their design names
+    LcdDisplay* Picture22 = nullptr;
+    Label* Label5 = nullptr;
+    Label* Label22 = nullptr;  // status line
+    Label* Label25 = nullptr;  // tag of the trunk ID
+    Label* Label27 = nullptr;  // recording indicator
+    Label* Label99 = nullptr;
+    Label* Picture23 = nullptr;  // legend of the system option keys
+    SignalMeter* Picture11 = nullptr;
+    QWidget* Picture8 = nullptr;  // keypad
+    std::array<PanelKey*, 12> Picture4{};
+    std::array<PanelKey*, 12> Picture7{};
+    std::array<PanelKey*, 10> Picture9{};
+    Knob* Picture10 = nullptr;
+    TabStrip* SSTab1 = nullptr;
+    FlexGrid* loggrid = nullptr;
+    FlexGrid* sgrid = nullptr;
+    QCheckBox* Check2 = nullptr;
+    ListCombo* Combo1 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    std::array<QCheckBox*, 4> Check7to10{};
+    Label* Label18 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QCheckBox* Check11 = nullptr;
+    ListCombo* Combo2 = nullptr;
+    ListCombo* Combo3 = nullptr;
+    QCheckBox* Check5 = nullptr;
+    QCheckBox* Check6 = nullptr;
+    QGroupBox* font_frame = nullptr;
+    QGroupBox* colour_frame = nullptr;
+    std::array<QWidget*, 3> swatches{};  // Picture13, Picture15, Picture16
+    std::array<QPushButton*, 5> Command6to10{};
+    std::array<ToggleLabel*, kToggleLabels> linkb1{};
+    std::array<QGroupBox*, 3> active_frames{};  // scan banks, search banks, scan lists
+    QLineEdit* Text19 = nullptr;
+    QPushButton* Command12 = nullptr;
+
+    // The mini status window, when it exists.
+    States2* states2() const { return states2_; }
+
+    // The window's place in twips.
+    WindowPlace place() const;
+
+    // Brings the panel back from its minimised state (the mini window's
+    // "X").
+    void restore_panel();
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void build();
+    void build_keypad(QWidget* page);
+    void build_pages();
+    void build_menu();
+    QWidget* page(int tab) const { return pages_[tab]; }
+    void tab_click();
+    void redraw(int parts);
+    void draw_keys();
+    void draw_status();
+    void draw_meter();
+    void draw_toggles();
+    void draw_log_setup();
+    void apply_window_colours();
+    void apply_display_font();
+    void load_appearance();
+    void fill_search_grid();
+    void tune();
+    void pick_colour(int swatch);
+    void custom_click();
+    void update_states2();
+    void unload_states2();
+    void place_window();
+
+    std::unique_ptr<PanelEngine> engine_;
+    std::array<QWidget*, 8> pages_{};
+    QPointer<States2> states2_;
+    QPointer<States2> leaving_states2_;
+    bool panel_unloading_ = false;
+};
+
+// Screen size in twips.
+double screen_width_twips();
+double screen_height_twips();
+
+}  // namespace kyv::panel

@@ -1,0 +1,138 @@
+// The drawn parts of the control panel's face: the character display, the
+// keys with their lamps, the signal meter and the knob. They paint what the
+// engine holds and report mouse actions; they keep no state of the scanner.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "panel/lcd.h"
+
+namespace kyv::panel {
+
+// The four rows of character cells.
+class LcdDisplay : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LcdDisplay(QWidget* parent = nullptr);
+
+    // The display font (the cells are placed again from its widths).
+    void set_display_font(const QFont& font);
+    const QFont& display_font() const { return font_; }
+    void set_background(QRgb colour);
+    // Draws `cells` (captions and colours).
+    void show_cells(const DisplayCells& cells);
+
+    // Left edge of a cell in twips, as last placed.
+    double cell_left(int row, int index) const { return lefts_[row][index]; }
+    // Top of each row in twips.
+    static double row_top(int row);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    void place();
+    DisplayCells cells_;
+    QFont font_;
+    QRgb background_ = 0xff000000;
+    std::array<std::array<double, kRow1Cells>, kRows + 1> lefts_{};
+    std::array<std::array<double, kRow1Cells>, kRows + 1> widths_{};
+};
+
+// A key of the keypad: a box with a caption, lit or unlit. Upper keys show a
+// lamp; the caption turns white while a digit or lower key is held down.
+class PanelKey : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Kind { Upper, Digit, Lower };
+    PanelKey(Kind kind, int index, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    int index() const { return index_; }
+    void set_caption(const QString& caption);
+    QString caption() const { return caption_; }
+    void set_lit(bool lit);
+    bool lit() const { return lit_; }
+    bool pressed() const { return pressed_; }
+
+    // Mouse actions: a left click (press and release on the key), a button
+    // going down (right: true for the right button), a button coming up.
+    std::function<void()> on_click;
+    std::function<void(bool right)> on_down;
+    std::function<void()> on_up;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    Kind kind_;
+    int index_;
+    QString caption_;
+    bool lit_ = false;
+    bool pressed_ = false;
+};
+
+// The eight bars of the signal meter and the "Busy" lamp.
+class SignalMeter : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SignalMeter(QWidget* parent = nullptr);
+    void set_level(int bars);
+    int bars() const { return bars_; }
+    void set_colours(QRgb text, QRgb background);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    int bars_ = 0;
+    QRgb text_ = 0xff00ffff;
+    QRgb background_ = 0xff000000;
+};
+
+// The tuning knob with its pointer.
+class Knob : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Knob(QWidget* parent = nullptr);
+    void set_angle(int angle);
+    int angle() const { return angle_; }
+
+    std::function<void(bool right)> on_down;
+    std::function<void()> on_up;
+    std::function<void()> on_double_click;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    int angle_ = 0;
+};
+
+// A small label of the bank and list rows: its colour is its state, a
+// double-click toggles it.
+class ToggleLabel : public QLabel {
+    Q_OBJECT
+  public:
+    ToggleLabel(const QString& text, QWidget* parent);
+    void set_colour(QRgb c);
+    QRgb colour() const { return colour_; }
+    std::function<void()> on_dbl_click;
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    QRgb colour_ = 0;
+};
+
+}  // namespace kyv::panel

@@ -1,0 +1,42 @@
+#include "panel/runninglog.h"
+
+#include "platform/textfile.h"
+
+namespace kyv::panel {
+
+bool RunningLog::open(const QString& path) {
+    close();
+    path_ = path;
+    error_.clear();
+    auto f = std::make_unique<QFile>(path);
+    const bool fresh = !f->exists() || f->size() == 0;
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        error_ = f->errorString();
+        return false;
+    }
+    file_ = std::move(f);
+    if (fresh && !write(QLatin1String(kRunningLogHeader))) return false;
+    return true;
+}
+
+void RunningLog::close() {
+    if (file_) file_->close();
+    file_.reset();
+}
+
+bool RunningLog::write(const QString& line) {
+    if (!file_) return false;
+    const QByteArray bytes = encode_8bit(line) + "\r\n";
+    if (file_->write(bytes) != bytes.size() || !file_->flush()) {
+        error_ = file_->errorString();
+        close();
+        return false;
+    }
+    return true;
+}
+
+QString with_csv_extension(const QString& name) {
+    return name.contains(u'.') ? name : name + QStringLiteral(".csv");
+}
+
+}  // namespace kyv::panel

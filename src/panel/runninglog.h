@@ -1,0 +1,38 @@
+// The running hit log: while "Log History Data to disk:" is ticked, every
+// log line goes to this file as it is logged. A new file starts with the
+// header line; an existing one is continued. Each line is flushed at once,
+// so nothing logged is lost when the program ends unexpectedly.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace kyv::panel {
+
+inline constexpr const char* kRunningLogHeader = "KYV250,Quorvin, Veldoria";
+
+class RunningLog {
+  public:
+    // Opens `path` for logging; false (and the reason in `error()`) when it
+    // cannot be opened or the header cannot be written.
+    bool open(const QString& path);
+    void close();
+    bool is_open() const { return file_ != nullptr; }
+    // Writes the line and CR LF; false when the write failed (the file is
+    // then closed).
+    bool write(const QString& line);
+    QString path() const { return path_; }
+    QString error() const { return error_; }
+
+  private:
+    std::unique_ptr<QFile> file_;
+    QString path_;
+    QString error_;
+};
+
+// The name a file dialog returned, with ".csv" appended when it holds no
+// "." anywhere (a dot in a folder name counts).
+QString with_csv_extension(const QString& name);
+
+}  // namespace kyv::panel

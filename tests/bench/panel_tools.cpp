@@ -1,0 +1,220 @@
+// Tools of the control panel for kyv250_bench:
+//
+//   kyv250_bench --panel-polling [SECONDS] [--window]
+//                                            polls the simulator (kyv250-sim,
+//                                            a process of its own) in real
+//                                            time and reports polls per
+//                                            second and this process's CPU,
+//                                            the engine alone or the window
+//   kyv250_bench --panel-screenshots DIR     the panel of each model family
+//                                            stopped on a channel, as PNG
+//
+// Both run with the settings in a temporary program folder.
+#include "panel_tools.h"
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "memory/tables.h"
+#include "panel/engine.h"
+#include "panel/lcd2.h"
+#include "platform/controls.h"
+#include "platform/programfolder.h"
+#include "platform/settingsstore.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+#include "sim/panel.h"
+#include "sim/ptyserver.h"
+
+namespace kyv::bench {
+
+namespace {
+
+// A program folder and settings store of their own, and the serial settings.
+class PanelSandbox {
+  public:
+    PanelSandbox() {
+        QDir(dir_.path()).mkpath(QStringLiteral("program"));
+        QDir(dir_.path()).mkpath(QStringLiteral("config"));
+        set_program_folder(dir_.path() + QStringLiteral("/program"));
+        set_settings_root(dir_.path() + QStringLiteral("/config"));
+        reset_state();
+        cfg().port = 1;
+        cfg().baud = 19200;
+        cfg().delay1 = 100;
+    }
+    ~PanelSandbox() {
+        set_program_folder({});
+        set_settings_root({});
+    }
+    void port_path(const QString& path) {
+        write_lines(program_file(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path});
+    }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+           u.ru_stime.tv_usec / 1e6;
+}
+
+}  // namespace
+
+int panel_polling(int argc, char** argv, double seconds) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PanelSandbox sandbox;
+    QtUi ui;
+    set_ui(&ui);
+
+    // The scanner runs in a process of its own, so that only the panel's
+    // work counts here.
+    QProcess sim;
+    sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim"));
+    sim.setArguments(
+        {QStringLiteral("--model"), QStringLiteral("BC250D"), QStringLiteral("--verbose")});
+    sim.start();
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "kyv250-sim did not start\n");
+        return 1;
+    }
+    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    sandbox.port_path(path);
+
+    int received = 0;
+    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
+        while (sim.canReadLine()) {
+            sim.readLine();
+            ++received;
+        }
+    });
+
+    // The engine alone, or the whole window drawing what it polls.
+    bool with_window = false;
+    for (int i = 1; i < argc; ++i) with_window |= QByteArray(argv[i]) == "--window";
+    std::unique_ptr<panel::Lcd2> window;
+    std::unique_ptr<panel::PanelEngine> own;
+    panel::PanelEngine* engine = nullptr;
+    if (with_window) {
+        window = std::make_unique<panel::Lcd2>();
+        window->load();
+        window->show();
+        engine = &window->engine();
+    } else {
+        own = std::make_unique<panel::PanelEngine>();
+        own->begin_load(28800, 16200);
+        own->open_and_identify();
+        own->start_polling();
+        engine = own.get();
+    }
+    // Settle for a second, then measure. (Quitting the application would
+    // close its windows: a loop of its own runs the events.)
+    const auto run_for = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    run_for(1000);
+    const int before = received;
+    const double cpu_before = cpu_seconds();
+    QElapsedTimer wall;
+    wall.start();
+    run_for(static_cast<int>(seconds * 1000));
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    const double cpu = cpu_seconds() - cpu_before;
+    const int polls = received - before;
+
+    std::printf(
+        "panel %s polling the simulator for %.1f s (real time, BC250D at 19200 baud,\n"
+        "platform %s)\n",
+        with_window ? "window" : "engine", elapsed, qPrintable(QGuiApplication::platformName()));
+    std::printf("polls:             %d (%.1f per second)\n", polls, polls / elapsed);
+    std::printf("sender's limit:    40.0 per second (one command per 25 ms tick)\n");
+    std::printf(
+        "cycle's limit:     20.0 per second (the collector takes an answer every 50 ms,\n"
+        "                   the sender writes the next command at its following tick)\n");
+    std::printf("CPU of this process while polling: %.2f %% of one core\n", 100.0 * cpu / elapsed);
+    if (window) {
+        window->close();
+        window.reset();
+    } else {
+        engine->query_unload({}, 28800, 16200);
+        engine->unload();
+    }
+    sim.terminate();
+    sim.waitForFinished(3000);
+    set_ui(nullptr);
+    return 0;
+}
+
+int panel_screenshots(int argc, char** argv, const char* folder) {
+    QApplication app(argc, argv);
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    struct Family {
+        sim::Model model;
+        const char* file;
+    } families[] = {
+        {sim::Model::BC250D, "panel-bc250d.png"},
+        {sim::Model::BC785D, "panel-bc785d.png"},
+        {sim::Model::BC296D, "panel-bc296d.png"},
+        {sim::Model::UBC3300, "panel-ubc3300.png"},
+    };
+    int failed = 0;
+    for (const Family& f : families) {
+        PanelSandbox sandbox;
+        QtUi ui;
+        set_ui(&ui);
+        sim::PtyServer server(f.model);
+        server.with_scanner([](sim::Scanner& s) {
+            s.channel(301).freq = "01550125";
+            s.channel(301).tag = "COUNTY FIRE";
+            s.channel(301).mode = 0;
+            sim::PanelScene& p = sim::panel_scene(s);
+            p.channel = 301;
+            p.squelch = true;
+            p.signal = 170;
+            sim::draw_panel_display(s);
+        });
+        server.start();
+        sandbox.port_path(server.slave_path());
+        auto* panel = new panel::Lcd2();
+        panel->load();
+        panel->show();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QPixmap shot;
+        if (QScreen* screen = panel->screen();
+            screen && QGuiApplication::platformName() != "offscreen") {
+            const QRect frame = panel->frameGeometry();
+            shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        }
+        if (shot.isNull()) shot = panel->grab();
+        const QString file = QString::fromLocal8Bit(folder) + u'/' + QLatin1String(f.file);
+        const bool ok = shot.save(file, "PNG");
+        std::printf("%s %s %dx%d\n", ok ? "saved" : "FAILED", qPrintable(file), shot.width(),
+                    shot.height());
+        failed += ok ? 0 : 1;
+        panel->close();
+        delete panel;
+        server.stop();
+        set_ui(nullptr);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace kyv::bench

@@ -1,0 +1,12 @@
+// The control panel's tools of kyv250_bench (panel_tools.cpp).
+#pragma once
+
+namespace kyv::bench {
+
+// Polls the simulator for `seconds` in real time; prints polls per second
+// and this process's CPU use.
+int panel_polling(int argc, char** argv, double seconds);
+// Saves a screenshot of the panel for each model family into `folder`.
+int panel_screenshots(int argc, char** argv, const char* folder);
+
+}  // namespace kyv::bench

@@ -1,0 +1,162 @@
+#include "exchange/csvexport.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include "exchange/exchange_fixture.h"
+#include "exchange/exchangecommands.h"
+#include "exchange/expcsvd.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+
+namespace kyv {
+namespace {
+
+class CsvExport : public test::ExchangeTest {
+  protected:
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QString kEmptyChannel = QStringLiteral("Empty,,,,,,,,,,,");
+
+TEST_F(CsvExport, BankLines) {
+    State& s = state();
+    auto& b = s.memdata[2];
+    b[1] = {"", "0146.5200", "Fire, Rescue;2", "0", "1", "3", "1", "0", "150", "1", "0", "3", "9"};
+    b[2] = {"", "0118.1000", "Tower", "1", "0", "0", "0", "1", "0", "0", "1", "2", "6"};
+    b[3] = {"", "0460.0250", "Odd", " ", "0", "9", "2", "0", "145", "0", "0", "7", "x"};
+    b[4] = {"", "0851.0125", "Neg", "0", "0", "7", "0", "0", "188", "0", "0", "0", "8"};
+    b[5] = {"", "0000.0000", "not used", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"};
+    const QStringList lines = csv_bank_lines(2);
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("3,201,0146.5200,Fire  Rescue 2,Off,4,On,Off,-67.0,On,Off,NFM,20.0"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("3,202,0118.1000,Tower,On,None,Off,On,None,Off,On,AM,100.0"));
+    // Codes that no table holds give empty fields, never another channel's.
+    EXPECT_EQ(lines[2], QStringLiteral("3,203,0460.0250,Odd,,,,Off,,Off,Off,,"));
+    EXPECT_EQ(lines[3], QStringLiteral("3,204,0851.0125,Neg,Off,-10,Off,Off,-023,Off,Off,FM,6.25"));
+    EXPECT_EQ(lines[4], kEmptyChannel);
+    EXPECT_EQ(lines[99], kEmptyChannel);
+
+    s.memdata[kDummyBank][100][fld::kFreq] = "0155.0000";
+    EXPECT_TRUE(csv_bank_lines(kDummyBank)[99].startsWith(QStringLiteral("11,1100,0155.0000,")));
+}
+
+TEST_F(CsvExport, SearchRangeLines) {
+    State& s = state();
+    s.sd_table[0] = {"0025.00000", "0030.00000", "0", "0", "Low, band"};
+    s.sd_table[1] = {"0406.00000", "0512.00000", "4", "10", "UHF"};
+    s.sd_table[2] = {"0", "0512.00000", "2", "2", "free"};
+    s.sd_table[3] = {"0118.00000", "0136.97500", "6", "11", "Air"};
+    const QStringList lines = csv_search_lines();
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("Start,End,Tag,Mode,Step"));
+    EXPECT_EQ(lines[1], QStringLiteral("0025.00000,0030.00000,Low  band,-,-"));
+    EXPECT_EQ(lines[2], QStringLiteral("0406.00000,0512.00000,UHF,NFM,20"));
+    EXPECT_EQ(lines[3], QStringLiteral("Empty,,,,"));
+    EXPECT_EQ(lines[4], QStringLiteral("0118.00000,0136.97500,Air,,"));
+    EXPECT_EQ(lines[10], QStringLiteral("Empty,,,,"));
+}
+
+TEST_F(CsvExport, TrunkIdLines) {
+    State& s = state();
+    s.trunk_id_table[3][1] = {"100", "Ops, north", "0", "1", ""};
+    s.trunk_id_table[3][0] = {"200", "Tenth", "", "", ""};
+    s.trunk_id_table[3][90] = {"4095", "Last", "", "", ""};
+    const QStringList lines = csv_trunk_lines(3);
+    ASSERT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines[0], QStringLiteral("1_1,100,Ops  north"));
+    EXPECT_EQ(lines[9], QStringLiteral("1_10,200,Tenth"));
+    EXPECT_EQ(lines[31], QStringLiteral("4_2,,"));
+    EXPECT_EQ(lines[99], QStringLiteral("10_10,4095,Last"));
+}
+
+TEST_F(CsvExport, FilesOfEveryChoice) {
+    State& s = state();
+    s.current_bank = kDummyBank;
+    s.memdata[kDummyBank][1][fld::kFreq] = "0155.0000";
+    s.trunk_id_table[kDummyBank][1][0] = "77";
+    const struct {
+        int choice;
+        int lines;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {kCsvCurrentBank, 101,
+         "Bank,Channel,Frequency,Tag,Trunk,Delay Time,Record,Beep Alert,PL/DPL,Lockout,Attenuator,"
+         "Mode,Step",
+         "11,1001,0155.0000,,,,,,None,,,,"},
+        {kCsvAllBanks, 1001, "Bank,Channel,Frequency,Tag,Trunk", "Empty,,,,,,,,,,,"},
+        {kCsvSearchRanges, 11, "Start,End,Tag,Mode,Step", "Empty,,,,"},
+        {kCsvTrunkIdsCurrent, 101, "Index,ID,Tag", "1_1,77,"},
+        {kCsvTrunkIdsAll, 1001, "Index,ID,Tag", "1_1,,"},
+    };
+    for (const auto& c : cases) {
+        const QString path = temp_path(QStringLiteral("out%1.csv").arg(c.choice));
+        ASSERT_TRUE(export_csv(c.choice, path));
+        const QByteArray bytes = read(path);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+        EXPECT_EQ(lines.size(), c.lines) << "choice " << c.choice;
+        EXPECT_TRUE(lines[0].startsWith(c.first)) << "choice " << c.choice;
+        EXPECT_EQ(lines[1], QByteArray(c.second) + '\r') << "choice " << c.choice;
+    }
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(CsvExport, FileNamesAndFailures) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } names[] = {{"data", "data.CSV"},
+                 {"data.csv", "data.csv"},
+                 {"data.CSV", "data.CSV"},
+                 {"Data.Csv", "Data.Csv.CSV"},
+                 {"/x/a.csv.bak", "/x/a.csv.bak"}};
+    for (const auto& n : names) {
+        EXPECT_EQ(csv_file_name(QString::fromLatin1(n.chosen)), QString::fromLatin1(n.written));
+    }
+
+    ui_.expect_message(QStringLiteral("Problem in export routine 1."));
+    EXPECT_FALSE(export_csv(kCsvSearchRanges, temp_path(QStringLiteral("no/such/dir/x.csv"))));
+    EXPECT_EQ(ui_.messages().value(0),
+              QStringLiteral("Problem in export routine 1.\r\n Err = 75\r\n Error: Path/File "
+                             "access error"));
+}
+
+TEST_F(CsvExport, DialogFromTheMenuCommand) {
+    State& s = state();
+    s.sd_table[0] = {"0025.00000", "0030.00000", "1", "1", "Low"};
+    const QString chosen = temp_path(QStringLiteral("ranges"));
+    ui_.expect_modal(
+           QStringLiteral("expcsvd"),
+           [&](QDialog& d) {
+               auto& dialog = static_cast<ExpCsvD&>(d);
+               EXPECT_EQ(dialog.export_choice(), kCsvCurrentBank);
+               dialog.option(kCsvSearchRanges)->click();
+               dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // cancelled
+               EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".CSV")));
+               dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+               return dialog.result();
+           })
+        .expect_file(std::nullopt)
+        .expect_file(chosen);
+    show_csv_export();
+    EXPECT_EQ(read(chosen + QStringLiteral(".CSV")).left(40),
+              QByteArray("Start,End,Tag,Mode,Step\r\n0025.00000,0030"));
+    // ".CSV" was added inside the save dialog, so its overwrite question
+    // could ask about the file really written.
+    const auto& req = ui_.prompts[1].file;
+    EXPECT_EQ(req.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(req.filter, QStringLiteral("Comma Separated Files (*.csv)|*.csv"));
+    EXPECT_TRUE(req.flags & dlgflag::kOverwritePrompt);
+    ASSERT_TRUE(req.adjust_name);
+    EXPECT_EQ(req.adjust_name(QStringLiteral("x")), QStringLiteral("x.CSV"));
+}
+
+}  // namespace
+}  // namespace kyv

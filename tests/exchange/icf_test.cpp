@@ -1,0 +1,280 @@
+#include "exchange/icf.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include "exchange/exchange_fixture.h"
+#include "exchange/exchangecommands.h"
+#include "exchange/icfpart2.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+
+namespace kyv {
+namespace {
+
+// A record as the layout gives it: a 6-character header, then the frequency
+// digits (8), 8 unused digits, the mode digit, 2 unused digits, the step
+// digit and six name bytes.
+QString record(const char* freq, char mode = '0', char step = '0',
+               const char* name = "414243444546") {
+    return QStringLiteral("001810") + QString::fromLatin1(freq) + QStringLiteral("00000000") +
+           QChar(mode) + QStringLiteral("00") + QChar(step) + QString::fromLatin1(name);
+}
+
+// A file: two leading lines, 401 records (record 50 b + c is channel c of
+// file bank b).
+QByteArray icf_file(const std::map<int, QString>& records, int count = kIcfRecords) {
+    QByteArray out = "26240001\r\n#Comment=test\r\n";
+    for (int i = 0; i < count; ++i) {
+        const auto it = records.find(i);
+        out += (it != records.end() ? it->second : record("FFFFFFFF")).toLatin1() + "\r\n";
+    }
+    return out;
+}
+
+TEST(IcfRecord, Decoding) {
+    const struct {
+        QString record;
+        bool khz9;
+        const char* freq;
+    } freqs[] = {
+        {record("01465212"), false, "0146.521250"},
+        {record("01465205"), false, "0146.5205"},
+        {record("01465219"), false, "0146.5219"},
+        {record("04460006"), false, "0446.000625"},
+        {record("FFF00000"), false, ""},
+        {record("FFF00000"), true, ""},
+        {record("01F00000"), false, "01F0.000000"},
+        {record("01F00000"), true, "0.50400"},
+        {record("7CF00000"), true, "1.61100"},
+        {record("51234567"), false, "1123.456750"},
+        {record("A1234560"), false, "0123.456000"},
+    };
+    for (const auto& c : freqs) {
+        EXPECT_EQ(decode_icf_record(c.record, c.khz9).freq, QString::fromLatin1(c.freq))
+            << c.record.toStdString();
+    }
+
+    const struct {
+        char digit;
+        const char* mode;
+    } modes[] = {{'0', "0"}, {'3', "0"}, {'4', "1"}, {'7', "1"},
+                 {'8', "2"}, {'B', "2"}, {'C', ""},  {'F', ""}};
+    for (const auto& m : modes) {
+        EXPECT_EQ(decode_icf_record(record("01465000", m.digit), false).mode,
+                  QString::fromLatin1(m.mode))
+            << m.digit;
+    }
+    EXPECT_EQ(decode_icf_record(record("01465000", '0', '6'), false).step, QStringLiteral("6"));
+
+    const struct {
+        const char* bytes;
+        const char* name;
+    } names[] = {{"414243444546", "ABCDEF"},
+                 {"FFFFFFFFFFFF", "      "},
+                 {"22412C3B0741", " A,; A"},   // double quote and a control code
+                 {"7E7F80C3E941", "~    A"},   // outside 32..126
+                 {"4a4B4c4D4e4F", " K M O"}};  // lower-case pairs are no bytes
+    for (const auto& n : names) {
+        EXPECT_EQ(decode_icf_record(record("01465000", '0', '0', n.bytes), false).name,
+                  QString::fromLatin1(n.name))
+            << n.bytes;
+    }
+}
+
+TEST(IcfRecord, StepCodes) {
+    const char* const expected[] = {"0", "0", "2", "3", "0", "2", "4", "2", "5", "6"};
+    for (int d = 0; d <= 9; ++d)
+        EXPECT_EQ(icf_step_code(QString::number(d)), QString::fromLatin1(expected[d]));
+    EXPECT_FALSE(icf_step_code(QStringLiteral("A")));
+    EXPECT_FALSE(icf_step_code(QString()));
+}
+
+TEST(IcfFile, ReadsBanksAndRefusesBrokenFiles) {
+    const IcfRead ok = read_icf_bytes(
+        icf_file({{0, record("01465212", '8', '3')}, {399, record("04460000", '4', '9')}}), false);
+    ASSERT_EQ(ok.status, IcfRead::Status::Ok);
+    EXPECT_EQ(ok.table[0][0].freq, QStringLiteral("0146.521250"));
+    EXPECT_EQ(ok.table[0][0].mode, QStringLiteral("2"));
+    EXPECT_EQ(ok.table[0][0].name, QStringLiteral("ABCDEF"));
+    EXPECT_EQ(ok.table[7][49].freq, QStringLiteral("0446.000000"));
+    EXPECT_EQ(ok.table[0][1].freq, QString());
+
+    const IcfRead short_file = read_icf_bytes(icf_file({}, 400), false);
+    EXPECT_EQ(short_file.status, IcfRead::Status::NotValid);
+    EXPECT_EQ(short_file.message(), QStringLiteral("Not a valid file!"));
+    EXPECT_EQ(read_icf_file(QStringLiteral("/no/such/file.icf"), false).status,
+              IcfRead::Status::NotValid);
+
+    const IcfRead bad = read_icf_bytes(icf_file({{7, QStringLiteral("0018100146")}}), false);
+    EXPECT_EQ(bad.status, IcfRead::Status::BadRecord);
+    EXPECT_EQ(bad.message(), QStringLiteral("Problem in datafile line: 7"));
+    // 38 to 40 characters are taken.
+    EXPECT_EQ(read_icf_bytes(icf_file({{5, record("01465000") + "AB"}}), false).status,
+              IcfRead::Status::Ok);
+    EXPECT_EQ(read_icf_bytes(icf_file({{5, record("01465000") + "ABC"}}), false).status,
+              IcfRead::Status::BadRecord);
+}
+
+class IcfImport : public test::ExchangeTest {
+  protected:
+    void SetUp() override {
+        ExchangeTest::SetUp();
+        State& s = state();
+        for (int b = 0; b <= 10; ++b)
+            s.bank_tags[b] = b == 10 ? QStringLiteral("Dummy") : QStringLiteral("Tag%1").arg(b + 1);
+    }
+};
+
+TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
+    State& s = state();
+    s.memdata[0][1] = {"", "0146.0000", "Old", "1", "0", "2", "1", "1", "12", "1", "1", "1", "7"};
+    s.memdata[kDummyBank][60][fld::kFreq] = "0155.0000";
+    const QString path = write_file(
+        QStringLiteral("radio.icf"),
+        icf_file({{50, record("01465212", '8', '3')}, {51, record("FFF00000", '4', 'A')}}));
+    ui_.expect_file(path).expect_modal(QStringLiteral("icfpart2"), [&](QDialog& d) {
+        auto& w = static_cast<IcfPart2&>(d);
+        EXPECT_TRUE(w.file_read());
+        EXPECT_EQ(w.viewer()->text_matrix(0, 2), QStringLiteral("Bank B"));
+        EXPECT_EQ(w.viewer()->text_matrix(1, 2), QStringLiteral("0146.521250"));
+        EXPECT_EQ(w.viewer()->text_matrix(0, 10), QStringLiteral("Edge End"));
+        EXPECT_EQ(w.target_option(0)->text(), QStringLiteral("1: Tag1"));
+        EXPECT_EQ(w.target_option(10)->text(), QStringLiteral("11: Dummy"));
+        EXPECT_FALSE(w.apply_button()->isEnabled());
+
+        // A click in the viewer's column chooses the file bank.
+        w.viewer()->set_col(2);
+        w.grid_clicked();
+        EXPECT_EQ(w.source_bank(), 1);
+        EXPECT_TRUE(w.apply_button()->isEnabled());
+        w.apply_button()->click();  // no destination yet
+        EXPECT_EQ(ui_.beeps, 1);
+
+        w.target_option(0)->click();  // bank 1 holds data: asked, No
+        w.apply_button()->click();
+        EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.0000"));
+        EXPECT_TRUE(w.apply_button()->isEnabled());
+        w.apply_button()->click();  // Yes
+        EXPECT_FALSE(w.apply_button()->isEnabled());
+
+        w.target_option(10)->click();  // the Dummy bank is named by the letter K
+        w.apply_button()->click();
+        return QDialog::Accepted;
+    });
+    ui_.expect_message(QStringLiteral("Select destination bank."))
+        .expect_message(QStringLiteral("Bank A is not empty!"), Answer::No)
+        .expect_message(QStringLiteral("Bank A is not empty!"), Answer::Yes)
+        .expect_message(QStringLiteral("Bank K is not empty!"), Answer::Yes);
+    EXPECT_TRUE(show_icf_import());
+
+    const auto& p = ui_.prompts[0].file;
+    EXPECT_EQ(p.filter, QStringLiteral("Icom Files|*.icf"));
+    EXPECT_EQ(
+        ui_.prompts[3].text,
+        QStringLiteral("Bank A is not empty!\nDo you want to override the data in this bank?"));
+    EXPECT_EQ(ui_.prompts[3].title, QStringLiteral("Override?"));
+    EXPECT_EQ(ui_.prompts[3].icon, Icon::Critical);
+
+    const auto& ch1 = s.memdata[0][1];
+    EXPECT_EQ(ch1[fld::kFreq], QStringLiteral("0146.521250"));
+    EXPECT_EQ(ch1[fld::kTag], QStringLiteral("ABCDEF"));
+    EXPECT_EQ(ch1[fld::kMode], QStringLiteral("2"));
+    EXPECT_EQ(ch1[fld::kStep], QStringLiteral("3"));
+    EXPECT_EQ(ch1[fld::kTrunk], QStringLiteral("1"));  // fields 3..10 stay
+    EXPECT_EQ(ch1[fld::kPlDpl], QStringLiteral("12"));
+    // An empty file channel is copied as empty; a step digit "A" keeps the step.
+    const auto& ch2 = s.memdata[0][2];
+    EXPECT_EQ(ch2[fld::kFreq], QString());
+    EXPECT_EQ(ch2[fld::kMode], QStringLiteral("1"));
+    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0146.521250"));
+    EXPECT_EQ(s.memdata[kDummyBank][60][fld::kFreq], QStringLiteral("0155.0000"));
+    EXPECT_EQ(s.memdata[0][51][fld::kFreq], QStringLiteral("Empty"));
+}
+
+TEST_F(IcfImport, ImportAllAndOk) {
+    State& s = state();
+    std::map<int, QString> recs;
+    for (int b = 0; b < 8; ++b) recs[50 * b] = record(b % 2 ? "04460000" : "01460000");
+    const QString path = write_file(QStringLiteral("all.ICF"), icf_file(recs));
+    s.memdata[8][1][fld::kFreq] = "0300.0000";
+    ui_.expect_file(path).expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
+        static_cast<IcfPart2&>(d).import_all_button()->click();
+        return d.result();
+    });
+    show_icf_import();
+    for (int b = 0; b < 8; ++b) {
+        EXPECT_EQ(s.memdata[b][1][fld::kFreq],
+                  QString::fromLatin1(b % 2 ? "0446.000000" : "0146.000000"));
+        EXPECT_EQ(s.memdata[b][2][fld::kFreq], QString());
+        EXPECT_EQ(s.memdata[b][51][fld::kFreq], QStringLiteral("Empty"));
+    }
+    EXPECT_EQ(s.memdata[8][1][fld::kFreq], QStringLiteral("0300.0000"));
+
+    // Ok with only a file bank chosen: asks for a destination, closes, imports nothing.
+    s.memdata[0][1][fld::kFreq] = "Empty";
+    ui_.expect_file(path).expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
+        auto& w = static_cast<IcfPart2&>(d);
+        w.source_option(3)->click();
+        w.ok_button()->click();
+        return d.result();
+    });
+    ui_.expect_message(QStringLiteral("Select destination bank."));
+    show_icf_import();
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("Empty"));
+}
+
+TEST_F(IcfImport, RefusedFilesAndCancel) {
+    State& s = state();
+    s.fnaam = QStringLiteral("/data/current.mem");
+    s.memdata[0][1][fld::kFreq] = "0146.0000";
+
+    // A cancelled file choice: no window.
+    ui_.expect_file(std::nullopt);
+    EXPECT_FALSE(show_icf_import());
+
+    const struct {
+        QString name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("short.icf"), icf_file({}, 100), "Not a valid file!"},
+        {QStringLiteral("bad.icf"), icf_file({{3, QStringLiteral("0018")}}),
+         "Problem in datafile line: 3"},
+        {QStringLiteral("mixed.Icf"), icf_file({}), nullptr},  // not read, no message
+    };
+    for (const auto& c : cases) {
+        const QString path = write_file(c.name, c.bytes);
+        ui_.expect_file(path);
+        if (c.message) ui_.expect_message(QString::fromLatin1(c.message));
+        ui_.expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
+            auto& w = static_cast<IcfPart2&>(d);
+            EXPECT_FALSE(w.file_read());
+            EXPECT_FALSE(w.import_all_button()->isEnabled());
+            EXPECT_FALSE(w.ok_button()->isEnabled());
+            w.target_option(0)->click();
+            EXPECT_FALSE(w.apply_button()->isEnabled());
+            w.import_all_clicked();  // does nothing without a file
+            return QDialog::Rejected;
+        });
+        show_icf_import();
+    }
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.0000"));
+    EXPECT_EQ(s.fnaam, QStringLiteral("/data/current.mem"));
+}
+
+TEST_F(IcfImport, NineKilohertzSettingChoosesTheMediumWaveCoding) {
+    State& s = state();
+    s.cfg.khz9 = 1;
+    const QString path = write_file(QStringLiteral("mw.icf"), icf_file({{0, record("01F00000")}}));
+    ui_.expect_file(path).expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
+        static_cast<IcfPart2&>(d).import_all_clicked();
+        return d.result();
+    });
+    show_icf_import();
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0.50400"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,130 @@
+// The import, export and print windows reached as the user reaches them: the
+// main window's menu items, toolbar buttons and the web catcher panel, with
+// the grid committed before and redrawn after.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include "app/mainwindow_fixture.h"
+#include "app/webcatcher.h"
+#include "exchange/csvfile.h"
+#include "exchange/exchangecommands.h"
+#include "exchange/memimportwindow.h"
+#include "memory/memfile.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "support/print_devices.h"
+
+namespace kyv {
+namespace {
+
+class ExchangeMenus : public test::MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NE(start(), nullptr);
+        w = window.get();
+    }
+    void TearDown() override {
+        if (CsvFile* modeless = advanced_import_window()) delete modeless;
+        MainWindowTest::TearDown();
+    }
+    FlexGrid& grid() { return *w->memtabel; }
+    void choose(const char* name) {
+        QAction* a = w->action(QString::fromLatin1(name));
+        ASSERT_TRUE(a && a->isEnabled()) << name;
+        a->trigger();
+    }
+    static void click(QDialog& d, const char* name) {
+        d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    }
+
+    MemTab* w = nullptr;
+};
+
+TEST_F(ExchangeMenus, PrintButtonPrintsWhatTheGridShows) {
+    test::ScopedPrintLog printing;
+    grid().set_text_matrix(3, 1, QStringLiteral("146.52"));  // typed, not committed
+    ui_.expect_modal(QStringLiteral("printie"), [](QDialog& d) {
+        click(d, "Command1");
+        return d.result();
+    });
+    QAction* button = w->toolbar_button(2, 1);
+    ASSERT_TRUE(button->isEnabled());
+    button->trigger();
+    EXPECT_EQ(printing.log->sheets(), 2);
+    EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("0146.5200")));
+}
+
+TEST_F(ExchangeMenus, ImportFromAMemoryFileThroughTheMenu) {
+    State& s = state();
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0851.0125");
+    const QString path = temp_path(QStringLiteral("other.mem"));
+    ASSERT_TRUE(write_memfile(path));
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0");
+    s.datachanged = 0;
+    grid().set_text_matrix(5, 2, QStringLiteral("Typed"));  // typed, not committed
+
+    // A cancelled file choice: nothing shown, still counted as a change.
+    ui_.expect_file(std::nullopt);
+    choose("imp_ic2");
+    EXPECT_EQ(s.datachanged, 1);
+
+    s.datachanged = 0;
+    ui_.expect_file(path).expect_modal(QStringLiteral("i2cpart"), [](QDialog& d) {
+        auto& win = static_cast<MemImportWindow&>(d);
+        win.target_option(0)->click();
+        win.ok_button()->click();
+        return d.result();
+    });
+    choose("imp_ic2");
+    EXPECT_EQ(s.datachanged, 1);
+    EXPECT_EQ(s.undo_available[0], 1);  // the undo copy was kept first
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0851.0125"));
+    // The import copies the whole file bank: the typed tag reached the table
+    // before it and was then replaced with the file's channel 5.
+    EXPECT_EQ(grid().text_matrix(5, 2), QString());
+    EXPECT_EQ(s.undo_bank[0][5][fld::kTag], QStringLiteral("Typed"));
+}
+
+TEST_F(ExchangeMenus, ExportAndImportWindowsFromTheFileMenu) {
+    State& s = state();
+    ui_.expect_modal(QStringLiteral("expcsvd"), [](QDialog&) { return QDialog::Rejected; })
+        .expect_file(std::nullopt)
+        .expect_modal(QStringLiteral("csvfile"), [](QDialog&) { return QDialog::Rejected; });
+    choose("expcsv");
+    choose("impadv");
+    choose("imp_csv");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(s.datachanged, 1);
+}
+
+TEST_F(ExchangeMenus, WebCatcherImportKeepsTheGridEdits) {
+    State& s = state();
+    choose("catch");
+    Info2* panel = w->web_catcher();
+    ASSERT_NE(panel, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("<td>154.430</td><td>154.445</td>"));
+    grid().set_text_matrix(3, 2, QStringLiteral("Typed"));  // typed, not committed
+    panel->command1()->click();
+    CsvFile* import = advanced_import_window();
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(import->isModal());
+    EXPECT_EQ(import->found(), (QStringList{"154.430", "154.445"}));
+
+    // The user goes on typing into the grid, then exports into the bank shown.
+    grid().set_text_matrix(4, 2, QStringLiteral("Later"));
+    import->move_all_right();
+    import->export_to_table();
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0154.4300"));
+    EXPECT_EQ(grid().text_matrix(2, 1), QStringLiteral("0154.4450"));
+    EXPECT_EQ(s.memdata[0][3][fld::kTag], QStringLiteral("Typed"));
+    EXPECT_EQ(s.memdata[0][4][fld::kTag], QStringLiteral("Later"));
+    EXPECT_EQ(s.datachanged, 1);
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,238 @@
+// The panel engine on the in-process fake port, tick by tick.
+#include "panel/engine.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+
+#include "memory/tables.h"
+#include "panel/panel_support.h"
+#include "panel/replies.h"
+#include "platform/controls.h"
+#include "support/fake_serial_port.h"
+#include "support/fixture.h"
+
+namespace kyv::panel {
+namespace {
+
+using test::FakePortFactory;
+using test::FakeSerialPort;
+
+class PanelEngineTest : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        cfg().port = 1;
+        cfg().baud = 19200;
+        cfg().delay1 = 100;
+        engine_ = std::make_unique<PanelEngine>();
+        port_ = factory_.ports.back();
+    }
+    void TearDown() override {
+        engine_.reset();
+        AppTest::TearDown();
+    }
+    // Opens as the window does; the fake answers "VR" and "SI".
+    void open(const char* model = "BC296D") {
+        port_->on_write = [this, model](const QByteArray& b) {
+            if (b == "VR\r\n") port_->arrive("VR 1.03\r");
+            if (b == "SI\r\n") port_->arrive("SI " + QByteArray(model) + "\r");
+        };
+        engine_->begin_load(28800, 16200);
+        ASSERT_TRUE(engine_->open_and_identify());
+        engine_->start_polling();
+        port_->on_write = nullptr;
+        port_->written.clear();
+    }
+    // One poll: the sender writes, the answer arrives, the collector takes it.
+    QByteArray poll(const QByteArray& answer) {
+        const qsizetype before = port_->written.size();
+        engine_->Timer1->fire();
+        const QByteArray sent = port_->written.mid(before);
+        if (!answer.isEmpty()) port_->arrive(answer);
+        engine_->Timer10->fire();
+        return sent;
+    }
+
+    FakePortFactory factory_;
+    std::unique_ptr<PanelEngine> engine_;
+    FakeSerialPort* port_ = nullptr;
+};
+
+TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
+    state().ubc33 = 1;  // stored from an earlier UBC3300
+    port_->on_write = [this](const QByteArray& b) {
+        if (b == "VR\r\n") port_->arrive("VR 1.03\r");
+        if (b == "SI\r\n") port_->arrive("SI BC250D\r");
+    };
+    engine_->begin_load(28800, 16200);
+    ASSERT_TRUE(engine_->open_and_identify());
+    EXPECT_EQ(port_->written, "IDF\r\nCDF\r\nQUF\r\nVR\r\nSI\r\n");
+    EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "VR 1.03\rSI BC250D\r\r\n");
+    EXPECT_EQ(state().scanner_ident, QStringLiteral("VR 1.03\rSI BC250D\r"));
+    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
+    EXPECT_EQ(engine_->values().keypad.upper[upper::kService].caption, QStringLiteral("SERVICE"));
+    EXPECT_NEAR(clock_.total_waited, 0.5, 1e-9);  // five pauses of delay1
+    EXPECT_EQ(state().panel_open, 1);
+}
+
+TEST_F(PanelEngineTest, NoAnswerKeepsTheFlags) {
+    state().bc785d = 1;
+    state().x96 = 1;
+    engine_->begin_load(28800, 16200);
+    ASSERT_TRUE(engine_->open_and_identify());
+    EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "\r\n");
+    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 1, 0}));
+}
+
+TEST_F(PanelEngineTest, PortInUseIsReported) {
+    port_->fail_open(comerr::kDeviceUnavailable);
+    ui_.expect_message(QStringLiteral("WARNING: Comport is already used by another application."));
+    engine_->begin_load(28800, 16200);
+    engine_->open_and_identify();
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(PanelEngineTest, LongAndShortCycles) {
+    open();
+    const QString still =
+        test::lcd_reply(QStringLiteral("POLICE    301   "), QStringLiteral(" 155.0125 FM    "),
+                        QStringLiteral("Bank  04        "), {});
+    EXPECT_EQ(poll(still.toLatin1()), "LCD\r");
+    for (const char* expected : {"ST\r", "SQ\r", "SG\r", "SQ\r", "MD\r", "RM\r", "SQ\r", "AT\r",
+                                 "IS\r", "SB\r", "CB\r", "TB\r"})
+        EXPECT_EQ(poll("X\r"), QByteArray(expected));
+    const QString scan =
+        test::lcd_reply(QStringLiteral("SCAN"), QStringLiteral("  SCAN  "), {}, {});
+    EXPECT_EQ(poll(scan.toLatin1()), "LCD\r");
+    EXPECT_EQ(engine_->scanning, 1);
+    EXPECT_EQ(poll("MD00\r"), "MD\r");
+    EXPECT_EQ(poll("TB\r"), "TB\r");
+    EXPECT_EQ(poll(still.toLatin1()), "LCD\r");
+    EXPECT_EQ(engine_->scanning, 0);
+    EXPECT_EQ(poll("X\r"), "ST\r");
+}
+
+TEST_F(PanelEngineTest, OneCommandOutstandingAndSplitDisplayAnswers) {
+    open();
+    EXPECT_EQ(poll(test::lcd_row(1, QStringLiteral("POLICE")).toLatin1()), "LCD\r");
+    EXPECT_EQ(engine_->reply_pending, 1);
+    EXPECT_EQ(poll({}), "");  // nothing while the answer is incomplete
+    port_->arrive((test::lcd_row(2, {}) + test::lcd_row(3, {}) + test::lcd_row(4, {})).toLatin1());
+    engine_->Timer10->fire();
+    EXPECT_EQ(engine_->reply_pending, 0);
+    EXPECT_EQ(engine_->values().lcd.text[1], QStringLiteral("POLICE          "));
+    EXPECT_EQ(poll("X\r"), "ST\r");
+}
+
+TEST_F(PanelEngineTest, WatchdogRetriesThenGivesUpOnceAndHoldRestarts) {
+    open();
+    ui_.expect_message(
+        QStringLiteral("No communication, check baudrate, comsettings. Press HOLD to try again."));
+    QStringList statuses;
+    const int opens_before = port_->opens;
+    for (int firing = 0; firing < 21; ++firing) {
+        port_->written.clear();
+        engine_->Timer1->fire();
+        EXPECT_EQ(port_->written, "LCD\r") << firing;
+        engine_->Timer2->fire();
+        statuses << engine_->values().status_line;
+        if (firing < 20) EXPECT_TRUE(port_->written.endsWith("LCD\r\r")) << firing;
+    }
+    EXPECT_EQ(statuses.first(), QStringLiteral("Retry:0"));
+    EXPECT_EQ(statuses[20], QStringLiteral("No communication, Press HOLD to try again."));
+    EXPECT_EQ(port_->opens - opens_before, 20);
+    EXPECT_EQ(engine_->retry_count, 21);
+    EXPECT_FALSE(engine_->Timer1->enabled());
+    EXPECT_FALSE(engine_->Timer10->enabled());
+    EXPECT_TRUE(ui_.script_done());
+
+    // Nothing more is written.
+    port_->written.clear();
+    engine_->Timer1->fire();
+    EXPECT_FALSE(engine_->Timer2->enabled());
+    EXPECT_EQ(port_->written, "");
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+
+    engine_->function_key(upper::kHold);
+    EXPECT_EQ(port_->written, "KEY07\r\n");
+    EXPECT_EQ(engine_->retry_count, 0);
+    EXPECT_TRUE(engine_->Timer1->enabled() && engine_->Timer10->enabled() &&
+                engine_->Timer2->enabled());
+    // The cycle goes on where it stood.
+    port_->written.clear();
+    engine_->Timer1->fire();
+    EXPECT_EQ(port_->written, "ST\r");
+}
+
+TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
+    open();
+    cfg().delay1 = 200;
+    test::set_preset(1, "0118.0000", "0136.0000");
+    bool idle = false;
+    QObject::connect(engine_.get(), &PanelEngine::idle_after_close, [&] { idle = true; });
+    clock_.on_events = [&] {
+        if (port_->written == "KEY07\r\n" && !engine_->closing()) {  // the pause after it
+            engine_->query_unload({}, 28800, 16200);
+            engine_->unload();
+            EXPECT_FALSE(idle);  // the search start is still on the stack
+        }
+    };
+    engine_->start_search_range(1);
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(port_->written, "KEY07\r\n");
+    EXPECT_FALSE(port_->is_open());
+    EXPECT_FALSE(engine_->Timer1->enabled());
+    EXPECT_FALSE(engine_->Timer2->enabled());
+    EXPECT_EQ(state().panel_open, 0);
+    EXPECT_EQ(state().abort_flag, 1);
+    // Nothing of the closed panel runs any more.
+    engine_->Timer1->fire();
+    engine_->function_key(upper::kScan);
+    EXPECT_EQ(port_->written, "KEY07\r\n");
+}
+
+TEST_F(PanelEngineTest, HooksOfTheHistoryAndTheRecorder) {
+    QStringList history;
+    int triggers = 0;
+    int busy_seen = 0;
+    engine_->hooks.history_line = [&](const QString& line) { history << line; };
+    engine_->hooks.record_trigger = [&] {
+        ++triggers;
+        if (engine_->values().busy_lamp) ++busy_seen;
+    };
+    bool closing = false, closed = false;
+    engine_->hooks.closing = [&] { closing = true; };
+    engine_->hooks.closed = [&] { closed = true; };
+    open();
+    EXPECT_TRUE(engine_->Timer9->enabled());
+    const double start = clock_.now();
+    clock_.wait_with_events(1.0);  // the watchdog's own waits may add to it
+    EXPECT_EQ(triggers, qRound((clock_.now() - start) / 0.025));  // every 25 ms
+    EXPECT_EQ(busy_seen, 0);
+
+    // A hit: the logger hands its line over.
+    PanelValues& v = engine_->values();
+    v.busy_lamp = true;
+    v.mode_class = 1;
+    v.lcd.display_freq = QStringLiteral(" 155.0125");
+    v.lcd.display_channel = QStringLiteral("301 ");
+    engine_->Timer8->fire();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].startsWith(QLatin1String("SCAN , 4 , 301  ,  155.0125 ,")));
+    engine_->Timer9->fire();
+    EXPECT_EQ(busy_seen, 1);
+
+    engine_->query_unload({}, 28800, 16200);
+    EXPECT_TRUE(closing);
+    EXPECT_FALSE(engine_->Timer9->enabled());
+    engine_->unload();
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(PanelEngineTest, WithoutARecorderTheTriggerTimerStaysOff) {
+    open();
+    EXPECT_FALSE(engine_->Timer9->enabled());
+}
+
+}  // namespace
+}  // namespace kyv::panel

@@ -1,0 +1,279 @@
+#include "panel/hitlogger.h"
+
+#include <gtest/gtest.h>
+#include <QLocale>
+#include <QStringList>
+
+#include "memory/tables.h"
+#include "support/fixture.h"
+#include "support/qt_printers.h"
+
+namespace kyv::panel {
+namespace {
+
+class HitLog : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        out_.send = [this](const QString& c) { events_ << QStringLiteral("send ") + c; };
+        out_.add_line = [this](const QString& l) {
+            events_ << QStringLiteral("line");
+            lines_ << l;
+        };
+        out_.now = [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)); };
+    }
+    // The scanner stopped on a conventional frequency with the squelch open.
+    void stop_on(const char* freq, const char* channel = "301 ", i16 bank = 4) {
+        v_.busy_lamp = true;
+        v_.lcd.trunk_display = 0;
+        v_.lcd.id_valid = 0;
+        v_.lcd.display_freq = QLatin1String(freq);
+        v_.lcd.display_channel = QLatin1String(channel);
+        v_.lcd.display_bank = bank;
+        v_.lcd.text[2] = QStringLiteral(" 155.0125 FM    ");
+    }
+    void tick() { log_.log_hits(v_, o_, out_); }
+    QString date() const {
+        return QLocale::system().toString(QDate(2026, 12, 13), QLocale::ShortFormat).remove(u',');
+    }
+
+    HitLogger log_;
+    HitLogger::Options o_;
+    HitLogger::Output out_;
+    PanelValues v_;
+    QStringList lines_;
+    QStringList events_;
+};
+
+TEST_F(HitLog, FrequencyLineAndItsSeparators) {
+    v_.mode_class = 1;
+    stop_on(" 155.0125");
+    tick();
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_EQ(lines_[0],
+              QStringLiteral("SCAN , 4 , 301  ,  155.0125 ,  ,  ,  , 10:15:30 , FM ,") + date());
+    EXPECT_EQ(lines_[0].count(u','), 9);
+    EXPECT_EQ(v_.lcd.display_bank, 4);  // 301 is in bank 4
+}
+
+TEST_F(HitLog, OneLinePerStop) {
+    v_.mode_class = 1;
+    stop_on(" 155.0125");
+    tick();
+    v_.busy_lamp = false;
+    tick();
+    v_.busy_lamp = true;
+    tick();
+    EXPECT_EQ(lines_.size(), 1);  // the same frequency again: no line
+    stop_on(" 460.1250");
+    tick();
+    stop_on(" 155.0125");
+    tick();
+    EXPECT_EQ(lines_.size(), 3);
+}
+
+TEST_F(HitLog, OnlyNewFrequenciesPerBank) {
+    o_.only_new = true;
+    v_.mode_class = 3;  // search: the bank is the decoded one
+    stop_on(" 155.0125", "", 2);
+    tick();
+    stop_on(" 460.1250", "", 2);
+    tick();
+    stop_on(" 155.0125", "", 2);
+    tick();
+    EXPECT_EQ(lines_.size(), 2);
+    stop_on(" 155.0125", "", 5);  // another bank
+    tick();
+    EXPECT_EQ(lines_.size(), 3);
+    EXPECT_TRUE(lines_[0].startsWith(QLatin1String("SRC , 2 ,  ,  155.0125")));
+}
+
+TEST_F(HitLog, ClearingTheListsKeepsTheLastFrequency) {
+    o_.only_new = true;
+    v_.mode_class = 1;
+    stop_on(" 155.0125");
+    tick();
+    log_.clear_lists();
+    tick();
+    EXPECT_EQ(lines_.size(), 1);
+}
+
+TEST_F(HitLog, ABankOutsideTheListsIsLogged) {
+    o_.only_new = true;
+    v_.mode_class = 3;
+    stop_on(" 155.0125", "", 12);
+    tick();
+    EXPECT_EQ(lines_.size(), 1);
+}
+
+TEST_F(HitLog, SearchHitLocksOutAndResumesBeforeTheLine) {
+    o_.lockout_search = o_.resume_search = true;
+    v_.mode_class = 3;
+    stop_on(" 155.0125", "", 2);
+    tick();
+    EXPECT_EQ(events_, (QStringList{QStringLiteral("send KEY06"), QStringLiteral("send KEY00"),
+                                    QStringLiteral("line")}));
+}
+
+TEST_F(HitLog, ConventionalHitOnATrunkIdWritesNoFrequencyLine) {
+    v_.mode_class = 2;
+    stop_on(" 155.0125");
+    v_.lcd.id_valid = 1;
+    tick();
+    EXPECT_TRUE(lines_.isEmpty());
+}
+
+// ---- trunk IDs
+
+class TrunkHitLog : public HitLog {
+  protected:
+    void receive(const char* id, i16 trunk_bank = 2, const char* mode = "10") {
+        v_.busy_lamp = true;
+        v_.lcd.trunk_display = 1;
+        v_.lcd.id_valid = 1;
+        v_.lcd.trunk_id_text = QLatin1String(id);
+        v_.lcd.display_freq = QStringLiteral(" 851.0125");
+        v_.lcd.display_bank = 2;
+        v_.trunk_bank = trunk_bank;
+        v_.mode_number = QLatin1String(mode);
+    }
+};
+
+TEST_F(TrunkHitLog, IdLineThenLockoutAndResume) {
+    o_.lockout_id = o_.resume_id = true;
+    receive(" 12345");
+    tick();
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_EQ(lines_[0],
+              QStringLiteral("ID , 2 ,  ,  851.0125 , 12345 ,  ,  , 10:15:30 , ,") + date());
+    EXPECT_EQ(events_, (QStringList{QStringLiteral("line"), QStringLiteral("send KEY06"),
+                                    QStringLiteral("send KEY00")}));
+    tick();
+    EXPECT_EQ(lines_.size(), 1);  // once per stop
+    log_.scanner_moved(v_);
+    tick();
+    EXPECT_EQ(lines_.size(), 2);  // after the scanner moved on, again
+}
+
+TEST_F(TrunkHitLog, OnlyNewIdsAreWholeEntries) {
+    o_.only_new = true;
+    receive("1234");
+    tick();
+    receive("123");
+    tick();
+    EXPECT_EQ(lines_.size(), 2);  // 123 is not 1234
+    receive("1234");
+    tick();
+    EXPECT_EQ(lines_.size(), 2);
+}
+
+TEST_F(TrunkHitLog, MotorolaIdsArePaddedAndTagged) {
+    State& s = state();
+    s.trunk_type[1] = QStringLiteral("1");
+    s.trunk_id_table[1][13][0] = QStringLiteral(" 00123 ");
+    s.trunk_id_table[1][13][1] = QStringLiteral("DISPATCH");
+    receive("  123 ");
+    tick();
+    EXPECT_EQ(v_.lcd.trunk_id_text, QStringLiteral("00123"));
+    EXPECT_EQ(v_.id_tag_text, QStringLiteral("DISPATCH"));
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_TRUE(lines_[0].contains(QLatin1String(" , 00123 , ")));
+    // No lookup outside the ID search modes, nor on the x96 family.
+    v_.id_tag_text.clear();
+    receive("  123 ", 2, "12");
+    tick();
+    EXPECT_EQ(v_.id_tag_text, QString());
+}
+
+TEST_F(TrunkHitLog, KindsAndTheLocationInIdScanModes) {
+    state().x96 = 1;
+    receive("012345", 3, "12");
+    v_.lcd.id_location_text = QStringLiteral("A- ");
+    v_.lcd.text[3] = QStringLiteral("NEW ID          ");
+    tick();
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_TRUE(lines_[0].startsWith(QLatin1String("ID-NEW , 3 , A-  ,")))
+        << lines_[0].toStdString();
+    v_.lcd.text[2] = QStringLiteral("          P25   ");
+    receive("054321", 3, "12");
+    tick();
+    EXPECT_TRUE(lines_[1].startsWith(QLatin1String("P25 , 3 ,"))) << lines_[1].toStdString();
+}
+
+// ---- tones
+
+TEST_F(HitLog, SubtoneLineOncePerStop) {
+    stop_on(" 155.0125", "0301");
+    v_.lcd.tone_state = 1;
+    v_.lcd.tone_text = QStringLiteral("100.0");
+    log_.last_logged_freq = v_.lcd.display_freq;  // the frequency was logged already
+    tick();
+    tick();
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_EQ(
+        lines_[0],
+        QStringLiteral("SUB , 4 , 0301 ,  155.0125 ,   , 100.0 ,   , 10:15:30, FM ,") + date());
+    v_.lcd.tone_state = 2;
+    v_.lcd.tone_text = QStringLiteral("023");
+    tick();
+    ASSERT_EQ(lines_.size(), 2);
+    EXPECT_TRUE(lines_[1].startsWith(QLatin1String("DCS , 4 , 0301 ,  155.0125 ,   ,   , 023 , ")));
+}
+
+TEST_F(HitLog, SubtoneSearchFillsTheCtcssField) {
+    v_.mode_class = 1;
+    stop_on(" 155.0125");
+    v_.lcd.tone_state = 3;
+    v_.lcd.tone_text = QStringLiteral(" 67.0");
+    tick();
+    ASSERT_EQ(lines_.size(), 1);
+    EXPECT_TRUE(lines_[0].contains(QLatin1String(" ,  , 67.0 ,  , "))) << lines_[0].toStdString();
+}
+
+// ---- automatic resume
+
+TEST_F(HitLog, AutoResumeAfterTheChosenSeconds) {
+    o_.auto_resume = true;
+    log_.auto_resume_seconds = 5;
+    v_.mode_number = QStringLiteral("00");
+    v_.busy_lamp = true;
+    int sends = 0;
+    double resumed_at = 0;
+    out_.send = [&](const QString& c) {
+        EXPECT_EQ(c, QStringLiteral("KEY00"));
+        ++sends;
+    };
+    for (double t = 100.0; t < 107.05; t += 0.1) {
+        log_.auto_resume_tick(v_, o_, t, out_);
+        if (sends == 1 && resumed_at == 0) resumed_at = t;
+    }
+    EXPECT_EQ(sends, 1);
+    EXPECT_NEAR(resumed_at, 105.1, 1e-6);
+
+    // Never in manual mode, nor in a trunk mode.
+    sends = 0;
+    for (const char* mode : {"01", "12", "Menu"}) {
+        v_.mode_number = QLatin1String(mode);
+        log_.squelch_open_start.reset();
+        for (double t = 200.0; t < 210; t += 0.1) log_.auto_resume_tick(v_, o_, t, out_);
+    }
+    EXPECT_EQ(sends, 0);
+}
+
+TEST(LogStamp, TimeAndShortDateWithoutCommas) {
+    const LogStamp s = log_stamp(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 9)));
+    EXPECT_EQ(s.time, QStringLiteral("07:05:09"));
+    EXPECT_FALSE(s.date.isEmpty());
+    EXPECT_FALSE(s.date.contains(u','));
+}
+
+TEST(LogBanks, BankOfAChannel) {
+    EXPECT_EQ(bank_of_channel(QStringLiteral("215")), 3);
+    EXPECT_EQ(bank_of_channel(QStringLiteral("1000")), 10);
+    EXPECT_EQ(bank_of_channel(QString()), 1);
+    EXPECT_EQ(bank_of_channel(QStringLiteral("100")), 1);
+    EXPECT_EQ(bank_of_channel(QStringLiteral("101")), 2);
+}
+
+}  // namespace
+}  // namespace kyv::panel

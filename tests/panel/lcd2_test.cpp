@@ -1,0 +1,183 @@
+// The panel window: it draws the engine's values and hands clicks on.
+#include "panel/lcd2.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "memory/tables.h"
+#include "panel/panel_support.h"
+#include "panel/panelwidgets.h"
+#include "panel/states2.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "support/fake_serial_port.h"
+#include "support/fixture.h"
+
+namespace kyv::panel {
+namespace {
+
+using test::FakePortFactory;
+using test::FakeSerialPort;
+
+void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void press(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonPress, b);
+}
+void release(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonRelease, b);
+}
+void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    press(w, b);
+    release(w, b);
+}
+void double_click(QWidget* w) {
+    click(w);
+    mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    release(w);
+}
+void key(QWidget* w, int code, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+void type(QWidget* w, const QString& text) {
+    for (QChar c : text) key(w, c.toUpper().unicode(), QString(c));
+}
+
+class Lcd2Test : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        cfg().port = 1;
+        cfg().baud = 19200;
+        cfg().delay1 = 50;
+    }
+    void TearDown() override {
+        delete window_;
+        AppTest::TearDown();
+    }
+    Lcd2& open(const char* model) {
+        factory_.setup = [model](FakeSerialPort& p) {
+            p.on_write = [&p, model](const QByteArray& b) {
+                if (b == "SI\r\n") p.arrive("SI " + QByteArray(model) + "\r");
+            };
+        };
+        window_ = new Lcd2();
+        port_ = factory_.ports.back();
+        EXPECT_TRUE(window_->load());
+        port_->written.clear();
+        return *window_;
+    }
+    QByteArray take_written() {
+        const QByteArray w = port_->written;
+        port_->written.clear();
+        return w;
+    }
+
+    FakePortFactory factory_;
+    Lcd2* window_ = nullptr;
+    FakeSerialPort* port_ = nullptr;
+};
+
+TEST_F(Lcd2Test, KeysShownPerModel) {
+    Lcd2& w = open("UBC3300");
+    EXPECT_EQ(w.Picture4[upper::kService]->caption(), QStringLiteral("AIR/STEP"));
+    EXPECT_FALSE(w.Picture9[lower::kLight]->isHidden());
+    EXPECT_FALSE(w.Picture9[lower::kUp]->isHidden());
+    EXPECT_FALSE(w.Picture10->isHidden());
+    EXPECT_TRUE(w.Frame10->isHidden());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("KYV250 - Virtual Control"));
+}
+
+TEST_F(Lcd2Test, ClicksReachTheScanner) {
+    Lcd2& w = open("BC796D");
+    click(w.Picture7[7]);
+    EXPECT_EQ(take_written(), "KEY02 7\r\n");
+    press(w.Picture9[lower::kPri], Qt::RightButton);
+    release(w.Picture9[lower::kPri], Qt::RightButton);
+    EXPECT_EQ(take_written(), "KEY05H\r\n");
+    press(w.Picture9[lower::kChFreq]);
+    EXPECT_TRUE(w.Picture9[lower::kChFreq]->pressed());  // caption white while held
+    release(w.Picture9[lower::kChFreq]);
+    EXPECT_FALSE(w.Picture9[lower::kChFreq]->pressed());
+    EXPECT_EQ(take_written(), "KEY14\r\n");
+    click(w.Picture4[upper::kAtt]);
+    EXPECT_EQ(take_written(), "ATN\r\n");
+}
+
+TEST_F(Lcd2Test, VfoBoxTunesOnEnterAndFiltersKeys) {
+    Lcd2& w = open("BC250D");
+    w.Text19->clear();
+    type(w.Text19, QStringLiteral("14a5/.5"));
+    EXPECT_EQ(w.Text19->text(), QStringLiteral("145.5"));
+    key(w.Text19, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(w.Text19->text(), QStringLiteral("0145.5000"));
+    EXPECT_EQ(take_written(), "MA999\r\nRF01455000\r\n");
+}
+
+TEST_F(Lcd2Test, ToggleLabelsSendTheActiveLetters) {
+    Lcd2& w = open("BC250D");
+    EXPECT_FALSE(w.active_frames[0]->isEnabled());  // until the scanner answers
+    PanelEngine& e = w.engine();
+    e.poll_state = 8;  // "IS" answered: "SB" comes next
+    e.reply_pending = 0;
+    e.Timer1->fire();
+    EXPECT_EQ(take_written(), "SB\r");
+    port_->arrive("SB AC\r");
+    e.Timer10->fire();
+    EXPECT_TRUE(w.active_frames[0]->isEnabled());
+    EXPECT_EQ(w.linkb1[101]->colour(), kInactiveColour);
+    double_click(w.linkb1[102]);
+    EXPECT_EQ(take_written(), "SB A\r\n");
+    EXPECT_EQ(w.linkb1[102]->colour(), kInactiveColour);
+    double_click(w.linkb1[5]);
+    EXPECT_EQ(take_written(), "");
+}
+
+TEST_F(Lcd2Test, ColoursAndFontsFromTheFontPage) {
+    Lcd2& w = open("BC250D");
+    ui_.expect_modal(QStringLiteral("cmdialog1"), [](QDialog& d) {
+        static_cast<QColorDialog&>(d).setCurrentColor(QColor(255, 0, 0));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    w.Check6->click();
+    EXPECT_EQ(w.engine().settings().color_custom, 1);
+    w.Command6to10[0]->click();
+    EXPECT_EQ(w.engine().appearance().text, 0x000000FFu);
+    EXPECT_NE(w.engine().cells().text_colour(), qRgb(255, 0, 0));  // not before Apply
+    w.Command6to10[3]->click();
+    EXPECT_EQ(w.engine().cells().text_colour(), qRgb(255, 0, 0));
+    w.Combo2->set_list_index(0);  // size 8
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 8);
+    w.Check6->click();  // custom off: the designed size again
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
+    EXPECT_EQ(w.engine().settings().color_custom, 0);
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Lcd2Test, ClosingWritesTheSettingsAndEndsTheWindow) {
+    open("BC250D");
+    QPointer<Lcd2> w = window_;
+    window_->close();
+    EXPECT_EQ(state().panel_open, 0);
+    EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")).count('\n'), 48);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    window_ = nullptr;
+}
+
+}  // namespace
+}  // namespace kyv::panel

@@ -1,0 +1,485 @@
+// The control panel through the real port layer against the simulated
+// scanner on a pseudo terminal, on the test clock.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPointer>
+#include <QStringList>
+
+#include "link/protocol.h"
+#include "memory/tables.h"
+#include "panel/engine.h"
+#include "panel/keypad.h"
+#include "panel/lcd2.h"
+#include "panel/panel_support.h"
+#include "panel/panelwidgets.h"
+#include "platform/controls.h"
+#include "platform/serialport.h"
+#include "platform/twips.h"
+#include "sim/keypad.h"
+#include "sim/panel.h"
+#include "support/sim_fixture.h"
+
+namespace kyv::panel {
+namespace {
+
+const QList<QByteArray> kPolls = {"LCD", "ST", "SQ", "SG", "MD", "RM",
+                                  "AT",  "IS", "SB", "CB", "TB"};
+
+class PanelOnScanner : public test::SimTest {
+  protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        cfg().port = 1;
+        cfg().baud = 19200;
+        cfg().delay1 = 100;
+        cfg().delay2 = 200;
+        cfg().delay3 = 400;
+    }
+    void TearDown() override {
+        engine_.reset();
+        SimTest::TearDown();
+    }
+    sim::PtyServer& scanner(sim::Model model, int baud = 19200) {
+        sim_ = &add_scanner(model, 1, baud);
+        cfg().baud = baud;
+        return *sim_;
+    }
+    // The panel's opening; polling starts when `poll` is set.
+    void open(bool poll = true) {
+        engine_ = std::make_unique<PanelEngine>();
+        engine_->wall_clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)); };
+        engine_->begin_load(28800, 16200);
+        ASSERT_TRUE(engine_->open_and_identify());
+        if (poll) engine_->start_polling();
+    }
+    void run(double seconds) { sim_clock_.wait_with_events(seconds); }
+    void scene(const std::function<void(sim::Scanner&, sim::PanelScene&)>& f) {
+        sim_->with_scanner([&](sim::Scanner& s) {
+            f(s, sim::panel_scene(s));
+            sim::draw_panel_display(s);
+        });
+    }
+    // The commands received since the log was cleared, polls left out.
+    QList<QByteArray> keys() const {
+        QList<QByteArray> out;
+        for (const QByteArray& c : sim_->commands())
+            if (!kPolls.contains(c)) out << c;
+        return out;
+    }
+
+    sim::PtyServer* sim_ = nullptr;
+    std::unique_ptr<PanelEngine> engine_;
+};
+
+TEST_F(PanelOnScanner, OpeningBurstAndVersionIni) {
+    scanner(sim::Model::BC296D);
+    open(false);
+    EXPECT_EQ(sim_->raw(), "IDF\r\nCDF\r\nQUF\r\nVR\r\nSI\r\n");
+    EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "VR 1.03\rSI BC296D\r\r\n");
+    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 0}));
+    EXPECT_EQ(engine_->port().settings(), QStringLiteral("19200,n,8,1"));
+    EXPECT_TRUE(engine_->values().keypad.knob_visible);
+}
+
+TEST_F(PanelOnScanner, LongAndShortPollCycles) {
+    scanner(sim::Model::BC250D);
+    scene([](sim::Scanner& s, sim::PanelScene& p) {
+        s.mode = "HOLD";
+        p.channel = 301;
+    });
+    open();
+    sim_->clear_log();
+    run(2.0);
+    const QList<QByteArray> long_cycle = {"LCD", "ST", "SQ", "SG", "SQ", "MD", "RM",
+                                          "SQ",  "AT", "IS", "SB", "CB", "TB", "LCD"};
+    EXPECT_EQ(sim_->commands().mid(0, 14), long_cycle);
+    EXPECT_TRUE(sim_->raw().startsWith("LCD\rST\rSQ\rSG\r"));  // CR alone
+    EXPECT_EQ(engine_->values().mode_number, QStringLiteral("01"));
+    EXPECT_EQ(engine_->values().status_line, QStringLiteral("Manual Mode - Bank: 4"));
+
+    // The scanner scans again: the display is asked for every third command.
+    scene([](sim::Scanner& s, sim::PanelScene& p) {
+        s.mode = "SCAN";
+        p.channel = 0;
+    });
+    run(1.5);
+    sim_->clear_log();
+    run(1.5);
+    QList<QByteArray> got = sim_->commands();
+    while (!got.isEmpty() && got.first() != "LCD") got.removeFirst();
+    EXPECT_EQ(got.mid(0, 7), (QList<QByteArray>{"LCD", "MD", "TB", "LCD", "MD", "TB", "LCD"}));
+    EXPECT_EQ(engine_->scanning, 1);
+    EXPECT_EQ(engine_->values().lcd.text[2], QStringLiteral("SCANNING"));
+}
+
+TEST_F(PanelOnScanner, WatchdogRetriesGivesUpOnceAndHoldRestarts) {
+    scanner(sim::Model::BC250D);
+    open();
+    run(0.5);
+    ui_.expect_message(
+        QStringLiteral("No communication, check baudrate, comsettings. Press HOLD to try again."));
+    QStringList retries;
+    QObject::connect(engine_.get(), &PanelEngine::changed, [&](int parts) {
+        const QString& s = engine_->values().status_line;
+        if ((parts & part::kStatus) && s.startsWith(QLatin1String("Retry:")) &&
+            (retries.isEmpty() || retries.last() != s))
+            retries << s;
+    });
+    // From a known point: the cycle starts again at the display.
+    engine_->pause_polling();
+    run(0.5);
+    sim_->silent_on("");
+    sim_->clear_log();
+    engine_->resume_polling();
+    run(40.0);
+    QStringList expected;
+    for (int i = 0; i <= 20; ++i) expected << QStringLiteral("Retry:%1").arg(i);
+    EXPECT_EQ(retries, expected);
+    EXPECT_EQ(engine_->values().status_line,
+              QStringLiteral("No communication, Press HOLD to try again."));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+    // 21 display polls, each of the first 20 followed by a bare CR.
+    EXPECT_EQ(sim_->raw().count("LCD\r"), 21);
+    EXPECT_EQ(sim_->raw().count("LCD\r\r"), 20);
+    EXPECT_TRUE(engine_->port().is_open());  // closed and opened again each retry
+    EXPECT_EQ(engine_->retry_count, 21);
+
+    // Nothing goes out while it has given up.
+    sim_->clear_log();
+    run(5.0);
+    EXPECT_TRUE(sim_->raw().isEmpty());
+
+    sim_->clear_faults();
+    engine_->function_key(upper::kHold);
+    run(2.0);
+    const QList<QByteArray> after = sim_->commands();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first(), "KEY07");
+    EXPECT_GT(after.size(), 10);
+    EXPECT_EQ(engine_->retry_count, 0);
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+}
+
+TEST_F(PanelOnScanner, KeyCommandsPerModel) {
+    enum Kind { Upper, Digit, Lower, LowerRight, LockoutRight, KnobLeft, KnobRight, KnobDouble };
+    struct Case {
+        sim::Model model;
+        const char* mode;  // the mode number the panel holds
+        const char* modulation;
+        Kind kind;
+        int index;
+        QList<QByteArray> commands;
+    } cases[] = {
+        {sim::Model::BC250D, "00", "FM", Digit, 7, {"KEY02 7"}},
+        {sim::Model::BC250D, "00", "FM", Digit, digit::kPoint, {"KEY03"}},
+        {sim::Model::BC250D, "00", "FM", Upper, upper::kScan, {"KEY01"}},
+        {sim::Model::BC250D, "00", "FM", Upper, upper::kMute, {"KEY12H"}},
+        {sim::Model::BC250D, "Menu", "FM", Upper, upper::kManual, {"KEY07"}},
+        {sim::Model::BC785D, "Menu", "FM", Upper, upper::kManual, {"KEY01", "KEY07"}},
+        {sim::Model::BC796D, "13", "FM", Upper, upper::kManual, {"KEY13", "KEY01", "KEY07"}},
+        {sim::Model::BC296D, "13", "FM", Upper, upper::kManual, {"KEY13", "KEY07"}},
+        {sim::Model::BC296D, "04", "FM", Upper, upper::kManual, {"KEY01", "KEY07"}},
+        {sim::Model::BC250D, "01", "FM", Lower, lower::kClr, {"KEY03", "KEY03"}},
+        {sim::Model::BC250D, "00", "FM", Lower, lower::kClr, {}},
+        {sim::Model::BC296D, "00", "NFM", Lower, lower::kMode, {"RM AM"}},
+        {sim::Model::BC296D, "00", "-", Lower, lower::kMode, {}},
+        {sim::Model::BC250D, "00", "FM", Lower, lower::kDown, {}},
+        {sim::Model::BC785D, "00", "FM", Lower, lower::kDown, {"KEY08"}},
+        {sim::Model::UBC3300, "00", "FM", Lower, lower::kUp, {"KEY15"}},
+        {sim::Model::BC296D, "00", "FM", Lower, lower::kChFreq, {"KEY14H"}},
+        {sim::Model::UBC3300, "00", "FM", Lower, lower::kChFreq, {"KEY07H"}},
+        {sim::Model::BC250D, "00", "FM", Lower, lower::kChFreq, {}},
+        {sim::Model::BC250D, "00", "FM", LowerRight, lower::kPri, {"KEY05H"}},
+        {sim::Model::BC250D, "00", "FM", LockoutRight, 0, {"KEY06H"}},
+        {sim::Model::BC296D, "00", "FM", KnobRight, 0, {"KEY15", "KEY15", "KEY15"}},
+        {sim::Model::BC296D, "00", "FM", KnobLeft, 0, {"KEY16", "KEY16", "KEY16"}},
+        {sim::Model::BC796D, "00", "FM", KnobDouble, 0, {"KEY14"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << sim::model_name(c.model).toStdString() << " " << c.mode
+                                        << " " << c.kind << " " << c.index);
+        sims_.clear();
+        sim_clock_.remove_servers();
+        scanner(c.model, 19200);
+        open(false);
+        engine_->values().mode_number = QLatin1String(c.mode);
+        engine_->values().modulation = QLatin1String(c.modulation);
+        sim_->clear_log();
+        switch (c.kind) {
+            case Upper:
+                engine_->function_key(c.index);
+                break;
+            case Digit:
+                engine_->digit_key(c.index);
+                break;
+            case Lower:
+                engine_->lower_key(c.index);
+                break;
+            case LowerRight:
+                engine_->lower_key(c.index, true);
+                break;
+            case LockoutRight:
+                engine_->lockout_hold();
+                break;
+            case KnobLeft:
+            case KnobRight:
+                engine_->knob_press(c.kind == KnobRight);
+                run(0.35);
+                engine_->knob_release();
+                break;
+            case KnobDouble:
+                engine_->knob_double_click();
+                break;
+        }
+        run(0.5);
+        EXPECT_EQ(keys(), c.commands);
+        if (!c.commands.isEmpty()) EXPECT_TRUE(sim_->raw().contains(c.commands.first() + "\r\n"));
+        engine_.reset();
+    }
+}
+
+TEST_F(PanelOnScanner, ManualSequenceWaitsATenthBetweenItsKeys) {
+    scanner(sim::Model::BC796D);
+    open(false);
+    engine_->values().mode_number = QStringLiteral("13");
+    sim_->clear_log();
+    engine_->function_key(upper::kManual);
+    const std::vector<sim::Received> r = sim_->received();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[1].time - r[0].time, 0.0, 0.01);  // "KEY13", "KEY01" at once
+    EXPECT_NEAR(r[2].time - r[1].time, 0.2, 0.01);  // two waits
+}
+
+TEST_F(PanelOnScanner, VfoTune) {
+    scanner(sim::Model::BC250D);
+    open();
+    sim_->clear_log();
+    QString box = QStringLiteral("145.5");
+    engine_->vfo_tune(box);
+    EXPECT_EQ(box, QStringLiteral("0145.5000"));
+    run(2.0);
+    const QList<QByteArray> sent = keys();
+    EXPECT_EQ(sent, (QList<QByteArray>{"MA999", "RF01455000"}));
+    EXPECT_TRUE(sim_->raw().contains("MA999\r\nRF01455000\r\n"));
+    EXPECT_EQ(engine_->values().lcd.display_freq, QStringLiteral(" 145.5000"));
+    EXPECT_EQ(engine_->values().mode_number, QStringLiteral("01"));
+}
+
+TEST_F(PanelOnScanner, SearchRangeStartAt9600BaudPausesWithoutPolls) {
+    scanner(sim::Model::BC250D, 9600);
+    test::set_preset(1, "0118.0000", "0136.0000");
+    open();
+    run(1.0);
+    sim_->clear_log();
+    engine_->start_search_range(1);
+    run(1.0);
+
+    QList<QByteArray> script;
+    std::vector<double> times;
+    for (const sim::Received& r : sim_->received()) {
+        script << r.command;
+        // When it was written: its CR came its length (and CR LF) later.
+        times.push_back(r.time - (r.command.size() + 1) * sim::PtyServer::byte_time(9600));
+    }
+    // Perhaps the last poll before the pause; then the script, then polls.
+    while (!script.isEmpty() && kPolls.contains(script.first())) {
+        script.removeFirst();
+        times.erase(times.begin());
+    }
+    const QList<QByteArray> after = script.mid(9);
+    script = script.mid(0, 9);
+    times.resize(std::min<std::size_t>(times.size(), 9));
+    const QList<QByteArray> expected = {"KEY07",      "LL01180000 J", "LU01360000 J",
+                                        "TA S J AIR", "KEY01",        "KEY09",
+                                        "CB J",       "RM AM",        "ST 25K"};
+    EXPECT_EQ(script, expected);
+    ASSERT_EQ(times.size(), expected.size());
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        EXPECT_NEAR(gap, 0.2, 0.002) << i;
+    }
+    // Polling goes on afterwards, from the display.
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first(), "LCD");
+    sim_->with_scanner([](sim::Scanner& s) {
+        const sim::SearchBank& j = s.feature_state<sim::SearchBanks>().banks[9];
+        EXPECT_EQ(j.lower, "01180000");
+        EXPECT_EQ(j.upper, "01360000");
+        EXPECT_EQ(j.tag, "AIR");
+        EXPECT_EQ(s.search_banks, "J");
+    });
+}
+
+TEST_F(PanelOnScanner, HitGoesToTheRunningLogOnce) {
+    scanner(sim::Model::BC250D);
+    sim_->with_scanner([](sim::Scanner& s) {
+        s.channel(301).freq = "01550125";
+        s.channel(301).tag = "POLICE";
+        s.channel(301).mode = 0;
+    });
+    engine_ = nullptr;
+    open();
+    engine_->settings().log_filename = temp_path(QStringLiteral("hits.csv"));
+    engine_->set_running_log(true);
+    run(2.0);
+    scene([](sim::Scanner&, sim::PanelScene& p) {
+        p.channel = 301;
+        p.squelch = true;
+        p.signal = 180;
+    });
+    run(5.0);
+    QFile f(temp_path(QStringLiteral("hits.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    const QString date = log_stamp(engine_->wall_clock()).date;
+    EXPECT_EQ(log,
+              "KYV250,Quorvin, Veldoria\r\nSCAN , 4 ,  301 ,  155.0125 ,  ,  ,  , 10:15:30 , FM ," +
+                  date.toLatin1() + "\r\n");
+    EXPECT_TRUE(engine_->values().busy_lamp);
+    EXPECT_EQ(signal_bars(engine_->values().sg_level), 6);
+}
+
+TEST_F(PanelOnScanner, ClosingDuringASearchStartEndsItThere) {
+    scanner(sim::Model::BC250D, 9600);
+    test::set_preset(2, "0118.0000", "0136.0000");
+    open();
+    run(0.5);
+    bool idle = false;
+    QObject::connect(engine_.get(), &PanelEngine::idle_after_close, [&] { idle = true; });
+    sim_clock_.on_events = [&] {
+        if (!engine_->closing() && keys().contains("LL01180000 J")) {
+            engine_->query_unload({}, 28800, 16200);
+            engine_->unload();
+        }
+    };
+    sim_->clear_log();
+    engine_->start_search_range(2);
+    sim_clock_.on_events = nullptr;
+    EXPECT_TRUE(idle);
+    run(3.0);
+    EXPECT_EQ(keys(), (QList<QByteArray>{"KEY07", "LL01180000 J"}));
+    EXPECT_FALSE(engine_->port().is_open());
+    EXPECT_FALSE(engine_->Timer1->enabled());
+}
+
+// ---- the window over the simulator
+
+class PanelWindowOnScanner : public PanelOnScanner {
+  protected:
+    void TearDown() override {
+        delete window_.data();
+        PanelOnScanner::TearDown();
+    }
+    Lcd2& open_window() {
+        window_ = new Lcd2();
+        EXPECT_TRUE(window_->load());
+        return *window_;
+    }
+    // Lets the closed window go as the event loop would.
+    void let_go() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QPointer<Lcd2> window_;
+};
+
+TEST_F(PanelWindowOnScanner, VfoIniWrittenOnCloseAndReadBack) {
+    scanner(sim::Model::BC785D);
+    Lcd2& w = open_window();
+    run(1.0);
+    EXPECT_FALSE(w.Frame10->isHidden());  // the BC785D records by channel
+    w.Check4->click();
+    w.Check7to10[1]->click();
+    w.Check11->setChecked(true);
+    w.engine().set_option(8, true);
+    w.engine().settings().log_filename = QStringLiteral("/tmp/hits.csv");
+    w.close();
+    let_go();
+    EXPECT_TRUE(window_.isNull());
+    const QList<QByteArray> lines = read_program_file(QStringLiteral("vfo.ini")).split('\n');
+    ASSERT_EQ(lines.size(), 49);
+    EXPECT_EQ(lines[30], "filename = /tmp/hits.csv\r");
+    EXPECT_EQ(lines[35], "option1 = 1\r");
+    EXPECT_EQ(lines[39], "option5 = 1\r");
+    EXPECT_EQ(lines[42], "option8 = 1\r");
+
+    Lcd2& again = open_window();
+    EXPECT_TRUE(again.Check4->isChecked());
+    EXPECT_TRUE(again.Check7to10[1]->isChecked());
+    EXPECT_FALSE(again.Check7to10[0]->isChecked());
+    EXPECT_TRUE(again.Check11->isChecked());
+    EXPECT_EQ(again.Label18->caption(), QStringLiteral("/tmp/hits.csv"));
+    EXPECT_TRUE(again.engine().option(1));
+}
+
+TEST_F(PanelWindowOnScanner, PlaceAndHeightKeptWithVpos) {
+    scanner(sim::Model::BC250D);
+    cfg().vpos = 1;
+    write_program_file(QStringLiteral("vfo.ini"),
+                       "[pos]\r\nleft=1500\r\ntop=900\r\nheight=6000\r\n");
+    Lcd2& w = open_window();
+    EXPECT_EQ(w.pos(), QPoint(twips_to_px(1500), twips_to_px(900)));
+    const int height = w.height();
+    w.close();
+    let_go();
+    Lcd2& again = open_window();
+    EXPECT_EQ(again.height(), height);  // the same height again, not less
+    again.close();
+    let_go();
+    write_program_file(QStringLiteral("vfo.ini"), "[pos]\r\nheight=9000\r\n");
+    Lcd2& tall = open_window();
+    EXPECT_EQ(tall.height(), tall.maximumHeight());  // at most 8700 twips with its frame
+}
+
+TEST_F(PanelWindowOnScanner, ClosingWhileTheWatchdogWaitsFreesNothingUnderIt) {
+    scanner(sim::Model::BC250D);
+    Lcd2& w = open_window();
+    run(1.0);
+    sim_->silent_on("");
+    int closes = 0;
+    sim_clock_.on_events = [&] {
+        // Inside the watchdog's wait between closing and opening the port.
+        if (window_ && state().wait_busy == 1 && window_->engine().retry_count == 1 && !closes++)
+            window_->close();
+    };
+    run(3.0);
+    sim_clock_.on_events = nullptr;
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(state().panel_open, 0);
+    let_go();
+    EXPECT_TRUE(window_.isNull());
+    // Nothing of the closed panel opened the port again or wrote.
+    sim_->clear_log();
+    run(3.0);
+    EXPECT_TRUE(sim_->raw().isEmpty());
+    (void)w;
+}
+
+TEST_F(PanelWindowOnScanner, MinimisedPanelShowsTheMiniWindow) {
+    scanner(sim::Model::BC250D);
+    cfg().vcstat = 1;
+    Lcd2& w = open_window();
+    w.show();
+    run(1.0);
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.states2(), nullptr);
+    EXPECT_TRUE(w.states2()->isVisible());
+    EXPECT_EQ(w.states2()->row(2), QStringLiteral("SCANNING"));
+    w.states2()->move(100, 50);
+    w.restore_panel();
+    let_go();
+    EXPECT_EQ(w.states2(), nullptr);
+    // Its unload kept its place for vfo.ini.
+    EXPECT_EQ(w.engine().settings().statuswindow_left, qRound(px_to_twips(100)));
+    EXPECT_EQ(w.engine().settings().statuswindow_top, qRound(px_to_twips(50)));
+    cfg().vcstat = 0;
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.states2() == nullptr || !w.states2()->isVisible());
+}
+
+}  // namespace
+}  // namespace kyv::panel
