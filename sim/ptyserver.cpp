@@ -337,6 +337,12 @@ void PtyServer::on_write(const QByteArray& bytes, int baud) {
     // Taken in at once, so that the time the command completes is known
     // from now on.
     read_master();
+    // The serving thread may sleep with a timeout from before these bytes
+    // came; it must look at them now, not when that timeout ends.
+    if (real_time_ && wake_[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &c, 1);
+    }
 }
 
 bool PtyServer::read_master() {
@@ -518,6 +524,9 @@ void PtyServer::start() {
         real_time_ = true;
     }
     if (::pipe(wake_) != 0) return;
+    // A full pipe must never hold up a writer: one byte waiting wakes the
+    // thread as well as many.
+    for (int fd : wake_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     stop_ = false;
     thread_ = std::thread([this] { run(); });
 }
@@ -528,10 +537,10 @@ void PtyServer::stop() {
     const char c = 0;
     [[maybe_unused]] const ssize_t n = ::write(wake_[1], &c, 1);
     thread_.join();
+    std::lock_guard lock(mu_);
     ::close(wake_[0]);
     ::close(wake_[1]);
     wake_[0] = wake_[1] = -1;
-    std::lock_guard lock(mu_);
     real_time_ = false;
 }
 
@@ -551,6 +560,10 @@ void PtyServer::run() {
         struct pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd, POLLIN, 0}};
         ::poll(fds, fd >= 0 ? 2 : 1, timeout_ms);
         if (stop_) break;
+        if (fds[0].revents & POLLIN) {
+            char drain[64];
+            [[maybe_unused]] const ssize_t n = ::read(wake_[0], drain, sizeof drain);
+        }
         std::lock_guard lock(mu_);
         come_back_if_due();
         read_master();

@@ -17,6 +17,7 @@
 #include "editor/fillshift.h"
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
+#include "link/transfermenu.h"
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
@@ -58,6 +59,20 @@ CommandServices built_services() {
 }
 
 // ---- handlers of this layer
+
+// Read Data From Scanner; the grid is redrawn afterwards, and the edit bar
+// shows the first channel's frequency.
+bool read_data_command(MemTab& w) {
+    if (!read_from_scanner(&w)) return false;
+    w.set_scanner_menu_caption(true);
+    w.Text1->setText(state().memdata[state().current_bank][1][fld::kFreq]);
+    return true;
+}
+
+void send_data_command(MemTab& w) {
+    send_to_scanner(&w, command_services().bandplan_check_all);
+    w.set_scanner_menu_caption(true);
+}
 
 void new_command(MemTab& w) {
     if (state().current_bank == 12) return;
@@ -214,8 +229,8 @@ const std::vector<Command>& command_table() {
         {"rem_space", kNone, not_built},    // rem_space
 
         // Scanner
-        {"menread", kPanelGuard, not_built},  // Read Data From Scanner, kyvomm8
-        {"memsend", kPanelGuard, not_built},  // Send Data To Scanner, kyvomm8
+        {"menread", kPanelGuard | kRedraw, read_data_command},
+        {"memsend", kPanelGuard | kShowBank, send_data_command},
         {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},

@@ -8,18 +8,11 @@
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
+#include "silent_ui.h"
 
 namespace {
 
-// Counts messages instead of showing them; a benchmark must never see one.
-class SilentUi : public kyv::QtUi {
-  public:
-    kyv::Answer message(const kyv::Message&) override {
-        ++messages;
-        return kyv::Answer::Ok;
-    }
-    int messages = 0;
-};
+using kyv::bench::SilentUi;
 
 // The file logic alone: no main window redraws the grid or fills the tag
 // pick-list controls while these run.
@@ -65,4 +58,3 @@ void BM_ReadMemfile(benchmark::State& st) {
 BENCHMARK(BM_ReadMemfile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

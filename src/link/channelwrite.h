@@ -1,0 +1,88 @@
+// The commands of the channel transfer, as pure functions without a port:
+// the "PM" channel write with its frequency field, the ten write steps of a
+// used channel, the trunk type change "TR", Delete Bank's command, the
+// active-bank lists, the lines of the upload log and the range boxes of the
+// transfer window.
+//
+// Codes of the memory table (step, delay, mode, PL/DPL) are mapped by their
+// numeric value; a value outside its table gives no command, and the caller
+// reports it in the upload log and goes on without waiting for a reply.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "link/transferreplies.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+// The eight frequency digits of "PM": the frequency's value in MHz rounded
+// to 100 Hz ("146.52", " 146.520", "0146.5200" all give "01465200"). No value
+// when the text holds no number, or a number that does not fit eight digits
+// (negative, 10000 MHz and above).
+std::optional<QString> frequency_field(const QString& freq);
+inline constexpr const char* kEmptyFrequency = "00000000";
+
+// "PM" + channel text + "T" (trunk) or " " + the frequency field.
+QString pm_command(int channel, bool trunk, const QString& field);
+
+// The write-step commands by code value; no value outside the table.
+// Step: "ST 5K" .. "ST 20K" for codes 0..9.
+std::optional<QString> step_command(const QString& code);
+// Delay: "DLF", "DLN +1" .. "DLN -10" for codes 0..7.
+std::optional<QString> delay_command(const QString& code);
+// Mode: "RM FM", "RM WFM", "RM AM", "RM NFM" for codes 0..3.
+std::optional<QString> mode_command(const QString& code);
+// PL/DPL: "CS" and three digits for codes 0..142, "CS" + (code - 149) + "L"
+// for codes 150..291. A text with "L" as the download stores it ("001L")
+// stands for its number plus 149.
+std::optional<QString> tone_command(const QString& code);
+
+// The number of write steps of a used channel.
+inline constexpr int kWriteSteps = 10;
+
+// Write step `step` (0..9) of channel `channel` with the memory fields
+// `fields`: 0 step, 1 the "PM" again, 2 lockout, 3 attenuator, 4 record (field
+// 4 when `bc785d` is 1, else field 6), 5 delay, 6 beep alert, 7 tag, 8 mode,
+// 9 PL/DPL. No value when the field's code lies outside its table (steps 0,
+// 5, 8, 9 only).
+std::optional<QString> write_step_command(int step, int channel, const ChannelFields& fields,
+                                          int bc785d);
+
+// The log line of a write step whose code lies outside its table.
+QString skipped_step_log_line(int step, const QString& value, int bank, int slot);
+
+// "Error: NOT_8 " + where + " txd:00000000 bk:" bank " ka:" slot: the log line
+// of a frequency that gives no eight digits (`where` "senddata" or "timer 4").
+QString not8_log_line(const QString& where, int bank, int slot);
+
+// The upload log's line of a channel: "PM" + channel text + " " (channel 1000
+// "PM000t" without the blank) + the command + " ts:" slot - 1 + " chanid:"
+// channel + " bank:" bank + " ch:" slot + " tyes:" + " ttype:" + " ttyper:".
+QString upload_log_line(int channel, const QString& command, int bank_has_trunk,
+                        const QString& trunk_type, const QString& scanner_trunk_type);
+
+// "TR " + bank letter + the scanner's code of the bank's trunk type (with a
+// default base configuration for the UHF and VHF systems); no value for code
+// 0 or a text that names no type.
+std::optional<QString> trunk_change_command(int bank, const QString& trunk_type);
+
+// Delete Bank's command for one channel: "PM" + channel text + " 00000000".
+QString delete_command(int channel);
+
+// The letters "A".."J" of the banks whose flag is 1, in order.
+QString active_bank_letters(const std::array<i16, 10>& flags);
+
+// The two range boxes of the transfer window corrected in place (each
+// between 1 and 1000, values read leniently) and the range they give:
+// `start` = Start - 1 and `end` = End, rounded half to even. The caller
+// exchanges the two when `start` is above `end`.
+struct BoxRange {
+    int start = 0;
+    int end = 0;
+};
+BoxRange correct_range_boxes(QString& start_text, QString& end_text);
+
+}  // namespace kyv

@@ -1,0 +1,227 @@
+#include "link/kyvomm8.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "platform/controls.h"
+#include "platform/twips.h"
+
+namespace kyv {
+
+namespace {
+
+QString kind_caption(int k) {
+    static const char* const captions[] = {"Frequencies", "Trunk Id's", "Search Events",
+                                           "Trunk Bank Settings"};
+    return QString::fromLatin1(captions[k]);
+}
+
+}  // namespace
+
+Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
+    : FormDialog(parent), engine_(std::make_unique<TransferEngine>(mode)) {
+    setObjectName(QStringLiteral("kyvomm8"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    build();
+    engine_->on_changed = [this] { sync(); };
+    engine_->on_unload = [this] { unload(QDialog::Accepted); };
+    on_activate = [this] { engine_->activate(); };
+    on_query_unload = [this] {
+        if (!engine_->unloaded()) engine_->query_unload();
+        return true;
+    };
+    on_unload = [this] { engine_->unload(); };
+    engine_->load();
+    resize(twips_to_px(7230), twips_to_px(5115));
+    sync();
+}
+
+Kyvomm8::~Kyvomm8() {
+    engine_->on_changed = nullptr;
+    engine_->on_unload = nullptr;
+}
+
+void Kyvomm8::build() {
+    auto* main = new QVBoxLayout(this);
+
+    frame3d6_ = named(new QGroupBox(QStringLiteral("Options:"), this), QStringLiteral("Frame3D6"));
+    auto* options = new QGridLayout(frame3d6_);
+    const char* const range_captions[] = {"All Banks", "Single Bank:", "Channel Range:"};
+    for (int i = 0; i < 3; ++i) {
+        option3d2_[i] = named(new OptionButton(QString::fromLatin1(range_captions[i]), frame3d6_),
+                              indexed("Option3D2", i));
+        option3d2_[i]->on_click = [this, i] { engine_->choose_range(i); };
+        options->addWidget(option3d2_[i], i, 0);
+    }
+    combo1_ = named(new ListCombo(frame3d6_), QStringLiteral("Combo1"));
+    combo1_->setMinimumContentsLength(22);
+    combo1_->on_click = [this] {
+        if (!syncing_) engine_->choose_bank(combo1_->list_index());
+    };
+    options->addWidget(combo1_, 1, 1, 1, 3);
+    const char* const box_captions[] = {"Start:", "End:"};
+    auto* boxes = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        boxes->addWidget(new QLabel(QString::fromLatin1(box_captions[i]), frame3d6_));
+        text10_[i] = named(new TextBox(frame3d6_), indexed("Text10", i));
+        text10_[i]->setMaxLength(4);
+        text10_[i]->setFixedWidth(60);
+        text10_[i]->char_filter = &TransferEngine::range_key_allowed;
+        connect(text10_[i], &QLineEdit::textEdited, this,
+                [this, i](const QString& t) { engine_->set_range_text(i, t); });
+        boxes->addWidget(text10_[i]);
+    }
+    options->addLayout(boxes, 2, 1, 1, 3);
+
+    auto* data =
+        named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
+    auto* data_layout = new QGridLayout(data);
+    for (int k = 0; k < kDataKinds; ++k) {
+        check3d3_[k] = named(new QCheckBox(kind_caption(k), data), indexed("Check3D3", k));
+        connect(check3d3_[k], &QCheckBox::clicked, this,
+                [this, k](bool on) { engine_->set_kind(static_cast<DataKind>(k), on); });
+        data_layout->addWidget(check3d3_[k], k / 2, k % 2);
+    }
+    command22_ = named(new QPushButton(QStringLiteral("All"), data), QStringLiteral("Command22"));
+    connect(command22_, &QPushButton::clicked, this, [this] { engine_->all_clicked(); });
+    data_layout->addWidget(command22_, 0, 2);
+    options->addWidget(data, 3, 0, 1, 4);
+
+    check3d5_ =
+        named(new QCheckBox(QStringLiteral("Merge Data"), frame3d6_), QStringLiteral("Check3D5"));
+    connect(check3d5_, &QCheckBox::clicked, this, [this](bool on) { engine_->set_merge(on); });
+    options->addWidget(check3d5_, 4, 0);
+
+    command1_ =
+        named(new QPushButton(QStringLiteral("Read Data"), frame3d6_), QStringLiteral("command1"));
+    command20_ = named(new QPushButton(QStringLiteral("&Send Data"), frame3d6_),
+                       QStringLiteral("Command20"));
+    command3_ = named(new QPushButton(QStringLiteral("&Delete Bank"), frame3d6_),
+                      QStringLiteral("Command3"));
+    connect(command1_, &QPushButton::clicked, this, [this] { engine_->read_data(); });
+    connect(command20_, &QPushButton::clicked, this, [this] { engine_->send_data(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { engine_->delete_bank(); });
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {command1_, command20_, command3_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    options->addLayout(buttons, 5, 0, 1, 4);
+    main->addWidget(frame3d6_);
+
+    frame3d2_ =
+        named(new QGroupBox(QStringLiteral("Communication:"), this), QStringLiteral("Frame3D2"));
+    auto* comm = new QGridLayout(frame3d2_);
+    text3_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text3"));
+    text3_->setReadOnly(true);
+    comm->addWidget(text3_, 0, 0, 1, 4);
+    text4_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text4"));
+    text4_->setReadOnly(true);
+    text4_->setFixedWidth(60);
+    comm->addWidget(text4_, 1, 0);
+    text5_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text5"));
+    text5_->setReadOnly(true);
+    text5_->setFixedWidth(60);
+    text5_->installEventFilter(this);
+    comm->addWidget(text5_, 1, 1);
+    panel3d1_ = named(new ProgressBar(frame3d2_), QStringLiteral("panel3d1"));
+    comm->addWidget(panel3d1_, 1, 2, 1, 2);
+    label6_[0] = named(new QLabel(QStringLiteral("Delay:"), frame3d2_), QStringLiteral("Label6_0"));
+    label6_[1] = named(new QLabel(QStringLiteral("mS."), frame3d2_), QStringLiteral("Label6_1"));
+    text6_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text6"));
+    text6_->setReadOnly(true);
+    text6_->setFixedWidth(50);
+    text6_->setToolTip(QStringLiteral("Rs232 communication delay, default = 100. "));
+    hscroll1_ = named(new QScrollBar(Qt::Horizontal, frame3d2_), QStringLiteral("HScroll1"));
+    hscroll1_->setRange(25, 250);
+    hscroll1_->setPageStep(5);
+    hscroll1_->setValue(250);
+    connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (!syncing_) engine_->set_delay_bar(v);
+    });
+    command10_ =
+        named(new QPushButton(QStringLiteral("Default"), frame3d2_), QStringLiteral("Command10"));
+    command10_->setAutoDefault(false);
+    connect(command10_, &QPushButton::clicked, this, [this] { engine_->default_delay(); });
+    text1_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text1"));
+    auto* delay = new QHBoxLayout;
+    delay->addWidget(label6_[0]);
+    delay->addWidget(text6_);
+    delay->addWidget(label6_[1]);
+    delay->addWidget(hscroll1_, 1);
+    delay->addWidget(command10_);
+    delay->addWidget(text1_);
+    comm->addLayout(delay, 2, 0, 1, 4);
+    for (QLabel* l : label6_) l->installEventFilter(this);
+    main->addWidget(frame3d2_);
+
+    command3d1_ =
+        named(new QPushButton(QStringLiteral("STOP"), this), QStringLiteral("command3d1"));
+    command3d1_->setAutoDefault(false);
+    command3d1_->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold;"));
+    connect(command3d1_, &QPushButton::clicked, this, [this] { engine_->stop(); });
+    main->addWidget(command3d1_);
+}
+
+void Kyvomm8::sync() {
+    if (syncing_) return;
+    syncing_ = true;
+    const TransferControls& c = engine_->controls();
+    setWindowTitle(c.caption);
+    frame3d6_->setEnabled(c.options_enabled);
+    command1_->setEnabled(c.read_enabled);
+    command20_->setEnabled(c.send_enabled);
+    command3_->setEnabled(c.delete_enabled);
+    for (int i = 0; i < 3; ++i) option3d2_[i]->setChecked(c.range_option == i);
+    combo1_->setEnabled(c.combo_enabled);
+    QStringList items;
+    for (int i = 0; i < combo1_->list_count(); ++i) items << combo1_->list_item(i);
+    if (items != c.combo_items) {
+        combo1_->clear_list();
+        combo1_->add_items(c.combo_items);
+    }
+    combo1_->setCurrentIndex(c.combo_index);
+    for (int i = 0; i < 2; ++i)
+        if (text10_[i]->text() != c.range_text[i]) text10_[i]->setText(c.range_text[i]);
+    for (int k = 0; k < kDataKinds; ++k) {
+        check3d3_[k]->setChecked(c.kinds[k]);
+        check3d3_[k]->setEnabled(c.kinds_enabled[k]);
+    }
+    check3d5_->setChecked(c.merge);
+    check3d5_->setVisible(c.merge_visible);
+    frame3d2_->setTitle(c.frame_caption);
+    text3_->setText(c.status);
+    text3_->setVisible(c.status_visible);
+    text4_->setText(c.channel);
+    text5_->setText(c.state_text);
+    panel3d1_->set_value(c.progress);
+    for (QLabel* l : label6_) l->setVisible(c.delay_visible);
+    text6_->setVisible(c.delay_visible);
+    hscroll1_->setVisible(c.delay_visible);
+    command10_->setVisible(c.default_visible);
+    text1_->setVisible(c.spare_visible);
+    hscroll1_->setValue(c.delay_bar);
+    text6_->setText(c.delay_text);
+    text6_->setStyleSheet(c.delay_green ? QStringLiteral("color: rgb(0, 255, 0);")
+                                        : QStringLiteral("color: red;"));
+    syncing_ = false;
+}
+
+bool Kyvomm8::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == text5_) engine_->status_double_click();
+        if (watched == label6_[0] || watched == label6_[1]) engine_->delay_label_double_click();
+    }
+    return FormDialog::eventFilter(watched, event);
+}
+
+}  // namespace kyv

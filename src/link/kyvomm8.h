@@ -1,0 +1,74 @@
+// The transfer window `kyvomm8` ("Read Data" / "Send Data"), a thin window
+// over `TransferEngine` (link/transferengine.h): it lays out the controls,
+// passes the user's clicks to the engine and shows what the engine holds.
+//
+// Constructing the window loads it: the port is opened and the start burst
+// sent before it is shown. Its activation (the first show) starts the opening
+// read of the bank tags and trunk types. The window closes itself at the end
+// of a transfer; closing it closes the port.
+//
+// Controls carry their design names as object names: "command1" (Read
+// Data), "Command20" (Send Data), "Command3" (Delete Bank), "Option3D2_0" ..
+// "Option3D2_2", "Combo1", "Text10_0" / "Text10_1", "Check3D3_0" ..
+// "Check3D3_3", "Command22" (All), "Check3D5" (Merge Data), "Frame3D6",
+// "Frame3D2", "Text3", "Text4", "Text5", "Label6_0" / "Label6_1", "Text6",
+// "HScroll1", "Command10" (Default), "Text1" (spare), "command3d1" (STOP),
+// "panel3d1" (the progress bar).
+#pragma once
+
+#include <array>
+
+#include "link/transferengine.h"
+#include "platform/controls.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace kyv {
+
+class Kyvomm8 : public FormDialog {
+    Q_OBJECT
+  public:
+    explicit Kyvomm8(TransferEngine::Mode mode, QWidget* parent = nullptr);
+    ~Kyvomm8() override;
+
+    TransferEngine& engine() { return *engine_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build();
+    void sync();
+
+    std::unique_ptr<TransferEngine> engine_;
+    bool syncing_ = false;
+
+    QGroupBox* frame3d6_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command20_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    std::array<OptionButton*, 3> option3d2_{};
+    ListCombo* combo1_ = nullptr;
+    std::array<TextBox*, 2> text10_{};
+    std::array<QCheckBox*, kDataKinds> check3d3_{};
+    QPushButton* command22_ = nullptr;
+    QCheckBox* check3d5_ = nullptr;
+    QGroupBox* frame3d2_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QLineEdit* text4_ = nullptr;
+    QLineEdit* text5_ = nullptr;
+    std::array<QLabel*, 2> label6_{};
+    QLineEdit* text6_ = nullptr;
+    QScrollBar* hscroll1_ = nullptr;
+    QPushButton* command10_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QPushButton* command3d1_ = nullptr;
+    ProgressBar* panel3d1_ = nullptr;
+};
+
+}  // namespace kyv

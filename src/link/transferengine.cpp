@@ -1,0 +1,984 @@
+#include "link/transferengine.h"
+
+#include <algorithm>
+
+#include "link/channelwrite.h"
+#include "link/protocol.h"
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/programfolder.h"
+#include "platform/serialport.h"
+#include "platform/ui.h"
+#include "platform/wait.h"
+
+namespace kyv {
+
+namespace {
+
+constexpr DataKind kReadOrder[] = {DataKind::Frequencies, DataKind::TrunkIds,
+                                   DataKind::TrunkBankSettings, DataKind::SearchEvents};
+constexpr DataKind kSendOrder[] = {DataKind::Frequencies, DataKind::TrunkBankSettings,
+                                   DataKind::TrunkIds, DataKind::SearchEvents};
+
+constexpr int kWatchdogMs = 1000;
+constexpr int kStepMs = 1000;  // the step timers as laid out, before the delay bar moves
+constexpr int kEndMs = 1;
+constexpr int kOpeningFallbackMs = 3000;
+constexpr double kReplyLimit = 2.0;
+constexpr int kGiveUpRetries = 10;
+
+std::unique_ptr<TransferForm>& form_holder() {
+    static std::unique_ptr<TransferForm> f = std::make_unique<TransferForm>();
+    return f;
+}
+
+QString crlf() {
+    return state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
+}
+
+int index_of(DataKind kind) {
+    return static_cast<int>(kind);
+}
+
+double delay1_secs() {
+    return cfg().delay1 / 1000.0;
+}
+
+}  // namespace
+
+TransferForm& transfer_form() {
+    return *form_holder();
+}
+
+void reset_transfer_form() {
+    form_holder() = std::make_unique<TransferForm>();
+}
+
+// ---- messages
+
+namespace {
+
+QString no_scanner(const QString& check) {
+    return QStringLiteral("No scanner detected at comport. Check ") + check;
+}
+
+// "Please select which bank you want to download." and the like.
+QString select_which(const char* what, const char* action) {
+    return QStringLiteral("Please select which %1 you want to %2.")
+        .arg(QLatin1String(what), QLatin1String(action));
+}
+
+}  // namespace
+
+// ---- construction
+
+TransferEngine::TransferEngine(Mode mode, QObject* parent)
+    : QObject(parent), mode_(mode), port_(make_serial_port()) {
+    connect(port_.get(), &SerialPort::comm_event, this, [this](int code) { on_comm(code); });
+
+    timer1_ = make_timer(kWatchdogMs);
+    timer1_->on_timer = [this] { watchdog(); };
+    for (int k = 0; k <= 10; ++k) {
+        timer2_[k] = make_timer(k == 10 ? 0 : kStepMs);
+        timer2_[k]->on_timer = [this, k] { read_step(k); };
+        timer4_[k] = make_timer(kStepMs);
+        timer4_[k]->on_timer = [this, k] { write_step(k); };
+    }
+    timer3_ = make_timer(kEndMs);
+    timer3_->on_timer = [this] { end_of_transfer(); };
+    timer10_ = make_timer(kOpeningFallbackMs);
+    timer10_->on_timer = [this] { timer10_tick(); };
+    timer6_ = make_timer(kStepMs);
+    timer6_->on_timer = [this] { timer6_tick(); };
+    timer7_ = make_timer(kStepMs);
+    timer7_->on_timer = [this] { timer7_tick(); };
+
+    install_kind(
+        DataKind::Frequencies, [this] { read_frequencies(); }, [this] { send_frequencies(); });
+    attach_extensions();
+
+    ctl_.caption = is_read() ? QStringLiteral("Read Data") : QStringLiteral("Send Data");
+    ctl_.read_enabled = is_read();
+    ctl_.send_enabled = !is_read();
+    ctl_.merge_visible = is_read();
+}
+
+TransferEngine::~TransferEngine() {
+    stop_all_timers();
+    close_logs();
+    disconnect(port_.get(), nullptr, this, nullptr);
+}
+
+void TransferEngine::attach_extensions() {
+    // The trunk and search transfer installs its kinds, reply states, stop
+    // hooks and timers on this engine here, one call per engine.
+}
+
+Timer* TransferEngine::make_timer(int interval_ms) {
+    return new Timer(this, interval_ms, false);
+}
+
+void TransferEngine::install_kind(DataKind kind, Starter read_start, Starter send_start) {
+    read_starters_[index_of(kind)] = std::move(read_start);
+    send_starters_[index_of(kind)] = std::move(send_start);
+    ctl_.kinds_enabled[index_of(kind)] = kind_built(kind);
+}
+
+bool TransferEngine::kind_built(DataKind kind) const {
+    const auto& starters = is_read() ? read_starters_ : send_starters_;
+    return static_cast<bool>(starters[index_of(kind)]);
+}
+
+void TransferEngine::install_reply_state(int state, std::function<void()> handler) {
+    reply_states_[state] = std::move(handler);
+}
+
+void TransferEngine::install_stop_hook(std::function<void()> hook) {
+    stop_hooks_.push_back(std::move(hook));
+}
+
+void TransferEngine::add_delay_timer(Timer* timer) {
+    delay_timers_.push_back(timer);
+    timer->set_interval(cfg().delay1);
+}
+
+bool TransferEngine::pause(double seconds) {
+    pump_wait_for(seconds, [this] { return stopped(); });
+    return !stopped();
+}
+
+// ---- the controls
+
+void TransferEngine::changed() {
+    if (on_changed) on_changed();
+}
+
+void TransferEngine::set_status(const QString& text) {
+    ctl_.status = text;
+    changed();
+}
+
+void TransferEngine::set_channel(const QString& text) {
+    ctl_.channel = text;
+    set_progress(val(text), form().range_start, form().range_end);
+    changed();
+}
+
+void TransferEngine::set_id_position(const QString& text) {
+    ctl_.id_position = text;
+    set_progress(val(text), form().id_start, form().id_end);
+    changed();
+}
+
+void TransferEngine::set_state_text(const QString& text) {
+    ctl_.state_text = text;
+    changed();
+}
+
+void TransferEngine::set_progress(double position, double low, double high) {
+    if (high == low) return;
+    const double p = (position - low) / (high - low) * 100;
+    if (p >= 0 && p <= 100) ctl_.progress = static_cast<int>(p);
+}
+
+void TransferEngine::enable_options() {
+    ctl_.options_enabled = true;
+    changed();
+}
+
+void TransferEngine::set_busy(bool busy) {
+    ui().set_busy(busy);
+}
+
+void TransferEngine::lock_options() {
+    ctl_.options_enabled = false;
+    ctl_.delete_enabled = false;
+    ctl_.send_hidden_enabled = false;
+    changed();
+}
+
+// ---- the window's life
+
+void TransferEngine::load() {
+    State& s = state();
+    Settings& c = cfg();
+    TransferForm& f = form();
+    s.crlf = QStringLiteral("\r\n");
+    if (c.delay1 < 25) c.delay1 = 25;
+    f.pause_secs = compute_pause_secs();
+    if (c.baud > 19199) {
+        ctl_.delay_visible = true;
+        ctl_.default_visible = true;
+    }
+    ctl_.delay_text = QString::number(c.delay1);
+    ctl_.delay_green = c.delay1 >= 100;
+    timer6_->set_interval(c.delay1);
+    timer7_->set_interval(c.delay1);
+    for (Timer* t : delay_timers_) t->set_interval(c.delay1);
+    f.range_start = 0;
+    f.range_end = 1001;
+    f.id_start = 0;
+    f.id_end = 999;
+    f.stop_flag = 0;
+    f.pause_secs = open_transfer_port(*port_);
+    ctl_.frame_caption = s.bc785d == 0 ? QStringLiteral("Communication BC2xxD")
+                                       : QStringLiteral("Communication BC7xxD");
+    set_delay_bar(c.delay1);
+    for (int b = 0; b < 10; ++b) {
+        f.bank_has_trunk[b] = 0;
+        for (int slot = 1; slot <= 100; ++slot) {
+            if (s.memdata[b][slot][fld::kTrunk] == QLatin1String("1")) {
+                f.bank_has_trunk[b] = 1;
+                break;
+            }
+        }
+    }
+    changed();
+}
+
+QStringList TransferEngine::read_combo_items() const {
+    QStringList items;
+    for (int i = 0; i < 10; ++i)
+        items << QStringLiteral("%1 / %2 - %3").arg(i + 1).arg(100 * i + 1).arg(100 * i + 100);
+    return items;
+}
+
+QStringList TransferEngine::send_combo_items() const {
+    QStringList items;
+    for (int i = 0; i < 10; ++i)
+        items << QStringLiteral("%1%2 / %3 - %4 / ")
+                         .arg(i + 1)
+                         .arg(form().bank_marks[i])
+                         .arg(100 * i + 1)
+                         .arg(100 * i + 100) +
+                     state().bank_tags[i];
+    return items;
+}
+
+void TransferEngine::activate() {
+    State& s = state();
+    s.abort_flag = 0;
+    s.backup_hold = 1;
+    if (is_read()) {
+        ctl_.combo_items = read_combo_items();
+        ctl_.combo_index = -1;
+        s.tags_read = 0;
+        form().tags_taken.fill(false);
+        changed();
+        set_busy(true);
+        command7();
+    } else {
+        for (int b = 0; b < 10; ++b)
+            form().bank_marks[b] = bank_has_data(b).value_or(0) == 1 ? QStringLiteral(" ")
+                                                                     : QStringLiteral("  -  EMPTY");
+        ctl_.combo_items = send_combo_items();
+        ctl_.combo_index = -1;
+        changed();
+        command4();
+    }
+}
+
+void TransferEngine::query_unload() {
+    port_->set_rthreshold(0);
+    port_->close();
+}
+
+void TransferEngine::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    stop_all_timers();
+    set_busy(false);
+    txlog_.commit();
+    state().backup_hold = 0;
+}
+
+// ---- options
+
+void TransferEngine::set_bank_range(int bank) {
+    TransferForm& f = form();
+    f.range_start = static_cast<i16>(100 * bank);
+    f.range_end = static_cast<i16>(100 * bank + 100);
+    f.id_start = static_cast<i16>(100 * bank);
+    f.id_end = static_cast<i16>(100 * bank + 99);
+    f.bank_first = f.bank_last = static_cast<i16>(bank);
+    f.sel_bank = static_cast<i16>(bank + 1);
+}
+
+void TransferEngine::choose_range(int option) {
+    TransferForm& f = form();
+    ctl_.range_option = option;
+    ctl_.delete_enabled = false;
+    const int ids = index_of(DataKind::TrunkIds);
+    const int settings = index_of(DataKind::TrunkBankSettings);
+    switch (option) {
+        case 0:
+            ctl_.combo_enabled = false;
+            ctl_.combo_index = -1;
+            ctl_.kinds_enabled[ids] = kind_built(DataKind::TrunkIds);
+            ctl_.kinds_enabled[settings] = kind_built(DataKind::TrunkBankSettings);
+            f.range_start = 0;
+            f.range_end = 1000;
+            f.id_start = 0;
+            f.id_end = 999;
+            f.bank_first = 0;
+            f.bank_last = 9;
+            break;
+        case 1:
+            ctl_.combo_enabled = true;
+            ctl_.delete_enabled = true;
+            ctl_.kinds_enabled[ids] = kind_built(DataKind::TrunkIds);
+            ctl_.kinds_enabled[settings] = kind_built(DataKind::TrunkBankSettings);
+            if (ctl_.combo_index >= 0) set_bank_range(ctl_.combo_index);
+            break;
+        case 2:
+            ctl_.kinds[ids] = ctl_.kinds[settings] = false;
+            ctl_.kinds_enabled[ids] = ctl_.kinds_enabled[settings] = false;
+            f.id_start = 0;
+            f.id_end = 999;
+            break;
+        default:
+            break;
+    }
+    changed();
+}
+
+void TransferEngine::choose_bank(int index) {
+    ctl_.combo_index = index;
+    if (index >= 0 && index <= 9) {
+        ctl_.delete_enabled = true;
+        set_bank_range(index);
+    }
+    changed();
+}
+
+void TransferEngine::all_clicked() {
+    for (DataKind k : {DataKind::Frequencies, DataKind::SearchEvents})
+        ctl_.kinds[index_of(k)] = ctl_.kinds_enabled[index_of(k)];
+    if (ctl_.range_option != 2) {
+        for (DataKind k : {DataKind::TrunkIds, DataKind::TrunkBankSettings})
+            ctl_.kinds[index_of(k)] = ctl_.kinds_enabled[index_of(k)];
+    }
+    changed();
+}
+
+void TransferEngine::set_kind(DataKind kind, bool ticked) {
+    if (ticked && !ctl_.kinds_enabled[index_of(kind)]) return;
+    ctl_.kinds[index_of(kind)] = ticked;
+    changed();
+}
+
+void TransferEngine::set_merge(bool on) {
+    ctl_.merge = on;
+    changed();
+}
+
+void TransferEngine::set_range_text(int box, const QString& text) {
+    if (box < 0 || box > 1) return;
+    ctl_.range_text[box] = text.left(4);
+    changed();
+}
+
+bool TransferEngine::range_key_allowed(int key_code) {
+    return (key_code >= 0 && key_code <= 9) || key_code == '-' || key_code == '.' ||
+           (key_code >= '0' && key_code <= '9');
+}
+
+void TransferEngine::set_delay_bar(int value) {
+    if (value < 25 || value > 250) return;  // the bar refuses it
+    if (value == ctl_.delay_bar) return;    // no change, no event
+    ctl_.delay_bar = value;
+    for (int k = 0; k <= 10; ++k) {
+        timer2_[k]->set_interval(value);
+        timer4_[k]->set_interval(value);
+    }
+    cfg().delay1 = static_cast<i16>(value);
+    for (Timer* t : delay_timers_) t->set_interval(value);
+    ctl_.delay_text = QString::number(value);
+    ctl_.delay_green = value >= 100;
+    changed();
+}
+
+void TransferEngine::default_delay() {
+    if (cfg().baud <= 19199) return;
+    cfg().delay1 = 100;
+    set_delay_bar(100);
+}
+
+void TransferEngine::delay_label_double_click() {
+    ctl_.default_visible = true;
+    ctl_.spare_visible = true;
+    changed();
+}
+
+void TransferEngine::status_double_click() {
+    ctl_.status_visible = true;
+    changed();
+}
+
+// ---- the chain of kinds
+
+std::optional<DataKind> TransferEngine::next_kind(std::optional<DataKind> after) const {
+    const auto& order = is_read() ? kReadOrder : kSendOrder;
+    bool past = !after.has_value();
+    for (DataKind k : order) {
+        if (!past) {
+            past = k == *after;
+            continue;
+        }
+        if (ctl_.kinds[index_of(k)] && kind_built(k)) return k;
+    }
+    return std::nullopt;
+}
+
+void TransferEngine::start_kind(DataKind kind) {
+    const auto& starters = is_read() ? read_starters_ : send_starters_;
+    if (starters[index_of(kind)]) starters[index_of(kind)]();
+}
+
+void TransferEngine::kind_done(DataKind kind) {
+    if (const auto next = next_kind(kind)) {
+        start_kind(*next);
+    } else {
+        timer3_->set_enabled(true);
+    }
+}
+
+// ---- Read Data and Send Data
+
+bool TransferEngine::scanner_answers(const QString& refusal) {
+    TransferForm& f = form();
+    f.scanner_found = 1;
+    f.scanner_found = static_cast<i16>(identify_scanner(*port_));
+    if (f.scanner_found == 1) return true;
+    msgbox(refusal, Buttons::Ok, Icon::Critical);
+    return false;
+}
+
+void TransferEngine::start_transfer() {
+    form().stop_flag = 0;
+    active_banks_sent_ = false;
+    const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
+    if (!scanner_answers(no_scanner(is_read() ? check : check + u'.'))) return;
+    if (const auto first = next_kind(std::nullopt)) {
+        start_kind(*first);
+    } else {
+        msgbox(select_which("data", is_read() ? "download" : "upload"));
+    }
+}
+
+void TransferEngine::read_data() {
+    start_transfer();
+}
+
+void TransferEngine::clearcurrentmem(int bank) {
+    if (bank < 0 || bank > 9) return;
+    State& s = state();
+    // Only the channels: the search ranges the shared wipe also blanks are
+    // left alone.
+    Table2<QString, 10, 10> untouched;
+    clear_bank_tables(s.memdata, s.memcomment, untouched, bank);
+}
+
+void TransferEngine::clearallmem() {
+    for (int b = 0; b <= 9; ++b) clearcurrentmem(b);
+}
+
+bool TransferEngine::correct_range(int& start, int& end) {
+    const BoxRange r = correct_range_boxes(ctl_.range_text[0], ctl_.range_text[1]);
+    start = r.start;
+    end = r.end;
+    changed();
+    return true;
+}
+
+bool TransferEngine::range_chosen(const char* action) {
+    if (ctl_.range_option < 0) {
+        msgbox(QStringLiteral("Please select All Banks or Single Bank."));
+        return false;
+    }
+    if (ctl_.range_option == 1 && combo_bank() < 0) {
+        msgbox(select_which("bank", action));
+        return false;
+    }
+    return true;
+}
+
+void TransferEngine::read_frequencies() {
+    State& s = state();
+    TransferForm& f = form();
+    if (!range_chosen("download")) return;
+    if (ctl_.range_option == 0) {
+        s.single_bank_read = 0;
+        if (!ctl_.merge) clearallmem();
+    } else if (ctl_.range_option == 1) {
+        const int b = combo_bank();
+        s.single_bank_read = 1;
+        set_status(QStringLiteral("Reading priority channel"));
+        send_command(*port_, QStringLiteral("PC ") + bank_letter(b));
+        const bool go_on = pause(0.1);
+        if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
+        // STOP during the pause ends the read before anything is cleared.
+        if (!go_on) return;
+        if (!ctl_.merge) clearcurrentmem(b);
+    } else {
+        s.single_bank_read = 0;
+        int start = 0, end = 0;
+        correct_range(start, end);
+        f.range_start = static_cast<i16>(start);
+        f.range_end = static_cast<i16>(end);
+    }
+    if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
+
+    f.retry_count = 0;
+    lock_options();
+    port_->input();
+    f.replybuf.clear();
+    f.commstate = cs::kReadFreq;
+    f.current_channel = static_cast<i16>(f.range_start + 1);
+    rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
+    port_->set_rthreshold(1);
+    timer1_->set_enabled(true);
+    set_channel(channel_display(f.current_channel));
+    send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
+}
+
+void TransferEngine::log_rx(const QStringList& lines) {
+    for (const QString& l : lines) rxdat_.line(l);
+}
+
+void TransferEngine::log_tx(const QString& line) {
+    txlog_.line(line);
+}
+
+void TransferEngine::parse_reply() {
+    State& s = state();
+    TransferForm& f = form();
+    const ChannelPosition pos = channel_position(f.current_channel);
+    f.chan_bank = static_cast<i16>(pos.bank);
+    f.chan_slot = static_cast<i16>(pos.slot);
+    if (pos.bank > 12 || pos.slot > 111) return;
+    ChannelFields& fields = s.memdata[pos.bank][pos.slot];
+    const ChannelReply r =
+        parse_channel_reply(f.replybuf, f.commstate, f.current_channel, s.bc785d, fields);
+    log_rx(r.log);
+    if (r.empty) f.commstate = cs::kChanEmpty;
+}
+
+void TransferEngine::send_read_command(const QString& command) {
+    timer1_->set_enabled(true);
+    send_command(*port_, command);
+}
+
+void TransferEngine::read_step(int k) {
+    TransferForm& f = form();
+    timer2_[k]->set_enabled(false);
+    if (k > 5) return;
+    set_status(f.replybuf);
+    if (f.commstate > 0) parse_reply();
+    f.replybuf.clear();
+    // An empty channel goes on with "CS" alone.
+    const int step = f.commstate == cs::kChanEmpty ? 5 : k;
+    const QString ch = channel_text(f.current_channel);
+    const QString commands[] = {QStringLiteral("RM"),         QStringLiteral("DL"),
+                                QStringLiteral("BA C ") + ch, QStringLiteral("ST"),
+                                QStringLiteral("TA C ") + ch, QStringLiteral("CS")};
+    f.commstate = cs::kReadMode + step;
+    send_read_command(commands[step]);
+    set_state_text(QString::number(f.commstate));
+}
+
+void TransferEngine::complete_channel() {
+    State& s = state();
+    TransferForm& f = form();
+    set_status(f.replybuf);
+    parse_reply();
+    f.commstate = cs::kReadFreq;
+    f.replybuf.clear();
+    ++f.current_channel;
+    f.retry_count = 0;
+    if (f.current_channel > f.range_end) {
+        port_->set_rthreshold(0);
+        ctl_.progress = 0;
+        changed();
+        kind_done(DataKind::Frequencies);
+        return;
+    }
+    set_channel(channel_display(f.current_channel));
+    timer1_->set_enabled(true);
+    log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
+            QString::number(s.current_bank)});
+    send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
+}
+
+// ---- the receive handler and the watchdog
+
+void TransferEngine::on_comm(int event) {
+    if (event != SerialPort::kEvReceive) return;
+    TransferForm& f = form();
+    set_state_text(QString::number(f.commstate));
+    timer1_->set_enabled(false);
+    timer10_->set_enabled(false);
+    if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
+        msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
+        stop();
+        return;
+    }
+    if (f.replybuf.contains(QLatin1String("ERR")) &&
+        (f.commstate < cs::kSendStep || f.commstate > cs::kIdTags))
+        set_state_text(QStringLiteral("???"));
+
+    const int st = f.commstate;
+    if (st >= cs::kReadFreq && st <= cs::kReadTag) {
+        timer2_[st - 1]->set_enabled(true);
+    } else if (st == cs::kReadTone) {
+        complete_channel();
+    } else if (st == cs::kIgnore) {
+        f.replybuf.clear();
+    } else if (st >= cs::kSendFreq && st < cs::kSendDone) {
+        f.replybuf.clear();
+        timer4_[st - cs::kSendFreq]->set_enabled(true);
+    } else if (st == cs::kSendDone) {
+        channel_sent();
+    } else if (st == cs::kBankTags) {
+        timer6_->set_enabled(true);
+    } else if (st == cs::kTrunkTypes) {
+        timer7_->set_enabled(true);
+    } else if (const auto it = reply_states_.find(st); it != reply_states_.end()) {
+        it->second();
+    }
+}
+
+void TransferEngine::reopen_port() {
+    port_->close();
+    port_->open();
+}
+
+void TransferEngine::watchdog() {
+    TransferForm& f = form();
+    set_busy(false);
+    timer1_->set_enabled(false);
+    f.commstate = cs::kIgnore;
+    port_->set_rthreshold(0);
+    ++f.retry_count;
+    if (f.retry_count > 2) set_status(QStringLiteral("Error: retrycount: %1").arg(f.retry_count));
+    set_state_text(QString::number(f.retry_count));
+    if (f.retry_count >= kGiveUpRetries) {
+        msgbox(QStringLiteral(
+                   "Communication Timeout. Please check if scanner is switched on/connected/in "
+                   "remote mode."),
+               Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        port_->close();
+        stop();
+        return;
+    }
+    reopen_port();
+    send_command(*port_, QString());
+    pause(0.2);
+    send_command(*port_, QString());
+    pause(0.2);
+    f.replybuf = port_->input();
+    // STOP pressed during the pauses ends the transfer here.
+    if (stopped()) return;
+    port_->set_rthreshold(1);
+    if (is_read()) {
+        f.commstate = cs::kReadFreq;
+        f.replybuf.clear();
+        f.current_channel = text_to_int16(ctl_.channel);
+        send_read_command(QStringLiteral("MA") + channel_text(f.current_channel));
+    } else {
+        f.commstate = cs::kSendFreq;
+        f.replybuf.clear();
+        f.current_channel = static_cast<i16>(std::max(0, text_to_int16(ctl_.channel) - 1));
+        timer1_->set_enabled(true);
+        send_channel();
+    }
+}
+
+void TransferEngine::stop_channel_timers() {
+    timer1_->set_enabled(false);
+    for (int k = 0; k <= 10; ++k) {
+        timer2_[k]->set_enabled(false);
+        timer4_[k]->set_enabled(false);
+    }
+}
+
+void TransferEngine::stop_all_timers() {
+    stop_channel_timers();
+    for (Timer* t : {timer3_, timer6_, timer7_, timer10_}) t->set_enabled(false);
+    for (QObject* o : children())
+        if (auto* t = qobject_cast<Timer*>(o)) t->set_enabled(false);
+}
+
+void TransferEngine::stop() {
+    TransferForm& f = form();
+    f.stop_flag = 1;
+    set_busy(false);
+    port_->set_rthreshold(0);
+    txlog_.commit();
+    for (const auto& hook : stop_hooks_) hook();
+    f.retry_count = 0;
+    stop_channel_timers();
+    ctl_.options_enabled = true;
+    ctl_.delete_enabled = true;
+    if (!is_read()) ctl_.send_hidden_enabled = true;
+    changed();
+    if (unloaded_) return;
+    reopen_port();
+}
+
+// ---- Send Data
+
+void TransferEngine::send_data() {
+    start_transfer();
+}
+
+void TransferEngine::send_active_banks() {
+    const State& s = state();
+    if (active_banks_sent_ || s.cfg.linkbank != 1) return;
+    active_banks_sent_ = true;
+    const QString scan = active_bank_letters(s.scan_bank_active);
+    port_->set_rthreshold(0);
+    if (!scan.isEmpty()) send_command(*port_, QStringLiteral("SB ") + scan);
+    const QString search = active_bank_letters(s.search_bank_active);
+    port_->set_rthreshold(0);
+    if (!search.isEmpty()) send_command(*port_, QStringLiteral("CB ") + search);
+    wait_seconds(0.5);
+    form().replybuf = port_->input();
+}
+
+void TransferEngine::send_frequencies() {
+    State& s = state();
+    TransferForm& f = form();
+    if (!range_chosen("upload")) return;
+    if (ctl_.range_option == 1 && bank_has_data(combo_bank()).value_or(0) == 0) {
+        msgbox(QStringLiteral("There is nothing to send!"));
+        return;
+    }
+    if (ctl_.range_option == 2) {
+        int start = 0, end = 0;
+        correct_range(start, end);
+        f.range_start = static_cast<i16>(start);
+        f.range_end = static_cast<i16>(end);
+    }
+    if (f.range_end < f.range_start) std::swap(f.range_start, f.range_end);
+    if (s.cfg.expert != 1) {
+        const QString question =
+            QStringLiteral("Please confirm data upload.") + crlf() +
+            QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) + crlf() +
+            QStringLiteral("Are you sure?");
+        if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+    }
+    if (ctl_.range_option == 0 && s.single_bank_read == 1) {
+        ui().beep();
+        const QString warning =
+            QStringLiteral("WARNING: Please re-confirm data upload.") + crlf() +
+            QStringLiteral(
+                "You previously downloaded 1 bank and now you want to upload all banks.") +
+            crlf() + QStringLiteral("All remaining channels will be cleared!") + crlf() +
+            QStringLiteral("Are you sure?");
+        if (msgbox(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+        s.single_bank_read = 0;
+    }
+    send_active_banks();
+    if (!port_->is_open()) port_->open();
+    lock_options();
+    f.commstate = cs::kSendFreq;
+    f.retry_count = 0;
+    f.replybuf.clear();
+    f.current_channel = f.range_start;
+    set_busy(true);
+    port_->set_rthreshold(0);
+    // The leave key twice, on every model.
+    send_command(*port_, QString::fromLatin1(kLeaveKey250));
+    pause(delay1_secs());
+    send_command(*port_, QString::fromLatin1(kLeaveKey250));
+    pause(delay1_secs());
+    port_->input();
+    f.replybuf.clear();
+    if (stopped()) return;
+    txlog_.commit();
+    txlog_.open(program_file(QStringLiteral("txlog.txt")));
+    send_channel();
+}
+
+void TransferEngine::send_channel() {
+    State& s = state();
+    TransferForm& f = form();
+    // STOP during any pause of the upload ends it quietly.
+    if (stopped()) return;
+    f.commstate = cs::kSendFreq;
+    ++f.current_channel;
+    const int ts = (f.current_channel - 1) % 100;
+    const ChannelPosition pos = channel_position(f.current_channel);
+    f.chan_bank = static_cast<i16>(pos.bank);
+    f.chan_slot = static_cast<i16>(pos.slot);
+    port_->set_rthreshold(0);
+    if (f.current_channel > f.range_end) {
+        kind_done(DataKind::Frequencies);
+        return;
+    }
+    const int b = pos.bank;
+    if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 &&
+        f.scanner_trunk_type[b] != s.trunk_type[b] && s.cfg.option8 == 0) {
+        set_status(QStringLiteral("setting trunktype required.. please wait.."));
+        port_->set_rthreshold(0);
+        if (const auto tr = trunk_change_command(b, s.trunk_type[b])) send_command(*port_, *tr);
+        if (!pause(0.1)) return;
+    }
+    if (ts == 0 && f.current_channel < 1000)
+        send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
+    if (!pause(delay1_secs())) return;
+    port_->input();
+    f.replybuf.clear();
+
+    const auto& fields = s.memdata[pos.bank][pos.slot];
+    auto field = frequency_field(fields[fld::kFreq]);
+    if (!field) {
+        log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
+        field = QString::fromLatin1(kEmptyFrequency);
+    }
+    if (*field == QLatin1String(kEmptyFrequency)) f.commstate = cs::kSendDone;
+    const QString command =
+        pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
+    log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
+                           s.trunk_type[std::min(b, 10)], f.scanner_trunk_type[std::min(b, 10)]));
+    if (!pause(delay1_secs())) return;
+    set_status(command);
+    set_channel(QString::number(f.current_channel));
+    timer1_->set_enabled(true);
+    send_command(*port_, command);
+    port_->set_rthreshold(1);
+}
+
+void TransferEngine::channel_sent() {
+    TransferForm& f = form();
+    pause(f.pause_secs);
+    f.replybuf.clear();
+    f.retry_count = 0;
+    send_channel();
+}
+
+void TransferEngine::write_step(int k) {
+    State& s = state();
+    TransferForm& f = form();
+    timer4_[k]->set_enabled(false);
+    if (k >= kWriteSteps) return;
+    f.commstate = cs::kSendStep + k;
+    const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
+    const auto command = write_step_command(k, f.current_channel, fields, s.bc785d);
+    if (!command) {
+        const int field = k == 0   ? fld::kStep
+                          : k == 5 ? fld::kDelay
+                          : k == 8 ? fld::kMode
+                                   : fld::kPlDpl;
+        skip_write_step(k, fields[field]);
+        return;
+    }
+    if (k == 1 && !frequency_field(fields[fld::kFreq]))
+        log_tx(not8_log_line(QStringLiteral("timer 4"), f.chan_bank, f.chan_slot));
+    timer1_->set_enabled(true);
+    send_command(*port_, *command);
+}
+
+void TransferEngine::skip_write_step(int k, const QString& value) {
+    TransferForm& f = form();
+    log_tx(skipped_step_log_line(k, value, f.chan_bank, f.chan_slot));
+    if (k + 1 < kWriteSteps) {
+        write_step(k + 1);
+    } else {
+        f.commstate = cs::kSendDone;
+        channel_sent();
+    }
+}
+
+// ---- end of transfer
+
+void TransferEngine::close_logs() {
+    txlog_.commit();
+    rxdat_.commit();
+}
+
+void TransferEngine::end_of_transfer() {
+    State& s = state();
+    timer3_->set_enabled(false);
+    close_logs();
+    port_->set_rthreshold(0);
+    if (!is_read() && s.cfg.synctagst == 1) {
+        const auto send_tag = [&](int b) {
+            send_command(*port_, QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b]);
+            wait_seconds(delay1_secs());
+        };
+        const auto send_priority = [&](int b) {
+            send_command(*port_, QStringLiteral("PC ") + bank_letter(b) +
+                                     QString::number(s.priority_channel[b]));
+            wait_seconds(0.2);
+        };
+        if (ctl_.range_option == 0) {
+            for (int b = 0; b < 10; ++b) send_tag(b);
+            for (int b = 0; b < 10; ++b) send_priority(b);
+        } else if (ctl_.range_option == 1 && combo_bank() >= 0) {
+            send_tag(combo_bank());
+            send_priority(combo_bank());
+        }
+    }
+    port_->input();
+    if (is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
+        set_status(QStringLiteral("Reading Prio Channels"));
+        for (int b = 0; b < 10; ++b) {
+            send_command(*port_, QStringLiteral("PC ") + bank_letter(b));
+            wait_seconds(0.1);
+            if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
+        }
+    }
+    if (on_unload) {
+        on_unload();  // the window closes, which unloads this engine
+    } else {
+        query_unload();
+        unload();
+    }
+}
+
+// ---- Delete Bank
+
+void TransferEngine::delete_bank() {
+    TransferForm& f = form();
+    if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
+    if (ctl_.range_option == 1 && combo_bank() < 0) {
+        msgbox(select_which("bank", "delete"));
+        return;
+    }
+    if (ctl_.range_option != 1) return;
+    // Its own range: the range of the options stays as it is.
+    const int b = combo_bank();
+    const int first = 100 * b + 1;
+    const int last = first + 99;
+    if (cfg().expert != 1) {
+        const QString question =
+            QStringLiteral("You selected to delete all data in bank %1.").arg(b + 1) + crlf() +
+            QStringLiteral("%1 / %2").arg(first).arg(last) + crlf() +
+            QStringLiteral("Are you sure?");
+        if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+    }
+    port_->set_rthreshold(0);
+    f.stop_flag = 0;
+    set_busy(true);
+    for (int c = first; c <= last; ++c) {
+        // STOP ends the deletion: the channels not yet deleted stay.
+        if (!pause(0.2)) break;
+        set_status(QStringLiteral("Delete Channel %1").arg(c));
+        ctl_.channel = QString::number(c);
+        set_progress(c, first, last);
+        changed();
+        send_command(*port_, delete_command(c));
+    }
+    port_->input();
+    f.replybuf.clear();
+    ctl_.status.clear();
+    ctl_.channel = QStringLiteral("0");
+    ctl_.progress = 0;
+    changed();
+    set_busy(false);
+}
+
+}  // namespace kyv

@@ -1,0 +1,300 @@
+// The engine of the transfer window `kyvomm8`, without any widget: the state
+// of the window's controls, the conversation with the scanner and the steps
+// that move data between the memory table and the scanner.
+//
+// Conversation. One command is awaited at a time. `commstate` (cs:: values,
+// link/transferreplies.h) names the reply awaited; the receive handler
+// collects a reply up to its closing CR (2 s at most) and acts by
+// `commstate`: it arms the next read step (`timer2`) or write step (`Timer4`),
+// completes a downloaded channel, sends the next channel of an upload, or
+// hands the reply to a bank-level poll. Steps run one timer interval after
+// the reply (`delay1` ms, set by the delay bar). The watchdog `Timer1` fires
+// when a channel command got no reply within 1 s: it resets the port and
+// repeats the channel, and gives up at the tenth time-out. STOP ends the
+// running transfer at once, also inside the pauses of an upload.
+//
+// Chain of data kinds. Read Data and Send Data start the first ticked kind;
+// each kind, when its last step is done, calls `kind_done`, which starts the
+// next ticked kind in the mode's order, or the end of the transfer (`Timer3`)
+// when none is left:
+//
+//   read:  Frequencies, Trunk Id's, Trunk Bank Settings, Search Events
+//   send:  Frequencies, Trunk Bank Settings, Trunk Id's, Search Events
+//
+// Only the channels (Frequencies) are built here. A kind without a starter
+// cannot be ticked in the window, and the chain passes over it. The trunk
+// and search transfer adds the other kinds through these extension points,
+// from `attach_extensions` in transferengine.cpp (one call per engine):
+//
+// - `install_kind(kind, read_start, send_start)`: the kind's starters; each
+//   starts its conversation and returns, and calls `kind_done(kind)` when
+//   its last step ends (nothing when it stopped on STOP, a refusal or a
+//   time-out). A send starter calls `send_active_banks()` once the user has
+//   confirmed the upload.
+// - `install_reply_state(state, handler)`: what the receive handler does for
+//   a bank-level poll state (35..41); the reply text stays in `replybuf()`.
+// - `install_stop_hook(hook)`: run by STOP (closing TRUNCK.TXT, stopping the
+//   kind's timers).
+// - `add_delay_timer(timer)`: a timer whose interval follows the delay bar.
+// - `make_timer(interval)`: a window timer of this engine.
+// - `set_status(text)`, `set_id_position(position)`: the status line and the
+//   position of a trunk-ID transfer, which moves the progress bar.
+// - `pause(seconds)`, `stopped()`: a pause that STOP ends at once, and the
+//   stop request; `port()`, `replybuf()`, `form()` (`id_start`, `id_end`,
+//   `bank_first`, `bank_last`, `sel_bank`, `scanner_trunk_type` ...) and
+//   `controls()` (the ticked kinds, the range option, the bank list).
+//
+// Values that outlive the window (the ranges, counters, `commstate`, the
+// trunk types read from the scanner ...) live in `transfer_form()`.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "link/transferreplies.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
+
+namespace kyv {
+
+class SerialPort;
+class Timer;
+
+// The kinds of data, by the index of their box in the window.
+enum class DataKind { Frequencies = 0, TrunkIds = 1, SearchEvents = 2, TrunkBankSettings = 3 };
+inline constexpr int kDataKinds = 4;
+
+// The window's values that live as long as the program: loading sets only
+// some of them, the others keep what the previous opening left.
+struct TransferForm {
+    int commstate = 0;  // never reset when the window closes
+    QString replybuf;
+    i32 pause_secs = 0;
+    i16 current_channel = 0;
+    i16 retry_count = 0;
+    i16 range_start = 0, range_end = 0;
+    i16 id_start = 0, id_end = 0;
+    i16 bank_first = 0, bank_last = 0;
+    i16 sel_bank = 0;
+    i16 stop_flag = 0;
+    i16 scanner_found = 0;
+    std::array<i16, 10> bank_has_trunk{};
+    std::array<QString, 11> bank_marks;
+    i16 chan_bank = 0, chan_slot = 0;
+    // The trunk type of each bank as the scanner reported it.
+    std::array<QString, 11> scanner_trunk_type;
+    // The bank-level polls.
+    int poll_count = 0;
+    i16 tag_restarts = 0;
+    // The banks whose tag the bank-tag read of the current window took from
+    // the scanner (all false until a read succeeded).
+    std::array<bool, 10> tags_taken{};
+};
+TransferForm& transfer_form();
+void reset_transfer_form();
+
+// What the window shows; the engine changes it and tells the window.
+struct TransferControls {
+    QString caption;                  // "Read Data" / "Send Data"
+    bool options_enabled = false;     // Frame3D6
+    bool read_enabled = false;        // command1 "Read Data"
+    bool send_enabled = false;        // Command20 "&Send Data"
+    bool delete_enabled = false;      // Command3 "&Delete Bank"
+    bool send_hidden_enabled = true;  // the hidden Command5
+    int range_option = -1;            // Option3D2: 0 all, 1 single, 2 range
+    bool combo_enabled = false;
+    QStringList combo_items;
+    int combo_index = -1;
+    std::array<QString, 2> range_text{QStringLiteral("1"), QStringLiteral("1000")};  // Text10
+    std::array<bool, kDataKinds> kinds{};
+    std::array<bool, kDataKinds> kinds_enabled{};
+    bool merge = false;
+    bool merge_visible = true;
+    QString frame_caption = QStringLiteral("Communication");  // Frame3D2
+    QString status = QStringLiteral("No data");               // Text3
+    bool status_visible = true;
+    QString channel = QStringLiteral("000");  // Text4
+    QString id_position;                      // the hidden Text2
+    QString state_text;                       // Text5
+    int progress = 0;                         // panel3d1
+    bool delay_visible = false;
+    bool default_visible = false;  // Command10
+    bool spare_visible = false;    // Text1
+    int delay_bar = 250;           // HScroll1
+    QString delay_text;            // Text6
+    bool delay_green = true;
+};
+
+class TransferEngine : public QObject {
+    Q_OBJECT
+  public:
+    enum class Mode { Read, Send };
+    explicit TransferEngine(Mode mode, QObject* parent = nullptr);
+    ~TransferEngine() override;
+
+    Mode mode() const { return mode_; }
+    const TransferControls& controls() const { return ctl_; }
+    TransferForm& form() const { return transfer_form(); }
+    SerialPort& port() { return *port_; }
+    QString& replybuf() { return form().replybuf; }
+
+    // Called with every change of the controls, and when the window must
+    // close (the end of a transfer).
+    std::function<void()> on_changed;
+    std::function<void()> on_unload;
+    bool unloaded() const { return unloaded_; }
+
+    // ---- the window's life
+    // Opens the port, sends the start burst and sets the window up.
+    void load();
+    // When the window is shown: reads the bank tags (read mode) or the trunk
+    // types (send mode) from the scanner.
+    void activate();
+    // The window closes: the port is closed.
+    void query_unload();
+    void unload();
+
+    // ---- options
+    void choose_range(int option);  // Option3D2 click
+    void choose_bank(int index);    // Combo1 click (-1: none)
+    void all_clicked();             // Command22 "All"
+    void set_kind(DataKind kind, bool ticked);
+    void set_merge(bool on);
+    void set_range_text(int box, const QString& text);
+    // Text10 takes digits, "-", "." and the control codes 0..9 (backspace).
+    static bool range_key_allowed(int key_code);
+    // The delay bar (HScroll1) moved; values outside 25..250 are refused.
+    void set_delay_bar(int value);
+    void default_delay();             // Command10
+    void status_double_click();       // Text5
+    void delay_label_double_click();  // Label6
+
+    // ---- buttons
+    void read_data();    // command1
+    void send_data();    // Command20
+    void delete_bank();  // Command3
+    void stop();         // command3d1 STOP
+
+    // ---- extension points (see the header comment)
+    using Starter = std::function<void()>;
+    void install_kind(DataKind kind, Starter read_start, Starter send_start);
+    bool kind_built(DataKind kind) const;
+    void kind_done(DataKind kind);
+    void install_reply_state(int state, std::function<void()> handler);
+    void install_stop_hook(std::function<void()> hook);
+    void add_delay_timer(Timer* timer);
+    Timer* make_timer(int interval_ms);
+    // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
+    void send_active_banks();
+    // Disables the options, Delete Bank and the hidden Send button.
+    void lock_options();
+    // The status line (Text3), and the position of a trunk-ID transfer (the
+    // hidden Text2), which moves the progress bar against `id_start` and
+    // `id_end`.
+    void set_status(const QString& text);
+    void set_id_position(const QString& text);
+    bool stopped() const { return form().stop_flag == 1; }
+    // A pause with events that STOP ends at once; false when STOP was
+    // pressed before or during it.
+    bool pause(double seconds);
+
+    // ---- the steps, public for tests that drive them one by one
+    void on_comm(int event);  // receive handler
+    void read_step(int k);    // timer2(k)
+    void write_step(int k);   // Timer4(k)
+    void watchdog();          // Timer1
+    void end_of_transfer();   // Timer3
+    void read_frequencies();  // Command15
+    void send_frequencies();  // Command5
+    void send_channel();
+    void command7();  // opening read of the bank tags
+    void command4();  // opening read of the trunk types
+    void timer6_tick();
+    void timer7_tick();
+    void timer10_tick();
+
+    // The timers, for tests.
+    Timer* timer1() const { return timer1_; }
+    Timer* timer2(int k) const { return timer2_[k]; }
+    Timer* timer3() const { return timer3_; }
+    Timer* timer4(int k) const { return timer4_[k]; }
+    Timer* timer6() const { return timer6_; }
+    Timer* timer7() const { return timer7_; }
+    Timer* timer10() const { return timer10_; }
+
+    // The blank channel the clearing methods leave in slots 0..100.
+    static void clearcurrentmem(int bank);
+    static void clearallmem();
+
+  private:
+    void changed();
+    void attach_extensions();
+    // Read Data and Send Data: a scanner must answer, then the first ticked
+    // kind starts.
+    void start_transfer();
+    // Identifies the scanner; `refusal` (critical icon) when none answered.
+    bool scanner_answers(const QString& refusal);
+    bool is_read() const { return mode_ == Mode::Read; }
+    // The first ticked kind that can run, in the mode's order after `after`
+    // (from the first when none).
+    std::optional<DataKind> next_kind(std::optional<DataKind> after) const;
+    void start_kind(DataKind kind);
+    void set_channel(const QString& text);
+    void set_state_text(const QString& text);
+    // The progress bar at `position` of `low`..`high`; a value outside 0..100
+    // or an empty range leaves it as it is.
+    void set_progress(double position, double low, double high);
+    void enable_options();
+    void set_busy(bool busy);
+    void complete_channel();
+    void send_read_command(const QString& command);
+    void stop_channel_timers();
+    void stop_all_timers();
+    void close_logs();
+    void log_rx(const QStringList& lines);
+    void log_tx(const QString& line);
+    void parse_reply();
+    void skip_write_step(int k, const QString& value);
+    void channel_sent();
+    void reopen_port();
+    int combo_bank() const { return ctl_.combo_index; }
+    // The range of the options and the bank list, into the form's values.
+    void set_bank_range(int bank);
+    bool correct_range(int& start, int& end);
+    // A range option is chosen, and a bank with Single Bank; else the message
+    // for `action` ("download", "upload") and false.
+    bool range_chosen(const char* action);
+    void parse_bank_names_step();
+    void parse_trunk_types_step();
+    QStringList read_combo_items() const;
+    QStringList send_combo_items() const;
+
+    Mode mode_;
+    TransferControls ctl_;
+    std::unique_ptr<SerialPort> port_;
+    Timer* timer1_ = nullptr;
+    std::array<Timer*, 11> timer2_{};
+    Timer* timer3_ = nullptr;
+    std::array<Timer*, 11> timer4_{};
+    Timer* timer6_ = nullptr;
+    Timer* timer7_ = nullptr;
+    Timer* timer10_ = nullptr;
+    std::vector<Timer*> delay_timers_;
+    std::array<Starter, kDataKinds> read_starters_;
+    std::array<Starter, kDataKinds> send_starters_;
+    std::map<int, std::function<void()>> reply_states_;
+    std::vector<std::function<void()>> stop_hooks_;
+    LineWriter rxdat_;
+    LineWriter txlog_;
+    bool active_banks_sent_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace kyv

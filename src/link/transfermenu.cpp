@@ -1,0 +1,59 @@
+#include "link/transfermenu.h"
+
+#include "link/kyvomm8.h"
+#include "memory/hooks.h"
+#include "memory/tablecheck.h"
+#include "memory/tables.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+void commit_and_check() {
+    if (hooks().commit_bank) hooks().commit_bank();
+    check_table();
+}
+
+// The bank tags the read took from the scanner, when the settings want them.
+void take_scanner_bank_tags() {
+    State& s = state();
+    if (s.cfg.synctagsr != 1 || s.tags_read != 1) return;
+    const TransferForm& f = transfer_form();
+    for (int b = 0; b < 10; ++b)
+        if (f.tags_taken[b]) s.bank_tags[b] = s.scanner_bank_tags[b];
+    for (int b = 0; b < 10; ++b)
+        if (s.bank_tags[b].isEmpty()) s.bank_tags[b] = QStringLiteral(" ");
+    if (hooks().bank_captions_changed) hooks().bank_captions_changed();
+}
+
+}  // namespace
+
+bool read_from_scanner(QWidget* parent) {
+    State& s = state();
+    if (s.datachanged == 1) {
+        const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
+                                Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::Yes && hooks().save) hooks().save();
+    }
+    commit_and_check();
+    s.datachanged = 0;
+    {
+        Kyvomm8 window(TransferEngine::Mode::Read, parent);
+        window.show_modal();
+    }
+    set_fnaam(QStringLiteral("Untitled"));
+    take_scanner_bank_tags();
+    s.datachanged = 1;
+    return true;
+}
+
+void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
+    commit_and_check();
+    if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
+    Kyvomm8 window(TransferEngine::Mode::Send, parent);
+    window.show_modal();
+}
+
+}  // namespace kyv

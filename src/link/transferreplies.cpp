@@ -1,0 +1,223 @@
+#include "link/transferreplies.h"
+
+#include <algorithm>
+
+#include "link/protocol.h"
+#include "platform/numbers.h"
+
+namespace kyv {
+
+namespace {
+
+bool is_control(QChar c) {
+    return c.unicode() < 32 || c.unicode() == 127;
+}
+
+// Control characters and double quotes as blanks.
+QString clean_text(QString text) {
+    for (QChar& c : text)
+        if (is_control(c) || c == u'"') c = u' ';
+    return text;
+}
+
+QString right_trimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+// "F" stores "0", "N" stores "1", anything else nothing.
+void store_flag(const QString& reply, qsizetype at, QString& field) {
+    if (at >= reply.size()) return;
+    if (reply[at] == u'F') field = QStringLiteral("0");
+    if (reply[at] == u'N') field = QStringLiteral("1");
+}
+
+struct Code {
+    const char* text;
+    const char* code;
+};
+
+// The code of `text` in `table`; the field is left as it was when none fits.
+template <std::size_t N>
+void store_code(const Code (&table)[N], const QString& text, QString& field) {
+    for (const Code& c : table)
+        if (text == QLatin1String(c.text)) field = QLatin1String(c.code);
+}
+
+void parse_ma(const QString& reply, int channel, int bc785d, ChannelFields& f, ChannelReply& r) {
+    const QString marker = QStringLiteral("C") + channel_text(channel);
+    const qsizetype at = reply.indexOf(marker);
+    if (at < 0) {
+        r.log << QStringLiteral("channelmarker not found ") + channel_display(channel);
+        return;
+    }
+    r.log << QStringLiteral("channelmarker found ") +
+                 QString::number(static_cast<int>(val(marker.right(2))));
+
+    const qsizetype freq = reply.indexOf(QLatin1String(" F"));
+    if (freq >= 0) {
+        // Digits only: line noise never becomes part of a frequency.
+        QString digits = reply.mid(freq + 2, 8);
+        qsizetype n = 0;
+        while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
+        digits.truncate(n);
+        f[1] = digits.left(4) + u'.' + digits.mid(4);
+        if (f[1] == QLatin1String("0000.0000")) r.empty = true;
+    }
+    const struct {
+        const char* marker;
+        int field;
+    } flags[] = {{" T", 3}, {" D", 4}, {" L", 9}, {" A", 10}, {" R", bc785d == 1 ? 4 : 6},
+                 {" N", 3}};
+    for (const auto& fl : flags) {
+        const qsizetype p = reply.indexOf(QLatin1String(fl.marker));
+        if (p >= 0) store_flag(reply, p + 2, f[fl.field]);
+    }
+}
+
+void parse_step(const QString& reply, qsizetype at, QString& field) {
+    const QString two = reply.mid(at + 3, 2);
+    // Each test on its own, in this order: a later match wins ("100K" also
+    // holds "10K").
+    if (two == QLatin1String("5K")) field = QStringLiteral("0");
+    if (two == QLatin1String("7.")) field = QStringLiteral("1");
+    if (reply.contains(QLatin1String("10K"))) field = QStringLiteral("2");
+    if (two == QLatin1String("12")) field = QStringLiteral("3");
+    if (two == QLatin1String("25")) field = QStringLiteral("4");
+    if (two == QLatin1String("50")) field = QStringLiteral("5");
+    if (reply.contains(QLatin1String("100K"))) field = QStringLiteral("6");
+    if (two == QLatin1String("6.")) field = QStringLiteral("8");
+    if (two == QLatin1String("20")) field = QStringLiteral("9");
+    if (two == QLatin1String("AU")) field = QStringLiteral("7");
+}
+
+}  // namespace
+
+ChannelPosition channel_position(int channel) {
+    ChannelPosition p;
+    p.bank = channel >= 1 ? (channel - 1) / 100 : 0;
+    p.slot = std::max(0, channel - 100 * p.bank);
+    return p;
+}
+
+QString channel_display(int channel) {
+    return QStringLiteral("%1").arg(channel, 3, 10, QLatin1Char('0'));
+}
+
+ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, int bc785d,
+                                 ChannelFields& f) {
+    ChannelReply r;
+    const ChannelPosition pos = channel_position(channel);
+    r.log << QStringLiteral("FD:%1 %2 %3 ").arg(commstate).arg(pos.bank).arg(pos.slot) + reply;
+
+    switch (commstate) {
+        case cs::kReadFreq:
+            parse_ma(reply, channel, bc785d, f, r);
+            break;
+        case cs::kReadMode: {
+            const qsizetype at = reply.indexOf(QLatin1String("RM "));
+            static const Code modes[] = {{"FM", "0"}, {"WF", "1"}, {"AM", "2"}, {"NF", "3"}};
+            if (at >= 0) store_code(modes, reply.mid(at + 3, 2), f[11]);
+            break;
+        }
+        case cs::kReadDelay: {
+            const qsizetype at = reply.indexOf(QLatin1String("DL"));
+            if (at < 0) break;
+            if (reply.mid(at + 2, 1) == QLatin1String("F")) {
+                f[5] = QStringLiteral("0");
+                break;
+            }
+            static const Code delays[] = {{"+1", "1"}, {"+2", "2"}, {"+4", "3"}, {"+-", "4"},
+                                          {"-2", "5"}, {"-5", "6"}, {"-1", "7"}};
+            store_code(delays, reply.mid(at + 3, 2), f[5]);
+            break;
+        }
+        case cs::kReadBeep: {
+            const qsizetype at = reply.indexOf(QLatin1String("BA"));
+            if (at >= 0) store_flag(reply, at + 2, f[7]);
+            break;
+        }
+        case cs::kReadStep: {
+            const qsizetype at = reply.indexOf(QLatin1String("ST"));
+            if (at >= 0) parse_step(reply, at, f[12]);
+            break;
+        }
+        case cs::kReadTag: {
+            const qsizetype at = reply.indexOf(QLatin1String("TA C "));
+            if (at < 0) break;
+            // After the three-digit channel and a blank, up to the closing CR.
+            const qsizetype start = at + 9;
+            if (start >= reply.size()) break;
+            f[2] = clean_text(reply.mid(start, reply.size() - 1 - start));
+            break;
+        }
+        case cs::kReadTone: {
+            const qsizetype at = reply.indexOf(QLatin1String("CS"));
+            if (at < 0) break;
+            const QString four = reply.mid(at + 2, 4);
+            qsizetype n = 0;
+            while (n < 3 && n < four.size() && four[n].isDigit() && four[n].unicode() < 128) ++n;
+            QString tone = four.left(n);
+            if (n < four.size() && four[n] == u'L') tone += u'L';
+            f[8] = tone;
+            break;
+        }
+        default:
+            break;
+    }
+    return r;
+}
+
+std::optional<int> parse_priority_reply(const QString& reply, int bank) {
+    if (!reply.startsWith(QStringLiteral("PC ") + bank_letter(bank))) return std::nullopt;
+    const QString digits = reply.mid(4, 3);
+    if (digits == QLatin1String("000")) return 1000;
+    // A channel number, never a sign or a fraction of one.
+    qsizetype n = 0;
+    while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
+    if (n == 0) return std::nullopt;
+    return digits.left(n).toInt();
+}
+
+std::optional<QString> bank_poll_text(const QString& replies, const QString& key) {
+    const qsizetype at = replies.indexOf(key);
+    if (at < 0) return std::nullopt;
+    QString text = replies.mid(at + key.size());
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr >= 0) text.truncate(cr);
+    return right_trimmed(clean_text(text.left(16)));
+}
+
+std::array<std::optional<QString>, 10> parse_bank_names(const QString& replies) {
+    std::array<std::optional<QString>, 10> tags;
+    for (int k = 0; k < 10; ++k) {
+        auto tag = bank_poll_text(replies, QStringLiteral("TA B ") + bank_letter(k) + u' ');
+        if (!tag) continue;
+        if (tag->isEmpty()) *tag = QStringLiteral("_");
+        tag->replace(u',', u';');
+        tags[k] = *tag;
+    }
+    return tags;
+}
+
+QString trunk_type_code(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("0");
+    static const Code rules[] = {{"E2-8", "1"},   {"TYPE", "2"},   {"E2-9", "3"},
+                                 {"E2-U", "4"},   {"E2-V", "5"},   {"EDCS W", "6"},
+                                 {"EDCS N", "7"}, {"EDCS S", "9"}, {"LT", "8"}};
+    for (const Code& r : rules)
+        if (text.startsWith(QLatin1String(r.text))) return QLatin1String(r.code);
+    return text;
+}
+
+std::array<std::optional<QString>, 10> parse_trunk_types(const QString& replies) {
+    std::array<std::optional<QString>, 10> types;
+    for (int k = 0; k < 10; ++k) {
+        const auto text = bank_poll_text(replies, QStringLiteral("TB ") + bank_letter(k) + u' ');
+        if (text) types[k] = trunk_type_code(*text);
+    }
+    return types;
+}
+
+}  // namespace kyv

@@ -1,0 +1,99 @@
+// The readers of the scanner's replies during a transfer, as pure functions
+// without a port or a window: the channel read cycle ("MA", "RM", "DL",
+// "BA C", "ST", "TA C", "CS"), the priority-channel query ("PC") and the
+// bank-level polls of the bank tags ("TA B") and trunk types ("TB").
+//
+// Replies are outside input: every reader looks for its marker and a fixed
+// layout behind it and leaves a value as it was when the marker is missing.
+// No text read from a reply ever carries a control character (the closing CR
+// above all) into the tables; tags carry no double quote either (a blank
+// stands in its place), since the files the tables are saved to quote text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace kyv {
+
+// The conversation states of the transfer window, by the reply awaited.
+namespace cs {
+inline constexpr int kNone = 0;
+inline constexpr int kReadFreq = 1;   // "MA" + channel
+inline constexpr int kReadMode = 2;   // "RM"
+inline constexpr int kReadDelay = 3;  // "DL"
+inline constexpr int kReadBeep = 4;   // "BA C " + channel
+inline constexpr int kReadStep = 5;   // "ST"
+inline constexpr int kReadTag = 6;    // "TA C " + channel
+inline constexpr int kReadTone = 7;   // "CS"
+inline constexpr int kIgnore = 15;    // the watchdog resets the port
+inline constexpr int kSendFreq = 20;  // "PM" of a used channel
+inline constexpr int kSendStep = 21;  // 21..29: write steps 0..8
+inline constexpr int kSendDone = 30;  // the last write step, or an empty channel's "PM"
+inline constexpr int kBankTags = 33;
+inline constexpr int kTrunkTypes = 34;
+inline constexpr int kListTags = 35;
+inline constexpr int kIdLists = 36;
+inline constexpr int kIdTags = 37;
+inline constexpr int kIdBeep = 38;
+inline constexpr int kSearchStart = 39;
+inline constexpr int kSearchTags = 41;
+inline constexpr int kChanEmpty = 88;  // an "MA" reply without frequency
+}  // namespace cs
+
+// One channel of the memory table: fields 0..12.
+using ChannelFields = std::array<QString, 13>;
+
+// Where channel `channel` lives in the memory table: bank 0..9 and slot
+// 1..100 (channel 1000 is bank 9, slot 100); neither is ever negative.
+struct ChannelPosition {
+    int bank = 0;
+    int slot = 0;
+};
+ChannelPosition channel_position(int channel);
+
+// The channel as the transfer window shows it: three digits at least
+// ("001", "042"), "1000" for channel 1000.
+QString channel_display(int channel);
+
+struct ChannelReply {
+    // Lines for the download log rxdat.txt, in order.
+    QStringList log;
+    // An "MA" reply with the frequency "0000.0000": the read goes on with
+    // "CS" alone.
+    bool empty = false;
+};
+
+// Reads `reply`, the answer awaited in `commstate` (1..7) for channel
+// `channel`, into `fields`; `bc785d` chooses where the " R" flag of an "MA"
+// reply goes. The first log line is always "FD:" state, bank, slot and the
+// reply as received.
+ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, int bc785d,
+                                 ChannelFields& fields);
+
+// The channel number in a reply to the query "PC " + the letter of `bank`:
+// the reply must begin with the query; its characters 5..7 hold the number
+// (the digits they start with), "000" standing for channel 1000. No value
+// for any other reply, or one without a digit there.
+std::optional<int> parse_priority_reply(const QString& reply, int bank);
+
+// A tag or type text of a bank-level poll: the characters after `key` up to
+// the first CR, at most 16, control characters and double quotes as blanks,
+// right-trimmed. No value when `key` is not in `replies`.
+std::optional<QString> bank_poll_text(const QString& replies, const QString& key);
+
+// The bank tags in the gathered "TA B" replies (banks 0..9): a found tag is
+// stored right-trimmed, "_" when empty, with every "," as ";"; a bank whose
+// reply is missing has no value.
+std::array<std::optional<QString>, 10> parse_bank_names(const QString& replies);
+
+// The trunk type code ("0".."9") of the scanner's type text; a text that
+// matches no rule comes back unchanged.
+QString trunk_type_code(const QString& text);
+
+// The trunk types in the gathered "TB" replies (banks 0..9), as codes; a
+// bank whose reply is missing has no value.
+std::array<std::optional<QString>, 10> parse_trunk_types(const QString& replies);
+
+}  // namespace kyv

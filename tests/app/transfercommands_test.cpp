@@ -1,0 +1,65 @@
+// Read Data From Scanner and Send Data To Scanner from the main window's
+// scanner menu.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "app/commands.h"
+#include "app/mainwindow_fixture.h"
+#include "link/protocol.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "support/fake_serial_port.h"
+
+namespace kyv {
+namespace {
+
+class TransferCommands : public test::MainWindowTest {
+  protected:
+    test::FakePortFactory ports_;
+};
+
+TEST_F(TransferCommands, RefusedWhileThePanelIsOpen) {
+    MemTab* w = start();
+    state().panel_open = 1;
+    const QString refusal = QStringLiteral("Not possible while Virtual Control is running");
+    ui_.expect_message(refusal).expect_message(refusal);
+    EXPECT_TRUE(run_command(*w, QStringLiteral("menread")));
+    EXPECT_TRUE(run_command(*w, QStringLiteral("memsend")));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(ports_.ports.empty());
+}
+
+TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
+    MemTab* w = start();
+    State& s = state();
+    s.datachanged = 0;
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.1250");
+    hooks().show_bank();
+    set_model_flags({1, 1, 0});
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Read Data"));
+        return 0;
+    });
+    EXPECT_TRUE(run_command(*w, QStringLiteral("menread")));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(s.datachanged, 1);
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("BC796D"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("0155.1250"));
+    EXPECT_EQ(s.backup_hold, 0);
+
+    // Send leaves the file name and the changed flag alone.
+    s.datachanged = 0;
+    set_model_flags({0, 1, 1});
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Send Data"));
+        return 0;
+    });
+    EXPECT_TRUE(run_command(*w, QStringLiteral("memsend")));
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,193 @@
+#include "link/channelwrite.h"
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+namespace kyv {
+namespace {
+
+TEST(ChannelWrite, FrequencyFieldFromTheValue) {
+    const struct {
+        const char* text;
+        const char* field;  // nullptr: no value
+    } cases[] = {
+        {"0851.0125", "08510125"},
+        {"146.52", "01465200"},
+        {" 146.52", "01465200"},
+        {"25", "00250000"},
+        {"0000.0000", "00000000"},
+        {"1300", "13000000"},
+        {"146.52005", "01465200"},
+        {"146.52015", "01465202"},
+        {"9999.9999", "99999999"},
+        {"Empty", nullptr},
+        {"", nullptr},
+        {" ", nullptr},
+        {"10000", nullptr},
+        {"-5", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto field = frequency_field(QLatin1String(c.text));
+        if (!c.field) {
+            EXPECT_FALSE(field.has_value()) << c.text;
+        } else {
+            EXPECT_EQ(field.value_or(QString()), QLatin1String(c.field)) << c.text;
+        }
+    }
+    EXPECT_EQ(pm_command(5, true, QStringLiteral("08510125")), QStringLiteral("PM005T08510125"));
+    EXPECT_EQ(pm_command(6, false, QStringLiteral("01550000")), QStringLiteral("PM006 01550000"));
+    EXPECT_EQ(pm_command(1000, false, QStringLiteral("01550000")),
+              QStringLiteral("PM000 01550000"));
+}
+
+TEST(ChannelWrite, CodeTables) {
+    const struct {
+        std::optional<QString> (*command)(const QString&);
+        const char* code;
+        const char* text;  // nullptr: outside the table
+    } cases[] = {
+        {step_command, "0", "ST 5K"},     {step_command, "3", "ST 12.5K"},
+        {step_command, "6", "ST 100K"},   {step_command, "7", "ST AUTO"},
+        {step_command, "8", "ST 6.25K"},  {step_command, "9", "ST 20K"},
+        {step_command, " 3", "ST 12.5K"}, {step_command, "3.0", "ST 12.5K"},
+        {step_command, "10", nullptr},    {step_command, "", nullptr},
+        {step_command, "2.5", nullptr},   {step_command, "-1", nullptr},
+        {delay_command, "0", "DLF"},      {delay_command, "1", "DLN +1"},
+        {delay_command, "3", "DLN +4"},   {delay_command, "4", "DLN +-"},
+        {delay_command, "7", "DLN -10"},  {delay_command, "8", nullptr},
+        {mode_command, "0", "RM FM"},     {mode_command, "1", "RM WFM"},
+        {mode_command, "2", "RM AM"},     {mode_command, "3", "RM NFM"},
+        {mode_command, "4", nullptr},     {mode_command, "x", nullptr},
+        {tone_command, "0", "CS000"},     {tone_command, "1", "CS001"},
+        {tone_command, "38", "CS038"},    {tone_command, "39", "CS039"},
+        {tone_command, "142", "CS142"},   {tone_command, "150", "CS001L"},
+        {tone_command, "291", "CS142L"},  {tone_command, "", "CS000"},
+        {tone_command, " ", "CS000"},     {tone_command, "001L", "CS001L"},
+        {tone_command, "142L", "CS142L"}, {tone_command, "143", nullptr},
+        {tone_command, "149", nullptr},   {tone_command, "292", nullptr},
+        {tone_command, "12.5", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto cmd = c.command(QLatin1String(c.code));
+        if (!c.text) {
+            EXPECT_FALSE(cmd.has_value()) << c.code;
+        } else {
+            EXPECT_EQ(cmd.value_or(QString()), QLatin1String(c.text)) << c.code;
+        }
+    }
+}
+
+ChannelFields channel7() {
+    ChannelFields f;
+    f[1] = QStringLiteral("0155.0000");
+    f[2] = QStringLiteral("TOWER");
+    f[3] = QStringLiteral("0");
+    f[4] = QStringLiteral("1");
+    f[5] = QStringLiteral("3");
+    f[6] = QStringLiteral("0");
+    f[7] = QStringLiteral("1");
+    f[8] = QStringLiteral("150");
+    f[9] = QStringLiteral("0");
+    f[10] = QStringLiteral("1");
+    f[11] = QStringLiteral("2");
+    f[12] = QStringLiteral("3");
+    return f;
+}
+
+QStringList all_steps(int channel, const ChannelFields& f, int bc785d) {
+    QStringList out;
+    for (int k = 0; k < kWriteSteps; ++k)
+        out << write_step_command(k, channel, f, bc785d).value_or(QStringLiteral("<none>"));
+    return out;
+}
+
+TEST(ChannelWrite, WriteStepsOfBothFamilies) {
+    const ChannelFields f = channel7();
+    EXPECT_EQ(all_steps(7, f, 1),
+              QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARN", "DLN +4", "BAN C 007",
+                           "TA C 007 TOWER", "RM AM", "CS001L"}));
+    // The other family takes the record flag from field 6.
+    EXPECT_EQ(all_steps(7, f, 0),
+              QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARF", "DLN +4", "BAN C 007",
+                           "TA C 007 TOWER", "RM AM", "CS001L"}));
+    ChannelFields last = f;
+    last[2].clear();
+    last[3] = QStringLiteral("1");
+    last[7] = QStringLiteral("0");
+    last[12] = QStringLiteral("x");
+    EXPECT_EQ(all_steps(1000, last, 0),
+              QStringList({"<none>", "PM000T01550000", "LOF", "ATN", "ARF", "DLN +4", "BAF C 000",
+                           "TA C 000 ", "RM AM", "CS001L"}));
+    EXPECT_FALSE(write_step_command(10, 7, f, 0).has_value());
+}
+
+TEST(ChannelWrite, LogLines) {
+    EXPECT_EQ(upload_log_line(5, QStringLiteral("PM005T08510125"), 1, QStringLiteral("1"),
+                              QStringLiteral("1")),
+              QStringLiteral("PM005 PM005T08510125 ts:4 chanid:5 bank:0 ch:5 tyes:1 ttype:1 "
+                             "ttyper:1"));
+    EXPECT_EQ(
+        upload_log_line(1000, QStringLiteral("PM000 04620125"), 0, QStringLiteral("0"), QString()),
+        QStringLiteral("PM000tPM000 04620125 ts:99 chanid:1000 bank:9 ch:100 tyes:0 "
+                       "ttype:0 ttyper:"));
+    EXPECT_EQ(not8_log_line(QStringLiteral("senddata"), 2, 17),
+              QStringLiteral("Error: NOT_8 senddata txd:00000000 bk:2 ka:17"));
+    EXPECT_EQ(skipped_step_log_line(0, QStringLiteral("x"), 1, 3),
+              QStringLiteral("Error: NOT_IN_TABLE timer 4 step:0 value:x bk:1 ka:3"));
+}
+
+TEST(ChannelWrite, TrunkChangeAndDelete) {
+    const struct {
+        const char* type;
+        const char* command;  // for bank 2; nullptr: none
+    } cases[] = {{"1", "TR C 2"},
+                 {"2", "TR C 1"},
+                 {"3", "TR C 3"},
+                 {"4", "TR C 4 04160000 0125 381"},
+                 {"5", "TR C 5 01360000 0125 381"},
+                 {"6", "TR C 6"},
+                 {"7", "TR C 7"},
+                 {"8", "TR C 9"},
+                 {"9", "TR C 8"},
+                 {"0", nullptr},
+                 {"", nullptr},
+                 {"10", nullptr},
+                 {"4.0", nullptr},
+                 {"1.5", nullptr}};
+    for (const auto& c : cases) {
+        const auto cmd = trunk_change_command(2, QLatin1String(c.type));
+        if (!c.command) {
+            EXPECT_FALSE(cmd.has_value()) << c.type;
+        } else {
+            EXPECT_EQ(cmd.value_or(QString()), QLatin1String(c.command)) << c.type;
+        }
+    }
+    EXPECT_EQ(delete_command(1), QStringLiteral("PM001 00000000"));
+    EXPECT_EQ(delete_command(1000), QStringLiteral("PM000 00000000"));
+    EXPECT_EQ(active_bank_letters({1, 0, 1, 0, 0, 0, 0, 0, 0, 1}), QStringLiteral("ACJ"));
+    EXPECT_EQ(active_bank_letters({}), QString());
+}
+
+TEST(ChannelWrite, RangeBoxes) {
+    const struct {
+        const char *start, *end;
+        const char *start_after, *end_after;
+        int range_start, range_end;
+    } cases[] = {
+        {"0", "2000", "1", "1000", 0, 1000},  {"50", "10", "50", "10", 49, 10},
+        {"10", "5", "10", "5", 9, 5},         {"abc", "", "1", "1", 0, 1},
+        {"12.5", "20", "12.5", "20", 12, 20}, {"-3", "1000", "1", "1000", 0, 1000},
+    };
+    for (const auto& c : cases) {
+        QString start = QLatin1String(c.start), end = QLatin1String(c.end);
+        const BoxRange r = correct_range_boxes(start, end);
+        EXPECT_EQ(start, QLatin1String(c.start_after)) << c.start;
+        EXPECT_EQ(end, QLatin1String(c.end_after)) << c.end;
+        EXPECT_EQ(r.start, c.range_start) << c.start;
+        EXPECT_EQ(r.end, c.range_end) << c.end;
+    }
+}
+
+}  // namespace
+}  // namespace kyv

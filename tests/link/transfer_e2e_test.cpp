@@ -1,0 +1,588 @@
+// The channel transfer end to end: the real transfer window and the real
+// port layer against the simulated scanner on a pseudo terminal, on the test
+// clock (every wait lets the simulator answer and the window timers tick).
+#include <QFile>
+#include <QPushButton>
+
+#include "link/kyvomm8.h"
+#include "link/transferengine.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "support/sim_fixture.h"
+
+namespace kyv {
+namespace {
+
+using Mode = TransferEngine::Mode;
+
+// The channels of the tests: channel 1 with something in every field, 2
+// empty, 3..7 used with the tones the tone table must give, 8 empty.
+constexpr int kTones[] = {0, 1, 38, 39, 142, 150, 291};
+
+class TransferE2E : public test::SimTest {
+  protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        reset_transfer_form();
+        Settings& c = cfg();
+        c.port = 1;
+        c.baud = 19200;
+        c.delay1 = 25;
+        c.synctagst = 0;
+        c.synctagsr = 1;
+        state().crlf = QStringLiteral("\r\n");
+    }
+    void TearDown() override {
+        sim_clock_.on_events = nullptr;
+        reset_transfer_form();
+        SimTest::TearDown();
+    }
+
+    sim::PtyServer& start_scanner(sim::Model model) {
+        sim::PtyServer& s = add_scanner(model);
+        s.scanner().clear();
+        return s;
+    }
+    sim::PtyServer& server() { return *sims_[0]; }
+
+    // Lets time pass until `done` holds, at most `limit` seconds.
+    bool run_until(const std::function<bool()>& done, double limit = 120) {
+        const double end = clock().now() + limit;
+        while (!done() && clock().now() < end) clock().wait_with_events(0.01);
+        return done();
+    }
+    void run_for(double seconds) {
+        run_until([] { return false; }, seconds);
+    }
+
+    // Opens the window and lets its opening read run to its end.
+    std::unique_ptr<Kyvomm8> open_window(Mode mode) {
+        auto w = std::make_unique<Kyvomm8>(mode);
+        w->activate();
+        TransferEngine& e = w->engine();
+        EXPECT_TRUE(run_until([&] {
+            return e.controls().options_enabled && !e.timer7()->enabled() && !e.timer6()->enabled();
+        }));
+        server().clear_log();
+        return w;
+    }
+    void choose_range(TransferEngine& e, int start, int end) {
+        e.choose_range(2);
+        e.set_range_text(0, QString::number(start));
+        e.set_range_text(1, QString::number(end));
+    }
+    // The window, ready to move the frequencies of channels start..end.
+    std::unique_ptr<Kyvomm8> range_window(Mode mode, int start, int end) {
+        auto w = open_window(mode);
+        choose_range(w->engine(), start, end);
+        w->engine().set_kind(DataKind::Frequencies, true);
+        return w;
+    }
+    // Clicks the window's button `name` and lets the transfer run until the
+    // window closes.
+    void run_transfer(Kyvomm8& w, const char* name) {
+        w.findChild<QPushButton*>(QLatin1String(name))->click();
+        EXPECT_TRUE(run_until([&] { return w.unloaded(); }));
+    }
+
+    QStringList commands() const {
+        QStringList out;
+        for (const QByteArray& c : sims_[0]->commands()) out << QString::fromLatin1(c);
+        return out;
+    }
+
+    // Channel 1 in the scanner: every field set.
+    static void fill_scanner_channel1(sim::Scanner& s) {
+        sim::Channel& c = s.channel(1);
+        c.freq = "01551250";
+        c.trunk = true;
+        c.delay = 3;
+        c.record = true;
+        c.beep = true;
+        c.tone = 150;
+        c.lockout = true;
+        c.atten = false;
+        c.mode = 2;
+        c.step = 3;
+        c.tag = "COUNTY FIRE";
+    }
+
+    // The same channels in the memory table, for an upload.
+    static void fill_table() {
+        State& s = state();
+        for (int slot = 1; slot <= 8; ++slot) {
+            auto& ch = s.memdata[0][slot];
+            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch[fld::kTag].clear();
+        }
+        auto& c1 = s.memdata[0][1];
+        c1[fld::kFreq] = QStringLiteral("0155.1250");
+        c1[fld::kTag] = QStringLiteral("COUNTY FIRE");
+        c1[fld::kTrunk] = QStringLiteral("1");
+        c1[fld::kRecord785] = QStringLiteral("1");
+        c1[fld::kDelay] = QStringLiteral("3");
+        c1[fld::kRecord] = QStringLiteral("1");
+        c1[fld::kBeep] = QStringLiteral("1");
+        c1[fld::kPlDpl] = QStringLiteral("150");
+        c1[fld::kLockout] = QStringLiteral("1");
+        c1[fld::kMode] = QStringLiteral("2");
+        c1[fld::kStep] = QStringLiteral("3");
+        s.memdata[0][2][fld::kFreq] = QStringLiteral("0000.0000");
+        for (int i = 0; i < 5; ++i) {
+            auto& ch = s.memdata[0][3 + i];
+            ch[fld::kFreq] = QStringLiteral("0460.%1").arg(1000 + 125 * i);
+            ch[fld::kTag] = QStringLiteral("TONE %1").arg(kTones[i]);
+            ch[fld::kPlDpl] = QString::number(kTones[i]);
+            ch[fld::kMode] = QStringLiteral("3");
+        }
+        s.memdata[0][8][fld::kFreq] = QStringLiteral("0000.0000");
+        // Channel 1's tone 150 is covered by channel 1; tone 291 by channel 9.
+        auto& c9 = s.memdata[0][9];
+        for (int f = 0; f <= 12; ++f) c9[f] = QStringLiteral("0");
+        c9[fld::kFreq] = QStringLiteral("0462.5625");
+        c9[fld::kTag] = QStringLiteral("TONE 291");
+        c9[fld::kPlDpl] = QStringLiteral("291");
+        c9[fld::kStep] = QStringLiteral("8");
+    }
+};
+
+const QStringList kUsedChannel1 = {"MA001", "RM", "DL", "BA C 001", "ST", "TA C 001", "CS"};
+const QStringList kPriorityQueries = {"PC A", "PC B", "PC C", "PC D", "PC E",
+                                      "PC F", "PC G", "PC H", "PC I", "PC J"};
+
+TEST_F(TransferE2E, ReadOfAChannelRange) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    sim.scanner().priority[0] = 1;
+    State& s = state();
+    s.memdata[0][2][fld::kTag] = QStringLiteral("OLD TAG");
+    s.memdata[0][3][fld::kFreq] = QStringLiteral("0146.5200");
+    auto w = range_window(Mode::Read, 1, 2);
+    run_transfer(*w, "command1");
+
+    QStringList expected = {"SI", "SI"};
+    expected << kUsedChannel1 << "MA002"
+             << "CS" << kPriorityQueries;
+    EXPECT_EQ(commands(), expected);
+    const auto& c1 = s.memdata[0][1];
+    EXPECT_EQ(c1[fld::kFreq], QStringLiteral("0155.1250"));
+    EXPECT_EQ(c1[fld::kTag], QStringLiteral("COUNTY FIRE"));
+    EXPECT_EQ(c1[fld::kTrunk], QStringLiteral("1"));
+    EXPECT_EQ(c1[fld::kRecord785], QStringLiteral("1"));  // the " D" flag: a delay is set
+    EXPECT_EQ(c1[fld::kDelay], QStringLiteral("3"));
+    EXPECT_EQ(c1[fld::kRecord], QStringLiteral("1"));
+    EXPECT_EQ(c1[fld::kBeep], QStringLiteral("1"));
+    EXPECT_EQ(c1[fld::kPlDpl], QStringLiteral("001L"));
+    EXPECT_EQ(c1[fld::kLockout], QStringLiteral("1"));
+    EXPECT_EQ(c1[fld::kAtten], QStringLiteral("0"));
+    EXPECT_EQ(c1[fld::kMode], QStringLiteral("2"));
+    EXPECT_EQ(c1[fld::kStep], QStringLiteral("3"));
+    // The empty channel: its frequency, flags and tone; the rest of a channel
+    // range is not cleared first.
+    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("0000.0000"));
+    EXPECT_EQ(s.memdata[0][2][fld::kTag], QStringLiteral("OLD TAG"));
+    EXPECT_EQ(s.memdata[0][2][fld::kPlDpl], QStringLiteral("000"));
+    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.priority_channel[0], 1);
+    EXPECT_EQ(s.single_bank_read, 0);
+    EXPECT_EQ(s.backup_hold, 0);
+    // The download log.
+    const QByteArray log = read_program_file(QStringLiteral("rxdat.txt"));
+    EXPECT_TRUE(
+        log.startsWith("FD:1 0 1 C001 F01551250 TN DN LN AF RN\r\r\nchannelmarker found 1\r\n"
+                       "FD:2 0 1 RM AM\r\r\n"))
+        << log.left(200).toStdString();
+    EXPECT_TRUE(log.contains("\r\nMA002 0\r\nFD:1 0 2 C002 F00000000"));
+}
+
+TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    sim::Scanner& sc = sim.scanner();
+    sc.priority[9] = 1000;
+    sc.channel(1000).freq = "04620125";
+    sc.channel(1000).tag = "LAST ONE";
+    sc.channel(1000).mode = 3;
+    sc.channel(901).freq = "04600000";
+    State& s = state();
+    auto& old = s.memdata[9][50];
+    old[fld::kFreq] = QStringLiteral("0453.0000");
+    old[fld::kTag] = QStringLiteral("KEEP ME");
+    s.memdata[8][1][fld::kFreq] = QStringLiteral("0155.0000");
+    {
+        auto w = open_window(Mode::Read);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(1);
+        e.choose_bank(9);
+        e.set_merge(true);
+        run_transfer(*w, "command1");
+        const QStringList cmds = commands();
+        ASSERT_EQ(cmds.size(), 2 + 1 + 7 + 98 * 2 + 7 + 10);
+        EXPECT_EQ(cmds.mid(0, 5), QStringList({"SI", "SI", "PC J", "MA901", "RM"}));
+        EXPECT_EQ(cmds.mid(cmds.size() - 17, 7),
+                  QStringList({"MA000", "RM", "DL", "BA C 000", "ST", "TA C 000", "CS"}));
+        EXPECT_EQ(s.single_bank_read, 1);
+        EXPECT_EQ(s.priority_channel[9], 1000);
+        EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0462.0125"));
+        EXPECT_EQ(s.memdata[9][100][fld::kTag], QStringLiteral("LAST ONE"));
+        EXPECT_EQ(s.memdata[9][100][fld::kMode], QStringLiteral("3"));
+        // Merged: the scanner's empty channel has frequency 0 now, and its tag
+        // stays.
+        EXPECT_EQ(old[fld::kFreq], QStringLiteral("0000.0000"));
+        EXPECT_EQ(old[fld::kTag], QStringLiteral("KEEP ME"));
+    }
+    // Without "Merge Data" the bank is blanked first.
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(9);
+    run_transfer(*w, "command1");
+    EXPECT_EQ(old[fld::kFreq], QStringLiteral("0000.0000"));
+    EXPECT_EQ(old[fld::kTag], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[9][0][fld::kFreq], QStringLiteral("Empty"));
+    EXPECT_EQ(s.memdata[8][1][fld::kFreq], QStringLiteral("0155.0000"));
+}
+
+struct Family {
+    sim::Model model;
+    const char* record;  // the record command of channel 1
+};
+
+class TransferE2EFamilies : public TransferE2E, public ::testing::WithParamInterface<Family> {};
+
+TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
+    const Family fam = GetParam();
+    sim::PtyServer& sim = start_scanner(fam.model);
+    fill_table();
+    State& s = state();
+    if (sim.scanner().family_785())
+        s.memdata[0][1][fld::kRecord] = QStringLiteral("0");
+    else
+        s.memdata[0][1][fld::kRecord785] = QStringLiteral("0");
+    cfg().expert = 1;
+    for (int ch : {2, 8}) sim.scanner().channel(ch).freq = "01234500";  // to be cleared
+    const auto table_before = s.memdata[0];
+    {
+        auto w = range_window(Mode::Send, 1, 9);
+        run_transfer(*w, "Command20");
+    }
+    const QStringList cmds = commands();
+    const QStringList channel1 = {"PM001T01551250",
+                                  "ST 12.5K",
+                                  "PM001T01551250",
+                                  "LON",
+                                  "ATF",
+                                  QLatin1String(fam.record),
+                                  "DLN +4",
+                                  "BAN C 001",
+                                  "TA C 001 COUNTY FIRE",
+                                  "RM AM",
+                                  "CS001L"};
+    QStringList head = {"SI", "SI", "KEY07", "KEY07", "MA001"};
+    head << channel1 << "PM002 00000000";
+    EXPECT_EQ(cmds.mid(0, head.size()), head);
+    // Each step goes out as its own line, CR LF ended.
+    QByteArray steps;
+    for (const QString& c : channel1) steps += c.toLatin1() + "\r\n";
+    EXPECT_TRUE(server().raw().contains("MA001\r\n" + steps + "PM002 00000000\r\n"));
+    // The tone table.
+    QStringList tones;
+    for (const QString& c : cmds)
+        if (c.startsWith(QLatin1String("CS"))) tones << c;
+    EXPECT_EQ(tones,
+              QStringList({"CS001L", "CS000", "CS001", "CS038", "CS039", "CS142", "CS142L"}));
+    // An empty channel is "PM" with eight zeros and nothing more.
+    const qsizetype at8 = cmds.indexOf(QStringLiteral("PM008 00000000"));
+    ASSERT_GE(at8, 0);
+    EXPECT_EQ(cmds[at8 + 1], QStringLiteral("PM009 04625625"));
+    EXPECT_EQ(cmds.last(), QStringLiteral("CS142L"));
+    EXPECT_TRUE(sim.scanner().channel(8).empty());
+    EXPECT_TRUE(sim.scanner().channel(2).empty());
+    // The upload log.
+    const QByteArray txlog = read_program_file(QStringLiteral("txlog.txt"));
+    EXPECT_TRUE(txlog.startsWith("PM001 PM001T01551250 ts:0 chanid:1 bank:0 ch:1 tyes:1 "));
+    EXPECT_TRUE(txlog.contains("PM008 PM008 00000000 ts:7 chanid:8 bank:0 ch:8"));
+
+    // Read back into an emptied table: the same channels.
+    for (int slot = 0; slot <= 100; ++slot)
+        for (int f = 0; f <= 12; ++f) s.memdata[0][slot][f] = QStringLiteral("?");
+    {
+        auto w = range_window(Mode::Read, 1, 9);
+        run_transfer(*w, "command1");
+    }
+    const int record_field = sim.scanner().family_785() ? fld::kRecord785 : fld::kRecord;
+    for (int slot = 1; slot <= 9; ++slot) {
+        SCOPED_TRACE(slot);
+        const auto& got = s.memdata[0][slot];
+        const auto& want = table_before[slot];
+        EXPECT_EQ(val(got[fld::kFreq]), val(want[fld::kFreq]));
+        if (val(want[fld::kFreq]) == 0) continue;
+        for (int f : {fld::kTag, fld::kTrunk, fld::kDelay, fld::kBeep, fld::kLockout, fld::kAtten,
+                      fld::kMode, fld::kStep, record_field})
+            EXPECT_EQ(got[f], want[f]) << "field " << f;
+        // A tone read with "L" is its number plus 149.
+        const QString tone = got[fld::kPlDpl];
+        EXPECT_EQ(val(tone) + (tone.contains(u'L') ? 149 : 0), val(want[fld::kPlDpl]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, TransferE2EFamilies,
+                         ::testing::Values(Family{sim::Model::BC250D, "ARN"},
+                                           Family{sim::Model::BC785D, "ARN"}));
+
+TEST_F(TransferE2E, CodesOutsideTheirTablesAreSkippedWithoutWaiting) {
+    start_scanner(sim::Model::BC250D);
+    fill_table();
+    auto& c1 = state().memdata[0][1];
+    c1[fld::kStep] = QStringLiteral("12");
+    c1[fld::kDelay] = QStringLiteral("9");
+    c1[fld::kMode] = QStringLiteral("x");
+    c1[fld::kPlDpl] = QStringLiteral("149");
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 3);
+    const double start = clock().now();
+    run_transfer(*w, "Command20");
+    EXPECT_LT(clock().now() - start, 2.0);  // no watchdog time-out
+    const QStringList cmds = commands();
+    const QStringList expected = {"SI",
+                                  "SI",
+                                  "KEY07",
+                                  "KEY07",
+                                  "MA001",
+                                  "PM001T01551250",
+                                  "PM001T01551250",
+                                  "LON",
+                                  "ATF",
+                                  "ARN",
+                                  "BAN C 001",
+                                  "TA C 001 COUNTY FIRE",
+                                  "PM002 00000000"};
+    EXPECT_EQ(cmds.mid(0, expected.size()), expected);
+    EXPECT_FALSE(cmds.contains(QString()));
+    const QByteArray txlog = read_program_file(QStringLiteral("txlog.txt"));
+    for (const char* line : {"Error: NOT_IN_TABLE timer 4 step:0 value:12 bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:5 value:9 bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:8 value:x bk:0 ka:1",
+                             "Error: NOT_IN_TABLE timer 4 step:9 value:149 bk:0 ka:1"})
+        EXPECT_TRUE(txlog.contains(line)) << line;
+}
+
+TEST_F(TransferE2E, RecordFlagByFamily) {
+    // The record flag comes from field 4 on the BC785D family, field 6 on the
+    // other: one table, two uploads.
+    for (sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        sims_.clear();
+        sim_clock_.remove_servers();
+        sim::PtyServer& sim = start_scanner(model);
+        reset_transfer_form();
+        fill_table();
+        state().memdata[0][1][fld::kRecord785] = QStringLiteral("0");
+        state().memdata[0][1][fld::kRecord] = QStringLiteral("1");
+        cfg().expert = 1;
+        auto w = range_window(Mode::Send, 1, 1);
+        run_transfer(*w, "Command20");
+        const QStringList cmds = commands();
+        const bool family_785 = sim.scanner().family_785();
+        EXPECT_TRUE(cmds.contains(family_785 ? QStringLiteral("ARF") : QStringLiteral("ARN")))
+            << cmds.join(u',').toStdString();
+    }
+}
+
+TEST_F(TransferE2E, DeleteBank) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    for (int ch = 101; ch <= 201; ++ch) sim.scanner().channel(ch).freq = "01500000";
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.choose_range(1);
+    e.choose_bank(1);
+    ui_.expect_message(
+        QStringLiteral("You selected to delete all data in bank 2.\r\n101 / 200\r\nAre you sure?"),
+        Answer::Yes);
+    w->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    run_for(0.1);  // the last command reaches the scanner
+    QStringList expected = {"SI", "SI"};
+    for (int ch = 101; ch <= 200; ++ch) expected << QStringLiteral("PM%1 00000000").arg(ch);
+    EXPECT_EQ(commands(), expected);
+    for (int ch = 101; ch <= 200; ++ch) EXPECT_TRUE(sim.scanner().channel(ch).empty()) << ch;
+    EXPECT_FALSE(sim.scanner().channel(201).empty());
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_EQ(e.controls().channel, QStringLiteral("0"));
+}
+
+TEST_F(TransferE2E, WatchdogRetriesAChannelOnce) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    auto w = range_window(Mode::Read, 1, 1);
+    sim.silent_on("DL", 1);
+    run_transfer(*w, "command1");
+    QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "", "", "MA001"};
+    expected << kUsedChannel1.mid(1) << kPriorityQueries;
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(TransferE2E, WatchdogGivesUp) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    auto w = range_window(Mode::Read, 1, 5);
+    TransferEngine& e = w->engine();
+    sim.silent_on("MA002");
+    ui_.expect_message(
+        QStringLiteral("Communication Timeout. Please check if scanner is switched "
+                       "on/connected/in remote mode."));
+    const double start = clock().now();
+    w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
+    EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 60));
+    // Ten seconds of time-outs, each with its two wake-up line ends.
+    EXPECT_GT(clock().now() - start, 10.0);
+    EXPECT_LT(clock().now() - start, 16.0);
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
+    run_for(5);
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: 10"));
+}
+
+TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 1);
+    sim.silent_on("LON", 1);
+    run_transfer(*w, "Command20");
+    const QStringList cmds = commands();
+    const QStringList first = {"SI",
+                               "SI",
+                               "KEY07",
+                               "KEY07",
+                               "MA001",
+                               "PM001T01551250",
+                               "ST 12.5K",
+                               "PM001T01551250",
+                               "LON",
+                               "",
+                               "",
+                               "MA001",
+                               "PM001T01551250",
+                               "ST 12.5K"};
+    EXPECT_EQ(cmds.mid(0, first.size()), first);
+    EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
+    EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
+    EXPECT_TRUE(sim.scanner().channel(1).lockout);
+}
+
+TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    auto w = range_window(Mode::Read, 1, 3);
+    TransferEngine& e = w->engine();
+    sim.no_cr_on("ST");
+    ui_.expect_message(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
+    w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
+    EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 10));
+    run_for(5);
+    QStringList expected = {"SI", "SI"};
+    expected << kUsedChannel1.mid(0, 5);
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_FALSE(w->unloaded());
+    // What was read before stays.
+    EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0155.1250"));
+}
+
+TEST_F(TransferE2E, AReplyInThreePieces) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    auto w = range_window(Mode::Read, 1, 1);
+    sim.split_replies(3, 0.05, "TA C");
+    run_transfer(*w, "command1");
+    QStringList expected = {"SI", "SI"};
+    expected << kUsedChannel1 << kPriorityQueries;
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
+}
+
+TEST_F(TransferE2E, ErrReplyIsMarked) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    state().memdata[0][1][fld::kMode] = QStringLiteral("1");
+    auto w = range_window(Mode::Read, 1, 1);
+    TransferEngine& e = w->engine();
+    e.set_merge(true);
+    sim.err_on("RM", 1);
+    QStringList marks;
+    sim_clock_.on_events = [&] {
+        if (!marks.contains(e.controls().state_text)) marks << e.controls().state_text;
+    };
+    run_transfer(*w, "command1");
+    EXPECT_TRUE(marks.contains(QStringLiteral("???")));
+    EXPECT_EQ(state().memdata[0][1][fld::kMode], QStringLiteral("1"));  // kept
+    EXPECT_EQ(state().memdata[0][1][fld::kStep], QStringLiteral("3"));  // the read went on
+}
+
+TEST_F(TransferE2E, StopDuringARead) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    for (int ch = 1; ch <= 20; ++ch) sim.scanner().channel(ch).freq = "01500000";
+    auto w = range_window(Mode::Read, 1, 20);
+    TransferEngine& e = w->engine();
+    QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    bool pressed = false;
+    sim_clock_.on_events = [&] {
+        if (!pressed && commands().contains(QStringLiteral("MA005"))) {
+            pressed = true;
+            stop->click();
+        }
+    };
+    w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
+    run_for(10);
+    const QStringList cmds = commands();
+    EXPECT_TRUE(cmds.contains(QStringLiteral("MA005")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("MA006")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("PC A")));
+    EXPECT_LE(cmds.size(), 2 + 4 * 7 + 2);
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(TransferE2E, StopDuringASend) {
+    start_scanner(sim::Model::BC250D);
+    State& s = state();
+    for (int slot = 1; slot <= 20; ++slot) {
+        auto& ch = s.memdata[0][slot];
+        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+        ch[fld::kFreq] = QStringLiteral("0150.0000");
+    }
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 20);
+    TransferEngine& e = w->engine();
+    QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    bool pressed = false;
+    sim_clock_.on_events = [&] {
+        // Between the third channel's last reply and the fourth channel's
+        // "PM": inside the pauses of the upload.
+        if (!pressed && e.form().commstate == cs::kSendFreq && e.form().current_channel == 4) {
+            pressed = true;
+            stop->click();
+        }
+    };
+    w->findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+    run_for(10);
+    const QStringList cmds = commands();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(cmds.count(QStringLiteral("CS000")), 3);
+    EXPECT_FALSE(cmds.contains(QStringLiteral("PM004 01500000")));
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_TRUE(e.controls().send_hidden_enabled);
+    // The upload log was closed by STOP.
+    EXPECT_TRUE(read_program_file(QStringLiteral("txlog.txt")).contains("PM003 PM003 01500000"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,86 @@
+// Fast tests of the transfer window on the in-process fake port: a scanner
+// model answers every command line the program writes; its replies arrive
+// wherever the program waits or the test delivers them, never inside the
+// write itself.
+#pragma once
+
+#include <deque>
+
+#include "link/kyvomm8.h"
+#include "link/transferengine.h"
+#include "memory/tables.h"
+#include "sim/scanner.h"
+#include "support/fake_serial_port.h"
+#include "support/fixture.h"
+
+namespace kyv::test {
+
+class FakeTransferTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        reset_transfer_form();
+        Settings& c = cfg();
+        c.port = 1;
+        c.baud = 19200;
+        c.delay1 = 25;
+        c.synctagst = 1;
+        c.synctagsr = 1;
+        state().crlf = QStringLiteral("\r\n");
+        scanner.fill_sample();
+        factory_.setup = [this](FakeSerialPort& p) {
+            p.on_write = [this, &p](const QByteArray& bytes) { written(p, bytes); };
+        };
+        clock_.on_events = [this] { deliver(); };
+    }
+    void TearDown() override {
+        clock_.on_events = nullptr;
+        reset_transfer_form();
+        AppTest::TearDown();
+    }
+
+    FakeSerialPort* port() { return factory_.ports.empty() ? nullptr : factory_.ports.back(); }
+
+    // Hands the replies due so far to the port.
+    void deliver() {
+        while (!pending_.empty()) {
+            const QByteArray bytes = pending_.front();
+            pending_.pop_front();
+            if (FakeSerialPort* p = port()) p->arrive(bytes);
+        }
+    }
+
+    // The command lines written since the last call.
+    QStringList take_sent() {
+        QStringList out = sent;
+        sent.clear();
+        return out;
+    }
+
+    sim::Scanner scanner{sim::Model::BC250D};
+    QStringList sent;
+    // Commands starting with this get no answer.
+    QByteArray silent_prefix;
+    bool all_silent = false;
+
+  private:
+    void written(FakeSerialPort&, const QByteArray& bytes) {
+        line_ += bytes;
+        for (;;) {
+            const qsizetype cr = line_.indexOf('\r');
+            if (cr < 0) break;
+            QByteArray cmd = line_.left(cr);
+            line_.remove(0, cr + 1);
+            if (line_.startsWith('\n')) line_.remove(0, 1);
+            sent << QString::fromLatin1(cmd);
+            if (all_silent || (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix))) continue;
+            if (const auto reply = scanner.handle(cmd)) pending_.push_back(*reply + '\r');
+        }
+    }
+
+    FakePortFactory factory_;
+    QByteArray line_;
+    std::deque<QByteArray> pending_;
+};
+
+}  // namespace kyv::test

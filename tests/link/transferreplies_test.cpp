@@ -1,0 +1,199 @@
+#include "link/transferreplies.h"
+
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+
+namespace kyv {
+namespace {
+
+// A channel with a distinct value in every field, so that a test sees which
+// fields a reply changed.
+ChannelFields marked_channel() {
+    ChannelFields f;
+    for (int i = 0; i < 13; ++i) f[i] = QStringLiteral("x%1").arg(i);
+    return f;
+}
+
+struct ReplyCase {
+    int state;
+    int channel;
+    int bc785d;
+    const char* reply;
+    // Fields expected to change, as "field=value" pairs; every other field
+    // must keep its mark.
+    std::vector<std::pair<int, const char*>> changes;
+    bool empty = false;
+};
+
+TEST(ChannelReplyParser, FieldsByReplyKind) {
+    const ReplyCase cases[] = {
+        // "MA": frequency and flags; " R" goes to field 6 on the BC250D family.
+        {1,
+         5,
+         0,
+         "C005 F08510125 TN DF LN AF RN\r",
+         {{1, "0851.0125"}, {3, "1"}, {4, "0"}, {9, "1"}, {10, "0"}, {6, "1"}}},
+        // ... and replaces the " D" flag in field 4 on the BC785D family.
+        {1,
+         5,
+         1,
+         "C005 F08510125 TN DF LN AF RN\r",
+         {{1, "0851.0125"}, {3, "1"}, {4, "1"}, {9, "1"}, {10, "0"}}},
+        {1,
+         1000,
+         0,
+         "C000 F04620125 TF DF LF AF RF\r",
+         {{1, "0462.0125"}, {3, "0"}, {4, "0"}, {9, "0"}, {10, "0"}, {6, "0"}}},
+        {1,
+         7,
+         0,
+         "C007 F00000000 TF DF LF AF RF\r",
+         {{1, "0000.0000"}, {3, "0"}, {4, "0"}, {9, "0"}, {10, "0"}, {6, "0"}},
+         true},
+        // An " N" flag replaces the " T" flag; other letters store nothing.
+        {1, 9, 0, "C009 F01500000 TF NN LX\r", {{1, "0150.0000"}, {3, "1"}}},
+        // A reply of another channel, or "ERR", stores nothing.
+        {1, 8, 0, "C007 F01500000 TN\r", {}},
+        {1, 8, 0, "ERR\r", {}},
+        // A short frequency is taken as far as its digits go.
+        {1, 3, 0, "C003 F0150\r", {{1, "0150."}}},
+        {1, 3, 0, "C003 F01\"5\r", {{1, "01."}}},
+        {2, 1, 0, "RM NFM\r", {{11, "3"}}},
+        {2, 1, 0, "RM WFM\r", {{11, "1"}}},
+        {2, 1, 0, "RM AM\r", {{11, "2"}}},
+        {2, 1, 0, "RM FM\r", {{11, "0"}}},
+        {2, 1, 0, "RM XY\r", {}},
+        {3, 1, 0, "DLF\r", {{5, "0"}}},
+        {3, 1, 0, "DL +1\r", {{5, "1"}}},
+        {3, 1, 0, "DL +4\r", {{5, "3"}}},
+        {3, 1, 0, "DL +-\r", {{5, "4"}}},
+        {3, 1, 0, "DL -10\r", {{5, "7"}}},
+        {3, 1, 0, "DL ??\r", {}},
+        {4, 12, 0, "BAN C 012\r", {{7, "1"}}},
+        {4, 12, 0, "BAF C 012\r", {{7, "0"}}},
+        {5, 1, 0, "ST 5K\r", {{12, "0"}}},
+        {5, 1, 0, "ST 7.5K\r", {{12, "1"}}},
+        {5, 1, 0, "ST 10K\r", {{12, "2"}}},
+        {5, 1, 0, "ST 12.5K\r", {{12, "3"}}},
+        {5, 1, 0, "ST 25K\r", {{12, "4"}}},
+        {5, 1, 0, "ST 50K\r", {{12, "5"}}},
+        {5, 1, 0, "ST 100K\r", {{12, "6"}}},
+        {5, 1, 0, "ST AUTO\r", {{12, "7"}}},
+        {5, 1, 0, "ST 6.25K\r", {{12, "8"}}},
+        {5, 1, 0, "ST 20K\r", {{12, "9"}}},
+        {6, 42, 0, "TA C 042 POLICE 1\r", {{2, "POLICE 1"}}},
+        {6, 42, 0, "TA C 042 SAY \"HI\"\r", {{2, "SAY  HI "}}},
+        {6, 42, 0, "TA C 042 A\tB\r", {{2, "A B"}}},
+        {6, 42, 0, "TA C 042 \r", {{2, ""}}},
+        {6, 42, 0, "TA C 042\r", {}},
+        {7, 1, 0, "CS001L\r", {{8, "001L"}}},
+        {7, 1, 0, "CS038 \r", {{8, "038"}}},
+        {7, 1, 0, "CS142\r", {{8, "142"}}},
+        {7, 1, 0, "CS\r", {{8, ""}}},
+    };
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.reply) + " state " + std::to_string(c.state));
+        ChannelFields f = marked_channel();
+        const ChannelReply r =
+            parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel, c.bc785d, f);
+        ChannelFields expected = marked_channel();
+        for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
+        EXPECT_EQ(r.empty, c.empty);
+    }
+}
+
+TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
+    for (int state = 0; state <= 100; ++state) {
+        ChannelFields f = marked_channel();
+        const ChannelReply r = parse_channel_reply(QStringLiteral("ERR\r"), state, 1, 0, f);
+        EXPECT_EQ(f, marked_channel()) << state;
+        EXPECT_FALSE(r.empty);
+    }
+}
+
+TEST(ChannelReplyParser, LogLines) {
+    ChannelFields f = marked_channel();
+    auto r = parse_channel_reply(QStringLiteral("C042 F01500000\r"), 1, 42, 0, f);
+    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 0 42 C042 F01500000\r"),
+                                  QStringLiteral("channelmarker found 42")}));
+    r = parse_channel_reply(QStringLiteral("C000 F01500000\r"), 1, 1000, 0, f);
+    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 C000 F01500000\r"),
+                                  QStringLiteral("channelmarker found 0")}));
+    r = parse_channel_reply(QStringLiteral("ERR\r"), 1, 1000, 0, f);
+    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 ERR\r"),
+                                  QStringLiteral("channelmarker not found 1000")}));
+    r = parse_channel_reply(QStringLiteral("RM AM\r"), 2, 101, 0, f);
+    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:2 1 1 RM AM\r")}));
+}
+
+TEST(ChannelReplyParser, PositionsAndDisplay) {
+    const struct {
+        int channel, bank, slot;
+        const char* shown;
+    } cases[] = {{1, 0, 1, "001"},    {100, 0, 100, "100"},   {101, 1, 1, "101"},
+                 {999, 9, 99, "999"}, {1000, 9, 100, "1000"}, {0, 0, 0, "000"}};
+    for (const auto& c : cases) {
+        const ChannelPosition p = channel_position(c.channel);
+        EXPECT_EQ(p.bank, c.bank) << c.channel;
+        EXPECT_EQ(p.slot, c.slot) << c.channel;
+        EXPECT_EQ(channel_display(c.channel), QLatin1String(c.shown));
+    }
+}
+
+TEST(PriorityReply, ChannelNumberOfTheQueriedBank) {
+    const struct {
+        const char* reply;
+        int bank;
+        int channel;  // -1: no value
+    } cases[] = {
+        {"PC A012\r", 0, 12}, {"PC J000\r", 9, 1000}, {"PC B112\r", 1, 112}, {"PC C205\r", 2, 205},
+        {"PC B012\r", 0, -1}, {"ERR\r", 0, -1},       {"PC A\r", 0, -1},     {"xPC A012\r", 0, -1},
+        {"PC A7\r", 0, 7},    {"PC A-12\r", 0, -1},   {"PC A1.5\r", 0, 1},   {"PC B 12\r", 1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_priority_reply(QString::fromLatin1(c.reply), c.bank).value_or(-1),
+                  c.channel)
+            << c.reply;
+}
+
+TEST(BankPolls, BankNames) {
+    const QString replies = QStringLiteral(
+        "TA B A POLICE\rTA B B    \rTA B C A,B\"C\rTA B D 12345678901234567890\r"
+        "TA B A SECOND\rTA B F \x01X\rTA B J LAST   \r");
+    const auto tags = parse_bank_names(replies);
+    const char* const expected[] = {"POLICE", "_",   "A;B C", "1234567890123456",
+                                    nullptr,  " X",  nullptr, nullptr,
+                                    nullptr,  "LAST"};
+    for (int k = 0; k < 10; ++k) {
+        if (!expected[k]) {
+            EXPECT_FALSE(tags[k].has_value()) << k;
+        } else {
+            EXPECT_EQ(tags[k].value_or(QStringLiteral("<none>")), QLatin1String(expected[k])) << k;
+        }
+    }
+}
+
+TEST(BankPolls, TrunkTypes) {
+    const struct {
+        const char* text;
+        const char* code;
+    } codes[] = {{"", "0"},           {"E2-800", "1"},    {"TYPE I", "2"},
+                 {"TYPEWRITER", "2"}, {"E2-900", "3"},    {"E2-UHF", "4"},
+                 {"E2-VHF", "5"},     {"EDCS WIDE", "6"}, {"EDCS NARROW", "7"},
+                 {"EDCS SCT", "9"},   {"LTR", "8"},       {"XYZ", "XYZ"}};
+    for (const auto& c : codes)
+        EXPECT_EQ(trunk_type_code(QLatin1String(c.text)), QLatin1String(c.code)) << c.text;
+
+    const auto types = parse_trunk_types(
+        QStringLiteral("TB A E2-800\rTB B \rTB C EDCS S\rTB A TYPE I\rTB J LTR  \r"));
+    EXPECT_EQ(types[0].value_or(QString()), QStringLiteral("1"));
+    EXPECT_EQ(types[1].value_or(QString()), QStringLiteral("0"));
+    EXPECT_EQ(types[2].value_or(QString()), QStringLiteral("9"));
+    EXPECT_FALSE(types[3].has_value());
+    EXPECT_EQ(types[9].value_or(QString()), QStringLiteral("8"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,733 @@
+// The transfer window's controls, its opening read, Delete Bank, the end of
+// a transfer and the watchdog, on the fake port.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <QFile>
+#include "link/transfer_fixture.h"
+#include "platform/controls.h"
+#include "platform/programfolder.h"
+
+namespace kyv {
+namespace {
+
+using Mode = TransferEngine::Mode;
+
+class TransferWindow : public test::FakeTransferTest {
+  protected:
+    template <typename T>
+    T* child(Kyvomm8& w, const QString& name) {
+        T* c = w.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+};
+
+TEST_F(TransferWindow, LoadingOpensThePortAndSendsTheStartBurst) {
+    cfg().delay1 = 10;
+    Kyvomm8 w(Mode::Read);
+    EXPECT_EQ(cfg().delay1, 25);
+    EXPECT_EQ(take_sent(),
+              QStringList({"KEY07", "MA001", "IDF", "CDF", "QUF", "MA001", "VR", "SI"}));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Read Data"));
+    EXPECT_EQ(w.engine().controls().frame_caption, QStringLiteral("Communication BC2xxD"));
+    QWidget* frame = child<QWidget>(w, "Frame3D6");
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "command1")->isEnabledTo(frame));
+    EXPECT_FALSE(child<QPushButton>(w, "Command20")->isEnabledTo(frame));
+    EXPECT_FALSE(child<QPushButton>(w, "Command3")->isEnabledTo(frame));
+    EXPECT_FALSE(child<QCheckBox>(w, "Check3D5")->isHidden());
+    EXPECT_EQ(child<QLineEdit>(w, "Text3")->text(), QStringLiteral("No data"));
+    EXPECT_EQ(child<QLineEdit>(w, "Text4")->text(), QStringLiteral("000"));
+    const TransferForm& f = w.engine().form();
+    EXPECT_EQ(f.range_start, 0);
+    EXPECT_EQ(f.range_end, 1001);
+    EXPECT_EQ(f.id_end, 999);
+    EXPECT_EQ(f.pause_secs, 0);
+    // The family comes from the identification of the start burst.
+    scanner = sim::Scanner(sim::Model::BC785D);
+    Kyvomm8 send(Mode::Send);
+    EXPECT_EQ(send.windowTitle(), QStringLiteral("Send Data"));
+    EXPECT_EQ(send.engine().controls().frame_caption, QStringLiteral("Communication BC7xxD"));
+    QWidget* send_frame = child<QWidget>(send, "Frame3D6");
+    EXPECT_FALSE(child<QPushButton>(send, "command1")->isEnabledTo(send_frame));
+    EXPECT_TRUE(child<QPushButton>(send, "Command20")->isEnabledTo(send_frame));
+    EXPECT_TRUE(child<QCheckBox>(send, "Check3D5")->isHidden());
+}
+
+TEST_F(TransferWindow, DelayBar) {
+    struct Case {
+        i32 baud;
+        i16 delay1;
+        bool visible;
+        int step_interval;
+        const char* text;
+        bool green;
+    } cases[] = {
+        {19200, 30, true, 30, "30", false},    {57600, 100, true, 100, "100", true},
+        {19200, 250, true, 1000, "250", true}, {19200, 400, true, 1000, "400", true},
+        {9600, 30, false, 30, "30", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay1);
+        cfg().baud = c.baud;
+        cfg().delay1 = c.delay1;
+        Kyvomm8 w(Mode::Read);
+        const TransferControls& ctl = w.engine().controls();
+        EXPECT_EQ(ctl.delay_visible, c.visible);
+        EXPECT_EQ(w.engine().timer2(0)->interval(), c.step_interval);
+        EXPECT_EQ(w.engine().timer4(9)->interval(), c.step_interval);
+        EXPECT_EQ(w.engine().timer6()->interval(), c.delay1);
+        EXPECT_EQ(ctl.delay_text, QLatin1String(c.text));
+        EXPECT_EQ(ctl.delay_green, c.green);
+    }
+    cfg().baud = 19200;
+    cfg().delay1 = 30;
+    Kyvomm8 w(Mode::Read);
+    child<QPushButton>(w, "Command10")->click();
+    EXPECT_EQ(cfg().delay1, 100);
+    EXPECT_EQ(child<QLineEdit>(w, "Text6")->text(), QStringLiteral("100"));
+    EXPECT_TRUE(w.engine().controls().delay_green);
+    EXPECT_EQ(w.engine().timer2(3)->interval(), 100);
+    child<QScrollBar>(w, "HScroll1")->setValue(60);
+    EXPECT_EQ(cfg().delay1, 60);
+    EXPECT_EQ(w.engine().timer4(0)->interval(), 60);
+    EXPECT_FALSE(w.engine().controls().delay_green);
+}
+
+TEST_F(TransferWindow, RangeChoice) {
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    const TransferForm& f = e.form();
+    all_silent = true;
+    e.activate();
+    ASSERT_EQ(e.controls().combo_items.size(), 10);
+    EXPECT_EQ(e.controls().combo_items[0], QStringLiteral("1 / 1 - 100"));
+    e.timer10_tick();  // no reply: the options become usable
+
+    child<OptionButton>(w, "Option3D2_1")->click();  // Single Bank, no bank yet
+    EXPECT_TRUE(e.controls().combo_enabled);
+    EXPECT_TRUE(e.controls().delete_enabled);
+    EXPECT_EQ(f.range_end, 1001);
+    e.choose_bank(2);
+    EXPECT_EQ(f.range_start, 200);
+    EXPECT_EQ(f.range_end, 300);
+    EXPECT_EQ(f.id_start, 200);
+    EXPECT_EQ(f.id_end, 299);
+    EXPECT_EQ(f.bank_first, 2);
+    EXPECT_EQ(f.sel_bank, 3);
+
+    child<OptionButton>(w, "Option3D2_0")->click();  // All Banks
+    EXPECT_FALSE(e.controls().combo_enabled);
+    EXPECT_EQ(e.controls().combo_index, -1);
+    EXPECT_FALSE(e.controls().delete_enabled);
+    EXPECT_EQ(f.range_start, 0);
+    EXPECT_EQ(f.range_end, 1000);
+    EXPECT_EQ(f.bank_last, 9);
+
+    child<OptionButton>(w, "Option3D2_2")->click();  // Channel Range
+    EXPECT_FALSE(e.controls().kinds_enabled[1]);
+    EXPECT_FALSE(e.controls().kinds_enabled[3]);
+    child<QPushButton>(w, "Command22")->click();  // All
+    // Only the kinds this window can move are ticked.
+    EXPECT_TRUE(child<QCheckBox>(w, "Check3D3_0")->isChecked());
+    for (const char* name : {"Check3D3_1", "Check3D3_2", "Check3D3_3"}) {
+        EXPECT_FALSE(child<QCheckBox>(w, name)->isChecked()) << name;
+        EXPECT_FALSE(child<QCheckBox>(w, name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(TransferWindow, RangeBoxesTakeNumbersOnly) {
+    Kyvomm8 w(Mode::Read);
+    w.engine().timer10_tick();
+    QLineEdit* start = child<QLineEdit>(w, "Text10_0");
+    start->clear();
+    for (const char* key : {"1", "a", "-", "/", ".", "5", "X", "9", "9"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QLatin1String(key));
+        QCoreApplication::sendEvent(start, &press);
+    }
+    EXPECT_EQ(start->text(), QStringLiteral("1-.5"));  // at most 4 characters
+    EXPECT_EQ(w.engine().controls().range_text[0], QStringLiteral("1-.5"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(start, &enter));
+}
+
+TEST_F(TransferWindow, SendModeListsTheEmptyBanks) {
+    reset_state();
+    cfg().port = 1;
+    cfg().baud = 19200;
+    cfg().delay1 = 25;
+    State& s = state();
+    for (int b = 0; b < 12; ++b) s.bank_tags[b] = QStringLiteral("TAG%1").arg(b + 1);
+    s.memdata[0][5][1] = QStringLiteral("0155.0000");
+    s.memdata[2][100][1] = QStringLiteral("0460.0000");
+    Kyvomm8 w(Mode::Send);
+    w.engine().activate();
+    const QStringList items = w.engine().controls().combo_items;
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[0], QStringLiteral("1  / 1 - 100 / TAG1"));
+    EXPECT_EQ(items[1], QStringLiteral("2  -  EMPTY / 101 - 200 / TAG2"));
+    EXPECT_EQ(items[2], QStringLiteral("3  / 201 - 300 / TAG3"));
+    EXPECT_EQ(items[9], QStringLiteral("10  -  EMPTY / 901 - 1000 / TAG10"));
+}
+
+// ---- the opening read
+
+TEST_F(TransferWindow, OpeningReadInReadMode) {
+    State& s = state();
+    for (int b = 0; b < 10; ++b) s.trunk_type[b] = QStringLiteral("7");
+    scanner.bank_tags[3] = "A,B\"C";
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    take_sent();
+    e.activate();
+    EXPECT_EQ(take_sent(), QStringList({"TA B A", "TA B B"}));
+    EXPECT_TRUE(e.timer10()->enabled());
+    deliver();  // the replies raise the receive event: the poll timer runs
+    EXPECT_FALSE(e.timer10()->enabled());
+    EXPECT_TRUE(e.timer6()->enabled());
+    int ticks = 0;
+    while (e.timer6()->enabled() && ticks < 30) {
+        e.timer6_tick();
+        ++ticks;
+        deliver();
+    }
+    EXPECT_EQ(ticks, 11);
+    EXPECT_EQ(s.tags_read, 1);
+    EXPECT_EQ(s.scanner_bank_tags[0], QStringLiteral("POLICE"));
+    EXPECT_EQ(s.scanner_bank_tags[3], QStringLiteral("A;B C"));
+    EXPECT_EQ(e.controls().combo_items[0], QStringLiteral("1 / 1 - 100 / POLICE"));
+    QStringList expected = {"TA B A", "TA B B", "TA B C", "TA B D", "TA B E", "TA B F",
+                            "TA B G", "TA B H", "TA B I", "TA B J", "TB A"};
+    EXPECT_EQ(take_sent(), expected);
+    EXPECT_FALSE(e.controls().options_enabled);
+    ticks = 0;
+    while (e.timer7()->enabled() && ticks < 30) {
+        e.timer7_tick();
+        ++ticks;
+        deliver();
+    }
+    EXPECT_EQ(ticks, 11);
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_EQ(e.controls().status, QStringLiteral("Trunk type read Ok"));
+    // The sample gives bank b the trunk type code b.
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(s.trunk_type[b], QString::number(b)) << b;
+        EXPECT_EQ(e.form().scanner_trunk_type[b], QString::number(b)) << b;
+    }
+}
+
+TEST_F(TransferWindow, OpeningReadFailures) {
+    State& s = state();
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    // Only "ERR" answers: the tag read is restarted once, then fails.
+    scanner.bank_tags.fill("");
+    e.activate();
+    silent_prefix = "TA B";
+    all_silent = false;
+    deliver();
+    int ticks = 0;
+    while (e.timer6()->enabled() && ticks < 40) {
+        e.timer6_tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 24);
+    EXPECT_EQ(e.controls().status, QStringLiteral("Reading banknames failed."));
+    EXPECT_EQ(s.tags_read, 0);
+    EXPECT_FALSE(e.controls().options_enabled);
+    // No reply at all: the fallback timer gives the options back.
+    e.timer10_tick();
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_EQ(e.controls().status, QString());
+
+    // Send mode: only the trunk types; the table keeps the user's types, and
+    // a bank without a reply keeps its value.
+    for (int b = 0; b < 10; ++b) s.trunk_type[b] = QStringLiteral("5");
+    silent_prefix = "TB E";
+    Kyvomm8 send(Mode::Send);
+    TransferEngine& se = send.engine();
+    take_sent();
+    se.form().scanner_trunk_type[4] = QStringLiteral("old");
+    se.activate();
+    EXPECT_EQ(take_sent(), QStringList({"TB A"}));
+    deliver();
+    ticks = 0;
+    while (se.timer7()->enabled() && ticks < 30) {
+        se.timer7_tick();
+        ++ticks;
+        deliver();
+    }
+    EXPECT_EQ(ticks, 11);
+    EXPECT_EQ(se.form().scanner_trunk_type[3], QStringLiteral("3"));
+    EXPECT_EQ(se.form().scanner_trunk_type[4], QStringLiteral("old"));
+    for (int b = 0; b < 10; ++b) EXPECT_EQ(s.trunk_type[b], QStringLiteral("5"));
+}
+
+// ---- Delete Bank
+
+TEST_F(TransferWindow, DeleteBank) {
+    Kyvomm8 w(Mode::Send);
+    TransferEngine& e = w.engine();
+    e.choose_range(1);
+    e.choose_bank(9);
+    take_sent();
+    ui_.expect_message(
+        QStringLiteral("You selected to delete all data in bank 10.\r\n901 / 1000\r\n"
+                       "Are you sure?"),
+        Answer::No);
+    e.delete_bank();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_EQ(ui_.prompts.back().buttons, Buttons::YesNo);
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
+
+    ui_.expect_message(QStringLiteral("delete all data in bank 10."), Answer::Yes);
+    e.delete_bank();
+    QStringList sent_now = take_sent();
+    ASSERT_EQ(sent_now.size(), 102);
+    EXPECT_EQ(sent_now[2], QStringLiteral("PM901 00000000"));
+    EXPECT_EQ(sent_now[100], QStringLiteral("PM999 00000000"));
+    EXPECT_EQ(sent_now[101], QStringLiteral("PM000 00000000"));
+    EXPECT_EQ(e.controls().channel, QStringLiteral("0"));
+    EXPECT_EQ(e.controls().status, QString());
+    EXPECT_EQ(e.controls().progress, 0);
+    // The deletion keeps its own range: a transfer uses the bank's.
+    EXPECT_EQ(e.form().range_start, 900);
+    EXPECT_EQ(e.form().range_end, 1000);
+    EXPECT_TRUE(scanner.channel(1000).empty());
+    EXPECT_TRUE(ui_.script_done());
+
+    cfg().expert = 1;
+    e.choose_bank(0);
+    e.delete_bank();
+    sent_now = take_sent();
+    ASSERT_EQ(sent_now.size(), 102);
+    EXPECT_EQ(sent_now[2], QStringLiteral("PM001 00000000"));
+    EXPECT_EQ(sent_now[101], QStringLiteral("PM100 00000000"));
+}
+
+TEST_F(TransferWindow, DeleteBankRefusals) {
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    e.choose_range(1);
+    ui_.expect_message(QStringLiteral("Please select which bank you want to delete."));
+    e.delete_bank();
+    e.choose_range(0);
+    e.delete_bank();  // not Single Bank: nothing, no message
+    all_silent = true;
+    e.choose_range(1);
+    e.choose_bank(1);
+    ui_.expect_message(
+        QStringLiteral("No scanner detected at comport. Check baudrate/comport is in remote mode"));
+    e.delete_bank();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.size(), 2u);
+}
+
+TEST_F(TransferWindow, StopEndsDeleteBank) {
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    e.choose_range(1);
+    e.choose_bank(4);
+    cfg().expert = 1;
+    int waits = 0;
+    clock_.on_events = [&] {
+        deliver();
+        if (++waits == 30) e.stop();
+    };
+    take_sent();
+    e.delete_bank();
+    const QStringList s = take_sent();
+    EXPECT_LT(s.size(), 30);
+    EXPECT_FALSE(s.contains(QStringLiteral("PM500 00000000")));
+    EXPECT_TRUE(e.controls().options_enabled);
+}
+
+// ---- end of transfer
+
+TEST_F(TransferWindow, EndOfSendSendsTagsAndPriorityChannels) {
+    State& s = state();
+    for (int b = 0; b < 10; ++b) {
+        s.bank_tags[b] = QStringLiteral("T%1").arg(b);
+        s.priority_channel[b] = static_cast<i16>(100 * b + 5);
+    }
+    s.priority_channel[9] = 1000;
+    {
+        Kyvomm8 w(Mode::Send);
+        w.engine().choose_range(0);
+        take_sent();
+        w.engine().end_of_transfer();
+        QStringList expected;
+        for (int b = 0; b < 10; ++b)
+            expected << QStringLiteral("TA B %1 T%2").arg(QChar(u'A' + b)).arg(b);
+        expected << "PC A5"
+                 << "PC B105"
+                 << "PC C205"
+                 << "PC D305"
+                 << "PC E405"
+                 << "PC F505"
+                 << "PC G605"
+                 << "PC H705"
+                 << "PC I805"
+                 << "PC J1000";
+        EXPECT_EQ(take_sent(), expected);
+        EXPECT_TRUE(w.unloaded());
+        EXPECT_TRUE(w.engine().unloaded());
+        EXPECT_FALSE(port()->is_open());
+        EXPECT_EQ(s.backup_hold, 0);
+    }
+    {
+        Kyvomm8 w(Mode::Send);
+        w.engine().choose_range(1);
+        w.engine().choose_bank(2);
+        take_sent();
+        w.engine().end_of_transfer();
+        EXPECT_EQ(take_sent(), QStringList({"TA B C T2", "PC C205"}));
+    }
+    for (int option : {2, -1}) {
+        Kyvomm8 w(Mode::Send);
+        if (option >= 0) w.engine().choose_range(option);
+        take_sent();
+        w.engine().end_of_transfer();
+        EXPECT_EQ(take_sent(), QStringList()) << option;
+    }
+    cfg().synctagst = 0;
+    Kyvomm8 w(Mode::Send);
+    w.engine().choose_range(0);
+    take_sent();
+    w.engine().end_of_transfer();
+    EXPECT_EQ(take_sent(), QStringList());
+}
+
+TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
+    State& s = state();
+    for (int b = 0; b < 10; ++b) s.priority_channel[b] = 7;
+    scanner.priority[9] = 1000;
+    silent_prefix = "PC D";
+    Kyvomm8 w(Mode::Read);
+    w.engine().choose_range(2);
+    w.engine().set_kind(DataKind::Frequencies, true);
+    take_sent();
+    w.engine().end_of_transfer();
+    EXPECT_EQ(take_sent(), QStringList({"PC A", "PC B", "PC C", "PC D", "PC E", "PC F", "PC G",
+                                        "PC H", "PC I", "PC J"}));
+    EXPECT_EQ(s.priority_channel[0], 2);
+    EXPECT_EQ(s.priority_channel[2], 202);
+    EXPECT_EQ(s.priority_channel[3], 7);  // no reply: kept
+    EXPECT_EQ(s.priority_channel[9], 1000);
+
+    // Without "Frequencies" nothing is asked.
+    Kyvomm8 other(Mode::Read);
+    take_sent();
+    other.engine().end_of_transfer();
+    EXPECT_EQ(take_sent(), QStringList());
+}
+
+// ---- the watchdog
+
+TEST_F(TransferWindow, WatchdogRetriesAndGivesUp) {
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    e.choose_range(2);
+    e.set_range_text(0, QStringLiteral("1000"));
+    e.set_kind(DataKind::Frequencies, true);
+    all_silent = false;
+    e.read_data();
+    all_silent = true;
+    EXPECT_EQ(e.controls().channel, QStringLiteral("1000"));
+    take_sent();
+    for (int retry = 1; retry <= 9; ++retry) {
+        e.watchdog();
+        EXPECT_EQ(take_sent(), QStringList({"", "", "MA000"})) << retry;
+        EXPECT_EQ(e.controls().state_text, QString::number(retry));
+        EXPECT_EQ(e.form().commstate, cs::kReadFreq);
+        EXPECT_TRUE(e.timer1()->enabled());
+        if (retry <= 2) EXPECT_EQ(e.controls().status, QStringLiteral("No data"));
+        if (retry > 2)
+            EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: %1").arg(retry));
+    }
+    ui_.expect_message(
+        QStringLiteral("Communication Timeout. Please check if scanner is switched "
+                       "on/connected/in remote mode."));
+    e.watchdog();
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+    EXPECT_EQ(take_sent(), QStringList());
+    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_EQ(e.form().retry_count, 0);
+    EXPECT_FALSE(e.timer1()->enabled());
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_TRUE(port()->is_open());
+}
+
+}  // namespace
+}  // namespace kyv
+
+namespace kyv {
+namespace {
+
+using Mode = TransferEngine::Mode;
+
+class TransferStart : public test::FakeTransferTest {
+  protected:
+    // A window with its options usable, as after the opening read.
+    std::unique_ptr<Kyvomm8> open_window(Mode mode) {
+        auto w = std::make_unique<Kyvomm8>(mode);
+        w->engine().timer10_tick();
+        take_sent();
+        return w;
+    }
+    void fill_bank(int bank, const QString& freq) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            auto& ch = state().memdata[bank][slot];
+            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch[1] = freq;
+            state().memcomment[bank][slot] = QStringLiteral("note");
+        }
+    }
+};
+
+TEST_F(TransferStart, ReadRefusals) {
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    ui_.expect_message(QStringLiteral("Please select which data you want to download."));
+    e.read_data();
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
+    e.set_kind(DataKind::Frequencies, true);
+    ui_.expect_message(QStringLiteral("Please select All Banks or Single Bank."));
+    e.read_data();
+    e.choose_range(1);
+    ui_.expect_message(QStringLiteral("Please select which bank you want to download."));
+    e.read_data();
+    all_silent = true;
+    ui_.expect_message(QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode"));
+    e.read_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("rxdat.txt"))));
+}
+
+TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
+    State& s = state();
+    for (int b : {1, 2, 3}) fill_bank(b, QStringLiteral("0146.5200"));
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(2);
+    e.read_data();
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI", "PC C", "MA201"}));
+    EXPECT_EQ(s.priority_channel[2], 202);
+    EXPECT_EQ(s.single_bank_read, 1);
+    EXPECT_EQ(s.memdata[2][1][1], QStringLiteral("Empty"));
+    EXPECT_EQ(s.memdata[2][0][0], QStringLiteral(" "));
+    EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[1][1][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[3][100][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(e.form().commstate, cs::kReadFreq);
+    EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
+    EXPECT_FALSE(e.controls().options_enabled);
+    EXPECT_FALSE(e.controls().delete_enabled);
+    EXPECT_TRUE(e.timer1()->enabled());
+    EXPECT_EQ(port()->rthreshold(), 1);
+}
+
+TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    fill_bank(9, QStringLiteral("0146.5200"));
+    {
+        auto w = open_window(Mode::Read);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(0);
+        e.set_merge(true);
+        e.read_data();
+        EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.single_bank_read, 0);
+        EXPECT_EQ(take_sent().last(), QStringLiteral("MA001"));
+    }
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(0);
+    e.read_data();
+    EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("Empty"));
+    EXPECT_EQ(s.memdata[9][100][1], QStringLiteral("Empty"));
+}
+
+TEST_F(TransferStart, ChannelRangeBoxes) {
+    const struct {
+        const char *start, *end;
+        const char *start_after, *end_after;
+        const char* first;
+        int range_start, range_end;
+    } cases[] = {
+        {"0", "2000", "1", "1000", "MA001", 0, 1000},
+        {"50", "10", "50", "10", "MA011", 10, 49},
+        {"1000", "1000", "1000", "1000", "MA000", 999, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto w = open_window(Mode::Read);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QLatin1String(c.start));
+        e.set_range_text(1, QLatin1String(c.end));
+        e.read_data();
+        EXPECT_EQ(e.controls().range_text[0], QLatin1String(c.start_after));
+        EXPECT_EQ(e.controls().range_text[1], QLatin1String(c.end_after));
+        EXPECT_EQ(take_sent().last(), QLatin1String(c.first));
+        EXPECT_EQ(e.form().range_start, c.range_start);
+        EXPECT_EQ(e.form().range_end, c.range_end);
+        EXPECT_EQ(state().single_bank_read, 0);
+    }
+}
+
+TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
+    State& s = state();
+    fill_bank(4, QStringLiteral("0146.5200"));
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(4);
+    bool in_query = false;
+    clock_.on_events = [&] {
+        deliver();
+        if (sent.contains(QStringLiteral("PC E")) && !in_query) {
+            in_query = true;
+            e.stop();
+        }
+    };
+    e.read_data();
+    EXPECT_FALSE(sent.contains(QStringLiteral("MA401")));
+    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0146.5200"));
+    EXPECT_TRUE(e.controls().options_enabled);
+}
+
+// ---- Send Data up to the first channel
+
+TEST_F(TransferStart, SendRefusals) {
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    ui_.expect_message(QStringLiteral("Please select which data you want to upload."));
+    e.send_data();
+    e.set_kind(DataKind::Frequencies, true);
+    ui_.expect_message(QStringLiteral("Please select All Banks or Single Bank."));
+    e.send_data();
+    e.choose_range(1);
+    ui_.expect_message(QStringLiteral("Please select which bank you want to upload."));
+    e.send_data();
+    e.choose_bank(5);
+    ui_.expect_message(QStringLiteral("There is nothing to send!"));
+    e.send_data();
+    all_silent = true;
+    ui_.expect_message(QStringLiteral(
+        "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode."));
+    e.send_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_TRUE(ui_.script_done());
+    QStringList others = take_sent();
+    others.removeAll(QStringLiteral("SI"));
+    EXPECT_EQ(others, QStringList());
+}
+
+TEST_F(TransferStart, ConfirmationsAndActiveBanks) {
+    State& s = state();
+    fill_bank(2, QStringLiteral("0146.5200"));
+    cfg().linkbank = 1;
+    s.scan_bank_active = {1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    s.search_bank_active = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(2);
+    ui_.expect_message(
+        QStringLiteral("Please confirm data upload.\r\nChannels: 201 / 300\r\nAre you sure?"),
+        Answer::No);
+    e.send_data();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    // Nothing goes to the scanner before the upload is confirmed.
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
+    EXPECT_TRUE(e.controls().options_enabled);
+
+    ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes);
+    e.send_data();
+    const QStringList stream = take_sent();
+    ASSERT_GE(stream.size(), 8);
+    EXPECT_EQ(stream.mid(0, 7),
+              QStringList({"SI", "SI", "SB ACJ", "CB B", "KEY07", "KEY07", "MA201"}));
+    EXPECT_EQ(stream[7], QStringLiteral("PM201 01465200"));
+    EXPECT_FALSE(e.controls().options_enabled);
+    EXPECT_EQ(e.form().commstate, cs::kSendFreq);
+    EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("PM201 01465200"));
+}
+
+TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    s.single_bank_read = 1;
+    cfg().expert = 1;
+    auto w = open_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(0);
+    const QString warning = QStringLiteral(
+        "WARNING: Please re-confirm data upload.\r\nYou previously downloaded 1 bank and now you "
+        "want to upload all banks.\r\nAll remaining channels will be cleared!\r\nAre you sure?");
+    ui_.expect_message(warning, Answer::No);
+    e.send_data();
+    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(s.single_bank_read, 1);
+    ui_.expect_message(warning, Answer::Yes);
+    e.send_data();
+    EXPECT_EQ(s.single_bank_read, 0);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
+}
+
+TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
+    State& s = state();
+    fill_bank(1, QStringLiteral("0851.0125"));
+    s.memdata[1][7][3] = QStringLiteral("1");
+    s.trunk_type[1] = QStringLiteral("4");
+    cfg().expert = 1;
+    struct Case {
+        i16 option8;
+        const char* scanner_type;
+        const char *start, *end;
+        QStringList head;
+    } cases[] = {
+        {0, "1", "101", "102", {"TR B 4 04160000 0125 381", "MA101", "PM101 08510125"}},
+        {0, "4", "101", "102", {"MA101", "PM101 08510125"}},
+        {1, "1", "101", "102", {"MA101", "PM101 08510125"}},
+        // A range that starts inside the bank changes nothing.
+        {0, "1", "150", "151", {"PM150 08510125"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        cfg().option8 = c.option8;
+        auto w = open_window(Mode::Send);
+        TransferEngine& e = w->engine();
+        e.form().scanner_trunk_type[1] = QLatin1String(c.scanner_type);
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QLatin1String(c.start));
+        e.set_range_text(1, QLatin1String(c.end));
+        e.send_data();
+        QStringList stream = take_sent();
+        stream = stream.mid(stream.lastIndexOf(QStringLiteral("KEY07")) + 1);
+        EXPECT_EQ(stream.mid(0, c.head.size()), c.head);
+    }
+}
+
+}  // namespace
+}  // namespace kyv
