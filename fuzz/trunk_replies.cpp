@@ -5,7 +5,7 @@
 // character or a double quote, an ID within six characters without a CR, a
 // display cut within its line, and every setting takes one of its values.
 #include "fuzz_support.h"
-#include "keypad/searchranges.h"
+#include "link/transferreplies.h"
 #include "platform/textfile.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkwire.h"
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto f = parse_base_frequency(reply)) fuzz::require(f->size() <= 9, "a base");
     if (const auto st = parse_base_step(reply)) fuzz::require(st->size() == 6, "a step");
     if (const auto o = parse_base_offset(reply)) fuzz::require(o->size() <= 3, "an offset");
-    if (const auto tag = tag_from_display(reply))
-        fuzz::require(clean_tag(reply_tag(*tag, 0)), "a search tag");
+    if (const auto tag = bank_poll_text(reply, QStringLiteral("LCD3 [")))
+        fuzz::require(clean_tag(*tag), "a search tag");
 
     fuzz::require_same(*before, state(), "a reader changed the tables");
     return 0;

@@ -4,7 +4,7 @@
 
 #include "exchange/csvfile.h"
 #include "exchange/expcsvd.h"
-#include "exchange/icfpart2.h"
+#include "exchange/icfwindow.h"
 #include "exchange/memimportwindow.h"
 #include "exchange/printie.h"
 #include "memory/hooks.h"

@@ -1,4 +1,4 @@
-#include "exchange/icfpart2.h"
+#include "exchange/icfwindow.h"
 
 #include <QPushButton>
 

@@ -124,6 +124,7 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
 void BankSettingsTransfer::upload() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, false, false)) return;
+    host_.sending_starts();
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();

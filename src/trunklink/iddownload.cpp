@@ -1,6 +1,7 @@
 #include "trunklink/iddownload.h"
 
 #include "link/protocol.h"
+#include "link/transferreplies.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
@@ -42,11 +43,11 @@ IdDownload::IdDownload(TrunkContext& ctx)
       id_timer_(ctx.host.make_poll_timer()) {
     list_timer_->on_timer = [this] { list_tag_tick(); };
     id_timer_->on_timer = [this] { id_tick(); };
-    host_.on_reply_state(tcs::kListTags, [this] {
+    host_.on_reply_state(cs::kListTags, [this] {
         awaiting_ = false;
         list_timer_->set_enabled(true);
     });
-    host_.on_reply_state(tcs::kIdLists, [this] {
+    host_.on_reply_state(cs::kIdLists, [this] {
         awaiting_ = false;
         id_timer_->set_enabled(true);
     });
@@ -75,7 +76,7 @@ void IdDownload::start() {
 void IdDownload::read_list_tags() {
     host_.set_status(QStringLiteral("Reading ID list tags"));
     fresh_port(host_);
-    host_.commstate() = tcs::kListTags;
+    host_.commstate() = cs::kListTags;
     host_.poll_count() = -1;
     TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kListTagOpening));
@@ -86,7 +87,7 @@ void IdDownload::read_list_tags() {
 
 void IdDownload::list_tag_tick() {
     int& n = host_.poll_count();
-    host_.commstate() = tcs::kListTags;
+    host_.commstate() = cs::kListTags;
     ++n;
     host_.set_position(QString::number(n));
     host_.set_status(QStringLiteral("Read ID list tags/ ") + QString::number(n));
@@ -133,7 +134,7 @@ void IdDownload::finish_list_tags() {
 void IdDownload::read_ids() {
     host_.set_status(QStringLiteral("Reading id's"));
     fresh_port(host_);
-    host_.commstate() = tcs::kIdLists;
+    host_.commstate() = cs::kIdLists;
     host_.poll_count() = choice_.entry_low - 1;
     TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kIdOpening));
@@ -144,7 +145,7 @@ void IdDownload::read_ids() {
 
 void IdDownload::id_tick() {
     int& n = host_.poll_count();
-    host_.commstate() = tcs::kIdLists;
+    host_.commstate() = cs::kIdLists;
     ++n;
     host_.set_position(QString::number(n));
     const int b = n / 100;
@@ -200,7 +201,7 @@ void IdDownload::finish_ids() {
 void IdDownload::read_tags_and_flags() {
     host_.set_status(QStringLiteral("Reading list tags"));
     fresh_port(host_);
-    host_.commstate() = tcs::kIdTags;
+    host_.commstate() = cs::kIdTags;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     script.receive_events(false);

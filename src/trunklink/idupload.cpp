@@ -43,6 +43,7 @@ void IdUpload::start() {
         s.single_bank_read = 0;
     }
 
+    host_.sending_starts();
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     script.receive_events(false);

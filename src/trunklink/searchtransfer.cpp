@@ -2,9 +2,9 @@
 
 #include "keypad/searchranges.h"
 #include "link/protocol.h"
+#include "link/transferreplies.h"
 #include "memory/tables.h"
 #include "trunklink/menuwalk.h"
-#include "trunklink/trunkwire.h"
 
 namespace kyv {
 
@@ -56,8 +56,10 @@ void SearchTransfer::download() {
         auto& row = table[i];
         const auto tag_display = read_search_item(script, i, kSearchItemTag);
         if (script.stopped()) return;
-        if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt)
-            row[rng::kTag] = reply_tag(*tag, 0);
+        // The 16 characters of display line 3, read as a tag of the scanner.
+        if (const auto tag =
+                tag_display ? bank_poll_text(*tag_display, QStringLiteral("LCD3 [")) : std::nullopt)
+            row[rng::kTag] = *tag;
         const auto mode_display = read_search_item(script, i, kSearchItemMode);
         if (script.stopped()) return;
         if (mode_display) {
@@ -77,6 +79,7 @@ void SearchTransfer::download() {
 }
 
 void SearchTransfer::upload() {
+    host_.sending_starts();
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     const auto& table = state().sd_table;

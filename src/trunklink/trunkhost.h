@@ -63,6 +63,9 @@ class TrunkHost {
     virtual void set_progress(int percent) = 0;
     virtual void set_busy(bool busy) = 0;
     virtual void lock_options() = 0;
+    // An upload is about to send its first command (the user has confirmed
+    // it): the window sends the active banks once per Send Data.
+    virtual void sending_starts() = 0;
 
     // `kind` has ended well: the next ticked kind starts, or the end of the
     // transfer.
@@ -76,12 +79,5 @@ class TrunkHost {
     // Run by STOP.
     virtual void on_stop(std::function<void()> hook) = 0;
 };
-
-// The conversation states of the trunk ID download.
-namespace tcs {
-inline constexpr int kListTags = 35;
-inline constexpr int kIdLists = 36;
-inline constexpr int kIdTags = 37;
-}  // namespace tcs
 
 }  // namespace kyv

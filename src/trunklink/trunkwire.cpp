@@ -1,8 +1,8 @@
 #include "trunklink/trunkwire.h"
 
 #include "link/protocol.h"
+#include "link/transferreplies.h"
 #include "memory/helpers.h"
-#include "trunk/idrules.h"
 #include "trunk/settingsrules.h"
 
 namespace kyv {
@@ -174,18 +174,12 @@ std::array<QString, 11> record_path(const EntryAddress& e) {
 
 // ---- replies of the trunk ID polls
 
-QString reply_tag(const QString& reply, qsizetype from) {
-    return right_trimmed(clean_committed_text(field_to_cr(reply, from, 16)));
-}
-
 ListTagReplies parse_list_tags(const QString& replies) {
     ListTagReplies out;
     for (int b = 0; b < 10; ++b) {
         for (int l = 0; l < 10; ++l) {
-            const qsizetype at = replies.indexOf(list_tag_query(b, l));
-            if (at < 0) continue;
-            const QString tag = reply_tag(replies, at + 9);
-            out[b][l] = tag.isEmpty() ? QStringLiteral("-") : tag;
+            const auto tag = bank_poll_text(replies, list_tag_query(b, l) + u' ');
+            if (tag) out[b][l] = tag->isEmpty() ? QStringLiteral("-") : *tag;
         }
     }
     return out;
@@ -207,10 +201,9 @@ IdReplies parse_trunk_ids(const QString& replies) {
 }
 
 std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e) {
-    const qsizetype at = reply.indexOf(id_tag_query(e));
-    if (at < 0) return std::nullopt;
-    const QString tag = reply_tag(reply, at + 10);
-    return tag.isEmpty() ? QStringLiteral("--") : tag;
+    const auto tag = bank_poll_text(reply, id_tag_query(e) + u' ');
+    if (!tag) return std::nullopt;
+    return tag->isEmpty() ? QStringLiteral("--") : *tag;
 }
 
 std::optional<QString> parse_beep(const QString& reply) {

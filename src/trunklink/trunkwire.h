@@ -109,14 +109,13 @@ std::array<QString, 11> record_path(const EntryAddress& e);
 
 // ---- replies of the trunk ID polls
 
-// Tag text from a reply or display: from `from` up to the first CR, at most
-// 16 characters, control characters dropped, a double quote as a blank,
-// right-trimmed.
-QString reply_tag(const QString& reply, qsizetype from);
+// Tags are read as the bank tags are (link/transferreplies.h
+// `bank_poll_text`): up to the CR, at most 16 characters, control characters
+// and double quotes as blanks, right-trimmed.
 
 // The list tags in the gathered "TA L" replies: for each bank and list the
-// tag behind the first "TA L A B" key ("-" when empty); no value when the key
-// is missing.
+// tag behind the first "TA L A B " key ("-" when empty); no value when the
+// key is missing.
 using ListTagReplies = std::array<std::array<std::optional<QString>, 10>, 10>;
 ListTagReplies parse_list_tags(const QString& replies);
 

@@ -5,7 +5,7 @@
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
-#include "exchange/icfpart2.h"
+#include "exchange/icfwindow.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"

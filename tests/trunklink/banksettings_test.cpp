@@ -263,14 +263,15 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     TearDown();
     SetUp();
 
+    State& t = state();  // a new state since SetUp()
     start(sim::Model::BC785D);
     choose_bank(9);
-    s.trunk_type[9] = QStringLiteral("5");  // Motorola Type 2 VHF in bank J
+    t.trunk_type[9] = QStringLiteral("5");  // Motorola Type 2 VHF in bank J
     auto& j = items(9);
     j = {"", "0", "1", "", "0", "7", "1", "", "0", ""};
-    s.fleetmap_table[9][0] = {"136", "012.50", "381", "", "", "", "", ""};
-    s.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
-    s.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
+    t.fleetmap_table[9][0] = {"136", "012.50", "381", "", "", "", "", ""};
+    t.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
+    t.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
     ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
     want = {"MA001",
             "TBN J",
@@ -286,8 +287,8 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     want += walk("KEY09", 0, {"KEY07", "KEY04", digit(1)});
     want << "MA001";
     EXPECT_EQ(commands(), want);
-    EXPECT_EQ(s.fleetmap_table[9][0][0], QStringLiteral("0136.0000"));
-    EXPECT_EQ(s.fleetmap_table[9][2][0], QStringLiteral("0000.0000"));
+    EXPECT_EQ(t.fleetmap_table[9][0][0], QStringLiteral("0136.0000"));
+    EXPECT_EQ(t.fleetmap_table[9][2][0], QStringLiteral("0000.0000"));
 }
 
 TEST_F(BankSettingsTest, UploadSendsThreeBaseConfigurationsAndSkipsTypeless) {

@@ -49,6 +49,7 @@ class TestHost : public QObject, public TrunkHost {
     void set_progress(int percent) override { progress = percent; }
     void set_busy(bool) override {}
     void lock_options() override { ++locks; }
+    void sending_starts() override { ++sends_started; }
     void kind_done(TrunkKind kind) override {
         done.push_back(kind);
         start_after(kind);
@@ -87,6 +88,7 @@ class TestHost : public QObject, public TrunkHost {
     QString position;
     int progress = 0;
     int locks = 0;
+    int sends_started = 0;
     std::vector<TrunkKind> done;
     std::vector<TrunkKind> ticked;
     bool finished = false;

@@ -104,7 +104,7 @@ TEST(TrunkWire, IdTagBeepAndRecordReplies) {
     const EntryAddress e{0, 1, 3};
     EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 DISPATCH\r"), e), QStringLiteral("DISPATCH"));
     EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 \r"), e), QStringLiteral("--"));
-    EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 A\"B\tC\r"), e), QStringLiteral("A BC"));
+    EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 A\"B\tC\r"), e), QStringLiteral("A B C"));
     EXPECT_FALSE(parse_id_tag(QStringLiteral("TA I A B4 X\r"), e));
 
     EXPECT_EQ(parse_beep(QStringLiteral("OK\rBAN I A B3\r")), QStringLiteral("1"));
