@@ -1,6 +1,6 @@
-// Trunk bank settings download and upload against the simulator, for both
-// scanner families: the settings of every trunk type, the fleet maps of
-// Motorola Type I banks and the base configurations of UHF and VHF banks.
+// Trunk bank settings download and upload through the transfer window
+// against the simulator, for both scanner families: the settings of every trunk type, the fleet
+// maps of Motorola Type I banks and the base configurations of UHF and VHF banks.
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmenus.h"
@@ -60,13 +60,13 @@ TEST_F(BankSettingsTest, DownloadOfEachFamilyReadsEveryType) {
     for (const auto& f : families) {
         SCOPED_TRACE(sim::model_name(f.model).toStdString());
         start(f.model);
-        ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+        ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
         for (const Want& w : f.want)
             for (int i = 0; i < 10; ++i)
                 EXPECT_EQ(items(w.bank)[i], QLatin1String(w.items[i]))
                     << "bank " << w.bank << " item " << i;
         for (int i = 0; i < 10; ++i) EXPECT_EQ(items(0)[i], QString()) << "unknown type";
-        EXPECT_EQ(commands().last(),
+        EXPECT_EQ(kind_commands().last(),
                   QLatin1String(sim::in_785_family(f.model) ? "KEY01" : "KEY07"));
         TearDown();
         SetUp();
@@ -77,7 +77,7 @@ TEST_F(BankSettingsTest, DownloadOfEachFamilyReadsEveryType) {
 TEST_F(BankSettingsTest, DownloadWalksOfOneBank) {
     start(sim::Model::BC250D);
     choose_bank(1);  // Motorola Type 2 800 MHz
-    ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     QStringList want = {"TBN B", "TC B"};
     want += walk("KEY07", 2, {digit(9)}, "LCD3");
     want += walk("KEY07", 2, {digit(0)}, "LCD3");
@@ -85,15 +85,15 @@ TEST_F(BankSettingsTest, DownloadWalksOfOneBank) {
     want += walk("KEY07", 2, {digit(8)}, "LCD");
     want += walk("KEY07", 2, {digit(4)}, "LCD3");
     want << "KEY07";
-    EXPECT_EQ(commands(), want);
-    EXPECT_EQ(host->progress, 20);
-    EXPECT_EQ(host->statuses.front(), QStringLiteral("Reading Trunk Settings Bank: 2"));
+    EXPECT_EQ(kind_commands(), want);
+    EXPECT_EQ(engine().controls().progress, 20);
+    EXPECT_EQ(statuses.front(), QStringLiteral("Reading Trunk Settings Bank: 2"));
     TearDown();
     SetUp();
 
     start(sim::Model::BC785D);
     choose_bank(9);  // EDACS SCT, menu digit 0
-    ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     want = {"TBN J"};
     want += walk("KEY09", 0, {"KEY07", "KEY04"}, "LCD4");
     want += walk("KEY09", 0, {digit(9)}, "LCD");
@@ -102,7 +102,7 @@ TEST_F(BankSettingsTest, DownloadWalksOfOneBank) {
     want += walk("KEY09", 0, {digit(8)}, "LCD3");
     want += walk("KEY09", 0, {digit(0)}, "LCD3");
     want << "KEY01";
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
 }
 
 // The band plan walk in its three branches: the third configuration unused,
@@ -170,11 +170,11 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
             SCOPED_TRACE(b);
             server().clear_log();
             choose_bank(b);
-            ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+            ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
             const QStringList& reads = b == 4 ? third_unused : b == 5 ? second_unused : all_used;
             const char* plan_end = b == 4 ? end : "KEY01";
-            EXPECT_EQ(commands(), settings_walks(b) + plan_walk(b + 1, reads, plan_end) +
-                                      QStringList{QLatin1String(end)});
+            EXPECT_EQ(kind_commands(), settings_walks(b) + plan_walk(b + 1, reads, plan_end) +
+                                           QStringList{QLatin1String(end)});
         }
         const auto& fm = state().fleetmap_table;
         EXPECT_EQ(fm[4][0][0], QStringLiteral("0406.0000"));
@@ -197,8 +197,9 @@ TEST_F(BankSettingsTest, FleetMapIsReadAndRecognised) {
         choose_bank(2);
         auto& fleet = sim_settings(2).fleet;
         fleet = {"03", "10", "10", "11", "00", "00", "12", "12"};
-        ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
-        QStringList tail = commands().mid(commands().indexOf(QStringLiteral("FB C 0")) - 1);
+        ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
+        const QStringList sent = kind_commands();
+        const QStringList tail = sent.mid(sent.indexOf(QStringLiteral("FB C 0")) - 1);
         EXPECT_EQ(tail,
                   (QStringList{sim::in_785_family(model) ? "KEY01" : "KEY07", "FB C 0", "FB C 1",
                                "FB C 2", "FB C 3", "FB C 4", "FB C 5", "FB C 6", "FB C 7", "KEY07",
@@ -206,7 +207,7 @@ TEST_F(BankSettingsTest, FleetMapIsReadAndRecognised) {
         EXPECT_EQ(items(2)[tbs::kFleetChoice], QStringLiteral("16"));
         // One block off every preset: a custom map, kept as read.
         fleet[5] = "01";
-        ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+        ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
         EXPECT_EQ(items(2)[tbs::kFleetChoice], QStringLiteral("0"));
         EXPECT_EQ(state().fleetmap_table[2][0][5], QStringLiteral("01"));
         TearDown();
@@ -224,7 +225,7 @@ TEST_F(BankSettingsTest, UnansweredReadsKeepTheirItems) {
     server().silent_on("LCD3");
     server().silent_on("FB C 3");
     server().silent_on("TC");
-    ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     EXPECT_EQ(items(2)[tbs::kControl], QStringLiteral("x"));
     EXPECT_EQ(items(2)[tbs::kStatusOrFormat], QStringLiteral("x"));
     EXPECT_EQ(items(2)[tbs::kDelay], QStringLiteral("x"));
@@ -234,7 +235,7 @@ TEST_F(BankSettingsTest, UnansweredReadsKeepTheirItems) {
     EXPECT_EQ(items(2)[tbs::kFleetChoice], QStringLiteral("0"));
     server().clear_faults();
     sim_settings(2).status = false;
-    ASSERT_TRUE(read({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     EXPECT_EQ(items(2)[tbs::kStatusOrFormat], QStringLiteral("0"));
 }
 
@@ -247,7 +248,7 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     auto& a = items(0);
     a = {"3", "1", "0", "", "2", "1", "", "0", "1", ""};
     s.fleetmap_table[0][0] = {"12", "12", "4", "4", "13", "13", "13", "13"};
-    ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
     QStringList want = {"KEY07",     "TBN A",     "TR A 1",    "TBNA", "FB A 0 12",
                         "FB A 2 04", "FB A 3 04", "FB A 4 13", "KEY07"};
     want += walk("KEY07", 1, {digit(4), digit(1)});  // delay "1" keys on
@@ -257,9 +258,9 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     want += walk("KEY07", 1, {digit(0), digit(2)});
     want << "TCN A P3"
          << "KEY07";
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(s.fleetmap_table[0][0][2], QStringLiteral("04"));
-    EXPECT_EQ(host->statuses.front(), QStringLiteral(" 0 -  0 Sending Trunk settings bank: 1"));
+    EXPECT_EQ(statuses.front(), QStringLiteral(" 0 -  0 Sending Trunk settings bank: 1"));
     TearDown();
     SetUp();
 
@@ -272,7 +273,7 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     t.fleetmap_table[9][0] = {"136", "012.50", "381", "", "", "", "", ""};
     t.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
     t.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
-    ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
+    ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
     want = {"MA001",
             "TBN J",
             "TR J 5 01360000 0125 381 1",
@@ -286,7 +287,7 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     want += walk("KEY09", 0, {digit(0), digit(2)});
     want += walk("KEY09", 0, {"KEY07", "KEY04", digit(1)});
     want << "MA001";
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(t.fleetmap_table[9][0][0], QStringLiteral("0136.0000"));
     EXPECT_EQ(t.fleetmap_table[9][2][0], QStringLiteral("0000.0000"));
 }
@@ -300,13 +301,16 @@ TEST_F(BankSettingsTest, UploadSendsThreeBaseConfigurationsAndSkipsTypeless) {
     s.fleetmap_table[4][0] = {"416", "012.50", "381", "", "", "", "", ""};
     s.fleetmap_table[4][1] = {"", "", "", "", "", "", "", ""};
     s.fleetmap_table[4][2] = {"0450.0000", "025.00", "400", "", "", "", "", ""};
-    ASSERT_TRUE(send({TrunkKind::TrunkBankSettings}));
-    const QStringList sent = commands();
+    ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
+    const QStringList sent = kind_commands();
     EXPECT_EQ(sent.mid(0, 7), (QStringList{"KEY07", "TBN E", "TR E 4 04160000 0125 381 1",
                                            "TR E 4 00000000 0000 000 2",
                                            "TR E 4 04500000 0250 400 3", "TBNE", "KEY07"}));
     EXPECT_EQ(sent.last(), QStringLiteral("KEY07"));
-    EXPECT_EQ(host->statuses.size(), 10u + 3u);  // a status per bank, one per "TR"
+    // A status per bank, and one per "TR" of the UHF bank.
+    const QStringList shown(statuses.begin(), statuses.end());
+    EXPECT_EQ(shown.filter(QStringLiteral("Sending Trunk settings bank: ")).size(), 10);
+    EXPECT_EQ(shown.filter(QStringLiteral("TR E 4 ")).size(), 3);
     const auto& cfg3 = scanner().base_configs[4];
     EXPECT_EQ(cfg3[0], (sim::BaseConfig{"04160000", "0125", "381"}));
     EXPECT_EQ(cfg3[1], (sim::BaseConfig{"00000000", "0000", "000"}));

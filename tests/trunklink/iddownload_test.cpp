@@ -1,5 +1,5 @@
-// The trunk ID download against the simulator: list tags, IDs, ID tags and
-// flags, with their golden command logs.
+// The trunk ID download through the transfer window against the simulator:
+// list tags, IDs, ID tags and flags, with their golden command logs.
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkwire.h"
@@ -40,12 +40,12 @@ TEST_F(IdDownloadTest, AllBanksGoldenLogAndTables) {
     start(sim::Model::BC250D);
     sim_bank(2).list_tags[5] = "   ";
     state().trunk_id_table[9][1][0] = QStringLiteral("OLD");
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
     QStringList want = list_tag_polls();
     want << QStringLiteral("TG A Q0");
     want += id_polls(0, 899);  // bank J is EDACS SCT: not read
     want += tag_reads({0, 1, 2, 3, 4, 5, 6, 7, 8});
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
 
     const State& s = state();
     EXPECT_EQ(s.list_tags[0][0], QStringLiteral("LIST A1"));
@@ -62,15 +62,15 @@ TEST_F(IdDownloadTest, AllBanksGoldenLogAndTables) {
     EXPECT_EQ(ids()[9][1][0], QString());
     EXPECT_EQ(s.tags_read, 1);
     EXPECT_EQ(s.single_bank_read, 0);
-    EXPECT_EQ(host->done, std::vector<TrunkKind>{TrunkKind::TrunkIds});
+    EXPECT_TRUE(engine().unloaded());
 }
 
 TEST_F(IdDownloadTest, ARunOfEdacsSctBanksIsSkipped) {
     start(sim::Model::BC296D);
-    for (int b : {3, 4}) host->scanner_types[b] = QStringLiteral("9");
-    host->scanner_types[9] = QStringLiteral("1");
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
-    const QStringList sent = commands();
+    for (int b : {3, 4}) scanner().trunk_types[b] = 9;
+    scanner().trunk_types[9] = 1;
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
+    const QStringList sent = kind_commands();
     const qsizetype at = sent.indexOf(QStringLiteral("TG C J9"));
     ASSERT_GE(at, 0);
     EXPECT_EQ(sent[at + 1], QStringLiteral("TG F A0"));
@@ -82,12 +82,12 @@ TEST_F(IdDownloadTest, SingleBankReadsAllListTagsButOneBanksIds) {
     start(sim::Model::BC250D);
     choose_bank(2);
     state().trunk_id_table[1][1][0] = QStringLiteral("KEPT");
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
     QStringList want = list_tag_polls();
     want << QStringLiteral("TG A Q0");
     want += id_polls(200, 299);
     want += tag_reads({2});
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(ids()[1][1][0], QStringLiteral("KEPT"));
     EXPECT_EQ(state().list_tags[7][0], QStringLiteral("LIST A8"));
     EXPECT_EQ(state().single_bank_read, 1);
@@ -104,14 +104,14 @@ TEST_F(IdDownloadTest, MergeKeepsWhatTheScannerDidNotAnswer) {
     flags = {"", "", "1", "1", ""};
     for (const char* prefix : {"TG B A7", "TA I B A7", "BA I B A7", "BA I B A1"})
         server().silent_on(prefix);
-    host->merge_data = true;
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
+    merge = true;
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
     EXPECT_EQ(kept, (std::array<QString, 5>{"777777", "OLD TAG", "1", "1", ""}));
     EXPECT_EQ(flags[0], QStringLiteral("002000"));
     EXPECT_EQ(flags[3], QStringLiteral("1"));  // no "BA" in the reply: kept
 
-    host->merge_data = false;
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
+    merge = false;
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
     EXPECT_EQ(kept, (std::array<QString, 5>{}));
     EXPECT_EQ(flags[3], QString());
 }
@@ -122,16 +122,19 @@ TEST_F(IdDownloadTest, ListTagsTimeOutAfterFiveRuns) {
     start(sim::Model::BC250D);
     server().err_on("TA L");
     ui_.expect_message(QStringLiteral("ID list tag time-out!"));
-    EXPECT_FALSE(read({TrunkKind::TrunkIds}));
-    run_for(5);
-    const QStringList sent = commands();
+    run_limit = 20;
+    EXPECT_FALSE(read({DataKind::TrunkIds}));
+    const QStringList sent = kind_commands();
     EXPECT_EQ(sent.size(), 4 * 104 + 105);
     EXPECT_EQ(sent.count(QStringLiteral("TA L A 0")), 5);
     EXPECT_TRUE(sent.filter(QStringLiteral("TG")).isEmpty());
-    EXPECT_TRUE(host->done.empty());
+    EXPECT_FALSE(engine().unloaded());
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(host->statuses.back(), QStringLiteral("ID list read retry: 6"));
-    EXPECT_FALSE(transfer->talking());
+    EXPECT_EQ(statuses.back(), QStringLiteral("ID list read retry: 6"));
+    // Nothing talks any more: a new read may start.
+    server().clear_faults();
+    engine().read_data();
+    EXPECT_TRUE(run_until([&] { return engine().unloaded(); }));
 }
 
 // The record flag of the BC785D / BC796D with `textra`: the eleven keys to
@@ -141,13 +144,13 @@ TEST_F(IdDownloadTest, RecordFlagsByMenuWalkOnTheSecondFamily) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         start(model);
         cfg().textra = 1;
-        host->scanner_types[9] = QStringLiteral("1");
+        scanner().trunk_types[9] = 1;
         choose_bank(9);
         for (auto& list : sim_bank(9).entries)
             for (auto& e : list) e = sim::TrunkEntry{};
         sim_bank(9).entries[1][0] = sim::TrunkEntry{"012345", "TENTH", true, true};
-        ASSERT_TRUE(read({TrunkKind::TrunkIds}));
-        const QStringList sent = commands();
+        ASSERT_TRUE(read({DataKind::TrunkIds}));
+        const QStringList sent = kind_commands();
         const qsizetype at = sent.indexOf(QStringLiteral("TG A Q0"), 110);
         QStringList want = {"TG A Q0", "TA I J B0", "BA I J B0"};
         if (sim::in_785_family(model))
@@ -169,20 +172,22 @@ TEST_F(IdDownloadTest, TagsFromTheScannerAreCleaned) {
     choose_bank(1);
     sim_bank(1).list_tags[2] = "SAY \"HI\"\x01";
     sim_bank(1).entries[0][1].tag = "A\"B\x7f";
-    ASSERT_TRUE(read({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
     EXPECT_EQ(state().list_tags[1][2], QStringLiteral("SAY  HI"));
     EXPECT_EQ(ids()[1][1][1], QStringLiteral("A B"));
 }
 
 TEST_F(IdDownloadTest, ChoicesAreCheckedFirst) {
     start(sim::Model::BC250D);
-    host->choice = BankChoice{-1, -1, 0, 9, 0, 999};
+    run_limit = 5;
+    choose_nothing();
     ui_.expect_message(QStringLiteral("Please select All Banks or Single Bank."));
-    EXPECT_FALSE(read({TrunkKind::TrunkIds}));
-    host->choice = BankChoice{1, -1, 0, 9, 0, 999};
+    EXPECT_FALSE(read({DataKind::TrunkIds}));
+    EXPECT_EQ(kind_commands(), QStringList());
+    choose_bank(-1);
     ui_.expect_message(QStringLiteral("Please select which bank you want to download."));
-    EXPECT_FALSE(read({TrunkKind::TrunkIds}));
-    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_FALSE(read({DataKind::TrunkIds}));
+    EXPECT_EQ(kind_commands(), QStringList());
     EXPECT_TRUE(ui_.script_done());
 }
 

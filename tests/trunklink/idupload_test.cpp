@@ -1,5 +1,5 @@
-// The trunk ID upload against the simulator: golden command logs and the
-// bytes of TRUNCK.TXT.
+// The trunk ID upload through the transfer window against the simulator:
+// golden command logs and the bytes of TRUNCK.TXT.
 #include <QRegularExpression>
 
 #include "sim/trunkstate.h"
@@ -17,7 +17,7 @@ class IdUploadTest : public test::TrunkSimTest {
     void fill_bank_a() {
         State& s = state();
         s.trunk_type[0] = QStringLiteral("1");
-        host->scanner_types[0] = QStringLiteral("1");
+        scanner().trunk_types[0] = 1;
         for (int l = 0; l < 10; ++l) s.list_tags[0][l] = QStringLiteral("-");
         s.list_tags[0][0] = QStringLiteral("NORTH");
         s.list_tags[0][1].clear();
@@ -40,7 +40,7 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
     fill_bank_a();
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
     QStringList want = QStringList{"MA001"} + list_tags_of_a();
     want << "TG A A0";
     for (int n = 0; n < 100; ++n) {
@@ -56,7 +56,7 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
             want << id_delete_command(e);
         }
     }
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 10 \r\n"
                                                                       " 0 \r\n"
                                                                       "TG A B0 002003  6 \r\n"
@@ -75,7 +75,7 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
     EXPECT_EQ(sim_entry(0, 13).tag, "DISPATCH");
     EXPECT_TRUE(sim_entry(0, 13).beep);
     EXPECT_EQ(scanner().feature_state<sim::TrunkMemory>().banks[0].list_tags[0], "NORTH");
-    EXPECT_EQ(host->done, std::vector<TrunkKind>{TrunkKind::TrunkIds});
+    EXPECT_TRUE(engine().unloaded());
 }
 
 // After a single-bank download, an all-banks upload with `delid` asks again;
@@ -86,8 +86,9 @@ TEST_F(IdUploadTest, AllBanksAfterASingleBankDownloadAsksFirst) {
     state().single_bank_read = 1;
     ui_.expect_message(QStringLiteral("You previously downloaded trunk data from one bank"),
                        Answer::No);
-    EXPECT_FALSE(send({TrunkKind::TrunkIds}));
-    EXPECT_TRUE(commands().isEmpty());
+    run_limit = 5;
+    EXPECT_FALSE(send({DataKind::TrunkIds}));
+    EXPECT_EQ(kind_commands(), QStringList());
     EXPECT_EQ(ui_.beeps, 1);
     ASSERT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
@@ -95,9 +96,9 @@ TEST_F(IdUploadTest, AllBanksAfterASingleBankDownloadAsksFirst) {
     EXPECT_EQ(state().single_bank_read, 1);
 
     ui_.expect_message(QStringLiteral("Are you sure?"), Answer::Yes);
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_EQ(state().single_bank_read, 0);
-    const QStringList sent = commands();
+    const QStringList sent = kind_commands();
     EXPECT_EQ(sent.count(QStringLiteral("MA001")), 1);
     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG [A-J] [A-J]\\d 0$"))).size(),
               1000);
@@ -108,24 +109,22 @@ TEST_F(IdUploadTest, TypeChangeWhereTheScannerDiffers) {
     choose_bank(0);
     fill_bank_a();
     state().trunk_type[0] = QStringLiteral("4");
-    host->scanner_types[0] = QStringLiteral("0");
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
-    QStringList sent = commands();
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    QStringList sent = kind_commands();
     EXPECT_EQ(sent.mid(11, 2), (QStringList{"TR A 4 04160000 0125 381", "TG A A0"}));
-    EXPECT_EQ(host->statuses.at(11), QStringLiteral("setting trunktype required.. please wait.."));
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        QStringLiteral("setting trunktype required.. please wait..")),
+              statuses.end());
     EXPECT_EQ(scanner().trunk_types[0], 4);
 
     // The scanner has the type now: no second change.
-    EXPECT_EQ(host->scanner_types[0], QStringLiteral("4"));
-    server().clear_log();
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
-    EXPECT_TRUE(commands().filter(QStringLiteral("TR ")).isEmpty());
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
 
-    host->scanner_types[0] = QStringLiteral("0");
-    server().clear_log();
+    scanner().trunk_types[0] = 0;
     cfg().option8 = 1;
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
-    EXPECT_TRUE(commands().filter(QStringLiteral("TR ")).isEmpty());
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
 }
 
 TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
@@ -133,11 +132,11 @@ TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
     choose_bank(0);
     fill_bank_a();
     cfg().delid = 0;
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
     const QStringList want = QStringList{"MA001"} + list_tags_of_a() +
                              QStringList{"TG A A0",        "TG A B0 002003",     "BAF I A B0",
                                          "TG A B3 012345", "TA I A B3 DISPATCH", "BAN I A B3"};
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
 }
 
 // EDACS AFS IDs lose their dashes at the end, in the table too; a Motorola
@@ -148,14 +147,14 @@ TEST_F(IdUploadTest, EdacsIdsAreShortened) {
     cfg().delid = 0;
     for (const char* type : {"7", "1"}) {
         state().trunk_type[0] = QLatin1String(type);
-        host->scanner_types[0] = QLatin1String(type);
+        scanner().trunk_types[0] = QByteArray(type).toInt();
         state().trunk_id_table[0][1] = {"01----", "", "0", "0", ""};
         state().trunk_id_table[0][2] = {"01-12-", "", "0", "0", ""};
         server().clear_log();
-        ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+        ASSERT_TRUE(send({DataKind::TrunkIds}));
         const bool edacs = QLatin1String(type) == QLatin1String("7");
-        EXPECT_TRUE(commands().contains(edacs ? "TG A A1 01-" : "TG A A1 01----")) << type;
-        EXPECT_TRUE(commands().contains(edacs ? "TG A A2 01-12" : "TG A A2 01-12-")) << type;
+        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A1 01-" : "TG A A1 01----")) << type;
+        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A2 01-12" : "TG A A2 01-12-")) << type;
         EXPECT_EQ(state().trunk_id_table[0][2][0], edacs ? "01-12" : "01-12-");
     }
 }
@@ -168,8 +167,8 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
     fill_bank_a();
     cfg().textra = 1;
     cfg().delid = 0;
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
-    const QStringList sent = commands();
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    const QStringList sent = kind_commands();
     const qsizetype at = sent.indexOf(QStringLiteral("BAN I A B3"));
     EXPECT_EQ(sent.mid(at + 1),
               (QStringList{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 3", "KEY02 2",
@@ -184,8 +183,8 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
     choose_bank(0);
     fill_bank_a();
     cfg().textra = 1;
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
-    EXPECT_TRUE(commands().filter(QStringLiteral("KEY")).isEmpty());
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("KEY")).isEmpty());
     EXPECT_EQ(cfg().textra, 0);
 }
 
@@ -200,7 +199,7 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     server().silent_on("TG A B3 ");
     server().silent_on("TA I A B3 ");
     const double before = clock().now();
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_GE(clock().now() - before, 4.0);
     EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 13 \r\n"
                                                                       " 0 \r\n"
@@ -213,7 +212,7 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
                                                                       "BAN I A B3\r\n"));
     server().clear_faults();
     cfg().option10 = 1;
-    ASSERT_TRUE(send({TrunkKind::TrunkIds}));
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(read_program_file(QLatin1String(kTrunkLog))
                     .contains("TG A B3 012345  6 \r\nOK\r\nDATA id: OK\r\r\n"));
 }

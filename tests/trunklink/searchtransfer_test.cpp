@@ -1,5 +1,5 @@
-// The search ranges of the transfer window against the simulator: limits,
-// tags, modes and the step menus of each model.
+// The search ranges through the transfer window against the simulator:
+// limits, tags, modes and the step menus of each model.
 #include "keypad/searchranges.h"
 #include "sim/keypad.h"
 #include "trunk_fixture.h"
@@ -37,14 +37,14 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     sim_bank(9) = {"04060000", "04070000", "", 4, 7};
     table()[5] = {"keep", "keep", "keep", "keep", "keep"};
     server().silent_on("LL F");
-    ASSERT_TRUE(read({TrunkKind::SearchEvents}));
+    ASSERT_TRUE(read({DataKind::SearchEvents}));
     QStringList want;
     for (const char* c : {"LL", "LU"})
         for (int i = 0; i < 10; ++i)
             want << QStringLiteral("%1 %2").arg(QLatin1String(c)).arg(QChar(u'A' + i));
     for (int i = 0; i < 10; ++i)
         for (int item : {4, 3, 2}) want += menu_read("KEY07", (i + 1) % 10, item);
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(table()[0][0], QStringLiteral("0130.0000"));
     EXPECT_EQ(table()[0][1], QStringLiteral("0140.0000"));
     EXPECT_EQ(table()[0][2], QStringLiteral("1"));
@@ -55,7 +55,7 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     EXPECT_EQ(table()[9][4], QString());
     EXPECT_EQ(table()[5][0], QStringLiteral("keep"));  // no reply
     EXPECT_EQ(table()[5][1], QStringLiteral("0000.0000"));
-    EXPECT_EQ(host->done, std::vector<TrunkKind>{TrunkKind::SearchEvents});
+    EXPECT_TRUE(engine().unloaded());
 }
 
 // Each model numbers its step menu its own way; download and upload meet.
@@ -75,13 +75,13 @@ TEST_F(SearchTransferTest, StepsByModel) {
         SCOPED_TRACE(sim::model_name(c.model).toStdString() + " " + c.code);
         start(c.model, false);
         sim_bank(2) = {"01300000", "01400000", "", 1, c.menu_index};
-        ASSERT_TRUE(read({TrunkKind::SearchEvents}));
+        ASSERT_TRUE(read({DataKind::SearchEvents}));
         EXPECT_EQ(table()[2][3], QLatin1String(c.code));
         sim_bank(2).step = 0;
-        server().clear_log();
-        ASSERT_TRUE(send({TrunkKind::SearchEvents}));
+        ASSERT_TRUE(send({DataKind::SearchEvents}));
         const char* leave = sim::in_785_family(c.model) ? "KEY09" : "KEY07";
-        EXPECT_TRUE(commands().join(u'|').contains(menu_write(leave, 3, 2, c.keyed).join(u'|')));
+        EXPECT_TRUE(
+            kind_commands().join(u'|').contains(menu_write(leave, 3, 2, c.keyed).join(u'|')));
         EXPECT_EQ(sim_bank(2).step, c.menu_index);
         TearDown();
         SetUp();
@@ -94,7 +94,7 @@ TEST_F(SearchTransferTest, UploadGoldenLog) {
     table()[0] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
     table()[1] = {"0144.0000", "0146.0000", "0", "9", "2M HAM  "};  // no mode; 6.25 not on a BC785D
     table()[2] = {"", "", "3", "3", ""};                            // no limit: no keys
-    ASSERT_TRUE(send({TrunkKind::SearchEvents}));
+    ASSERT_TRUE(send({DataKind::SearchEvents}));
     QStringList limits_l, limits_u, tags;
     for (int i = 0; i < 10; ++i) {
         const QChar letter(u'A' + i);
@@ -110,12 +110,12 @@ TEST_F(SearchTransferTest, UploadGoldenLog) {
     want += menu_write("KEY09", 1, 3, 2);
     want += menu_write("KEY09", 1, 2, 4);
     want += limits_l + limits_u;
-    EXPECT_EQ(commands(), want);
+    EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(sim_bank(0).lower, "01300000");
     EXPECT_EQ(sim_bank(0).mode, 1);
     EXPECT_EQ(sim_bank(0).step, 3);
     EXPECT_EQ(sim_bank(1).tag, "2M HAM  ");
-    EXPECT_EQ(host->statuses.back(), QStringLiteral("Send search data 6/6"));
+    EXPECT_EQ(statuses.back(), QStringLiteral("Send search data 6/6"));
 }
 
 }  // namespace
