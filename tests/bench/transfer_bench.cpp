@@ -21,35 +21,12 @@
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
-#include "silent_ui.h"
 #include "sim/ptyserver.h"
+#include "transfer_scene.h"
 
 namespace {
 
-using kyv::bench::SilentUi;
-
-// The settings and tables of the benchmark, put back afterwards.
-class Scene {
-  public:
-    Scene() : saved_(kyv::state().cfg), hooks_(kyv::hooks()) {
-        kyv::reset_hooks();
-        kyv::set_ui(&ui);
-        kyv::set_serial_device_lister([] { return QStringList(); });
-        kyv::reset_transfer_form();
-    }
-    ~Scene() {
-        kyv::state().cfg = saved_;
-        kyv::hooks() = hooks_;
-        kyv::set_serial_device_lister(nullptr);
-        kyv::set_ui(nullptr);
-        kyv::reset_transfer_form();
-    }
-    SilentUi ui;
-
-  private:
-    kyv::Settings saved_;
-    kyv::MainHooks hooks_;
-};
+using Scene = kyv::bench::TransferScene;
 
 void use_channels(kyv::sim::Scanner& s, int count) {
     s.clear();
