@@ -17,9 +17,6 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "platform/portmap.h"
-#include "platform/programfolder.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
@@ -52,13 +49,8 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         return;
     }
     use_channels(server.scanner(), kChannels);
-    server.start();
-    kyv::write_lines(kyv::program_file(QString::fromLatin1(kyv::kPortsIni)),
-                     {QStringLiteral("1=") + server.slave_path()});
-    kyv::Settings& c = kyv::cfg();
-    c.port = 1;
-    c.baud = 19200;
-    c.delay1 = static_cast<kyv::i16>(st.range(0));
+    Scene::use_server(server, static_cast<int>(st.range(0)));
+    const kyv::Settings& c = kyv::cfg();
 
     double commands = 0, ma_commands = 0, measured_ms = 0, line_ms = 0;
     for (auto _ : st) {

@@ -7,8 +7,11 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/portmap.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 #include "silent_ui.h"
+#include "sim/ptyserver.h"
 
 namespace kyv::bench {
 
@@ -30,6 +33,18 @@ class TransferScene {
     TransferScene(const TransferScene&) = delete;
     TransferScene& operator=(const TransferScene&) = delete;
     SilentUi ui;
+
+    // Serves `server` in real time behind port 1 at 19200 baud, with the
+    // given `delay1`.
+    static void use_server(sim::PtyServer& server, int delay1) {
+        server.start();
+        write_lines(program_file(QString::fromLatin1(kPortsIni)),
+                    {QStringLiteral("1=") + server.slave_path()});
+        Settings& c = cfg();
+        c.port = 1;
+        c.baud = 19200;
+        c.delay1 = static_cast<i16>(delay1);
+    }
 
   private:
     Settings saved_;

@@ -19,8 +19,6 @@
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "platform/programfolder.h"
-#include "platform/textfile.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 
@@ -46,13 +44,8 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
     s.fill_sample();
     // Every bank a trunk type whose IDs are read (no EDACS SCT).
     for (int b = 0; b < 10; ++b) s.trunk_types[b] = b % 8 + 1;
-    server.start();
-    kyv::write_lines(kyv::program_file(QString::fromLatin1(kyv::kPortsIni)),
-                     {QStringLiteral("1=") + server.slave_path()});
+    kyv::bench::TransferScene::use_server(server, static_cast<int>(st.range(0)));
     kyv::Settings& c = kyv::cfg();
-    c.port = 1;
-    c.baud = 19200;
-    c.delay1 = static_cast<kyv::i16>(st.range(0));
     c.textra = 0;
 
     double measured_ms = 0, paced_ms = 0, line_ms = 0, commands = 0, ids = 0;
