@@ -51,7 +51,8 @@ class EngineHost : public QObject, public TrunkHost {
     void set_scanner_trunk_type(int bank, const QString& code) override {
         if (bank >= 0 && bank <= 10) engine_.form().scanner_trunk_type[bank] = code;
     }
-    bool stopped() const override { return engine_.stopped(); }
+    // A window that has closed stops its kinds as STOP does.
+    bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
     void set_status(const QString& text) override { engine_.set_status(text); }
     void set_position(const QString& text) override { engine_.set_id_position(text); }
     void set_progress(int percent) override { engine_.set_progress_percent(percent); }

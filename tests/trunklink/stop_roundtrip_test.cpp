@@ -84,6 +84,25 @@ TEST_F(StopTest, AStoppedPollLetsANewReadStart) {
     EXPECT_EQ(sent.count(QStringLiteral("SI")), 4);
 }
 
+// Closing the window in the middle of a kind ends it as STOP does, within
+// one wait: nothing more is sent and the kind does not run on unseen.
+TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
+    start(sim::Model::BC250D);
+    double closed_at = -1;
+    sim_clock_.on_events = [&] {
+        if (closed_at >= 0 || !window || !server().commands().contains("TBN C")) return;
+        closed_at = clock().now();
+        window->unload();
+    };
+    run_limit = 0.05;
+    read({DataKind::TrunkBankSettings});
+    ASSERT_GE(closed_at, 0);
+    // The click has returned: the kind has unwound.
+    const double ended_at = clock().now() - 0.55;  // less the fixture's settling
+    EXPECT_LT(ended_at - closed_at, 0.2);
+    EXPECT_FALSE(server().commands().contains("TBN D"));
+}
+
 // Tables sent to the scanner, emptied and read back: the same IDs, tags,
 // flags, settings, fleet maps, base configurations and search ranges.
 TEST_F(StopTest, RoundTripOfEachFamily) {
