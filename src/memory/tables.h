@@ -109,6 +109,9 @@ struct State {
     i16 current_bank = 0;
     i16 datachanged = 0, single_bank_read = 0, tags_read = 0, backup_hold = 0;
     i16 panel_open = 0, abort_flag = 0, wait_busy = 0;
+    // 1 once the sound input failed to take a format or to record: the
+    // panel's audio recording stays off until the program starts again.
+    i16 no_audio = 0;
 
     // ---- scratch values and constants
     QString line_buffer;

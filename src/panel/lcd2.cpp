@@ -1,6 +1,7 @@
 #include "panel/lcd2.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QGroupBox>
@@ -81,12 +82,18 @@ double screen_height_twips() {
     return px_to_twips(s ? s->geometry().height() : 768);
 }
 
-Lcd2::Lcd2(QWidget* parent) : QMainWindow(parent), engine_(std::make_unique<PanelEngine>()) {
+Lcd2::Lcd2(QWidget* parent)
+    : QMainWindow(parent),
+      engine_(std::make_unique<PanelEngine>()),
+      history_(std::make_unique<HitHistory>(*engine_)),
+      recorder_(std::make_unique<Recorder>(*engine_, make_sound_input())) {
     setObjectName(QStringLiteral("lcd2"));
     setWindowTitle(engine_->caption());
     setAttribute(Qt::WA_QuitOnClose, false);
     build();
     connect(engine_.get(), &PanelEngine::changed, this, [this](int parts) { redraw(parts); });
+    connect(history_.get(), &HitHistory::changed, this, [this] { draw_history(); });
+    connect(recorder_.get(), &Recorder::changed, this, [this] { draw_recorder(); });
     connect(engine_.get(), &PanelEngine::idle_after_close, this, [this] { deleteLater(); });
 }
 
@@ -160,10 +167,10 @@ void Lcd2::build_menu() {
     connect(exit, &QAction::triggered, this, [this] { close(); });
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(QStringLiteral("Cut"));
-    QAction* copy = edit->addAction(QStringLiteral("Copy"));
-    copy->setObjectName(QStringLiteral("mnucopy"));
-    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    copy->setEnabled(false);  // copies from the hit history
+    mnucopy = edit->addAction(QStringLiteral("Copy"));
+    mnucopy->setObjectName(QStringLiteral("mnucopy"));
+    mnucopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    connect(mnucopy, &QAction::triggered, this, [this] { copy_history(); });
     edit->addAction(QStringLiteral("Paste"));
 }
 
@@ -216,7 +223,7 @@ void Lcd2::build_keypad(QWidget* page) {
 }
 
 void Lcd2::build_pages() {
-    // ---- History: the hit history plugs in here.
+    // ---- History
     QWidget* history = pages_[kHistory];
     loggrid = new FlexGrid(history);
     loggrid->setObjectName(QStringLiteral("loggrid"));
@@ -230,10 +237,12 @@ void Lcd2::build_pages() {
         loggrid->set_col_width(c, widths[c]);
         loggrid->set_text_matrix(0, c, QLatin1String(headers[c]));
     }
-    for (auto [caption, left, name] : {std::tuple{"Save current history", 60, "Command1"},
-                                       std::tuple{"Clear History", 2500, "Command13"}})
-        button(QLatin1String(caption), history, tw(left, 3100, 2300, 375), name);
-    history->setEnabled(false);
+    Command1 = button(QStringLiteral("Save current history"), history, tw(60, 3100, 2300, 375),
+                      "Command1");
+    connect(Command1, &QPushButton::clicked, this, [this] { history_->save_history_csv(); });
+    Command13 =
+        button(QStringLiteral("Clear History"), history, tw(2500, 3100, 2300, 375), "Command13");
+    connect(Command13, &QPushButton::clicked, this, [this] { history_->clear_history(); });
 
     // ---- Src Extender
     QWidget* src = pages_[kSrcExtender];
@@ -286,33 +295,50 @@ void Lcd2::build_pages() {
         draw_log_setup();
     });
 
-    // ---- Audio Setup and Audio Rec.: the recorder plugs in here.
+    // ---- Audio Setup and Audio Rec.
     QWidget* audio = pages_[kAudioSetup];
     QGroupBox* quality = frame(QStringLiteral("Audio Quality:"), audio, tw(60, 60, 2500, 900));
-    new QRadioButton(QStringLiteral("Low"), quality);
-    quality->findChildren<QRadioButton*>().last()->setGeometry(tw(120, 240, 2000, 300));
-    new QRadioButton(QStringLiteral("Medium"), quality);
-    quality->findChildren<QRadioButton*>().last()->setGeometry(tw(120, 540, 2000, 300));
+    const char* qualities[] = {"Low", "Medium"};
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new OptionButton(QLatin1String(qualities[i]), quality);
+        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        Option1[i]->setGeometry(tw(120, 240 + 300 * i, 2000, 300));
+        Option1[i]->on_click = [this, i] { recorder_->set_quality(i); };
+    }
     QGroupBox* delay =
         frame(QStringLiteral("Post busy delay before saving:"), audio, tw(2700, 60, 5000, 900));
-    auto* scroll = new QScrollBar(Qt::Horizontal, delay);
-    scroll->setGeometry(tw(120, 360, 3500, 300));
+    HScroll1 = new QScrollBar(Qt::Horizontal, delay);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setGeometry(tw(120, 360, 3500, 300));
+    HScroll1->setRange(kMinAudioDelay, kMaxAudioDelay);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    audiodel = label({}, delay, tw(3700, 360, 650, 300), "audiodel");
+    audiodel->on_change = [this] { recorder_->set_delay(text_to_int16(audiodel->caption())); };
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int v) { audiodel->set_caption(QString::number(v)); });
     new QLabel(QStringLiteral("mS"), delay);
     delay->findChildren<QLabel*>().last()->setGeometry(tw(4400, 360, 400, 300));
     QGroupBox* path =
         frame(QStringLiteral("Path for Audio Files:"), audio, tw(60, 1080, 7640, 800));
-    button(QStringLiteral("..."), path, tw(6900, 300, 600, 360), "Command11");
+    Label33 = label({}, path, tw(120, 330, 6600, 300), "Label33");
+    set_back(Label33, 0xffffffff, 0xff000000);
+    Command11 = button(QStringLiteral("..."), path, tw(6900, 300, 600, 360), "Command11");
+    Command11->setToolTip(QStringLiteral("Click to select path for audio files"));
+    connect(Command11, &QPushButton::clicked, this, [this] { recorder_->choose_folder(); });
     Frame10 =
         frame(QStringLiteral("Record selected memory channels:"), audio, tw(60, 2000, 7640, 700));
     Frame10->setObjectName(QStringLiteral("Frame10"));
     Check11 = check(QStringLiteral("Use Record Out parameter"), Frame10, tw(120, 300, 4000, 300),
                     "Check11");
+    connect(Check11, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(8, on); });
     Frame10->hide();
-    audio->setEnabled(false);
     QWidget* rec = pages_[kAudioRec];
-    button(QStringLiteral("Start"), rec, tw(120, 240, 1500, 450), "Command4");
-    button(QStringLiteral("Stop"), rec, tw(1800, 240, 1500, 450), "Command5");
-    rec->setEnabled(false);
+    Command4 = button(QStringLiteral("Start"), rec, tw(120, 240, 1500, 450), "Command4");
+    connect(Command4, &QPushButton::clicked, this, [this] { recorder_->start(); });
+    Command5 = button(QStringLiteral("Stop"), rec, tw(1800, 240, 1500, 450), "Command5");
+    connect(Command5, &QPushButton::clicked, this, [this] { recorder_->stop(); });
+    draw_recorder();
 
     // ---- Font
     QWidget* font_page = pages_[kFont];
@@ -443,6 +469,7 @@ bool Lcd2::load() {
     for (const char* s : {"1", "2", "5", "10", "60"}) Combo1->add_item(QLatin1String(s));
     Combo1->set_list_index(2);
     fill_search_grid();
+    load_recording_settings();
     load_appearance();
 
     PanelSettings& s = engine_->settings();
@@ -451,14 +478,26 @@ bool Lcd2::load() {
     for (int i = 0; i < 4; ++i) Check7to10[i]->setChecked(s.option[4 + i] == 1);
     Check11->setChecked(s.option[8] == 1);
     draw_log_setup();
+    history_->clear_history();
     place_window();
     redraw(~0);
 
     const bool opened = engine_->open_and_identify();
     Frame10->setVisible(engine_->values().keypad.record_frame_visible);
     if (!opened) return false;
+    recorder_->open_device();
+    if (engine_->closing()) return false;
     engine_->start_polling();
     return !engine_->closing();
+}
+
+void Lcd2::load_recording_settings() {
+    recorder_->load_settings();
+    const AudioSettings& a = recorder_->settings();
+    // Shown as they are: no quality chosen here.
+    for (int i = 0; i < 2; ++i) Option1[i]->setChecked(a.qual == i);
+    HScroll1->setValue(a.audio_delay);
+    audiodel->set_caption(QString::number(a.audio_delay));
 }
 
 void Lcd2::place_window() {
@@ -635,6 +674,29 @@ void Lcd2::draw_toggles() {
 void Lcd2::draw_log_setup() {
     Label18->set_caption(engine_->settings().log_filename);
     Check3->setChecked(engine_->running_log_on());
+}
+
+void Lcd2::draw_history() {
+    for (int r = 1; r <= kHistoryRows; ++r)
+        for (int c = 0; c < kHistoryShownFields; ++c)
+            loggrid->set_text_matrix(r, c, history_->cell(r, c));
+}
+
+void Lcd2::draw_recorder() {
+    const Recorder& r = *recorder_;
+    Label27->set_caption(r.indicator());
+    Command4->setEnabled(!r.armed());
+    Command5->setEnabled(r.armed());
+    Label33->set_caption(r.audiopath());
+}
+
+void Lcd2::copy_history() {
+    PanelEngine::Entry entry(*engine_);
+    const QString text = loggrid->clip();
+    msgbox(text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
 }
 
 void Lcd2::tune() {

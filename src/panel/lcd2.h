@@ -2,9 +2,9 @@
 // keypad, and the tab pages of its tools. It draws what the engine holds and
 // hands every click to the engine; the poll cycle and every rule live there.
 //
-// The history page, the audio pages and the Edit menu's Copy belong to the
-// hit history and the recorder, which plug into the engine's hooks; until
-// they do, their controls stay disabled.
+// The History page and the Edit menu's Copy show the hit history; the
+// Audio Setup and Audio Rec. pages and the red indicator under the display
+// belong to the recorder. Both plug into the engine's hooks.
 #pragma once
 
 #include <QMainWindow>
@@ -13,17 +13,22 @@
 #include <memory>
 
 #include "panel/engine.h"
+#include "panel/history.h"
+#include "panel/recorder.h"
 #include "panel/states2.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QScrollBar;
 
 namespace kyv {
 class FlexGrid;
 class Label;
 class ListCombo;
+class OptionButton;
 class TabStrip;
 }  // namespace kyv
 
@@ -46,6 +51,8 @@ class Lcd2 : public QMainWindow {
     bool load();
 
     PanelEngine& engine() { return *engine_; }
+    HitHistory& history() { return *history_; }
+    Recorder& recorder() { return *recorder_; }
 
     // ---- controls, by their design names
     LcdDisplay* Picture22 = nullptr;
@@ -63,6 +70,9 @@ class Lcd2 : public QMainWindow {
     Knob* Picture10 = nullptr;
     TabStrip* SSTab1 = nullptr;
     FlexGrid* loggrid = nullptr;
+    QPushButton* Command1 = nullptr;   // "Save current history"
+    QPushButton* Command13 = nullptr;  // "Clear History"
+    QAction* mnucopy = nullptr;
     FlexGrid* sgrid = nullptr;
     QCheckBox* Check2 = nullptr;
     ListCombo* Combo1 = nullptr;
@@ -71,8 +81,15 @@ class Lcd2 : public QMainWindow {
     std::array<QCheckBox*, 4> Check7to10{};
     Label* Label18 = nullptr;
     QPushButton* Command2 = nullptr;
+    std::array<OptionButton*, 2> Option1{};  // "Low", "Medium"
+    QScrollBar* HScroll1 = nullptr;          // post-busy delay
+    Label* audiodel = nullptr;
+    Label* Label33 = nullptr;  // folder of the recordings
+    QPushButton* Command11 = nullptr;
     QGroupBox* Frame10 = nullptr;
     QCheckBox* Check11 = nullptr;
+    QPushButton* Command4 = nullptr;  // "Start"
+    QPushButton* Command5 = nullptr;  // "Stop"
     ListCombo* Combo2 = nullptr;
     ListCombo* Combo3 = nullptr;
     QCheckBox* Check5 = nullptr;
@@ -114,6 +131,10 @@ class Lcd2 : public QMainWindow {
     void draw_meter();
     void draw_toggles();
     void draw_log_setup();
+    void draw_history();
+    void draw_recorder();
+    void copy_history();
+    void load_recording_settings();
     void apply_window_colours();
     void apply_display_font();
     void load_appearance();
@@ -126,6 +147,9 @@ class Lcd2 : public QMainWindow {
     void place_window();
 
     std::unique_ptr<PanelEngine> engine_;
+    // These two hang on the engine and go before it.
+    std::unique_ptr<HitHistory> history_;
+    std::unique_ptr<Recorder> recorder_;
     std::array<QWidget*, 8> pages_{};
     QPointer<States2> states2_;
     QPointer<States2> leaving_states2_;

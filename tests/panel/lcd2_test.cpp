@@ -2,14 +2,17 @@
 #include "panel/lcd2.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "memory/tables.h"
 #include "panel/panel_support.h"
@@ -165,6 +168,73 @@ TEST_F(Lcd2Test, ColoursAndFontsFromTheFontPage) {
     w.Check6->click();  // custom off: the designed size again
     EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
     EXPECT_EQ(w.engine().settings().color_custom, 0);
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Lcd2Test, HistoryPageShowsTheHitsAndCopiesTheSelection) {
+    Lcd2& w = open("BC250D");
+    w.engine().wall_clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)); };
+    PanelValues& v = w.engine().values();
+    v.busy_lamp = true;
+    v.mode_class = 1;
+    v.lcd.display_freq = QStringLiteral(" 155.0125");
+    v.lcd.display_channel = QStringLiteral("301 ");
+    w.engine().Timer8->fire();
+    EXPECT_EQ(w.loggrid->text_matrix(1, 0), QStringLiteral("SCAN "));
+    EXPECT_EQ(w.loggrid->text_matrix(1, 3), QStringLiteral("  155.0125 "));
+    EXPECT_EQ(w.loggrid->text_matrix(1, 7), QStringLiteral(" 10:15:30 "));
+    EXPECT_EQ(w.loggrid->text_matrix(0, 8), QStringLiteral("Mode"));  // the header stays
+
+    // Copy: the clip text in a message box first, then on the clipboard.
+    w.loggrid->set_selection(1, 1, 1, 3);
+    const QString clip = QStringLiteral(" 4 \t 301  \t  155.0125 ");
+    ui_.expect_message(clip);
+    ASSERT_TRUE(w.mnucopy->isEnabled());
+    w.mnucopy->trigger();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts[0].text, clip);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), clip);
+
+    w.Command13->click();
+    EXPECT_EQ(w.loggrid->text_matrix(1, 3), QString());
+}
+
+TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
+    write_program_file(QStringLiteral("audio.ini"), "[setup]\r\nqual=1\r\ndelay=400\r\n");
+    Lcd2& w = open("BC785D");
+    Recorder& r = w.recorder();
+    EXPECT_FALSE(w.Option1[0]->isChecked());
+    EXPECT_TRUE(w.Option1[1]->isChecked());
+    EXPECT_EQ(w.HScroll1->value(), 400);
+    EXPECT_EQ(w.audiodel->caption(), QStringLiteral("400"));
+    EXPECT_EQ(w.Label33->caption(), r.audiopath());
+    EXPECT_FALSE(w.Frame10->isHidden());  // the BC785D records by channel
+
+    w.HScroll1->setValue(750);
+    EXPECT_EQ(w.audiodel->caption(), QStringLiteral("750"));
+    EXPECT_EQ(r.Timer5->interval(), 750);
+    w.Option1[0]->click();
+    EXPECT_EQ(r.settings().qual, 0);
+    w.Check11->click();
+    EXPECT_TRUE(w.engine().option(8));
+    w.Check11->click();
+    ui_.expect_folder(temp_path(QStringLiteral("rec")));
+    w.Command11->click();
+    EXPECT_EQ(w.Label33->caption(), temp_path(QStringLiteral("rec")));
+
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_FALSE(w.Command5->isEnabled());
+    w.Command4->click();
+    EXPECT_FALSE(w.Command4->isEnabled());
+    EXPECT_TRUE(w.Command5->isEnabled());
+    w.engine().values().busy_lamp = true;
+    w.engine().Timer9->fire();
+    EXPECT_EQ(w.Label27->caption(), QStringLiteral("Recording"));
+    QDir().mkpath(temp_path(QStringLiteral("rec")));
+    w.Command5->click();
+    EXPECT_EQ(w.Label27->caption(), QString());
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_EQ(QDir(temp_path(QStringLiteral("rec"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(ui_.script_done());
 }
 

@@ -37,6 +37,10 @@ TEST(DecodeLcd, TableOfDisplays) {
         bool mute;
         bool lockout;
         const char* trunk_word;
+        // Rows 1..4: reversed whole, and the attribute of each cell (none:
+        // every cell plain).
+        std::array<int, 4> reversed = {};
+        std::array<const char*, 4> attributes = {};
     };
     // clang-format off
     const Case cases[] = {
@@ -62,7 +66,8 @@ TEST(DecodeLcd, TableOfDisplays) {
              + lcd_row(3, QStringLiteral("Bank  1234567890"), QStringLiteral("        #"))
              + lcd_row(4, {}),
          {"SCAN            ", " 460.1250       ", "Bank  1234567890", "                "},
-         "    ", " 460.1250", 3, 0, "", 0, "", 0, "", false, false, ""},
+         "    ", " 460.1250", 3, 0, "", 0, "", 0, "", false, false, "",
+         {}, {nullptr, nullptr, "        #", nullptr}},
         {"lock out", {},
          lcd_reply(QStringLiteral("POLICE    301 Lo"), {}, {}, {}),
          {"POLICE    301  L/O", "                ", "                ", "                "},
@@ -105,18 +110,36 @@ TEST(DecodeLcd, TableOfDisplays) {
              + lcd_row(3, QStringLiteral("CTCSS   100.0"), QStringLiteral("##### #####"))
              + lcd_row(4, {}),
          {"                ", " 155.0125       ", "CTCSS   100.0   ", "                "},
-         "    ", " 155.0125", 0, 0, "", 0, "", 1, "100.0", false, false, ""},
+         "    ", " 155.0125", 0, 0, "", 0, "", 1, "100.0", false, false, "",
+         {}, {nullptr, nullptr, "##### #####", nullptr}},
         {"DCS code", {},
          lcd_row(1, {})
              + lcd_row(2, {})
              + lcd_row(3, QStringLiteral("DCS     023"), QStringLiteral("###   ###"))
              + lcd_row(4, {}),
          {"                ", "                ", "DCS     023     ", "                "},
-         "    ", "", 0, 0, "", 0, "", 2, "023", false, false, ""},
+         "    ", "", 0, 0, "", 0, "", 2, "023", false, false, "",
+         {}, {nullptr, nullptr, "###   ###", nullptr}},
         {"subtone search", {},
          lcd_reply({}, {}, QStringLiteral(" CTCSS  067.0"), {}),
          {"                ", "                ", " CTCSS  067.0   ", "                "},
          "    ", "", 0, 0, "", 0, "", 3, "067.0", false, false, ""},
+        {"reversed row", {},
+         lcd_row(1, QStringLiteral("SYSTEM OPTION  "), QString(16, u'*'))
+             + lcd_row(2, QStringLiteral("1:DIMMER"), QStringLiteral("*****"))
+             + lcd_row(3, QStringLiteral("Bank  04"))
+             + lcd_row(4, {}),
+         {"SYSTEM OPTION   ", "1:DIMMER        ", "Bank  04        ", "                "},
+         "ION ", "", 4, 0, "", 0, "", 0, "", false, false, "",
+         {1, 0, 0, 0}, {"****************", "*****", nullptr, nullptr}},
+        {"blinking cells", {},
+         lcd_row(1, QStringLiteral("POLICE    301"), QStringLiteral("######"))
+             + lcd_row(2, QStringLiteral(" 155.0125 FM"), QStringLiteral(" ########  #"))
+             + lcd_row(3, QStringLiteral("Bank  04"))
+             + lcd_row(4, {}),
+         {"POLICE    301   ", " 155.0125 FM    ", "Bank  04        ", "                "},
+         "301 ", " 155.0125", 4, 0, "", 0, "", 0, "", false, false, "",
+         {}, {"######", " ########  #", nullptr, nullptr}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -141,6 +164,12 @@ TEST(DecodeLcd, TableOfDisplays) {
         EXPECT_EQ(s.mute_lamp, c.mute);
         EXPECT_EQ(s.lockout_lamp, c.lockout);
         EXPECT_EQ(s.trunk_word, QLatin1String(c.trunk_word));
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(s.reversed[n], c.reversed[n - 1]) << n;
+            const QString attrs = QString::fromLatin1(c.attributes[n - 1]).leftJustified(16, u' ');
+            for (int cell = 0; cell < 16; ++cell)
+                EXPECT_EQ(s.attribute(n, cell), attrs[cell]) << n << " " << cell;
+        }
         EXPECT_TRUE(reply.startsWith(QLatin1String("LCD1")) || !c.reply.contains("LCD1"));
     }
 }

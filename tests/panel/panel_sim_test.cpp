@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QPointer>
@@ -15,12 +16,14 @@
 #include "panel/lcd2.h"
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
+#include "panel/recorder.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
 #include "platform/twips.h"
 #include "sim/keypad.h"
 #include "sim/panel.h"
 #include "support/sim_fixture.h"
+#include "support/wave_check.h"
 
 namespace kyv::panel {
 namespace {
@@ -341,6 +344,48 @@ TEST_F(PanelOnScanner, HitGoesToTheRunningLogOnce) {
                   date.toLatin1() + "\r\n");
     EXPECT_TRUE(engine_->values().busy_lamp);
     EXPECT_EQ(signal_bars(engine_->values().sg_level), 6);
+}
+
+TEST_F(PanelOnScanner, SquelchOpenRecordsUntilItClosesIntoOneFile) {
+    scanner(sim::Model::BC250D);
+    sim_->with_scanner([](sim::Scanner& s) {
+        s.channel(301).freq = "01550125";
+        s.channel(301).mode = 0;
+    });
+    const QString folder = temp_path(QStringLiteral("rec"));
+    QDir().mkpath(folder);
+    engine_ = std::make_unique<PanelEngine>();
+    Recorder recorder(*engine_, make_sound_input());
+    engine_->begin_load(28800, 16200);
+    engine_->settings().audiopath = folder;
+    recorder.load_settings();
+    ASSERT_TRUE(engine_->open_and_identify());
+    recorder.open_device();
+    engine_->start_polling();
+    recorder.start();
+    run(2.0);
+    EXPECT_EQ(recorder.indicator(), QString());
+
+    scene([](sim::Scanner&, sim::PanelScene& p) {
+        p.channel = 301;
+        p.squelch = true;
+        p.signal = 180;
+    });
+    run(3.0);
+    EXPECT_EQ(recorder.indicator(), QStringLiteral("Recording"));
+    scene([](sim::Scanner&, sim::PanelScene& p) { p.squelch = false; });
+    run(1.0);
+    EXPECT_EQ(recorder.indicator(), QString());
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QLatin1String("audio__155.0125_"))) << files[0].toStdString();
+    const test::WaveFields w = test::read_wave_file(folder + u'/' + files[0]);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.sample_rate, 6000u);
+    // Three seconds open and the delay, give or take the polls' lag.
+    EXPECT_NEAR(static_cast<double>(w.data_size), 6000 * 3.1, 6000 * 0.3);
+    engine_->query_unload({}, 28800, 16200);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(PanelOnScanner, ClosingDuringASearchStartEndsItThere) {

@@ -1,5 +1,6 @@
 // The common test fixture: a fresh process-wide state, a temporary program
-// folder and settings store, a scripted UI and a manual clock.
+// folder and settings store, a scripted UI, a manual clock and a fake sound
+// input (no test records from the machine's own sound device).
 #pragma once
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "support/fake_sound_input.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
 
@@ -56,6 +58,7 @@ protected:
     QTemporaryDir dir_;
     ManualClock clock_;
     ScriptedUi ui_;
+    FakeSoundFactory sound_;
 };
 
 }  // namespace kyv::test

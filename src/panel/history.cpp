@@ -1,0 +1,65 @@
+#include "panel/history.h"
+
+#include <algorithm>
+
+#include "memory/tables.h"
+#include "panel/engine.h"
+#include "panel/runninglog.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv::panel {
+
+HitHistory::HitHistory(PanelEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
+    engine_.hooks.history_line = [this](const QString& line) { add_log_line(line); };
+}
+
+HitHistory::~HitHistory() {
+    engine_.hooks.history_line = nullptr;
+}
+
+void HitHistory::add_log_line(const QString& line) {
+    std::move_backward(hit_log_.begin() + 1, hit_log_.end() - 1, hit_log_.end());
+    const QStringList fields = line.split(u',');
+    auto& row = hit_log_[1];
+    for (int k = 0; k < kHistoryFields; ++k) row[k] = k < fields.size() ? fields[k] : QString();
+    emit changed();
+}
+
+void HitHistory::clear_history() {
+    for (auto& row : hit_log_)
+        for (QString& cell : row) cell.clear();
+    engine_.logger().clear_lists();
+    emit changed();
+}
+
+QStringList HitHistory::csv_lines() const {
+    QStringList lines;
+    lines.reserve(kHistoryRows + 1);
+    lines << QLatin1String(kHistoryCsvHeader);
+    for (int r = 1; r <= kHistoryRows; ++r) {
+        QString line;
+        for (const QString& cell : hit_log_[r]) line += cell + u',';
+        lines << line;
+    }
+    return lines;
+}
+
+void HitHistory::save_history_csv() {
+    PanelEngine::Entry entry(engine_);
+    FileDialogRequest r;
+    r.kind = FileDialogRequest::Kind::Save;
+    r.filter = QStringLiteral("CSV Files|*.csv");
+    r.filter_index = 1;
+    r.flags = dlgflag::kOverwritePrompt;
+    r.adjust_name = with_csv_extension;
+    const FileDialogResult result = ui().file_dialog(r);
+    if (result.cancelled || result.file_name.isEmpty()) return;
+    const QString path = with_csv_extension(result.file_name);
+    QString error;
+    if (!write_lines(path, csv_lines(), &error))
+        msgbox(QStringLiteral("Saving the history failed, file name was: ") + path + state().crlf +
+               error);
+}
+
+}  // namespace kyv::panel

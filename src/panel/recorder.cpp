@@ -1,0 +1,247 @@
+#include "panel/recorder.h"
+
+#include <QLocale>
+
+#include "app/settings.h"
+#include "memory/tables.h"
+#include "panel/engine.h"
+#include "platform/controls.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace kyv::panel {
+
+// ================================================================ audio.ini
+
+QString read_audioini(const QString& section, const QString& key, const QString& default_value) {
+    return read_profile_string(program_file(QString::fromLatin1(kAudioIni)), section, key,
+                               default_value);
+}
+
+AudioSettings read_audio_settings() {
+    const auto number = [](const char* key, const char* default_value) {
+        i16 v = 0;
+        setting_from_text(read_audioini(QStringLiteral("setup"), QLatin1String(key),
+                                        QLatin1String(default_value)),
+                          v);
+        return v;
+    };
+    AudioSettings s;
+    s.qual = number("qual", "0");
+    s.trigger = number("trigger", "0");
+    s.audio_delay = number("delay", "100");
+    if (s.audio_delay < kMinAudioDelay || s.audio_delay > kMaxAudioDelay)
+        s.audio_delay = kMinAudioDelay;
+    return s;
+}
+
+QStringList audioini_lines(const AudioSettings& s) {
+    return {QStringLiteral("KYV-VFO ini data v1.00"), QStringLiteral("[setup]"),
+            QStringLiteral("qual=") + QString::number(s.qual),
+            QStringLiteral("delay=") + QString::number(s.audio_delay),
+            QStringLiteral("trigger=") + QString::number(s.trigger)};
+}
+
+bool save_audioini(const AudioSettings& s) {
+    return write_lines(program_file(QString::fromLatin1(kAudioIni)), audioini_lines(s));
+}
+
+// ================================================================ file names
+
+QString general_date_text(const QDateTime& when) {
+    return QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' +
+           when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString recording_name(const QString& freq, const QString& id, const QString& start_text,
+                       const QString& end_text) {
+    QString name = QStringLiteral("audio_") + freq + u'_';
+    if (!id.isEmpty()) name += id + u'_';
+    name += start_text + QStringLiteral("_to_") + end_text;
+    // A "/" from the display or the date never reaches the path as a folder.
+    name.replace(u':', u'-').replace(u' ', u'_').replace(u'/', u'-');
+    return name;
+}
+
+QString recording_path(const QString& folder, const QString& name) {
+    const bool ends = folder.endsWith(u'/') || folder.endsWith(u'\\');
+    return folder + (ends ? QString() : QStringLiteral("/")) + name + QStringLiteral(".wav");
+}
+
+// ================================================================ recorder
+
+namespace {
+
+// The record flag of the memory channel a channel number names ("" when
+// the number names no slot of the table).
+QString record_flag(const QString& display_channel) {
+    const double c = val(display_channel);
+    const int bank = bank_of_channel(display_channel);
+    const double slot = round_half_even(c - 100.0 * (bank - 1));
+    const auto& memdata = state().memdata;
+    if (bank < 1 || bank > static_cast<int>(memdata.size()) || slot < 0 ||
+        slot >= static_cast<double>(memdata[0].size()))
+        return {};
+    return memdata[bank - 1][static_cast<std::size_t>(slot)][4];
+}
+
+QString without_leading_blanks(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    return text.mid(i);
+}
+
+}  // namespace
+
+Recorder::Recorder(PanelEngine& engine, std::unique_ptr<SoundInput> input, QObject* parent)
+    : QObject(parent), engine_(engine), capture_(std::move(input)) {
+    Timer5 = new Timer(this, kMinAudioDelay, false);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
+    Timer5->on_timer = [this] {
+        PanelEngine::Entry entry(engine_);
+        if (!engine_.closing()) post_busy_stop();
+    };
+    engine_.hooks.record_trigger = [this] { record_trigger(); };
+    engine_.hooks.closing = [this] { closing(); };
+}
+
+Recorder::~Recorder() {
+    engine_.hooks.record_trigger = nullptr;
+    engine_.hooks.closing = nullptr;
+}
+
+QDateTime Recorder::now() const {
+    return engine_.wall_clock ? engine_.wall_clock() : QDateTime::currentDateTime();
+}
+
+QString Recorder::audiopath() const {
+    return engine_.settings().audiopath;
+}
+
+bool Recorder::record_out() const {
+    return engine_.settings().option[8] == 1;
+}
+
+void Recorder::load_settings() {
+    settings_ = read_audio_settings();
+    Timer5->set_enabled(false);
+    Timer5->set_interval(settings_.audio_delay);
+    emit changed();
+}
+
+void Recorder::open_device() {
+    capture_.reopen_capture();
+    capture_.reopen_capture();
+}
+
+void Recorder::closing() {
+    Timer5->set_enabled(false);
+    // A recording that runs is kept, as Stop keeps it.
+    if (indicator_ == QLatin1String(kRecordingText) && !starting_) set_indicator({});
+    save_audioini(settings_);
+    capture_.reopen_capture();
+    capture_.close_capture_device();
+    device_closed_ = true;
+}
+
+// ---- controls
+
+void Recorder::start() {
+    armed_ = true;
+    emit changed();
+}
+
+void Recorder::stop() {
+    PanelEngine::Entry entry(engine_);
+    armed_ = false;
+    emit changed();
+    set_indicator({});
+}
+
+void Recorder::set_quality(int index) {
+    PanelEngine::Entry entry(engine_);
+    settings_.qual = static_cast<i16>(index);
+    capture_.reopen_capture();
+    capture_.reopen_capture();
+}
+
+void Recorder::set_delay(int ms) {
+    settings_.audio_delay = static_cast<i16>(ms);
+    Timer5->set_interval(ms);
+}
+
+void Recorder::choose_folder() {
+    PanelEngine::Entry entry(engine_);
+    const auto folder = ui().pick_folder(QStringLiteral("Choose a folder:"), audiopath());
+    if (!folder || folder->isEmpty() || engine_.closing()) return;
+    engine_.settings().audiopath = *folder;
+    emit changed();
+}
+
+// ---- ticks
+
+void Recorder::record_trigger() {
+    if (state().no_audio == 1 || !armed_) return;
+    const PanelValues& v = engine_.values();
+    bool lit = v.busy_lamp;
+    if (record_out() && record_flag(v.lcd.display_channel) != QLatin1String("1")) lit = false;
+    if (lit)
+        lamp_lit();
+    else
+        Timer5->set_enabled(true);
+}
+
+void Recorder::lamp_lit() {
+    set_indicator(QLatin1String(kRecordingText));
+    const LcdState& d = engine_.values().lcd;
+    rec_freq_ = d.display_freq;
+    rec_id_ = d.trunk_display == 1 ? without_leading_blanks(d.trunk_id_text) : QString();
+    Timer5->set_enabled(false);
+}
+
+void Recorder::post_busy_stop() {
+    if (engine_.values().busy_lamp) return;
+    set_indicator({});
+    rec_freq_.clear();
+    Timer5->set_enabled(false);
+}
+
+// ---- start and save
+
+void Recorder::set_indicator(const QString& text) {
+    if (text == indicator_) return;
+    indicator_ = text;
+    emit changed();
+    if (text == QLatin1String(kRecordingText))
+        start_recording();
+    else if (text.isEmpty())
+        save_recording();
+}
+
+void Recorder::start_recording() {
+    if (state().no_audio == 1 || device_closed_) return;
+    // Each step runs whatever the one before reported; a panel closed under
+    // one of their messages ends the start there.
+    starting_ = true;
+    capture_.reopen_capture();
+    if (!device_closed_) capture_.set_capture_format(settings_.qual);
+    if (!device_closed_) capture_.start_capture();
+    starting_ = false;
+    rec_start_ = now();
+}
+
+void Recorder::save_recording() {
+    if (state().no_audio == 1 || device_closed_) return;
+    capture_.stop_capture();
+    if (device_closed_) return;
+    rec_end_ = now();
+    const QString name = recording_name(rec_freq_, rec_id_, general_date_text(rec_start_),
+                                        general_date_text(rec_end_));
+    capture_.save_capture(recording_path(audiopath(), name));
+    if (device_closed_) return;
+    capture_.reopen_capture();
+}
+
+}  // namespace kyv::panel

@@ -1,0 +1,349 @@
+// The audio recorder on the panel engine, the fake port and the fake sound
+// input, tick by tick on the test clock.
+#include "panel/recorder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+#include "memory/tables.h"
+#include "panel/engine.h"
+#include "platform/controls.h"
+#include "support/fake_serial_port.h"
+#include "support/fixture.h"
+#include "support/wave_check.h"
+
+namespace kyv::panel {
+namespace {
+
+using test::FakePortFactory;
+
+const QDateTime kBase(QDate(2026, 12, 13), QTime(10, 15, 30));
+
+class RecorderTest : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        cfg().port = 1;
+        cfg().baud = 19200;
+        cfg().delay1 = 100;
+        QDir(dir_.path()).mkpath(QStringLiteral("audio"));
+    }
+    void TearDown() override {
+        close();
+        AppTest::TearDown();
+    }
+    QString audio_dir() const { return dir_.path() + QStringLiteral("/audio"); }
+
+    // Opens the panel's engine with a recorder as the window does. Polling
+    // is held afterwards: the fake port stays silent, and the tests set the
+    // lamp and the display themselves.
+    void open() {
+        engine_ = std::make_unique<PanelEngine>();
+        t0_ = clock_.now();
+        engine_->wall_clock = [this] {
+            return kBase.addMSecs(std::llround((clock_.now() - t0_) * 1000));
+        };
+        recorder_ = std::make_unique<Recorder>(*engine_, make_sound_input());
+        engine_->begin_load(28800, 16200);
+        engine_->settings().audiopath = audio_dir();
+        recorder_->load_settings();
+        ASSERT_TRUE(engine_->open_and_identify());
+        recorder_->open_device();
+        engine_->start_polling();
+        engine_->pause_polling();
+        t0_ = clock_.now();  // the wall clock reads 10:15:30 from here
+    }
+    void close() {
+        if (engine_ && !engine_->closing()) engine_->query_unload({}, 28800, 16200);
+        recorder_.reset();
+        engine_.reset();
+    }
+    // The lamp and the frequency the trigger reads; one trigger tick at once.
+    void squelch(bool open, const char* freq = " 154.4300") {
+        PanelValues& v = engine_->values();
+        v.busy_lamp = open;
+        v.lcd.display_freq = QLatin1String(freq);
+        engine_->Timer9->fire();
+    }
+    void run(double seconds) { clock_.wait_with_events(seconds); }
+    QStringList files() const {
+        return QDir(audio_dir()).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    }
+    // The name a recording gets for its start and end, seconds after t0.
+    QString name_for(const char* freq, const char* id, double start, double end) const {
+        const auto at = [](double s) {
+            return general_date_text(kBase.addMSecs(std::llround(s * 1000)));
+        };
+        return recording_name(QLatin1String(freq), QLatin1String(id), at(start), at(end)) +
+               QStringLiteral(".wav");
+    }
+    test::WaveFields wave(const QString& name) const {
+        return test::read_wave_file(audio_dir() + u'/' + name);
+    }
+
+    FakePortFactory factory_;
+    std::unique_ptr<PanelEngine> engine_;
+    std::unique_ptr<Recorder> recorder_;
+    double t0_ = 0;
+};
+
+TEST(RecordingName, RuleAndFolder) {
+    EXPECT_EQ(recording_name(QStringLiteral("154.4300"), {}, QStringLiteral("13-12-2026 10:15:30"),
+                             QStringLiteral("13-12-2026 10:16:02")),
+              QStringLiteral("audio_154.4300_13-12-2026_10-15-30_to_13-12-2026_10-16-02"));
+    EXPECT_EQ(recording_name(QStringLiteral("154.4300"), QStringLiteral("1234"),
+                             QStringLiteral("12/13/2026 10:15:30"),
+                             QStringLiteral("12/13/2026 10:16:02")),
+              QStringLiteral("audio_154.4300_1234_12-13-2026_10-15-30_to_12-13-2026_10-16-02"));
+    // A "/" from the display never makes a folder.
+    EXPECT_EQ(recording_name(QStringLiteral("1/2"), QStringLiteral("../x"), QStringLiteral("a"),
+                             QStringLiteral("b")),
+              QStringLiteral("audio_1-2_..-x_a_to_b"));
+    EXPECT_EQ(recording_path(QStringLiteral("/rec"), QStringLiteral("n")),
+              QStringLiteral("/rec/n.wav"));
+    EXPECT_EQ(recording_path(QStringLiteral("/rec/"), QStringLiteral("n")),
+              QStringLiteral("/rec/n.wav"));
+}
+
+TEST_F(RecorderTest, SquelchOpenRecordsUntilThePostBusyDelayForLowAndMedium) {
+    struct Case {
+        int quality;
+        WaveFormat format;
+        quint32 samples;  // 1.0 s lit and the 0.2 s delay
+    };
+    open();
+    recorder_->set_delay(200);
+    recorder_->start();
+    for (const Case& c : {Case{0, {1, 6000, 8}, 7200}, Case{1, {1, 11025, 16}, 13230}}) {
+        SCOPED_TRACE(c.quality);
+        for (const QString& f : files()) QFile::remove(audio_dir() + u'/' + f);
+        recorder_->set_quality(c.quality);
+        const double start = clock_.now() - t0_;
+        squelch(true);
+        EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+        run(1.0);
+        squelch(false);
+        const double dark = clock_.now() - t0_;
+        run(0.19);
+        EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+        EXPECT_TRUE(files().isEmpty());
+        run(0.02);
+        EXPECT_EQ(recorder_->indicator(), QString());
+        ASSERT_EQ(files(), QStringList{name_for(" 154.4300", "", start, dark + 0.2)});
+        const test::WaveFields w = wave(files()[0]);
+        ASSERT_TRUE(w.ok);
+        EXPECT_EQ(w.format_tag, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.sample_rate, static_cast<quint32>(c.format.sample_rate));
+        EXPECT_EQ(w.bits, c.format.bits);
+        EXPECT_EQ(w.block_align, c.format.block_align());
+        EXPECT_EQ(w.byte_rate, static_cast<quint32>(c.format.bytes_per_second()));
+        EXPECT_EQ(w.data_size, c.samples * c.format.block_align());
+        EXPECT_EQ(w.riff_size, 36 + w.data_size + w.data_size % 2);
+        EXPECT_EQ(w.data, test::fake_samples(c.format, 0, c.samples));
+        // Dark and idle: the stop timer goes on firing, nothing more is saved.
+        run(1.0);
+        EXPECT_EQ(files().size(), 1);
+    }
+    EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(RecorderTest, TheTimesAndTheTrunkIdNameTheFile) {
+    open();
+    recorder_->start();  // the delay of 100 ms from a missing audio.ini
+    PanelValues& v = engine_->values();
+    v.lcd.trunk_display = 1;
+    v.lcd.trunk_id_text = QStringLiteral("  1234");
+    squelch(true);
+    run(31.9);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    const QString name = files()[0];
+    EXPECT_EQ(name, name_for(" 154.4300", "1234", 0, 32.0));
+    EXPECT_TRUE(name.contains(QLatin1String("_1234_"))) << name.toStdString();
+    EXPECT_TRUE(name.contains(QLatin1String("_10-15-30_to_"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QLatin1String("_10-16-02.wav"))) << name.toStdString();
+    EXPECT_FALSE(name.contains(u' '));
+}
+
+TEST_F(RecorderTest, ABreakShorterThanTheDelayStaysInOneFileNamedAfterTheLastFrequency) {
+    open();
+    recorder_->set_delay(200);
+    recorder_->start();
+    squelch(true, " 154.4300");
+    run(0.5);
+    squelch(false, " 154.4300");
+    run(0.1);
+    squelch(true, " 155.0000");
+    run(0.5);
+    squelch(false, " 155.0000");
+    run(0.3);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_TRUE(files()[0].startsWith(QLatin1String("audio__155.0000_")));
+    EXPECT_EQ(wave(files()[0]).data_size, 6000u * 13 / 10);  // 1.3 s
+}
+
+TEST_F(RecorderTest, StopSavesARunningRecordingOnceAndNothingWhenIdle) {
+    open();
+    recorder_->start();
+    recorder_->stop();  // idle: only disarms
+    EXPECT_FALSE(recorder_->armed());
+    squelch(true);
+    run(0.5);
+    EXPECT_EQ(recorder_->indicator(), QString());
+    EXPECT_TRUE(files().isEmpty());
+
+    recorder_->start();
+    EXPECT_TRUE(recorder_->armed());
+    run(0.5);  // the lamp is lit: the next tick starts
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+    recorder_->stop();
+    EXPECT_EQ(recorder_->indicator(), QString());
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_NEAR(wave(files()[0]).data_size, 3000, 150);
+    run(2.0);  // lamp still lit, disarmed
+    recorder_->stop();
+    EXPECT_EQ(files().size(), 1);
+    EXPECT_FALSE(sound_.state->recording);
+}
+
+TEST_F(RecorderTest, ClosingThePanelSavesARunningRecordingAndClosesTheDevice) {
+    open();
+    recorder_->start();
+    squelch(true);
+    run(0.4);
+    engine_->query_unload({}, 28800, 16200);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(wave(files()[0]).data_size, 2400u);
+    EXPECT_FALSE(sound_.state->recording);
+    EXPECT_EQ(sound_.state->opens, sound_.state->closes);
+    EXPECT_FALSE(recorder_->capture().device_open());
+    EXPECT_EQ(read_program_file(QStringLiteral("audio.ini")),
+              "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=0\r\ndelay=100\r\ntrigger=0\r\n");
+}
+
+TEST_F(RecorderTest, RecordOutModeRecordsOnlyChannelsWithTheRecordFlag) {
+    state().memdata[2][1][4] = QStringLiteral("1");  // channel 201
+    state().memdata[2][2][4] = QStringLiteral("0");  // channel 202
+    open();
+    engine_->set_option(8, true);
+    recorder_->start();
+    struct Case {
+        const char* channel;
+        bool records;
+    };
+    for (const Case c :
+         {Case{"202 ", false}, Case{"    ", false}, Case{"9999", false}, Case{"201 ", true}}) {
+        SCOPED_TRACE(c.channel);
+        engine_->values().lcd.display_channel = QLatin1String(c.channel);
+        squelch(true);
+        EXPECT_EQ(recorder_->indicator() == QLatin1String("Recording"), c.records);
+        EXPECT_EQ(recorder_->Timer5->enabled(), !c.records);
+    }
+    // Without the box every busy channel is recorded.
+    recorder_->stop();
+    recorder_->start();
+    engine_->set_option(8, false);
+    engine_->values().lcd.display_channel = QStringLiteral("202 ");
+    squelch(true);
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+}
+
+TEST_F(RecorderTest, AudioIniReadWithItsRulesAndWrittenBack) {
+    open();
+    EXPECT_EQ(recorder_->settings().qual, 0);
+    EXPECT_EQ(recorder_->settings().audio_delay, 100);
+    EXPECT_EQ(recorder_->Timer5->interval(), 100);
+    close();
+
+    write_program_file(QStringLiteral("audio.ini"),
+                       "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=7\r\ndelay=50\r\ntrigger=1\r\n");
+    open();
+    EXPECT_EQ(recorder_->settings().qual, 7);
+    EXPECT_EQ(recorder_->settings().audio_delay, 100);
+    EXPECT_EQ(recorder_->Timer5->interval(), 100);
+    recorder_->start();
+    squelch(true);
+    EXPECT_EQ(sound_.state->format, (WaveFormat{1, 6000, 8}));  // any quality but 1 is Low
+    close();
+    EXPECT_EQ(read_program_file(QStringLiteral("audio.ini")),
+              "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=7\r\ndelay=100\r\ntrigger=1\r\n");
+
+    write_program_file(QStringLiteral("audio.ini"), "[setup]\r\nqual=1\r\ndelay=1000\r\n");
+    open();
+    EXPECT_EQ(recorder_->settings().qual, 1);
+    EXPECT_EQ(recorder_->Timer5->interval(), 1000);
+    recorder_->set_delay(350);
+    EXPECT_EQ(recorder_->Timer5->interval(), 350);
+    close();
+    EXPECT_EQ(read_program_file(QStringLiteral("audio.ini")),
+              "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=350\r\ntrigger=0\r\n");
+}
+
+TEST_F(RecorderTest, WithoutASoundInputRecordingStaysOffUntilTheProgramEnds) {
+    sound_.state->device = false;
+    open();
+    recorder_->start();
+    ui_.expect_message(QStringLiteral("Starting recording failed!"))
+        .expect_message(QStringLiteral("No audio device, recording disabled"))
+        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
+    squelch(true);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().no_audio, 1);
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));  // until Stop
+    squelch(false);
+    run(1.0);
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+    recorder_->stop();
+    EXPECT_EQ(recorder_->indicator(), QString());
+    close();
+
+    // Opened again, with a device now: still off.
+    sound_.state->device = true;
+    open();
+    recorder_->start();
+    squelch(true);
+    run(0.5);
+    EXPECT_EQ(recorder_->indicator(), QString());
+    EXPECT_EQ(sound_.state->records, 0);
+    EXPECT_EQ(ui_.prompts.size(), 3u);
+}
+
+TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
+    open();
+    const QString missing = dir_.path() + QStringLiteral("/missing");
+    engine_->settings().audiopath = missing;
+    recorder_->start();
+    squelch(true);
+    run(0.5);
+    squelch(false);
+    ui_.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing + u'/' +
+                       name_for(" 154.4300", "", 0, 0.6));
+    run(0.2);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().no_audio, 0);
+
+    engine_->settings().audiopath = audio_dir() + u'/';
+    squelch(true);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    EXPECT_EQ(files().size(), 1);
+}
+
+TEST_F(RecorderTest, FolderPickerKeepsTheFolderWhenCancelled) {
+    open();
+    ui_.expect_folder(std::nullopt).expect_folder(QStringLiteral("/data/rec"));
+    recorder_->choose_folder();
+    EXPECT_EQ(recorder_->audiopath(), audio_dir());
+    recorder_->choose_folder();
+    EXPECT_EQ(recorder_->audiopath(), QStringLiteral("/data/rec"));
+    ASSERT_EQ(ui_.prompts.size(), 2u);
+    EXPECT_EQ(ui_.prompts[0].text, QStringLiteral("Choose a folder:"));
+}
+
+}  // namespace
+}  // namespace kyv::panel
