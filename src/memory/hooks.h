@@ -43,7 +43,8 @@ struct MainHooks {
 MainHooks& hooks();
 void reset_hooks();
 
-// Sets the current memory file name and lets the window title follow.
+// Sets the current memory file name; when it changes, the window title
+// follows.
 void set_fnaam(const QString& name);
 
 }  // namespace kyv

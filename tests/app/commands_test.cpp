@@ -369,6 +369,20 @@ TEST_F(Commands, PanelGuardOnTheSerialSetup) {
 
 // ---------------------------------------------------------------- File
 
+TEST_F(Commands, TheTitleKeepsTheStartCaptionUntilTheFileNameChanges) {
+    const QString start_caption = QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300");
+    EXPECT_EQ(w->windowTitle(), start_caption);
+    // New and a cancelled Save As leave the name "Untitled" as it was.
+    choose("menunew");
+    ui_.expect_file(std::nullopt);
+    choose("tabsaveas");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w->windowTitle(), start_caption);
+    set_fnaam(file(QStringLiteral("a.mem")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") +
+                                    file(QStringLiteral("a.mem")) + QStringLiteral(" ]"));
+}
+
 TEST_F(Commands, NewWithoutUnsavedDataAsksNothing) {
     State& s = state();
     grid().set_text_matrix(5, 1, QStringLiteral("0146.5200"));
