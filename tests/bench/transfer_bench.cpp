@@ -71,15 +71,11 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         st.SetIterationTime(ms / 1000);
         measured_ms = ms;
-        commands = ma_commands = line_ms = 0;
-        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
-        for (const QByteArray& cmd : server.commands()) {
+        commands = ma_commands = 0;
+        line_ms = Scene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
             ++commands;
             if (cmd.startsWith("MA")) ++ma_commands;
-            // The command with its CR LF, the reply with its CR.
-            const auto reply = replay.handle(cmd);
-            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
-        }
+        });
         if (!engine.timer3()->enabled()) st.SkipWithError("the download did not end");
     }
     server.stop();

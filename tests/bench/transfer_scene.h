@@ -3,6 +3,8 @@
 // and no serial devices of the machine.
 #pragma once
 
+#include <functional>
+
 #include "link/transferengine.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -44,6 +46,22 @@ class TransferScene {
         c.port = 1;
         c.baud = 19200;
         c.delay1 = static_cast<i16>(delay1);
+    }
+
+    // The time the commands the server received and the replies `replay`
+    // (the scanner as it stood before them) gives take on the line at `baud`:
+    // ten bits a character, the command with its CR LF, the reply with its
+    // CR; `count` sees each command.
+    static double line_ms(const sim::PtyServer& server, sim::Scanner replay, int baud,
+                          const std::function<void(const QByteArray&)>& count) {
+        const double byte_ms = sim::PtyServer::byte_time(baud) * 1000;
+        double ms = 0;
+        for (const QByteArray& cmd : server.commands()) {
+            count(cmd);
+            const auto reply = replay.handle(cmd);
+            ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
+        }
+        return ms;
     }
 
   private:

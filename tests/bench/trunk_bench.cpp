@@ -77,14 +77,12 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         if (!engine.timer3()->enabled() && !engine.unloaded())
             st.SkipWithError("the download did not end");
 
-        commands = ids = line_ms = 0;
-        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
-        for (const QByteArray& cmd : server.commands()) {
-            ++commands;
-            if (cmd.startsWith("TA I ")) ++ids;
-            const auto reply = replay.handle(cmd);
-            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
-        }
+        commands = ids = 0;
+        line_ms =
+            kyv::bench::TransferScene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
+                ++commands;
+                if (cmd.startsWith("TA I ")) ++ids;
+            });
         paced_ms = 600 + (101 + 1001 + 1 + 2 * ids) * c.delay1;
     }
     server.stop();
