@@ -610,6 +610,7 @@ void PanelEngine::choose_log_file() {
 
 void PanelEngine::apply_colors() {
     cells_.set_colours(to_rgb(appearance_.text), to_rgb(appearance_.background));
+    panel_colour_ = to_rgb(appearance_.panel);
     cells_.set_blink_phase(to_rgb(appearance_.text));
     cells_.recolour_all();
     notify(part::kDisplay | part::kMeter | part::kStatus);
