@@ -15,6 +15,8 @@
 #include "app/softset.h"
 #include "editor/bandplan.h"
 #include "editor/fillshift.h"
+#include "editor/linecommands.h"
+#include "editor/tablecommands.h"
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "link/transfermenu.h"
@@ -180,44 +182,56 @@ const std::vector<Command>& command_table() {
         {"exit_tab", kNone, [](MemTab& w) { w.close(); }},
 
         // Edit
-        {"tabundo", kNone, not_built},     // tabundo
-        {"tab_cut", kNone, not_built},     // cut_lines
-        {"tab_copy", kNone, not_built},    // copy_lines
-        {"tab_paste", kNone, not_built},   // paste_lines
-        {"tab_delete", kNone, not_built},  // tab_delete
-        {"cut_line", kNone, not_built},    // select_lines, cut_lines
-        {"copy_line", kNone, not_built},   // select_lines, copy_lines
-        {"paste_line", kNone, not_built},  // select_lines, paste_lines
+        {"tabundo", kNone, [](MemTab& w) { tabundo(*w.memtabel); }},
+        {"tab_cut", kNone, [](MemTab& w) { cut_lines(*w.memtabel); }},
+        {"tab_copy", kNone, [](MemTab& w) { copy_lines(*w.memtabel); }},
+        {"tab_paste", kNone, [](MemTab& w) { paste_lines(*w.memtabel); }},
+        {"tab_delete", kNone, [](MemTab& w) { tab_delete(*w.memtabel); }},
+        {"cut_line", kNone,
+         [](MemTab& w) {
+             select_lines(*w.memtabel);
+             cut_lines(*w.memtabel);
+         }},
+        {"copy_line", kNone,
+         [](MemTab& w) {
+             select_lines(*w.memtabel);
+             copy_lines(*w.memtabel);
+         }},
+        {"paste_line", kNone,
+         [](MemTab& w) {
+             select_lines(*w.memtabel);
+             paste_lines(*w.memtabel);
+         }},
         {"copy_channhels", kSnapshot | kMarkChanged | kRedraw,
          [](MemTab& w) { show_memory_manager(&w); }},
         {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
          [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
         {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
         {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
-        {"tabselect", kNone, not_built},  // select_all
+        {"tabselect", kNone, [](MemTab& w) { select_all(*w.memtabel); }},
         {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
         {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
-        {"menucreate", kNone, not_built},  // Clear Current Bank
+        {"menucreate", kNone, [](MemTab& w) { menucreate(*w.memtabel); }},
 
         // View (the bank items switch banks in the window itself)
         {"mnu_toolb", kNone, toolbar_command},
         {"restable", kNone, [](MemTab&) {}},  // has no command
 
         // Options
-        {"memtab_delline", kNone, not_built},   // Clear Selected Lines
-        {"memtab_inslin", kNone, not_built},    // Insert Empty Line
-        {"memtab_remlines", kNone, not_built},  // Remove All Empty Lines
-        {"memtab_shiftup", kNone, not_built},   // Remove Selected Lines
-        {"remove_pass", kNone, not_built},      // Clear All Lockout Channels
-        {"menu_fd", kNone, not_built},          // fill_down
-        {"menu_fs", kNone, not_built},          // fill_series
-        {"emptystatus", kNone, not_built},      // Show Bank Empty Status
+        {"memtab_delline", kNone, [](MemTab& w) { memtab_delline(*w.memtabel); }},
+        {"memtab_inslin", kNone, [](MemTab& w) { memtab_inslin(*w.memtabel); }},
+        {"memtab_remlines", kNone, [](MemTab& w) { memtab_remlines(*w.memtabel); }},
+        {"memtab_shiftup", kNone, [](MemTab& w) { memtab_shiftup(*w.memtabel); }},
+        {"remove_pass", kNone, [](MemTab& w) { remove_pass(*w.memtabel); }},
+        {"menu_fd", kNone, [](MemTab& w) { fill_down(*w.memtabel); }},
+        {"menu_fs", kNone, [](MemTab& w) { fill_series(*w.memtabel); }},
+        {"emptystatus", kNone, [](MemTab& w) { emptystatus(*w.memtabel); }},
         {"fd_curbank", kCommit, [](MemTab&) { find_dupl_bank(); }},
         {"fd_allbanks", kCommit, [](MemTab&) { find_dupl_all(); }},
         {"find_duplisub", kCommit, [](MemTab&) { find_dupl_subtone(); }},
-        {"remove_dupli", kNone, not_built},    // Remove Duplicate Channels
-        {"sort_allb", kNone, not_built},       // sort ascending
-        {"sort_rangedown", kNone, not_built},  // sort descending
+        {"remove_dupli", kNone, [](MemTab& w) { remove_dupli(*w.memtabel); }},
+        {"sort_allb", kNone, [](MemTab& w) { sort_allb(*w.memtabel); }},
+        {"sort_rangedown", kNone, [](MemTab& w) { sort_rangedown(*w.memtabel); }},
         {"tabeasy", kSnapshot | kRedraw,
          [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }},
         {"checktab", kBanksOnly | kCommit | kRedraw, check_data_command},
@@ -225,8 +239,8 @@ const std::vector<Command>& command_table() {
          [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }},
         {"runband2", kBanksOnly | kCommit | kRedraw,
          [](MemTab&) { marking_changes(command_services().bandplan_check_all); }},
-        {"center_tags", kNone, not_built},  // center_tags
-        {"rem_space", kNone, not_built},    // rem_space
+        {"center_tags", kNone, [](MemTab& w) { center_tags(*w.memtabel); }},
+        {"rem_space", kNone, [](MemTab& w) { rem_space(*w.memtabel); }},
 
         // Scanner
         {"menread", kPanelGuard | kRedraw, read_data_command},

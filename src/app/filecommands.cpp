@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "memory/hooks.h"
 #include "memory/memfile.h"
@@ -50,6 +51,25 @@ FileDialogResult main_file_dialog(FileDialogRequest::Kind kind, const QString& f
 
 QString lastfile_path() {
     return program_file(QStringLiteral("lastfile.ini"));
+}
+
+// lastfile.ini is 8-bit text. A path holding characters that text cannot
+// hold (a folder named in Greek or Cyrillic letters) is kept as its UTF-8
+// bytes instead, so that it comes back whole at the next start.
+QString lastfile_line(const QString& path) {
+    if (decode_8bit(encode_8bit(path)) == path) return path;
+    return decode_8bit(path.toUtf8());
+}
+
+// The path on a line of lastfile.ini: as 8-bit text, or as UTF-8 when only
+// that names an existing file.
+QString path_from_lastfile_line(const QString& line) {
+    if (QFileInfo::exists(line)) return line;
+    const QByteArray bytes = encode_8bit(line);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    if (!utf8.hasError() && decoded != line && QFileInfo::exists(decoded)) return decoded;
+    return line;
 }
 
 }  // namespace
@@ -204,7 +224,7 @@ void reopen_last_file() {
         return;
     }
     if (line.isEmpty()) return;
-    read_memfile(line);
+    read_memfile(path_from_lastfile_line(line));
 }
 
 QString backup_file_name(const QDateTime& when) {
@@ -244,7 +264,7 @@ void write_exit_copy() {
     write_memfile(program_file(QStringLiteral("lastused.sav")));
     const State& s = state();
     if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1)
-        write_lines(lastfile_path(), {s.fnaam});
+        write_lines(lastfile_path(), {lastfile_line(s.fnaam)});
     ui().set_busy(false);
 }
 

@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "app/webcatcher.h"
 #include "editor/editor.h"
+#include "editor/linecommands.h"
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
@@ -169,6 +170,7 @@ MemTab::MemTab(QWidget* parent)
     install_hooks();
     build_editor();
     bind_commands(*this);
+    refresh_undo_items();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(1100, area.width() * 9 / 10), std::min(760, area.height() * 9 / 10));
@@ -187,6 +189,7 @@ MemTab::~MemTab() {
     h.commit_bank = nullptr;
     h.save = nullptr;
     h.redraw_later = nullptr;
+    h.undo_changed = nullptr;
     set_empty_status_target(nullptr);
 }
 
@@ -572,6 +575,7 @@ void MemTab::install_hooks() {
     h.commit_bank = [this] { commit_bank(*memtabel); };
     h.save = [] { save_command(); };
     h.redraw_later = [this] { Timer1->set_enabled(true); };
+    h.undo_changed = [this] { refresh_undo_items(); };
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
 }
 
@@ -640,6 +644,7 @@ bool MemTab::load() {
     }
     for (int b = 0; b <= 10; ++b) s.undo_available[b] = 0;
     s.current_bank = 0;
+    refresh_undo_items();
     setWindowTitle(s.main_caption);
     s.grid_rows = 100;
     fill_toggle_values();
@@ -990,8 +995,8 @@ void MemTab::tabbed1_click() {
 
     // The bank being left goes into the tables with its undo copy; then the
     // grid is blanked in one write.
-    save_undo_bank(*memtabel);
-    clear_grid_cells();
+    select_all(*memtabel);
+    clear_selection(*memtabel);
 
     s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
     Label9->set_caption(bank_name(s.current_bank));
@@ -1002,16 +1007,27 @@ void MemTab::tabbed1_click() {
     memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_top_row(1);
     memtabel->set_left_col(1);
-    // The column help and the edit bar follow the new bank with the editor.
     for (int i = 0; i <= 10; ++i) {
         if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i)))
             a->setChecked(i == s.current_bank);
     }
     show_bank(*memtabel);
+    if (editor_) editor_->bank_switched();
+    refresh_undo_items();
 
     ui().set_busy(false);
     memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_visible(true);
+}
+
+void MemTab::refresh_undo_items() {
+    const State& s = state();
+    const int bank = s.current_bank;
+    const bool available = command_built(QStringLiteral("tabundo")) && bank >= 0 &&
+                           bank <= kDummyBank && s.undo_available[bank] != 0;
+    for (QAction* a : {action(QStringLiteral("tabundo")), toolbar_button(1, 6)}) {
+        if (a) a->setEnabled(available);
+    }
 }
 
 void MemTab::bk0_click(int index) {
@@ -1053,6 +1069,7 @@ void MemTab::build_editor() {
     if (command_built(QStringLiteral("menu_fs"))) c.menu_fs = action(QStringLiteral("menu_fs"));
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
+    c.tabpop = tabpop;
     editor_ = std::make_unique<Editor>(c);
 }
 
@@ -1077,17 +1094,9 @@ void MemTab::ditun_click() {
 
 // ================================================================= File commands
 
-void MemTab::clear_grid_cells() {
-    const State& s = state();
-    memtabel->set_selection(1, 1, s.grid_rows, s.grid_cols);
-    memtabel->set_fill_style(FillStyle::Repeat);
-    memtabel->set_text(QString());
-    memtabel->set_fill_style(FillStyle::Single);
-}
-
 void MemTab::blank_grid() {
-    save_undo_bank(*memtabel);
-    clear_grid_cells();
+    select_all(*memtabel);
+    clear_selection(*memtabel);
     memtabel->set_visible(true);
     memtabel->set_selection(1, 1, 1, 1);
 }

@@ -126,6 +126,9 @@ class MemTab : public QMainWindow {
     // ---- bank tabs and the View menu's bank items
     void tabbed1_click();
     void bk0_click(int index);
+    // Undo (the Edit menu's item and the toolbar's button) is enabled while
+    // the shown bank's undo copy is newer than its last Undo.
+    void refresh_undo_items();
 
     // ---- the grid's selection change and the edit bar set-up (the editor's
     // work; both return at once while the window loads)
@@ -186,8 +189,6 @@ class MemTab : public QMainWindow {
     void build_timers();
     void install_hooks();
     void build_editor();
-    // Selects every data cell of the grid and blanks it in one write.
-    void clear_grid_cells();
     void fill_tag_combos();
     void clear_tag_combos();
     int outer_width_px() const;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <algorithm>
 
 #include "editor/cursor.h"
 #include "editor/fields.h"
@@ -50,7 +52,9 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.on_key_press = [this](int& ascii) { key_press(ascii); };
     g.on_dbl_click = [this] { dbl_click(); };
     g.on_click = [this] { click(); };
-    g.on_mouse_down = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { mouse_down(b); };
+    g.on_mouse_down = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
+        mouse_down(b, p);
+    };
     g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
     g.installEventFilter(this);
     hooks().main_grid = [this] { return c_.memtabel; };
@@ -104,19 +108,23 @@ void Editor::setup_editbar() {
     }
 }
 
-void Editor::setup_text_editors(int c) {
-    const FlexGrid& g = grid();
-    const State& s = state();
-    const bool one_row = g.row() == g.row_sel();
-    const QString cell = g.text();
+void Editor::show_bare_text_frame() {
     c_.frame3d2->show();
     c_.frame3d3->hide();
-    c_.Text1->hide();
     for (QWidget* w : {static_cast<QWidget*>(c_.combostep), static_cast<QWidget*>(c_.ctc),
                        static_cast<QWidget*>(c_.offsetcombo), static_cast<QWidget*>(c_.textcombo),
                        static_cast<QWidget*>(c_.Label1)})
         w->hide();
     for (ListCombo* b : c_.bankcombo) b->hide();
+}
+
+void Editor::setup_text_editors(int c) {
+    const FlexGrid& g = grid();
+    const State& s = state();
+    const bool one_row = g.row() == g.row_sel();
+    const QString cell = g.text();
+    show_bare_text_frame();
+    c_.Text1->hide();
 
     QLineEdit* t = c_.Text1;
     auto show_text = [&](double width_twips, int max_length) {
@@ -466,7 +474,15 @@ void Editor::click() {
     cell_typed_ = false;
 }
 
-void Editor::mouse_down(Qt::MouseButton button) {
+void Editor::mouse_down(Qt::MouseButton button, QPoint pos) {
+    if (button == Qt::RightButton) {
+        // The pop-up stands centred under the pointer; the cell under it
+        // does not become current.
+        if (!c_.tabpop) return;
+        const QPoint at = grid().mapToGlobal(pos);
+        c_.tabpop->popup(QPoint(at.x() - c_.tabpop->sizeHint().width() / 2, at.y()));
+        return;
+    }
     if (button != Qt::LeftButton) return;
     cell_typed_ = false;
     setup_editbar();
@@ -483,6 +499,26 @@ void Editor::mouse_move(Qt::MouseButtons buttons) {
         c_.frame3d2->hide();
         c_.frame3d3->hide();
     }
+}
+
+// ================================================================= bank switch
+
+void Editor::bank_switched() {
+    const State& s = state();
+    show_column_help();
+    if (s.current_bank == kDummyBank) {
+        c_.Label4->set_caption(QStringLiteral(
+            "Data in dummy bank is for temporary storage only! Data is not saved nor send to "
+            "scanner."));
+    }
+    show_bare_text_frame();
+    c_.Text1->show();
+    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
+    const QString freq = s.memdata[bank][1][fld::kFreq];
+    QLineEdit* t = c_.Text1;
+    t->setText(val(freq) > 0 ? freq : QString());
+    t->resize(twips_to_px(1755), t->height());
+    t->setMaxLength(10);
 }
 
 // ================================================================= column help

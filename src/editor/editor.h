@@ -17,6 +17,7 @@
 class QAction;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 namespace kyv {
@@ -54,6 +55,8 @@ struct EditorControls {
     // and 6: the channels of the selection's current and end rows).
     Label* Label4 = nullptr;
     StatusBar* StatusBar1 = nullptr;
+    // The grid's pop-up menu, shown by the right mouse button.
+    QMenu* tabpop = nullptr;
 };
 
 class Editor : public QObject {
@@ -82,6 +85,12 @@ class Editor : public QObject {
     // takes the value after row 2's).
     void toggle_cell();
 
+    // ---- bank switch
+    // The editor's part of showing another bank, after the grid was drawn:
+    // the column help (for the Dummy bank its notice instead), the edit bar
+    // back to the frequency box, which shows channel 1's stored frequency.
+    void bank_switched();
+
     // ---- column help
     // The help line of the current column, and the channels of the current
     // row and the selection's end row in status panels 5 and 6.
@@ -106,13 +115,16 @@ class Editor : public QObject {
     void key_press(int& ascii);
     void dbl_click();
     void click();
-    void mouse_down(Qt::MouseButton button);
+    void mouse_down(Qt::MouseButton button, QPoint pos);
     void mouse_move(Qt::MouseButtons buttons);
     // edit bar events
     void text1_key_press(int& ascii);
     void list_pick(ListCombo* list);
     void tag_pick(ListCombo* list);
 
+    // The frame of the lists and text box shown with every list and the tag
+    // count hidden (the text box as it was), the value buttons hidden.
+    void show_bare_text_frame();
     void setup_text_editors(int field_code);
     void setup_value_buttons(int field_code);
     bool value_buttons_shown() const;

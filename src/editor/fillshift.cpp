@@ -1,5 +1,6 @@
 #include "editor/fillshift.h"
 
+#include "editor/changewatch.h"
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "memory/tables.h"
@@ -50,6 +51,43 @@ std::optional<QString> default_item_text(int item, int value, int bc785d) {
     return std::nullopt;
 }
 
+void fill_down(FlexGrid& grid) {
+    const CellWatch watch(grid);
+    const int row = grid.row();
+    for (int c = grid.col(); c <= grid.col_sel(); ++c) {
+        const QString text = grid.text_matrix(row, c);
+        for (int r = row + 1; r <= grid.row_sel(); ++r) grid.set_text_matrix(r, c, text);
+    }
+    watch.mark_if_changed();
+}
+
+std::optional<SeriesStart> series_start(const QString& tag) {
+    QString t = tag;
+    while (t.endsWith(u' ')) t.chop(1);
+    qsizetype digits = 0;
+    while (digits < 6 && digits < t.size() && t[t.size() - 1 - digits].isDigit() &&
+           t[t.size() - 1 - digits].unicode() < 128)
+        ++digits;
+    if (digits == 0) return std::nullopt;
+    return SeriesStart{t.left(t.size() - digits), t.right(digits).toLong()};
+}
+
+void fill_series(FlexGrid& grid) {
+    constexpr int kTagColumn = 2;
+    if (grid.col_sel() != grid.col() || grid.col() != kTagColumn) return;
+    const auto start = series_start(grid.text());
+    if (!start) return;
+    const int row = grid.row();
+    const int last = grid.row_sel();
+    if (last <= row) return;
+    const CellWatch watch(grid);
+    for (int r = row + 1; r <= last; ++r)
+        grid.set_text_matrix(r, kTagColumn,
+                             start->head + QString::number(start->value + (r - row)));
+    move_cursor(grid, last, kTagColumn);
+    watch.mark_if_changed();
+}
+
 void fil_defdata(FlexGrid& grid) {
     const State& s = state();
     for (int item = 0; item <= 6; ++item) {
@@ -93,19 +131,23 @@ void shift_channel_down(FlexGrid& grid) {
 }
 
 void edit_shiftup(FlexGrid& grid) {
+    const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_down(grid);
     } else {
         shift_channel_up(grid);
     }
+    watch.mark_if_changed();
 }
 
 void edit_shiftdown(FlexGrid& grid) {
+    const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_up(grid);
     } else {
         shift_channel_down(grid);
     }
+    watch.mark_if_changed();
 }
 
 }  // namespace kyv

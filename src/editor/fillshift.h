@@ -1,7 +1,9 @@
-// Commands that fill or move cell texts of the grid: the default channel
-// data written after a typed frequency, and the swap of the cursor line with
-// a neighbour. They change grid texts only; the bank gets them at the next
-// commit.
+// Commands that fill or move cell texts of the grid: Fill Down, Fill Series,
+// the default channel data written after a typed frequency, and the swap of
+// the cursor line with a neighbour. They change grid texts only; the bank
+// gets them at the next commit, and they take no undo copy. The menu
+// commands (Fill Down, Fill Series, the Edit menu's shifts) mark the data
+// changed when they changed a cell of a memory bank.
 #pragma once
 
 #include <QString>
@@ -28,6 +30,25 @@ std::optional<int> default_item_column(int item, int bc785d);
 // The text of the list index `value` of a default item; no value for an
 // index the item's list does not have.
 std::optional<QString> default_item_text(int item, int value, int bc785d);
+
+// Fill Down: in each column from the cursor's to the selection end's, the
+// cursor line's text goes into the lines below it down to the selection's
+// end line. A selection drawn upwards or leftwards fills nothing.
+void fill_down(FlexGrid& grid);
+
+// How a tag continues as a series: the text before its trailing digits (at
+// most six) and their value. No value for a tag that (trailing spaces
+// removed) does not end in a digit.
+struct SeriesStart {
+    QString head;
+    long value = 0;
+};
+std::optional<SeriesStart> series_start(const QString& tag);
+// Fill Series: only with the Tag column alone selected; the lines below the
+// cursor down to the selection's end line get the cursor's tag counted on
+// (head, then value + 1, + 2 ... without leading zeros). The cursor ends on
+// the last line.
+void fill_series(FlexGrid& grid);
 
 // Writes the enabled default items into the cursor line.
 void fil_defdata(FlexGrid& grid);

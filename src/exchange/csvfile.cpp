@@ -18,6 +18,7 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -105,6 +106,7 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
 
     const int bank = state().current_bank;
     combo1_->setCurrentIndex(bank >= 0 && bank <= 9 ? bank : 0);
+    centre_on_screen(*this);
 }
 
 QStringList CsvFile::found() const {

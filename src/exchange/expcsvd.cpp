@@ -8,6 +8,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/windowhelpers.h"
 #include "platform/controls.h"
+#include "platform/placement.h"
 
 namespace kyv {
 
@@ -47,6 +48,7 @@ ExpCsvD::ExpCsvD(QWidget* parent) : QDialog(parent) {
     connect(cancel_button_, &QPushButton::clicked, this, [this] { reject(); });
 
     options_[kCsvCurrentBank]->set_value(true);
+    centre_on_screen(*this);
 }
 
 OptionButton* ExpCsvD::option(int index) const {

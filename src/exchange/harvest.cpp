@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -81,7 +82,7 @@ void FrequencyHarvest::harvest_bytes(const QByteArray& data) {
     while (start < n && count() <= kFileLimit) {
         qsizetype end = data.indexOf('\r', start);
         if (end < 0) end = n;
-        split_frequency_tokens(QString::fromLatin1(data.constData() + start, end - start));
+        split_frequency_tokens(decode_8bit(data.constData() + start, end - start));
         start = end + 1;
         if (start < n && data[start] == '\n') ++start;
     }

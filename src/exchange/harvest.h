@@ -31,7 +31,7 @@ class FrequencyHarvest {
     // 0 and no equal text is in the list. True when it was added.
     bool accept_frequency_token(const QString& piece);
 
-    // The lines of a file's bytes (single-byte text; a line ends at CR LF or
+    // The lines of a file's bytes (Windows-1252 text; a line ends at CR LF or
     // a lone CR, a lone LF stays inside its line), until the list passes
     // `kFileLimit` entries.
     void harvest_bytes(const QByteArray& data);

@@ -6,6 +6,7 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -40,6 +41,8 @@ bool IcfPart2::load() {
         mark_used(target_options_[i], bank_has_data(i).value_or(0) == 1);
     }
     target_bank_ = -1;
+    // Centred at the size its captions give it.
+    centre_on_screen(*this);
     return ask_and_read(QStringLiteral("Icom Files|*.icf"), QStringLiteral(".icf"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -76,6 +77,8 @@ bool MemImportWindow::load() {
         if (used) note_->setVisible(true);
     }
     target_bank_ = -1;
+    // Centred at the size its captions give it.
+    centre_on_screen(*this);
 
     return ask_and_read(QStringLiteral("Mem Files|*.mem"), QStringLiteral(".mem"));
 }

@@ -2,12 +2,11 @@
 
 #include <QBoxLayout>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QVariant>
 
 #include "platform/flexgrid.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 
@@ -21,10 +20,7 @@ void set_dialog_frame(QDialog* dialog) {
 void set_fixed_dialog(QDialog* dialog, int width, int height) {
     set_dialog_frame(dialog);
     dialog->setFixedSize(twips_to_px(width), twips_to_px(height));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        dialog->move((area.width() - dialog->width()) / 2, (area.height() - dialog->height()) / 2);
-    }
+    centre_on_screen(*dialog);
 }
 
 void place(QWidget* widget, int left, int top, int width, int height) {

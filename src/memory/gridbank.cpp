@@ -2,6 +2,7 @@
 
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "platform/flexgrid.h"
@@ -108,8 +109,10 @@ void save_undo_bank(FlexGrid& grid) {
     if (bank < 0 || bank > 10) return;
     for (int ch = 1; ch <= 100; ++ch) {
         for (int f = 1; f <= 12; ++f) s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
+        s.undo_comment[bank][ch] = s.memcomment[bank][ch];
     }
     s.undo_available[bank] = 1;
+    if (hooks().undo_changed) hooks().undo_changed();
 }
 
 void show_empty_status() {

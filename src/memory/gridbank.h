@@ -25,7 +25,8 @@ void show_cell(FlexGrid& grid, int code, int row, int column);
 void show_bank(FlexGrid& grid);
 
 // Commits the grid, then keeps fields 1..12 of channels 1..100 of the
-// current bank as its undo copy and marks the copy available.
+// current bank and their comments as its undo copy and marks the copy
+// available.
 void save_undo_bank(FlexGrid& grid);
 
 // Shows `empty_status_text()` where the main window installed it (the second

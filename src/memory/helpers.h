@@ -47,21 +47,29 @@ std::optional<int> bank_has_data(int bank);
 // the ten search ranges.
 void clear_bank();
 
+// Blanks channel slots 0..100 of `bank` (0..11) and their comments in the
+// given tables: field 0 and fields 2..12 " ", the frequency "Empty", the
+// comment " ".
+template <typename Channels, typename Comments>
+void clear_bank_channels(Channels& memdata, Comments& memcomment, int bank) {
+    if (bank < 0 || bank > 11) return;
+    const QString blank = QStringLiteral(" ");
+    for (int slot = 0; slot <= 100; ++slot) {
+        auto& ch = memdata[bank][slot];
+        ch[0] = blank;
+        ch[1] = QStringLiteral("Empty");
+        for (int f = 2; f <= 12; ++f) ch[f] = blank;
+        memcomment[bank][slot] = blank;
+    }
+}
+
 // The same wipe of `bank` on any set of these tables (the process-wide ones,
-// or a file reader's working copy): the band plan bank 12 is never wiped.
+// or a file reader's working copy), with the ten search ranges: the band
+// plan bank 12 is never wiped.
 template <typename Channels, typename Comments, typename SearchRanges>
 void clear_bank_tables(Channels& memdata, Comments& memcomment, SearchRanges& sd_table, int bank) {
     if (bank == 12) return;
-    if (bank >= 0 && bank <= 11) {
-        const QString blank = QStringLiteral(" ");
-        for (int slot = 0; slot <= 100; ++slot) {
-            auto& ch = memdata[bank][slot];
-            ch[0] = blank;
-            ch[1] = QStringLiteral("Empty");
-            for (int f = 2; f <= 12; ++f) ch[f] = blank;
-            memcomment[bank][slot] = blank;
-        }
-    }
+    clear_bank_channels(memdata, memcomment, bank);
     for (auto& row : sd_table) {
         for (int f = 0; f <= 4; ++f) row[f].clear();
     }

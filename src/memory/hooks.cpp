@@ -9,9 +9,14 @@ MainHooks& hooks() {
     return h;
 }
 
-void reset_hooks() { hooks() = MainHooks{}; }
+void reset_hooks() {
+    hooks() = MainHooks{};
+}
 
 void set_fnaam(const QString& name) {
+    // The title follows a change of the name only: until the name first
+    // changes, the window keeps its start-up caption.
+    if (state().fnaam == name) return;
     state().fnaam = name;
     if (hooks().fnaam_changed) hooks().fnaam_changed();
 }

@@ -35,12 +35,16 @@ struct MainHooks {
     // The main window's grid `memtabel` (its editor installs it), for the
     // editor's routines that other windows and menus run without it.
     std::function<FlexGrid*()> main_grid;
+    // An undo copy was taken or used up (`undo_available` changed): the
+    // Undo items follow the mark of the bank shown.
+    std::function<void()> undo_changed;
 };
 
 MainHooks& hooks();
 void reset_hooks();
 
-// Sets the current memory file name and lets the window title follow.
+// Sets the current memory file name; when it changes, the window title
+// follows.
 void set_fnaam(const QString& name);
 
 }  // namespace kyv

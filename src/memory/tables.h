@@ -60,10 +60,10 @@ struct Settings {
     i16 backupdelay = 0, backena = 0, findoptie0 = 0, findoptie1 = 0, findoptie2 = 0;
     i16 qview = 0, vstart = 0, vpos = 0, infob = 0, vcm = 0;
     i16 enc1 = 0, enc2 = 0, enc3 = 0, enc4 = 0;
-    i16 remtrunk = 0;          // read only; never written back
-    i16 val2 = 0, val3 = 0;    // section [cputune]
-    i16 port = 0, usbc = 0;    // com250.ini
-    i32 baud = 0;              // com250.ini
+    i16 remtrunk = 0;                   // read only; never written back
+    i16 val2 = 0, val3 = 0;             // section [cputune]
+    i16 port = 0, usbc = 0;             // com250.ini
+    i32 baud = 0;                       // com250.ini
     QString opendir, savedir, backdir;  // machine-wide settings key
 
     bool operator==(const Settings&) const = default;
@@ -152,8 +152,11 @@ struct State {
 
     // ---- main window state used by several parts
     i16 loading = 0;
+    // The undo copy of each bank 0..10 (fields 1..12 of slots 1..100, and
+    // the slots' comments) and whether it is newer than the last Undo.
     std::array<i16, 16> undo_available{};
     Table3<QString, 11, 101, 13> undo_bank;
+    Table2<QString, 11, 101> undo_comment;
     i16 font_found = 0;
 
     // ---- range of a sort (slots of the current bank)
@@ -169,6 +172,8 @@ State& state();
 void reset_state();
 
 // Shorthands.
-inline Settings& cfg() { return state().cfg; }
+inline Settings& cfg() {
+    return state().cfg;
+}
 
 }  // namespace kyv

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "memory/tables.h"
 #include "platform/placement.h"
@@ -48,9 +49,12 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     Text2 = new TextBox(range);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text1->setMaxLength(3);
-    Text2->setMaxLength(4);
-    for (TextBox* box : {Text1, Text2}) {
+    // Typing stops at 3 and 4 characters; the window itself puts longer
+    // channel numbers in (the Dummy bank's 1001..1100), which stay whole.
+    for (auto [box, limit] : {std::pair{Text1, 3}, std::pair{Text2, 4}}) {
+        box->on_key_press = [box, limit](int& key) {
+            if (key >= 32 && box->text().size() - box->selectedText().size() >= limit) key = 0;
+        };
         box->char_filter = easy_range_key;
         box->on_change = [this] { enable_apply(); };
     }

@@ -281,54 +281,25 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
                            "easypopup|Easy Fill", "-", "popfill|Fill Down"}));
 }
 
-TEST_F(Commands, ItemsOfWindowsNotBuiltYetStayVisibleButDisabled) {
-    const QStringList later = {
-        "tabundo",        "tab_cut",       "tab_copy",        "tab_paste",      "tab_delete",
-        "cut_line",       "copy_line",     "paste_line",      "tabselect",      "menucreate",
-        "memtab_delline", "memtab_inslin", "memtab_remlines", "memtab_shiftup", "remove_pass",
-        "menu_fd",        "menu_fs",       "emptystatus",     "remove_dupli",   "sort_allb",
-        "sort_rangedown", "center_tags",   "rem_space",
-    };
-    EXPECT_EQ(commands_not_built(), later);
-    for (const QString& name : later) {
-        const QAction* a = w->action(name);
-        ASSERT_NE(a, nullptr) << name.toStdString();
-        EXPECT_FALSE(a->isEnabled()) << name.toStdString();
-        EXPECT_EQ(a->isVisible(), name != QLatin1String("sextend_item")) << name.toStdString();
-    }
-    // Their toolbar buttons and pop-up items with them.
-    for (int n : {6, 8, 9, 10, 15, 16, 17, 18, 19, 21, 22})
-        EXPECT_FALSE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {8, 9, 10, 12, 13, 15, 16, 18})
-        EXPECT_FALSE(w->toolbar_button(2, n)->isEnabled()) << n;
-    for (const QAction* a : w->tabpop->actions()) {
+TEST_F(Commands, EveryCommandIsBuiltAndUndoWaitsForACopy) {
+    EXPECT_EQ(commands_not_built(), QStringList());
+    // Undo waits for a copy of the bank shown, in the menu as on the toolbar.
+    EXPECT_FALSE(item("tabundo")->isEnabled());
+    EXPECT_FALSE(w->toolbar_button(1, 6)->isEnabled());
+    // Every other visible item, button and pop-up item runs its command.
+    for (QAction* a : w->findChildren<QAction*>()) {
         const QString name = a->objectName();
-        const bool built = name == QLatin1String("easypopup") ||
-                           name == QLatin1String("pop_shiftup") ||
-                           name == QLatin1String("pop_shiftdown");
-        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), built) << name.toStdString();
+        if (a->isSeparator() || name.isEmpty() || !a->isVisible() || a->menu() ||
+            name == QLatin1String("tabundo") || name == QLatin1String("Toolbar1(6)"))
+            continue;
+        EXPECT_TRUE(a->isEnabled()) << name.toStdString();
     }
-    // What is built is enabled.
-    for (const char* name : {"menunew",      "tabopen",      "savenu",         "tabsaveas",
-                             "open_780file", "catch",        "exit_tab",       "mnu_toolb",
-                             "restable",     "fd_curbank",   "fd_allbanks",    "find_duplisub",
-                             "checktab",     "ditun",        "comset",         "soft_options",
-                             "help_edit",    "srchelp",      "open_manaul",    "shortkey",
-                             "hpabout",      "mnu_idlist",   "trunkset",       "impadv",
-                             "imp_ic2",      "imp_trtags",   "expcsv",         "menuprint",
-                             "imp_csv",      "edit_shiftup", "edit_shiftdown", "runband1",
-                             "runband2",     "menread",      "memsend",        "vc"})
-        EXPECT_TRUE(item(name)->isEnabled()) << name;
-    // The memory tools.
-    for (const char* name : {"copy_channhels", "swapbanks", "menufind", "menu_repl", "tabeasy",
-                             "easypopup", "tbtags", "set_search", "setdef"})
-        EXPECT_TRUE(item(name)->isEnabled()) << name;
-    for (int n : {1, 3, 4, 12, 13, 23, 27, 28, 30, 31})
-        EXPECT_TRUE(w->toolbar_button(1, n)->isEnabled()) << n;
-    for (int n : {1, 3, 4, 6, 17, 19, 21, 22, 26, 27, 29, 30})
-        EXPECT_TRUE(w->toolbar_button(2, n)->isEnabled()) << n;
-    // A disabled item's key does nothing (Fill Down).
-    key(Qt::Key_D, Qt::ControlModifier);
+    // A disabled item's key does nothing: the mark alone does not enable Undo.
+    State& s = state();
+    s.undo_available[0] = 1;
+    s.undo_bank[0][1][fld::kTag] = QStringLiteral("UNDONE");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid().text_matrix(1, 2), QString());
     EXPECT_TRUE(ui_.prompts.size() == 1);  // only the splash
 }
 
@@ -397,6 +368,20 @@ TEST_F(Commands, PanelGuardOnTheSerialSetup) {
 }
 
 // ---------------------------------------------------------------- File
+
+TEST_F(Commands, TheTitleKeepsTheStartCaptionUntilTheFileNameChanges) {
+    const QString start_caption = QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300");
+    EXPECT_EQ(w->windowTitle(), start_caption);
+    // New and a cancelled Save As leave the name "Untitled" as it was.
+    choose("menunew");
+    ui_.expect_file(std::nullopt);
+    choose("tabsaveas");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w->windowTitle(), start_caption);
+    set_fnaam(file(QStringLiteral("a.mem")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") +
+                                    file(QStringLiteral("a.mem")) + QStringLiteral(" ]"));
+}
 
 TEST_F(Commands, NewWithoutUnsavedDataAsksNothing) {
     State& s = state();

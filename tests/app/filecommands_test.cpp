@@ -259,6 +259,35 @@ TEST_F(FileCommands, ReopenTheLastFile) {
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
+TEST_F(FileCommands, TheLastFileComesBackWhateverTheLettersOfItsPath) {
+    State& s = state();
+    s.cfg.loadlast = 1;
+    struct Case {
+        const char* folder;
+        QByteArray stored;  // the path's bytes in lastfile.ini
+    } cases[] = {
+        {"Fréquences", QString::fromUtf8("Fréquences").toLatin1()},  // 8-bit text as ever
+        {"Частоты", QByteArray("Частоты")},                          // only UTF-8 holds it
+    };
+    for (const Case& c : cases) {
+        const QString folder = temp_path(QString::fromUtf8(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/scan.mem");
+        ASSERT_TRUE(write_memfile(path));
+        set_fnaam(path);
+        write_exit_copy();
+        EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")),
+                  temp_path(QString()).toLatin1() + c.stored + "/scan.mem\r\n");
+
+        reset_state();
+        state().cfg.loadlast = 1;
+        reopen_last_file();
+        EXPECT_EQ(state().fnaam, path) << c.folder;
+        EXPECT_EQ(state().cfg.loadlast, 1);
+        EXPECT_TRUE(ui_.prompts.empty()) << c.folder;
+    }
+}
+
 TEST_F(FileCommands, BackupFileName) {
     EXPECT_EQ(backup_file_name(QDateTime(QDate(2005, 12, 31), QTime(14, 5, 9))),
               QStringLiteral("12-31-2005_14_05_09 membackup.mem"));

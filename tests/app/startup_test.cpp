@@ -9,6 +9,7 @@
 #include "app/layouttables.h"
 #include "app/mainwindow_fixture.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -172,6 +173,11 @@ TEST_F(MainWindowTest, OneShotTimersAreArmedBySettings) {
     window->Timer6->fire();
     EXPECT_FALSE(window->Timer4->enabled());
     EXPECT_FALSE(window->Timer6->enabled());
+    // Timer6 opened the control panel; it goes with the window, as at exit.
+    EXPECT_NE(panel::open_panel_window(), nullptr);
+    panel::close_panel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel::open_panel_window(), nullptr);
 }
 
 TEST_F(MainWindowTest, WindowDatPlacesTheWindow) {

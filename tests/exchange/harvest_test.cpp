@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/textfile.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -59,6 +60,18 @@ TEST(Harvest, FileLinesAndTheLimit) {
     const QString text = QStringLiteral("146.520\r\n");
     wide.harvest_bytes(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
     EXPECT_EQ(wide.count(), 0);
+
+    // File bytes are Windows-1252 text, as every file of the program: a word
+    // taken with a byte of 0x80..0x9F inside keeps its character, so it
+    // is written back as the same byte.
+    FrequencyHarvest cp1252;
+    cp1252.harvest_bytes(
+        "12\x93"
+        "5.5\r\n");
+    ASSERT_EQ(cp1252.count(), 1);
+    EXPECT_EQ(cp1252.found()[0], QStringLiteral("2\u201C5.5"));
+    EXPECT_EQ(encode_8bit(cp1252.found()[0]), QByteArray("2\x93"
+                                                         "5.5"));
 
     FrequencyHarvest missing;
     missing.harvest_text_file(QStringLiteral("/no/such/file.txt"));

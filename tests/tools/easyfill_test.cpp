@@ -321,5 +321,34 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     EXPECT_EQ(s.memdata, before);
 }
 
+// The Dummy bank's channels have four digits: the range boxes show them whole
+// (the box limits hold only for typing), and the fill stays in that bank.
+TEST_F(EasyFillTest, DummyBankRangeIsShownWholeAndFilledThere) {
+    State& s = state();
+    fill_channels();
+    s.current_bank = kDummyBank;
+    Easy2 d(3, 3);
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("1001"));
+    EXPECT_EQ(d.Text2->text(), QStringLiteral("1100"));
+    d.ef[9]->click();
+    d.Combo2[9]->set_list_index(1);
+    d.Command5->click();
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("1001"));
+    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kLockout], QStringLiteral("1"));
+    EXPECT_EQ(s.memdata[kDummyBank][100][fld::kLockout], QStringLiteral("1"));
+    EXPECT_EQ(fields(9, 100), original(9, 100));
+    EXPECT_EQ(fields(0, 100), original(0, 100));
+
+    // Typing still stops at three and four characters.
+    d.Text1->clear();
+    type(d.Text1, QStringLiteral("12345"));
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("123"));
+    d.Text2->clear();
+    type(d.Text2, QStringLiteral("12345"));
+    EXPECT_EQ(d.Text2->text(), QStringLiteral("1234"));
+    d.default_clicked();
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("1001"));
+}
+
 }  // namespace
 }  // namespace kyv

@@ -1,0 +1,62 @@
+#include "editor/changewatch.h"
+
+#include "memory/tables.h"
+#include "platform/flexgrid.h"
+
+namespace kyv {
+
+namespace {
+
+bool memory_bank(int bank) {
+    return bank >= 0 && bank <= 9;
+}
+
+std::vector<QString> data_cells(const FlexGrid& grid) {
+    std::vector<QString> out;
+    for (int r = 1; r < grid.rows(); ++r) {
+        for (int c = 1; c < grid.cols(); ++c) out.push_back(grid.text_matrix(r, c));
+    }
+    return out;
+}
+
+}  // namespace
+
+void mark_bank_changed() {
+    if (memory_bank(state().current_bank)) state().datachanged = 1;
+}
+
+ChannelWatch::ChannelWatch() : bank_(state().current_bank) {
+    if (!memory_bank(bank_)) return;
+    const State& s = state();
+    channels_.assign(s.memdata[bank_].begin(), s.memdata[bank_].end());
+    comments_.assign(s.memcomment[bank_].begin(), s.memcomment[bank_].end());
+}
+
+void ChannelWatch::mark_if_changed() const {
+    if (!memory_bank(bank_)) return;
+    State& s = state();
+    for (std::size_t slot = 1; slot <= 100; ++slot) {
+        const auto& now = s.memdata[bank_][slot];
+        for (int f = fld::kFreq; f <= fld::kStep; ++f) {
+            if (now[f] != channels_[slot][f]) {
+                s.datachanged = 1;
+                return;
+            }
+        }
+        if (s.memcomment[bank_][slot] != comments_[slot]) {
+            s.datachanged = 1;
+            return;
+        }
+    }
+}
+
+CellWatch::CellWatch(const FlexGrid& grid) : grid_(grid) {
+    if (memory_bank(state().current_bank)) cells_ = data_cells(grid);
+}
+
+void CellWatch::mark_if_changed() const {
+    if (!memory_bank(state().current_bank)) return;
+    if (data_cells(grid_) != cells_) state().datachanged = 1;
+}
+
+}  // namespace kyv

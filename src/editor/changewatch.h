@@ -1,0 +1,43 @@
+// How the editor's commands mark the data changed (`datachanged` 1): when
+// what the memory file keeps of the bank shown has changed, in the memory
+// table or in the grid's working copy. The Dummy bank is never saved, so a
+// change there marks nothing.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace kyv {
+
+class FlexGrid;
+
+// The channels (fields 1..12) and comments of the bank shown, kept when it
+// is made; `mark_if_changed` compares them with the table.
+class ChannelWatch {
+  public:
+    ChannelWatch();
+    void mark_if_changed() const;
+
+  private:
+    int bank_;
+    std::vector<std::array<QString, 13>> channels_;
+    std::vector<QString> comments_;
+};
+
+// The data cells of the grid, kept when it is made; `mark_if_changed`
+// compares them with the grid.
+class CellWatch {
+  public:
+    explicit CellWatch(const FlexGrid& grid);
+    void mark_if_changed() const;
+
+  private:
+    const FlexGrid& grid_;
+    std::vector<QString> cells_;
+};
+
+// `datachanged` 1 when a memory bank (not the Dummy bank) is shown.
+void mark_bank_changed();
+
+}  // namespace kyv

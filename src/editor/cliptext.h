@@ -1,0 +1,24 @@
+// The clipboard's text of grid cells: lines joined by CR LF (CR in the
+// grid's own clip text), the cells of a line by TAB.
+#pragma once
+
+#include <QString>
+
+namespace kyv {
+
+// The number of lines beyond the first in a clipboard text: its CR count,
+// less one when the text ends with CR LF, never below 0.
+int count_clip_rows(const QString& text);
+// The number of fields beyond the first per line: the TAB count, averaged
+// over the `clip_rows` + 1 lines when there are several (halves to the even
+// number).
+int count_clip_cols(const QString& text, int clip_rows);
+
+// The clipboard text of a grid clip text: every CR becomes CR LF.
+QString clipboard_text(const QString& clip);
+// The grid clip text of a clipboard text: LF removed, and only the
+// characters below code 127 kept (TAB and CR among them; accented letters,
+// symbols and DEL go).
+QString paste_text(const QString& clipboard);
+
+}  // namespace kyv

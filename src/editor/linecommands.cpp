@@ -1,0 +1,188 @@
+#include "editor/linecommands.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "editor/bankrules.h"
+#include "editor/changewatch.h"
+#include "editor/cliptext.h"
+#include "editor/cursor.h"
+#include "memory/gridbank.h"
+#include "memory/helpers.h"
+#include "memory/hooks.h"
+#include "memory/tables.h"
+#include "platform/flexgrid.h"
+#include "platform/ui.h"
+
+namespace kyv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// "Are you sure?", unless the setting `expert` is 1.
+bool confirmed(const QString& text = QStringLiteral("Are you sure?"), bool always = false) {
+    if (!always && cfg().expert == 1) return true;
+    return msgbox(text, Buttons::YesNo, Icon::Question, QStringLiteral(" ")) == Answer::Yes;
+}
+
+struct Selection {
+    int row, col, row_sel, col_sel;
+};
+
+Selection selection_of(const FlexGrid& g) {
+    return {g.row(), g.col(), g.row_sel(), g.col_sel()};
+}
+
+void select(FlexGrid& g, const Selection& s) {
+    g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
+}
+
+void redraw(FlexGrid& grid) {
+    show_bank(grid);
+    grid.set_visible(true);
+}
+
+// The undo copy, `rule` on the lines of the bank shown, the redraw with the
+// selection as it was; the data counts as changed when the bank changed.
+template <typename Rule>
+void change_lines(FlexGrid& grid, Rule rule) {
+    const Selection sel = selection_of(grid);
+    save_undo_bank(grid);
+    const ChannelWatch watch;
+    rule(state().current_bank, sel);
+    redraw(grid);
+    select(grid, sel);
+    watch.mark_if_changed();
+}
+
+}  // namespace
+
+// ================================================================= selection
+
+void select_lines(FlexGrid& grid) {
+    grid.set_selection(grid.row(), 1, grid.row_sel(), state().grid_cols);
+}
+
+void select_all(FlexGrid& grid) {
+    const State& s = state();
+    grid.set_selection(1, 1, s.grid_rows, s.grid_cols);
+}
+
+void clear_selection(FlexGrid& grid) {
+    save_undo_bank(grid);
+    write_selection(grid, QString());
+}
+
+// ================================================================= clipboard
+
+void copy_lines(FlexGrid& grid) {
+    const Selection sel = selection_of(grid);
+    save_undo_bank(grid);
+    select(grid, sel);
+    const QString clip = grid.clip();
+    if (clip.isEmpty()) return;
+    QClipboard* board = QGuiApplication::clipboard();
+    board->clear();
+    board->setText(clipboard_text(clip));
+}
+
+void cut_lines(FlexGrid& grid) {
+    copy_lines(grid);
+    const CellWatch watch(grid);
+    write_selection(grid, QString());
+    watch.mark_if_changed();
+}
+
+void paste_lines(FlexGrid& grid) {
+    State& s = state();
+    s.datachanged = 1;
+    save_undo_bank(grid);
+    const QString text = QGuiApplication::clipboard()->text();
+    const int clip_rows = count_clip_rows(text);
+    const int clip_cols = count_clip_cols(text, clip_rows);
+    // A range beyond the last line or column is cut there.
+    int row_sel = grid.row() + clip_rows;
+    if (row_sel > s.grid_rows || row_sel >= grid.rows()) row_sel = s.grid_rows;
+    int col_sel = grid.col() + clip_cols;
+    if (col_sel > s.grid_cols || col_sel >= grid.cols()) col_sel = s.grid_cols;
+    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
+    const QString cells = paste_text(text);
+    if (!cells.isEmpty()) grid.set_clip(cells);
+}
+
+// ================================================================= line commands
+
+void tab_delete(FlexGrid& grid) {
+    if (!confirmed()) return;
+    const CellWatch watch(grid);
+    clear_selection(grid);
+    watch.mark_if_changed();
+}
+
+void menucreate(FlexGrid& grid) {
+    if (!confirmed(QStringLiteral("This will clear the current bank.") + kCrLf +
+                       QStringLiteral("Are you sure?"),
+                   true))
+        return;
+    select_all(grid);
+    clear_selection(grid);
+    move_cursor(grid, 1, 1);
+    State& s = state();
+    s.datachanged = 1;
+    clear_bank_channels(s.memdata, s.memcomment, s.current_bank);
+    show_empty_status();
+}
+
+void memtab_delline(FlexGrid& grid) {
+    if (!confirmed()) return;
+    change_lines(grid,
+                 [](int bank, const Selection& sel) { clear_lines(bank, sel.row, sel.row_sel); });
+    // The cursor alone, on the last line of the range.
+    move_cursor(grid, std::max(grid.row(), grid.row_sel()), grid.col());
+}
+
+void memtab_inslin(FlexGrid& grid) {
+    State& s = state();
+    const int bank = s.current_bank;
+    const int row = grid.row();
+    const int count = grid.row_sel() - row + 1;
+    save_undo_bank(grid);
+    if (const auto lost = slot_lost_by_insert(bank, row, count)) {
+        const QString text = QStringLiteral("Channel ") + QString::number(100 * bank + *lost) +
+                             QStringLiteral(" contains data.") + kCrLf +
+                             QStringLiteral("This data will be lost.") + kCrLf +
+                             QStringLiteral("Continue?");
+        if (msgbox(text, Buttons::YesNo, Icon::Critical, QStringLiteral("Warning")) != Answer::Yes)
+            return;
+    }
+    if (bank <= 9) s.datachanged = 1;
+    insert_empty_lines(bank, row, count);
+    redraw(grid);
+}
+
+void memtab_remlines(FlexGrid& grid) {
+    change_lines(grid, [](int bank, const Selection&) { remove_empty_lines(bank); });
+}
+
+void memtab_shiftup(FlexGrid& grid) {
+    if (!confirmed()) return;
+    change_lines(grid,
+                 [](int bank, const Selection& sel) { remove_lines(bank, sel.row, sel.row_sel); });
+}
+
+// ================================================================= undo
+
+void tabundo(FlexGrid& grid) {
+    State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > kDummyBank || s.undo_available[bank] == 0) return;
+    const ChannelWatch watch;
+    restore_undo_copy(bank);
+    redraw(grid);
+    s.undo_available[bank] = 0;
+    if (hooks().undo_changed) hooks().undo_changed();
+    watch.mark_if_changed();
+}
+
+}  // namespace kyv

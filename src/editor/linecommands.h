@@ -1,0 +1,62 @@
+// The main window's line, clipboard and selection commands on the grid
+// `memtabel` and the bank it shows (`current_bank`), and Undo.
+//
+// A line command works on the lines from the cursor row down to the
+// selection's end row (a selection drawn upwards holds no line); the rules
+// behind them are in bankrules.h. Every command that changes the bank takes
+// its undo copy first (`save_undo_bank`, which commits the grid), and marks
+// the data changed when a memory bank changed. The confirmations "Are you
+// sure?" (Yes/No, question icon, title " ") are skipped with the setting
+// `expert` 1.
+#pragma once
+
+namespace kyv {
+
+class FlexGrid;
+
+// ---- selection
+// Widens the selection to whole lines: columns 1..`grid_cols` of the rows
+// from the cursor row to the selection's end row.
+void select_lines(FlexGrid& grid);
+// Every data cell of the bank, the cursor on row 1, column 1.
+void select_all(FlexGrid& grid);
+// Takes the undo copy, then blanks every selected cell in one write.
+void clear_selection(FlexGrid& grid);
+
+// ---- clipboard (the system clipboard's text)
+// Copies the selected cells as text: cells joined by TAB, lines by CR LF, no
+// break after the last line. A single empty cell leaves the clipboard as it
+// was. Takes the undo copy.
+void copy_lines(FlexGrid& grid);
+// `copy_lines`, then the selected cells blanked.
+void cut_lines(FlexGrid& grid);
+// Pastes the clipboard's text from the cursor cell on: the selection becomes
+// the range the text covers (cut at the last line and column), the text
+// fills it (TAB to the next cell, CR LF to the next line), what lies beyond
+// is dropped, and a cell its line has no field for keeps its text. Marks the
+// data changed and takes the undo copy whatever the clipboard holds.
+void paste_lines(FlexGrid& grid);
+
+// ---- line commands (menu items of the main window)
+// Delete: asks, then `clear_selection`.
+void tab_delete(FlexGrid& grid);
+// Clear Current Bank: always asks; blanks the grid, the bank's channels and
+// their comments (the search ranges stay), marks the data changed.
+void menucreate(FlexGrid& grid);
+// Clear Selected Lines: asks; fields 1..12 of the lines become "".
+void memtab_delline(FlexGrid& grid);
+// Insert Empty Line: as many empty lines at the cursor as lines are
+// selected. Warns (Yes/No, critical icon, title "Warning") when a channel
+// the insertion pushes out of the bank holds a frequency.
+void memtab_inslin(FlexGrid& grid);
+// Remove All Empty Lines: the channels with a frequency close up from line 1.
+void memtab_remlines(FlexGrid& grid);
+// Remove Selected Lines: asks; the lines below move up.
+void memtab_shiftup(FlexGrid& grid);
+
+// ---- undo
+// Puts the bank's undo copy back and redraws, when the copy is newer than
+// the last Undo of the bank (`undo_available`); the copy is used up then.
+void tabundo(FlexGrid& grid);
+
+}  // namespace kyv
