@@ -488,6 +488,7 @@ bool Lcd2::load() {
 
     const bool opened = engine_->open_and_identify();
     Frame10->setVisible(engine_->values().keypad.record_frame_visible);
+    Check11->setChecked(engine_->option(8));
     if (!opened) return false;
     recorder_->open_device();
     if (engine_->closing()) return false;
