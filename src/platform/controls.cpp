@@ -269,6 +269,10 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (typing_limit_ > 0 && code >= 32 && text().size() - selectedText().size() >= typing_limit_) {
+        e->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -293,6 +297,10 @@ void TextBox::filter_edit(const QString& text) {
         if (code < 32 || code == 127) continue;
         if (char_filter && !char_filter(code)) continue;
         kept += c;
+    }
+    if (typing_limit_ > 0) {
+        const qsizetype room = typing_limit_ - (text.size() - inserted.size());
+        kept = kept.left(std::max<qsizetype>(room, 0));
     }
     if (kept == inserted) return;
     const QString result = text.left(start) + kept + text.mid(end_new);

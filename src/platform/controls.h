@@ -167,10 +167,18 @@ class StatusBar : public QStatusBar {
 // characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
 // paste, select all) are not characters and pass unfiltered. Text set from
 // code is taken as it is.
+//
+// `set_typing_limit` limits what the user types or pastes, and only that:
+// text set from code keeps its length (QLineEdit's own maximum length would
+// cut it).
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // At most `chars` characters by typing and pasting (0: no limit).
+    void set_typing_limit(int chars) { typing_limit_ = chars; }
+    int typing_limit() const { return typing_limit_; }
 
     std::function<void(int& key_ascii)> on_key_press;
     std::function<bool(int code)> char_filter;
@@ -184,6 +192,7 @@ class TextBox : public QLineEdit {
     void filter_edit(const QString& text);
     QString previous_text_, current_text_;
     bool filtering_ = false;
+    int typing_limit_ = 0;
 };
 
 // A modal window with the life of the program's windows: built (load) in the

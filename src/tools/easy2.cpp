@@ -52,9 +52,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     // Typing stops at 3 and 4 characters; the window itself puts longer
     // channel numbers in (the Dummy bank's 1001..1100), which stay whole.
     for (auto [box, limit] : {std::pair{Text1, 3}, std::pair{Text2, 4}}) {
-        box->on_key_press = [box, limit](int& key) {
-            if (key >= 32 && box->text().size() - box->selectedText().size() >= limit) key = 0;
-        };
+        box->set_typing_limit(limit);
         box->char_filter = easy_range_key;
         box->on_change = [this] { enable_apply(); };
     }

@@ -33,7 +33,7 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
         Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         Text1[i] = new TextBox(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        Text1[i]->setMaxLength(17);
+        Text1[i]->set_typing_limit(17);
         Text1[i]->char_filter = accepts_list_tag_key;
         if (fixed_font) Text1[i]->setFont(QFont(QStringLiteral("Courier New")));
         Label2[i] = new QLabel(this);

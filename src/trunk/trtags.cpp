@@ -148,7 +148,7 @@ void TrTags::build() {
     entry->addWidget(new QLabel(QStringLiteral("Tag:"), this));
     Text5 = new TextBox(this);
     Text5->setObjectName(QStringLiteral("Text5"));
-    Text5->setMaxLength(17);
+    Text5->set_typing_limit(17);
     Text5->setFixedWidth(160);
     Label6 = new QLabel(QStringLiteral("0"), this);
     Label6->setObjectName(QStringLiteral("Label6"));

@@ -212,8 +212,8 @@ void TrunkConfig::build() {
                 base->addWidget(Text2[n], n + 1, 2);
                 base->addWidget(Text3[n], n + 1, 3);
             }
-            Text1[0]->setMaxLength(10);
-            Text3[0]->setMaxLength(4);
+            Text1[0]->set_typing_limit(10);
+            Text3[0]->set_typing_limit(4);
             g->addLayout(base, row, 0, 1, 4);
         }
     }

@@ -19,8 +19,8 @@ VervangTrunk::VervangTrunk(FlexGrid* grid, QWidget* parent) : FormDialog(parent)
     Text2 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text1->setMaxLength(17);
-    Text2->setMaxLength(17);
+    Text1->set_typing_limit(17);
+    Text2->set_typing_limit(17);
     g->addWidget(new QLabel(QStringLiteral("Find What:"), this), 0, 0);
     g->addWidget(Text1, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Replace With:"), this), 1, 0);

@@ -30,6 +30,7 @@
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
 #include "platform/settingsstore.h"
+#include "support/fake_serial_port.h"
 
 namespace kyv {
 namespace {
@@ -773,6 +774,8 @@ TEST_F(Commands, SmallTimers) {
     w->Timer5->fire();
     EXPECT_EQ(s.abort_flag, 0);
     EXPECT_FALSE(w->Timer5->enabled());
+    // The panel it opens talks to a port of the test, never the machine's.
+    test::FakePortFactory ports;
     // Timer6: fires once; the control panel it opens closes again.
     s.cfg.vstart = 1;
     w->Timer6->set_enabled(true);

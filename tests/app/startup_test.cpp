@@ -13,6 +13,7 @@
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "support/fake_serial_port.h"
 
 namespace kyv {
 namespace {
@@ -168,6 +169,8 @@ TEST_F(MainWindowTest, OneShotTimersAreArmedBySettings) {
     EXPECT_EQ(window->Timer4->interval(), 200);
     EXPECT_TRUE(window->Timer6->enabled());
     EXPECT_EQ(window->Timer6->interval(), 750);
+    // The panel it opens talks to a port of the test, never the machine's.
+    test::FakePortFactory ports;
     // They fire once.
     window->Timer4->fire();
     window->Timer6->fire();

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include "platform/controls.h"
 #include "support/qt_printers.h"
@@ -44,6 +44,25 @@ TEST(Forms, TextBoxFilterHoldsForTypedAndPastedText) {
     box.setText(QStringLiteral("a,b"));
     EXPECT_EQ(box.text(), QStringLiteral("a,b"));
     EXPECT_GT(changes, 0);
+}
+
+TEST(Forms, TextBoxTypingLimitHoldsForTypingAndPastingOnly) {
+    TextBox box;
+    box.set_typing_limit(4);
+    for (QChar c : QStringLiteral("12345")) type(&box, 0, QString(c));
+    EXPECT_EQ(box.text(), QStringLiteral("1234"));
+    type(&box, Qt::Key_Backspace, QStringLiteral("\b"));
+    box.setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    box.paste();
+    EXPECT_EQ(box.text(), QStringLiteral("1a23"));
+    // Text set from code keeps its length; typing adds nothing to it.
+    box.setText(QStringLiteral("abcdefg"));
+    EXPECT_EQ(box.text(), QStringLiteral("abcdefg"));
+    box.end(false);
+    type(&box, 0, QStringLiteral("h"));
+    box.paste();
+    EXPECT_EQ(box.text(), QStringLiteral("abcdefg"));
 }
 
 TEST(Forms, TextBoxKeyPressCanSwallowAKey) {

@@ -3,14 +3,15 @@
 // input (no test records from the machine's own sound device).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
+#include "platform/portmap.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "support/fake_sound_input.h"
@@ -20,7 +21,7 @@
 namespace kyv::test {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkpath(QStringLiteral("program"));
@@ -30,8 +31,12 @@ protected:
         reset_state();
         reset_hooks();
         set_clock(&clock_);
+        // No test reaches the machine's own serial devices: a port number
+        // stands for a device only where the test puts one.
+        set_serial_device_lister([] { return QStringList(); });
     }
     void TearDown() override {
+        set_serial_device_lister(nullptr);
         set_clock(nullptr);
         reset_hooks();
         reset_state();

@@ -85,6 +85,18 @@ TEST_F(ListTagsTest, TypingKeepsSeventeenCharactersAndRefusesSomeKeys) {
     EXPECT_EQ(state().list_tags[1][2], QStringLiteral("ABCDE123456789012"));
 }
 
+TEST_F(ListTagsTest, OkKeepsALongerStoredTagWhole) {
+    state().list_tags[4][0] = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    listtags_bank() = 4;
+    ListTags d;
+    EXPECT_EQ(d.Label2[0]->text(), QStringLiteral("20"));
+    // No more is typed into it, but it stays whole.
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("U"));
+    QApplication::sendEvent(d.Text1[0], &e);
+    d.Command1->click();
+    EXPECT_EQ(state().list_tags[4][0], QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+}
+
 TEST_F(ListTagsTest, OkAfterClearAllStoresEmptyTags) {
     for (int i = 0; i < 10; ++i) state().list_tags[2][i] = QStringLiteral("T");
     listtags_bank() = 2;

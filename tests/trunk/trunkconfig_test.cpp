@@ -345,8 +345,24 @@ TEST_F(TrunkConfigTest, KeyFiltersOfTheTextBoxes) {
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d->Text4[0], &dbl);
     EXPECT_EQ(d->Text4[0]->text(), QString());
-    EXPECT_EQ(d->Text1[0]->maxLength(), 10);
-    EXPECT_EQ(d->Text3[0]->maxLength(), 4);
+    // The first frequency and offset boxes take 10 and 4 typed characters.
+    type(d->Text1[0], QStringLiteral("123.4567890"));
+    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("123.456789"));
+    type(d->Text3[0], QStringLiteral("12345"));
+    EXPECT_EQ(d->Text3[0]->text(), QStringLiteral("1234"));
+}
+
+// The length limits of the boxes hold for typing only: a stored value that
+// is longer goes into the box whole and is stored as it reads.
+TEST_F(TrunkConfigTest, StoredBaseConfigurationLongerThanTheBoxLimitSurvives) {
+    state().trunk_type[0] = QStringLiteral("5");
+    state().fleetmap_table[0][0][0] = QStringLiteral("0150.000000");
+    state().fleetmap_table[0][0][1] = QStringLiteral("012.50");
+    state().fleetmap_table[0][0][2] = QStringLiteral("00500");
+    auto d = open();
+    EXPECT_EQ(d->Text3[0]->text(), QStringLiteral("00500"));
+    d->Command2->click();
+    EXPECT_EQ(fleet(0, 0).mid(0, 3), texts("0150.0000,012.50,00500"));
 }
 
 TEST_F(TrunkConfigTest, AllButtonsWriteBanksOneToTen) {
