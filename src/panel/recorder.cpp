@@ -241,6 +241,10 @@ void Recorder::save_recording() {
                                         general_date_text(rec_end_));
     capture_.save_capture(recording_path(audiopath(), name));
     if (device_closed_) return;
+    // A transmission that started while a message of the save was shown
+    // records on the reopened device already; reopening it again would throw
+    // that recording away and leave an empty file for its save.
+    if (indicator_ == QLatin1String(kRecordingText)) return;
     capture_.reopen_capture();
 }
 

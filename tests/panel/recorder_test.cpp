@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "memory/tables.h"
 #include "panel/engine.h"
@@ -332,6 +334,48 @@ TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
     squelch(false);
     run(0.2);
     EXPECT_EQ(files().size(), 1);
+}
+
+// Runs `during` once, when the next message is shown (the panel's timers
+// keep firing under a message box).
+class ActingUi : public test::ScriptedUi {
+  public:
+    std::function<void()> during;
+    Answer message(const Message& m) override {
+        if (auto act = std::exchange(during, {})) act();
+        return ScriptedUi::message(m);
+    }
+};
+
+TEST_F(RecorderTest, ATransmissionStartingUnderTheFailedSaveMessageIsRecordedWhole) {
+    open();
+    const QString missing = dir_.path() + QStringLiteral("/missing");
+    engine_->settings().audiopath = missing;
+    recorder_->start();
+    squelch(true);
+    run(0.5);
+    squelch(false);
+    {
+        ActingUi acting;
+        acting.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing);
+        acting.during = [this] {
+            engine_->settings().audiopath = audio_dir();
+            squelch(true, " 155.0000");
+        };
+        run(0.2);
+        EXPECT_TRUE(acting.script_done());
+    }
+    set_ui(&ui_);
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+    EXPECT_TRUE(sound_.state->recording);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_TRUE(files()[0].startsWith(QLatin1String("audio__155.0000_")));
+    // From the message (0.1 s into the dark) to the end of the delay after 0.6 s more.
+    EXPECT_NEAR(wave(files()[0]).data_size, 6000 * 0.7, 150);
+    EXPECT_TRUE(ui_.prompts.empty());
 }
 
 TEST_F(RecorderTest, FolderPickerKeepsTheFolderWhenCancelled) {
