@@ -163,6 +163,9 @@ void Recorder::stop() {
 void Recorder::set_quality(int index) {
     PanelEngine::Entry entry(engine_);
     settings_.qual = static_cast<i16>(index);
+    // The quality takes effect at the next start. Reopening the device drops
+    // its capture, so a recording that runs is left to go on.
+    if (capture_.recording()) return;
     capture_.reopen_capture();
     capture_.reopen_capture();
 }

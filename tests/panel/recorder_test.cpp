@@ -152,6 +152,29 @@ TEST_F(RecorderTest, SquelchOpenRecordsUntilThePostBusyDelayForLowAndMedium) {
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
+TEST_F(RecorderTest, AQualityChosenDuringARecordingKeepsItAndTakesEffectAtTheNextStart) {
+    open();
+    recorder_->start();
+    squelch(true);
+    run(0.5);
+    recorder_->set_quality(1);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    const test::WaveFields first = wave(files()[0]);
+    EXPECT_EQ(first.bits, 8);
+    EXPECT_EQ(first.data_size, 6000u * 11 / 10);  // 1.0 s lit and the 0.1 s delay
+
+    for (const QString& f : files()) QFile::remove(audio_dir() + u'/' + f);
+    squelch(true);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(wave(files()[0]).bits, 16);
+}
+
 TEST_F(RecorderTest, TheTimesAndTheTrunkIdNameTheFile) {
     open();
     recorder_->start();  // the delay of 100 ms from a missing audio.ini
