@@ -471,6 +471,8 @@ void TransferEngine::start_transfer() {
     active_banks_sent_ = false;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
     if (!scanner_answers(no_scanner(is_read() ? check : check + u'.'))) return;
+    // STOP pressed while the scanner was identified: nothing starts.
+    if (stopped()) return;
     if (const auto first = next_kind(std::nullopt)) {
         start_kind(*first);
     } else {
@@ -792,6 +794,8 @@ void TransferEngine::send_frequencies() {
         s.single_bank_read = 0;
     }
     send_active_banks();
+    // STOP pressed while the active banks went out ends the upload here.
+    if (stopped()) return;
     if (!port_->is_open()) port_->open();
     lock_options();
     f.commstate = cs::kSendFreq;

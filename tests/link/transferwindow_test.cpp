@@ -612,6 +612,47 @@ TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
     EXPECT_TRUE(e.controls().options_enabled);
 }
 
+// STOP pressed while the scanner is being identified, or while the active
+// banks go out, ends the transfer before it starts: nothing more is sent and
+// the options stay usable.
+TEST_F(TransferStart, StopBeforeTheTransferStartsLeavesTheOptionsUsable) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    cfg().expert = 1;
+    cfg().linkbank = 1;
+    s.scan_bank_active = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const char* press_on : {"SI", "SB A"}) {
+        for (Mode mode : {Mode::Read, Mode::Send}) {
+            if (mode == Mode::Read && QByteArray(press_on) != "SI") continue;
+            SCOPED_TRACE(press_on);
+            auto w = open_window(mode);
+            TransferEngine& e = w->engine();
+            e.set_kind(DataKind::Frequencies, true);
+            e.choose_range(0);
+            bool pressed = false;
+            clock_.on_events = [&] {
+                deliver();
+                if (!pressed && sent.contains(QLatin1String(press_on))) {
+                    pressed = true;
+                    e.stop();
+                }
+            };
+            if (mode == Mode::Read)
+                e.read_data();
+            else
+                e.send_data();
+            clock_.on_events = [this] { deliver(); };
+            EXPECT_TRUE(pressed);
+            QStringList stream = take_sent();
+            stream.removeAll(QStringLiteral("SI"));
+            stream.removeAll(QStringLiteral("SB A"));
+            EXPECT_EQ(stream, QStringList());
+            EXPECT_TRUE(e.controls().options_enabled);
+            EXPECT_FALSE(e.timer1()->enabled());
+        }
+    }
+}
+
 // ---- Send Data up to the first channel
 
 TEST_F(TransferStart, SendRefusals) {
