@@ -1,5 +1,6 @@
 #include "link/transferengine.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "link/channelwrite.h"
@@ -465,8 +466,15 @@ bool TransferEngine::scanner_answers(const QString& refusal) {
     return false;
 }
 
+bool TransferEngine::busy() const {
+    return starting_ || (busy_check_ && busy_check_());
+}
+
 void TransferEngine::start_transfer() {
-    if (busy_check_ && busy_check_()) return;
+    // A second click while the first one still identifies the scanner (a
+    // double click) would start a second conversation inside the first.
+    if (busy()) return;
+    const QScopedValueRollback starting(starting_, true);
     form().stop_flag = 0;
     active_banks_sent_ = false;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
@@ -957,7 +965,8 @@ void TransferEngine::end_of_transfer() {
 // ---- Delete Bank
 
 void TransferEngine::delete_bank() {
-    if (busy_check_ && busy_check_()) return;
+    if (busy()) return;
+    const QScopedValueRollback deleting(starting_, true);
     TransferForm& f = form();
     if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {

@@ -246,6 +246,9 @@ class TransferEngine : public QObject {
     // Read Data and Send Data: a scanner must answer, then the first ticked
     // kind starts.
     void start_transfer();
+    // Read Data, Send Data or Delete Bank is starting (or deleting), or a
+    // kind still talks on the port: the three buttons do nothing.
+    bool busy() const;
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
     bool is_read() const { return mode_ == Mode::Read; }
@@ -302,6 +305,7 @@ class TransferEngine : public QObject {
     LineWriter rxdat_;
     LineWriter txlog_;
     bool active_banks_sent_ = false;
+    bool starting_ = false;
     bool unloaded_ = false;
 };
 

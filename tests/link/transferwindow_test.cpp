@@ -653,6 +653,60 @@ TEST_F(TransferStart, StopBeforeTheTransferStartsLeavesTheOptionsUsable) {
     }
 }
 
+// A second click of a button while the first one is still identifying the
+// scanner (a double click) starts nothing more.
+TEST_F(TransferStart, ASecondClickWhileStartingIsIgnored) {
+    fill_bank(0, QStringLiteral("0146.5200"));
+    cfg().expert = 1;
+    struct Case {
+        Mode mode;
+        QStringList stream;
+    } cases[] = {
+        {Mode::Read, {"SI", "SI", "MA001"}},
+        {Mode::Send, {"SI", "SI", "KEY07", "KEY07", "MA001", "PM001 01465200"}},
+    };
+    for (const Case& c : cases) {
+        auto w = open_window(c.mode);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("1"));
+        e.set_range_text(1, QStringLiteral("1"));
+        const auto click = [&] { c.mode == Mode::Read ? e.read_data() : e.send_data(); };
+        bool clicked = false;
+        clock_.on_events = [&] {
+            if (!clicked && sent.contains(QStringLiteral("SI"))) {
+                clicked = true;
+                click();
+            }
+            deliver();
+        };
+        click();
+        clock_.on_events = [this] { deliver(); };
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(take_sent(), c.stream);
+    }
+    // Delete Bank, and Read Data, clicked while a bank is being deleted.
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(3);
+    int clicks = 0;
+    clock_.on_events = [&] {
+        deliver();
+        if (clicks < 2 && sent.contains(QStringLiteral("PM310 00000000"))) {
+            ++clicks == 1 ? e.delete_bank() : e.read_data();
+        }
+    };
+    e.delete_bank();
+    clock_.on_events = [this] { deliver(); };
+    EXPECT_EQ(clicks, 2);
+    QStringList expected = {"SI", "SI"};
+    for (int ch = 301; ch <= 400; ++ch) expected << QStringLiteral("PM%1 00000000").arg(ch);
+    EXPECT_EQ(take_sent(), expected);
+}
+
 // ---- Send Data up to the first channel
 
 TEST_F(TransferStart, SendRefusals) {
