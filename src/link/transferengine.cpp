@@ -677,6 +677,8 @@ void TransferEngine::reopen_port() {
 
 void TransferEngine::watchdog() {
     TransferForm& f = form();
+    // The window has closed: its port stays closed.
+    if (unloaded_) return;
     set_busy(false);
     timer1_->set_enabled(false);
     f.commstate = cs::kIgnore;

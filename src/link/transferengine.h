@@ -207,7 +207,8 @@ class TransferEngine : public QObject {
     // The progress bar at `percent` (0..100; other values are refused).
     void set_progress_percent(int percent);
     void install_busy_check(std::function<bool()> busy);
-    bool stopped() const { return form().stop_flag == 1; }
+    // STOP was pressed, or the window closed: the work in progress ends.
+    bool stopped() const { return form().stop_flag == 1 || unloaded_; }
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
     bool pause(double seconds);

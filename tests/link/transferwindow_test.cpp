@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <QFile>
@@ -346,6 +347,58 @@ TEST_F(TransferWindow, StopEndsDeleteBank) {
     EXPECT_LT(s.size(), 30);
     EXPECT_FALSE(s.contains(QStringLiteral("PM500 00000000")));
     EXPECT_TRUE(e.controls().options_enabled);
+}
+
+// The window closed from its title bar while it deletes a bank or sends a
+// channel: the work ends with the window instead of going on for seconds on
+// the closed port.
+TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
+    cfg().expert = 1;
+    for (int slot = 1; slot <= 100; ++slot) {
+        auto& ch = state().memdata[0][slot];
+        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+        ch[fld::kFreq] = QStringLiteral("0150.0000");
+    }
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        Kyvomm8 w(mode);
+        TransferEngine& e = w.engine();
+        e.timer10_tick();
+        e.choose_range(1);
+        e.choose_bank(0);
+        e.set_kind(DataKind::Frequencies, true);
+        bool closed = false;
+        clock_.on_events = [&] {
+            deliver();
+            // Delete Bank is closed at its fifth channel, the upload in the
+            // pause after its "MA" command.
+            const QString at =
+                mode == Mode::Read ? QStringLiteral("PM005 00000000") : QStringLiteral("MA001");
+            if (!closed && sent.contains(at)) {
+                closed = true;
+                w.unload();
+            }
+        };
+        take_sent();
+        const double start = clock().now();
+        if (mode == Mode::Read) {
+            e.delete_bank();
+        } else {
+            e.send_data();
+            // The upload runs on in the window's events.
+            while (clock().now() - start < 30 && !closed) clock().wait_with_events(0.01);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(e.unloaded());
+        EXPECT_LT(clock().now() - start, 3.0);
+        // Nothing wakes up later either.
+        clock().wait_with_events(5);
+        clock_.on_events = [this] { deliver(); };
+        EXPECT_FALSE(e.timer1()->enabled());
+        EXPECT_FALSE(e.port().is_open());
+        QStringList after = take_sent();
+        after = after.mid(after.indexOf(QRegularExpression(QStringLiteral("PM005 .*|MA001"))) + 1);
+        EXPECT_TRUE(after.isEmpty()) << after.join(u',').toStdString();
+    }
 }
 
 // ---- end of transfer
