@@ -34,13 +34,27 @@ Answer trunk_type_read(Scanner& s, const QByteArray& cmd) {
     return Answer::reply(cmd + " " + trunk_type_text(s.trunk_types[b]));
 }
 
-// "TR " letter " " scanner number, for UHF and VHF followed by the base
-// configuration.
+// "TR " letter " " scanner number; for UHF and VHF (4, 5) followed by a
+// base configuration: frequency (eight digits), step (four), offset (three)
+// and the configuration's number 1..3 (1 when left out).
 Answer trunk_type_set(Scanner& s, const QByteArray& cmd) {
     const int b = bank_at(cmd, 3);
     if (b < 0 || cmd.size() < 6 || cmd[4] != ' ') return Answer::err();
     const int number = cmd[5] - '0';
     if (number < 1 || number > 9) return Answer::err();
+    if (cmd.size() > 6) {
+        const QList<QByteArray> f = cmd.mid(7).split(' ');
+        if (cmd[6] != ' ' || (number != 4 && number != 5) || f.size() < 3 || f.size() > 4 ||
+            f[0].size() != 8 || !all_digits(f[0]) || f[1].size() != 4 || !all_digits(f[1]) ||
+            f[2].size() != 3 || !all_digits(f[2]))
+            return Answer::err();
+        int n = 1;
+        if (f.size() == 4) {
+            if (f[3].size() != 1 || f[3][0] < '1' || f[3][0] > '3') return Answer::err();
+            n = f[3][0] - '0';
+        }
+        s.base_configs[b][n - 1] = BaseConfig{f[0], f[1], f[2]};
+    }
     s.trunk_types[b] = kTrunkFromTr[number];
     return Answer::ok();
 }

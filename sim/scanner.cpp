@@ -112,6 +112,7 @@ void Scanner::clear() {
     channels_.fill(Channel{});
     bank_tags.fill(QByteArray());
     trunk_types.fill(0);
+    for (auto& configs : base_configs) configs.fill(BaseConfig{});
     for (int b = 0; b < 10; ++b) priority[b] = 100 * b + 1;
     scan_banks = "ABCDEFGHIJ";
     search_banks.clear();

@@ -79,6 +79,16 @@ struct Channel {
     bool operator==(const Channel&) const = default;
 };
 
+// A base configuration of a Motorola Type 2 UHF or VHF bank, as "TR" sets
+// it: base frequency (MHz x 10000, eight digits), step (kHz x 10, four
+// digits) and offset channel (three digits).
+struct BaseConfig {
+    QByteArray freq = "00000000";
+    QByteArray step = "0000";
+    QByteArray offset = "000";
+    bool operator==(const BaseConfig&) const = default;
+};
+
 // One line of the display: 16 characters and 16 attribute characters
 // ("*" reversed, "#" blinking, blank plain).
 struct DisplayLine {
@@ -142,9 +152,11 @@ class Scanner {
 
     std::array<QByteArray, 10> bank_tags;
     std::array<int, 10> trunk_types{};  // the codes 0..9 of a memory table
-    std::array<int, 10> priority{};     // channel numbers
-    QByteArray scan_banks;              // letters of the active scan banks
-    QByteArray search_banks;            // letters of the active search banks
+    // The three base configurations of each bank (UHF and VHF banks).
+    std::array<std::array<BaseConfig, 3>, 10> base_configs;
+    std::array<int, 10> priority{};  // channel numbers
+    QByteArray scan_banks;           // letters of the active scan banks
+    QByteArray search_banks;         // letters of the active search banks
     QByteArray version = "VR 1.03";
     // The channel the last "MA" or "PM" selected.
     int selected = 1;

@@ -11,6 +11,7 @@
 #include "platform/serialport.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
+#include "trunklink/enginehost.h"
 
 namespace kyv {
 
@@ -111,8 +112,7 @@ TransferEngine::~TransferEngine() {
 }
 
 void TransferEngine::attach_extensions() {
-    // The trunk and search transfer installs its kinds, reply states, stop
-    // hooks and timers on this engine here, one call per engine.
+    attach_trunk_transfer(*this);
 }
 
 Timer* TransferEngine::make_timer(int interval_ms) {
@@ -141,6 +141,16 @@ void TransferEngine::install_stop_hook(std::function<void()> hook) {
 void TransferEngine::add_delay_timer(Timer* timer) {
     delay_timers_.push_back(timer);
     timer->set_interval(cfg().delay1);
+}
+
+void TransferEngine::install_busy_check(std::function<bool()> busy) {
+    busy_check_ = std::move(busy);
+}
+
+void TransferEngine::set_progress_percent(int percent) {
+    if (percent < 0 || percent > 100) return;
+    ctl_.progress = percent;
+    changed();
 }
 
 bool TransferEngine::pause(double seconds) {
@@ -456,6 +466,7 @@ bool TransferEngine::scanner_answers(const QString& refusal) {
 }
 
 void TransferEngine::start_transfer() {
+    if (busy_check_ && busy_check_()) return;
     form().stop_flag = 0;
     active_banks_sent_ = false;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
@@ -942,6 +953,7 @@ void TransferEngine::end_of_transfer() {
 // ---- Delete Bank
 
 void TransferEngine::delete_bank() {
+    if (busy_check_ && busy_check_()) return;
     TransferForm& f = form();
     if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {

@@ -39,6 +39,10 @@
 // - `make_timer(interval)`: a window timer of this engine.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
+// - `set_progress_percent(percent)`: the progress bar itself.
+// - `install_busy_check(busy)`: while it answers true (a kind that still
+//   talks on the port, also one that STOP has ended and that has not yet
+//   unwound from its pause), Read Data, Send Data and Delete Bank do nothing.
 // - `pause(seconds)`, `stopped()`: a pause that STOP ends at once, and the
 //   stop request; `port()`, `replybuf()`, `form()` (`id_start`, `id_end`,
 //   `bank_first`, `bank_last`, `sel_bank`, `scanner_trunk_type` ...) and
@@ -200,6 +204,9 @@ class TransferEngine : public QObject {
     // `id_end`.
     void set_status(const QString& text);
     void set_id_position(const QString& text);
+    // The progress bar at `percent` (0..100; other values are refused).
+    void set_progress_percent(int percent);
+    void install_busy_check(std::function<bool()> busy);
     bool stopped() const { return form().stop_flag == 1; }
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
@@ -291,6 +298,7 @@ class TransferEngine : public QObject {
     std::array<Starter, kDataKinds> send_starters_;
     std::map<int, std::function<void()>> reply_states_;
     std::vector<std::function<void()>> stop_hooks_;
+    std::function<bool()> busy_check_;
     LineWriter rxdat_;
     LineWriter txlog_;
     bool active_banks_sent_ = false;

@@ -120,6 +120,9 @@ bool PanelEngine::open_and_identify() {
     const Identification id = identify_from_reply(s.comm_input, current_model_flags());
     if (id.found) set_model_flags(id.flags);
     show_model_keys(v_.keypad, current_model_flags());
+    // Record Out reads the record flag of the BC785D family; on another model
+    // its box is hidden, so the mode ends too instead of recording nothing.
+    if (current_model_flags().bc785d == 0) settings_.option[8] = 0;
     notify(part::kKeys);
     return true;
 }
@@ -610,6 +613,7 @@ void PanelEngine::choose_log_file() {
 
 void PanelEngine::apply_colors() {
     cells_.set_colours(to_rgb(appearance_.text), to_rgb(appearance_.background));
+    panel_colour_ = to_rgb(appearance_.panel);
     cells_.set_blink_phase(to_rgb(appearance_.text));
     cells_.recolour_all();
     notify(part::kDisplay | part::kMeter | part::kStatus);

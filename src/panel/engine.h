@@ -139,6 +139,8 @@ class PanelEngine : public QObject {
     // The colours the display is drawn in, from the swatches.
     void apply_colors();
     Appearance& appearance() { return appearance_; }
+    // The panel's background as last applied.
+    QRgb panel_colour() const { return panel_colour_; }
 
     // ---- values
     const PanelValues& values() const { return v_; }
@@ -202,6 +204,7 @@ class PanelEngine : public QObject {
     Appearance appearance_;
     RunningLog running_log_;
     int knob_angle_ = 0;
+    QRgb panel_colour_ = 0;
     QString caption_ = QStringLiteral("KYV250 - Virtual Control");
     bool closing_ = false;
     bool unloaded_ = false;

@@ -349,8 +349,9 @@ void Lcd2::build_pages() {
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setGeometry(tw(840, 270, 2800, 330));
     Combo3->on_click = [this] {
-        engine_->appearance().font_name = Combo3->currentText();
-        apply_display_font();
+        const QString name = Combo3->currentText();
+        engine_->appearance().font_name = name;
+        change_display_font([&name](QFont& f) { f.setFamily(screen_family(name)); });
     };
     new QLabel(QStringLiteral("Size:"), font_frame);
     font_frame->findChildren<QLabel*>().last()->setGeometry(tw(120, 720, 700, 300));
@@ -358,13 +359,14 @@ void Lcd2::build_pages() {
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(tw(840, 690, 900, 330));
     Combo2->on_click = [this] {
-        engine_->appearance().font_size = text_to_int16(Combo2->currentText());
-        apply_display_font();
+        const i16 size = text_to_int16(Combo2->currentText());
+        engine_->appearance().font_size = size;
+        if (size > 0) change_display_font([size](QFont& f) { f.setPointSize(size); });
     };
     Check5 = check(QStringLiteral("Bold"), font_frame, tw(120, 1110, 1500, 300), "Check5");
     connect(Check5, &QCheckBox::clicked, this, [this](bool on) {
         engine_->appearance().font_bold = on ? 1 : 0;
-        apply_display_font();
+        change_display_font([on](QFont& f) { f.setBold(on); });
     });
 
     colour_frame = frame(QStringLiteral("Colors:"), font_page, tw(4000, 60, 3800, 2200));
@@ -386,7 +388,7 @@ void Lcd2::build_pages() {
         a.text = kDefaultText;
         a.background = kDefaultBackground;
         a.panel = kDefaultPanel;
-        apply_window_colours();
+        draw_swatches();
     });
     Command6to10[3] =
         button(QStringLiteral("Apply"), colour_frame, tw(1800, 1620, 1500, 400), "Command9");
@@ -465,6 +467,8 @@ bool Lcd2::load() {
 
     for (const char* size : {"8", "10", "12", "18", "20", "24"})
         Combo2->add_item(QLatin1String(size));
+    // No size is chosen until the appearance is loaded.
+    Combo2->setCurrentIndex(-1);
     Combo3->add_items(installed_font_names());
     for (const char* s : {"1", "2", "5", "10", "60"}) Combo1->add_item(QLatin1String(s));
     Combo1->set_list_index(2);
@@ -484,6 +488,7 @@ bool Lcd2::load() {
 
     const bool opened = engine_->open_and_identify();
     Frame10->setVisible(engine_->values().keypad.record_frame_visible);
+    Check11->setChecked(engine_->option(8));
     if (!opened) return false;
     recorder_->open_device();
     if (engine_->closing()) return false;
@@ -564,15 +569,24 @@ void Lcd2::apply_display_font() {
     Picture22->set_display_font(f);
 }
 
+void Lcd2::change_display_font(const std::function<void(QFont&)>& change) {
+    QFont f = Picture22->display_font();
+    change(f);
+    Picture22->set_display_font(f);
+}
+
 void Lcd2::custom_click() {
     PanelSettings& s = engine_->settings();
     if (Check6->isChecked()) {
         s.color_custom = 1;
         font_frame->setEnabled(true);
         colour_frame->setEnabled(true);
-        if (!Combo3->currentText().isEmpty())
-            engine_->appearance().font_name = Combo3->currentText();
-        apply_display_font();
+        // Only the name is taken; size, bold and colours stay as they are.
+        const QString name = Combo3->currentText();
+        if (!name.isEmpty()) {
+            engine_->appearance().font_name = name;
+            change_display_font([&name](QFont& f) { f.setFamily(screen_family(name)); });
+        }
     } else {
         s.color_custom = 0;
         font_frame->setEnabled(false);
@@ -596,10 +610,9 @@ void Lcd2::pick_colour(int swatch) {
 }
 
 void Lcd2::apply_window_colours() {
-    const Appearance& a = engine_->appearance();
     const QRgb t = engine_->cells().text_colour();
     const QRgb b = engine_->cells().background_colour();
-    const QRgb p = to_rgb(a.panel);
+    const QRgb p = engine_->panel_colour();
     for (Label* l : {Label5, Label22, Label25, Picture23}) set_back(l, b, t);
     Picture11->set_colours(t, b);
     set_back(centralWidget(), p, 0xffffffff);
@@ -607,9 +620,14 @@ void Lcd2::apply_window_colours() {
     set_back(Label27, p, 0xffff0000);
     set_back(Picture22->parentWidget(), b, t);
     Picture22->set_background(b);
+    draw_swatches();
+    Picture22->show_cells(engine_->cells());
+}
+
+void Lcd2::draw_swatches() {
+    const Appearance& a = engine_->appearance();
     const BgrColour sw[] = {a.text, a.background, a.panel};
     for (int i = 0; i < 3; ++i) set_back(swatches[i], to_rgb(sw[i]), to_rgb(sw[i]));
-    Picture22->show_cells(engine_->cells());
 }
 
 // ================================================================ drawing
@@ -712,8 +730,10 @@ bool Lcd2::eventFilter(QObject* watched, QEvent* e) {
             tune();
             return true;
         }
+        // Delete edits the box; it is not a typed character.
         const QString text = k->text();
-        if (!text.isEmpty() && !vfo_key_accepted(text[0].unicode())) return true;
+        if (!text.isEmpty() && k->key() != Qt::Key_Delete && !vfo_key_accepted(text[0].unicode()))
+            return true;
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "panel/engine.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -135,7 +137,12 @@ class Lcd2 : public QMainWindow {
     void draw_recorder();
     void copy_history();
     void load_recording_settings();
+    // The window in the colours last applied.
     void apply_window_colours();
+    // The three swatches in the colours chosen (applied or not).
+    void draw_swatches();
+    // Changes one property of the display font, leaving the others.
+    void change_display_font(const std::function<void(QFont&)>& change);
     void apply_display_font();
     void load_appearance();
     void fill_search_grid();

@@ -17,39 +17,13 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "platform/portmap.h"
-#include "platform/programfolder.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
-#include "silent_ui.h"
 #include "sim/ptyserver.h"
+#include "transfer_scene.h"
 
 namespace {
 
-using kyv::bench::SilentUi;
-
-// The settings and tables of the benchmark, put back afterwards.
-class Scene {
-  public:
-    Scene() : saved_(kyv::state().cfg), hooks_(kyv::hooks()) {
-        kyv::reset_hooks();
-        kyv::set_ui(&ui);
-        kyv::set_serial_device_lister([] { return QStringList(); });
-        kyv::reset_transfer_form();
-    }
-    ~Scene() {
-        kyv::state().cfg = saved_;
-        kyv::hooks() = hooks_;
-        kyv::set_serial_device_lister(nullptr);
-        kyv::set_ui(nullptr);
-        kyv::reset_transfer_form();
-    }
-    SilentUi ui;
-
-  private:
-    kyv::Settings saved_;
-    kyv::MainHooks hooks_;
-};
+using Scene = kyv::bench::TransferScene;
 
 void use_channels(kyv::sim::Scanner& s, int count) {
     s.clear();
@@ -75,13 +49,8 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         return;
     }
     use_channels(server.scanner(), kChannels);
-    server.start();
-    kyv::write_lines(kyv::program_file(QString::fromLatin1(kyv::kPortsIni)),
-                     {QStringLiteral("1=") + server.slave_path()});
-    kyv::Settings& c = kyv::cfg();
-    c.port = 1;
-    c.baud = 19200;
-    c.delay1 = static_cast<kyv::i16>(st.range(0));
+    Scene::use_server(server, static_cast<int>(st.range(0)));
+    const kyv::Settings& c = kyv::cfg();
 
     double commands = 0, ma_commands = 0, measured_ms = 0, line_ms = 0;
     for (auto _ : st) {
@@ -102,15 +71,11 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         st.SetIterationTime(ms / 1000);
         measured_ms = ms;
-        commands = ma_commands = line_ms = 0;
-        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
-        for (const QByteArray& cmd : server.commands()) {
+        commands = ma_commands = 0;
+        line_ms = Scene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
             ++commands;
             if (cmd.startsWith("MA")) ++ma_commands;
-            // The command with its CR LF, the reply with its CR.
-            const auto reply = replay.handle(cmd);
-            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
-        }
+        });
         if (!engine.timer3()->enabled()) st.SkipWithError("the download did not end");
     }
     server.stop();

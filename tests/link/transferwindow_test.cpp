@@ -133,9 +133,10 @@ TEST_F(TransferWindow, RangeChoice) {
     EXPECT_FALSE(e.controls().kinds_enabled[1]);
     EXPECT_FALSE(e.controls().kinds_enabled[3]);
     child<QPushButton>(w, "Command22")->click();  // All
-    // Only the kinds this window can move are ticked.
+    // A channel range moves no trunk data: "All" ticks the other two kinds.
     EXPECT_TRUE(child<QCheckBox>(w, "Check3D3_0")->isChecked());
-    for (const char* name : {"Check3D3_1", "Check3D3_2", "Check3D3_3"}) {
+    EXPECT_TRUE(child<QCheckBox>(w, "Check3D3_2")->isChecked());
+    for (const char* name : {"Check3D3_1", "Check3D3_3"}) {
         EXPECT_FALSE(child<QCheckBox>(w, name)->isChecked()) << name;
         EXPECT_FALSE(child<QCheckBox>(w, name)->isEnabled()) << name;
     }

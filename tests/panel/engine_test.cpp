@@ -75,6 +75,20 @@ TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
     EXPECT_EQ(state().panel_open, 1);
 }
 
+TEST_F(PanelEngineTest, RecordOutEndsWhenTheScannerFoundIsNoBc785dFamily) {
+    write_program_file(QStringLiteral("vfo.ini"), "[options]\r\noption8 = 1\r\n");
+    for (const char* model : {"BC796D", "BC250D"}) {
+        SCOPED_TRACE(model);
+        state().bc785d = 1;  // stored from an earlier BC785D
+        engine_ = std::make_unique<PanelEngine>();
+        port_ = factory_.ports.back();
+        open(model);
+        const bool family = QByteArray(model) == "BC796D";
+        EXPECT_EQ(engine_->option(8), family);
+        EXPECT_EQ(engine_->values().keypad.record_frame_visible, family);
+    }
+}
+
 TEST_F(PanelEngineTest, NoAnswerKeepsTheFlags) {
     state().bc785d = 1;
     state().x96 = 1;

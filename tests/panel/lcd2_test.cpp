@@ -129,6 +129,10 @@ TEST_F(Lcd2Test, VfoBoxTunesOnEnterAndFiltersKeys) {
     key(w.Text19, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(w.Text19->text(), QStringLiteral("0145.5000"));
     EXPECT_EQ(take_written(), "MA999\r\nRF01455000\r\n");
+    // Delete is no typed character: it edits the box.
+    w.Text19->setCursorPosition(0);
+    key(w.Text19, Qt::Key_Delete, QString(QChar(0x7f)));
+    EXPECT_EQ(w.Text19->text(), QStringLiteral("145.5000"));
 }
 
 TEST_F(Lcd2Test, ToggleLabelsSendTheActiveLetters) {
@@ -168,6 +172,53 @@ TEST_F(Lcd2Test, ColoursAndFontsFromTheFontPage) {
     w.Check6->click();  // custom off: the designed size again
     EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
     EXPECT_EQ(w.engine().settings().color_custom, 0);
+    EXPECT_TRUE(ui_.script_done());
+}
+
+TEST_F(Lcd2Test, FontControlsChangeOnlyTheirOwnPart) {
+    Lcd2& w = open("BC250D");
+    // The built-in look: no size chosen in the list, the display 24 bold.
+    EXPECT_EQ(w.Combo2->list_index(), -1);
+    EXPECT_TRUE(w.Picture22->display_font().bold());
+    // Ticking the custom settings takes the name only (none is chosen).
+    w.Check6->click();
+    EXPECT_TRUE(w.Picture22->display_font().bold());
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
+    // A name or a size leaves bold as it is.
+    w.Combo2->set_list_index(0);
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 8);
+    EXPECT_TRUE(w.Picture22->display_font().bold());
+    w.Check5->click();  // ticked
+    w.Check5->click();  // cleared
+    EXPECT_FALSE(w.Picture22->display_font().bold());
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 8);
+    // Off and on again: the designed size stays until a size is chosen.
+    w.Check6->click();
+    w.Check6->click();
+    EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
+    EXPECT_FALSE(w.Picture22->display_font().bold());
+}
+
+TEST_F(Lcd2Test, DefaultColoursWaitForApply) {
+    Lcd2& w = open("BC250D");
+    const auto panel_back = [&w] {
+        return w.centralWidget()->palette().color(QPalette::Window).rgb();
+    };
+    w.Check6->click();
+    ui_.expect_modal(QStringLiteral("cmdialog1"), [](QDialog& d) {
+        static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    w.Command6to10[2]->click();  // "Display Back"
+    EXPECT_EQ(panel_back(), qRgb(0x40, 0x40, 0x40));
+    w.Command6to10[3]->click();  // "Apply"
+    EXPECT_EQ(panel_back(), qRgb(0, 0, 255));
+    w.Command6to10[4]->click();  // "Default": the swatches only
+    EXPECT_EQ(w.engine().appearance().panel, kDefaultPanel);
+    EXPECT_EQ(w.swatches[2]->palette().color(QPalette::Window).rgb(), qRgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(panel_back(), qRgb(0, 0, 255));
+    w.Command6to10[3]->click();
+    EXPECT_EQ(panel_back(), qRgb(0x40, 0x40, 0x40));
     EXPECT_TRUE(ui_.script_done());
 }
 

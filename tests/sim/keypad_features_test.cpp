@@ -5,19 +5,11 @@
 
 #include "sim/keypad.h"
 #include "sim/scanner.h"
+#include "sim/sim_ask.h"
 #include "support/qt_printers.h"
 
 namespace kyv::sim {
 namespace {
-
-QByteArray ask(Scanner& s, const QByteArray& command) {
-    const auto r = s.handle(command);
-    return r ? *r : QByteArray("<silent>");
-}
-
-void keys(Scanner& s, std::initializer_list<const char*> commands) {
-    for (const char* c : commands) ASSERT_EQ(ask(s, c), "OK") << c;
-}
 
 TEST(SimKeypadFeatures, SearchBankLimitsAndTags) {
     Scanner s(Model::BC250D);

@@ -1,0 +1,203 @@
+#include "trunklink/banksettings.h"
+
+#include <QStringList>
+
+#include "link/protocol.h"
+#include "memory/helpers.h"
+#include "memory/tables.h"
+#include "platform/ui.h"
+#include "trunklink/fleetplan.h"
+#include "trunklink/menuwalk.h"
+#include "trunklink/trunkmenus.h"
+#include "trunklink/trunkmessages.h"
+#include "trunklink/trunkwire.h"
+
+namespace kyv {
+
+namespace {
+
+double delay1_secs() {
+    return cfg().delay1 / 1000.0;
+}
+
+int type_of(int bank) {
+    return static_cast<int>(val(state().trunk_type[bank]));
+}
+
+// The walk of a setting: its display text, or no value.
+std::optional<QString> read_walk(PortScript& script, int digit, const ReadStep& step) {
+    switch (step.walk) {
+        case Walk::Item:
+            return read_menu_lcd(script, {2, 2, digit, step.digit}, step.display);
+        case Walk::Scroll1:
+            return read_item785(script, {2, 2, digit}, 0, step.display);
+        case Walk::Scroll2:
+            return read_item785(script, {2, 2, digit}, 1, step.display);
+    }
+    return std::nullopt;
+}
+
+void write_walk(PortScript& script, int digit, const WriteStep& step, int value) {
+    switch (step.walk) {
+        case Walk::Item:
+            menu_path(script, {2, 2, digit, step.digit}, value);
+            break;
+        case Walk::Scroll1:
+            write_item785(script, {2, 2, digit}, 0, value);
+            break;
+        case Walk::Scroll2:
+            write_item785(script, {2, 2, digit}, 1, value);
+            break;
+    }
+}
+
+}  // namespace
+
+BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+
+// ---- download
+
+void BankSettingsTransfer::download() {
+    const BankChoice c = host_.bank_choice();
+    if (!trunkmsg::choice_made(c, true)) return;
+    TrunkContext::Scope run(ctx_);
+    PortScript& script = run.script;
+    host_.lock_options();
+    for (int b = c.first_bank; b <= c.last_bank; ++b) {
+        if (script.stopped()) return;
+        script.receive_events(false);
+        script.send(tbn_query(b));
+        script.key_pause();
+        script.drop();
+        host_.set_status(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
+        host_.set_progress(10 * (b + 1));
+        read_bank(script, b);
+    }
+    if (script.stopped()) return;
+    host_.set_status(QStringLiteral("Reading Trunk Settings Ok"));
+    for (int b = c.first_bank; b <= c.last_bank; ++b) {
+        if (script.stopped()) return;
+        host_.set_progress(10 * (b + 1));
+        const int type = type_of(b);
+        if (type != 4 && type != 5) continue;
+        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b));
+        read_bandplan_lcd(script, menu_digit(b), b);
+    }
+    for (int b = c.first_bank; b <= c.last_bank; ++b) {
+        if (script.stopped()) return;
+        host_.set_progress(10 * (b + 1));
+        if (type_of(b) != 2) continue;
+        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b));
+        read_fleetmap(script, b);
+    }
+    script.receive_events(false);
+    script.send(QString::fromLatin1(family_menus().download_end_key));
+    script.pause(delay1_secs());
+    script.drop();
+    if (script.stopped()) return;
+    host_.kind_done(TrunkKind::TrunkBankSettings);
+}
+
+void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
+    const ReadPlan* plan = read_plan(family_menus(), type_of(bank));
+    if (!plan) return;
+    auto& items = state().trunk_bank_settings[bank];
+    if (plan->drop_first) script.drop();
+    if (plan->control_channel) {
+        script.send(control_query(bank));
+        script.key_pause();
+        const QString reply = script.take();
+        if (script.stopped()) return;
+        items[tbs::kControl] = parse_control_channel(reply, items[tbs::kControl]);
+    }
+    const int digit = menu_digit(bank);
+    for (const ReadStep& step : plan->steps) {
+        const auto display = read_walk(script, digit, step);
+        if (script.stopped()) return;
+        if (!display) continue;
+        if (const auto value = read_value(step, *display)) items[step.item] = *value;
+    }
+}
+
+// ---- upload
+
+void BankSettingsTransfer::upload() {
+    const BankChoice c = host_.bank_choice();
+    if (!trunkmsg::choice_made(c, false, false)) return;
+    host_.sending_starts();
+    TrunkContext::Scope run(ctx_);
+    PortScript& script = run.script;
+    host_.lock_options();
+    for (int b = c.first_bank; b <= c.last_bank; ++b) {
+        if (script.stopped()) return;
+        host_.set_status(str_number(c.first_bank) + QStringLiteral(" - ") +
+                         str_number(c.last_bank) +
+                         QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
+        if (type_of(b) <= 0) continue;
+        host_.set_position(QString::number(b + 1));
+        send_bank(script, b);
+    }
+    if (script.stopped()) return;
+    host_.kind_done(TrunkKind::TrunkBankSettings);
+}
+
+void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
+    State& s = state();
+    const FamilyMenus& menus = family_menus();
+    const QString type_text = s.trunk_type[bank];
+    const int type = type_of(bank);
+    const auto& items = s.trunk_bank_settings[bank];
+
+    script.receive_events(false);
+    script.send(QString::fromLatin1(menus.upload_bank_open));
+    script.pause(delay1_secs());
+    script.send(tbn_query(bank));
+    script.pause(delay1_secs());
+    if (type_text == QLatin1String("4") || type_text == QLatin1String("5")) {
+        auto& configs = s.fleetmap_table[bank];
+        for (int n = 1; n <= 3; ++n) {
+            auto& config = configs[n - 1];
+            const QString freq = pad_freq(config[0], 8, 5);
+            const QString command =
+                base_config_command(bank, type_text, n, freq, config[1], config[2]);
+            host_.set_status(command);
+            script.send(command);
+            if (script.stopped()) return;
+            config[0] = freq;
+            if (n < 3) script.pause(delay1_secs());
+        }
+        host_.set_scanner_trunk_type(bank, type_text);
+    } else if (has_type(types({1, 2, 3, 6, 7, 8, 9}), type)) {
+        script.send(type_command(bank, type));
+        host_.set_scanner_trunk_type(bank, type_text);
+    }
+    script.send(tbn_command(bank));
+    script.pause(delay1_secs());
+    if (type == 2) write_fleetmap(script, bank);
+
+    const int digit = menu_digit(bank);
+    for (const WriteStep& step : menus.writes) {
+        if (!has_type(step.types, type)) continue;
+        if (const auto value = value_digit(step.values, items[step.item]))
+            write_walk(script, digit, step, *value);
+    }
+
+    if (type >= 1 && type <= 3) {
+        const QString& control = items[tbs::kControl];
+        script.pause(delay1_secs());
+        script.drop();
+        if (control == QLatin1String("0")) {
+            script.send(control_off_command(bank));
+        } else if (type == 3 && control == QLatin1String("1")) {
+            script.send(control_on_command(bank));
+        } else if (type != 3 && QStringList({"1", "2", "3", "4"}).contains(control)) {
+            script.send(control_plan_command(bank, control));
+        }
+        script.pause(delay1_secs());
+    }
+    script.send(QString::fromLatin1(menus.upload_bank_close));
+    script.drop();
+    host_.replybuf().clear();
+}
+
+}  // namespace kyv

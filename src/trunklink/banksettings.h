@@ -1,0 +1,39 @@
+// The trunk bank settings of the chosen banks, read in "Read Data" and sent in
+// "Send Data", for both scanner families (trunklink/trunkmenus.h holds what
+// differs between them).
+//
+// Download, per bank: "TBN", then by its trunk type the control channel
+// ("TC") and the settings the family's menu walks read from the display;
+// then the band plans of the UHF and VHF banks and the fleet maps of the
+// Motorola Type 1 banks; the family's end key closes it.
+//
+// Upload, per bank with a trunk type: the family's opening command, "TBN A",
+// the trunk type ("TR", three base configurations for UHF and VHF), "TBNA",
+// the fleet map of a Type 1 bank, the settings keyed in by menu walks, the
+// control channel ("TCF" / "TCN") and the family's closing command.
+//
+// Each setting is stored once its read is done; a display without the
+// expected line leaves the setting as it was. STOP ends either routine at its
+// next pause, and nothing follows.
+#pragma once
+
+#include "trunklink/trunkcontext.h"
+
+namespace kyv {
+
+class BankSettingsTransfer {
+  public:
+    explicit BankSettingsTransfer(TrunkContext& ctx);
+
+    void download();
+    void upload();
+
+  private:
+    void read_bank(PortScript& script, int bank);
+    void send_bank(PortScript& script, int bank);
+
+    TrunkContext& ctx_;
+    TrunkHost& host_;
+};
+
+}  // namespace kyv

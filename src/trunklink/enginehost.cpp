@@ -1,0 +1,95 @@
+#include "trunklink/enginehost.h"
+
+#include <QObject>
+
+#include "link/transferengine.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/ui.h"
+#include "trunklink/trunkhost.h"
+#include "trunklink/trunktransfer.h"
+
+namespace kyv {
+
+namespace {
+
+DataKind data_kind(TrunkKind kind) {
+    switch (kind) {
+        case TrunkKind::TrunkIds:
+            return DataKind::TrunkIds;
+        case TrunkKind::TrunkBankSettings:
+            return DataKind::TrunkBankSettings;
+        case TrunkKind::SearchEvents:
+            return DataKind::SearchEvents;
+    }
+    return DataKind::TrunkIds;
+}
+
+// The transfer window as the trunk kinds see it; it lives as long as the
+// engine (a child of it) and owns the kinds.
+class EngineHost : public QObject, public TrunkHost {
+  public:
+    explicit EngineHost(TransferEngine& engine)
+        : QObject(&engine), engine_(engine), transfer_(*this) {}
+
+    SerialPort& port() override { return engine_.port(); }
+    QString& replybuf() override { return engine_.replybuf(); }
+    int& commstate() override { return engine_.form().commstate; }
+    int& poll_count() override { return engine_.form().poll_count; }
+    i16& retry_count() override { return engine_.form().retry_count; }
+    int pause_secs() const override { return engine_.form().pause_secs; }
+    bool reading() const override { return engine_.mode() == TransferEngine::Mode::Read; }
+    BankChoice bank_choice() const override {
+        const TransferForm& f = engine_.form();
+        const TransferControls& c = engine_.controls();
+        return {c.range_option, c.combo_index, f.bank_first, f.bank_last, f.id_start, f.id_end};
+    }
+    bool merge() const override { return engine_.controls().merge; }
+    QString scanner_trunk_type(int bank) const override {
+        return bank >= 0 && bank <= 10 ? engine_.form().scanner_trunk_type[bank] : QString();
+    }
+    void set_scanner_trunk_type(int bank, const QString& code) override {
+        if (bank >= 0 && bank <= 10) engine_.form().scanner_trunk_type[bank] = code;
+    }
+    // A window that has closed stops its kinds as STOP does.
+    bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
+    void set_status(const QString& text) override { engine_.set_status(text); }
+    void set_position(const QString& text) override { engine_.set_id_position(text); }
+    void set_progress(int percent) override { engine_.set_progress_percent(percent); }
+    void set_busy(bool busy) override { ui().set_busy(busy); }
+    void lock_options() override { engine_.lock_options(); }
+    void sending_starts() override { engine_.send_active_banks(); }
+    void kind_done(TrunkKind kind) override { engine_.kind_done(data_kind(kind)); }
+    Timer* make_poll_timer() override {
+        Timer* t = engine_.make_timer(cfg().delay1);
+        engine_.add_delay_timer(t);
+        return t;
+    }
+    void on_reply_state(int state, std::function<void()> handler) override {
+        engine_.install_reply_state(state, std::move(handler));
+    }
+    void on_stop(std::function<void()> hook) override {
+        engine_.install_stop_hook(std::move(hook));
+    }
+
+    TrunkTransfer& transfer() { return transfer_; }
+
+  private:
+    TransferEngine& engine_;
+    TrunkTransfer transfer_;
+};
+
+}  // namespace
+
+void attach_trunk_transfer(TransferEngine& engine) {
+    auto* host = new EngineHost(engine);
+    TrunkTransfer* t = &host->transfer();
+    for (TrunkKind kind :
+         {TrunkKind::TrunkIds, TrunkKind::TrunkBankSettings, TrunkKind::SearchEvents}) {
+        engine.install_kind(
+            data_kind(kind), [t, kind] { t->read(kind); }, [t, kind] { t->send(kind); });
+    }
+    engine.install_busy_check([t] { return t->talking(); });
+}
+
+}  // namespace kyv

@@ -1,0 +1,29 @@
+// One bank's fleet map (Motorola Type 1) and custom band plan (Motorola Type 2
+// UHF and VHF) between `fleetmap_table` and the scanner.
+//
+// - `read_fleetmap` asks for the eight block codes with "FB A 0" .. "FB A 7",
+//   stores them and records in item 7 of `trunk_bank_settings` which of the
+//   sixteen preset maps they equal ("0" for a custom map).
+// - `write_fleetmap` sends the blocks with "FB A 0 11" ..., leaving out the
+//   blocks that a "12", "13" or "14" covers; one-digit codes are sent, and
+//   kept, as two digits.
+// - `read_bandplan_lcd` walks the bank's band plan screens with ENTER and
+//   reads base frequency, step and offset of the three base configurations
+//   from display line 2; the step and offset of a configuration whose base
+//   frequency reads "0000.0000" are passed over.
+//
+// Each value is stored once its read is done; a reply without its marker
+// ("FB ", "LCD2 [") leaves the value as it was, and STOP ends the routine
+// with the values read so far.
+#pragma once
+
+namespace kyv {
+
+class PortScript;
+
+void read_fleetmap(PortScript& script, int bank);
+void write_fleetmap(PortScript& script, int bank);
+// `digit` is the bank's menu digit (1..9, 0 for bank 9).
+void read_bandplan_lcd(PortScript& script, int digit, int bank);
+
+}  // namespace kyv

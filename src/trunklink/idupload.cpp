@@ -1,0 +1,167 @@
+#include "trunklink/idupload.h"
+
+#include "link/protocol.h"
+#include "memory/tables.h"
+#include "platform/programfolder.h"
+#include "platform/serialport.h"
+#include "platform/ui.h"
+#include "trunklink/trunkmessages.h"
+#include "trunklink/trunkwire.h"
+
+namespace kyv {
+
+namespace {
+
+constexpr double kStepWait = 0.1;
+constexpr double kOpeningWait = 0.3;
+constexpr double kReplyLimit = 2.0;
+
+// The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
+// three characters, one of six characters ending in "-" as its first five.
+QString edacs_short_id(QString id) {
+    if (id.endsWith(QLatin1String("----"))) id = id.left(3);
+    if (id.size() == 6 && id.endsWith(u'-')) id = id.left(5);
+    return id;
+}
+
+}  // namespace
+
+IdUpload::IdUpload(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+
+void IdUpload::stop() {
+    if (log_.is_open()) log_.commit();
+}
+
+void IdUpload::start() {
+    State& s = state();
+    const BankChoice c = host_.bank_choice();
+    if (!trunkmsg::choice_made(c, false)) return;
+    if (c.option == 0 && s.single_bank_read == 1 && cfg().delid == 1) {
+        ui().beep();
+        if (msgbox(trunkmsg::reconfirm_upload(), Buttons::YesNo, Icon::Critical) != Answer::Yes)
+            return;
+        s.single_bank_read = 0;
+    }
+
+    host_.sending_starts();
+    TrunkContext::Scope run(ctx_);
+    PortScript& script = run.script;
+    script.receive_events(false);
+    script.send(QStringLiteral("MA001"));
+    script.pause(kOpeningWait);
+
+    int first = 0, last = -1;
+    if (c.option == 0) {
+        first = 0;
+        last = 9;
+    } else if (c.option == 1) {
+        first = last = c.picked;
+    }
+    for (int b = first; b <= last; ++b) {
+        for (int l = 0; l < 10; ++l) {
+            if (script.stopped()) return;
+            if (!script.pause(kStepWait)) return;
+            host_.set_status(QStringLiteral("Sending List Tags"));
+            script.send(list_tag_command(b, l, s.list_tags[b][l]));
+            host_.set_progress(10 * b + l);
+        }
+    }
+    if (script.stopped()) return;
+    script.drop();
+    host_.set_status(QStringLiteral("Done - Sending List Tags"));
+    log_.open(program_file(QString::fromLatin1(kTrunkLog)));
+
+    for (int n = c.entry_low; n <= c.entry_high; ++n) {
+        if (!send_entry(script, n)) return;
+    }
+    if (log_.is_open()) log_.commit();
+    if (script.stopped()) return;
+    host_.kind_done(TrunkKind::TrunkIds);
+}
+
+bool IdUpload::send_entry(PortScript& script, int index) {
+    State& s = state();
+    const Settings& c = cfg();
+    host_.set_position(QString::number(index));
+    if (script.stopped()) return false;
+    script.drop();
+    const EntryAddress e = entry_address(index);
+    if (e.bank < 0 || e.bank > 9) return true;
+    const QString& type = s.trunk_type[e.bank];
+
+    if (index % 100 == 0) {
+        if (type != host_.scanner_trunk_type(e.bank) && c.option8 == 0) {
+            host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
+            script.receive_events(false);
+            if (const auto tr = type_change_command(e.bank, static_cast<int>(val(type)))) {
+                script.send(*tr);
+                host_.set_scanner_trunk_type(e.bank, type);
+            }
+        }
+        script.send(bank_opening_query(e.bank));
+        if (!script.pause(kStepWait)) return false;
+    }
+
+    auto& entry = s.trunk_id_table[e.bank][e.slot()];
+    const QString number = QString::number(index);
+    if (entry[0].isEmpty() || entry[0] == QLatin1String("------")) {
+        if (c.delid != 1) return true;
+        host_.set_status(QStringLiteral("Delete ID:") + number);
+        script.send(id_delete_command(e));
+        return script.pause(kStepWait);
+    }
+
+    host_.set_status(QStringLiteral("Sending trunkdata ") + number);
+    script.drop();
+    log_.line(print_number(index));
+    log_.line(print_number(0));
+    const int code = static_cast<int>(val(type));
+    const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[0]) : entry[0];
+    script.send(id_command(e, id));
+    log_.line(id_command(e, id) + u' ' + print_number(id.size()));
+    log_reply(script, "timeout", "DATA id: ");
+    if (script.stopped()) return false;
+
+    const QString tag = entry[1];
+    if (!tag.isEmpty()) {
+        script.send(id_tag_command(e, tag));
+        log_.line(id_tag_command(e, tag));
+        log_reply(script, "timeout1", "DATA tag: ");
+    }
+    const bool beep = entry[3] == QLatin1String("1");
+    script.send(beep_command(e, beep));
+    log_.line(beep_command(e, beep));
+    if (!script.pause(kStepWait)) return false;
+
+    if (s.bc785d == 0) cfg().textra = 0;
+    if (cfg().textra == 1 && s.bc785d == 1) {
+        for (const QString& k : record_path(e)) {
+            script.send(k);
+            script.pause(kStepWait);
+        }
+        script.send(digit_key_command(entry[2] == QLatin1String("1") ? 1 : 2));
+        script.pause(kStepWait);
+        script.send(QString::fromLatin1(kLeaveKey785));
+        script.pause(kStepWait);
+    }
+    if (script.stopped()) return false;
+    entry[0] = id;
+    return true;
+}
+
+void IdUpload::log_reply(PortScript& script, const char* timeout_line, const char* data_label) {
+    QString reply;
+    if (cfg().option10 == 1) {
+        script.pause(kStepWait);
+        reply = script.take();
+    } else {
+        reply = QStringLiteral(" ");
+        if (!script.stopped() && !script.port().read_until_cr(reply, kReplyLimit))
+            log_.line(QString::fromLatin1(timeout_line));
+    }
+    if (reply.contains(QLatin1String("OK"))) log_.line(QStringLiteral("OK"));
+    if (reply.contains(QLatin1String("ERR"))) log_.line(QStringLiteral("ERR"));
+    log_.line(QString::fromLatin1(data_label) + reply);
+}
+
+}  // namespace kyv

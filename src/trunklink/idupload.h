@@ -1,0 +1,40 @@
+// The trunk ID upload of "Send Data": the scan-list tags of the chosen banks,
+// a trunk type change where the scanner reported another type, then every
+// entry of the entry range: an ID with its tag, beep alert and (BC785D /
+// BC796D with `textra`) record flag, or, with `delid`, the deletion of an
+// empty entry. The ID and tag writes and their replies are logged in
+// TRUNCK.TXT in the program folder.
+//
+// Only the ID and tag writes wait for a reply (up to its closing CR, at most
+// 2 s; with `option10` a fixed 0.1 s instead); every other command is
+// followed by a fixed pause. STOP ends the upload at its next pause or
+// entry; the log is closed then.
+#pragma once
+
+#include "platform/textfile.h"
+#include "trunklink/trunkcontext.h"
+
+namespace kyv {
+
+inline constexpr const char* kTrunkLog = "TRUNCK.TXT";
+
+class IdUpload {
+  public:
+    explicit IdUpload(TrunkContext& ctx);
+
+    void start();
+    // STOP: the log is closed.
+    void stop();
+
+  private:
+    // Sends one entry; false when STOP ended it.
+    bool send_entry(PortScript& script, int index);
+    // Gathers the reply to an ID or tag write and logs it.
+    void log_reply(PortScript& script, const char* timeout_line, const char* data_label);
+
+    TrunkContext& ctx_;
+    TrunkHost& host_;
+    LineWriter log_;
+};
+
+}  // namespace kyv

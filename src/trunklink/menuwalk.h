@@ -1,0 +1,54 @@
+// Menu walks of the transfer window: settings that have no command of their
+// own are reached by pressing the scanner's keys and then either read from
+// its display or keyed in. Every walk opens and closes with the family's
+// leave key ("KEY07", or "KEY09" on the BC785D / BC796D); digits are keyed
+// as "KEY02 " and the digit. No walk waits for or looks at the replies to its
+// keys; a read asks for the display once, at the end of its walk.
+//
+// Pauses: `key_delay` (by baud) after each key, 0.1 s after a display query,
+// and a fixed 0.2 s between the keys of a search-bank read. All run on a
+// `PortScript`, so STOP ends a walk at its next pause; a stopped read gives
+// no value.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "trunklink/trunkwire.h"
+
+namespace kyv {
+
+class PortScript;
+
+// Scroll keys before ENTER in a walk of the BC785D / BC796D menu: 0 one
+// "KEY07", 1 two; any other value none.
+using StepSelector = int;
+
+// The trunk settings menu: leave key, "KEY11", the three menu digits, the
+// scroll keys of `selector`, ENTER, then the display of `kind`. The text the
+// display read keeps (trunkwire.h `cut_display`), also left in
+// `line_buffer`; no value when the reply lacks the line's marker or the
+// script was stopped. A whole-display read without its marker ends the walk
+// at once, without the closing leave key.
+std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>& digits,
+                                    StepSelector selector, DisplayKind kind);
+// The same walk with four menu digits and no scroll keys.
+std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4>& digits,
+                                     DisplayKind kind);
+// Keys `value` into the setting of the three menu digits and scroll keys
+// (ENTER is always keyed).
+void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSelector selector,
+                   int value);
+// Keys `value` into the setting of the four menu digits.
+void menu_path(PortScript& script, const std::array<int, 4>& digits, int value);
+
+// The search-bank menu ("KEY09H"), search bank 0..9 keyed as its menu digit,
+// then the item digit: the whole display (180 characters from "LCD1 [").
+// No value when the reply lacks the marker (an earlier display never stands
+// in for it) or once stopped.
+std::optional<QString> read_search_item(PortScript& script, int bank, int item);
+// Keys `value` into item `item` of search bank `bank`.
+void write_search_item(PortScript& script, int bank, int item, int value);
+
+}  // namespace kyv

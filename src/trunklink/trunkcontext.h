@@ -1,0 +1,53 @@
+// What the kinds of the trunk and search transfer share in one transfer
+// window: the window (`TrunkHost`) and the scripts that talk on its port
+// now. STOP halts every running script at once, so none of them sends
+// another command, and the window asks `talking()` before it lets a new
+// transfer start.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "trunklink/portscript.h"
+#include "trunklink/trunkhost.h"
+
+namespace kyv {
+
+class TrunkContext {
+  public:
+    explicit TrunkContext(TrunkHost& host) : host(host) {}
+    TrunkContext(const TrunkContext&) = delete;
+    TrunkContext& operator=(const TrunkContext&) = delete;
+
+    TrunkHost& host;
+
+    // Halts every running script (STOP).
+    void halt_scripts() {
+        for (PortScript* s : scripts_) s->halt();
+    }
+    bool scripts_running() const { return !scripts_.empty(); }
+
+    // A script on the window's port for the life of the scope, ended by
+    // STOP.
+    class Scope {
+      public:
+        explicit Scope(TrunkContext& ctx)
+            : ctx_(ctx), script(ctx.host.port(), [&h = ctx.host] { return h.stopped(); }) {
+            ctx_.scripts_.push_back(&script);
+        }
+        ~Scope() { std::erase(ctx_.scripts_, &script); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        TrunkContext& ctx_;
+
+      public:
+        PortScript script;
+    };
+
+  private:
+    std::vector<PortScript*> scripts_;
+};
+
+}  // namespace kyv

@@ -1,0 +1,83 @@
+// What the trunk and search transfer needs of the transfer window it runs
+// in: the window's port and reply buffer, its conversation state and poll
+// counters, the user's choices, its status line and progress bar, its
+// window timers, the hand-over to the next kind of data and the STOP
+// request. The transfer window implements it (trunklink/trunktransfer.h
+// attaches the kinds to it); tests may drive the kinds through a host of
+// their own.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/numbers.h"
+
+namespace kyv {
+
+class SerialPort;
+class Timer;
+
+// The kinds of data this subsystem moves.
+enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
+
+// The bank choice of the window.
+struct BankChoice {
+    int option = -1;     // -1 none, 0 "All Banks", 1 "Single Bank:", 2 "Channel Range:"
+    int picked = -1;     // the bank picked in the list, -1 none
+    int first_bank = 0;  // the chosen banks
+    int last_bank = 9;
+    int entry_low = 0;  // the entry range of the trunk ID transfers
+    int entry_high = 999;
+};
+
+class TrunkHost {
+  public:
+    virtual ~TrunkHost() = default;
+
+    virtual SerialPort& port() = 0;
+    virtual QString& replybuf() = 0;
+    // The conversation state the receive handler dispatches on.
+    virtual int& commstate() = 0;
+    // The poll counter and the retry counter of the window.
+    virtual int& poll_count() = 0;
+    virtual i16& retry_count() = 0;
+    // The whole-second pause after an opening query.
+    virtual int pause_secs() const = 0;
+
+    virtual bool reading() const = 0;
+    virtual BankChoice bank_choice() const = 0;
+    virtual bool merge() const = 0;
+    // The trunk type code of `bank` as the scanner reported it when the
+    // window opened, and as a type change of this window has set it since.
+    virtual QString scanner_trunk_type(int bank) const = 0;
+    virtual void set_scanner_trunk_type(int bank, const QString& code) = 0;
+
+    // The STOP request of the running transfer.
+    virtual bool stopped() const = 0;
+
+    virtual void set_status(const QString& text) = 0;
+    // The position of a trunk ID transfer (moves the progress bar over the
+    // entry range).
+    virtual void set_position(const QString& text) = 0;
+    // The progress bar itself, 0..100.
+    virtual void set_progress(int percent) = 0;
+    virtual void set_busy(bool busy) = 0;
+    virtual void lock_options() = 0;
+    // An upload is about to send its first command (the user has confirmed
+    // it): the window sends the active banks once per Send Data.
+    virtual void sending_starts() = 0;
+
+    // `kind` has ended well: the next ticked kind starts, or the end of the
+    // transfer.
+    virtual void kind_done(TrunkKind kind) = 0;
+
+    // A window timer whose interval follows `delay1` and the delay bar.
+    virtual Timer* make_poll_timer() = 0;
+    // What the receive handler does, once it has gathered a complete reply
+    // into the reply buffer, while `commstate` is `state`.
+    virtual void on_reply_state(int state, std::function<void()> handler) = 0;
+    // Run by STOP.
+    virtual void on_stop(std::function<void()> hook) = 0;
+};
+
+}  // namespace kyv

@@ -1,0 +1,50 @@
+#include "trunklink/trunkmessages.h"
+
+#include <QStringList>
+
+#include "memory/tables.h"
+#include "platform/ui.h"
+#include "trunklink/trunkhost.h"
+
+namespace kyv::trunkmsg {
+
+QString select_range() {
+    return QStringLiteral("Please select All Banks or Single Bank.");
+}
+
+QString select_bank_download() {
+    return QStringLiteral("Please select which bank you want to download.");
+}
+
+QString select_bank_upload() {
+    return QStringLiteral("Please select which bank you want to upload.");
+}
+
+QString list_tag_timeout() {
+    return QStringLiteral("ID list tag time-out!");
+}
+
+QString reconfirm_upload() {
+    const QString crlf = state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
+    return QStringList{
+        QStringLiteral("WARNING: Please re-confirm data upload."),
+        QStringLiteral("You previously downloaded trunk data from one bank and now you want to "
+                       "upload all banks."),
+        QStringLiteral("All remaining trunk id's will be cleared!"),
+        QStringLiteral("Are you sure?")}
+        .join(crlf);
+}
+
+bool choice_made(const BankChoice& c, bool download, bool need_option) {
+    if (need_option && c.option < 0) {
+        msgbox(select_range());
+        return false;
+    }
+    if (c.option == 1 && c.picked < 0) {
+        msgbox(download ? select_bank_download() : select_bank_upload());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kyv::trunkmsg

@@ -1,0 +1,25 @@
+// The messages of the trunk and search transfer.
+#pragma once
+
+#include <QString>
+
+namespace kyv {
+struct BankChoice;
+}
+
+namespace kyv::trunkmsg {
+
+QString select_range();
+QString select_bank_download();
+QString select_bank_upload();
+QString list_tag_timeout();
+// The re-confirmation of an all-banks trunk ID upload after a single-bank
+// download, with `crlf` between its lines.
+QString reconfirm_upload();
+
+// Whether a transfer of the bank choice `c` may start: without a choice
+// (when `need_option`) or with "Single Bank:" and no bank picked it shows its
+// message (of a download or an upload) and answers false.
+bool choice_made(const BankChoice& c, bool download, bool need_option = true);
+
+}  // namespace kyv::trunkmsg

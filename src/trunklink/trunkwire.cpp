@@ -1,0 +1,317 @@
+#include "trunklink/trunkwire.h"
+
+#include "link/protocol.h"
+#include "link/transferreplies.h"
+#include "memory/helpers.h"
+#include "trunk/settingsrules.h"
+
+namespace kyv {
+
+namespace {
+
+QString right_trimmed(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    s.truncate(n);
+    return s;
+}
+
+QString left_trimmed(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    return s.mid(i);
+}
+
+// The text of `reply` from `from`, at most `length` characters, ending before
+// the first CR.
+QString field_to_cr(const QString& reply, qsizetype from, qsizetype length) {
+    QString s = reply.mid(from, length);
+    const qsizetype cr = s.indexOf(u'\r');
+    if (cr >= 0) s.truncate(cr);
+    return s;
+}
+
+}  // namespace
+
+// ---- addressing
+
+QString list_letter(int list) {
+    return bank_letter(list);
+}
+
+int menu_digit(int index) {
+    return index == 9 ? 0 : index + 1;
+}
+
+EntryAddress entry_address(int index) {
+    return {index / 100, (index % 100) / 10, index % 10};
+}
+
+QString entry_key(const EntryAddress& e) {
+    return bank_letter(e.bank) + u' ' + list_letter(e.list) + QString::number(e.digit);
+}
+
+// ---- trunk ID commands
+
+QString list_tag_query(int bank, int list) {
+    return QStringLiteral("TA L ") + bank_letter(bank) + u' ' + list_letter(list);
+}
+
+QString list_tag_command(int bank, int list, const QString& tag) {
+    return list_tag_query(bank, list) + u' ' + (tag.isEmpty() ? QStringLiteral(" ") : tag);
+}
+
+QString id_query(const EntryAddress& e) {
+    return QStringLiteral("TG ") + entry_key(e);
+}
+
+QString id_command(const EntryAddress& e, const QString& id) {
+    return id_query(e) + u' ' + id;
+}
+
+QString id_delete_command(const EntryAddress& e) {
+    return id_query(e) + QStringLiteral(" 0");
+}
+
+QString bank_opening_query(int bank) {
+    return QStringLiteral("TG ") + bank_letter(bank) + QStringLiteral(" A0");
+}
+
+QString id_tag_query(const EntryAddress& e) {
+    return QStringLiteral("TA I ") + entry_key(e);
+}
+
+QString id_tag_command(const EntryAddress& e, const QString& tag) {
+    return id_tag_query(e) + u' ' + tag;
+}
+
+QString beep_query(const EntryAddress& e) {
+    return QStringLiteral("BA I ") + entry_key(e);
+}
+
+QString beep_command(const EntryAddress& e, bool on) {
+    return (on ? QStringLiteral("BAN I ") : QStringLiteral("BAF I ")) + entry_key(e);
+}
+
+// ---- trunk type and bank commands
+
+std::optional<int> scanner_type_number(int type) {
+    static constexpr int kNumbers[] = {0, 2, 1, 3, 4, 5, 6, 7, 9, 8};
+    if (type < 1 || type > 9) return std::nullopt;
+    return kNumbers[type];
+}
+
+std::optional<QString> type_change_command(int bank, int type) {
+    const auto number = scanner_type_number(type);
+    if (!number) return std::nullopt;
+    QString c = QStringLiteral("TR ") + bank_letter(bank) + u' ' + QString::number(*number);
+    if (type == 4) c += QStringLiteral(" 04160000 0125 381");
+    if (type == 5) c += QStringLiteral(" 01360000 0125 381");
+    return c;
+}
+
+QString type_command(int bank, int type) {
+    return QStringLiteral("TR ") + bank_letter(bank) + u' ' +
+           QString::number(scanner_type_number(type).value_or(0));
+}
+
+QString base_config_command(int bank, const QString& type, int n, const QString& freq,
+                            const QString& step, const QString& offset) {
+    const QString head = QStringLiteral("TR ") + bank_letter(bank) + u' ' + type + u' ';
+    if (type == QLatin1String("4") && freq == QLatin1String("0000.0000"))
+        return head + QStringLiteral("00000000 0000 000 ") + QString::number(n);
+    return head + freq.left(4) + freq.mid(5, 4) + u' ' + step.left(3) + step.mid(4, 1) + u' ' +
+           offset.left(3) + u' ' + QString::number(n);
+}
+
+QString tbn_query(int bank) {
+    return QStringLiteral("TBN ") + bank_letter(bank);
+}
+
+QString tbn_command(int bank) {
+    return QStringLiteral("TBN") + bank_letter(bank);
+}
+
+QString control_query(int bank) {
+    return QStringLiteral("TC ") + bank_letter(bank);
+}
+
+QString control_off_command(int bank) {
+    return QStringLiteral("TCF ") + bank_letter(bank);
+}
+
+QString control_plan_command(int bank, const QString& plan) {
+    return QStringLiteral("TCN ") + bank_letter(bank) + QStringLiteral(" P") + plan;
+}
+
+QString control_on_command(int bank) {
+    return QStringLiteral("TCN ") + bank_letter(bank);
+}
+
+QString fleet_query(int bank, int block) {
+    return QStringLiteral("FB ") + bank_letter(bank) + u' ' + QString::number(block);
+}
+
+QString fleet_command(int bank, int block, const QString& code) {
+    return fleet_query(bank, block) + u' ' + code;
+}
+
+// ---- key walks
+
+std::array<QString, 11> record_path(const EntryAddress& e) {
+    return {QString::fromLatin1(kLeaveKey785),
+            QString::fromLatin1(kMenuKey),
+            digit_key_command(2),
+            digit_key_command(2),
+            digit_key_command(menu_digit(e.bank)),
+            digit_key_command(3),
+            digit_key_command(menu_digit(e.list)),
+            QString::fromLatin1(kDotKey),
+            digit_key_command(e.digit),
+            QString::fromLatin1(kEnterKey),
+            digit_key_command(3)};
+}
+
+// ---- replies of the trunk ID polls
+
+ListTagReplies parse_list_tags(const QString& replies) {
+    ListTagReplies out;
+    for (int b = 0; b < 10; ++b) {
+        for (int l = 0; l < 10; ++l) {
+            const auto tag = bank_poll_text(replies, list_tag_query(b, l) + u' ');
+            if (tag) out[b][l] = tag->isEmpty() ? QStringLiteral("-") : *tag;
+        }
+    }
+    return out;
+}
+
+IdReplies parse_trunk_ids(const QString& replies) {
+    IdReplies out;
+    if (!replies.contains(QLatin1String("TG "))) return out;
+    for (int b = 0; b < 10; ++b) {
+        for (int slot = 0; slot < 100; ++slot) {
+            const EntryAddress e{b, slot / 10, slot % 10};
+            const qsizetype at = replies.indexOf(id_query(e));
+            if (at < 0) continue;
+            const QString id = right_trimmed(field_to_cr(replies, at + 8, 6));
+            out[b][slot] = id == QLatin1String("------") ? QString() : id;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e) {
+    const auto tag = bank_poll_text(reply, id_tag_query(e) + u' ');
+    if (!tag) return std::nullopt;
+    return tag->isEmpty() ? QStringLiteral("--") : *tag;
+}
+
+std::optional<QString> parse_beep(const QString& reply) {
+    if (reply.contains(QLatin1String("BAN"))) return QStringLiteral("1");
+    if (reply.contains(QLatin1String("BA"))) return QStringLiteral("0");
+    return std::nullopt;
+}
+
+std::optional<QString> parse_record_choice(const QString& display) {
+    std::optional<QString> out;
+    if (display.contains(chosen_choice(QStringLiteral("2:OFF")))) out = QStringLiteral("0");
+    if (display.contains(chosen_choice(QStringLiteral("1:ON")))) out = QStringLiteral("1");
+    return out;
+}
+
+// ---- display reads
+
+QString chosen_choice(const QString& text) {
+    return u'[' + text.leftJustified(16, u' ', true) + QStringLiteral("][*****");
+}
+
+QString display_command(DisplayKind kind) {
+    switch (kind) {
+        case DisplayKind::Line3:
+            return QStringLiteral("LCD3");
+        case DisplayKind::Whole:
+            return QStringLiteral("LCD");
+        case DisplayKind::Line4:
+            return QStringLiteral("LCD4");
+    }
+    return {};
+}
+
+std::optional<QString> cut_display(const QString& reply, DisplayKind kind) {
+    const int line = kind == DisplayKind::Line3 ? 3 : kind == DisplayKind::Line4 ? 4 : 1;
+    const qsizetype at = reply.indexOf(QStringLiteral("LCD%1 [").arg(line));
+    if (at < 0) return std::nullopt;
+    if (kind == DisplayKind::Whole) return reply.mid(at, 180);
+    return reply.mid(at + 5, 27);
+}
+
+bool shows_chosen(const QString& text, const QString& choice) {
+    return text.contains(choice) && text.contains(QLatin1String("[*****"));
+}
+
+QString parse_control_channel(const QString& reply, const QString& current) {
+    QString item = current;
+    if (reply.contains(QLatin1String("TCF"))) item = QStringLiteral("0");
+    if (reply.contains(u'P')) {
+        for (int p = 1; p <= 4; ++p)
+            if (reply.contains(QStringLiteral("P%1").arg(p))) item = QString::number(p);
+    } else if (reply.contains(QLatin1String("TCN"))) {
+        item = QStringLiteral("1");
+    }
+    return item;
+}
+
+// ---- fleet maps and base configurations
+
+std::optional<QString> parse_fleet_code(const QString& reply) {
+    const qsizetype at = reply.indexOf(QLatin1String("FB "));
+    if (at < 0) return std::nullopt;
+    return reply.mid(at + 7, 2);
+}
+
+int fleet_preset_of(const std::array<QString, 8>& blocks) {
+    int found = 0;
+    for (int p = 1; p <= 16; ++p) {
+        bool same = true;
+        for (int b = 0; b < 8 && same; ++b)
+            same =
+                blocks[b] == QStringLiteral("%1").arg(kFleetPresets[p - 1][b], 2, 10, QChar(u'0'));
+        if (same) found = p;
+    }
+    return found;
+}
+
+bool fleet_block_skipped(int block, const QString& code) {
+    if (code == QLatin1String("12")) return block % 2 == 1;
+    if (code == QLatin1String("13")) return block % 4 != 0;
+    if (code == QLatin1String("14")) return block > 0;
+    return false;
+}
+
+namespace {
+std::optional<qsizetype> line2_at(const QString& reply) {
+    const qsizetype at = reply.indexOf(QLatin1String("LCD2 ["));
+    if (at < 0) return std::nullopt;
+    return at;
+}
+}  // namespace
+
+std::optional<QString> parse_base_frequency(const QString& reply) {
+    const auto at = line2_at(reply);
+    if (!at) return std::nullopt;
+    return left_trimmed(reply.mid(*at + 6, 9));
+}
+
+std::optional<QString> parse_base_step(const QString& reply) {
+    const auto at = line2_at(reply);
+    if (!at) return std::nullopt;
+    return pad_freq(left_trimmed(reply.mid(*at + 6, 6)), 5, 4);
+}
+
+std::optional<QString> parse_base_offset(const QString& reply) {
+    const auto at = line2_at(reply);
+    if (!at) return std::nullopt;
+    return left_trimmed(reply.mid(*at + 10, 3));
+}
+
+}  // namespace kyv

@@ -1,0 +1,221 @@
+// The trunk ID upload through the transfer window against the simulator:
+// golden command logs and the bytes of TRUNCK.TXT.
+#include <QRegularExpression>
+
+#include "sim/trunkstate.h"
+#include "trunk_fixture.h"
+#include "trunklink/idupload.h"
+#include "trunklink/trunkwire.h"
+
+namespace kyv {
+namespace {
+
+class IdUploadTest : public test::TrunkSimTest {
+  protected:
+    // Bank A of type 1 (as the scanner has it): list tags, an ID without tag
+    // as the tenth entry of list B, one with tag and beep alert as entry 3.
+    void fill_bank_a() {
+        State& s = state();
+        s.trunk_type[0] = QStringLiteral("1");
+        scanner().trunk_types[0] = 1;
+        for (int l = 0; l < 10; ++l) s.list_tags[0][l] = QStringLiteral("-");
+        s.list_tags[0][0] = QStringLiteral("NORTH");
+        s.list_tags[0][1].clear();
+        for (auto& entry : s.trunk_id_table[0]) entry = {};
+        s.trunk_id_table[0][10] = {"002003", "", "0", "0", ""};
+        s.trunk_id_table[0][13] = {"012345", "DISPATCH", "1", "1", ""};
+    }
+    static QStringList list_tags_of_a() {
+        QStringList out = {"TA L A A NORTH", "TA L A B  "};
+        for (int l = 2; l < 10; ++l) out << list_tag_query(0, l) + QStringLiteral(" -");
+        return out;
+    }
+    sim::TrunkEntry& sim_entry(int bank, int slot) {
+        return scanner().feature_state<sim::TrunkMemory>().banks[bank].entries[slot / 10]
+                                                                              [slot % 10];
+    }
+};
+
+TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    QStringList want = QStringList{"MA001"} + list_tags_of_a();
+    want << "TG A A0";
+    for (int n = 0; n < 100; ++n) {
+        const EntryAddress e = entry_address(n);
+        if (n == 10) {
+            want << "TG A B0 002003"
+                 << "BAF I A B0";
+        } else if (n == 13) {
+            want << "TG A B3 012345"
+                 << "TA I A B3 DISPATCH"
+                 << "BAN I A B3";
+        } else {
+            want << id_delete_command(e);
+        }
+    }
+    EXPECT_EQ(kind_commands(), want);
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 10 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B0 002003  6 \r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA id:  OK\r\r\n"
+                                                                      "BAF I A B0\r\n"
+                                                                      " 13 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B3 012345  6 \r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA id:  OK\r\r\n"
+                                                                      "TA I A B3 DISPATCH\r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA tag:  OK\r\r\n"
+                                                                      "BAN I A B3\r\n"));
+    EXPECT_EQ(sim_entry(0, 13).tag, "DISPATCH");
+    EXPECT_TRUE(sim_entry(0, 13).beep);
+    EXPECT_EQ(scanner().feature_state<sim::TrunkMemory>().banks[0].list_tags[0], "NORTH");
+    EXPECT_TRUE(engine().unloaded());
+}
+
+// After a single-bank download, an all-banks upload with `delid` asks again;
+// "No" sends nothing at all.
+TEST_F(IdUploadTest, AllBanksAfterASingleBankDownloadAsksFirst) {
+    start(sim::Model::BC250D, false);
+    choose_all();
+    state().single_bank_read = 1;
+    ui_.expect_message(QStringLiteral("You previously downloaded trunk data from one bank"),
+                       Answer::No);
+    run_limit = 5;
+    EXPECT_FALSE(send({DataKind::TrunkIds}));
+    EXPECT_EQ(kind_commands(), QStringList());
+    EXPECT_EQ(ui_.beeps, 1);
+    ASSERT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_EQ(ui_.prompts.back().buttons, Buttons::YesNo);
+    EXPECT_EQ(state().single_bank_read, 1);
+
+    ui_.expect_message(QStringLiteral("Are you sure?"), Answer::Yes);
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_EQ(state().single_bank_read, 0);
+    const QStringList sent = kind_commands();
+    EXPECT_EQ(sent.count(QStringLiteral("MA001")), 1);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG [A-J] [A-J]\\d 0$"))).size(),
+              1000);
+}
+
+TEST_F(IdUploadTest, TypeChangeWhereTheScannerDiffers) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    state().trunk_type[0] = QStringLiteral("4");
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    QStringList sent = kind_commands();
+    EXPECT_EQ(sent.mid(11, 2), (QStringList{"TR A 4 04160000 0125 381", "TG A A0"}));
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        QStringLiteral("setting trunktype required.. please wait..")),
+              statuses.end());
+    EXPECT_EQ(scanner().trunk_types[0], 4);
+
+    // The scanner has the type now: no second change.
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
+
+    scanner().trunk_types[0] = 0;
+    cfg().option8 = 1;
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
+}
+
+TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    cfg().delid = 0;
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    const QStringList want = QStringList{"MA001"} + list_tags_of_a() +
+                             QStringList{"TG A A0",        "TG A B0 002003",     "BAF I A B0",
+                                         "TG A B3 012345", "TA I A B3 DISPATCH", "BAN I A B3"};
+    EXPECT_EQ(kind_commands(), want);
+}
+
+// EDACS AFS IDs lose their dashes at the end, in the table too; a Motorola
+// bank sends the same text unchanged.
+TEST_F(IdUploadTest, EdacsIdsAreShortened) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    cfg().delid = 0;
+    for (const char* type : {"7", "1"}) {
+        state().trunk_type[0] = QLatin1String(type);
+        scanner().trunk_types[0] = QByteArray(type).toInt();
+        state().trunk_id_table[0][1] = {"01----", "", "0", "0", ""};
+        state().trunk_id_table[0][2] = {"01-12-", "", "0", "0", ""};
+        server().clear_log();
+        ASSERT_TRUE(send({DataKind::TrunkIds}));
+        const bool edacs = QLatin1String(type) == QLatin1String("7");
+        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A1 01-" : "TG A A1 01----")) << type;
+        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A2 01-12" : "TG A A2 01-12-")) << type;
+        EXPECT_EQ(state().trunk_id_table[0][2][0], edacs ? "01-12" : "01-12-");
+    }
+}
+
+// The record flag by keys on the BC785D / BC796D with `textra`; the other
+// family sets `textra` back to 0 at its first ID.
+TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
+    start(sim::Model::BC796D, false);
+    choose_bank(0);
+    fill_bank_a();
+    cfg().textra = 1;
+    cfg().delid = 0;
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    const QStringList sent = kind_commands();
+    const qsizetype at = sent.indexOf(QStringLiteral("BAN I A B3"));
+    EXPECT_EQ(sent.mid(at + 1),
+              (QStringList{"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 1", "KEY02 3", "KEY02 2",
+                           "KEY03", "KEY02 3", "KEY04", "KEY02 3", "KEY02 1", "KEY09"}));
+    EXPECT_TRUE(sim_entry(0, 13).record);
+    EXPECT_FALSE(sim_entry(0, 10).record);
+    EXPECT_EQ(cfg().textra, 1);
+    TearDown();
+    SetUp();
+
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    cfg().textra = 1;
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(kind_commands().filter(QStringLiteral("KEY")).isEmpty());
+    EXPECT_EQ(cfg().textra, 0);
+}
+
+// With `option10` the reply is what came within 0.1 s; without it a reply
+// that never ends costs 2 s and is logged as a time-out.
+TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    cfg().delid = 0;
+    state().trunk_id_table[0][10] = {};
+    server().silent_on("TG A B3 ");
+    server().silent_on("TA I A B3 ");
+    const double before = clock().now();
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_GE(clock().now() - before, 4.0);
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 13 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B3 012345  6 \r\n"
+                                                                      "timeout\r\n"
+                                                                      "DATA id:  \r\n"
+                                                                      "TA I A B3 DISPATCH\r\n"
+                                                                      "timeout1\r\n"
+                                                                      "DATA tag:  \r\n"
+                                                                      "BAN I A B3\r\n"));
+    server().clear_faults();
+    cfg().option10 = 1;
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(read_program_file(QLatin1String(kTrunkLog))
+                    .contains("TG A B3 012345  6 \r\nOK\r\nDATA id: OK\r\r\n"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,160 @@
+// STOP in every kind of the trunk and search transfer, and the round trip of
+// all of them for each scanner family, through the transfer window.
+#include <QPushButton>
+
+#include "trunk_fixture.h"
+
+namespace kyv {
+namespace {
+
+// What the trunk and search transfer may change.
+struct Tables {
+    decltype(State::trunk_id_table) ids;
+    decltype(State::list_tags) list_tags;
+    decltype(State::trunk_bank_settings) settings;
+    decltype(State::fleetmap_table) fleet;
+    decltype(State::sd_table) search;
+    static Tables now() {
+        const State& s = state();
+        return {s.trunk_id_table, s.list_tags, s.trunk_bank_settings, s.fleetmap_table, s.sd_table};
+    }
+    bool operator==(const Tables&) const = default;
+};
+
+class StopTest : public test::TrunkSimTest {};
+
+// STOP ends the running kind within one wait: nothing is sent after it,
+// nothing follows it, and the tables stay as they were when it was pressed.
+// "Read Data" or "Send Data" clicked again at once does nothing while the
+// stopped kind has not yet unwound from its pause.
+TEST_F(StopTest, StopEndsEachKind) {
+    const struct {
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* trigger;  // STOP once the scanner has seen this command
+        bool scripted;        // the kind waits in a pause (not a poll)
+    } cases[] = {
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A", false},
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TG D A0", false},
+        {sim::Model::BC785D, true, DataKind::TrunkIds, "BA I C A2", true},
+        {sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C -", true},
+        {sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A5 0", true},
+        {sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C", true},
+        {sim::Model::BC785D, true, DataKind::TrunkBankSettings, "FB C 3", true},
+        {sim::Model::BC296D, true, DataKind::TrunkBankSettings, "KEY04", true},
+        {sim::Model::BC250D, false, DataKind::TrunkBankSettings, "TBN C", true},
+        {sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBND", true},
+        {sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C", true},
+        {sim::Model::UBC3300, true, DataKind::SearchEvents, "KEY02 3", true},
+        {sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.trigger) + (c.reading ? " read" : " send"));
+        start(c.model);
+        cfg().textra = 1;
+        for (int b = 0; b < 10; ++b)
+            state().trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        for (auto& bank : state().list_tags)
+            for (QString& t : bank) t = QStringLiteral("-");
+        std::optional<Tables> at_stop;
+        tables_at_stop = [&] { at_stop = Tables::now(); };
+        stop_when([&] { return server().commands().contains(QByteArray(c.trigger)); }, c.scripted);
+        run_limit = 120;
+        EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
+        run_for(3);
+        ASSERT_TRUE(at_stop);
+        EXPECT_LE(server().commands().size(), stopped_at + 1);
+        EXPECT_TRUE(Tables::now() == *at_stop);
+        EXPECT_FALSE(engine().unloaded());
+        EXPECT_TRUE(engine().controls().options_enabled);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A poll that STOP has ended talks no more: a new read starts at once.
+TEST_F(StopTest, AStoppedPollLetsANewReadStart) {
+    start(sim::Model::BC250D);
+    stop_when([&] { return server().commands().contains("TG B A0"); }, true);
+    // The second click runs to the end of the transfer.
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
+    const QStringList sent = commands();
+    EXPECT_EQ(sent.count(QStringLiteral("TA L A 0")), 2);
+    EXPECT_EQ(sent.count(QStringLiteral("SI")), 4);
+}
+
+// Closing the window in the middle of a kind ends it as STOP does, within
+// one wait: nothing more is sent and the kind does not run on unseen.
+TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
+    start(sim::Model::BC250D);
+    double closed_at = -1;
+    sim_clock_.on_events = [&] {
+        if (closed_at >= 0 || !window || !server().commands().contains("TBN C")) return;
+        closed_at = clock().now();
+        window->unload();
+    };
+    run_limit = 0.05;
+    read({DataKind::TrunkBankSettings});
+    ASSERT_GE(closed_at, 0);
+    // The click has returned: the kind has unwound.
+    const double ended_at = clock().now() - 0.55;  // less the fixture's settling
+    EXPECT_LT(ended_at - closed_at, 0.2);
+    EXPECT_FALSE(server().commands().contains("TBN D"));
+}
+
+// Tables sent to the scanner, emptied and read back: the same IDs, tags,
+// flags, settings, fleet maps, base configurations and search ranges.
+TEST_F(StopTest, RoundTripOfEachFamily) {
+    const std::vector<DataKind> all = {DataKind::TrunkIds, DataKind::TrunkBankSettings,
+                                       DataKind::SearchEvents};
+    for (sim::Model model : {sim::Model::BC250D, sim::Model::BC785D, sim::Model::UBC3300}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        start(model);
+        cfg().textra = 1;
+        // The scanner's sample memory becomes the tables.
+        ASSERT_TRUE(read(all));
+        const Tables sent = Tables::now();
+        const auto types = state().trunk_type;
+        EXPECT_EQ(sent.fleet[2][0][6], QStringLiteral("12"));
+        EXPECT_FALSE(sent.search[0][4].isEmpty());
+
+        // A blank scanner of the same model receives them ...
+        window.reset();
+        sim_clock_.remove_servers();
+        sims_.clear();
+        start(model, false);
+        ASSERT_TRUE(send(all));
+        for (int b = 0; b < 10; ++b) EXPECT_EQ(scanner().trunk_types[b], val(types[b])) << b;
+
+        // ... and gives them back to emptied tables.
+        State& s = state();
+        for (auto& bank : s.trunk_id_table)
+            for (auto& entry : bank) entry = {};
+        for (auto& bank : s.list_tags) bank = {};
+        for (auto& bank : s.trunk_bank_settings) bank = {};
+        for (auto& bank : s.fleetmap_table)
+            for (auto& c : bank) c = {};
+        for (auto& row : s.sd_table) row = {};
+        for (QString& t : s.trunk_type) t.clear();
+        ASSERT_TRUE(read(all));
+        const Tables back = Tables::now();
+        EXPECT_TRUE(back.ids == sent.ids);
+        EXPECT_TRUE(back.list_tags == sent.list_tags);
+        EXPECT_EQ(s.trunk_type, types);
+        for (int b = 0; b < 10; ++b) {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(back.settings[b][i], sent.settings[b][i]) << b << " " << i;
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 8; ++i)
+                    EXPECT_EQ(back.fleet[b][c][i], sent.fleet[b][c][i]) << b << " " << c;
+        }
+        for (int r = 0; r < 10; ++r)
+            for (int f = 0; f < 5; ++f) EXPECT_EQ(back.search[r][f], sent.search[r][f]) << r;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace kyv

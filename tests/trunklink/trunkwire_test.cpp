@@ -1,0 +1,239 @@
+// The command forms and reply readers of the trunk and search transfer.
+#include <gtest/gtest.h>
+
+#include "memory/tables.h"
+#include "support/qt_printers.h"
+#include "trunklink/trunkmenus.h"
+#include "trunklink/trunkwire.h"
+
+namespace kyv {
+namespace {
+
+TEST(TrunkWire, CommandFormsAreByteExact) {
+    const EntryAddress b3{0, 1, 3};
+    const EntryAddress j0{9, 9, 0};
+    const struct {
+        QString got;
+        const char* want;
+    } cases[] = {
+        {list_tag_query(2, 4), "TA L C E"},
+        {list_tag_command(0, 1, QStringLiteral("NORTH")), "TA L A B NORTH"},
+        {list_tag_command(0, 1, QString()), "TA L A B  "},
+        {list_tag_command(0, 1, QStringLiteral("-")), "TA L A B -"},
+        {id_query(b3), "TG A B3"},
+        {id_command(j0, QStringLiteral("012345")), "TG J J0 012345"},
+        {id_delete_command(j0), "TG J J0 0"},
+        {bank_opening_query(2), "TG C A0"},
+        {id_tag_query(b3), "TA I A B3"},
+        {id_tag_command(j0, QStringLiteral("--")), "TA I J J0 --"},
+        {beep_query(b3), "BA I A B3"},
+        {beep_command(j0, true), "BAN I J J0"},
+        {beep_command(b3, false), "BAF I A B3"},
+        {type_command(0, 1), "TR A 2"},
+        {type_command(9, 8), "TR J 9"},
+        {type_command(9, 9), "TR J 8"},
+        {*type_change_command(1, 2), "TR B 1"},
+        {*type_change_command(0, 4), "TR A 4 04160000 0125 381"},
+        {*type_change_command(0, 5), "TR A 5 01360000 0125 381"},
+        {base_config_command(0, QStringLiteral("4"), 1, QStringLiteral("0416.0000"),
+                             QStringLiteral("012.50"), QStringLiteral("381")),
+         "TR A 4 04160000 0125 381 1"},
+        {base_config_command(0, QStringLiteral("4"), 2, QStringLiteral("0000.0000"),
+                             QStringLiteral("012.50"), QStringLiteral("381")),
+         "TR A 4 00000000 0000 000 2"},
+        {base_config_command(0, QStringLiteral("5"), 2, QStringLiteral("0000.0000"), QString(),
+                             QString()),
+         "TR A 5 00000000   2"},
+        {tbn_query(3), "TBN D"},
+        {tbn_command(3), "TBND"},
+        {control_query(0), "TC A"},
+        {control_off_command(0), "TCF A"},
+        {control_plan_command(0, QStringLiteral("3")), "TCN A P3"},
+        {control_on_command(0), "TCN A"},
+        {fleet_query(0, 0), "FB A 0"},
+        {fleet_command(0, 0, QStringLiteral("11")), "FB A 0 11"},
+        {fleet_command(1, 7, QString()), "FB B 7 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, QLatin1String(c.want));
+    EXPECT_FALSE(type_change_command(0, 0));
+    EXPECT_FALSE(type_change_command(0, 10));
+}
+
+TEST(TrunkWire, EntryAddressingAndMenuDigits) {
+    const EntryAddress e = entry_address(957);
+    EXPECT_EQ(e.bank, 9);
+    EXPECT_EQ(e.list, 5);
+    EXPECT_EQ(e.digit, 7);
+    EXPECT_EQ(e.slot(), 57);
+    EXPECT_EQ(entry_address(910).slot(), 10);  // the tenth entry of list B
+    EXPECT_EQ(menu_digit(0), 1);
+    EXPECT_EQ(menu_digit(8), 9);
+    EXPECT_EQ(menu_digit(9), 0);
+    const auto path = record_path(EntryAddress{9, 1, 0});
+    const QStringList want = {"KEY09",   "KEY11", "KEY02 2", "KEY02 2", "KEY02 0", "KEY02 3",
+                              "KEY02 2", "KEY03", "KEY02 0", "KEY04",   "KEY02 3"};
+    EXPECT_EQ(QStringList(path.begin(), path.end()), want);
+}
+
+TEST(TrunkWire, ListTagRepliesAreFoundByKey) {
+    const QString replies = QStringLiteral(
+        "ERR\rTA L A A POLICE\rTA L A B    \rTA L C J 12345678901234567890\r"
+        "TA L D D SAY \"HI\"\x01\rTA L A A LATER\r");
+    const ListTagReplies tags = parse_list_tags(replies);
+    EXPECT_EQ(tags[0][0], QStringLiteral("POLICE"));  // the first reply counts
+    EXPECT_EQ(tags[0][1], QStringLiteral("-"));
+    EXPECT_EQ(tags[2][9], QStringLiteral("1234567890123456"));
+    EXPECT_EQ(tags[3][3], QStringLiteral("SAY  HI"));
+    EXPECT_FALSE(tags[0][2]);
+}
+
+TEST(TrunkWire, IdRepliesEndAtTheirCr) {
+    const QString replies = QStringLiteral(
+        "TG A A1 012345\rTG A A2 ------\rTG A B0 123\rTG A B1 100-12\rTG B C3 12345\r");
+    const IdReplies ids = parse_trunk_ids(replies);
+    EXPECT_EQ(ids[0][1], QStringLiteral("012345"));
+    EXPECT_EQ(ids[0][2], QString());
+    EXPECT_EQ(ids[0][10], QStringLiteral("123"));  // not "123\rTG"
+    EXPECT_EQ(ids[0][11], QStringLiteral("100-12"));
+    EXPECT_EQ(ids[1][23], QStringLiteral("12345"));
+    EXPECT_FALSE(ids[0][3]);
+    EXPECT_FALSE(parse_trunk_ids(QStringLiteral("ERR\r"))[0][1]);
+}
+
+TEST(TrunkWire, IdTagBeepAndRecordReplies) {
+    const EntryAddress e{0, 1, 3};
+    EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 DISPATCH\r"), e), QStringLiteral("DISPATCH"));
+    EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 \r"), e), QStringLiteral("--"));
+    EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 A\"B\tC\r"), e), QStringLiteral("A B C"));
+    EXPECT_FALSE(parse_id_tag(QStringLiteral("TA I A B4 X\r"), e));
+
+    EXPECT_EQ(parse_beep(QStringLiteral("OK\rBAN I A B3\r")), QStringLiteral("1"));
+    EXPECT_EQ(parse_beep(QStringLiteral("BAF I A B3\r")), QStringLiteral("0"));
+    EXPECT_FALSE(parse_beep(QStringLiteral("ERR\r")));
+    EXPECT_FALSE(parse_beep(QString()));
+
+    const QString on = chosen_choice(QStringLiteral("1:ON"));
+    const QString off = chosen_choice(QStringLiteral("2:OFF"));
+    EXPECT_EQ(on, QStringLiteral("[1:ON            ][*****"));
+    EXPECT_EQ(parse_record_choice(QStringLiteral("LCD3 ") + on), QStringLiteral("1"));
+    EXPECT_EQ(parse_record_choice(QStringLiteral("LCD4 ") + off), QStringLiteral("0"));
+    EXPECT_EQ(parse_record_choice(off + on), QStringLiteral("1"));  // both: on wins
+    EXPECT_FALSE(parse_record_choice(QStringLiteral("LCD3 [1:ON            ][     ")));
+}
+
+TEST(TrunkWire, DisplayCutsNeedTheirLine) {
+    const QString line3 = QStringLiteral("LCD3 [1:ON            ][****************]");
+    EXPECT_EQ(cut_display(QStringLiteral("OK\r") + line3 + u'\r', DisplayKind::Line3),
+              QStringLiteral("[1:ON            ][********"));
+    EXPECT_FALSE(cut_display(line3, DisplayKind::Line4));
+    EXPECT_FALSE(cut_display(QStringLiteral("ERR\r"), DisplayKind::Line3));
+    QString whole;
+    for (int l = 1; l <= 4; ++l)
+        whole += QStringLiteral("LCD%1 [%2][%2]\r").arg(l).arg(QString(16, u'x'));
+    const auto all =
+        cut_display(QStringLiteral("junk") + whole + QString(40, u'y'), DisplayKind::Whole);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 180);
+    EXPECT_TRUE(all->startsWith(QLatin1String("LCD1 [")));
+    EXPECT_TRUE(shows_chosen(*cut_display(line3, DisplayKind::Line3), QStringLiteral("[1:ON")));
+}
+
+TEST(TrunkWire, ControlChannelReply) {
+    const struct {
+        const char* reply;
+        const char* want;
+    } cases[] = {
+        {"TCN A P3\r", "3"}, {"TCN A\r", "1"},  {"TCF A\r", "0"},
+        {"TCN A P1\r", "1"}, {"ERR\r", "keep"}, {"", "keep"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_control_channel(QLatin1String(c.reply), QStringLiteral("keep")),
+                  QLatin1String(c.want))
+            << c.reply;
+}
+
+TEST(TrunkWire, FleetMapCodesAndPresets) {
+    EXPECT_EQ(parse_fleet_code(QStringLiteral("OK\rFB A 3 11\r")), QStringLiteral("11"));
+    EXPECT_FALSE(parse_fleet_code(QStringLiteral("ERR\r")));
+    const auto preset = [](std::array<const char*, 8> codes) {
+        std::array<QString, 8> b;
+        for (int i = 0; i < 8; ++i) b[i] = QLatin1String(codes[i]);
+        return fleet_preset_of(b);
+    };
+    EXPECT_EQ(preset({"11", "11", "11", "11", "11", "11", "11", "11"}), 1);
+    EXPECT_EQ(preset({"04", "04", "04", "04", "04", "04", "12", "12"}), 3);
+    EXPECT_EQ(preset({"03", "10", "10", "11", "00", "00", "12", "12"}), 16);
+    EXPECT_EQ(preset({"4", "04", "04", "04", "04", "04", "12", "12"}), 0);
+    EXPECT_EQ(preset({"", "", "", "", "", "", "", ""}), 0);
+
+    // Blocks a larger code covers are not sent.
+    const struct {
+        int block;
+        const char* code;
+        bool skipped;
+    } skips[] = {{1, "12", true}, {2, "12", false}, {4, "13", false}, {5, "13", true},
+                 {2, "13", true}, {0, "14", false}, {7, "14", true},  {1, "11", false}};
+    for (const auto& c : skips)
+        EXPECT_EQ(fleet_block_skipped(c.block, QLatin1String(c.code)), c.skipped)
+            << c.block << " " << c.code;
+}
+
+TEST(TrunkWire, BandPlanCuts) {
+    const auto line2 = [](const char* text) {
+        return QStringLiteral("OK\rLCD2 [") + QString::fromLatin1(text).leftJustified(16) +
+               QStringLiteral("][                ]\r");
+    };
+    EXPECT_EQ(parse_base_frequency(line2("0406.0000")), QStringLiteral("0406.0000"));
+    EXPECT_EQ(parse_base_frequency(line2("  406.0000")), QStringLiteral("406.000"));
+    EXPECT_EQ(parse_base_step(line2("  12.5 KHZ")), QStringLiteral("012.50"));
+    EXPECT_EQ(parse_base_step(line2("  6.25 KHZ")), QStringLiteral("006.25"));
+    EXPECT_EQ(parse_base_step(line2("   100 KHZ")), QStringLiteral("100.00"));
+    EXPECT_EQ(parse_base_step(line2(" 12.5 KHZ")), QStringLiteral("012.5 "));
+    EXPECT_EQ(parse_base_offset(line2("OFS 381")), QStringLiteral("381"));
+    EXPECT_FALSE(parse_base_frequency(QStringLiteral("ERR\r")));
+    EXPECT_FALSE(parse_base_step(QString()));
+}
+
+TEST(TrunkMenus, ValueDigitsByMap) {
+    const struct {
+        ValueMap map;
+        const char* item;
+        int want;  // 0: nothing keyed
+    } cases[] = {
+        {ValueMap::OnOff, "1", 1},      {ValueMap::OnOff, "0", 2},
+        {ValueMap::OnOff, "", 0},       {ValueMap::Format, "0", 1},
+        {ValueMap::Format, "1", 2},     {ValueMap::ICall, "2", 3},
+        {ValueMap::ICall, "0", 2},      {ValueMap::Delay8, "0", 1},
+        {ValueMap::Delay8, "7", 8},     {ValueMap::Delay8, "8", 0},
+        {ValueMap::DelayOnOff, "0", 2}, {ValueMap::DelayOnOff, "1", 1},
+        {ValueMap::DelayOnOff, "2", 1}, {ValueMap::DelayOnOff, "", 0},
+        {ValueMap::DelayOnOff, "x", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(value_digit(c.map, QLatin1String(c.item)).value_or(0), c.want)
+            << static_cast<int>(c.map) << " " << c.item;
+}
+
+TEST(TrunkMenus, DisplayValuesByRule) {
+    const ReadStep delay250{tbs::kDelay,     Walk::Item, 4,  DisplayKind::Line3,
+                            ReadRule::OnOff, "[1:ON",    "2"};
+    EXPECT_EQ(read_value(delay250, chosen_choice(QStringLiteral("1:ON"))), QStringLiteral("2"));
+    EXPECT_EQ(read_value(delay250, QStringLiteral("[1:ON            ][     ")),
+              QStringLiteral("0"));
+
+    const ReadStep icall{tbs::kICall, Walk::Item, 8, DisplayKind::Whole, ReadRule::ICall};
+    EXPECT_EQ(read_value(icall, chosen_choice(QStringLiteral("3:ONLY"))), QStringLiteral("2"));
+    EXPECT_FALSE(read_value(icall, QStringLiteral("LCD1 [I-CALL")));
+
+    const ReadStep full{tbs::kDelay, Walk::Item, 4, DisplayKind::Whole, ReadRule::DelayFull};
+    EXPECT_EQ(read_value(full, chosen_choice(QStringLiteral("8:-10 SECONDS"))),
+              QStringLiteral("7"));
+    EXPECT_EQ(read_value(full, QStringLiteral("LCD1 [DELAY")), QStringLiteral("0"));
+
+    const ReadStep shortform{tbs::kDelay, Walk::Item, 4, DisplayKind::Line3, ReadRule::DelayShort};
+    EXPECT_EQ(read_value(shortform, chosen_choice(QStringLiteral("6:-2 SECONDS"))),
+              QStringLiteral("5"));
+}
+
+}  // namespace
+}  // namespace kyv
