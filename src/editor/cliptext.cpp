@@ -18,6 +18,16 @@ int count_clip_cols(const QString& text, int clip_rows) {
     return static_cast<int>(round_half_even(static_cast<double>(tabs) / (clip_rows + 1)));
 }
 
+QString with_crlf_breaks(const QString& clipboard) {
+    QString out;
+    out.reserve(clipboard.size());
+    for (qsizetype i = 0; i < clipboard.size(); ++i) {
+        if (clipboard[i] == u'\n' && (i == 0 || clipboard[i - 1] != u'\r')) out += u'\r';
+        out += clipboard[i];
+    }
+    return out;
+}
+
 QString clipboard_text(const QString& clip) {
     QString out = clip;
     out.replace(u'\r', QLatin1String("\r\n"));

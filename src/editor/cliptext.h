@@ -14,6 +14,11 @@ int count_clip_rows(const QString& text);
 // number).
 int count_clip_cols(const QString& text, int clip_rows);
 
+// A clipboard text with its line breaks as CR LF: other programs on this
+// system end their lines with a bare LF, which becomes CR LF; CR LF and a
+// lone CR stay as they are.
+QString with_crlf_breaks(const QString& clipboard);
+
 // The clipboard text of a grid clip text: every CR becomes CR LF.
 QString clipboard_text(const QString& clip);
 // The grid clip text of a clipboard text: LF removed, and only the

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "editor/changewatch.h"
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "editor/fillshift.h"
@@ -253,7 +254,11 @@ void Editor::list_pick(ListCombo* list) {
     if (list == c_.offsetcombo && offset_sync_) return;
     const int i = list->list_index();
     if (i < 0) return;  // no entry selected: the cells stay as they are
+    // A pick with the mouse changes the bank as a key does: the table counts
+    // as changed, so that leaving the program asks to save it.
+    const CellWatch watch(grid());
     write_selection(grid(), list->list_item(i));
+    watch.mark_if_changed();
 }
 
 void Editor::tag_pick(ListCombo* list) {

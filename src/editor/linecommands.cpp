@@ -98,7 +98,9 @@ void paste_lines(FlexGrid& grid) {
     State& s = state();
     s.datachanged = 1;
     save_undo_bank(grid);
-    const QString text = QGuiApplication::clipboard()->text();
+    // Lines copied from other programs may end with a bare LF: each is a
+    // line all the same, not text run into the line before.
+    const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());
     const int clip_rows = count_clip_rows(text);
     const int clip_cols = count_clip_cols(text, clip_rows);
     // A range beyond the last line or column is cut there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/cliptext.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -218,7 +219,10 @@ QString clip_for_copy(const QString& block_text) {
     return out;
 }
 
-PastePlan plan_paste(const QString& clip, int row, int col, int last_row, int last_col) {
+PastePlan plan_paste(const QString& clipboard, int row, int col, int last_row, int last_col) {
+    // Lines copied on this desktop often end in LF alone: each such break
+    // counts as a line break too.
+    const QString clip = with_crlf_breaks(clipboard);
     PastePlan plan;
     qsizetype extra_rows = clip.count(u'\r');
     if (clip.endsWith(QStringLiteral("\r\n"))) --extra_rows;

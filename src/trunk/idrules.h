@@ -79,7 +79,8 @@ QString clip_for_copy(const QString& block_text);
 struct PastePlan {
     int end_row = 0;
     int end_col = 0;
-    QString text;  // LF and characters from code 127 on dropped
+    QString text;  // LF and characters from code 127 on dropped (a lone LF
+                   // first counts as a line break)
 };
 // Where a paste at (row, col) of a grid of `last_row` rows and `last_col`
 // columns ends and what it writes.

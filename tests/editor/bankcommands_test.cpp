@@ -457,6 +457,16 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(98, fld::kTag), QStringLiteral("L1"));
     EXPECT_EQ(cell(100, fld::kTag), QStringLiteral("L3"));
 
+    // A block whose lines end with a bare LF, as other programs on this
+    // system copy it: one line each, cells not run together.
+    clipboard()->setText(QStringLiteral("150\tLF A\n151\tLF B\n"));
+    select(60, 1);
+    choose("tab_paste");
+    EXPECT_EQ(sel(), QStringLiteral("60,1-61,2"));
+    EXPECT_EQ(cell(60, fld::kTag), QStringLiteral("LF A"));
+    EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("151"));
+    EXPECT_EQ(cell(61, fld::kTag), QStringLiteral("LF B"));
+
     // More fields than columns right of the cursor, accented letters.
     clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte\tSURPLUS"));
     select(30, 10);

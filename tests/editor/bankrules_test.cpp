@@ -312,6 +312,9 @@ TEST_F(BankRules, ClipboardLinesAndFields) {
 
 TEST_F(BankRules, ClipboardTextBothWays) {
     EXPECT_EQ(clipboard_text(QStringLiteral("a\tb\rc\td")), QStringLiteral("a\tb\r\nc\td"));
+    // Bare LF line breaks of other programs count as CR LF.
+    EXPECT_EQ(with_crlf_breaks(QStringLiteral("\na\tb\nc\r\nd\re\n")),
+              QStringLiteral("\r\na\tb\r\nc\r\nd\re\r\n"));
     EXPECT_EQ(paste_text(QStringLiteral("Caf\u00e9 \u20ac1\x7f\tX\r\nY\n")),
               QStringLiteral("Caf 1\tX\rY"));
 }

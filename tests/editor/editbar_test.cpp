@@ -178,6 +178,11 @@ TEST_F(EditBar, ListPicksWriteEverySelectedCell) {
     EXPECT_EQ(cell(1, fld::kStep) + cell(2, fld::kStep) + cell(3, fld::kStep),
               QStringLiteral("25.025.025.0"));
     EXPECT_EQ(cell(4, fld::kStep), QString());
+    // The bank changed: leaving the program asks to save it.
+    EXPECT_EQ(state().datachanged, 1);
+    // The same pick again changes nothing, and the Dummy bank is never saved.
+    state().datachanged = 0;
+    emit w->combostep->activated(i);
     EXPECT_EQ(state().datachanged, 0);
 
     const int tone = col_of(fld::kPlDpl);
@@ -190,6 +195,14 @@ TEST_F(EditBar, ListPicksWriteEverySelectedCell) {
     w->offsetcombo->setCurrentIndex(1);
     emit w->offsetcombo->activated(1);
     EXPECT_EQ(cell(2, fld::kDelay), QStringLiteral("2"));
+
+    w->tabbed1->set_tab(10);
+    state().datachanged = 0;
+    drag(1, step, 3, step);
+    w->combostep->setCurrentIndex(i);
+    emit w->combostep->activated(i);
+    EXPECT_EQ(cell(2, fld::kStep), QStringLiteral("25.0"));
+    EXPECT_EQ(state().datachanged, 0);
 }
 
 TEST_F(EditBar, DragOverSeveralColumnsHidesTheEditor) {

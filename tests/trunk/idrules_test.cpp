@@ -215,7 +215,8 @@ TEST(TrunkIdRules, PastePlans) {
         {"a\r\nb\r\nc", 99, 1, 100, 1, "a\rb\rc"},
         {"a\tb\tc", 5, 4, 5, 4, "a\tb\tc"},
         {"a\tb", 5, 4, 5, 5, "a\tb"},
-        {"a\tb\nc\td\n", 1, 1, 1, 3, "a\tbc\td"},
+        // Lines ending in LF alone are lines too.
+        {"a\tb\nc\td\n", 1, 1, 2, 2, "a\tb\rc\td\r"},
         {"", 7, 2, 7, 2, ""},
         {"x\u00e9y\x7fz", 1, 2, 1, 2, "xyz"},
         // Five tabs over two lines: 2.5 per line, rounded to 2.
