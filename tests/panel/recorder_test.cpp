@@ -81,6 +81,19 @@ class RecorderTest : public test::AppTest {
         return recording_name(QLatin1String(freq), QLatin1String(id), at(start), at(end)) +
                QStringLiteral(".wav");
     }
+    // Opens, arms and records 0.5 s with the folder missing; the lamp is
+    // dark at the end, so the save fails at the end of the delay. The
+    // missing folder is returned.
+    QString record_half_a_second_into_a_missing_folder() {
+        open();
+        const QString missing = dir_.path() + QStringLiteral("/missing");
+        engine_->settings().audiopath = missing;
+        recorder_->start();
+        squelch(true);
+        run(0.5);
+        squelch(false);
+        return missing;
+    }
     test::WaveFields wave(const QString& name) const {
         return test::read_wave_file(audio_dir() + u'/' + name);
     }
@@ -338,13 +351,7 @@ TEST_F(RecorderTest, WithoutASoundInputRecordingStaysOffUntilTheProgramEnds) {
 }
 
 TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
-    open();
-    const QString missing = dir_.path() + QStringLiteral("/missing");
-    engine_->settings().audiopath = missing;
-    recorder_->start();
-    squelch(true);
-    run(0.5);
-    squelch(false);
+    const QString missing = record_half_a_second_into_a_missing_folder();
     ui_.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing + u'/' +
                        name_for(" 154.4300", "", 0, 0.6));
     run(0.2);
@@ -371,13 +378,7 @@ class ActingUi : public test::ScriptedUi {
 };
 
 TEST_F(RecorderTest, ATransmissionStartingUnderTheFailedSaveMessageIsRecordedWhole) {
-    open();
-    const QString missing = dir_.path() + QStringLiteral("/missing");
-    engine_->settings().audiopath = missing;
-    recorder_->start();
-    squelch(true);
-    run(0.5);
-    squelch(false);
+    const QString missing = record_half_a_second_into_a_missing_folder();
     {
         ActingUi acting;
         acting.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing);
