@@ -19,6 +19,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/portmap.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
@@ -195,6 +196,10 @@ void ComSetup::load() {
     select_baud(c.baud);
     if (c.usbc == 1) check1_->setChecked(true);
     update_device_label();
+    // The window opens in the middle of the screen, whatever window owns it
+    // (placed once its contents are in, so the size it is centred with is
+    // the size it shows).
+    centre_on_screen(*this);
     loading_ = false;
 }
 

@@ -1,5 +1,6 @@
 #include "link/transferengine.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "link/channelwrite.h"
@@ -465,12 +466,21 @@ bool TransferEngine::scanner_answers(const QString& refusal) {
     return false;
 }
 
+bool TransferEngine::busy() const {
+    return starting_ || (busy_check_ && busy_check_());
+}
+
 void TransferEngine::start_transfer() {
-    if (busy_check_ && busy_check_()) return;
+    // A second click while the first one still identifies the scanner (a
+    // double click) would start a second conversation inside the first.
+    if (busy()) return;
+    const QScopedValueRollback starting(starting_, true);
     form().stop_flag = 0;
     active_banks_sent_ = false;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
     if (!scanner_answers(no_scanner(is_read() ? check : check + u'.'))) return;
+    // STOP pressed while the scanner was identified: nothing starts.
+    if (stopped()) return;
     if (const auto first = next_kind(std::nullopt)) {
         start_kind(*first);
     } else {
@@ -667,6 +677,8 @@ void TransferEngine::reopen_port() {
 
 void TransferEngine::watchdog() {
     TransferForm& f = form();
+    // The window has closed: its port stays closed.
+    if (unloaded_) return;
     set_busy(false);
     timer1_->set_enabled(false);
     f.commstate = cs::kIgnore;
@@ -792,6 +804,8 @@ void TransferEngine::send_frequencies() {
         s.single_bank_read = 0;
     }
     send_active_banks();
+    // STOP pressed while the active banks went out ends the upload here.
+    if (stopped()) return;
     if (!port_->is_open()) port_->open();
     lock_options();
     f.commstate = cs::kSendFreq;
@@ -953,7 +967,8 @@ void TransferEngine::end_of_transfer() {
 // ---- Delete Bank
 
 void TransferEngine::delete_bank() {
-    if (busy_check_ && busy_check_()) return;
+    if (busy()) return;
+    const QScopedValueRollback deleting(starting_, true);
     TransferForm& f = form();
     if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {

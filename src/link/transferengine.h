@@ -207,7 +207,8 @@ class TransferEngine : public QObject {
     // The progress bar at `percent` (0..100; other values are refused).
     void set_progress_percent(int percent);
     void install_busy_check(std::function<bool()> busy);
-    bool stopped() const { return form().stop_flag == 1; }
+    // STOP was pressed, or the window closed: the work in progress ends.
+    bool stopped() const { return form().stop_flag == 1 || unloaded_; }
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
     bool pause(double seconds);
@@ -246,6 +247,9 @@ class TransferEngine : public QObject {
     // Read Data and Send Data: a scanner must answer, then the first ticked
     // kind starts.
     void start_transfer();
+    // Read Data, Send Data or Delete Bank is starting (or deleting), or a
+    // kind still talks on the port: the three buttons do nothing.
+    bool busy() const;
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
     bool is_read() const { return mode_ == Mode::Read; }
@@ -302,6 +306,7 @@ class TransferEngine : public QObject {
     LineWriter rxdat_;
     LineWriter txlog_;
     bool active_banks_sent_ = false;
+    bool starting_ = false;
     bool unloaded_ = false;
 };
 

@@ -71,11 +71,13 @@ void IdUpload::start() {
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
 
-    for (int n = c.entry_low; n <= c.entry_high; ++n) {
-        if (!send_entry(script, n)) return;
-    }
+    // The log keeps what was sent also when STOP or the closing window ends
+    // the upload half way.
+    bool completed = true;
+    for (int n = c.entry_low; n <= c.entry_high && completed; ++n)
+        completed = send_entry(script, n);
     if (log_.is_open()) log_.commit();
-    if (script.stopped()) return;
+    if (!completed || script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkIds);
 }
 

@@ -193,7 +193,9 @@ IdReplies parse_trunk_ids(const QString& replies) {
             const EntryAddress e{b, slot / 10, slot % 10};
             const qsizetype at = replies.indexOf(id_query(e));
             if (at < 0) continue;
-            const QString id = right_trimmed(field_to_cr(replies, at + 8, 6));
+            // From the blank behind the key, so that a reply ending right
+            // after its key gives no ID rather than the start of the next.
+            const QString id = right_trimmed(field_to_cr(replies, at + 7, 7).mid(1));
             out[b][slot] = id == QLatin1String("------") ? QString() : id;
         }
     }

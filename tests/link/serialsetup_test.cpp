@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "link/comsetup.h"
 #include "memory/hooks.h"
@@ -144,6 +146,16 @@ TEST_F(SerialSetup, OpeningShowsTheSettings) {
     port_option(w, 0)->click();
     EXPECT_EQ(child<QLabel>(w, "devicelabel")->text(), QStringLiteral("Port 1: no serial device"));
     EXPECT_EQ(port_option(w, 2)->toolTip(), ports_[3]);
+}
+
+TEST_F(SerialSetup, OpensCentredOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget owner;
+    owner.setGeometry(screen.x() + 10, screen.y() + 10, 200, 100);
+    cfg().port = 12;  // the longest device line
+    ComSetup w(&owner);
+    EXPECT_EQ(w.pos(), QPoint(screen.x() + (screen.width() - w.width()) / 2,
+                              screen.y() + (screen.height() - w.height()) / 2));
 }
 
 TEST_F(SerialSetup, OkStoresTheChoice) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <QFile>
@@ -348,6 +349,58 @@ TEST_F(TransferWindow, StopEndsDeleteBank) {
     EXPECT_TRUE(e.controls().options_enabled);
 }
 
+// The window closed from its title bar while it deletes a bank or sends a
+// channel: the work ends with the window instead of going on for seconds on
+// the closed port.
+TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
+    cfg().expert = 1;
+    for (int slot = 1; slot <= 100; ++slot) {
+        auto& ch = state().memdata[0][slot];
+        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+        ch[fld::kFreq] = QStringLiteral("0150.0000");
+    }
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        Kyvomm8 w(mode);
+        TransferEngine& e = w.engine();
+        e.timer10_tick();
+        e.choose_range(1);
+        e.choose_bank(0);
+        e.set_kind(DataKind::Frequencies, true);
+        bool closed = false;
+        clock_.on_events = [&] {
+            deliver();
+            // Delete Bank is closed at its fifth channel, the upload in the
+            // pause after its "MA" command.
+            const QString at =
+                mode == Mode::Read ? QStringLiteral("PM005 00000000") : QStringLiteral("MA001");
+            if (!closed && sent.contains(at)) {
+                closed = true;
+                w.unload();
+            }
+        };
+        take_sent();
+        const double start = clock().now();
+        if (mode == Mode::Read) {
+            e.delete_bank();
+        } else {
+            e.send_data();
+            // The upload runs on in the window's events.
+            while (clock().now() - start < 30 && !closed) clock().wait_with_events(0.01);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(e.unloaded());
+        EXPECT_LT(clock().now() - start, 3.0);
+        // Nothing wakes up later either.
+        clock().wait_with_events(5);
+        clock_.on_events = [this] { deliver(); };
+        EXPECT_FALSE(e.timer1()->enabled());
+        EXPECT_FALSE(e.port().is_open());
+        QStringList after = take_sent();
+        after = after.mid(after.indexOf(QRegularExpression(QStringLiteral("PM005 .*|MA001"))) + 1);
+        EXPECT_TRUE(after.isEmpty()) << after.join(u',').toStdString();
+    }
+}
+
 // ---- end of transfer
 
 TEST_F(TransferWindow, EndOfSendSendsTagsAndPriorityChannels) {
@@ -610,6 +663,101 @@ TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
     EXPECT_FALSE(sent.contains(QStringLiteral("MA401")));
     EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0146.5200"));
     EXPECT_TRUE(e.controls().options_enabled);
+}
+
+// STOP pressed while the scanner is being identified, or while the active
+// banks go out, ends the transfer before it starts: nothing more is sent and
+// the options stay usable.
+TEST_F(TransferStart, StopBeforeTheTransferStartsLeavesTheOptionsUsable) {
+    State& s = state();
+    fill_bank(0, QStringLiteral("0146.5200"));
+    cfg().expert = 1;
+    cfg().linkbank = 1;
+    s.scan_bank_active = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const char* press_on : {"SI", "SB A"}) {
+        for (Mode mode : {Mode::Read, Mode::Send}) {
+            if (mode == Mode::Read && QByteArray(press_on) != "SI") continue;
+            SCOPED_TRACE(press_on);
+            auto w = open_window(mode);
+            TransferEngine& e = w->engine();
+            e.set_kind(DataKind::Frequencies, true);
+            e.choose_range(0);
+            bool pressed = false;
+            clock_.on_events = [&] {
+                deliver();
+                if (!pressed && sent.contains(QLatin1String(press_on))) {
+                    pressed = true;
+                    e.stop();
+                }
+            };
+            if (mode == Mode::Read)
+                e.read_data();
+            else
+                e.send_data();
+            clock_.on_events = [this] { deliver(); };
+            EXPECT_TRUE(pressed);
+            QStringList stream = take_sent();
+            stream.removeAll(QStringLiteral("SI"));
+            stream.removeAll(QStringLiteral("SB A"));
+            EXPECT_EQ(stream, QStringList());
+            EXPECT_TRUE(e.controls().options_enabled);
+            EXPECT_FALSE(e.timer1()->enabled());
+        }
+    }
+}
+
+// A second click of a button while the first one is still identifying the
+// scanner (a double click) starts nothing more.
+TEST_F(TransferStart, ASecondClickWhileStartingIsIgnored) {
+    fill_bank(0, QStringLiteral("0146.5200"));
+    cfg().expert = 1;
+    struct Case {
+        Mode mode;
+        QStringList stream;
+    } cases[] = {
+        {Mode::Read, {"SI", "SI", "MA001"}},
+        {Mode::Send, {"SI", "SI", "KEY07", "KEY07", "MA001", "PM001 01465200"}},
+    };
+    for (const Case& c : cases) {
+        auto w = open_window(c.mode);
+        TransferEngine& e = w->engine();
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("1"));
+        e.set_range_text(1, QStringLiteral("1"));
+        const auto click = [&] { c.mode == Mode::Read ? e.read_data() : e.send_data(); };
+        bool clicked = false;
+        clock_.on_events = [&] {
+            if (!clicked && sent.contains(QStringLiteral("SI"))) {
+                clicked = true;
+                click();
+            }
+            deliver();
+        };
+        click();
+        clock_.on_events = [this] { deliver(); };
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(take_sent(), c.stream);
+    }
+    // Delete Bank, and Read Data, clicked while a bank is being deleted.
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(3);
+    int clicks = 0;
+    clock_.on_events = [&] {
+        deliver();
+        if (clicks < 2 && sent.contains(QStringLiteral("PM310 00000000"))) {
+            ++clicks == 1 ? e.delete_bank() : e.read_data();
+        }
+    };
+    e.delete_bank();
+    clock_.on_events = [this] { deliver(); };
+    EXPECT_EQ(clicks, 2);
+    QStringList expected = {"SI", "SI"};
+    for (int ch = 301; ch <= 400; ++ch) expected << QStringLiteral("PM%1 00000000").arg(ch);
+    EXPECT_EQ(take_sent(), expected);
 }
 
 // ---- Send Data up to the first channel

@@ -188,6 +188,30 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
     EXPECT_EQ(cfg().textra, 0);
 }
 
+// Closing the window in the middle of the IDs ends the upload; the log keeps
+// what was sent up to then.
+TEST_F(IdUploadTest, ClosingTheWindowKeepsTheLog) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    bool closed = false;
+    sim_clock_.on_events = [&] {
+        if (closed || !window || !server().commands().contains("BAF I A B0")) return;
+        closed = true;
+        window->unload();
+    };
+    run_limit = 0.05;
+    send({DataKind::TrunkIds});
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(server().commands().contains("TG A B3 012345"));
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 10 \r\n"
+                                                                      " 0 \r\n"
+                                                                      "TG A B0 002003  6 \r\n"
+                                                                      "OK\r\n"
+                                                                      "DATA id:  OK\r\r\n"
+                                                                      "BAF I A B0\r\n"));
+}
+
 // With `option10` the reply is what came within 0.1 s; without it a reply
 // that never ends costs 2 s and is logged as a time-out.
 TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {

@@ -98,6 +98,11 @@ TEST(TrunkWire, IdRepliesEndAtTheirCr) {
     EXPECT_EQ(ids[1][23], QStringLiteral("12345"));
     EXPECT_FALSE(ids[0][3]);
     EXPECT_FALSE(parse_trunk_ids(QStringLiteral("ERR\r"))[0][1]);
+    // A reply that ends right after its key has no ID: the next reply is
+    // none of it.
+    const IdReplies cut = parse_trunk_ids(QStringLiteral("TG A B3\rTG A B4 012345\r"));
+    EXPECT_EQ(cut[0][13], QString());
+    EXPECT_EQ(cut[0][14], QStringLiteral("012345"));
 }
 
 TEST(TrunkWire, IdTagBeepAndRecordReplies) {
