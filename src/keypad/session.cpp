@@ -125,7 +125,13 @@ void KeypadSession::leave() {
 
 int KeypadSession::identify() {
     if (!usable()) return 0;
-    return identify_scanner(*port_);
+    // No known model in the reply (a scanner that is off, a wrong rate):
+    // the flags stay those of the scanner the user has, so a UBC3300's step
+    // menu is not taken for a BC296D's.
+    const ModelFlags before = current_model_flags();
+    const int found = identify_scanner(*port_);
+    if (found == 0) set_model_flags(before);
+    return found;
 }
 
 }  // namespace kyv

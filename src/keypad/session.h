@@ -46,7 +46,8 @@
 // - `leave` sends the leave key: "KEY07", or "KEY09" on the BC785D / BC796D
 //   family (`bc785d` 1).
 // - `identify` runs the serial link's `identify_scanner` on the session's
-//   port: 1 when a known model answered "SI" (the model flags follow it).
+//   port: 1 when a known model answered "SI" (the model flags follow it);
+//   when none did, the model flags stay as they were.
 #pragma once
 
 #include <QString>

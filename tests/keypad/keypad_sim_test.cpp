@@ -213,6 +213,20 @@ TEST_F(KeypadOnScanner, RangeEditorWithoutAScannerSendsNothingMore) {
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "SI", "SI"}));
 }
 
+TEST_F(KeypadOnScanner, RangeEditorKeepsTheModelFlagsWhenNoScannerAnswers) {
+    sim::PtyServer& sim = scanner(sim::Model::UBC3300);
+    sim.silent_on("SI");
+    SearchEvents w;
+    ui_.expect_message(
+        QStringLiteral("No BC250/296/785/796 scanner detected at comport. Check "
+                       "baudrate/comport/ scanner is in remote mode"));
+    w.Command3->click();
+    EXPECT_TRUE(ui_.script_done());
+    // The UBC3300's step menu stays in use: "20" is still offered.
+    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));
+    EXPECT_GE(w.Combo2[0]->findText(QStringLiteral("20")), 0);
+}
+
 // ---------------------------------------------------------------- bc780set
 
 void sample_settings(sim::Scanner& s) {
