@@ -163,6 +163,9 @@ void Recorder::stop() {
 void Recorder::set_quality(int index) {
     PanelEngine::Entry entry(engine_);
     settings_.qual = static_cast<i16>(index);
+    // The quality takes effect at the next start. Reopening the device drops
+    // its capture, so a recording that runs is left to go on.
+    if (capture_.recording()) return;
     capture_.reopen_capture();
     capture_.reopen_capture();
 }
@@ -241,6 +244,10 @@ void Recorder::save_recording() {
                                         general_date_text(rec_end_));
     capture_.save_capture(recording_path(audiopath(), name));
     if (device_closed_) return;
+    // A transmission that started while a message of the save was shown
+    // records on the reopened device already; reopening it again would throw
+    // that recording away and leave an empty file for its save.
+    if (indicator_ == QLatin1String(kRecordingText)) return;
     capture_.reopen_capture();
 }
 

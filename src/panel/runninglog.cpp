@@ -1,5 +1,8 @@
 #include "panel/runninglog.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/textfile.h"
 
 namespace kyv::panel {
@@ -8,6 +11,13 @@ bool RunningLog::open(const QString& path) {
     close();
     path_ = path;
     error_.clear();
+    // Only a regular file is logged into: opening a pipe for writing would
+    // wait for a reader and hold the panel, a device is no log.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error_ = QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     auto f = std::make_unique<QFile>(path);
     const bool fresh = !f->exists() || f->size() == 0;
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <csignal>
 
@@ -137,6 +138,22 @@ TEST_F(HistoryTest, TheRunningLogGetsExactlyTheLoggedLines) {
     hit(QStringLiteral(" 154.0000"));
     EXPECT_TRUE(read(path).startsWith(expected));
     EXPECT_EQ(read(path).count("KYV250,Quorvin"), 1);
+}
+
+TEST_F(HistoryTest, ALogNameThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    // A pipe nobody reads would hold the panel in its open for ever.
+    const QString fifo = temp_path(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, temp_path(QString())}) {
+        SCOPED_TRACE(path.toStdString());
+        engine_->settings().log_filename = path;
+        ui_.expect_message(QStringLiteral("Opening the log file failed, file name was: ") + path);
+        engine_->set_running_log(true);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_FALSE(engine_->running_log_on());
+    }
+    hit(QStringLiteral(" 151.0000"));
+    EXPECT_EQ(history_->cell(1, 3), QStringLiteral("  151.0000 "));
 }
 
 // Writes beyond `limit` bytes fail as on a full disk while it lives.

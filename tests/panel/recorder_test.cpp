@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "memory/tables.h"
 #include "panel/engine.h"
@@ -79,6 +81,19 @@ class RecorderTest : public test::AppTest {
         return recording_name(QLatin1String(freq), QLatin1String(id), at(start), at(end)) +
                QStringLiteral(".wav");
     }
+    // Opens, arms and records 0.5 s with the folder missing; the lamp is
+    // dark at the end, so the save fails at the end of the delay. The
+    // missing folder is returned.
+    QString record_half_a_second_into_a_missing_folder() {
+        open();
+        const QString missing = dir_.path() + QStringLiteral("/missing");
+        engine_->settings().audiopath = missing;
+        recorder_->start();
+        squelch(true);
+        run(0.5);
+        squelch(false);
+        return missing;
+    }
     test::WaveFields wave(const QString& name) const {
         return test::read_wave_file(audio_dir() + u'/' + name);
     }
@@ -148,6 +163,29 @@ TEST_F(RecorderTest, SquelchOpenRecordsUntilThePostBusyDelayForLowAndMedium) {
         EXPECT_EQ(files().size(), 1);
     }
     EXPECT_TRUE(ui_.prompts.empty());
+}
+
+TEST_F(RecorderTest, AQualityChosenDuringARecordingKeepsItAndTakesEffectAtTheNextStart) {
+    open();
+    recorder_->start();
+    squelch(true);
+    run(0.5);
+    recorder_->set_quality(1);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    const test::WaveFields first = wave(files()[0]);
+    EXPECT_EQ(first.bits, 8);
+    EXPECT_EQ(first.data_size, 6000u * 11 / 10);  // 1.0 s lit and the 0.1 s delay
+
+    for (const QString& f : files()) QFile::remove(audio_dir() + u'/' + f);
+    squelch(true);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(wave(files()[0]).bits, 16);
 }
 
 TEST_F(RecorderTest, TheTimesAndTheTrunkIdNameTheFile) {
@@ -313,13 +351,7 @@ TEST_F(RecorderTest, WithoutASoundInputRecordingStaysOffUntilTheProgramEnds) {
 }
 
 TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
-    open();
-    const QString missing = dir_.path() + QStringLiteral("/missing");
-    engine_->settings().audiopath = missing;
-    recorder_->start();
-    squelch(true);
-    run(0.5);
-    squelch(false);
+    const QString missing = record_half_a_second_into_a_missing_folder();
     ui_.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing + u'/' +
                        name_for(" 154.4300", "", 0, 0.6));
     run(0.2);
@@ -332,6 +364,42 @@ TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
     squelch(false);
     run(0.2);
     EXPECT_EQ(files().size(), 1);
+}
+
+// Runs `during` once, when the next message is shown (the panel's timers
+// keep firing under a message box).
+class ActingUi : public test::ScriptedUi {
+  public:
+    std::function<void()> during;
+    Answer message(const Message& m) override {
+        if (auto act = std::exchange(during, {})) act();
+        return ScriptedUi::message(m);
+    }
+};
+
+TEST_F(RecorderTest, ATransmissionStartingUnderTheFailedSaveMessageIsRecordedWhole) {
+    const QString missing = record_half_a_second_into_a_missing_folder();
+    {
+        ActingUi acting;
+        acting.expect_message(QStringLiteral("Saving file failed, file name was: ") + missing);
+        acting.during = [this] {
+            engine_->settings().audiopath = audio_dir();
+            squelch(true, " 155.0000");
+        };
+        run(0.2);
+        EXPECT_TRUE(acting.script_done());
+    }
+    set_ui(&ui_);
+    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
+    EXPECT_TRUE(sound_.state->recording);
+    run(0.5);
+    squelch(false);
+    run(0.2);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_TRUE(files()[0].startsWith(QLatin1String("audio__155.0000_")));
+    // From the message (0.1 s into the dark) to the end of the delay after 0.6 s more.
+    EXPECT_NEAR(wave(files()[0]).data_size, 6000 * 0.7, 150);
+    EXPECT_TRUE(ui_.prompts.empty());
 }
 
 TEST_F(RecorderTest, FolderPickerKeepsTheFolderWhenCancelled) {
