@@ -39,10 +39,6 @@ QString list_letter(int list) {
     return bank_letter(list);
 }
 
-int menu_digit(int index) {
-    return index == 9 ? 0 : index + 1;
-}
-
 EntryAddress entry_address(int index) {
     return {index / 100, (index % 100) / 10, index % 10};
 }
@@ -223,10 +219,6 @@ std::optional<QString> parse_record_choice(const QString& display) {
 
 // ---- display reads
 
-QString chosen_choice(const QString& text) {
-    return u'[' + text.leftJustified(16, u' ', true) + QStringLiteral("][*****");
-}
-
 QString display_command(DisplayKind kind) {
     switch (kind) {
         case DisplayKind::Line3:
@@ -240,10 +232,10 @@ QString display_command(DisplayKind kind) {
 }
 
 std::optional<QString> cut_display(const QString& reply, DisplayKind kind) {
-    const int line = kind == DisplayKind::Line3 ? 3 : kind == DisplayKind::Line4 ? 4 : 1;
+    if (kind == DisplayKind::Whole) return whole_display(reply);
+    const int line = kind == DisplayKind::Line3 ? 3 : 4;
     const qsizetype at = reply.indexOf(QStringLiteral("LCD%1 [").arg(line));
     if (at < 0) return std::nullopt;
-    if (kind == DisplayKind::Whole) return reply.mid(at, 180);
     return reply.mid(at + 5, 27);
 }
 
