@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
+#include "link/transferreplies.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -136,9 +137,7 @@ int step_from_display(const QString& display, int current) {
 std::optional<QString> tag_from_display(const QString& display) {
     const DisplayLine line = display_line(display, 3);
     if (!line.found) return std::nullopt;
-    QString tag = line.text;
-    while (tag.endsWith(u' ')) tag.chop(1);
-    return tag;
+    return right_trimmed(line.text);
 }
 
 // ---- commands and replies

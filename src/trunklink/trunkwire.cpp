@@ -9,13 +9,6 @@ namespace kyv {
 
 namespace {
 
-QString right_trimmed(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ') --n;
-    s.truncate(n);
-    return s;
-}
-
 QString left_trimmed(const QString& s) {
     qsizetype i = 0;
     while (i < s.size() && s[i] == u' ') ++i;
