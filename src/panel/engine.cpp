@@ -597,14 +597,9 @@ void PanelEngine::set_running_log(bool on) {
 void PanelEngine::choose_log_file() {
     Entry entry(*this);
     if (closing_) return;
-    FileDialogRequest r;
-    r.kind = FileDialogRequest::Kind::Save;
-    r.filter = QStringLiteral("CSV Files|*.csv");
-    r.filter_index = 1;
-    r.flags = dlgflag::kOverwritePrompt;
-    const FileDialogResult result = ui().file_dialog(r);
-    if (result.cancelled || result.file_name.isEmpty()) return;
-    settings_.log_filename = with_csv_extension(result.file_name);
+    const auto name = ask_csv_file_name(false);
+    if (!name) return;
+    settings_.log_filename = *name;
     notify(part::kLog);
 }
 
