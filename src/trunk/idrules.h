@@ -72,10 +72,6 @@ QString row_label(int row);
 
 // ---- clipboard
 
-// The clipboard text of a copied block (cells joined by TAB, rows by CR as
-// the grid gives them): rows joined by CR LF. Empty when nothing is to copy.
-QString clip_for_copy(const QString& block_text);
-
 struct PastePlan {
     int end_row = 0;
     int end_col = 0;

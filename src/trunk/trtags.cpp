@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/icons.h"
+#include "editor/cliptext.h"
 #include "platform/flexgrid.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
@@ -520,7 +521,7 @@ bool TrTags::single_row() const {
 }
 
 void TrTags::copy_to_clipboard() {
-    const QString text = clip_for_copy(grid1->clip());
+    const QString text = clipboard_text(grid1->clip());
     if (text.isEmpty()) return;
     QGuiApplication::clipboard()->clear();
     QGuiApplication::clipboard()->setText(text);
