@@ -182,11 +182,17 @@ QString centre_tag(const QString& tag) {
     return QString((16 - t.size()) / 2, u' ') + t;
 }
 
-QString replace_in_tag(const QString& tag, const QString& find, const QString& with) {
-    if (tag.isEmpty()) return tag;
+std::optional<QString> tag_with_replacement(const QString& tag, const QString& find,
+                                            const QString& with) {
+    if (tag.isEmpty()) return std::nullopt;
     const qsizetype at = tag.indexOf(find, 0, Qt::CaseSensitive);
-    if (at < 0) return tag;
-    return (tag.left(at) + with + tag.mid(at + find.size())).left(16);
+    if (at < 0) return std::nullopt;
+    return tag.left(at) + with + tag.mid(at + find.size());
+}
+
+QString replace_in_tag(const QString& tag, const QString& find, const QString& with) {
+    const std::optional<QString> replaced = tag_with_replacement(tag, find, with);
+    return replaced ? replaced->left(16) : tag;
 }
 
 QString clean_committed_text(const QString& text) {
