@@ -77,7 +77,7 @@ const std::vector<GeneralOption>& general_options() {
 int choice_from_display(const GeneralOption& option, const QString& display, int current) {
     int choice = current;
     for (int k = 0; k < option.entries.size(); ++k)
-        if (display.contains(u'[' + option.entries[k] + QStringLiteral("][*****"))) choice = k;
+        if (display.contains(chosen_choice(option.entries[k]))) choice = k;
     return choice;
 }
 

@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
+#include "link/transferreplies.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -102,10 +103,6 @@ int step_code_at(int position, StepFamily family) {
 
 // ---- display texts
 
-QString chosen_entry(const QString& entry) {
-    return u'[' + entry + QStringLiteral("][*****");
-}
-
 QString mode_entry(int code) {
     if (code < 1 || code > 5) return {};
     return menu_entry(code, kModeLabels[code]);
@@ -120,7 +117,7 @@ QString step_entry(int code, StepFamily family) {
 int mode_from_display(const QString& display, int current) {
     int code = current;
     for (int m = 1; m <= 5; ++m)
-        if (display.contains(chosen_entry(mode_entry(m)))) code = m;
+        if (display.contains(chosen_choice(mode_entry(m)))) code = m;
     return code;
 }
 
@@ -129,7 +126,7 @@ int step_from_display(const QString& display, int current) {
     int code = current;
     const auto test = [&](StepFamily family) {
         for (const Step& step : family_steps(family))
-            if (display.contains(chosen_entry(step_entry(step.code, family)))) code = step.code;
+            if (display.contains(chosen_choice(step_entry(step.code, family)))) code = step.code;
     };
     if (s.x96 == 0) test(StepFamily::Basic);
     if (s.x96 == 1) test(StepFamily::X96);
@@ -138,18 +135,12 @@ int step_from_display(const QString& display, int current) {
 }
 
 std::optional<QString> tag_from_display(const QString& display) {
-    const qsizetype at = display.indexOf(QLatin1String("LCD3 ["));
-    if (at < 0) return std::nullopt;
-    QString tag = display.mid(at + 6, 16);
-    while (tag.endsWith(u' ')) tag.chop(1);
-    return tag;
+    const DisplayLine line = display_line(display, 3);
+    if (!line.found) return std::nullopt;
+    return right_trimmed(line.text);
 }
 
 // ---- commands and replies
-
-int search_bank_digit(int row) {
-    return row == 9 ? 0 : row + 1;
-}
 
 QString limit_field(const QString& fixed) {
     return fixed.left(4) + fixed.mid(5, 4);
@@ -206,7 +197,7 @@ QString preset_entry(int row) {
 QString read_search_item(KeypadSession& session, int row, int item) {
     session.port().set_rthreshold(0);
     for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
-                               digit_key_command(search_bank_digit(row))}) {
+                               digit_key_command(menu_digit(row))}) {
         session.send(key);
         session.key_pause();
     }
@@ -220,9 +211,8 @@ QString read_search_item(KeypadSession& session, int row, int item) {
 }
 
 void write_search_item(KeypadSession& session, int row, int item, int value) {
-    for (const QString& key :
-         {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
-          digit_key_command(search_bank_digit(row)), digit_key_command(item)}) {
+    for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
+                               digit_key_command(menu_digit(row)), digit_key_command(item)}) {
         session.send(key);
         session.pause(0.2);
     }

@@ -68,11 +68,9 @@ int step_code_at(int position, StepFamily family);
 // code, in table order.
 int mode_from_display(const QString& display, int current);
 // The step, tested against the family's menu texts (the UBC3300 after the
-// BC296D texts), else `current`.
+// BC296D texts), else `current`. Both look for link/protocol.h
+// `chosen_choice` of each entry.
 int step_from_display(const QString& display, int current);
-// The chosen entry text of a menu ("[" + 16 characters + "][*****"): the
-// text the mode and step reads look for.
-QString chosen_entry(const QString& entry);
 // The 16 display characters of the mode and step entries, in code order
 // (index 0 unused); `family` decides the digits of the step entries.
 QString mode_entry(int code);
@@ -83,8 +81,9 @@ std::optional<QString> tag_from_display(const QString& display);
 
 // ---- commands and replies
 
-// "A".."J" and the bank digit of menu walks: "1".."9", "0" for row 9.
-int search_bank_digit(int row);
+// Rows are named by link/protocol.h `bank_letter` and keyed in menu walks by
+// `menu_digit`.
+
 // The limit field of a command: the four digits before the point and the
 // first four behind it, from the fixed form ("0145.50000" gives "01455000").
 QString limit_field(const QString& fixed);

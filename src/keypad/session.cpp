@@ -8,11 +8,6 @@
 
 namespace kyv {
 
-namespace {
-// Only the display's four lines are kept of a display reply.
-constexpr int kDisplayChars = 180;
-}  // namespace
-
 QStringList start_burst_commands(StartBurst burst) {
     const QString idf = QStringLiteral("IDF"), cdf = QStringLiteral("CDF"),
                   quf = QStringLiteral("QUF");
@@ -112,10 +107,8 @@ void KeypadSession::drop() {
 QString KeypadSession::read_display(double wait) {
     send(QStringLiteral("LCD"));
     pause(wait);
-    const QString reply = take();
-    const qsizetype at = reply.indexOf(QLatin1String("LCD1 ["));
     State& s = state();
-    s.line_buffer = at < 0 ? QString() : reply.mid(at, kDisplayChars);
+    s.line_buffer = whole_display(take()).value_or(QString());
     return s.line_buffer;
 }
 

@@ -15,10 +15,6 @@ namespace kyv {
 
 namespace {
 constexpr int kLastTick = 11;
-
-QString poll_letter(int poll_count) {
-    return QString(QChar(64 + poll_count));
-}
 }  // namespace
 
 void TransferEngine::command7() {
@@ -67,7 +63,7 @@ void TransferEngine::timer6_tick() {
         parse_bank_names_step();
         return;
     }
-    send_command(*port_, QStringLiteral("TA B ") + poll_letter(f.poll_count));
+    send_command(*port_, QStringLiteral("TA B ") + bank_letter(f.poll_count - 1));
 }
 
 void TransferEngine::parse_bank_names_step() {
@@ -128,7 +124,7 @@ void TransferEngine::timer7_tick() {
         parse_trunk_types_step();
         return;
     }
-    send_command(*port_, QStringLiteral("TB ") + poll_letter(f.poll_count));
+    send_command(*port_, QStringLiteral("TB ") + bank_letter(f.poll_count - 1));
 }
 
 void TransferEngine::parse_trunk_types_step() {

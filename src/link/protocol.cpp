@@ -37,6 +37,10 @@ QString bank_letter(int bank) {
     return QString(QChar(u'A' + bank));
 }
 
+int menu_digit(int index) {
+    return index == 9 ? 0 : index + 1;
+}
+
 QString leave_key() {
     return QString::fromLatin1(state().bc785d == 1 ? kLeaveKey785 : kLeaveKey250);
 }
@@ -64,6 +68,16 @@ DisplayLine display_line(const QString& reply, int line) {
     d.text = reply.mid(at + 6, 16);
     d.attributes = reply.mid(at + 24, 16);
     return d;
+}
+
+std::optional<QString> whole_display(const QString& reply) {
+    const qsizetype at = reply.indexOf(QLatin1String("LCD1 ["));
+    if (at < 0) return std::nullopt;
+    return reply.mid(at, 180);
+}
+
+QString chosen_choice(const QString& text) {
+    return u'[' + text.leftJustified(16, u' ', true) + QStringLiteral("][*****");
 }
 
 // ---- port settings and pacing

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/numbers.h"
 
@@ -39,6 +40,9 @@ QString channel_text(int channel);
 
 // "A".."J" for banks 0..9.
 QString bank_letter(int bank);
+// The digit that keys bank, scan list or search bank `index` (0..9) in a
+// menu walk: 1..9, 0 for 9.
+int menu_digit(int index);
 
 // The leave key: "KEY07" on the BC250D / BC296D / UBC3300 family
 // (`bc785d` 0), "KEY09" on the BC785D / BC796D family.
@@ -65,6 +69,12 @@ struct DisplayLine {
 // Line `line` (1..4) of a display reply: found at its tag "LCDn [", the
 // characters from offset 6 and the attributes from offset 24.
 DisplayLine display_line(const QString& reply, int line);
+// The four lines of a whole-display reply: the 180 characters from its
+// first "LCD1 ["; no value when the reply holds none.
+std::optional<QString> whole_display(const QString& reply);
+// A menu entry as the display shows it chosen: "[", the entry text padded
+// with blanks (or cut) to 16 characters, "][*****".
+QString chosen_choice(const QString& text);
 
 // ---- port settings and pacing
 

@@ -20,12 +20,6 @@ QString clean_text(QString text) {
     return text;
 }
 
-QString right_trimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 // "F" stores "0", "N" stores "1", anything else nothing.
 void store_flag(const QString& reply, qsizetype at, QString& field) {
     if (at >= reply.size()) return;
@@ -178,6 +172,12 @@ std::optional<int> parse_priority_reply(const QString& reply, int bank) {
     while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
     if (n == 0) return std::nullopt;
     return digits.left(n).toInt();
+}
+
+QString right_trimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
 }
 
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key) {

@@ -9,13 +9,6 @@ namespace kyv {
 
 namespace {
 
-QString right_trimmed(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ') --n;
-    s.truncate(n);
-    return s;
-}
-
 QString left_trimmed(const QString& s) {
     qsizetype i = 0;
     while (i < s.size() && s[i] == u' ') ++i;
@@ -37,10 +30,6 @@ QString field_to_cr(const QString& reply, qsizetype from, qsizetype length) {
 
 QString list_letter(int list) {
     return bank_letter(list);
-}
-
-int menu_digit(int index) {
-    return index == 9 ? 0 : index + 1;
 }
 
 EntryAddress entry_address(int index) {
@@ -223,10 +212,6 @@ std::optional<QString> parse_record_choice(const QString& display) {
 
 // ---- display reads
 
-QString chosen_choice(const QString& text) {
-    return u'[' + text.leftJustified(16, u' ', true) + QStringLiteral("][*****");
-}
-
 QString display_command(DisplayKind kind) {
     switch (kind) {
         case DisplayKind::Line3:
@@ -240,10 +225,10 @@ QString display_command(DisplayKind kind) {
 }
 
 std::optional<QString> cut_display(const QString& reply, DisplayKind kind) {
-    const int line = kind == DisplayKind::Line3 ? 3 : kind == DisplayKind::Line4 ? 4 : 1;
+    if (kind == DisplayKind::Whole) return whole_display(reply);
+    const int line = kind == DisplayKind::Line3 ? 3 : 4;
     const qsizetype at = reply.indexOf(QStringLiteral("LCD%1 [").arg(line));
     if (at < 0) return std::nullopt;
-    if (kind == DisplayKind::Whole) return reply.mid(at, 180);
     return reply.mid(at + 5, 27);
 }
 

@@ -21,15 +21,15 @@
 #include <array>
 #include <optional>
 
+#include "link/protocol.h"
+
 namespace kyv {
 
 // ---- addressing
 
-// "A".."J" for lists 0..9 (the same letters as the banks).
+// "A".."J" for lists 0..9 (the same letters as the banks); lists are keyed
+// in menu walks by link/protocol.h `menu_digit`, as banks are.
 QString list_letter(int list);
-// The digit that keys bank or list `index` (0..9) in a menu walk: 1..9, 0
-// for 9.
-int menu_digit(int index);
 
 struct EntryAddress {
     int bank = 0;
@@ -137,9 +137,7 @@ std::optional<QString> parse_record_choice(const QString& display);
 
 // ---- display reads
 
-// The chosen entry of a menu: "[", the choice text padded with blanks to 16
-// characters, "][*****".
-QString chosen_choice(const QString& text);
+// The chosen entry of a menu: link/protocol.h `chosen_choice`.
 // The kinds of display read: line 3, the whole display, line 4.
 enum class DisplayKind { Line3 = 1, Whole = 2, Line4 = 3 };
 // The command of a display kind: "LCD3", "LCD", "LCD4".

@@ -4,11 +4,8 @@
 #include <QFile>
 #include <QPushButton>
 
-#include "link/kyvomm8.h"
-#include "link/transferengine.h"
-#include "memory/tables.h"
+#include "link/transfer_sim_fixture.h"
 #include "platform/controls.h"
-#include "support/sim_fixture.h"
 
 namespace kyv {
 namespace {
@@ -19,23 +16,11 @@ using Mode = TransferEngine::Mode;
 // empty, 3..7 used with the tones the tone table must give, 8 empty.
 constexpr int kTones[] = {0, 1, 38, 39, 142, 150, 291};
 
-class TransferE2E : public test::SimTest {
+class TransferE2E : public test::TransferSimTest {
   protected:
     void SetUp() override {
-        SimTest::SetUp();
-        reset_transfer_form();
-        Settings& c = cfg();
-        c.port = 1;
-        c.baud = 19200;
-        c.delay1 = 25;
-        c.synctagst = 0;
-        c.synctagsr = 1;
-        state().crlf = QStringLiteral("\r\n");
-    }
-    void TearDown() override {
-        sim_clock_.on_events = nullptr;
-        reset_transfer_form();
-        SimTest::TearDown();
+        TransferSimTest::SetUp();
+        wait_step = 0.01;
     }
 
     sim::PtyServer& start_scanner(sim::Model model) {
@@ -43,27 +28,11 @@ class TransferE2E : public test::SimTest {
         s.scanner().clear();
         return s;
     }
-    sim::PtyServer& server() { return *sims_[0]; }
-
-    // Lets time pass until `done` holds, at most `limit` seconds.
-    bool run_until(const std::function<bool()>& done, double limit = 120) {
-        const double end = clock().now() + limit;
-        while (!done() && clock().now() < end) clock().wait_with_events(0.01);
-        return done();
-    }
-    void run_for(double seconds) {
-        run_until([] { return false; }, seconds);
-    }
 
     // Opens the window and lets its opening read run to its end.
     std::unique_ptr<Kyvomm8> open_window(Mode mode) {
         auto w = std::make_unique<Kyvomm8>(mode);
-        w->activate();
-        TransferEngine& e = w->engine();
-        EXPECT_TRUE(run_until([&] {
-            return e.controls().options_enabled && !e.timer7()->enabled() && !e.timer6()->enabled();
-        }));
-        server().clear_log();
+        open(*w);
         return w;
     }
     void choose_range(TransferEngine& e, int start, int end) {
@@ -82,13 +51,7 @@ class TransferE2E : public test::SimTest {
     // window closes.
     void run_transfer(Kyvomm8& w, const char* name) {
         w.findChild<QPushButton*>(QLatin1String(name))->click();
-        EXPECT_TRUE(run_until([&] { return w.unloaded(); }));
-    }
-
-    QStringList commands() const {
-        QStringList out;
-        for (const QByteArray& c : sims_[0]->commands()) out << QString::fromLatin1(c);
-        return out;
+        EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
     }
 
     // Channel 1 in the scanner: every field set.

@@ -6,9 +6,7 @@
 
 #include <deque>
 
-#include "link/kyvomm8.h"
-#include "link/transferengine.h"
-#include "memory/tables.h"
+#include "link/transfer_sim_fixture.h"
 #include "sim/scanner.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
@@ -19,14 +17,8 @@ class FakeTransferTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        reset_transfer_form();
-        Settings& c = cfg();
-        c.port = 1;
-        c.baud = 19200;
-        c.delay1 = 25;
-        c.synctagst = 1;
-        c.synctagsr = 1;
-        state().crlf = QStringLiteral("\r\n");
+        use_transfer_settings();
+        cfg().synctagst = 1;
         scanner.fill_sample();
         factory_.setup = [this](FakeSerialPort& p) {
             p.on_write = [this, &p](const QByteArray& bytes) { written(p, bytes); };

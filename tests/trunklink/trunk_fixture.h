@@ -1,7 +1,5 @@
-// The trunk and search transfer end to end: the real transfer window and its
-// engine, the real port layer, a simulated scanner on a pseudo terminal, on
-// the test clock (every wait lets the simulator answer and the window timers
-// tick).
+// The trunk and search transfer end to end (link/transfer_sim_fixture.h:
+// the real window, port layer and a simulated scanner on the test clock).
 //
 // A test sets the tables and the scanner, then runs a transfer the way the
 // user does: the window opens (start burst, opening read of bank tags and
@@ -18,30 +16,20 @@
 #include <optional>
 #include <vector>
 
-#include "link/kyvomm8.h"
 #include "link/protocol.h"
-#include "link/transferengine.h"
-#include "memory/tables.h"
+#include "link/transfer_sim_fixture.h"
 #include "platform/controls.h"
-#include "support/sim_fixture.h"
 
 namespace kyv::test {
 
-class TrunkSimTest : public SimTest {
+class TrunkSimTest : public TransferSimTest {
   protected:
     void SetUp() override {
-        SimTest::SetUp();
-        reset_transfer_form();
+        TransferSimTest::SetUp();
         Settings& c = cfg();
-        c.port = 1;
-        c.baud = 19200;
-        c.delay1 = 25;
         c.delay2 = 50;
         c.delay3 = 100;
         c.delid = 1;
-        c.synctagsr = 1;
-        c.synctagst = 0;
-        state().crlf = QStringLiteral("\r\n");
         option_ = 0;
         bank_ = -1;
         merge = false;
@@ -49,8 +37,7 @@ class TrunkSimTest : public SimTest {
     void TearDown() override {
         sim_clock_.on_events = nullptr;
         window.reset();
-        reset_transfer_form();
-        SimTest::TearDown();
+        TransferSimTest::TearDown();
     }
 
     // A scanner of `model`, with the sample memory unless `sample` is false.
@@ -69,7 +56,6 @@ class TrunkSimTest : public SimTest {
              static_cast<i16>(model == sim::Model::UBC3300 ? 1 : 0)});
         return s;
     }
-    sim::PtyServer& server() { return *sims_[0]; }
     sim::Scanner& scanner() { return sims_[0]->scanner(); }
     TransferEngine& engine() { return window->engine(); }
 
@@ -117,28 +103,12 @@ class TrunkSimTest : public SimTest {
     // Every status line text the window showed, in order.
     std::vector<QString> statuses;
 
-    QStringList commands() const { return texts(sims_[0]->commands()); }
     // The commands after the identification of the click.
     QStringList kind_commands() const {
         const QStringList all = commands();
         EXPECT_GE(all.size(), 2);
         EXPECT_EQ(all.mid(0, 2), (QStringList{"SI", "SI"}));
         return all.mid(2);
-    }
-
-    void run_for(double seconds) {
-        run_until([] { return false; }, seconds);
-    }
-    bool run_until(const std::function<bool()>& done, double seconds = 300) {
-        const double end = clock().now() + seconds;
-        while (!done() && clock().now() < end) clock().wait_with_events(0.05);
-        return done();
-    }
-
-    static QStringList texts(const QList<QByteArray>& commands) {
-        QStringList out;
-        for (const QByteArray& c : commands) out << QString::fromLatin1(c);
-        return out;
     }
 
     std::unique_ptr<Kyvomm8> window;
@@ -155,11 +125,7 @@ class TrunkSimTest : public SimTest {
             if (status != (statuses.empty() ? baseline_ : statuses.back()))
                 statuses.push_back(status);
         };
-        window->activate();
-        EXPECT_TRUE(run_until([&] {
-            return e.controls().options_enabled && !e.timer7()->enabled() && !e.timer6()->enabled();
-        }));
-        server().clear_log();
+        open(*window);
         statuses.clear();
         baseline_ = e.controls().status;
         if (option_ >= 0) e.choose_range(option_);
