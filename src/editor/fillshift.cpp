@@ -3,6 +3,7 @@
 #include "editor/changewatch.h"
 #include "editor/cursor.h"
 #include "editor/fields.h"
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "platform/ui.h"
@@ -41,9 +42,9 @@ std::optional<int> default_item_column(int item, int bc785d) {
 std::optional<QString> default_item_text(int item, int value, int bc785d) {
     if (item == defitem::kDelay) {
         if (bc785d != 1) return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
-        static const char* const kDelays[] = {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"};
-        if (value < 0 || value > 7) return std::nullopt;
-        return QString::fromLatin1(kDelays[value]);
+        const QString text = delay_text(QString::number(value), 1);
+        if (text.isEmpty()) return std::nullopt;
+        return text;
     }
     if (item == defitem::kPlDpl || item < 0 || item > 6) return std::nullopt;
     if (value == 0) return QStringLiteral("Off");

@@ -23,21 +23,9 @@ constexpr const char* kSearchSteps[] = {"-",  "5",   "7.5",  "10",   "12.5", "25
 
 }  // namespace
 
-QString channel_flag_text(const QString& code) {
-    return flag_text(code);
-}
-
 // The delay words of the BC785D/BC796D family serve every model here.
 QString channel_delay_text(const QString& code) {
     return delay_text(code, 1);
-}
-
-QString channel_mode_text(const QString& code) {
-    return mode_text(code);
-}
-
-QString channel_step_text(const QString& code) {
-    return step_text(code);
 }
 
 QString channel_tone_text(const QString& code) {

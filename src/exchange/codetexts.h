@@ -7,16 +7,13 @@
 namespace kyv {
 
 // ---- memory channels (codes of `memdata`)
+//
+// Flags, modes and steps are written with flag_text, mode_text and
+// step_text of memory/cellcodes.h.
 
-// Flags: "0" "Off", "1" "On"; empty for any other text.
-QString channel_flag_text(const QString& code);
 // Delay time: "0" "None", "1" "1", "2" "2", "3" "4", "4" "Inf.", "5" "-2",
 // "6" "-5", "7" "-10"; empty for any other text.
 QString channel_delay_text(const QString& code);
-// Mode: "0" "FM", "1" "WFM", "2" "AM", "3" "NFM"; empty for any other text.
-QString channel_mode_text(const QString& code);
-// Step: "0" "5.0" .. "9" "20.0" ("6" is "100.0"); empty for any other text.
-QString channel_step_text(const QString& code);
 // PL/DPL by the numeric value of the code: "None", a CTCSS tone, a DCS code,
 // or their "-" variants; empty for a value outside the tone tables.
 QString channel_tone_text(const QString& code);

@@ -1,6 +1,7 @@
 #include "exchange/csvexport.h"
 
 #include "exchange/codetexts.h"
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -39,15 +40,15 @@ QStringList csv_bank_lines(int bank) {
             QString::number(100 * bank + slot),
             ch[fld::kFreq],
             csv_field_text(ch[fld::kTag]),
-            channel_flag_text(ch[fld::kTrunk]),
+            flag_text(ch[fld::kTrunk]),
             channel_delay_text(ch[fld::kDelay]),
-            channel_flag_text(ch[fld::kRecord]),
-            channel_flag_text(ch[fld::kBeep]),
+            flag_text(ch[fld::kRecord]),
+            flag_text(ch[fld::kBeep]),
             channel_tone_text(ch[fld::kPlDpl]),
-            channel_flag_text(ch[fld::kLockout]),
-            channel_flag_text(ch[fld::kAtten]),
-            channel_mode_text(ch[fld::kMode]),
-            channel_step_text(ch[fld::kStep]),
+            flag_text(ch[fld::kLockout]),
+            flag_text(ch[fld::kAtten]),
+            mode_text(ch[fld::kMode]),
+            step_text(ch[fld::kStep]),
         };
         lines << fields.join(u',');
     }

@@ -48,22 +48,20 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     label3_ = label("Label3", QStringLiteral("0"));
     grid->addWidget(label3_, 0, 4, Qt::AlignRight);
 
-    list1_ = new QListWidget(this);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list1_->setMinimumSize(180, 300);
-    grid->addWidget(list1_, 1, 0, 1, 2);
-    list2_ = new QListWidget(this);
-    list2_->setObjectName(QStringLiteral("List2"));
-    list2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list2_->setMinimumSize(180, 300);
-    grid->addWidget(list2_, 1, 3, 1, 2);
-    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] {
-        if (list1_->currentRow() >= 0) move_right();
-    });
-    connect(list2_, &QListWidget::itemDoubleClicked, this, [this] {
-        if (list2_->currentRow() >= 0) move_left();
-    });
+    // A double click moves the entry to the other list.
+    auto list = [this, grid](const char* name, int column, void (CsvFile::*move)()) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setMinimumSize(180, 300);
+        grid->addWidget(l, 1, column, 1, 2);
+        connect(l, &QListWidget::itemDoubleClicked, this, [this, l, move] {
+            if (l->currentRow() >= 0) (this->*move)();
+        });
+        return l;
+    };
+    list1_ = list("List1", 0, &CsvFile::move_right);
+    list2_ = list("List2", 3, &CsvFile::move_left);
 
     auto* moves = new QVBoxLayout;
     moves->addWidget(button("command5", "All >>", &CsvFile::move_all_right));
@@ -109,16 +107,22 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     centre_on_screen(*this);
 }
 
-QStringList CsvFile::found() const {
+namespace {
+
+QStringList entries_of(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list1_->count(); ++i) out << list1_->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
 }
 
+}  // namespace
+
+QStringList CsvFile::found() const {
+    return entries_of(list1_);
+}
+
 QStringList CsvFile::selected() const {
-    QStringList out;
-    for (int i = 0; i < list2_->count(); ++i) out << list2_->item(i)->text();
-    return out;
+    return entries_of(list2_);
 }
 
 void CsvFile::show_counts() {
@@ -134,16 +138,13 @@ void CsvFile::fill_found(const QStringList& entries) {
 }
 
 void CsvFile::import_from_file() {
-    FileDialogRequest req;
-    req.kind = FileDialogRequest::Kind::Open;
-    req.filter = QStringLiteral(
+    const auto path = ask_import_file(QStringLiteral(
         "Comma Sep. File(*.csv *.txt)|*.csv;*.txt|Tab Sep. File(*.tab *.txt)|*.tab; *.txt|Text "
-        "Files(*.txt)|*.txt|HTML file(*.htm)|*.htm|All Files(*.*)|*.*");
-    const FileDialogResult r = ui().file_dialog(req);
-    if (r.cancelled || r.file_name.isEmpty()) return;
+        "Files(*.txt)|*.txt|HTML file(*.htm)|*.htm|All Files(*.*)|*.*"));
+    if (!path || path->isEmpty()) return;
     ui().set_busy(true);
     FrequencyHarvest harvest;
-    harvest.harvest_text_file(r.file_name);
+    harvest.harvest_text_file(*path);
     fill_found(harvest.found());
     ui().set_busy(false);
 }

@@ -22,10 +22,6 @@ QString left_trimmed(const QString& text) {
     return text.mid(i);
 }
 
-}  // namespace
-
-namespace {
-
 BankImportDialog::Design design(MemImportKind kind) {
     const bool trunk = kind == MemImportKind::TrunkIds;
     QStringList headers, sources;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "exchange/codetexts.h"
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/print.h"
@@ -94,7 +95,7 @@ void bank_headings(Printer& p) {
 
 QString print_step_text(const QString& code) {
     // Steps print with one decimal except 100 kHz.
-    return code == QLatin1String("6") ? QStringLiteral("100") : channel_step_text(code);
+    return code == QLatin1String("6") ? QStringLiteral("100") : step_text(code);
 }
 
 QString print_tone_text(const QString& code) {
@@ -112,14 +113,14 @@ void channel_row(Printer& p, int bank, int slot) {
     print_line(p, {{1, label},
                    {7, ch[fld::kFreq]},
                    {21, ch[fld::kTag]},
-                   {52, channel_flag_text(ch[fld::kTrunk])},
+                   {52, flag_text(ch[fld::kTrunk])},
                    {60, channel_delay_text(ch[fld::kDelay])},
-                   {70, channel_flag_text(ch[fld::kRecord])},
-                   {79, channel_flag_text(ch[fld::kBeep])},
+                   {70, flag_text(ch[fld::kRecord])},
+                   {79, flag_text(ch[fld::kBeep])},
                    {88, print_tone_text(ch[fld::kPlDpl])},
-                   {97, channel_flag_text(ch[fld::kLockout])},
-                   {105, channel_flag_text(ch[fld::kAtten])},
-                   {111, channel_mode_text(ch[fld::kMode])},
+                   {97, flag_text(ch[fld::kLockout])},
+                   {105, flag_text(ch[fld::kAtten])},
+                   {111, mode_text(ch[fld::kMode])},
                    {118, print_step_text(ch[fld::kStep])}});
 }
 

@@ -90,6 +90,11 @@ void PanelEngine::open_port(bool report_busy) {
     if (e == comerr::kDeviceUnavailable && report_busy) msgbox(kPortBusyMessage);
 }
 
+void PanelEngine::discard_input() {
+    port_->input();
+    state().comm_input.clear();
+}
+
 bool PanelEngine::open_and_identify() {
     Entry entry(*this);
     if (closing_) return false;
@@ -106,8 +111,7 @@ bool PanelEngine::open_and_identify() {
         send(QLatin1String(command));
         if (!pause()) return false;
     }
-    s.comm_input = port_->input();
-    s.comm_input.clear();
+    discard_input();
     send(QStringLiteral("VR"));
     if (!pause()) return false;
     send(QStringLiteral("SI"));
@@ -243,25 +247,24 @@ void PanelEngine::parse_reply() {
         case poll::kIs:
         case poll::kSb:
         case poll::kCb: {
-            const QString command = poll_state == poll::kIs   ? QStringLiteral("IS")
-                                    : poll_state == poll::kSb ? QStringLiteral("SB")
-                                                              : QStringLiteral("CB");
-            if (const auto active = active_from_reply(r, command)) {
-                int base = kScanListBase;
-                if (poll_state == poll::kIs) v_.scan_lists_enabled = true;
-                if (poll_state == poll::kSb) {
-                    v_.scan_banks_enabled = true;
-                    base = kScanBankBase;
-                }
-                if (poll_state == poll::kCb) {
-                    v_.search_banks_enabled = true;
-                    base = kSearchBankBase;
-                }
+            // The command polled, its ten toggles and the frame it enables.
+            struct Row {
+                const char* command;
+                int base;
+                bool PanelValues::*enabled;
+            };
+            const Row row = poll_state == poll::kIs
+                                ? Row{"IS", kScanListBase, &PanelValues::scan_lists_enabled}
+                            : poll_state == poll::kSb
+                                ? Row{"SB", kScanBankBase, &PanelValues::scan_banks_enabled}
+                                : Row{"CB", kSearchBankBase, &PanelValues::search_banks_enabled};
+            if (const auto active = active_from_reply(r, QLatin1String(row.command))) {
+                v_.*row.enabled = true;
                 bool moved = false;
                 for (int k = 0; k < 10; ++k) {
                     const QRgb c = (*active)[k] ? kActiveColour : kInactiveColour;
-                    moved = moved || v_.toggle_colours[base + k] != c;
-                    v_.toggle_colours[base + k] = c;
+                    moved = moved || v_.toggle_colours[row.base + k] != c;
+                    v_.toggle_colours[row.base + k] = c;
                 }
                 notify(moved ? part::kToggles : 0);
             }
@@ -334,8 +337,7 @@ void PanelEngine::reply_watchdog() {
         return;
     }
 
-    s.comm_input = port_->input();
-    s.comm_input.clear();
+    discard_input();
     port_->output(QStringLiteral("\r"));
     double wait = 0.3;
     vertraagv(wait);
@@ -345,8 +347,7 @@ void PanelEngine::reply_watchdog() {
     vertraagv(wait);
     if (s.abort_flag == 1 || closing_) return;
     port_->open();
-    s.comm_input = port_->input();
-    s.comm_input.clear();
+    discard_input();
     poll_state = 0;
     reply_pending = 0;
     Timer1->set_enabled(true);
@@ -356,8 +357,7 @@ void PanelEngine::pause_polling() {
     Entry entry(*this);
     if (closing_) return;
     retry_count = 20;
-    state().comm_input = port_->input();
-    state().comm_input.clear();
+    discard_input();
     Timer1->set_enabled(false);
     Timer2->set_enabled(false);
 }
@@ -367,8 +367,7 @@ void PanelEngine::resume_polling() {
     if (closing_) return;
     retry_count = 0;
     if (!port_->is_open()) port_->open();
-    state().comm_input = port_->input();
-    state().comm_input.clear();
+    discard_input();
     poll_state = 0;
     scanning = 0;
     for (Timer* t : {Timer1, Timer2, Timer10, Timer12}) t->set_enabled(true);
@@ -598,14 +597,9 @@ void PanelEngine::set_running_log(bool on) {
 void PanelEngine::choose_log_file() {
     Entry entry(*this);
     if (closing_) return;
-    FileDialogRequest r;
-    r.kind = FileDialogRequest::Kind::Save;
-    r.filter = QStringLiteral("CSV Files|*.csv");
-    r.filter_index = 1;
-    r.flags = dlgflag::kOverwritePrompt;
-    const FileDialogResult result = ui().file_dialog(r);
-    if (result.cancelled || result.file_name.isEmpty()) return;
-    settings_.log_filename = with_csv_extension(result.file_name);
+    const auto name = ask_csv_file_name(false);
+    if (!name) return;
+    settings_.log_filename = *name;
     notify(part::kLog);
 }
 

@@ -184,6 +184,9 @@ class PanelEngine : public QObject {
 
   private:
     void open_port(bool report_busy);
+    // Reads what waits at the port and drops it; the shared input is left
+    // empty.
+    void discard_input();
     void reconnect();
     // Runs a key sequence; false when the panel closed during it.
     bool run_script(const Script& script);

@@ -47,18 +47,11 @@ QStringList HitHistory::csv_lines() const {
 
 void HitHistory::save_history_csv() {
     PanelEngine::Entry entry(engine_);
-    FileDialogRequest r;
-    r.kind = FileDialogRequest::Kind::Save;
-    r.filter = QStringLiteral("CSV Files|*.csv");
-    r.filter_index = 1;
-    r.flags = dlgflag::kOverwritePrompt;
-    r.adjust_name = with_csv_extension;
-    const FileDialogResult result = ui().file_dialog(r);
-    if (result.cancelled || result.file_name.isEmpty()) return;
-    const QString path = with_csv_extension(result.file_name);
+    const auto path = ask_csv_file_name(true);
+    if (!path) return;
     QString error;
-    if (!write_lines(path, csv_lines(), &error))
-        msgbox(QStringLiteral("Saving the history failed, file name was: ") + path + state().crlf +
+    if (!write_lines(*path, csv_lines(), &error))
+        msgbox(QStringLiteral("Saving the history failed, file name was: ") + *path + state().crlf +
                error);
 }
 

@@ -46,6 +46,15 @@ LogStamp log_stamp(const QDateTime& when) {
     return s;
 }
 
+namespace {
+
+// The stamp of the moment the output's clock gives, the system's without one.
+LogStamp stamp_now(const HitLogger::Output& out) {
+    return log_stamp(out.now ? out.now() : QDateTime::currentDateTime());
+}
+
+}  // namespace
+
 i16 bank_of_channel(const QString& channel) {
     const double whole = round_half_even(val(channel));
     return static_cast<i16>(std::trunc((whole - 1) / 100) + 1);
@@ -88,7 +97,7 @@ bool HitLogger::frequency_hit(PanelValues& v, const Options& o, const Output& ou
     if (o.only_new) remember(d.display_bank, entry);
     if (kind != QLatin1String("SRC")) d.display_bank = bank_of_channel(channel);
 
-    const LogStamp stamp = log_stamp(out.now ? out.now() : QDateTime::currentDateTime());
+    const LogStamp stamp = stamp_now(out);
     f[0] = kind;
     f[1] = QString::number(d.display_bank);
     f[2] = channel;
@@ -144,7 +153,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     if (already_logged(v.trunk_bank, entry) && o.only_new) return true;
 
     const double md = val(v.mode_number);
-    const LogStamp stamp = log_stamp(out.now ? out.now() : QDateTime::currentDateTime());
+    const LogStamp stamp = stamp_now(out);
     std::array<QString, 10> f;
     f[0] = kind;
     f[1] = QString::number(v.trunk_bank);
@@ -177,7 +186,7 @@ bool HitLogger::tone_hit(PanelValues& v, const Options& o, const Output& out, i1
     const QString indicator = row2_indicator(d);
     const bool modulation =
         indicator.contains(QLatin1String("AM")) || indicator.contains(QLatin1String("FM"));
-    const LogStamp stamp = log_stamp(out.now ? out.now() : QDateTime::currentDateTime());
+    const LogStamp stamp = stamp_now(out);
     std::array<QString, 10> f;
     f[0] = tone_state == 1 ? QStringLiteral("SUB") : QStringLiteral("DCS");
     f[1] = QString::number(d.display_bank);

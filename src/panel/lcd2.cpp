@@ -285,8 +285,7 @@ void Lcd2::build_pages() {
         engine_->set_running_log(on);
         draw_log_setup();
     });
-    new QLabel(QStringLiteral("Filename:"), log);
-    log->findChildren<QLabel*>().last()->setGeometry(tw(60, 1860, 900, 300));
+    make<QLabel>(QStringLiteral("Filename:"), log, tw(60, 1860, 900, 300));
     Label18 = label({}, log, tw(960, 1860, 6000, 300), "Label18");
     set_back(Label18, 0xffffffff, 0xff000000);
     Command2 = button(QStringLiteral("...."), log, tw(7050, 1830, 600, 360), "Command2");
@@ -317,8 +316,7 @@ void Lcd2::build_pages() {
     audiodel->on_change = [this] { recorder_->set_delay(text_to_int16(audiodel->caption())); };
     connect(HScroll1, &QScrollBar::valueChanged, this,
             [this](int v) { audiodel->set_caption(QString::number(v)); });
-    new QLabel(QStringLiteral("mS"), delay);
-    delay->findChildren<QLabel*>().last()->setGeometry(tw(4400, 360, 400, 300));
+    make<QLabel>(QStringLiteral("mS"), delay, tw(4400, 360, 400, 300));
     QGroupBox* path =
         frame(QStringLiteral("Path for Audio Files:"), audio, tw(60, 1080, 7640, 800));
     Label33 = label({}, path, tw(120, 330, 6600, 300), "Label33");
@@ -343,8 +341,7 @@ void Lcd2::build_pages() {
     // ---- Font
     QWidget* font_page = pages_[kFont];
     font_frame = frame(QStringLiteral("Font Settings:"), font_page, tw(60, 60, 3800, 1500));
-    new QLabel(QStringLiteral("Name:"), font_frame);
-    font_frame->findChildren<QLabel*>().last()->setGeometry(tw(120, 300, 700, 300));
+    make<QLabel>(QStringLiteral("Name:"), font_frame, tw(120, 300, 700, 300));
     Combo3 = new ListCombo(font_frame, true);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setGeometry(tw(840, 270, 2800, 330));
@@ -353,8 +350,7 @@ void Lcd2::build_pages() {
         engine_->appearance().font_name = name;
         change_display_font([&name](QFont& f) { f.setFamily(screen_family(name)); });
     };
-    new QLabel(QStringLiteral("Size:"), font_frame);
-    font_frame->findChildren<QLabel*>().last()->setGeometry(tw(120, 720, 700, 300));
+    make<QLabel>(QStringLiteral("Size:"), font_frame, tw(120, 720, 700, 300));
     Combo2 = new ListCombo(font_frame);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(tw(840, 690, 900, 330));
@@ -404,8 +400,7 @@ void Lcd2::build_pages() {
     QWidget* misc = pages_[kMisc];
     QGroupBox* trunk = frame(QStringLiteral("Trunk Lists:"), misc, tw(60, 60, 3800, 3000));
     for (int b = 0; b < 10; ++b) {
-        new QLabel(QStringLiteral("Bank %1:").arg(b + 1), trunk);
-        trunk->findChildren<QLabel*>().last()->setGeometry(tw(60, 240 + 270 * b, 800, 255));
+        make<QLabel>(QStringLiteral("Bank %1:").arg(b + 1), trunk, tw(60, 240 + 270 * b, 800, 255));
         for (int l = 0; l < 10; ++l) {
             auto* t = new ToggleLabel(QString::number(l + 1), trunk);
             t->setGeometry(tw(900 + 280 * l, 240 + 270 * b, 260, 255));

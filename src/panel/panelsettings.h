@@ -71,18 +71,19 @@ QStringList vfoini_lines(const PanelSettings& s, const WindowPlace& place);
 // Writes vfo.ini whole; false when it could not be written.
 bool save_vfoini(const PanelSettings& s, const WindowPlace& place);
 
+inline constexpr BgrColour kDefaultText = 0x00FFFF00;        // cyan
+inline constexpr BgrColour kDefaultBackground = 0x00000000;  // black
+inline constexpr BgrColour kDefaultPanel = 0x00404040;       // dark grey
+
 // The display font and colours.
 struct Appearance {
     QString font_name;  // empty until chosen or read
     i16 font_size = 0;
     i16 font_bold = 0;
-    BgrColour text = 0x00FFFF00;        // cyan
-    BgrColour background = 0x00000000;  // black
-    BgrColour panel = 0x00404040;       // dark grey
+    BgrColour text = kDefaultText;
+    BgrColour background = kDefaultBackground;
+    BgrColour panel = kDefaultPanel;
 };
-inline constexpr BgrColour kDefaultText = 0x00FFFF00;
-inline constexpr BgrColour kDefaultBackground = 0x00000000;
-inline constexpr BgrColour kDefaultPanel = 0x00404040;
 // The font the display is designed with.
 inline constexpr const char* kDesignFont = "Terminal";
 inline constexpr int kDesignFontSize = 24;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/textfile.h"
+#include "platform/ui.h"
 
 namespace kyv::panel {
 
@@ -47,6 +48,18 @@ bool RunningLog::write(const QString& line) {
 
 QString with_csv_extension(const QString& name) {
     return name.contains(u'.') ? name : name + QStringLiteral(".csv");
+}
+
+std::optional<QString> ask_csv_file_name(bool complete_in_dialog) {
+    FileDialogRequest r;
+    r.kind = FileDialogRequest::Kind::Save;
+    r.filter = QStringLiteral("CSV Files|*.csv");
+    r.filter_index = 1;
+    r.flags = dlgflag::kOverwritePrompt;
+    if (complete_in_dialog) r.adjust_name = with_csv_extension;
+    const FileDialogResult result = ui().file_dialog(r);
+    if (result.cancelled || result.file_name.isEmpty()) return std::nullopt;
+    return with_csv_extension(result.file_name);
 }
 
 }  // namespace kyv::panel

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kyv::panel {
 
@@ -34,5 +35,11 @@ class RunningLog {
 // The name a file dialog returned, with ".csv" appended when it holds no
 // "." anywhere (a dot in a folder name counts).
 QString with_csv_extension(const QString& name);
+
+// The Save dialog of a CSV file ("CSV Files|*.csv", with the overwrite
+// prompt): the chosen name completed by with_csv_extension, or no value when
+// it was cancelled or left empty. With `complete_in_dialog` the dialog
+// already checks the completed name.
+std::optional<QString> ask_csv_file_name(bool complete_in_dialog);
 
 }  // namespace kyv::panel

@@ -7,6 +7,7 @@
 #include "memory/tables.h"
 #include "platform/fonts.h"
 #include "trunk/idrules.h"
+#include "trunk/tagrows.h"
 
 namespace kyv {
 
@@ -52,10 +53,11 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
     auto* grid = new QGridLayout;
     const bool fixed_font = s.font_found == 1 && s.cfg.ffont == 1;
     for (int i = 0; i <= 11; ++i) {
-        Label1[i] = new QLabel(this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Text1[i] = new TextBox(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        const TagRow row = add_tag_row(this, grid, i);
+        Label1[i] = row.caption;
+        Text1[i] = row.box;
+        Label2[i] = row.length;
+        Label2[i]->setText(QStringLiteral("0"));
         Text1[i]->setMaxLength(16);
         Text1[i]->char_filter = bank_tag_key;
         Text1[i]->on_key_press = [](int& key) {
@@ -63,14 +65,6 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
         };
         if (fixed_font && i <= 10)
             Text1[i]->setFont(design_font(QStringLiteral("Courier New"), 9.75));
-        Label2[i] = new QLabel(QStringLiteral("0"), this);
-        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        QLabel* counter = Label2[i];
-        TextBox* box = Text1[i];
-        box->on_change = [counter, box] { counter->setText(QString::number(box->text().size())); };
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(Text1[i], i, 1);
-        grid->addWidget(Label2[i], i, 2);
     }
     // The search tag's row is never shown, but the whole-window actions keep
     // reading and writing it.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -156,21 +157,18 @@ bool apply_easy_fill(EasyFill& fill) {
     return changed;
 }
 
-QStringList easy_step_texts(int x96, int ubc33) {
-    QStringList out = {QStringLiteral("5.0")};
-    if (x96 == 1 || ubc33 == 1) out << QStringLiteral("6.25");
-    out << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5");
-    if (ubc33 == 1) out << QStringLiteral("20.0");
-    out << QStringLiteral("25.0") << QStringLiteral("50.0") << QStringLiteral("100.0");
-    return out;
-}
-
 QList<int> easy_step_codes(int x96, int ubc33) {
     QList<int> out = {0};
     if (x96 == 1 || ubc33 == 1) out << 8;
     out << 1 << 2 << 3;
     if (ubc33 == 1) out << 9;
     out << 4 << 5 << 6;
+    return out;
+}
+
+QStringList easy_step_texts(int x96, int ubc33) {
+    QStringList out;
+    for (int code : easy_step_codes(x96, ubc33)) out << step_text(QString::number(code));
     return out;
 }
 

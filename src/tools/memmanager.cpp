@@ -30,6 +30,19 @@ void copy_fields(const std::array<QString, 13>& from, std::array<QString, 13>& t
     for (int f = fld::kFreq; f <= fld::kStep; ++f) to[f] = from[f];
 }
 
+// Fields 1..12 of `from` copied onto `to`; then emptied in `from` (Move), or
+// `from` gets the former `to`, staged in `staging` (Swap).
+void act_on_fields(ManagerAction action, std::array<QString, 13>& from, std::array<QString, 13>& to,
+                   std::array<QString, 13>& staging) {
+    if (action == ManagerAction::Swap) copy_fields(to, staging);
+    copy_fields(from, to);
+    if (action == ManagerAction::Move) {
+        for (int f = fld::kFreq; f <= fld::kStep; ++f) from[f].clear();
+    } else if (action == ManagerAction::Swap) {
+        copy_fields(staging, from);
+    }
+}
+
 // Copy, then empty the source (Move) or give it the staged former target
 // (Swap). `part` reaches the travelling part of a bank's table.
 template <typename Part, typename Empty>
@@ -86,16 +99,8 @@ ChannelPlace channel_of_entry(ChannelScope scope, int index) {
 void copy_channel(ManagerAction action, ChannelPlace source, ChannelPlace target) {
     if (!valid_place(source) || !valid_place(target)) return;
     auto& m = state().memdata;
-    auto& src = m[source.bank][source.slot];
-    auto& dst = m[target.bank][target.slot];
-    auto& scratch = m[target.bank][kScratchSlot];
-    if (action == ManagerAction::Swap) copy_fields(dst, scratch);
-    copy_fields(src, dst);
-    if (action == ManagerAction::Move) {
-        for (int f = fld::kFreq; f <= fld::kStep; ++f) src[f].clear();
-    } else if (action == ManagerAction::Swap) {
-        copy_fields(scratch, src);
-    }
+    act_on_fields(action, m[source.bank][source.slot], m[target.bank][target.slot],
+                  m[target.bank][kScratchSlot]);
 }
 
 void copy_bank_frequencies(ManagerAction action, int source, int target, bool include_tag) {
@@ -109,13 +114,7 @@ void copy_bank_frequencies(ManagerAction action, int source, int target, bool in
     auto& to = s.memdata[target];
     for (int slot = 1; slot <= 100; ++slot) {
         std::array<QString, 13> former_target;
-        copy_fields(to[slot], former_target);
-        copy_fields(from[slot], to[slot]);
-        if (action == ManagerAction::Move) {
-            for (int f = fld::kFreq; f <= fld::kStep; ++f) from[slot][f].clear();
-        } else if (action == ManagerAction::Swap) {
-            copy_fields(former_target, from[slot]);
-        }
+        act_on_fields(action, from[slot], to[slot], former_target);
     }
 }
 

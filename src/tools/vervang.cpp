@@ -3,11 +3,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "trunk/idrules.h"
 
 namespace kyv {
 
@@ -20,12 +20,10 @@ void replace_tag_text(const QString& find, const QString& with, ReplaceScope sco
     for (int bank = first; bank <= last; ++bank) {
         for (int slot = 1; slot <= 100; ++slot) {
             QString& tag = s.memdata[bank][slot][fld::kTag];
-            if (tag.isEmpty()) continue;
-            const qsizetype at = tag.indexOf(find, 0, Qt::CaseSensitive);
-            if (at < 0) continue;
-            const QString replaced = tag.left(at) + with + tag.mid(at + find.size());
-            if (all) msgbox(replaced);
-            const QString stored = replaced.left(16);
+            const std::optional<QString> replaced = tag_with_replacement(tag, find, with);
+            if (!replaced) continue;
+            if (all) msgbox(*replaced);
+            const QString stored = replaced->left(16);
             if (stored != tag) {
                 tag = stored;
                 s.datachanged = 1;
@@ -34,23 +32,7 @@ void replace_tag_text(const QString& find, const QString& with, ReplaceScope sco
     }
 }
 
-Vervang::Vervang(QWidget* parent) : FormDialog(parent) {
-    setObjectName(QStringLiteral("vervang"));
-    setWindowTitle(QStringLiteral("Replace Text Tag:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    auto* g = new QGridLayout(this);
-    g->setSizeConstraint(QLayout::SetFixedSize);
-    Text1 = new TextBox(this);
-    Text2 = new TextBox(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text1->setMaxLength(17);
-    Text2->setMaxLength(17);
-    g->addWidget(new QLabel(QStringLiteral("Find What:"), this), 0, 0);
-    g->addWidget(Text1, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Replace With:"), this), 1, 0);
-    g->addWidget(Text2, 1, 1);
+Vervang::Vervang(QWidget* parent) : ReplaceTagForm(QStringLiteral("vervang"), parent) {
     auto* frame = new QGroupBox(QStringLiteral("Search:"), this);
     auto* row = new QHBoxLayout(frame);
     const char* const scopes[] = {"Current Bank", "All Banks"};
@@ -60,17 +42,7 @@ Vervang::Vervang(QWidget* parent) : FormDialog(parent) {
         row->addWidget(Option3D1[i]);
     }
     Option3D1[0]->setChecked(true);
-    g->addWidget(frame, 2, 0, 1, 2);
-    Command1 = new QPushButton(QStringLiteral("Apply"), this);
-    Command2 = new QPushButton(QStringLiteral("Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
-    g->addWidget(Command1, 3, 0);
-    g->addWidget(Command2, 3, 1);
-    connect(Command1, &QPushButton::clicked, this, [this] { apply_clicked(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+    layout_->addWidget(frame, 2, 0, 1, 2);
     centre_on_screen(*this);
 }
 

@@ -3,11 +3,11 @@
 // replaced by another.
 #pragma once
 
-#include <QPushButton>
 #include <QString>
 #include <array>
 
 #include "platform/controls.h"
+#include "trunk/replacetagform.h"
 
 namespace kyv {
 
@@ -19,18 +19,14 @@ enum class ReplaceScope { CurrentBank, AllBanks };
 // in a message box first. The data counts as changed when a tag changed.
 void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope);
 
-class Vervang : public FormDialog {
+class Vervang : public ReplaceTagForm {
     Q_OBJECT
   public:
     explicit Vervang(QWidget* parent = nullptr);
 
-    void apply_clicked();
+    void apply_clicked() override;
 
-    TextBox* Text1 = nullptr;                  // "Find What:"
-    TextBox* Text2 = nullptr;                  // "Replace With:"
     std::array<OptionButton*, 2> Option3D1{};  // "Current Bank", "All Banks"
-    QPushButton* Command1 = nullptr;           // "Apply"
-    QPushButton* Command2 = nullptr;           // "Close"
 };
 
 }  // namespace kyv

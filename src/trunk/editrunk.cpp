@@ -61,25 +61,17 @@ void act_on_entry(EditAction action, Place source, Place target) {
 
 void act_on_list(EditAction action, int source_bank, int source_list, int target_bank,
                  int target_list) {
-    auto& t = state().trunk_id_table;
-    std::array<std::array<QString, 2>, 10> buffer;
-    if (action == EditAction::Swap) {
-        for (int e = 0; e < 10; ++e) {
-            buffer[e][0] = t[target_bank][10 * target_list + e][0];
-            buffer[e][1] = t[target_bank][10 * target_list + e][1];
-        }
-    }
-    for (int e = 0; e < 10; ++e)
-        copy_entry({source_bank, 10 * source_list + e}, {target_bank, 10 * target_list + e});
     for (int e = 0; e < 10; ++e) {
-        auto& src = t[source_bank][10 * source_list + e];
-        if (action == EditAction::Move) {
-            src[0].clear();
-            src[1].clear();
-        } else if (action == EditAction::Swap) {
-            src[0] = buffer[e][0];
-            src[1] = buffer[e][1];
+        const Place source{source_bank, 10 * source_list + e};
+        const Place target{target_bank, 10 * target_list + e};
+        if (action != EditAction::Swap) {
+            act_on_entry(action, source, target);
+            continue;
         }
+        // Lists swap entry by entry, without the scratch slot.
+        auto& t = state().trunk_id_table;
+        std::swap(t[source.bank][source.slot][0], t[target.bank][target.slot][0]);
+        std::swap(t[source.bank][source.slot][1], t[target.bank][target.slot][1]);
     }
 }
 

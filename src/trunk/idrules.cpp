@@ -182,11 +182,17 @@ QString centre_tag(const QString& tag) {
     return QString((16 - t.size()) / 2, u' ') + t;
 }
 
-QString replace_in_tag(const QString& tag, const QString& find, const QString& with) {
-    if (tag.isEmpty()) return tag;
+std::optional<QString> tag_with_replacement(const QString& tag, const QString& find,
+                                            const QString& with) {
+    if (tag.isEmpty()) return std::nullopt;
     const qsizetype at = tag.indexOf(find, 0, Qt::CaseSensitive);
-    if (at < 0) return tag;
-    return (tag.left(at) + with + tag.mid(at + find.size())).left(16);
+    if (at < 0) return std::nullopt;
+    return tag.left(at) + with + tag.mid(at + find.size());
+}
+
+QString replace_in_tag(const QString& tag, const QString& find, const QString& with) {
+    const std::optional<QString> replaced = tag_with_replacement(tag, find, with);
+    return replaced ? replaced->left(16) : tag;
 }
 
 QString clean_committed_text(const QString& text) {
@@ -212,31 +218,16 @@ QString row_label(int row) {
 
 // ---------------------------------------------------------------- clipboard
 
-QString clip_for_copy(const QString& block_text) {
-    if (block_text.isEmpty()) return {};
-    QString out = block_text;
-    out.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
-    return out;
-}
-
 PastePlan plan_paste(const QString& clipboard, int row, int col, int last_row, int last_col) {
     // Lines copied on this desktop often end in LF alone: each such break
     // counts as a line break too.
     const QString clip = with_crlf_breaks(clipboard);
+    const int extra_rows = count_clip_rows(clip);
     PastePlan plan;
-    qsizetype extra_rows = clip.count(u'\r');
-    if (clip.endsWith(QStringLiteral("\r\n"))) --extra_rows;
-    extra_rows = std::max<qsizetype>(extra_rows, 0);
-    double extra_cols = static_cast<double>(clip.count(u'\t'));
-    if (extra_rows > 0) extra_cols /= static_cast<double>(extra_rows + 1);
-    plan.end_row = row + static_cast<int>(extra_rows);
-    if (plan.end_row > last_row) plan.end_row = last_row;
-    plan.end_col = col + static_cast<int>(round_half_even(extra_cols));
+    plan.end_row = std::min(row + extra_rows, last_row);
+    plan.end_col = col + count_clip_cols(clip, extra_rows);
     if (plan.end_col > last_col) plan.end_col = last_col - 1;
-    for (QChar c : clip) {
-        if (c == u'\n' || c.unicode() >= 127) continue;
-        plan.text += c;
-    }
+    plan.text = paste_text(clip);
     return plan;
 }
 

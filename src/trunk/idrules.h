@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kyv {
@@ -55,8 +56,12 @@ QString trim_blanks(const QString& text);
 QString left_tag(const QString& tag);
 // `left_tag`, then as many blanks in front as centre it in 16 characters.
 QString centre_tag(const QString& tag);
-// The first occurrence of `find` (case kept) replaced by `with`, cut to 16
-// characters; an empty tag, or one without `find`, stays as it is.
+// The first occurrence of `find` (case kept) in `tag` replaced by `with`,
+// not cut; nothing for an empty tag or one without `find`.
+std::optional<QString> tag_with_replacement(const QString& tag, const QString& find,
+                                            const QString& with);
+// `tag_with_replacement` cut to 16 characters; an empty tag, or one without
+// `find`, stays as it is.
 QString replace_in_tag(const QString& tag, const QString& find, const QString& with);
 // A committed ID or tag: control characters dropped, a double quote becomes
 // a blank, so that the memory file's quoted fields hold.
@@ -71,10 +76,6 @@ int table_slot_of_row(int row);
 QString row_label(int row);
 
 // ---- clipboard
-
-// The clipboard text of a copied block (cells joined by TAB, rows by CR as
-// the grid gives them): rows joined by CR LF. Empty when nothing is to copy.
-QString clip_for_copy(const QString& block_text);
 
 struct PastePlan {
     int end_row = 0;

@@ -8,6 +8,7 @@
 
 #include "memory/tables.h"
 #include "trunk/idrules.h"
+#include "trunk/tagrows.h"
 #include "trunk/trunkdata.h"
 
 namespace kyv {
@@ -29,22 +30,14 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
     const bool fixed_font = state().font_found == 1 && cfg().ffont == 1;
     const int bank = std::clamp(listtags_bank(), 0, 10);
     for (int i = 0; i < 10; ++i) {
-        Label1[i] = new QLabel(QStringLiteral("List No.1:"), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Text1[i] = new TextBox(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        const TagRow row = add_tag_row(this, grid, i);
+        Label1[i] = row.caption;
+        Text1[i] = row.box;
+        Label2[i] = row.length;
         Text1[i]->set_typing_limit(17);
         Text1[i]->char_filter = accepts_list_tag_key;
         if (fixed_font) Text1[i]->setFont(QFont(QStringLiteral("Courier New")));
-        Label2[i] = new QLabel(this);
-        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
         Label2[i]->setStyleSheet(QStringLiteral("color: blue;"));
-        QLabel* counter = Label2[i];
-        TextBox* box = Text1[i];
-        box->on_change = [counter, box] { counter->setText(QString::number(box->text().size())); };
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(Text1[i], i, 1);
-        grid->addWidget(Label2[i], i, 2);
     }
     main->addLayout(grid);
     for (int i = 0; i < 10; ++i) Text1[i]->setText(state().list_tags[bank][i]);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/icons.h"
+#include "editor/cliptext.h"
 #include "platform/flexgrid.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
@@ -279,10 +280,10 @@ void TrTags::fill_trunk_grid() {
     }
 }
 
-void TrTags::grid_to_copy(int bank) {
-    if (bank < 0 || bank > 9) return;
+void TrTags::keep_shown_bank() {
+    check_all_ids();
     for (int row = 1; row <= kRows; ++row) {
-        auto& entry = copy_[bank][row];
+        auto& entry = copy_[shown_tab_][row];
         entry[0] = grid1->text_matrix(row, 1);
         entry[1] = grid1->text_matrix(row, 2);
         entry[2] = flag_text(grid1->text_matrix(row, 3));
@@ -315,8 +316,7 @@ void TrTags::check_all_ids() {
 
 void TrTags::tab_clicked() {
     if (!tab_loading_) {
-        check_all_ids();
-        grid_to_copy(shown_tab_);
+        keep_shown_bank();
     }
     tab_loading_ = false;
     shown_tab_ = std::clamp(SSTab1->tab(), 0, 9);
@@ -357,8 +357,7 @@ void TrTags::update_legend() {
 // ---------------------------------------------------------------- buttons
 
 void TrTags::ok_clicked() {
-    check_all_ids();
-    grid_to_copy(shown_tab_);
+    keep_shown_bank();
     commit_trunk_copy();
     state().backup_hold = 0;
     unload(QDialog::Accepted);
@@ -369,8 +368,7 @@ void TrTags::cancel_clicked() {
 }
 
 void TrTags::copy_ids_clicked() {
-    check_all_ids();
-    grid_to_copy(shown_tab_);
+    keep_shown_bank();
     commit_trunk_copy();
     EditTrunk dialog(SSTab1->tab(), this);
     show_child(dialog);
@@ -380,8 +378,7 @@ void TrTags::copy_ids_clicked() {
 
 void TrTags::copy_banks_clicked() {
     if (!bank_manager_available()) return;
-    check_all_ids();
-    grid_to_copy(shown_tab_);
+    keep_shown_bank();
     commit_trunk_copy();
     run_bank_manager({.trunk_ids = true, .trunk_settings = false},
                      [this](QDialog& d) { show_child(d); });
@@ -390,8 +387,7 @@ void TrTags::copy_banks_clicked() {
 }
 
 void TrTags::edit_list_tags() {
-    check_all_ids();
-    grid_to_copy(shown_tab_);
+    keep_shown_bank();
     listtags_bank() = SSTab1->tab();
     ListTags dialog(this);
     show_child(dialog);
@@ -520,7 +516,7 @@ bool TrTags::single_row() const {
 }
 
 void TrTags::copy_to_clipboard() {
-    const QString text = clip_for_copy(grid1->clip());
+    const QString text = clipboard_text(grid1->clip());
     if (text.isEmpty()) return;
     QGuiApplication::clipboard()->clear();
     QGuiApplication::clipboard()->setText(text);

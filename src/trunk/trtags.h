@@ -42,7 +42,9 @@ class TrTags : public FormDialog {
     void set_grid_headers();
     void load_trunk_copy();
     void fill_trunk_grid();
-    void grid_to_copy(int bank);
+    // The IDs of the grid checked, then the bank shown kept in the working
+    // copy.
+    void keep_shown_bank();
     void commit_trunk_copy();
     void check_all_ids();
 

@@ -2,26 +2,19 @@
 // first occurrence of a text in each tag of the trunk ID editor's grid.
 #pragma once
 
-#include <QPushButton>
-
-#include "platform/controls.h"
+#include "trunk/replacetagform.h"
 
 namespace kyv {
 
 class FlexGrid;
 
-class VervangTrunk : public FormDialog {
+class VervangTrunk : public ReplaceTagForm {
     Q_OBJECT
   public:
     // `grid`: the trunk ID editor's grid, whose column 2 holds the tags.
     explicit VervangTrunk(FlexGrid* grid, QWidget* parent = nullptr);
 
-    void apply_clicked();
-
-    TextBox* Text1 = nullptr;         // Find What:
-    TextBox* Text2 = nullptr;         // Replace With:
-    QPushButton* Command1 = nullptr;  // Apply
-    QPushButton* Command2 = nullptr;  // Close
+    void apply_clicked() override;
 
   private:
     FlexGrid* grid_;

@@ -9,8 +9,6 @@
 // reply takes 10 bits a character at the line speed (`line_ms`). What the
 // program adds beyond the timers and the line is `overhead_ms`.
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <chrono>
 
 #include "link/transferengine.h"
@@ -65,9 +63,8 @@ void BM_ReadChannelsFromSimulator(benchmark::State& st) {
         const auto start = Clock::now();
         engine.read_frequencies();
         // The download is over when it hands over to the end of the transfer.
-        while (!engine.timer3()->enabled() && engine.form().stop_flag == 0 &&
-               Clock::now() - start < std::chrono::seconds(300))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Scene::wait_real([&] { return engine.timer3()->enabled() || engine.form().stop_flag != 0; },
+                         std::chrono::seconds(300));
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         st.SetIterationTime(ms / 1000);
         measured_ms = ms;

@@ -3,6 +3,9 @@
 // and no serial devices of the machine.
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <chrono>
 #include <functional>
 
 #include "link/transferengine.h"
@@ -46,6 +49,15 @@ class TransferScene {
         c.port = 1;
         c.baud = 19200;
         c.delay1 = static_cast<i16>(delay1);
+    }
+
+    // Runs the event loop in real time until `done` holds or `limit` has
+    // passed; whether it holds.
+    static bool wait_real(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < limit)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return done();
     }
 
     // The time the commands the server received and the replies `replay`

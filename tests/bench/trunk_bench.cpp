@@ -12,8 +12,6 @@
 // ways) runs under the pacing; what the program adds beyond the pacing is
 // `overhead_ms`.
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <chrono>
 
 #include "link/transferengine.h"
@@ -25,16 +23,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool wait_real(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto start = Clock::now();
-    while (!done() && Clock::now() - start < limit)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using kyv::bench::TransferScene;
 
 void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
-    kyv::bench::TransferScene scene;
+    TransferScene scene;
     kyv::sim::PtyServer server(kyv::sim::Model::BC250D);
     if (!server.ok()) {
         st.SkipWithError("no pseudo terminal");
@@ -44,7 +36,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
     s.fill_sample();
     // Every bank a trunk type whose IDs are read (no EDACS SCT).
     for (int b = 0; b < 10; ++b) s.trunk_types[b] = b % 8 + 1;
-    kyv::bench::TransferScene::use_server(server, static_cast<int>(st.range(0)));
+    TransferScene::use_server(server, static_cast<int>(st.range(0)));
     kyv::Settings& c = kyv::cfg();
     c.textra = 0;
 
@@ -53,7 +45,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         kyv::TransferEngine engine(kyv::TransferEngine::Mode::Read);
         engine.load();
         engine.activate();
-        if (!wait_real(
+        if (!TransferScene::wait_real(
                 [&] {
                     return engine.controls().options_enabled && !engine.timer6()->enabled() &&
                            !engine.timer7()->enabled();
@@ -69,7 +61,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         const auto start = Clock::now();
         engine.read_data();
         // The download is over when it hands over to the end of the transfer.
-        wait_real(
+        TransferScene::wait_real(
             [&] { return engine.timer3()->enabled() || engine.unloaded() || engine.stopped(); },
             std::chrono::seconds(600));
         measured_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -78,11 +70,10 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
             st.SkipWithError("the download did not end");
 
         commands = ids = 0;
-        line_ms =
-            kyv::bench::TransferScene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
-                ++commands;
-                if (cmd.startsWith("TA I ")) ++ids;
-            });
+        line_ms = TransferScene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
+            ++commands;
+            if (cmd.startsWith("TA I ")) ++ids;
+        });
         paced_ms = 600 + (101 + 1001 + 1 + 2 * ids) * c.delay1;
     }
     server.stop();

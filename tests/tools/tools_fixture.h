@@ -31,14 +31,16 @@ class ToolsTest : public AppTest {
         State& s = state();
         for (int b = 0; b <= 10; ++b) {
             for (int slot = 0; slot <= 101; ++slot) {
-                auto& ch = s.memdata[b][slot];
-                for (int f = 0; f <= 12; ++f)
-                    ch[f] = QStringLiteral("%1 %2.%3").arg(f).arg(b).arg(slot);
-                ch[1] = QStringLiteral("0%1.%2").arg(100 + b).arg(slot, 4, 10, QChar(u'0'));
-                ch[2] = QStringLiteral("T %1.%2").arg(b).arg(slot);
+                for (int f = 0; f <= 12; ++f) s.memdata[b][slot][f] = filled(f, b, slot);
                 s.memcomment[b][slot] = QStringLiteral("c %1.%2").arg(b).arg(slot);
             }
         }
+    }
+    // The text `fill_channels` gives field `f` of (bank, slot).
+    static QString filled(int f, int bank, int slot) {
+        if (f == 1) return QStringLiteral("0%1.%2").arg(100 + bank).arg(slot, 4, 10, QChar(u'0'));
+        if (f == 2) return QStringLiteral("T %1.%2").arg(bank).arg(slot);
+        return QStringLiteral("%1 %2.%3").arg(f).arg(bank).arg(slot);
     }
     // Fields 1..12 of a channel joined by "|".
     static QString fields(int bank, int slot) {
@@ -49,15 +51,7 @@ class ToolsTest : public AppTest {
     // The fields `fill_channels` gave to (bank, slot).
     static QString original(int bank, int slot) {
         QStringList out;
-        for (int f = 1; f <= 12; ++f) {
-            if (f == 1) {
-                out << QStringLiteral("0%1.%2").arg(100 + bank).arg(slot, 4, 10, QChar(u'0'));
-            } else if (f == 2) {
-                out << QStringLiteral("T %1.%2").arg(bank).arg(slot);
-            } else {
-                out << QStringLiteral("%1 %2.%3").arg(f).arg(bank).arg(slot);
-            }
-        }
+        for (int f = 1; f <= 12; ++f) out << filled(f, bank, slot);
         return out.join(u'|');
     }
     static QString emptied() { return QString(11, u'|'); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include "editor/cliptext.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -228,9 +229,9 @@ TEST(TrunkIdRules, PastePlans) {
         EXPECT_EQ(p.end_col, c.end_col) << c.clip;
         EXPECT_EQ(p.text, QString::fromUtf8(c.text)) << c.clip;
     }
-    EXPECT_EQ(clip_for_copy(QStringLiteral("100\tPOLICE\r200\tFIRE")),
+    EXPECT_EQ(clipboard_text(QStringLiteral("100\tPOLICE\r200\tFIRE")),
               QStringLiteral("100\tPOLICE\r\n200\tFIRE"));
-    EXPECT_EQ(clip_for_copy(QString()), QString());
+    EXPECT_EQ(clipboard_text(QString()), QString());
 }
 
 std::vector<IdLine> lines_of(std::initializer_list<std::pair<const char*, const char*>> rows) {

@@ -1,0 +1,37 @@
+#include "trunk/replacetagform.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace kyv {
+
+ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : FormDialog(parent) {
+    setObjectName(object_name);
+    setWindowTitle(QStringLiteral("Replace Text Tag:"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    layout_ = new QGridLayout(this);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    Text1 = new TextBox(this);
+    Text2 = new TextBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text1->set_typing_limit(17);
+    Text2->set_typing_limit(17);
+    layout_->addWidget(new QLabel(QStringLiteral("Find What:"), this), 0, 0);
+    layout_->addWidget(Text1, 0, 1);
+    layout_->addWidget(new QLabel(QStringLiteral("Replace With:"), this), 1, 0);
+    layout_->addWidget(Text2, 1, 1);
+    Command1 = new QPushButton(QStringLiteral("Apply"), this);
+    Command2 = new QPushButton(QStringLiteral("Close"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+    layout_->addWidget(Command1, 3, 0);
+    layout_->addWidget(Command2, 3, 1);
+    connect(Command1, &QPushButton::clicked, this, [this] { apply_clicked(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+}  // namespace kyv
