@@ -22,10 +22,7 @@ QByteArray bank_letters(const QByteArray& letters) {
 Answer bank_tag(Scanner& s, const QByteArray& cmd) {
     const int b = bank_at(cmd, 5);
     if (b < 0) return Answer::err();
-    if (cmd.size() == 6) return Answer::reply(cmd + " " + s.bank_tags[b]);
-    if (cmd[6] != ' ') return Answer::err();
-    s.bank_tags[b] = cmd.mid(7, 16);
-    return Answer::ok();
+    return tag_command(cmd, 6, s.bank_tags[b]);
 }
 
 Answer trunk_type_read(Scanner& s, const QByteArray& cmd) {

@@ -138,10 +138,7 @@ Answer beep_write(Scanner& s, const QByteArray& cmd) {
 Answer channel_tag(Scanner& s, const QByteArray& cmd) {
     const auto n = channel_arg(cmd.mid(5, 3));
     if (!n) return Answer::err();
-    if (cmd.size() == 8) return Answer::reply("TA C " + cmd.mid(5, 3) + " " + s.channel(*n).tag);
-    if (cmd[8] != ' ') return Answer::err();
-    s.channel(*n).tag = cmd.mid(9, 16);
-    return Answer::ok();
+    return tag_command(cmd, 8, s.channel(*n).tag);
 }
 
 }  // namespace

@@ -46,10 +46,7 @@ Handler limit(QByteArray SearchBank::*field) {
 Answer search_tag(Scanner& s, const QByteArray& cmd) {
     const int b = bank_at(cmd, 5);
     if (b < 0) return Answer::err();
-    if (cmd.size() == 6) return Answer::reply(cmd + " " + banks(s).banks[b].tag);
-    if (cmd[6] != ' ') return Answer::err();
-    banks(s).banks[b].tag = cmd.mid(7, 16);
-    return Answer::ok();
+    return tag_command(cmd, 6, banks(s).banks[b].tag);
 }
 
 void draw_tag(Scanner& s, const MenuArgs& args) {

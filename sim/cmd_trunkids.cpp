@@ -35,11 +35,7 @@ Answer list_tag(Scanner& s, const QByteArray& cmd) {
     const int b = bank_at(cmd, 5);
     const int l = bank_at(cmd, 7);
     if (b < 0 || l < 0 || cmd[6] != ' ') return Answer::err();
-    QByteArray& tag = s.feature_state<TrunkMemory>().banks[b].list_tags[l];
-    if (cmd.size() == 8) return Answer::reply(cmd + " " + tag);
-    if (cmd[8] != ' ') return Answer::err();
-    tag = cmd.mid(9, 16);
-    return Answer::ok();
+    return tag_command(cmd, 8, s.feature_state<TrunkMemory>().banks[b].list_tags[l]);
 }
 
 Answer trunk_id(Scanner& s, const QByteArray& cmd) {
@@ -60,11 +56,7 @@ Answer trunk_id(Scanner& s, const QByteArray& cmd) {
 Answer id_tag(Scanner& s, const QByteArray& cmd) {
     const auto e = entry_at(cmd, 5);
     if (!e) return Answer::err();
-    TrunkEntry& entry = entry_of(s, *e);
-    if (cmd.size() == 9) return Answer::reply(cmd + " " + entry.tag);
-    if (cmd[9] != ' ') return Answer::err();
-    entry.tag = cmd.mid(10, 16);
-    return Answer::ok();
+    return tag_command(cmd, 9, entry_of(s, *e).tag);
 }
 
 Answer beep_read(Scanner& s, const QByteArray& cmd) {

@@ -50,6 +50,13 @@ const FeatureSetup& features() {
     return all;
 }
 
+Answer tag_command(const QByteArray& command, qsizetype end, QByteArray& tag) {
+    if (command.size() == end) return Answer::reply(command + " " + tag);
+    if (command[end] != ' ') return Answer::err();
+    tag = command.mid(end + 1, 16);
+    return Answer::ok();
+}
+
 Answer dispatch(Scanner& scanner, const QByteArray& command) {
     for (const FeatureSetup::Entry& e : features().commands) {
         if (!command.startsWith(e.prefix)) continue;

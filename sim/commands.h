@@ -52,6 +52,11 @@ class Answer {
     QByteArray text_;
 };
 
+// The read and write of a 16-character tag whose address ends at `end`: the
+// bare address reads it (the command, a blank and the tag), the address, a
+// blank and a text write its first 16 characters; anything else is "ERR".
+Answer tag_command(const QByteArray& command, qsizetype end, QByteArray& tag);
+
 // A handler gets the whole command (without its line end).
 using Handler = std::function<Answer(Scanner&, const QByteArray& command)>;
 

@@ -1,14 +1,13 @@
 #include "app/about.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/icons.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -73,10 +72,7 @@ About::~About() = default;
 void About::load() {
     const QString& crlf = state().crlf;
     label1_->set_caption(QString() + crlf + QString() + crlf + QStringLiteral("V1.33"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    move_to_screen_centre(*this);
 }
 
 void About::set_size_twips(int width, int height) {

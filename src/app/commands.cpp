@@ -23,6 +23,7 @@
 #include "memory/duplicates.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
+#include "memory/helpers.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
@@ -245,7 +246,7 @@ const std::vector<Command>& command_table() {
         // Scanner
         {"menread", kPanelGuard | kRedraw, read_data_command},
         {"memsend", kPanelGuard | kShowBank, send_data_command},
-        {"vc", kSnapshot, vc_click},          // the virtual control panel lcd2
+        {"vc", kSnapshot, vc_click},  // the virtual control panel lcd2
         {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
         {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
         {"other82", kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }},
@@ -460,7 +461,7 @@ QString keyboard_shortcuts_text() {
         {"Shift-Space = scroll list down", true},
         {"L = toggle CTCSS/DCS lockout on/off", false},
     };
-    const QString crlf = state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
+    const QString crlf = line_end();
     QString text;
     for (const auto& l : lines) {
         text += QString::fromLatin1(l.text) + crlf;

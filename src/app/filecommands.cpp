@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/tablecheck.h"
@@ -18,11 +19,6 @@ namespace kyv {
 
 namespace {
 
-QString crlf() {
-    const QString& c = state().crlf;
-    return c.isEmpty() ? QStringLiteral("\r\n") : c;
-}
-
 void commit_grid() {
     if (hooks().commit_bank) hooks().commit_bank();
 }
@@ -31,7 +27,7 @@ void commit_grid() {
 // reason. True when the file was written.
 bool write_reporting(const QString& path) {
     if (write_memfile(path)) return true;
-    msgbox(QStringLiteral("The file could not be saved:") + crlf() + path + crlf() +
+    msgbox(QStringLiteral("The file could not be saved:") + line_end() + path + line_end() +
                write_failure_reason(path),
            Buttons::Ok, Icon::Critical);
     return false;
@@ -87,8 +83,8 @@ QString window_title(const QString& fnaam, int bc785d, int x96) {
 
 bool clear_table_prompt() {
     if (state().datachanged != 1) return true;
-    const Answer answer = msgbox(QStringLiteral("This will clear your table.") + crlf() +
-                                     QStringLiteral("If not saved, data is lost!") + crlf() +
+    const Answer answer = msgbox(QStringLiteral("This will clear your table.") + line_end() +
+                                     QStringLiteral("If not saved, data is lost!") + line_end() +
                                      QStringLiteral("Save data?"),
                                  Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Warning"));
     switch (answer) {
@@ -173,7 +169,7 @@ QString save_as_dialog() {
         // The dialog asked about the name as typed; the file really written
         // is asked about here, so no file is replaced unasked.
         if (QFileInfo::exists(name) &&
-            msgbox(name + QStringLiteral(" already exists.") + crlf() +
+            msgbox(name + QStringLiteral(" already exists.") + line_end() +
                        QStringLiteral("Do you want to replace it?"),
                    Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes) {
             set_fnaam(QStringLiteral("Untitled"));

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/desktop.h"
 #include "platform/programfolder.h"
@@ -12,7 +13,7 @@ namespace kyv {
 namespace {
 
 void open_help_file() {
-    const QString crlf = state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
+    const QString crlf = line_end();
     const QString path = help_file_path();
     if (!QFileInfo::exists(path)) {
         msgbox(QStringLiteral("Cannot find the help file") + crlf + path, Buttons::Ok,

@@ -3,10 +3,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -15,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -279,10 +278,7 @@ void Softset::load() {
     const State& s = state();
     const Settings& c = s.cfg;
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    move_to_screen_centre(*this);
 
     // Every group takes the place of the first one inside the tab strip; the
     // APCO 25 group lies below the Virtual Control group.

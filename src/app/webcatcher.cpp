@@ -1,11 +1,10 @@
 #include "app/webcatcher.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -68,11 +67,7 @@ Info2::~Info2() = default;
 
 void Info2::show_panel() {
     if (!isVisible()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + (area.width() - width()) / 2,
-                 area.y() + (area.height() - height()) / 2);
-        }
+        move_to_screen_centre(*this);
         show();
     }
     raise();

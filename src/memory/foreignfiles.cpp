@@ -45,16 +45,18 @@ int level780(const QString& first) {
     return level;
 }
 
-// Reads a record of one ignored item and `count` items into `target`,
-// counting items from 1 in `n.third` (the ignored item is item 1).
+// Reads a record of one ignored item, `count` items into `target` and
+// `skipped` items more, counting items from 1 in `n.third` (the ignored item
+// is item 1).
 template <typename Target>
-void read_record(TextReader& r, Target& target, int count, ReadCounters& n) {
+void read_record(TextReader& r, Target& target, int count, ReadCounters& n, int skipped = 0) {
     n.third = 1;
     r.read_item();
     for (int i = 0; i < count; ++i) {
         n.third = i + 2;
         target[i] = r.read_item();
     }
+    r.skip_items(skipped);
     expect_record_end(r);
 }
 
@@ -126,14 +128,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.first.reset();
     for (int row = 0; row <= 9; ++row) {
         n.second = row;
-        n.third = 1;
-        r.read_item();
-        for (int f = 0; f <= 4; ++f) {
-            n.third = f + 2;
-            img.sd_table[row][f] = r.read_item();
-        }
-        r.skip_items(5);
-        expect_record_end(r);
+        read_record(r, img.sd_table[row], 5, n, 5);
     }
     if (level < 7) return;
 

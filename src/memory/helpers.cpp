@@ -10,6 +10,11 @@
 
 namespace kyv {
 
+QString line_end() {
+    const QString& crlf = state().crlf;
+    return crlf.isEmpty() ? QStringLiteral("\r\n") : crlf;
+}
+
 void wait_seconds(double seconds) {
     pump_wait_for(seconds);
 }

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace kyv {
 
+// The line break of message texts: `crlf` of the state, CR LF while it is
+// not set.
+QString line_end();
+
 // Waits the given time, at most 5 s, while window events keep running
 // (platform/wait.h `pump_wait`, with no stop request). A time of 0 or less
 // returns at once.

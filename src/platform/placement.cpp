@@ -8,6 +8,10 @@ namespace kyv {
 
 void centre_on_screen(QWidget& window) {
     window.adjustSize();
+    move_to_screen_centre(window);
+}
+
+void move_to_screen_centre(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         window.move(area.x() + (area.width() - window.width()) / 2,

@@ -9,4 +9,7 @@ namespace kyv {
 // screen: left = (screen width - width) / 2, top = (screen height - height) / 2.
 void centre_on_screen(QWidget& window);
 
+// Moves the window, at the size it has, to the middle of the screen.
+void move_to_screen_centre(QWidget& window);
+
 }  // namespace kyv

@@ -74,27 +74,6 @@ class Commands : public test::MainWindowTest {
 
     FlexGrid& grid() { return *w->memtabel; }
     QAction* item(const char* name) { return w->action(QString::fromLatin1(name)); }
-    // Chooses a menu item as a click does.
-    void choose(const char* name) {
-        QAction* a = item(name);
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-    }
-    void click(int toolbar, int number) {
-        QAction* a = w->toolbar_button(toolbar, number);
-        ASSERT_TRUE(a && a->isEnabled()) << toolbar << "/" << number;
-        a->trigger();
-    }
-    // A key pressed while the main window is the active window.
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QApplication::setActiveWindow(w);
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QKeyEvent press(QEvent::KeyPress, k, mods);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods);
-        QApplication::sendEvent(target, &release);
-    }
     // The window is closed as the desktop closes it (its close box).
     void desktop_close() {
         ASSERT_NE(w->windowHandle(), nullptr);

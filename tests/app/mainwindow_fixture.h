@@ -2,7 +2,9 @@
 // folder: the scripted UI answers the splash by running its timers.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "app/info.h"
 #include "app/memtab.h"
@@ -54,6 +56,28 @@ class MainWindowTest : public AppTest {
         ui_.expect_modal(QStringLiteral("info"), run_splash);
         window = start_main_window();
         return window.get();
+    }
+    // Chooses the main window's menu item `name` as a click does.
+    void choose(const char* name) {
+        QAction* a = window->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    // Clicks button `number` of toolbar `toolbar`.
+    void click(int toolbar, int number) {
+        QAction* a = window->toolbar_button(toolbar, number);
+        ASSERT_TRUE(a && a->isEnabled()) << toolbar << "/" << number;
+        a->trigger();
+    }
+    // A key pressed while the main window is the active window.
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QApplication::setActiveWindow(window.get());
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods);
+        QApplication::sendEvent(target, &release);
     }
     // The shown main window, found among the application's windows.
     static MemTab* shown_main_window() {

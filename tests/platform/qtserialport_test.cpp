@@ -10,16 +10,7 @@
 namespace kyv {
 namespace {
 
-class RealPort : public test::SimTest {
-  protected:
-    std::unique_ptr<SerialPort> open_port(int port = 1, const char* settings = "19200,n,8,1") {
-        auto p = make_serial_port();
-        p->set_comm_port(port);
-        p->set_settings(QLatin1String(settings));
-        EXPECT_EQ(p->open(), 0);
-        return p;
-    }
-};
+using RealPort = test::SimTest;
 
 TEST_F(RealPort, CommandAndReply) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC785D);

@@ -13,10 +13,7 @@ namespace {
 
 TEST(SimKeypadFeatures, SearchBankLimitsAndTags) {
     Scanner s(Model::BC250D);
-    struct Case {
-        const char* command;
-        const char* reply;
-    } cases[] = {
+    const Exchange cases[] = {
         {"LL A", "LL00000000"},
         {"LL01455000 A", "OK"},
         {"LL A", "LL01455000"},
@@ -35,7 +32,7 @@ TEST(SimKeypadFeatures, SearchBankLimitsAndTags) {
         {"TA S D 12345678901234567890", "OK"},
         {"TA S D", "TA S D 1234567890123456"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command;
+    expect_replies(s, cases);
 }
 
 // A walk to a list shows the chosen entry with five reversed characters; a
@@ -83,10 +80,7 @@ TEST(SimKeypadFeatures, MenuListsShowAndTakeTheChoice) {
 
 TEST(SimKeypadFeatures, FipsResetAndTheTrunkKey) {
     Scanner s(Model::BC250D);
-    struct Case {
-        const char* command;
-        const char* reply;
-    } cases[] = {
+    const Exchange cases[] = {
         {"FP 01", "FIPS 01 ------"},
         {"FP 01 006037", "OK"},
         {"FP 01", "FIPS 01 006037"},
@@ -100,7 +94,7 @@ TEST(SimKeypadFeatures, FipsResetAndTheTrunkKey) {
         {"FP 02 12345", "ERR"},
         {"FP 2", "ERR"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command;
+    expect_replies(s, cases);
 
     s.fill_sample();
     ASSERT_EQ(ask(s, "MA005"), "C005 F01500625 TF DN LF AF RF");

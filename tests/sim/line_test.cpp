@@ -10,13 +10,6 @@ namespace {
 
 class SimLine : public test::SimTest {
   protected:
-    std::unique_ptr<SerialPort> open_port(const char* settings, int port = 1) {
-        auto p = make_serial_port();
-        p->set_comm_port(port);
-        p->set_settings(QLatin1String(settings));
-        EXPECT_EQ(p->open(), 0);
-        return p;
-    }
     // Sends `command` and gives what came back within `seconds`.
     QString ask(SerialPort& port, const char* command, double seconds = 0.2) {
         send_command(port, QLatin1String(command));
@@ -47,7 +40,7 @@ TEST_F(SimLine, AModelRunsOnlyAtItsOwnSpeeds) {
 
 TEST_F(SimLine, ACommandWrittenAtTheWrongSpeedIsNotAnswered) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC250D, 1, 9600);
-    auto port = open_port("19200,n,8,1");
+    auto port = open_port();
     // Written at 19200; the port is set right before the scanner has even
     // seen the bytes: they crossed the line at 19200 all the same.
     send_command(*port, QStringLiteral("SI"));
@@ -83,7 +76,7 @@ TEST_F(SimLine, ACommandWrittenAtTheWrongSpeedIsNotAnswered) {
 
 TEST_F(SimLine, ARepliesCharactersTakeTheirTimeOnTheLine) {
     add_scanner(sim::Model::BC250D, 1, 4800);
-    auto port = open_port("4800,n,8,1");
+    auto port = open_port(1, "4800,n,8,1");
     const double byte = 10.0 / 4800;  // about 2 ms
     // "MA001" and its CR cross the line, then the 30 characters of the reply.
     send_command(*port, QStringLiteral("MA001"));
@@ -119,7 +112,7 @@ TEST_F(SimLine, FaultSwitchesByCommandAndByTheNthTime) {
     sim.silent_on("MA", 2);  // the first two "MA" only
     sim.add_fault(*sim::Fault::parse(QStringLiteral("err,cmd=ST,nth=2,times=1")));
     sim.crlf_endings("RM");
-    auto port = open_port("19200,n,8,1");
+    auto port = open_port();
     EXPECT_EQ(ask(*port, "MA001"), QString());
     EXPECT_EQ(ask(*port, "MA001"), QString());
     EXPECT_EQ(ask(*port, "MA001"), QStringLiteral("C001 F01500125 TF DN LF AF RF\r"));
@@ -134,7 +127,7 @@ TEST_F(SimLine, FaultSwitchesByCommandAndByTheNthTime) {
 TEST_F(SimLine, TheLineHangsUpAndComesBackAtTheSamePath) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
     sim.hang_up_on("SI", 2, 0.5);
-    auto port = open_port("19200,n,8,1");
+    auto port = open_port();
     EXPECT_EQ(ask(*port, "SI"), QStringLiteral("SI BC250D\r"));
     const double t0 = sim_clock_.now();
     send_command(*port, QStringLiteral("SI"));

@@ -4,14 +4,11 @@
 
 #include "sim/panel.h"
 #include "sim/scanner.h"
+#include "sim/sim_ask.h"
 #include "support/qt_printers.h"
 
 namespace kyv::sim {
 namespace {
-
-QByteArray ask(Scanner& s, const QByteArray& command) {
-    return s.handle(command).value_or("<silent>");
-}
 
 // Row `n` (1..4) of the "LCD" answer: its 16 characters.
 QByteArray row(Scanner& s, int n) {

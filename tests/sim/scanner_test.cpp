@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/commands.h"
+#include "sim/sim_ask.h"
 #include "support/qt_printers.h"
 
 namespace kyv::sim {
@@ -32,11 +33,6 @@ KYV_SIM_FEATURE(test_probe, f) {
 }
 
 namespace {
-
-QByteArray ask(Scanner& s, const QByteArray& command) {
-    const auto r = s.handle(command);
-    return r ? *r : QByteArray("<silent>");
-}
 
 TEST(SimScanner, IdentityAndStartCommands) {
     for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {

@@ -17,10 +17,7 @@ QByteArray line(Scanner& s, int n) {
 
 TEST(SimTrunkFeatures, IdListsTagsAndBeeps) {
     Scanner s(Model::BC250D);
-    const struct {
-        const char* command;
-        const char* reply;
-    } cases[] = {
+    const Exchange cases[] = {
         {"TA L A B", "TA L A B "},
         {"TA L A B NORTH", "OK"},
         {"TA L A B", "TA L A B NORTH"},
@@ -41,16 +38,13 @@ TEST(SimTrunkFeatures, IdListsTagsAndBeeps) {
         {"TA I C J0", "TA I C J0 "},
         {"BA I C J0", "BAF I C J0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command;
+    expect_replies(s, cases);
 }
 
 TEST(SimTrunkFeatures, BankCommandsAndFleetMaps) {
     Scanner s(Model::BC250D);
     s.trunk_types[2] = 3;
-    const struct {
-        const char* command;
-        const char* reply;
-    } cases[] = {
+    const Exchange cases[] = {
         {"TBN A", "OK"},      {"TBNA", "OK"},          {"TBN K", "ERR"},    {"TC A", "TCF A"},
         {"TCN A P3", "OK"},   {"TC A", "TCN A P3"},    {"TCN C", "OK"},     {"TC C", "TCN C"},
         {"TCF A", "OK"},      {"TC A", "TCF A"},       {"TCN A P5", "ERR"}, {"FB B 0", "FB B 0 00"},
@@ -58,7 +52,7 @@ TEST(SimTrunkFeatures, BankCommandsAndFleetMaps) {
         {"FB B 4 13", "OK"},  {"FB B 7", "FB B 7 13"}, {"FB B 1 12", "OK"}, {"FB B 2", "FB B 2 12"},
         {"FB B 0 15", "ERR"}, {"FB B 8", "ERR"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ask(s, c.command), c.reply) << c.command;
+    expect_replies(s, cases);
 }
 
 TEST(SimTrunkFeatures, TypeChangeCarriesABaseConfiguration) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/portmap.h"
+#include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "sim/ptyserver.h"
 #include "support/fixture.h"
@@ -104,6 +105,14 @@ class SimTest : public AppTest {
     void map_port(int port, const QString& path) {
         ports_[port] = path;
         write_ports();
+    }
+    // A port of the real port layer, opened on `port` with `settings`.
+    std::unique_ptr<SerialPort> open_port(int port = 1, const char* settings = "19200,n,8,1") {
+        auto p = make_serial_port();
+        p->set_comm_port(port);
+        p->set_settings(QLatin1String(settings));
+        EXPECT_EQ(p->open(), 0);
+        return p;
     }
     void write_ports() {
         QStringList lines;
