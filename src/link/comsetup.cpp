@@ -30,10 +30,6 @@ namespace {
 
 const char* const kModelNames[] = {"BC250D", "BC785D", "BC296D", "BC796D", "UBC3300"};
 
-QString crlf() {
-    return state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
-}
-
 QLabel* help_line(QWidget* parent, const QString& name, const QString& text, const char* colour) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -283,7 +279,7 @@ void ComSetup::set_detecting(bool on) {
 
 void ComSetup::autodetect_clicked() {
     if (detecting_) return;
-    const QString br = crlf();
+    const QString br = line_end();
     msgbox(QStringLiteral("Autodetect: make sure your scanner is connected and switched ON.") + br +
            QStringLiteral("Verify scanner remote mode is enabled:") + br + br +
            QStringLiteral("Select MENU _ 3 _ 5 and check a baudrate speed is selected.") + br);
