@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
@@ -151,10 +152,7 @@ QString bank_name(int bank) {
 }
 
 QString bank_menu_caption(int bank) {
-    QString t = state().bank_tags[bank];
-    qsizetype i = 0;
-    while (i < t.size() && t[i] == u' ') ++i;
-    return t.mid(i);
+    return left_trimmed(state().bank_tags[bank]);
 }
 
 WindowPlacement read_window_dat() {

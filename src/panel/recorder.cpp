@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "app/settings.h"
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "platform/controls.h"
@@ -85,12 +86,6 @@ QString record_flag(const QString& display_channel) {
         slot >= static_cast<double>(memdata[0].size()))
         return {};
     return memdata[bank - 1][static_cast<std::size_t>(slot)][4];
-}
-
-QString without_leading_blanks(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    return text.mid(i);
 }
 
 }  // namespace
@@ -200,7 +195,7 @@ void Recorder::lamp_lit() {
     set_indicator(QLatin1String(kRecordingText));
     const LcdState& d = engine_.values().lcd;
     rec_freq_ = d.display_freq;
-    rec_id_ = d.trunk_display == 1 ? without_leading_blanks(d.trunk_id_text) : QString();
+    rec_id_ = d.trunk_display == 1 ? left_trimmed(d.trunk_id_text) : QString();
     Timer5->set_enabled(false);
 }
 
