@@ -12,11 +12,6 @@
 
 namespace kyv {
 
-void set_dialog_frame(QDialog* dialog) {
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-}
-
 void set_fixed_dialog(QDialog* dialog, int width, int height) {
     set_dialog_frame(dialog);
     dialog->setFixedSize(twips_to_px(width), twips_to_px(height));

@@ -43,8 +43,7 @@ QLabel* help_line(QWidget* parent, const QString& name, const QString& text, con
 ComSetup::ComSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("comsetup"));
     setWindowTitle(QStringLiteral("Rs232 setup:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     load();
 }

@@ -6,6 +6,11 @@
 
 namespace kyv {
 
+void set_dialog_frame(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+}
+
 void centre_on_screen(QWidget& window) {
     window.adjustSize();
     move_to_screen_centre(window);

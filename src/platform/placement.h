@@ -1,9 +1,13 @@
-// Where a dialog places itself when it loads.
+// Where a dialog places itself when it loads, and its frame.
 #pragma once
 
 class QWidget;
 
 namespace kyv {
+
+// A dialog frame of fixed size with a close box and without minimise and
+// maximise buttons.
+void set_dialog_frame(QWidget* dialog);
 
 // Lays the window out at its own size and moves it to the middle of the
 // screen: left = (screen width - width) / 2, top = (screen height - height) / 2.

@@ -17,8 +17,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("easy2"));
     setWindowTitle(QStringLiteral("Easy Fill BCxxxD"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     auto button = [this](const char* name, const char* caption) {

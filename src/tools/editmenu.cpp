@@ -17,8 +17,7 @@ const QString kBankMode = QStringLiteral("Memory Manager1");
 EditMenu::EditMenu(QWidget* parent) : FormDialog(parent) {
     bank_mode_ = state().manager_mode == kBankMode;
     setObjectName(QStringLiteral("editmenu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 

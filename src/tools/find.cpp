@@ -37,8 +37,7 @@ std::optional<FindHit> find_next(int& position, const QString& text, FindField f
 Find::Find(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("find"));
     setWindowTitle(QStringLiteral("Find Data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     auto* top = new QHBoxLayout;

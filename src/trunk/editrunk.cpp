@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "memory/tables.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/trunkdata.h"
 
@@ -141,8 +142,7 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
     : FormDialog(parent), edit_bank_(std::clamp(edit_bank, 0, 9)) {
     setObjectName(QStringLiteral("editrunk"));
     setWindowTitle(QStringLiteral("Edit Trunk ID's"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     const char* const labels[] = {"From:", "To:"};

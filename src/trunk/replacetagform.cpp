@@ -1,4 +1,5 @@
 #include "trunk/replacetagform.h"
+#include "platform/placement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,8 +9,7 @@ namespace kyv {
 ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : FormDialog(parent) {
     setObjectName(object_name);
     setWindowTitle(QStringLiteral("Replace Text Tag:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     layout_ = new QGridLayout(this);
     layout_->setSizeConstraint(QLayout::SetFixedSize);
     Text1 = new TextBox(this);

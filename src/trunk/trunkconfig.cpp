@@ -7,6 +7,7 @@
 
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
 
@@ -58,8 +59,7 @@ QStringList delay_entries() {
 TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("trunkconfig"));
     setWindowTitle(QStringLiteral("Trunk Configuration"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     fill_lists();
     config_bank_ = 0;
