@@ -1,10 +1,10 @@
 #include "panel/hitlogger.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/datetext.h"
 
 namespace kyv::panel {
 
@@ -35,8 +35,8 @@ void send_if(bool ticked, const char* command, const HitLogger::Output& out) {
 
 LogStamp log_stamp(const QDateTime& when) {
     LogStamp s;
-    s.time = when.time().toString(QStringLiteral("HH:mm:ss"));
-    s.date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
+    s.time = time_text(when.time());
+    s.date = short_date_text(when.date());
     s.date.remove(u',');
     return s;
 }

@@ -1,12 +1,11 @@
 #include "panel/recorder.h"
 
-#include <QLocale>
-
 #include "app/settings.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "platform/controls.h"
+#include "platform/datetext.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
@@ -52,8 +51,7 @@ bool save_audioini(const AudioSettings& s) {
 // ================================================================ file names
 
 QString general_date_text(const QDateTime& when) {
-    return QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' +
-           when.time().toString(QStringLiteral("HH:mm:ss"));
+    return short_date_text(when.date()) + u' ' + time_text(when.time());
 }
 
 QString recording_name(const QString& freq, const QString& id, const QString& start_text,
