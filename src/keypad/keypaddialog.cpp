@@ -1,8 +1,8 @@
 #include "keypad/keypaddialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
+
+#include "platform/placement.h"
 
 namespace kyv {
 
@@ -67,9 +67,7 @@ void KeypadDialog::done(int result) {
 }
 
 void KeypadDialog::centre_on_screen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
+    const QRect area = screen_rect();
     const QSize size = frameGeometry().size();
     move(area.left() + (area.width() - size.width()) / 2,
          area.top() + (area.height() - size.height()) / 2);
