@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -121,15 +122,7 @@ QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ub
 }
 
 QStringList delay_list_entries(int bc785d) {
-    QStringList l{QStringLiteral("None")};
-    if (bc785d == 1) l << QStringLiteral("1");
-    l << QStringLiteral("2");
-    if (bc785d == 1) {
-        l << QStringLiteral("4") << QStringLiteral("Inf.") << QStringLiteral("-2")
-          << QStringLiteral("-5") << QStringLiteral("-10");
-    }
-    l << QString();
-    return l;
+    return delay_choices(bc785d) << QString();
 }
 
 QStringList step_list_entries(int x96, int ubc33) {

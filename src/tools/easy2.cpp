@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "tools/easyfill.h"
@@ -129,11 +130,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
         return box;
     };
     list_field(3, "Trunk:", off_on, 0, nullptr);
-    list_field(
-        5, "Delay Time:",
-        {QStringLiteral("None"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-         QStringLiteral("Inf."), QStringLiteral("-2"), QStringLiteral("-5"), QStringLiteral("-10")},
-        2, "sec.");
+    list_field(5, "Delay Time:", delay_choices(1), 2, "sec.");
     QCheckBox* record = list_field(6, "Record:", off_on, 0, nullptr);
     if (s.bc785d != 1) {
         record->hide();

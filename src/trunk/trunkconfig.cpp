@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
@@ -43,15 +44,6 @@ void set_list_whole(ListCombo* list, const QString& text) {
     if (!ok) return;
     const auto index = to_int16(v);
     if (index && *index >= 0 && *index < list->list_count()) list->set_list_index(*index);
-}
-
-QStringList delay_entries() {
-    if (state().bc785d == 1) {
-        return {QStringLiteral("None"), QStringLiteral("1"),    QStringLiteral("2"),
-                QStringLiteral("4"),    QStringLiteral("Inf."), QStringLiteral("-2"),
-                QStringLiteral("-5"),   QStringLiteral("-10")};
-    }
-    return {QStringLiteral("None"), QStringLiteral("2")};
 }
 
 }  // namespace
@@ -258,7 +250,7 @@ void TrunkConfig::fill_lists() {
     Combo2->add_items({QStringLiteral("Off"), QStringLiteral("Plan 1"), QStringLiteral("Plan 2"),
                        QStringLiteral("Plan 3"), QStringLiteral("Plan 4")});
     for (ListCombo* c : combo3) c->add_items({QStringLiteral("Ignore"), QStringLiteral("Detect")});
-    const QStringList delays = delay_entries();
+    const QStringList delays = delay_choices(state().bc785d);
     for (ListCombo* c : combo4) c->add_items(delays);
     for (ListCombo* c : combo5)
         c->add_items({QStringLiteral("Off"), QStringLiteral("On"), QStringLiteral("Only")});
