@@ -6,13 +6,6 @@
 
 namespace kyv {
 
-QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 KeypadDialog::KeypadDialog(QWidget* parent) : FormDialog(parent) {}
 
 KeypadDialog::~KeypadDialog() = default;

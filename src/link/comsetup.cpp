@@ -18,6 +18,7 @@
 #include "link/serialsetup.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/portmap.h"
@@ -106,17 +107,10 @@ void ComSetup::build() {
 
     // Buttons: Enter in the window presses none of them.
     auto* buttons = new QHBoxLayout;
-    detect_button_ = new QPushButton(QStringLiteral("AutoDetect"), this);
-    detect_button_->setObjectName(QStringLiteral("Command3"));
-    cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_button_->setObjectName(QStringLiteral("Command2"));
-    ok_button_ = new QPushButton(QStringLiteral("Ok"), this);
-    ok_button_->setObjectName(QStringLiteral("Command1"));
-    for (QPushButton* b : {detect_button_, cancel_button_, ok_button_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
+    detect_button_ = command_button(this, QStringLiteral("AutoDetect"), QStringLiteral("Command3"));
+    cancel_button_ = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command2"));
+    ok_button_ = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command1"));
+    for (QPushButton* b : {detect_button_, cancel_button_, ok_button_}) buttons->addWidget(b);
     main->addLayout(buttons);
 
     // Help lines, coloured text on black.

@@ -102,10 +102,7 @@ void TrunkConfig::build() {
         if (all) g->addWidget(all, row, 2);
     };
     auto all_button = [](QWidget* frame, const QString& name) {
-        auto* b = new QPushButton(QStringLiteral("All"), frame);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return command_button(frame, QStringLiteral("All"), name);
     };
 
     // Frames 0..3 share delay, record and activity ID; 0..2 the I-call list.
@@ -180,9 +177,7 @@ void TrunkConfig::build() {
                 blocks->addWidget(Text4[b], 0, b + 1);
                 blocks->addWidget(block_labels[b], 1, b + 1);
             }
-            Command8 =
-                named(new QPushButton(QStringLiteral("clr"), frame), QStringLiteral("Command8"));
-            Command8->setAutoDefault(false);
+            Command8 = command_button(frame, QStringLiteral("clr"), QStringLiteral("Command8"));
             blocks->addWidget(Command8, 0, 9);
             g->addLayout(blocks, row, 0, 1, 4);
         }
@@ -211,15 +206,12 @@ void TrunkConfig::build() {
     }
 
     auto* buttons = new QHBoxLayout;
-    Command9 = named(new QPushButton(QStringLiteral("Copy/Move/Swap Banks"), this),
-                     QStringLiteral("Command9"));
-    Command10 = named(new QPushButton(QStringLiteral("Clear This Bank"), this),
-                      QStringLiteral("Command10"));
-    Command2 = named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("Command2"));
-    for (QPushButton* b : {Command9, Command10, Command2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    Command9 =
+        command_button(this, QStringLiteral("Copy/Move/Swap Banks"), QStringLiteral("Command9"));
+    Command10 =
+        command_button(this, QStringLiteral("Clear This Bank"), QStringLiteral("Command10"));
+    Command2 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command2"));
+    for (QPushButton* b : {Command9, Command10, Command2}) buttons->addWidget(b);
     main->addLayout(buttons);
     // The memory tools' bank window is not there yet in every build.
     Command9->setEnabled(bank_manager_available());
