@@ -50,7 +50,7 @@ void close_vc() {
     panel::close_panel();
 }
 
-// ---- services of later windows, one line each; nullptr until they exist
+// ---- services of other subsystems' windows, one line each
 
 CommandServices built_services() {
     CommandServices s;
@@ -159,8 +159,8 @@ void popup_hint_command(MemTab&) {
 // ---- the table
 
 // Every command of the main window, by the object name of the item that
-// carries it. `not_built`: the window belongs to a subsystem not built yet;
-// the comment names what the line will call.
+// carries it. Every line has its handler (`not_built` would keep the item
+// disabled).
 const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
         // File

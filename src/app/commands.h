@@ -4,8 +4,7 @@
 //
 // Adding a command
 // ----------------
-// Find the item's line in `command_table()` in commands.cpp and put the
-// handler in place of `not_built`, for example
+// Every command is one line of `command_table()` in commands.cpp, for example
 //
 //     {"menufind", kCommit, [](MemTab& w) { find_command(&w); }},
 //
@@ -19,10 +18,11 @@
 // redraw after it. Copy/Move/Swap Memory Banks goes through
 // `memory_banks_command`. The toolbar buttons and pop-up items that run a menu
 // item's command (`kToolbarAliases`, `kPopupAliases`) follow the menu item
-// by themselves. An item whose line still says `not_built` stays visible and
-// disabled, with its buttons and pop-up items, until its window exists.
+// by themselves. Every line has its handler now; a line that says
+// `not_built` in its place (a window left out of the build) keeps its item
+// visible and disabled, with its buttons and pop-up items.
 //
-// A few services of later windows are bound the same way, one line each, in
+// A few services of other subsystems' windows are bound the same way, one line each, in
 // `built_services()` in commands.cpp (see `CommandServices` below): closing
 // the virtual control panel (the exit does), the advanced import's clipboard
 // import (the web catcher's "Press To Import") and the editor's band-plan
@@ -61,7 +61,8 @@ enum Wrap : unsigned {
     kShowBank = 1u << 6,
 };
 
-// Marks a table line whose window belongs to a subsystem not built yet.
+// Stands in place of the handler on a table line whose window is left out of
+// the build (no line uses it now).
 inline constexpr std::nullptr_t not_built = nullptr;
 
 struct Command {
@@ -94,7 +95,8 @@ bool run_command(MemTab& w, const QString& item);
 // Whether `item` has a command that can run.
 bool command_built(const QString& item);
 
-// Items of the table whose window belongs to a subsystem not built yet.
+// Items of the table whose line says `not_built` (none: every command is
+// built).
 QStringList commands_not_built();
 
 // The panel guard: while the control panel is open it shows "Not possible
@@ -109,8 +111,8 @@ void memory_banks_command(MemTab& w, void (*show_manager)(MemTab&));
 // The text of Help > Keyboard Shortcuts.
 QString keyboard_shortcuts_text();
 
-// Services of later windows that commands of this layer call; empty until
-// those windows exist. They start from the lines in commands.cpp; tests may
+// Services of other subsystems' windows that commands of this layer call.
+// They start from the lines of `built_services()` in commands.cpp; tests may
 // put their own in place and `reset_command_services()` restores them.
 struct CommandServices {
     // Closes the virtual control panel when it is open (the exit does).

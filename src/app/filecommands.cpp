@@ -11,6 +11,7 @@
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "platform/datetext.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -224,8 +225,8 @@ void reopen_last_file() {
 }
 
 QString backup_file_name(const QDateTime& when) {
-    QString name = when.toString(QStringLiteral("MM-dd-yyyy")) + u'_' +
-                   when.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" membackup.mem");
+    QString name = when.toString(QStringLiteral("MM-dd-yyyy")) + u'_' + time_text(when.time()) +
+                   QStringLiteral(" membackup.mem");
     for (const QChar c : {u':', u'/', u'\\'}) name.replace(c, u'_');
     return name;
 }

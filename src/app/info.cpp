@@ -1,15 +1,14 @@
 #include "app/info.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include "app/icons.h"
 #include "app/settings.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -93,10 +92,8 @@ bool Info::load() {
     set_height_twips(10);
     label1_[1]->set_caption(QStringLiteral("for Uniden BC2xxD/7xxD/ UBC3300"));
     if (load_settings() == LoadResult::BadPort) return false;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center().x() - width() / 2, area.center().y() - height() / 2);
-    }
+    const QRect area = screen_rect();
+    move(area.center().x() - width() / 2, area.center().y() - height() / 2);
     return true;
 }
 

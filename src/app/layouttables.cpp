@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "memory/cellcodes.h"
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
@@ -120,15 +122,7 @@ QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ub
 }
 
 QStringList delay_list_entries(int bc785d) {
-    QStringList l{QStringLiteral("None")};
-    if (bc785d == 1) l << QStringLiteral("1");
-    l << QStringLiteral("2");
-    if (bc785d == 1) {
-        l << QStringLiteral("4") << QStringLiteral("Inf.") << QStringLiteral("-2")
-          << QStringLiteral("-5") << QStringLiteral("-10");
-    }
-    l << QString();
-    return l;
+    return delay_choices(bc785d) << QString();
 }
 
 QStringList step_list_entries(int x96, int ubc33) {
@@ -151,10 +145,7 @@ QString bank_name(int bank) {
 }
 
 QString bank_menu_caption(int bank) {
-    QString t = state().bank_tags[bank];
-    qsizetype i = 0;
-    while (i < t.size() && t[i] == u' ') ++i;
-    return t.mid(i);
+    return left_trimmed(state().bank_tags[bank]);
 }
 
 WindowPlacement read_window_dat() {

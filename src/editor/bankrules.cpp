@@ -24,15 +24,6 @@ bool has_frequency(const QString& freq) {
     return val(freq) != 0;
 }
 
-// Spaces at both ends removed (tabs and other blanks stay).
-QString trim_spaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 // A slot's channel together with its comment.
 struct Line {
     std::array<QString, 13> fields;
@@ -71,7 +62,7 @@ void for_each_tag(int bank, Rule rule) {
 // ================================================================= tags
 
 QString centred_tag(const QString& tag) {
-    const QString t = trim_spaces(tag.left(kTagWidth));
+    const QString t = blank_trimmed(tag.left(kTagWidth));
     if (t.isEmpty() || t.size() == kTagWidth) return t;
     const int pad = static_cast<int>(round_half_even((kTagWidth - t.size()) / 2.0));
     return QString(pad, u' ') + t;
@@ -80,7 +71,7 @@ QString centred_tag(const QString& tag) {
 QString trimmed_tag(const QString& tag) {
     const QString t = tag.left(kTagWidth);
     if (t.isEmpty() || t.size() == kTagWidth) return t;
-    return trim_spaces(t);
+    return blank_trimmed(t);
 }
 
 void centre_bank_tags(int bank) {

@@ -12,6 +12,7 @@
 #include "editor/fillshift.h"
 #include "editor/freqentry.h"
 #include "editor/toggles.h"
+#include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
@@ -409,10 +410,7 @@ void Editor::text1_key_press(int& ascii) {
             enter_tag(box->text());
             write_selection(grid(), box->text());
         } else if (c == fld::kFreq) {
-            QString t = box->text();
-            qsizetype lead = 0;
-            while (lead < t.size() && t[lead] == u' ') ++lead;
-            t.remove(0, lead);
+            QString t = left_trimmed(box->text());
             const bool had_focus = box->hasFocus();
             if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
                 // The band defaults moved the cursor, and the edit bar took

@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "memory/cellcodes.h"
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "platform/ui.h"
@@ -63,8 +64,7 @@ void fill_down(FlexGrid& grid) {
 }
 
 std::optional<SeriesStart> series_start(const QString& tag) {
-    QString t = tag;
-    while (t.endsWith(u' ')) t.chop(1);
+    const QString t = right_trimmed(tag);
     qsizetype digits = 0;
     while (digits < 6 && digits < t.size() && t[t.size() - 1 - digits].isDigit() &&
            t[t.size() - 1 - digits].unicode() < 128)

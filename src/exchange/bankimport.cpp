@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/placement.h"
 
 namespace kyv {
 

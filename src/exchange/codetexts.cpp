@@ -1,7 +1,7 @@
 #include "exchange/codetexts.h"
 
 #include "memory/cellcodes.h"
-#include "memory/tables.h"
+#include "memory/helpers.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -41,8 +41,7 @@ QString search_step_text(const QString& code) {
 }
 
 QString problem_message(const QString& lead, int number, const QString& text) {
-    const QString& crlf = state().crlf;
-    const QString br = crlf.isEmpty() ? QStringLiteral("\r\n") : crlf;
+    const QString br = line_end();
     return lead + br + QStringLiteral(" Err = ") + QString::number(number) + br +
            QStringLiteral(" Error: ") + text;
 }

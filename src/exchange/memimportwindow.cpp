@@ -16,12 +16,6 @@ namespace kyv {
 
 namespace {
 
-QString left_trimmed(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    return text.mid(i);
-}
-
 BankImportDialog::Design design(MemImportKind kind) {
     const bool trunk = kind == MemImportKind::TrunkIds;
     QStringList headers, sources;

@@ -1,12 +1,12 @@
 #include "exchange/printouts.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QString>
 
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
+#include "platform/datetext.h"
 #include "platform/numbers.h"
 #include "platform/print.h"
 #include "platform/ui.h"
@@ -28,7 +28,7 @@ void set_up_page(Printer& p, double left) {
 }
 
 QString today() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return short_date_text(QDate::currentDate());
 }
 
 // One line of items at their columns. The first item may go to the next line

@@ -5,17 +5,13 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 
 namespace kyv {
-
-void set_dialog_frame(QDialog* dialog) {
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-}
 
 void set_fixed_dialog(QDialog* dialog, int width, int height) {
     set_dialog_frame(dialog);
@@ -30,9 +26,7 @@ void place(QWidget* widget, int left, int top, int width, int height) {
 
 QPushButton* add_button(QWidget* parent, QBoxLayout* layout, const char* name,
                         const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = command_button(parent, caption, QString::fromLatin1(name));
     if (layout) layout->addWidget(b);
     return b;
 }

@@ -14,11 +14,8 @@ namespace kyv {
 
 class FlexGrid;
 
-// A dialog frame of fixed size with a close box and without minimise and
-// maximise buttons.
-void set_dialog_frame(QDialog* dialog);
-// The same frame at `width` x `height` twips (client area), centred on the
-// screen.
+// The dialog frame of platform/placement.h `set_dialog_frame` at `width` x
+// `height` twips (client area), centred on the screen.
 void set_fixed_dialog(QDialog* dialog, int width, int height);
 
 // Places `widget` at `left`, `top` (twips, inside its parent) with the size

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "memory/tables.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -20,8 +21,7 @@ bool digit_char(int code) {
 
 GeneralParameters::GeneralParameters(QWidget* parent) : KeypadDialog(parent) {
     setObjectName(QStringLiteral("bc780set"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     const State& s = state();
     setWindowTitle(QStringLiteral("BC250/296 General Parameters:"));

@@ -1,17 +1,10 @@
 #include "keypad/keypaddialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 
-namespace kyv {
+#include "platform/placement.h"
 
-QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
+namespace kyv {
 
 KeypadDialog::KeypadDialog(QWidget* parent) : FormDialog(parent) {}
 
@@ -67,9 +60,7 @@ void KeypadDialog::done(int result) {
 }
 
 void KeypadDialog::centre_on_screen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
+    const QRect area = screen_rect();
     const QSize size = frameGeometry().size();
     move(area.left() + (area.width() - size.width()) / 2,
          area.top() + (area.height() - size.height()) / 2);

@@ -26,10 +26,6 @@
 
 namespace kyv {
 
-// A push button of a keypad window with its design name; Enter in the
-// window presses none of them.
-QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
-
 class KeypadDialog : public FormDialog {
     Q_OBJECT
   public:

@@ -8,14 +8,14 @@
 
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 
 namespace kyv {
 
 PriorityChannels::PriorityChannels(QWidget* parent) : KeypadDialog(parent) {
     setObjectName(QStringLiteral("prio"));
     setWindowTitle(QStringLiteral("Priority Channels:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     for (int b = 0; b < 10; ++b) Text1[b]->setText(QString::number(state().priority_channel[b]));
     session().open(StartBurst::Settings);

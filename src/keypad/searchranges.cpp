@@ -2,7 +2,6 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
-#include "link/transferreplies.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"

@@ -9,6 +9,7 @@
 #include "memory/datafiles.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -29,8 +30,7 @@ const Key kKeys[] = {{"SRCH", "KEY09", true},    {"HOLD", "KEY07", true},
 SearchExtender::SearchExtender(QWidget* parent) : KeypadDialog(parent) {
     setObjectName(QStringLiteral("sextend"));
     setWindowTitle(QStringLiteral("Search Range Extender"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     session().open(StartBurst::Keys01);
     load_searchtxt();

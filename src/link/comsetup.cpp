@@ -18,6 +18,7 @@
 #include "link/serialsetup.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/portmap.h"
@@ -29,10 +30,6 @@ namespace kyv {
 namespace {
 
 const char* const kModelNames[] = {"BC250D", "BC785D", "BC296D", "BC796D", "UBC3300"};
-
-QString crlf() {
-    return state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
-}
 
 QLabel* help_line(QWidget* parent, const QString& name, const QString& text, const char* colour) {
     auto* label = new QLabel(text, parent);
@@ -47,8 +44,7 @@ QLabel* help_line(QWidget* parent, const QString& name, const QString& text, con
 ComSetup::ComSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("comsetup"));
     setWindowTitle(QStringLiteral("Rs232 setup:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     load();
 }
@@ -111,17 +107,10 @@ void ComSetup::build() {
 
     // Buttons: Enter in the window presses none of them.
     auto* buttons = new QHBoxLayout;
-    detect_button_ = new QPushButton(QStringLiteral("AutoDetect"), this);
-    detect_button_->setObjectName(QStringLiteral("Command3"));
-    cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_button_->setObjectName(QStringLiteral("Command2"));
-    ok_button_ = new QPushButton(QStringLiteral("Ok"), this);
-    ok_button_->setObjectName(QStringLiteral("Command1"));
-    for (QPushButton* b : {detect_button_, cancel_button_, ok_button_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
+    detect_button_ = command_button(this, QStringLiteral("AutoDetect"), QStringLiteral("Command3"));
+    cancel_button_ = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command2"));
+    ok_button_ = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command1"));
+    for (QPushButton* b : {detect_button_, cancel_button_, ok_button_}) buttons->addWidget(b);
     main->addLayout(buttons);
 
     // Help lines, coloured text on black.
@@ -283,7 +272,7 @@ void ComSetup::set_detecting(bool on) {
 
 void ComSetup::autodetect_clicked() {
     if (detecting_) return;
-    const QString br = crlf();
+    const QString br = line_end();
     msgbox(QStringLiteral("Autodetect: make sure your scanner is connected and switched ON.") + br +
            QStringLiteral("Verify scanner remote mode is enabled:") + br + br +
            QStringLiteral("Select MENU _ 3 _ 5 and check a baudrate speed is selected.") + br);

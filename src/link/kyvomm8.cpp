@@ -101,20 +101,16 @@ void Kyvomm8::build() {
     connect(check3d5_, &QCheckBox::clicked, this, [this](bool on) { engine_->set_merge(on); });
     options->addWidget(check3d5_, 4, 0);
 
-    command1_ =
-        named(new QPushButton(QStringLiteral("Read Data"), frame3d6_), QStringLiteral("command1"));
-    command20_ = named(new QPushButton(QStringLiteral("&Send Data"), frame3d6_),
-                       QStringLiteral("Command20"));
-    command3_ = named(new QPushButton(QStringLiteral("&Delete Bank"), frame3d6_),
-                      QStringLiteral("Command3"));
+    command1_ = command_button(frame3d6_, QStringLiteral("Read Data"), QStringLiteral("command1"));
+    command20_ =
+        command_button(frame3d6_, QStringLiteral("&Send Data"), QStringLiteral("Command20"));
+    command3_ =
+        command_button(frame3d6_, QStringLiteral("&Delete Bank"), QStringLiteral("Command3"));
     connect(command1_, &QPushButton::clicked, this, [this] { engine_->read_data(); });
     connect(command20_, &QPushButton::clicked, this, [this] { engine_->send_data(); });
     connect(command3_, &QPushButton::clicked, this, [this] { engine_->delete_bank(); });
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {command1_, command20_, command3_}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {command1_, command20_, command3_}) buttons->addWidget(b);
     options->addLayout(buttons, 5, 0, 1, 4);
     main->addWidget(frame3d6_);
 
@@ -148,9 +144,7 @@ void Kyvomm8::build() {
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!syncing_) engine_->set_delay_bar(v);
     });
-    command10_ =
-        named(new QPushButton(QStringLiteral("Default"), frame3d2_), QStringLiteral("Command10"));
-    command10_->setAutoDefault(false);
+    command10_ = command_button(frame3d2_, QStringLiteral("Default"), QStringLiteral("Command10"));
     connect(command10_, &QPushButton::clicked, this, [this] { engine_->default_delay(); });
     text1_ = named(new QLineEdit(frame3d2_), QStringLiteral("Text1"));
     auto* delay = new QHBoxLayout;
@@ -164,9 +158,7 @@ void Kyvomm8::build() {
     for (QLabel* l : label6_) l->installEventFilter(this);
     main->addWidget(frame3d2_);
 
-    command3d1_ =
-        named(new QPushButton(QStringLiteral("STOP"), this), QStringLiteral("command3d1"));
-    command3d1_->setAutoDefault(false);
+    command3d1_ = command_button(this, QStringLiteral("STOP"), QStringLiteral("command3d1"));
     command3d1_->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold;"));
     connect(command3d1_, &QPushButton::clicked, this, [this] { engine_->stop(); });
     main->addWidget(command3d1_);

@@ -13,10 +13,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString line_break() {
-    return state().crlf.isEmpty() ? kCrLf : state().crlf;
-}
-
 }  // namespace
 
 // ---- command text
@@ -138,7 +134,7 @@ QString port_error_message() {
     return QStringLiteral(
                "Another device/software is using the comport or the selected comport is not "
                "available in you system.") +
-           line_break() +
+           line_end() +
            QStringLiteral(
                "Close the other software or select the right comport in communication "
                "setup.");
@@ -146,7 +142,7 @@ QString port_error_message() {
 
 QString with_port_detail(const QString& message, const SerialPort& port) {
     const QString detail = port.failure_detail();
-    return detail.isEmpty() ? message : message + line_break() + detail;
+    return detail.isEmpty() ? message : message + line_end() + detail;
 }
 
 int open_scanner_port(SerialPort& port) {

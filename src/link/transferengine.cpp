@@ -35,10 +35,6 @@ std::unique_ptr<TransferForm>& form_holder() {
     return f;
 }
 
-QString crlf() {
-    return state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
-}
-
 int index_of(DataKind kind) {
     return static_cast<int>(kind);
 }
@@ -787,18 +783,18 @@ void TransferEngine::send_frequencies() {
     if (f.range_end < f.range_start) std::swap(f.range_start, f.range_end);
     if (s.cfg.expert != 1) {
         const QString question =
-            QStringLiteral("Please confirm data upload.") + crlf() +
-            QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) + crlf() +
-            QStringLiteral("Are you sure?");
+            QStringLiteral("Please confirm data upload.") + line_end() +
+            QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) +
+            line_end() + QStringLiteral("Are you sure?");
         if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     if (ctl_.range_option == 0 && s.single_bank_read == 1) {
         ui().beep();
         const QString warning =
-            QStringLiteral("WARNING: Please re-confirm data upload.") + crlf() +
+            QStringLiteral("WARNING: Please re-confirm data upload.") + line_end() +
             QStringLiteral(
                 "You previously downloaded 1 bank and now you want to upload all banks.") +
-            crlf() + QStringLiteral("All remaining channels will be cleared!") + crlf() +
+            line_end() + QStringLiteral("All remaining channels will be cleared!") + line_end() +
             QStringLiteral("Are you sure?");
         if (msgbox(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
         s.single_bank_read = 0;
@@ -982,8 +978,8 @@ void TransferEngine::delete_bank() {
     const int last = first + 99;
     if (cfg().expert != 1) {
         const QString question =
-            QStringLiteral("You selected to delete all data in bank %1.").arg(b + 1) + crlf() +
-            QStringLiteral("%1 / %2").arg(first).arg(last) + crlf() +
+            QStringLiteral("You selected to delete all data in bank %1.").arg(b + 1) + line_end() +
+            QStringLiteral("%1 / %2").arg(first).arg(last) + line_end() +
             QStringLiteral("Are you sure?");
         if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/protocol.h"
+#include "memory/helpers.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -172,12 +173,6 @@ std::optional<int> parse_priority_reply(const QString& reply, int bank) {
     while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
     if (n == 0) return std::nullopt;
     return digits.left(n).toInt();
-}
-
-QString right_trimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
 }
 
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key) {

@@ -78,9 +78,6 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
 // for any other reply, or one without a digit there.
 std::optional<int> parse_priority_reply(const QString& reply, int bank);
 
-// `text` without its trailing blanks (other white space stays).
-QString right_trimmed(const QString& text);
-
 // A tag or type text of a bank-level poll: the characters after `key` up to
 // the first CR, at most 16, control characters and double quotes as blanks,
 // right-trimmed. No value when `key` is not in `replies`.

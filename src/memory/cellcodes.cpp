@@ -105,6 +105,13 @@ std::optional<QString> delay_code(const QString& text, int bc785d) {
     return std::nullopt;
 }
 
+QStringList delay_choices(int bc785d) {
+    if (bc785d != 1) return {QStringLiteral("None"), QStringLiteral("2")};
+    QStringList l;
+    for (const char* t : kDelays785) l << QString::fromLatin1(t);
+    return l;
+}
+
 QString pldpl_text(double v) {
     if (v == 0) return QStringLiteral("None");
     const State& s = state();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kyv {
@@ -33,6 +34,8 @@ std::optional<QString> step_code(const QString& text, int x96);
 // the others on ("2") or off ("None").
 QString delay_text(const QString& code, int bc785d);
 std::optional<QString> delay_code(const QString& text, int bc785d);
+// The delay texts a list offers for the family, in code order.
+QStringList delay_choices(int bc785d);
 
 // The display text of a PL/DPL code by its numeric value (0 "None", tones,
 // DCS codes and their "-" variants); empty for an unused value.

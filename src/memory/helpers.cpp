@@ -15,6 +15,22 @@ QString line_end() {
     return crlf.isEmpty() ? QStringLiteral("\r\n") : crlf;
 }
 
+QString left_trimmed(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    return text.mid(i);
+}
+
+QString right_trimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QString blank_trimmed(const QString& text) {
+    return left_trimmed(right_trimmed(text));
+}
+
 void wait_seconds(double seconds) {
     pump_wait_for(seconds);
 }

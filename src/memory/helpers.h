@@ -14,6 +14,13 @@ namespace kyv {
 // not set.
 QString line_end();
 
+// `text` without its leading blanks (other white space stays).
+QString left_trimmed(const QString& text);
+// `text` without its trailing blanks (other white space stays).
+QString right_trimmed(const QString& text);
+// `text` without blanks at either end.
+QString blank_trimmed(const QString& text);
+
 // Waits the given time, at most 5 s, while window events keep running
 // (platform/wait.h `pump_wait`, with no stop request). A time of 0 or less
 // returns at once.

@@ -1,5 +1,6 @@
 #include "memory/taglist.h"
 
+#include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
@@ -9,9 +10,7 @@ namespace kyv {
 void add_tag_list(QString& tag, int bank) {
     State& s = state();
     if (s.cfg.option9 == 0) return;
-    qsizetype lead = 0;
-    while (lead < tag.size() && tag[lead] == u' ') ++lead;
-    tag.remove(0, lead);
+    tag = left_trimmed(tag);
     if (tag.isEmpty() || tag == QLatin1String(" ")) {
         ui().set_busy(false);
         return;

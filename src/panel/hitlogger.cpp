@@ -1,21 +1,16 @@
 #include "panel/hitlogger.h"
 
-#include <QLocale>
 #include <cmath>
 
+#include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/datetext.h"
 
 namespace kyv::panel {
 
 namespace {
 
 const QString kSep = QStringLiteral(" , ");
-
-QString without_leading_blanks(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    return text.mid(i);
-}
 
 bool is_one_of(const QString& text, std::initializer_list<const char*> values) {
     for (const char* v : values)
@@ -40,8 +35,8 @@ void send_if(bool ticked, const char* command, const HitLogger::Output& out) {
 
 LogStamp log_stamp(const QDateTime& when) {
     LogStamp s;
-    s.time = when.time().toString(QStringLiteral("HH:mm:ss"));
-    s.date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
+    s.time = time_text(when.time());
+    s.date = short_date_text(when.date());
     s.date.remove(u',');
     return s;
 }
@@ -92,7 +87,7 @@ bool HitLogger::frequency_hit(PanelValues& v, const Options& o, const Output& ou
     if (v.mode_class == 2 && d.id_valid == 1) return false;
 
     std::array<QString, 10> f;
-    f[5] = d.tone_state == 3 ? without_leading_blanks(d.tone_text) : QString();
+    f[5] = d.tone_state == 3 ? left_trimmed(d.tone_text) : QString();
     const QString channel = v.mode_class <= 2 ? d.display_channel : QString();
     if (o.only_new) remember(d.display_bank, entry);
     if (kind != QLatin1String("SRC")) d.display_bank = bank_of_channel(channel);
@@ -159,7 +154,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     f[1] = QString::number(v.trunk_bank);
     f[2] = (md == 12 || md == 16 || md == 20) ? d.id_location_text : QString();
     f[3] = d.display_freq;
-    f[4] = without_leading_blanks(d.trunk_id_text);
+    f[4] = left_trimmed(d.trunk_id_text);
     f[7] = stamp.time;
     f[8] = row2_indicator(d);
     f[9] = stamp.date;

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "memory/datafiles.h"
@@ -23,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 
@@ -73,13 +73,11 @@ void set_back(QWidget* w, QRgb back, QRgb fore) {
 }  // namespace
 
 double screen_width_twips() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return px_to_twips(s ? s->geometry().width() : 1024);
+    return px_to_twips(screen_rect().width());
 }
 
 double screen_height_twips() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return px_to_twips(s ? s->geometry().height() : 768);
+    return px_to_twips(screen_rect().height());
 }
 
 Lcd2::Lcd2(QWidget* parent)

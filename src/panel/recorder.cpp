@@ -1,11 +1,11 @@
 #include "panel/recorder.h"
 
-#include <QLocale>
-
 #include "app/settings.h"
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "platform/controls.h"
+#include "platform/datetext.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
@@ -51,8 +51,7 @@ bool save_audioini(const AudioSettings& s) {
 // ================================================================ file names
 
 QString general_date_text(const QDateTime& when) {
-    return QLocale::system().toString(when.date(), QLocale::ShortFormat) + u' ' +
-           when.time().toString(QStringLiteral("HH:mm:ss"));
+    return short_date_text(when.date()) + u' ' + time_text(when.time());
 }
 
 QString recording_name(const QString& freq, const QString& id, const QString& start_text,
@@ -85,12 +84,6 @@ QString record_flag(const QString& display_channel) {
         slot >= static_cast<double>(memdata[0].size()))
         return {};
     return memdata[bank - 1][static_cast<std::size_t>(slot)][4];
-}
-
-QString without_leading_blanks(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    return text.mid(i);
 }
 
 }  // namespace
@@ -200,7 +193,7 @@ void Recorder::lamp_lit() {
     set_indicator(QLatin1String(kRecordingText));
     const LcdState& d = engine_.values().lcd;
     rec_freq_ = d.display_freq;
-    rec_id_ = d.trunk_display == 1 ? without_leading_blanks(d.trunk_id_text) : QString();
+    rec_id_ = d.trunk_display == 1 ? left_trimmed(d.trunk_id_text) : QString();
     Timer5->set_enabled(false);
 }
 

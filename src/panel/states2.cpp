@@ -1,24 +1,18 @@
 #include "panel/states2.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "memory/helpers.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 
 namespace kyv::panel {
 
 namespace {
 constexpr int kWidth = 3105, kHeight = 1200;  // twips
-
-QRect screen_rect() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 }  // namespace
 
 States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* parent)

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -316,6 +318,24 @@ void TextBox::filter_edit(const QString& text) {
 
 QString indexed(const char* base, int index) {
     return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
+}
+
+QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QGroupBox* option_row(QWidget* parent, const QString& caption, const QStringList& captions,
+                      const char* base, std::span<OptionButton*> buttons) {
+    auto* frame = new QGroupBox(caption, parent);
+    auto* row = new QHBoxLayout(frame);
+    for (qsizetype i = 0; i < captions.size() && i < std::ssize(buttons); ++i) {
+        buttons[i] = named(new OptionButton(captions[i], frame), indexed(base, int(i)));
+        row->addWidget(buttons[i]);
+    }
+    return frame;
 }
 
 bool own_visible(const QWidget* w) {

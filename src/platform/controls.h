@@ -25,10 +25,13 @@
 // - `FormDialog`: a modal window with activation (first show, and again when
 //   a window it opened modally has closed), query-unload and unload events.
 // - `own_visible`: a control's own visible flag, whatever its container shows.
+// - `command_button`, `option_row`: a named push button Enter never presses,
+//   and a named row of option buttons in a frame.
 #pragma once
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,10 +41,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/tabstrip.h"
+
+class QGroupBox;
 
 namespace kyv {
 
@@ -246,5 +252,15 @@ T* named(T* control, const QString& name) {
     return control;
 }
 QString indexed(const char* base, int index);
+
+// A push button with its design name; Enter in the window presses none of
+// them.
+QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
+
+// A frame titled `caption` (none when empty) holding one row of option
+// buttons, one for each of `captions`, named indexed(base, i); `buttons`
+// receives them.
+QGroupBox* option_row(QWidget* parent, const QString& caption, const QStringList& captions,
+                      const char* base, std::span<OptionButton*> buttons);
 
 }  // namespace kyv

@@ -13,8 +13,7 @@ ActBank::ActBank(QWidget* parent) : FormDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("ACTBANK"));
     setWindowTitle(QStringLiteral("Active Banks:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* g = new QGridLayout(this);
     g->setSizeConstraint(QLayout::SetFixedSize);
     const char* const rows[] = {"Scanbank:", "Searchbank:"};

@@ -6,6 +6,7 @@
 
 #include "memory/tables.h"
 #include "platform/fonts.h"
+#include "platform/placement.h"
 #include "trunk/idrules.h"
 #include "trunk/tagrows.h"
 
@@ -46,8 +47,7 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("banknamen"));
     setWindowTitle(QStringLiteral("Setup Bank Tags"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     auto* grid = new QGridLayout;

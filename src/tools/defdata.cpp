@@ -3,20 +3,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 
 namespace kyv {
 
 QStringList default_value_texts(int item, int bc785d) {
-    if (item == 1) {
-        if (bc785d == 1) {
-            return {QStringLiteral("None"), QStringLiteral("1"),    QStringLiteral("2"),
-                    QStringLiteral("4"),    QStringLiteral("Inf."), QStringLiteral("-2"),
-                    QStringLiteral("-5"),   QStringLiteral("-10")};
-        }
-        return {QStringLiteral("None"), QStringLiteral("2")};
-    }
+    if (item == 1) return delay_choices(bc785d);
     return {QStringLiteral("Off"), QStringLiteral("On")};
 }
 

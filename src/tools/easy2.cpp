@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "tools/easyfill.h"
@@ -17,16 +18,9 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("easy2"));
     setWindowTitle(QStringLiteral("Easy Fill BCxxxD"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
 
     // ---- Smart Info
     auto* info = new QGroupBox(QStringLiteral("Smart Info:"), this);
@@ -58,8 +52,8 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     }
     Text1->setText(QStringLiteral("01"));
     Text2->setText(QStringLiteral("100"));
-    Command2 = button("Command2", "Default");
-    Command7 = button("Command7", "All Channels");
+    Command2 = command_button(this, QStringLiteral("Default"), QStringLiteral("Command2"));
+    Command7 = command_button(this, QStringLiteral("All Channels"), QStringLiteral("Command7"));
     rg->addWidget(new QLabel(QStringLiteral("From channel:"), range), 0, 0);
     rg->addWidget(Text1, 0, 1);
     rg->addWidget(Command2, 0, 2);
@@ -130,11 +124,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
         return box;
     };
     list_field(3, "Trunk:", off_on, 0, nullptr);
-    list_field(
-        5, "Delay Time:",
-        {QStringLiteral("None"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-         QStringLiteral("Inf."), QStringLiteral("-2"), QStringLiteral("-5"), QStringLiteral("-10")},
-        2, "sec.");
+    list_field(5, "Delay Time:", delay_choices(1), 2, "sec.");
     QCheckBox* record = list_field(6, "Record:", off_on, 0, nullptr);
     if (s.bc785d != 1) {
         record->hide();
@@ -179,9 +169,9 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     main->addWidget(fields);
 
     // ---- commands
-    Command5 = button("Command5", "Apply");
-    Command4 = button("Command4", "Ok");
-    Command3 = button("Command3", "Cancel");
+    Command5 = command_button(this, QStringLiteral("Apply"), QStringLiteral("Command5"));
+    Command4 = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command4"));
+    Command3 = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command3"));
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {Command5, Command4, Command3}) commands->addWidget(b);
     main->addLayout(commands);

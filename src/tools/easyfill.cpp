@@ -52,8 +52,7 @@ QStringList easy_freq_series(const QString& start, const QString& step, int coun
 
 QStringList easy_tag_series(const QString& tag, bool series, int count) {
     QStringList out;
-    QString trimmed = tag;
-    while (trimmed.endsWith(u' ')) trimmed.chop(1);
+    const QString trimmed = right_trimmed(tag);
     if (!series || trimmed.isEmpty() || !is_digit(trimmed.back())) {
         for (int k = 0; k < count; ++k) out << tag.left(16);
         return out;

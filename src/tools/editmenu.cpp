@@ -17,8 +17,7 @@ const QString kBankMode = QStringLiteral("Memory Manager1");
 EditMenu::EditMenu(QWidget* parent) : FormDialog(parent) {
     bank_mode_ = state().manager_mode == kBankMode;
     setObjectName(QStringLiteral("editmenu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -66,31 +65,21 @@ EditMenu::EditMenu(QWidget* parent) : FormDialog(parent) {
     }
     main->addWidget(frame3d3);
 
-    frame3d2 = new QGroupBox(QStringLiteral("Option:"), this);
-    frame3d2->setObjectName(QStringLiteral("frame3d2"));
-    auto* option = new QHBoxLayout(frame3d2);
-    const char* const actions[] = {"Copy", "Move", "Swap"};
-    for (int i = 0; i < 3; ++i) {
-        option3d1[i] = new OptionButton(QLatin1String(actions[i]), frame3d2);
-        option3d1[i]->setObjectName(QStringLiteral("option3d1_%1").arg(i));
-        option3d1[i]->on_click = [this] { mark_pending(); };
-        option->addWidget(option3d1[i]);
-    }
+    frame3d2 =
+        named(option_row(this, QStringLiteral("Option:"),
+                         {QStringLiteral("Copy"), QStringLiteral("Move"), QStringLiteral("Swap")},
+                         "option3d1", option3d1),
+              QStringLiteral("frame3d2"));
+    for (OptionButton* o : option3d1) o->on_click = [this] { mark_pending(); };
     main->addWidget(frame3d2);
 
     frame3d1 = new QGroupBox(QStringLiteral("Commands:"), this);
     frame3d1->setObjectName(QStringLiteral("frame3d1"));
     auto* commands = new QHBoxLayout(frame3d1);
-    auto button = [this, commands](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), frame3d1);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    Command1 = button("Command1", "&Apply");
-    Command2 = button("Command2", "Cancel");
-    Command3 = button("Command3", "Ok");
+    Command1 = command_button(frame3d1, QStringLiteral("&Apply"), QStringLiteral("Command1"));
+    Command2 = command_button(frame3d1, QStringLiteral("Cancel"), QStringLiteral("Command2"));
+    Command3 = command_button(frame3d1, QStringLiteral("Ok"), QStringLiteral("Command3"));
+    for (QPushButton* b : {Command1, Command2, Command3}) commands->addWidget(b);
     main->addWidget(frame3d1);
     connect(Command1, &QPushButton::clicked, this, [this] { apply(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });

@@ -37,35 +37,23 @@ std::optional<FindHit> find_next(int& position, const QString& text, FindField f
 Find::Find(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("find"));
     setWindowTitle(QStringLiteral("Find Data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     auto* top = new QHBoxLayout;
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMinimumWidth(180);
-    Command1 = new QPushButton(QStringLiteral("Find >>"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
+    Command1 = command_button(this, QStringLiteral("Find >>"), QStringLiteral("Command1"));
     top->addWidget(Text1);
     top->addWidget(Command1);
     main->addLayout(top);
 
-    auto group = [this, main](const char* base, const char* first, const char* second,
-                              std::array<OptionButton*, 2>& buttons) {
-        auto* frame = new QGroupBox(this);
-        auto* row = new QHBoxLayout(frame);
-        const char* const captions[] = {first, second};
-        for (int i = 0; i < 2; ++i) {
-            buttons[i] = new OptionButton(QLatin1String(captions[i]), frame);
-            buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i));
-            row->addWidget(buttons[i]);
-        }
-        main->addWidget(frame);
-    };
-    group("Option3D2", "Frequency", "Comments", Option3D2);
-    group("Option3D1", "Current Bank", "All Banks", Option3D1);
+    main->addWidget(option_row(this, {}, {QStringLiteral("Frequency"), QStringLiteral("Comments")},
+                               "Option3D2", Option3D2));
+    main->addWidget(option_row(this, {},
+                               {QStringLiteral("Current Bank"), QStringLiteral("All Banks")},
+                               "Option3D1", Option3D1));
 
     auto* result = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("Channel #"), this);

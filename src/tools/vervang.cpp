@@ -33,14 +33,9 @@ void replace_tag_text(const QString& find, const QString& with, ReplaceScope sco
 }
 
 Vervang::Vervang(QWidget* parent) : ReplaceTagForm(QStringLiteral("vervang"), parent) {
-    auto* frame = new QGroupBox(QStringLiteral("Search:"), this);
-    auto* row = new QHBoxLayout(frame);
-    const char* const scopes[] = {"Current Bank", "All Banks"};
-    for (int i = 0; i < 2; ++i) {
-        Option3D1[i] = new OptionButton(QLatin1String(scopes[i]), frame);
-        Option3D1[i]->setObjectName(QStringLiteral("Option3D1_%1").arg(i));
-        row->addWidget(Option3D1[i]);
-    }
+    QGroupBox* frame = option_row(this, QStringLiteral("Search:"),
+                                  {QStringLiteral("Current Bank"), QStringLiteral("All Banks")},
+                                  "Option3D1", Option3D1);
     Option3D1[0]->setChecked(true);
     layout_->addWidget(frame, 2, 0, 1, 2);
     centre_on_screen(*this);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "memory/tables.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/trunkdata.h"
 
@@ -141,8 +142,7 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
     : FormDialog(parent), edit_bank_(std::clamp(edit_bank, 0, 9)) {
     setObjectName(QStringLiteral("editrunk"));
     setWindowTitle(QStringLiteral("Edit Trunk ID's"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
     const char* const labels[] = {"From:", "To:"};
@@ -158,15 +158,8 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
     }
     // Each choice is a group of its own.
     auto group = [this, main](const QString& caption, const QStringList& names, const char* base,
-                              auto& buttons) {
-        auto* frame = new QGroupBox(caption, this);
-        auto* row = new QHBoxLayout(frame);
-        for (int i = 0; i < names.size(); ++i) {
-            buttons[i] = new OptionButton(names[i], frame);
-            buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i));
-            row->addWidget(buttons[i]);
-        }
-        main->addWidget(frame);
+                              std::span<OptionButton*> buttons) {
+        main->addWidget(option_row(this, caption, names, base, buttons));
     };
     group({}, {QStringLiteral("ID's"), QStringLiteral("Lists")}, "Option3D2", Option3D2);
     group({}, {QStringLiteral("Active Bank"), QStringLiteral("All Banks")}, "Option3D3", Option3D3);
@@ -175,16 +168,10 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
           Option3D1);
     auto* commands = new QGroupBox(QStringLiteral("Commands:"), this);
     auto* row = new QHBoxLayout(commands);
-    Command1 = new QPushButton(QStringLiteral("&Apply"), commands);
-    Command2 = new QPushButton(QStringLiteral("Cancel"), commands);
-    Command3 = new QPushButton(QStringLiteral("Ok"), commands);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3->setObjectName(QStringLiteral("Command3"));
-    for (QPushButton* b : {Command1, Command2, Command3}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
+    Command1 = command_button(commands, QStringLiteral("&Apply"), QStringLiteral("Command1"));
+    Command2 = command_button(commands, QStringLiteral("Cancel"), QStringLiteral("Command2"));
+    Command3 = command_button(commands, QStringLiteral("Ok"), QStringLiteral("Command3"));
+    for (QPushButton* b : {Command1, Command2, Command3}) row->addWidget(b);
     main->addWidget(commands);
 
     Option3D2[0]->setChecked(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/cliptext.h"
+#include "memory/helpers.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -42,7 +43,7 @@ void clamp_individual(QString& w, double limit) {
 QString norm_mot2_id(const QString& id) {
     const double v = val(id);
     if ((v > 65535 && v < 700000) || v > 765535) return QStringLiteral("0");
-    QString w = trim_blanks(id).left(6);
+    QString w = blank_trimmed(id).left(6);
     const qsizetype n = w.size();
     const bool individual = n > 0 && (is_i(w[0]) || w[0] == u'7') && !(w[0] == u'7' && n <= 4);
     if (individual) {
@@ -129,12 +130,12 @@ bool id_dash_allowed(const QString& type_code) {
 }
 
 QString check_id_cell(const QString& type_code, const QString& cell) {
-    const QString trimmed = trim_blanks(cell);
+    const QString trimmed = blank_trimmed(cell);
     QString copy = trimmed;
     for (QChar& c : copy) {
         if (c.unicode() > 127) c = u' ';
     }
-    copy = trim_blanks(copy);
+    copy = blank_trimmed(copy);
     if (copy.isEmpty()) return trimmed;
     return normalise_id(type_code, copy);
 }
@@ -165,15 +166,8 @@ bool accepts_list_tag_key(int code) {
 
 // ---------------------------------------------------------------- text
 
-QString trim_blanks(const QString& text) {
-    qsizetype a = 0, b = text.size();
-    while (a < b && text[a] == u' ') ++a;
-    while (b > a && text[b - 1] == u' ') --b;
-    return text.mid(a, b - a);
-}
-
 QString left_tag(const QString& tag) {
-    return trim_blanks(tag.left(16));
+    return blank_trimmed(tag.left(16));
 }
 
 QString centre_tag(const QString& tag) {
@@ -236,7 +230,7 @@ PastePlan plan_paste(const QString& clipboard, int row, int col, int last_row, i
 namespace {
 
 bool blank(const QString& s) {
-    return trim_blanks(s).isEmpty();
+    return blank_trimmed(s).isEmpty();
 }
 
 // -1 / 0 / 1 for a < b, a == b, a > b of two numeric keys, empty smallest.
@@ -250,7 +244,7 @@ int compare_numeric(const QString& a, const QString& b) {
 // Empty text first, then numbers by value, then other text (case ignored).
 int compare_generic(const QString& a, const QString& b) {
     const auto rank = [](const QString& s, double& v) {
-        const QString t = trim_blanks(s);
+        const QString t = blank_trimmed(s);
         if (t.isEmpty()) return 0;
         bool ok = false;
         v = t.toDouble(&ok);

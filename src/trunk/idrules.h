@@ -50,8 +50,6 @@ bool accepts_list_tag_key(int code);
 
 // ---- text helpers
 
-// Leading and trailing blanks (spaces only) removed.
-QString trim_blanks(const QString& text);
 // The first 16 characters, trimmed.
 QString left_tag(const QString& tag);
 // `left_tag`, then as many blanks in front as centre it in 16 characters.

@@ -43,18 +43,12 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
     for (int i = 0; i < 10; ++i) Text1[i]->setText(state().list_tags[bank][i]);
     for (int i = 1; i <= 10; ++i) Label1[i - 1]->setText(QStringLiteral("List No.%1").arg(i));
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    Command4 = button("Command4", QStringLiteral("Left"));
-    Command7 = button("Command7", QStringLiteral("Center"));
-    Command5 = button("Command5", QStringLiteral("Clear All"));
-    Command6 = button("Command6", QStringLiteral("Default"));
-    Command1 = button("Command1", QStringLiteral("Ok"));
-    Command2 = button("Command2", QStringLiteral("Cancel"));
+    Command4 = command_button(this, QStringLiteral("Left"), QStringLiteral("Command4"));
+    Command7 = command_button(this, QStringLiteral("Center"), QStringLiteral("Command7"));
+    Command5 = command_button(this, QStringLiteral("Clear All"), QStringLiteral("Command5"));
+    Command6 = command_button(this, QStringLiteral("Default"), QStringLiteral("Command6"));
+    Command1 = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command1"));
+    Command2 = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command2"));
     auto* row1 = new QHBoxLayout;
     for (QPushButton* b : {Command4, Command7, Command5, Command6}) row1->addWidget(b);
     auto* row2 = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "trunk/replacetagform.h"
+#include "platform/placement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,8 +9,7 @@ namespace kyv {
 ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : FormDialog(parent) {
     setObjectName(object_name);
     setWindowTitle(QStringLiteral("Replace Text Tag:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     layout_ = new QGridLayout(this);
     layout_->setSizeConstraint(QLayout::SetFixedSize);
     Text1 = new TextBox(this);
@@ -22,12 +22,8 @@ ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : Fo
     layout_->addWidget(Text1, 0, 1);
     layout_->addWidget(new QLabel(QStringLiteral("Replace With:"), this), 1, 0);
     layout_->addWidget(Text2, 1, 1);
-    Command1 = new QPushButton(QStringLiteral("Apply"), this);
-    Command2 = new QPushButton(QStringLiteral("Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    Command1 = command_button(this, QStringLiteral("Apply"), QStringLiteral("Command1"));
+    Command2 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command2"));
     layout_->addWidget(Command1, 3, 0);
     layout_->addWidget(Command2, 3, 1);
     connect(Command1, &QPushButton::clicked, this, [this] { apply_clicked(); });

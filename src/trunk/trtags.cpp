@@ -198,18 +198,13 @@ void TrTags::build() {
     main->addLayout(legend);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(QStringLiteral("Copy/Move/Swap ID's"), this);
-    Command2 = new QPushButton(QStringLiteral("Copy/Move/Swap Banks"), this);
-    Command11 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command4 = new QPushButton(QStringLiteral("Ok"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command11->setObjectName(QStringLiteral("Command11"));
-    Command4->setObjectName(QStringLiteral("Command4"));
-    for (QPushButton* b : {Command1, Command2, Command11, Command4}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    Command1 =
+        command_button(this, QStringLiteral("Copy/Move/Swap ID's"), QStringLiteral("Command1"));
+    Command2 =
+        command_button(this, QStringLiteral("Copy/Move/Swap Banks"), QStringLiteral("Command2"));
+    Command11 = command_button(this, QStringLiteral("Cancel"), QStringLiteral("Command11"));
+    Command4 = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command4"));
+    for (QPushButton* b : {Command1, Command2, Command11, Command4}) buttons->addWidget(b);
     main->addLayout(buttons);
     // The memory tools' bank window is not there yet in every build.
     Command2->setEnabled(bank_manager_available());

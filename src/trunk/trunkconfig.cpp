@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/placement.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
 
@@ -44,22 +46,12 @@ void set_list_whole(ListCombo* list, const QString& text) {
     if (index && *index >= 0 && *index < list->list_count()) list->set_list_index(*index);
 }
 
-QStringList delay_entries() {
-    if (state().bc785d == 1) {
-        return {QStringLiteral("None"), QStringLiteral("1"),    QStringLiteral("2"),
-                QStringLiteral("4"),    QStringLiteral("Inf."), QStringLiteral("-2"),
-                QStringLiteral("-5"),   QStringLiteral("-10")};
-    }
-    return {QStringLiteral("None"), QStringLiteral("2")};
-}
-
 }  // namespace
 
 TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("trunkconfig"));
     setWindowTitle(QStringLiteral("Trunk Configuration"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    set_dialog_frame(this);
     build();
     fill_lists();
     config_bank_ = 0;
@@ -110,10 +102,7 @@ void TrunkConfig::build() {
         if (all) g->addWidget(all, row, 2);
     };
     auto all_button = [](QWidget* frame, const QString& name) {
-        auto* b = new QPushButton(QStringLiteral("All"), frame);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return command_button(frame, QStringLiteral("All"), name);
     };
 
     // Frames 0..3 share delay, record and activity ID; 0..2 the I-call list.
@@ -188,9 +177,7 @@ void TrunkConfig::build() {
                 blocks->addWidget(Text4[b], 0, b + 1);
                 blocks->addWidget(block_labels[b], 1, b + 1);
             }
-            Command8 =
-                named(new QPushButton(QStringLiteral("clr"), frame), QStringLiteral("Command8"));
-            Command8->setAutoDefault(false);
+            Command8 = command_button(frame, QStringLiteral("clr"), QStringLiteral("Command8"));
             blocks->addWidget(Command8, 0, 9);
             g->addLayout(blocks, row, 0, 1, 4);
         }
@@ -219,15 +206,12 @@ void TrunkConfig::build() {
     }
 
     auto* buttons = new QHBoxLayout;
-    Command9 = named(new QPushButton(QStringLiteral("Copy/Move/Swap Banks"), this),
-                     QStringLiteral("Command9"));
-    Command10 = named(new QPushButton(QStringLiteral("Clear This Bank"), this),
-                      QStringLiteral("Command10"));
-    Command2 = named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("Command2"));
-    for (QPushButton* b : {Command9, Command10, Command2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    Command9 =
+        command_button(this, QStringLiteral("Copy/Move/Swap Banks"), QStringLiteral("Command9"));
+    Command10 =
+        command_button(this, QStringLiteral("Clear This Bank"), QStringLiteral("Command10"));
+    Command2 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command2"));
+    for (QPushButton* b : {Command9, Command10, Command2}) buttons->addWidget(b);
     main->addLayout(buttons);
     // The memory tools' bank window is not there yet in every build.
     Command9->setEnabled(bank_manager_available());
@@ -258,7 +242,7 @@ void TrunkConfig::fill_lists() {
     Combo2->add_items({QStringLiteral("Off"), QStringLiteral("Plan 1"), QStringLiteral("Plan 2"),
                        QStringLiteral("Plan 3"), QStringLiteral("Plan 4")});
     for (ListCombo* c : combo3) c->add_items({QStringLiteral("Ignore"), QStringLiteral("Detect")});
-    const QStringList delays = delay_entries();
+    const QStringList delays = delay_choices(state().bc785d);
     for (ListCombo* c : combo4) c->add_items(delays);
     for (ListCombo* c : combo5)
         c->add_items({QStringLiteral("Off"), QStringLiteral("On"), QStringLiteral("Only")});

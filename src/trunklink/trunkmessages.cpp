@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "memory/tables.h"
+#include "memory/helpers.h"
 #include "platform/ui.h"
 #include "trunklink/trunkhost.h"
 
@@ -25,14 +25,13 @@ QString list_tag_timeout() {
 }
 
 QString reconfirm_upload() {
-    const QString crlf = state().crlf.isEmpty() ? QStringLiteral("\r\n") : state().crlf;
     return QStringList{
         QStringLiteral("WARNING: Please re-confirm data upload."),
         QStringLiteral("You previously downloaded trunk data from one bank and now you want to "
                        "upload all banks."),
         QStringLiteral("All remaining trunk id's will be cleared!"),
         QStringLiteral("Are you sure?")}
-        .join(crlf);
+        .join(line_end());
 }
 
 bool choice_made(const BankChoice& c, bool download, bool need_option) {

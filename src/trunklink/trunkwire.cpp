@@ -9,12 +9,6 @@ namespace kyv {
 
 namespace {
 
-QString left_trimmed(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ') ++i;
-    return s.mid(i);
-}
-
 // The text of `reply` from `from`, at most `length` characters, ending before
 // the first CR.
 QString field_to_cr(const QString& reply, qsizetype from, qsizetype length) {

@@ -58,17 +58,9 @@ class BankCommands : public test::EditorWindowTest {
     }
 
     QAction* item(const char* name) { return w->action(QString::fromLatin1(name)); }
-    void choose(const char* name) {
-        QAction* a = item(name);
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-    }
-    void button(int toolbar, int number) {
-        QAction* a = w->toolbar_button(toolbar, number);
-        ASSERT_TRUE(a && a->isEnabled()) << toolbar << "/" << number;
-        a->trigger();
-    }
+    // The main window's toolbar click (the editor fixture's click() is the
+    // grid's mouse).
+    void button(int toolbar, int number) { MainWindowTest::click(toolbar, number); }
     static QString freq(int slot, int bank = 0) { return state().memdata[bank][slot][fld::kFreq]; }
     static QString tag(int slot, int bank = 0) { return state().memdata[bank][slot][fld::kTag]; }
     static QString note(int slot) { return state().memcomment[0][slot]; }

@@ -33,11 +33,6 @@ class ExchangeMenus : public test::MainWindowTest {
         MainWindowTest::TearDown();
     }
     FlexGrid& grid() { return *w->memtabel; }
-    void choose(const char* name) {
-        QAction* a = w->action(QString::fromLatin1(name));
-        ASSERT_TRUE(a && a->isEnabled()) << name;
-        a->trigger();
-    }
     static void click(QDialog& d, const char* name) {
         d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }

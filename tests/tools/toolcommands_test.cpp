@@ -1,9 +1,5 @@
 // The memory tools opened from the main window as a user opens them: menu
 // items, toolbar buttons, the grid's pop-up menu and shortcut keys.
-#include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
-
 #include "app/mainwindow_fixture.h"
 #include "app/memtab.h"
 #include "memory/tables.h"
@@ -32,25 +28,6 @@ class ToolCommands : public test::MainWindowTest {
     }
 
     FlexGrid& grid() { return *w->memtabel; }
-    void choose(const char* name) {
-        QAction* a = w->action(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-    }
-    void click(int toolbar, int number) {
-        QAction* a = w->toolbar_button(toolbar, number);
-        ASSERT_TRUE(a && a->isEnabled()) << toolbar << "/" << number;
-        a->trigger();
-    }
-    void key(int k, Qt::KeyboardModifiers mods) {
-        QApplication::setActiveWindow(w);
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QKeyEvent press(QEvent::KeyPress, k, mods);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods);
-        QApplication::sendEvent(target, &release);
-    }
     // A frequency typed into the grid and not yet committed.
     void edit(int row, const char* freq) {
         grid().set_text_matrix(row, 1, QString::fromLatin1(freq));
