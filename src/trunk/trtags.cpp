@@ -206,7 +206,8 @@ void TrTags::build() {
     Command4 = command_button(this, QStringLiteral("Ok"), QStringLiteral("Command4"));
     for (QPushButton* b : {Command1, Command2, Command11, Command4}) buttons->addWidget(b);
     main->addLayout(buttons);
-    // The memory tools' bank window is not there yet in every build.
+    // The bank window belongs to the memory tools, which register it when
+    // their commands are bound; without them the button stays off.
     Command2->setEnabled(bank_manager_available());
     connect(Command1, &QPushButton::clicked, this, [this] { copy_ids_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { copy_banks_clicked(); });

@@ -213,7 +213,8 @@ void TrunkConfig::build() {
     Command2 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command2"));
     for (QPushButton* b : {Command9, Command10, Command2}) buttons->addWidget(b);
     main->addLayout(buttons);
-    // The memory tools' bank window is not there yet in every build.
+    // The bank window belongs to the memory tools, which register it when
+    // their commands are bound; without them the button stays off.
     Command9->setEnabled(bank_manager_available());
 
     tabbed1->on_click = [this] { tab_clicked(); };
