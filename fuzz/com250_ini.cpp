@@ -1,9 +1,9 @@
 // com250.ini: a port outside 1..19 ends the start; otherwise the port, the
 // speed and the USB switch the program keeps are written by the serial
 // setup's writer and read back unchanged.
-#include "app/settings.h"
 #include "fuzz_support.h"
 #include "link/serialsetup.h"
+#include "memory/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;

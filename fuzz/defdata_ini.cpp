@@ -1,8 +1,8 @@
 // defdata.ini: reading changes only the default channel data, every enable
 // flag ends as 0 or 1, and what was read survives the writer and a second
 // reading.
-#include "app/settings.h"
 #include "fuzz_support.h"
+#include "memory/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;

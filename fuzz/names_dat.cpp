@@ -1,8 +1,8 @@
 // names.dat: reading changes only the bank tags, and the tags read survive
 // their writer and a second reading.
-#include "app/settings.h"
 #include "fuzz_support.h"
 #include "memory/datafiles.h"
+#include "memory/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;

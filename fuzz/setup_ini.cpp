@@ -1,8 +1,8 @@
 // setup.ini: whatever the file holds, the settings the program keeps after
 // reading the file it wrote itself survive a write and read back, and that
 // file is written the same way each time.
-#include "app/settings.h"
 #include "fuzz_support.h"
+#include "memory/settings.h"
 #include "platform/programfolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

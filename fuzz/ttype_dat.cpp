@@ -1,8 +1,8 @@
 // TTYPE.dat (found whatever the case of its name): reading changes only the
 // trunk types, and the types read survive their writer and a second reading.
-#include "app/settings.h"
 #include "fuzz_support.h"
 #include "memory/datafiles.h"
+#include "memory/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;

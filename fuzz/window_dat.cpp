@@ -3,8 +3,8 @@
 // the same place.
 #include <cmath>
 
-#include "app/layouttables.h"
 #include "fuzz_support.h"
+#include "memory/layouttables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
+#   0. tools/check-layers.sh: no source folder includes a folder above it;
 #   1. the program, the simulator and the suite (build/), then the suite;
 #   2. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      standard library's assertions, built with clang together with the fuzz
@@ -11,6 +12,9 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
 stage() { echo "== $1 (at ${SECONDS}s)"; }
+
+stage "layers"
+tools/check-layers.sh
 
 stage "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

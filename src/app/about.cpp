@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/icons.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/icons.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/about.h"
-#include "app/filecommands.h"
 #include "app/help.h"
 #include "app/memtab.h"
 #include "app/softset.h"
@@ -21,6 +20,7 @@
 #include "keypad/keypadcommands.h"
 #include "link/transfermenu.h"
 #include "memory/duplicates.h"
+#include "memory/filecommands.h"
 #include "memory/foreignfiles.h"
 #include "memory/gridbank.h"
 #include "memory/helpers.h"

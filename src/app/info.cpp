@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/icons.h"
-#include "app/settings.h"
+#include "memory/settings.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/icons.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 

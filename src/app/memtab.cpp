@@ -17,11 +17,7 @@
 #include <cmath>
 
 #include "app/commands.h"
-#include "app/filecommands.h"
-#include "app/icons.h"
 #include "app/info.h"
-#include "app/layouttables.h"
-#include "app/settings.h"
 #include "app/webcatcher.h"
 #include "editor/editor.h"
 #include "editor/linecommands.h"
@@ -29,16 +25,21 @@
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
 #include "memory/datafiles.h"
+#include "memory/filecommands.h"
 #include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
+#include "platform/icons.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "trunklink/enginehost.h"
 
 namespace kyv {
 
@@ -168,6 +169,7 @@ MemTab::MemTab(QWidget* parent)
     build_body();
     build_timers();
     install_hooks();
+    register_trunk_transfer();
     build_editor();
     bind_commands(*this);
     refresh_undo_items();

@@ -1,6 +1,6 @@
 #include "editor/fields.h"
 
-#include "app/layouttables.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 

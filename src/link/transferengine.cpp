@@ -12,7 +12,6 @@
 #include "platform/serialport.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
-#include "trunklink/enginehost.h"
 
 namespace kyv {
 
@@ -108,8 +107,16 @@ TransferEngine::~TransferEngine() {
     disconnect(port_.get(), nullptr, this, nullptr);
 }
 
+namespace {
+TransferEngine::Extension g_extension = nullptr;
+}  // namespace
+
+void TransferEngine::set_extension(Extension extension) {
+    g_extension = extension;
+}
+
 void TransferEngine::attach_extensions() {
-    attach_trunk_transfer(*this);
+    if (g_extension) g_extension(*this);
 }
 
 Timer* TransferEngine::make_timer(int interval_ms) {

@@ -23,8 +23,9 @@
 //
 // Only the channels (Frequencies) are built here. A kind without a starter
 // cannot be ticked in the window, and the chain passes over it. The trunk
-// and search transfer adds the other kinds through these extension points,
-// from `attach_extensions` in transferengine.cpp (one call per engine):
+// and search transfer, a layer above this one, adds the other kinds through
+// these extension points from the hook it registers with `set_extension`
+// at start-up (called once per engine, when it is made):
 //
 // - `install_kind(kind, read_start, send_start)`: the kind's starters; each
 //   starts its conversation and returns, and calls `kind_done(kind)` when
@@ -236,6 +237,12 @@ class TransferEngine : public QObject {
     Timer* timer6() const { return timer6_; }
     Timer* timer7() const { return timer7_; }
     Timer* timer10() const { return timer10_; }
+
+    // What each new engine installs beyond the channels (the trunk and search
+    // kinds); the program registers it at start-up. Without one, only the
+    // channels can be ticked.
+    using Extension = void (*)(TransferEngine&);
+    static void set_extension(Extension extension);
 
     // The blank channel the clearing methods leave in slots 0..100.
     static void clearcurrentmem(int bank);

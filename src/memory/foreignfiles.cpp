@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/filecommands.h"
+#include "memory/filecommands.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memimage.h"

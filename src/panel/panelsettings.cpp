@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
+#include "memory/settings.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"

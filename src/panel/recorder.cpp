@@ -1,7 +1,7 @@
 #include "panel/recorder.h"
 
-#include "app/settings.h"
 #include "memory/helpers.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "platform/controls.h"

@@ -7,9 +7,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/icons.h"
 #include "editor/cliptext.h"
 #include "platform/flexgrid.h"
+#include "platform/icons.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"

@@ -92,4 +92,8 @@ void attach_trunk_transfer(TransferEngine& engine) {
     engine.install_busy_check([t] { return t->talking(); });
 }
 
+void register_trunk_transfer() {
+    TransferEngine::set_extension(&attach_trunk_transfer);
+}
+
 }  // namespace kyv

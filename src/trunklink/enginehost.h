@@ -11,4 +11,8 @@ class TransferEngine;
 // Once per engine, when it is made (`TransferEngine::attach_extensions`).
 void attach_trunk_transfer(TransferEngine& engine);
 
+// Registers `attach_trunk_transfer` with the transfer engine, so that every
+// transfer window offers the trunk and search kinds. Once at start-up.
+void register_trunk_transfer();
+
 }  // namespace kyv

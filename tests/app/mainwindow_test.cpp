@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QToolBar>
 
-#include "app/layouttables.h"
 #include "app/mainwindow_fixture.h"
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "platform/twips.h"

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/layouttables.h"
 #include "app/mainwindow_fixture.h"
 #include "link/comsetup.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"

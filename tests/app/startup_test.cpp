@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "app/layouttables.h"
 #include "app/mainwindow_fixture.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
 #include "platform/flexgrid.h"

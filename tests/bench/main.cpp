@@ -40,6 +40,7 @@
 #include "platform/settingsstore.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "trunklink/enginehost.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ BENCHMARK(BM_ClipOfABank)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     const auto process_start = Clock::now();
+    kyv::register_trunk_transfer();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--startup-timing") == 0)
             return startup_timing(argc, argv, process_start);

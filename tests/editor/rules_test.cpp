@@ -2,10 +2,10 @@
 // list steps and default channel data.
 #include <gtest/gtest.h>
 
-#include "app/layouttables.h"
 #include "editor/fields.h"
 #include "editor/fillshift.h"
 #include "editor/toggles.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "support/fixture.h"

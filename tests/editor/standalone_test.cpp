@@ -2,10 +2,10 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "app/layouttables.h"
 #include "editor/editor.h"
 #include "editor/fields.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"

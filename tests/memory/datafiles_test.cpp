@@ -1,6 +1,6 @@
 #include "memory/datafiles.h"
 
-#include "app/settings.h"
+#include "memory/settings.h"
 #include "support/fixture.h"
 
 namespace kyv {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/settings.h"
 #include "link/protocol.h"
+#include "memory/settings.h"
 #include "tools/actbank.h"
 #include "tools/banktags.h"
 #include "tools/defdata.h"

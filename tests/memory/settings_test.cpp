@@ -1,11 +1,11 @@
-#include "app/settings.h"
+#include "memory/settings.h"
 
 #include <QDir>
 #include <QSettings>
 #include <limits>
 
-#include "app/layouttables.h"
 #include "memory/datafiles.h"
+#include "memory/layouttables.h"
 #include "platform/settingsstore.h"
 #include "support/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/filecommands.h"
+#include "memory/filecommands.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The File commands' rules without the main window: the title, the
 // clear-table question, New's tables, the Save As names, the automatic
 // backup and the reopening of the last file.
-#include "app/filecommands.h"
+#include "memory/filecommands.h"
 
 #include <QDir>
 #include <QFile>

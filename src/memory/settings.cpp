@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "memory/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

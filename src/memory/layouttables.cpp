@@ -1,4 +1,4 @@
-#include "app/layouttables.h"
+#include "memory/layouttables.h"
 
 #include <algorithm>
 #include <cmath>
