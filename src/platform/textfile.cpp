@@ -201,8 +201,8 @@ void sync_folder_of(const QByteArray& path) {
 
 // Rewrites the open file `fd` with `bytes` and syncs it.
 bool rewrite(int fd, const char* data, qsizetype size) {
-    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-           write_all(fd, data, size) && sync_fd(fd);
+    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, data, size) &&
+           sync_fd(fd);
 }
 
 bool fail_with(QString* error, const QString& why) {
@@ -253,7 +253,8 @@ QByteArray read_file(const QString& path, qint64 limit) {
                 throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
             data.resize(std::min<qsizetype>(2 * got + 4096, limit + 1));
         }
-        const ssize_t n = ::read(fd.get(), data.data() + got, static_cast<size_t>(data.size() - got));
+        const ssize_t n =
+            ::read(fd.get(), data.data() + got, static_cast<size_t>(data.size() - got));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError(err::kPathFileAccess);
@@ -319,7 +320,8 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     if (!temp.ok()) {
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
-        if (exists && (why == EACCES || why == EPERM)) return save_file_in_place(path, bytes, error);
+        if (exists && (why == EACCES || why == EPERM))
+            return save_file_in_place(path, bytes, error);
         return fail_with(error, reason(why));
     }
     if (exists) ::fchmod(temp.get(), st.st_mode & 07777);

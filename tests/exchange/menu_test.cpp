@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>

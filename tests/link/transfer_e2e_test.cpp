@@ -172,8 +172,8 @@ TEST_F(TransferE2E, LogsHoldThisRunsLinesAsTheyAreWritten) {
         Mode mode;
         const char* button;
         const char* log;
-        const char* command;   // the command of channel 5
-        QByteArray line;       // its line in the log, written before it goes out
+        const char* command;  // the command of channel 5
+        QByteArray line;      // its line in the log, written before it goes out
     } runs[] = {
         {Mode::Read, "command1", "rxdat.txt", "MA005", "\r\nMA005 0\r\n"},
         {Mode::Send, "Command20", "txlog.txt", "PM005", "\r\nPM005 PM005 "},

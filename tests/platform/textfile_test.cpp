@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/inifile.h"
 #include "support/file_limits.h"

@@ -230,12 +230,13 @@ TEST_F(IdUploadTest, TheLogHoldsThisRunsLinesAsTheyAreWritten) {
     };
     ASSERT_TRUE(send({DataKind::TrunkIds}));
     sim_clock_.on_events = nullptr;
-    const QByteArray first_id = " 10 \r\n"
-                                " 0 \r\n"
-                                "TG A B0 002003  6 \r\n"
-                                "OK\r\n"
-                                "DATA id:  OK\r\r\n"
-                                "BAF I A B0\r\n";
+    const QByteArray first_id =
+        " 10 \r\n"
+        " 0 \r\n"
+        "TG A B0 002003  6 \r\n"
+        "OK\r\n"
+        "DATA id:  OK\r\r\n"
+        "BAF I A B0\r\n";
     EXPECT_EQ(at_entry12, first_id);
     const QByteArray whole = read_program_file(QLatin1String(kTrunkLog));
     EXPECT_TRUE(whole.startsWith(first_id + " 13 \r\n"));
