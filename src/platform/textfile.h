@@ -46,9 +46,10 @@ inline QString decode_8bit(const QByteArray& bytes) {
 // becomes "?".
 QByteArray encode_8bit(const QString& text);
 
-// The size bound of the program's own settings and data files in its folder
-// (ini and dat files, lastfile.ini, SEARCH.TXT): far above what they hold.
-inline constexpr qint64 kSettingsFileLimit = 256 * 1024;
+// The size bound of the program's settings and data files in its folder (ini
+// and dat files, lastfile.ini, SEARCH.TXT): far above what they hold, also
+// for a user's preset list longer than the 200 rows that are read.
+inline constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
 // A byte count as the messages give it: "1 MB", "256 KB", "900 bytes".
 QString size_text(qint64 bytes);
