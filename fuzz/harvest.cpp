@@ -1,7 +1,9 @@
 // The word harvester of the advanced import: from any text it keeps only
 // distinct words of at most 15 characters that read as a number above 0 (and
 // hold their point unless the cut to 15 characters dropped it), and a file
-// harvest stops after the line that passed 1000 entries.
+// harvest stops after the line that passed 1000 entries. The input reaches it
+// as the user's file does: written to a file and read through the import's
+// own open-and-read path.
 #include <QSet>
 
 #include "exchange/harvest.h"
@@ -30,8 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     FrequencyHarvest file;
-    file.harvest_bytes(bytes);
+    const QString path = fuzz::put_file(QStringLiteral("input.txt"), data, size);
+    const QString refused = file.harvest_text_file(path);
+    if (size > static_cast<size_t>(FrequencyHarvest::kFileSizeLimit)) {
+        fuzz::require(!refused.isEmpty() && file.count() == 0, "a file past the bound was read");
+        return 0;
+    }
+    fuzz::require(refused.isEmpty(), "a regular file within the bound was refused");
     require_words(file);
+    FrequencyHarvest from_bytes;
+    from_bytes.harvest_bytes(bytes);
+    fuzz::require(file.found() == from_bytes.found(), "the file gave other words than its bytes");
     // Lines end at CR; a line adds at most one word per two characters.
     if (file.count() > FrequencyHarvest::kFileLimit) {
         const qsizetype longest = bytes.size();

@@ -575,7 +575,7 @@ void MemTab::install_hooks() {
         setWindowTitle(window_title(s.fnaam, s.bc785d, s.x96));
     };
     h.commit_bank = [this] { commit_bank(*memtabel); };
-    h.save = [] { save_command(); };
+    h.save = [] { return save_command(); };
     h.redraw_later = [this] { Timer1->set_enabled(true); };
     h.undo_changed = [this] { refresh_undo_items(); };
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });

@@ -144,9 +144,10 @@ void CsvFile::import_from_file() {
     if (!path || path->isEmpty()) return;
     ui().set_busy(true);
     FrequencyHarvest harvest;
-    harvest.harvest_text_file(*path);
+    const QString refused = harvest.harvest_text_file(*path);
     fill_found(harvest.found());
     ui().set_busy(false);
+    if (!refused.isEmpty()) msgbox(refused);
 }
 
 void CsvFile::import_from_clipboard() {

@@ -1,7 +1,5 @@
 #include "exchange/harvest.h"
 
-#include <QFile>
-
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
@@ -88,10 +86,22 @@ void FrequencyHarvest::harvest_bytes(const QByteArray& data) {
     }
 }
 
-void FrequencyHarvest::harvest_text_file(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    harvest_bytes(f.readAll());
+QString FrequencyHarvest::harvest_text_file(const QString& path) {
+    QByteArray data;
+    try {
+        data = read_file(path, kFileSizeLimit);
+    } catch (const FileError& e) {
+        switch (e.refusal()) {
+            case FileError::Refusal::NotAFile:
+                return QStringLiteral("Not a valid file!");
+            case FileError::Refusal::TooLarge:
+                return e.description();
+            case FileError::Refusal::None:
+                return {};
+        }
+    }
+    harvest_bytes(data);
+    return {};
 }
 
 void FrequencyHarvest::harvest_clipboard_text(const QString& text) {

@@ -18,6 +18,8 @@ class FrequencyHarvest {
     static constexpr int kFileLimit = 1000;
     // Only the first this many characters of a clipboard text are harvested.
     static constexpr int kClipboardLimit = 58000;
+    // No larger file is read.
+    static constexpr qint64 kFileSizeLimit = 10 * 1024 * 1024;
 
     const QStringList& found() const { return found_; }
     int count() const { return static_cast<int>(found_.size()); }
@@ -35,9 +37,11 @@ class FrequencyHarvest {
     // a lone CR, a lone LF stays inside its line), until the list passes
     // `kFileLimit` entries.
     void harvest_bytes(const QByteArray& data);
-    // The same for the file at `path`; a file that cannot be read gives what
-    // was found so far (nothing).
-    void harvest_text_file(const QString& path);
+    // The same for the file at `path`. A file that cannot be read gives what
+    // was found so far (nothing). A path that is no regular file (a device, a
+    // pipe) or a file larger than `kFileSizeLimit` is not read: the result
+    // is then the message for the user, otherwise empty.
+    QString harvest_text_file(const QString& path);
     // A clipboard text: its first `kClipboardLimit` characters as one text.
     void harvest_clipboard_text(const QString& text);
 

@@ -108,7 +108,7 @@ QString IcfRead::message() const {
         case Status::Ok:
             return {};
         case Status::NotValid:
-            return QStringLiteral("Not a valid file!");
+            return too_large.isEmpty() ? QStringLiteral("Not a valid file!") : too_large;
         case Status::BadRecord:
             return QStringLiteral("Problem in datafile line: ") + QString::number(bad_record);
     }
@@ -147,10 +147,12 @@ IcfRead read_icf(TextReader& r, bool khz9) {
 
 IcfRead read_icf_file(const QString& path, bool khz9) {
     try {
-        TextReader r(path);
+        TextReader r(path, kIcfFileLimit);
         return read_icf(r, khz9);
-    } catch (const FileError&) {
-        return IcfRead{};
+    } catch (const FileError& e) {
+        IcfRead refused;
+        if (e.too_large()) refused.too_large = e.description();
+        return refused;
     }
 }
 

@@ -21,6 +21,10 @@ using IcfTable = std::array<std::array<IcfChannel, 50>, 8>;
 
 inline constexpr int kIcfRecords = 401;
 
+// The reader reads no .icf file larger than this; a clone file holds a few
+// ten KB.
+inline constexpr qint64 kIcfFileLimit = 1024 * 1024;
+
 // Decodes one record. With `khz9` a record whose third hexadecimal digit is
 // "F" holds a medium-wave channel on the 9 kHz raster.
 IcfChannel decode_icf_record(const QString& record, bool khz9);
@@ -34,12 +38,14 @@ struct IcfRead {
     Status status = Status::NotValid;
     int bad_record = -1;  // the record of the wrong length (BadRecord)
     IcfTable table;
+    // For a file larger than `kIcfFileLimit`: the message naming the limit.
+    QString too_large;
     // The message for a file that was refused; empty when it was read.
     QString message() const;
 };
 
-// Reads and decodes a whole file. A file that cannot be read, or that ends
-// before all records, is NotValid; a record shorter than 38 or longer than
+// Reads and decodes a whole file. A file that cannot be read, is larger than
+// `kIcfFileLimit`, or ends before all records, is NotValid; a record shorter than 38 or longer than
 // 40 characters makes it BadRecord. Only an Ok result holds a table.
 IcfRead read_icf_file(const QString& path, bool khz9);
 IcfRead read_icf_bytes(const QByteArray& data, bool khz9);

@@ -12,7 +12,7 @@ QString MemImportRead::message() const {
         case Status::NotCompatible:
             return QStringLiteral("File is not compatible.");
         case Status::NotValid:
-            return QStringLiteral("Not a valid file!");
+            return too_large.isEmpty() ? QStringLiteral("Not a valid file!") : too_large;
     }
     return {};
 }
@@ -23,7 +23,9 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
     image->clear_channels();
     const MemfilePart part =
         kind == MemImportKind::Frequencies ? MemfilePart::BankTags : MemfilePart::TrunkLists;
-    switch (read_memfile_image(path, *image, part).status) {
+    const MemfileRead read = read_memfile_image(path, *image, part);
+    result.too_large = read.too_large;
+    switch (read.status) {
         case MemfileRead::Status::Ok:
             result.status = MemImportRead::Status::Ok;
             result.image = std::move(image);

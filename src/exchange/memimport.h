@@ -17,6 +17,8 @@ struct MemImportRead {
     Status status = Status::NotValid;
     // The file's data; a copy that was read completely only when Ok.
     std::unique_ptr<MemImage> image;
+    // For a file larger than any memory file: the message naming the limit.
+    QString too_large;
     // The message for a refused file; empty when it was read.
     QString message() const;
 };

@@ -303,7 +303,7 @@ void TransferEngine::unload() {
     unloaded_ = true;
     stop_all_timers();
     set_busy(false);
-    txlog_.commit();
+    txlog_.close();
     state().backup_hold = 0;
 }
 
@@ -741,7 +741,7 @@ void TransferEngine::stop() {
     f.stop_flag = 1;
     set_busy(false);
     port_->set_rthreshold(0);
-    txlog_.commit();
+    txlog_.close();
     for (const auto& hook : stop_hooks_) hook();
     f.retry_count = 0;
     stop_channel_timers();
@@ -825,7 +825,7 @@ void TransferEngine::send_frequencies() {
     port_->input();
     f.replybuf.clear();
     if (stopped()) return;
-    txlog_.commit();
+    txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
     send_channel();
 }
@@ -923,8 +923,8 @@ void TransferEngine::skip_write_step(int k, const QString& value) {
 // ---- end of transfer
 
 void TransferEngine::close_logs() {
-    txlog_.commit();
-    rxdat_.commit();
+    txlog_.close();
+    rxdat_.close();
 }
 
 void TransferEngine::end_of_transfer() {

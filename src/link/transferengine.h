@@ -310,8 +310,8 @@ class TransferEngine : public QObject {
     std::map<int, std::function<void()>> reply_states_;
     std::vector<std::function<void()>> stop_hooks_;
     std::function<bool()> busy_check_;
-    LineWriter rxdat_;
-    LineWriter txlog_;
+    LogFile rxdat_;
+    LogFile txlog_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

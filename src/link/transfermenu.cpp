@@ -35,7 +35,10 @@ bool read_from_scanner(QWidget* parent) {
         const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
                                 Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
         if (a == Answer::Cancel) return false;
-        if (a == Answer::Yes && hooks().save) hooks().save();
+        // A read replaces the table: only a table that reached its file may
+        // be replaced, so a cancelled or failed save stops here.
+        if (a == Answer::Yes && !(hooks().save && hooks().save() && s.datachanged == 0))
+            return false;
     }
     commit_and_check();
     s.datachanged = 0;

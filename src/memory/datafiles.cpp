@@ -16,7 +16,7 @@ namespace {
 // Opens a file of the program folder, or nothing when it cannot be read.
 std::optional<TextReader> open_program_file(const QString& name) {
     try {
-        return TextReader(program_file(name));
+        return TextReader(program_file(name), kSettingsFileLimit);
     } catch (const FileError&) {
         return std::nullopt;
     }

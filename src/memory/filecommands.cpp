@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "memory/helpers.h"
@@ -27,9 +26,10 @@ void commit_grid() {
 // Writes the table to `path`; a failure is reported with the file and the
 // reason. True when the file was written.
 bool write_reporting(const QString& path) {
-    if (write_memfile(path)) return true;
+    QString error;
+    if (write_memfile(path, &error)) return true;
     msgbox(QStringLiteral("The file could not be saved:") + line_end() + path + line_end() +
-               write_failure_reason(path),
+               write_failure_reason(path, error),
            Buttons::Ok, Icon::Critical);
     return false;
 }
@@ -198,15 +198,12 @@ bool save_as_command() {
     return write_reporting(target);
 }
 
-QString write_failure_reason(const QString& path) {
+QString write_failure_reason(const QString& path, const QString& error) {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("A folder has that name.");
     if (!info.absoluteDir().exists()) return QStringLiteral("The folder does not exist.");
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) return probe.errorString();
-    probe.cancelWriting();
-    if (info.exists() && !info.isWritable()) return QStringLiteral("The file is read-only.");
-    return QStringLiteral("The disk may be full.");
+    if (!error.isEmpty()) return error;
+    return QStringLiteral("The file could not be written.");
 }
 
 void reopen_last_file() {
@@ -215,7 +212,7 @@ void reopen_last_file() {
     if (!QFileInfo::exists(path)) return;
     QString line;
     try {
-        TextReader r(path);
+        TextReader r(path, kSettingsFileLimit);
         line = r.read_line();
     } catch (const FileError&) {
         return;

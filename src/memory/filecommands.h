@@ -50,8 +50,10 @@ bool save_as_command();
 // and the file name "Untitled", when the user cancelled.
 QString save_as_dialog();
 
-// The reason a memory file could not be written to `path`, for the message.
-QString write_failure_reason(const QString& path);
+// The reason a memory file could not be written to `path`, for the message:
+// a missing folder or a folder of that name in plain words, otherwise the
+// writer's `error` (the system's reason, such as "No space left on device").
+QString write_failure_reason(const QString& path, const QString& error = {});
 
 // Reopens the file named on the first line of lastfile.ini (when `loadlast`
 // is 1 and the line is not empty).

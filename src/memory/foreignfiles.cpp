@@ -5,6 +5,7 @@
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/memfile.h"
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
@@ -225,7 +226,7 @@ bool openfile7(const QString& file_name) {
     auto img = MemImage::from_state();
     int level = 0;
     try {
-        TextReader r(file_name);
+        TextReader r(file_name, kMemfileLimit);
         const QString first = r.read_item();
         level = level780(first);
         if (!first.contains(QLatin1String("780"))) {
@@ -240,7 +241,7 @@ bool openfile7(const QString& file_name) {
         img->clear_bank(s.current_bank);
         read_780_body(r, level, *img, n);
     } catch (const FileError& e) {
-        msgbox(n.message(e.number()));
+        msgbox(e.too_large() ? e.description() : n.message(e.number()));
         return false;
     }
     // The sibling file's import keeps the tag counts: its tags join the lists.
@@ -252,12 +253,12 @@ bool open_spfile(const QString& file_name) {
     ReadCounters n;
     auto img = MemImage::from_state();
     try {
-        TextReader r(file_name);
+        TextReader r(file_name, kMemfileLimit);
         r.skip_lines(2);
         read_special_body(r, *img, n);
     } catch (const FileError& e) {
         hide_progress();
-        msgbox(n.message(e.number()));
+        msgbox(e.too_large() ? e.description() : n.message(e.number()));
         return false;
     }
     hide_progress();

@@ -27,8 +27,8 @@ struct MainHooks {
     // The grid is committed into the tables (before any whole-table work).
     std::function<void()> commit_bank;
     // The File menu's Save command (commit, table check, write; asks for a
-    // name while the file is "Untitled").
-    std::function<void()> save;
+    // name while the file is "Untitled"). True when the file was written.
+    std::function<bool()> save;
     // Redraws the grid half a second from now (the main window's Timer1),
     // after a window has written into the table.
     std::function<void()> redraw_later;

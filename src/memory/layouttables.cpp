@@ -45,7 +45,7 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
     std::vector<double> out;
     *exists = false;
     try {
-        TextReader r(path);
+        TextReader r(path, kSettingsFileLimit);
         *exists = true;
         for (int i = 0; i < count && !r.eof(); ++i) out.push_back(val(r.read_number_field()));
     } catch (const FileError&) {

@@ -279,7 +279,7 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
     ReadCounters& n = counters ? *counters : local;
     MemfileRead result;
     try {
-        TextReader r(path);
+        TextReader r(path, kMemfileLimit);
         const int version = memfile_version(r.read_item());
         if (version == 0) {
             result.status = MemfileRead::Status::NotCompatible;
@@ -290,6 +290,7 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
         hide_progress();
         result.status = MemfileRead::Status::Broken;
         result.error = e.number();
+        if (e.too_large()) result.too_large = e.description();
         return result;
     }
     result.status = MemfileRead::Status::Ok;
@@ -311,7 +312,7 @@ bool read_memfile(const QString& file_name) {
     }
     if (read.status == MemfileRead::Status::Broken) {
         if (read.error == err::kFileNotFound) s.cfg.loadlast = 0;
-        msgbox(n.message(read.error));
+        msgbox(read.too_large.isEmpty() ? n.message(read.error) : read.too_large);
         return false;
     }
 

@@ -12,6 +12,10 @@ struct ReadCounters;
 // The first line of every file this program writes.
 extern const char* const kMemfileHeader;
 
+// The readers of memory files (and of the other product's files) read no
+// file larger than this: a memory file holds a few hundred KB at most.
+inline constexpr qint64 kMemfileLimit = 1024 * 1024;
+
 // Writes the whole table to `path` (a path of exactly four characters that
 // begins with "." is written as "bc250" followed by it). The file is written
 // beside the target and put in place only when complete, so a failure leaves
@@ -29,9 +33,10 @@ QString memfile_item_text(const QString& value);
 
 // Reads a memory file into the tables, then sets the file name, empties and
 // refills the tag pick-lists and redraws the grid. A file without a version
-// tag is refused with a message; a file that cannot be read to its end (or
-// whose records do not end where they should) is reported with the reader's
-// counters and the error number. A refused file changes nothing: the tables,
+// tag is refused with a message; a file larger than `kMemfileLimit` is
+// refused with a message naming the limit; a file that cannot be read to its
+// end (or whose records do not end where they should) is reported with the
+// reader's counters and the error number. A refused file changes nothing: the tables,
 // the file name and the pick-lists stay as they were (only a missing file
 // sets `loadlast` to 0). Returns whether the file was taken over.
 bool read_memfile(const QString& file_name);
@@ -44,13 +49,16 @@ struct MemfileRead {
     enum class Status { Ok, NotCompatible, Broken };
     Status status = Status::Broken;
     int error = 0;  // the error number of a Broken file
+    // The message for a Broken file that was too large to be read at all.
+    QString too_large;
 };
 
 // Reads the memory file at `path` into `img`, up to and including `part`,
 // with the same reader as `read_memfile` but without a message and without
 // touching the process-wide tables. A first item without a version tag is
-// NotCompatible; a file that cannot be opened, or that ends or breaks the
-// layout before `part` is through, is Broken (what was read stays in `img`).
+// NotCompatible; a file that cannot be opened, is larger than
+// `kMemfileLimit`, or that ends or breaks the layout before `part` is
+// through, is Broken (what was read stays in `img`).
 // `counters`, when given, follow the reader's loops for its failure message.
 MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart part,
                                ReadCounters* counters = nullptr);

@@ -272,7 +272,7 @@ void load_defdata() {
         }
     };
     try {
-        TextReader r(path);
+        TextReader r(path, kSettingsFileLimit);
         try {
             for (int i = 0; i <= 10; ++i) {
                 read_into(r, s.default_field_enabled[i]);

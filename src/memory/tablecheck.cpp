@@ -109,6 +109,10 @@ void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
 
     if (mhz(freq) == 0) {
         freq = QStringLiteral("0000.0000");
+        // The grid shows code 0 as "None" and stores that text back; an empty
+        // channel keeps its other fields, but not the display text in place
+        // of the code, which would reach the memory file.
+        if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
         return;
     }
     freq = pad_freq(freq, 8, 5);

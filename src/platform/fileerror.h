@@ -29,15 +29,25 @@ QString error_description(int number);
 
 class FileError : public std::exception {
 public:
+    // Why a reader refused a path before reading it: it is no regular file
+    // (a folder, a device, a pipe), or it is larger than any file of its kind
+    // (the description then names the limit). Both carry error number 75.
+    enum class Refusal { None, NotAFile, TooLarge };
+
     explicit FileError(int number) : number_(number), text_(error_description(number)) {}
     FileError(int number, QString text) : number_(number), text_(std::move(text)) {}
+    FileError(Refusal refusal, QString text)
+        : number_(err::kPathFileAccess), text_(std::move(text)), refusal_(refusal) {}
     int number() const { return number_; }
     const QString& description() const { return text_; }
+    Refusal refusal() const { return refusal_; }
+    bool too_large() const { return refusal_ == Refusal::TooLarge; }
     const char* what() const noexcept override { return "file error"; }
 
 private:
     int number_;
     QString text_;
+    Refusal refusal_ = Refusal::None;
 };
 
 }  // namespace kyv

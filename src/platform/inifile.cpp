@@ -13,7 +13,7 @@ QString read_profile_string(const QString& path, const QString& section, const Q
     const QString want_section = section.trimmed();
     const QString want_key = key.trimmed();
     try {
-        TextReader r(path);
+        TextReader r(path, kSettingsFileLimit);
         bool in_section = false;
         while (!r.eof()) {
             const QString t = r.read_line().trimmed();

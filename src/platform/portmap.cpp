@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -107,11 +106,11 @@ std::map<int, QString> refresh_port_map() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
     refreshed_file() = path;
     QByteArray text;
-    {
-        QFile file(path);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) return {};
-            text = file.readAll();
+    if (QFile::exists(path)) {
+        try {
+            text = read_file(path, kSettingsFileLimit);
+        } catch (const FileError&) {
+            return {};
         }
     }
     std::map<int, QString> ports = parse_ports_ini(decode_8bit(text));
@@ -136,21 +135,18 @@ std::map<int, QString> refresh_port_map() {
     const QByteArray eol = (text.isEmpty() || text.contains("\r\n")) ? "\r\n" : "\n";
     if (!text.isEmpty() && !text.endsWith('\n')) text += eol;
     for (const QString& line : added) text += encode_8bit(line) + eol;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text);
-        out.commit();
-    }
+    save_file(path, text);
     return ports;
 }
 
 std::map<int, QString> port_devices() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
     if (!QFile::exists(path) || refreshed_file() != path) return refresh_port_map();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return parse_ports_ini(decode_8bit(file.readAll()));
+    try {
+        return parse_ports_ini(decode_8bit(read_file(path, kSettingsFileLimit)));
+    } catch (const FileError&) {
+        return {};
+    }
 }
 
 QString port_device(int port) {

@@ -3,6 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kyv {
 
@@ -81,69 +89,298 @@ QByteArray encode_8bit(const QString& text) {
     return out;
 }
 
-// ---------------------------------------------------------------- LineWriter
+// ---------------------------------------------------------------- files
 
-LineWriter::~LineWriter() {
-    cancel();
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
 }
 
-void LineWriter::fail(const QString& why) {
-    if (!failed_) error_ = why.isEmpty() ? error_description(err::kPathFileAccess) : why;
-    failed_ = true;
+// The system's reason for `code`; never empty and never "Success".
+QString reason(int code) {
+    if (code == 0) return error_description(err::kPathFileAccess);
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
-bool LineWriter::open(const QString& path) {
-    cancel();
-    failed_ = false;
-    error_.clear();
-    // A device, a pipe or a folder is never replaced by a file.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        fail(QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path)));
-        return false;
+QString not_a_file_text(const QString& path) {
+    return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
+}
+
+// A file descriptor that closes itself.
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
     }
-    file_ = std::make_unique<QSaveFile>(path);
-    // A folder that lets only the file itself be written takes the file in
-    // place of the temporary file and the rename.
-    file_->setDirectWriteFallback(true);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        fail(file_->errorString());
-        file_.reset();
-        return false;
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes the descriptor and tells whether the close went well (a
+    // network file system reports a failed write only here).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+int open_fd(const QByteArray& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool write_all(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
     }
     return true;
 }
 
+bool sync_fd(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+// Copies everything of `from` (read from its start) into `to`.
+bool copy_fd(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) < 0) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!write_all(to, buffer, n)) return false;
+    }
+}
+
+// Creates a new file of its own beside `path`, named after it with `tag`
+// and a few characters that make the name unused; -1 with errno set when
+// the folder takes none.
+int create_beside(const QByteArray& path, const char* tag, QByteArray& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + tag;
+        for (int i = 0; i < 6; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const int fd = open_fd(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void sync_folder_of(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : path.left(slash);
+    Fd dir(open_fd(folder, O_RDONLY | O_DIRECTORY));
+    if (dir.ok()) ::fsync(dir.get());
+}
+
+// Rewrites the open file `fd` with `bytes` and syncs it.
+bool rewrite(int fd, const char* data, qsizetype size) {
+    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, data, size) &&
+           sync_fd(fd);
+}
+
+bool fail_with(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+QString size_text(qint64 bytes) {
+    constexpr qint64 kKb = 1024, kMb = 1024 * 1024;
+    if (bytes >= kMb && bytes % kMb == 0) return QStringLiteral("%1 MB").arg(bytes / kMb);
+    if (bytes >= kKb && bytes % kKb == 0) return QStringLiteral("%1 KB").arg(bytes / kKb);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString too_large_message(const QString& path, qint64 limit) {
+    return QStringLiteral("The file is too large: %1\r\nA file of this kind is read up to %2.")
+        .arg(QDir::toNativeSeparators(path), size_text(limit));
+}
+
+QByteArray read_file(const QString& path, qint64 limit) {
+    const QByteArray name = native(path);
+    struct stat st;
+    // A device is not even opened: opening a serial port can already reset
+    // what hangs on it.
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
+    // Opened without waiting, so a pipe put there meanwhile does not hold the
+    // program; what was opened is checked again.
+    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd.ok()) {
+        if (errno == ENOENT || errno == ENOTDIR) throw FileError(err::kFileNotFound);
+        if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
+            throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
+        throw FileError(err::kPathFileAccess);
+    }
+    if (::fstat(fd.get(), &st) != 0) throw FileError(err::kPathFileAccess);
+    if (!S_ISREG(st.st_mode)) throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
+    if (st.st_size > limit)
+        throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
+    // One byte more than the bound tells a file that grew meanwhile.
+    QByteArray data(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > limit)
+                throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
+            data.resize(std::min<qsizetype>(2 * got + 4096, limit + 1));
+        }
+        const ssize_t n =
+            ::read(fd.get(), data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(err::kPathFileAccess);
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > limit) throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
+    data.truncate(got);
+    return data;
+}
+
+bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
+    const QByteArray target = native(path);
+    Fd file(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
+    if (!file.ok()) return fail_with(error, reason(errno));
+    struct stat st;
+    if (::fstat(file.get(), &st) != 0) return fail_with(error, reason(errno));
+    if (!S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
+
+    // The copy of the old file comes first; without it nothing is touched.
+    QByteArray copy_name;
+    Fd copy(create_beside(target, ".bak-", copy_name));
+    if (!copy.ok()) return fail_with(error, reason(errno));
+    if (!copy_fd(file.get(), copy.get()) || !sync_fd(copy.get())) {
+        const int why = errno;
+        copy.reset();
+        ::unlink(copy_name.constData());
+        return fail_with(error, reason(why));
+    }
+
+    if (rewrite(file.get(), bytes.constData(), bytes.size()) && file.close()) {
+        copy.reset();
+        ::unlink(copy_name.constData());
+        return true;
+    }
+    const int why = errno;
+    // The old file goes back; the disk held it before, so it fits again.
+    Fd again(open_fd(target, O_RDWR));
+    const bool restored = again.ok() && ::lseek(copy.get(), 0, SEEK_SET) == 0 &&
+                          ::ftruncate(again.get(), 0) == 0 && copy_fd(copy.get(), again.get()) &&
+                          sync_fd(again.get()) && again.close();
+    copy.reset();
+    if (restored) {
+        ::unlink(copy_name.constData());
+        return fail_with(error, reason(why));
+    }
+    return fail_with(error, reason(why) + QStringLiteral("; the old file is kept as ") +
+                                QDir::toNativeSeparators(QFile::decodeName(copy_name)));
+}
+
+bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
+    // A link is followed: the file it names is the one replaced.
+    const QFileInfo info(path_in);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path_in;
+    const QByteArray target = native(path);
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
+
+    QByteArray temp_name;
+    Fd temp(create_beside(target, ".tmp-", temp_name));
+    if (!temp.ok()) {
+        const int why = errno;
+        // Only a folder that refuses new files leaves the in-place way open.
+        if (exists && (why == EACCES || why == EPERM))
+            return save_file_in_place(path, bytes, error);
+        return fail_with(error, reason(why));
+    }
+    if (exists) ::fchmod(temp.get(), st.st_mode & 07777);
+    if (!write_all(temp.get(), bytes.constData(), bytes.size()) || !sync_fd(temp.get()) ||
+        !temp.close()) {
+        const int why = errno;
+        temp.reset();
+        ::unlink(temp_name.constData());
+        return fail_with(error, reason(why));
+    }
+    if (::rename(temp_name.constData(), target.constData()) != 0) {
+        const int why = errno;
+        ::unlink(temp_name.constData());
+        if (!exists) return fail_with(error, reason(why));
+        // Some file systems do not let a file be renamed over another.
+        return save_file_in_place(path, bytes, error);
+    }
+    sync_folder_of(target);
+    if (error) error->clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- LineWriter
+
+bool LineWriter::open(const QString& path) {
+    cancel();
+    error_.clear();
+    // A device, a pipe or a folder is never replaced by a file.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error_ = not_a_file_text(path);
+        return false;
+    }
+    path_ = path;
+    open_ = true;
+    return true;
+}
+
 void LineWriter::write(const QString& text) {
-    if (!file_ || failed_) return;
-    const QByteArray bytes = encode_8bit(text);
-    if (file_->write(bytes) != bytes.size()) fail(file_->errorString());
+    if (open_) bytes_ += encode_8bit(text);
 }
 
 void LineWriter::line(const QString& text) {
-    write(text);
-    write(QStringLiteral("\r\n"));
+    if (!open_) return;
+    bytes_ += encode_8bit(text);
+    bytes_ += "\r\n";
 }
 
 bool LineWriter::commit() {
-    if (!file_) return false;
-    bool ok = !failed_;
-    if (ok) {
-        ok = file_->commit();
-        if (!ok) fail(file_->errorString());
-    } else {
-        file_->cancelWriting();
-        file_->commit();
-    }
-    file_.reset();
+    if (!open_) return false;
+    const bool ok = save_file(path_, bytes_, &error_);
+    cancel();
     return ok;
 }
 
 void LineWriter::cancel() {
-    if (!file_) return;
-    file_->cancelWriting();
-    file_->commit();
-    file_.reset();
+    open_ = false;
+    bytes_.clear();
+    path_.clear();
 }
 
 bool write_lines(const QString& path, const QStringList& lines, QString* error) {
@@ -155,6 +392,52 @@ bool write_lines(const QString& path, const QStringList& lines, QString* error) 
     }
     if (error) *error = w.error();
     return ok;
+}
+
+// ---------------------------------------------------------------- LogFile
+
+LogFile::~LogFile() {
+    close();
+}
+
+bool LogFile::open(const QString& path) {
+    close();
+    error_.clear();
+    const QByteArray name = native(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error_ = not_a_file_text(path);
+        return false;
+    }
+    // Without waiting: a pipe put there meanwhile is refused, not waited on.
+    Fd fd(open_fd(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666));
+    if (!fd.ok()) {
+        error_ = reason(errno);
+        return false;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = not_a_file_text(path);
+        return false;
+    }
+    fd_ = fd.release();
+    return true;
+}
+
+void LogFile::line(const QString& text) {
+    if (fd_ < 0) return;
+    // Written straight to the system, so the line survives a crash of the
+    // program; no sync, which would slow a transfer on a slow disk.
+    const QByteArray bytes = encode_8bit(text) + "\r\n";
+    if (!write_all(fd_, bytes.constData(), bytes.size())) {
+        error_ = reason(errno);
+        close();
+    }
+}
+
+void LogFile::close() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 QString item_text(const QString& value) {
@@ -169,17 +452,7 @@ QString item_text(const QString& value) {
 
 // ---------------------------------------------------------------- TextReader
 
-TextReader::TextReader(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) throw FileError(err::kFileNotFound);
-    // A folder, a device or a pipe is no file to read: /dev/zero would never
-    // end, a pipe could block for ever.
-    if (!info.isFile()) throw FileError(err::kPathFileAccess);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw FileError(err::kPathFileAccess);
-    data_ = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw FileError(err::kPathFileAccess);
-}
+TextReader::TextReader(const QString& path, qint64 limit) : data_(read_file(path, limit)) {}
 
 TextReader TextReader::from_bytes(QByteArray data) {
     TextReader r;

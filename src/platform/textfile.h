@@ -4,19 +4,29 @@
 // program's files goes through `decode_8bit` / `encode_8bit` (or the reader
 // and writer below, which use them).
 //
-// `LineWriter` writes a file line by line into a temporary file beside the
-// target and puts it in place only when every line was written, so a failure
-// never leaves a truncated file where a good one stood. Where the folder
-// does not let it create the temporary file (only the file itself is
-// writable) it writes the file in place instead.
+// `save_file` and `LineWriter` (documents and settings) write a whole file
+// into a temporary file beside the target, sync it and put it in place only
+// when every byte is on the disk, so a failure never leaves a truncated file
+// where a good one stood. Where the folder takes no temporary file, or the
+// finished file cannot be renamed over the old one, the file is written in
+// place, but only after a copy of the old file was made beside it; the copy
+// is put back when the writing fails, and when no copy can be made the save
+// is refused and the old file stays.
 //
-// `TextReader` reads a file the two ways the program's readers use:
-// whole lines, and items (fields separated by commas and line ends, a field
-// that begins with a double quote running to the closing quote).
+// `LogFile` (the transfer logs) starts a file afresh and puts each line into
+// it as it is written, so that after a crash or a kill the file shows what
+// happened up to then.
+//
+// `read_file` is the one way a file comes in: it refuses what is no regular
+// file (a device, a pipe, a folder) and any file larger than the reader's
+// bound, so no reader blocks on a pipe, reads /dev/zero for ever or loads a
+// huge file. `TextReader` reads through it, the two ways the program's
+// readers use: whole lines, and items (fields separated by commas and line
+// ends, a field that begins with a double quote running to the closing
+// quote).
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -36,42 +46,96 @@ inline QString decode_8bit(const QByteArray& bytes) {
 // becomes "?".
 QByteArray encode_8bit(const QString& text);
 
+// The size bound of the program's settings and data files in its folder (ini
+// and dat files, lastfile.ini, SEARCH.TXT): far above what they hold, also
+// for a user's preset list longer than the 200 rows that are read.
+inline constexpr qint64 kSettingsFileLimit = 1024 * 1024;
+
+// A byte count as the messages give it: "1 MB", "256 KB", "900 bytes".
+QString size_text(qint64 bytes);
+
+// The message for a file larger than the bound `limit` of its reader.
+QString too_large_message(const QString& path, qint64 limit);
+
+// The bytes of the file at `path`, which may hold at most `limit` bytes.
+// Throws FileError 53 when it does not exist, 75 when it cannot be read,
+// 75 with `Refusal::NotAFile` when it is no regular file, and with
+// `Refusal::TooLarge` (the description is `too_large_message`) when it holds
+// more than `limit` bytes. Never waits on a pipe or a device.
+QByteArray read_file(const QString& path, qint64 limit);
+
+// Writes `bytes` as the file at `path` as described at the top: false when
+// the file could not be written, the old file then being as it was, with the
+// system's reason ("No space left on device", "Permission denied", ...) in
+// `error` when given. A path that names something other than a regular file
+// is refused.
+bool save_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The in-place part of `save_file`, for an existing file whose folder takes
+// no temporary file: a copy of the old file beside it first (refused when
+// none can be made), then the file rewritten and synced; on a failure the
+// copy is written back. The copy is removed once it is no longer needed; it
+// stays only when even writing it back failed, and `error` then names it.
+bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 class LineWriter {
   public:
     LineWriter() = default;
-    ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // Opens `path` for writing (an existing file is replaced on commit). A
-    // path that is there but is no regular file (a folder, a device, a pipe)
-    // is refused.
+    // Starts a file for `path`, written by `commit` with `save_file`. A path
+    // that is there but is no regular file (a folder, a device, a pipe) is
+    // refused.
     bool open(const QString& path);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return open_; }
     // Appends `text` and CR LF (see `encode_8bit`).
     void line(const QString& text);
     // Appends raw text without a line end.
     void write(const QString& text);
-    // Puts the file in place; false when anything failed (the old file stays,
-    // unless the file had to be written in place).
+    // Puts the file in place; false when it could not be written (the old
+    // file then stays as it was).
     bool commit();
     // Drops what was written; the old file stays.
     void cancel();
-    // Why the last open, write or commit failed ("" when nothing failed), for
+    // Why the last open or commit failed ("" when nothing failed), for
     // example "Permission denied".
     const QString& error() const { return error_; }
 
   private:
-    void fail(const QString& why);
-
-    std::unique_ptr<QSaveFile> file_;
-    bool failed_ = false;
+    QString path_;
+    QByteArray bytes_;
+    bool open_ = false;
     QString error_;
 };
 
 // Writes `lines`, each followed by CR LF, to `path`; false on failure, with
 // the reason in `error` when given.
 bool write_lines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+class LogFile {
+  public:
+    LogFile() = default;
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // Creates `path` anew (an older file's content is dropped). A path that
+    // is there but is no regular file is refused. False when the log cannot
+    // be written; its lines are then dropped.
+    bool open(const QString& path);
+    bool is_open() const { return fd_ >= 0; }
+    // Writes `text` and CR LF to the file at once (see `encode_8bit`). A
+    // line that cannot be written closes the log.
+    void line(const QString& text);
+    void close();
+    // Why the last open or line failed ("" when nothing failed).
+    const QString& error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    QString error_;
+};
 
 // `value` as an item that the item reader gives back whole: as it stands
 // when it holds no comma and begins with neither a blank nor a double quote,
@@ -81,10 +145,9 @@ QString item_text(const QString& value);
 
 class TextReader {
   public:
-    // Opens and reads the whole file. Throws FileError 53 when it does not
-    // exist and 75 when it cannot be read or is not a regular file (a folder,
-    // a device, a pipe).
-    explicit TextReader(const QString& path);
+    // Reads the whole file with `read_file`, which throws when the file is
+    // missing, unreadable, no regular file or larger than `limit` bytes.
+    TextReader(const QString& path, qint64 limit);
     // Reads from memory (for tests and for the clipboard).
     static TextReader from_bytes(QByteArray data);
 

@@ -61,15 +61,14 @@ DefData::DefData(QWidget* parent) : FormDialog(parent) {
 }
 
 void DefData::ok_clicked() {
+    // The defaults live in defdata.ini, not in the memory table: the table
+    // does not count as changed.
     State& s = state();
-    const auto enabled = s.default_field_enabled;
-    const auto value = s.default_field_value;
     for (int i = 0; i <= 6; ++i) s.default_field_enabled[i] = Check1[i]->isChecked() ? 1 : 0;
     for (int i = 0; i <= 6; ++i) {
         const int index = Combo1[i]->list_index();
         if (index >= 0) s.default_field_value[i] = static_cast<i16>(index);
     }
-    if (s.default_field_enabled != enabled || s.default_field_value != value) s.datachanged = 1;
     unload(QDialog::Accepted);
 }
 

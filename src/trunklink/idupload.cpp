@@ -29,7 +29,7 @@ QString edacs_short_id(QString id) {
 IdUpload::IdUpload(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
 
 void IdUpload::stop() {
-    if (log_.is_open()) log_.commit();
+    log_.close();
 }
 
 void IdUpload::start() {
@@ -76,7 +76,7 @@ void IdUpload::start() {
     bool completed = true;
     for (int n = c.entry_low; n <= c.entry_high && completed; ++n)
         completed = send_entry(script, n);
-    if (log_.is_open()) log_.commit();
+    log_.close();
     if (!completed || script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkIds);
 }

@@ -34,7 +34,7 @@ class IdUpload {
 
     TrunkContext& ctx_;
     TrunkHost& host_;
-    LineWriter log_;
+    LogFile log_;
 };
 
 }  // namespace kyv

@@ -624,6 +624,28 @@ TEST_F(Commands, ExitAnsweredNoAndExitWithoutQuestions) {
     EXPECT_EQ(ui_.prompts.size(), before);
 }
 
+// The grid shows PL/DPL code 0 as "None" and stores that text back, also in
+// a channel whose frequency was deleted; the exit copy holds the code.
+TEST_F(Commands, TheExitCopyHoldsNoDisplayTextForTheToneCode) {
+    State& s = state();
+    for (int slot : {1, 2}) {
+        s.memdata[0][slot][fld::kFreq] = QStringLiteral("0146.5200");
+        s.memdata[0][slot][fld::kPlDpl] = QStringLiteral("0");
+    }
+    hooks().show_bank();
+    ASSERT_EQ(grid().text_matrix(2, 6), QStringLiteral("None"));
+    type(2, 1, QString());  // channel 2 emptied
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    choose("exit_tab");
+    EXPECT_FALSE(read_program_file(QStringLiteral("lastused.sav")).contains("None"));
+    reset_state();
+    ASSERT_TRUE(read_memfile(program_path(QStringLiteral("lastused.sav"))));
+    EXPECT_EQ(state().memdata[0][1][fld::kPlDpl], QStringLiteral("0"));
+    EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0000.0000"));
+    EXPECT_EQ(state().memdata[0][2][fld::kPlDpl], QStringLiteral("0"));
+}
+
 TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
     State& s = state();
     s.cfg.loadlast = 1;

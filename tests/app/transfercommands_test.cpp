@@ -8,6 +8,7 @@
 #include "app/mainwindow_fixture.h"
 #include "link/protocol.h"
 #include "memory/hooks.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
 
@@ -59,6 +60,38 @@ TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
     EXPECT_TRUE(run_command(*w, QStringLiteral("memsend")));
     EXPECT_EQ(s.datachanged, 0);
     EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+}
+
+// Yes to "Data is not saved. Save it now?" and then no file written (the Save
+// As dialog cancelled, or the write failed): the read would replace the
+// unsaved table, so the transfer window does not open.
+TEST_F(TransferCommands, ReadStopsWhenTheUnsavedTableWasNotSaved) {
+    MemTab* w = start();
+    State& s = state();
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.1250");
+    s.memdata[0][1][fld::kTag] = QStringLiteral("UNSAVED");
+    hooks().show_bank();
+    s.datachanged = 1;
+    // The save question's save commits and checks the table first.
+    hooks().commit_bank();
+    check_table();
+    const auto before = s.memdata;
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "Save As cancelled" : "write failed");
+        ui_.expect_message(QStringLiteral("Data is not saved. Save it now?"), Answer::Yes);
+        if (cancelled) {
+            set_fnaam(QStringLiteral("Untitled"));
+            ui_.expect_file(std::nullopt);
+        } else {
+            set_fnaam(temp_path(QStringLiteral("no such folder/scan.mem")));
+            ui_.expect_message(QStringLiteral("The file could not be saved:"));
+        }
+        EXPECT_TRUE(run_command(*w, QStringLiteral("menread")));
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_TRUE(ports_.ports.empty());  // no window, nothing sent
+        EXPECT_TRUE(s.memdata == before);
+        EXPECT_EQ(s.datachanged, 1);
+    }
 }
 
 }  // namespace

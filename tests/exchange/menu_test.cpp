@@ -7,10 +7,17 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/mainwindow_fixture.h"
 #include "app/webcatcher.h"
 #include "exchange/csvfile.h"
 #include "exchange/exchangecommands.h"
+#include "exchange/harvest.h"
+#include "exchange/icf.h"
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
@@ -119,6 +126,94 @@ TEST_F(ExchangeMenus, WebCatcherImportKeepsTheGridEdits) {
     EXPECT_EQ(s.memdata[0][3][fld::kTag], QStringLiteral("Typed"));
     EXPECT_EQ(s.memdata[0][4][fld::kTag], QStringLiteral("Later"));
     EXPECT_EQ(s.datachanged, 1);
+}
+
+// What a user may pick by mistake in every reader's file dialog: a named
+// pipe (which blocks whoever opens it), /dev/zero (which never ends), a
+// terminal (which never answers) and a file larger than any of the kind.
+// Each gives one message and no hang, and the tables stay as they were.
+TEST_F(ExchangeMenus, EveryReaderRefusesPipesDevicesAndHugeFiles) {
+    State& s = state();
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0146.5200");
+    s.memdata[0][1][fld::kTag] = QStringLiteral("KEEP");
+    s.trunk_id_table[0][1][0] = QStringLiteral("1234");
+    hooks().show_bank();
+    hooks().commit_bank();  // as the import commands commit the grid
+    const auto memdata = s.memdata;
+    const auto trunk_ids = s.trunk_id_table;
+    const auto tags = s.bank_tags;
+
+    const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(pty, 0);
+    ASSERT_EQ(grantpt(pty), 0);
+    ASSERT_EQ(unlockpt(pty), 0);
+    const QString terminal = QString::fromLatin1(ptsname(pty));
+    int made = 0;
+    // The hostile file of kind `kind` under a name with `ext`, which the
+    // commands look for in the chosen name.
+    auto hostile = [&](const QString& kind, const QString& ext, qint64 limit) {
+        const QString path = temp_path(QStringLiteral("%1%2.%3").arg(kind).arg(++made).arg(ext));
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("pipe")) {
+            EXPECT_EQ(mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("terminal")) {
+            EXPECT_TRUE(QFile::link(terminal, path));
+        } else {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_TRUE(f.resize(limit + 1));  // sparse: nothing is written
+        }
+        return path;
+    };
+    auto close_window = [](QDialog&) { return int(QDialog::Rejected); };
+    struct Reader {
+        const char* command;
+        const char* ext;
+        qint64 limit;
+        const char* window;  // the import window that opens after the message
+    } readers[] = {
+        {"tabopen", "mem", kMemfileLimit, nullptr},
+        {"open_780file", "mem", kMemfileLimit, nullptr},
+        {"open_special", "csv", kMemfileLimit, nullptr},
+        {"impadv", "icf", kIcfFileLimit, "icfpart2"},
+        {"imp_ic2", "mem", kMemfileLimit, "i2cpart"},
+        {"imp_trtags", "mem", kMemfileLimit, "trcpart"},
+        {"imp_csv", "txt", FrequencyHarvest::kFileSizeLimit, "csvfile"},
+    };
+    for (const Reader& r : readers) {
+        for (const char* kind : {"huge", "zero", "terminal", "pipe"}) {
+            SCOPED_TRACE(std::string(r.command) + " " + kind);
+            const QString path =
+                hostile(QString::fromLatin1(kind), QString::fromLatin1(r.ext), r.limit);
+            const QString said = QLatin1String(kind) == QLatin1String("huge")
+                                     ? QStringLiteral("The file is too large: ") + path
+                                     : QStringLiteral("Not a valid file!");
+            if (QLatin1String(r.command) == QLatin1String("imp_csv")) {
+                ui_.expect_modal(QStringLiteral("csvfile"), [&](QDialog& d) {
+                    ui_.expect_file(path).expect_message(said);
+                    click(d, "Command1");
+                    return int(QDialog::Rejected);
+                });
+            } else {
+                ui_.expect_file(path).expect_message(said);
+                if (r.window) ui_.expect_modal(QString::fromLatin1(r.window), close_window);
+            }
+            const auto before = ui_.messages().size();
+            // Through its menu item ("Open special" is a hidden one).
+            w->action(QString::fromLatin1(r.command))->trigger();
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_EQ(ui_.messages().size(), before + 1);
+            EXPECT_TRUE(s.memdata == memdata);
+            EXPECT_TRUE(s.trunk_id_table == trunk_ids);
+            EXPECT_EQ(s.bank_tags, tags);
+            // A reader that fails here may hang on the next file.
+            if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+    }
+    ::close(pty);
 }
 
 }  // namespace

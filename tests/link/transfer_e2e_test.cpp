@@ -158,6 +158,57 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     EXPECT_TRUE(log.contains("\r\nMA002 0\r\nFD:1 0 2 C002 F00000000"));
 }
 
+// The download log rxdat.txt and the upload log txlog.txt start afresh with
+// each transfer and hold every line as soon as it is written: a transfer that
+// ends abruptly (the program killed after channel 5 went out) leaves this
+// run's lines up to there, and nothing of an older run.
+TEST_F(TransferE2E, LogsHoldThisRunsLinesAsTheyAreWritten) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_scanner_channel1(sim.scanner());
+    sim.scanner().channel(5).freq = "04600000";
+    fill_table();
+    cfg().expert = 1;  // no question before the upload
+    struct Run {
+        Mode mode;
+        const char* button;
+        const char* log;
+        const char* command;  // the command of channel 5
+        QByteArray line;      // its line in the log, written before it goes out
+    } runs[] = {
+        {Mode::Read, "command1", "rxdat.txt", "MA005", "\r\nMA005 0\r\n"},
+        {Mode::Send, "Command20", "txlog.txt", "PM005", "\r\nPM005 PM005 "},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.log);
+        const QString log = QString::fromLatin1(run.log);
+        // A whole transfer gives the lines of a run.
+        {
+            auto w = range_window(run.mode, 1, 8);
+            run_transfer(*w, run.button);
+        }
+        const QByteArray whole = read_program_file(log);
+        ASSERT_TRUE(whole.contains(run.line));
+
+        // The same transfer over an older run's longer log, looked at the
+        // moment channel 5 goes out.
+        write_program_file(log, QByteArray("a line of an older run\r\n").repeated(2000));
+        auto w = range_window(run.mode, 1, 8);
+        QByteArray at_channel5;
+        sim_clock_.on_events = [&] {
+            if (!at_channel5.isEmpty()) return;
+            for (const QByteArray& c : server().commands())
+                if (c.startsWith(run.command)) at_channel5 = read_program_file(log);
+        };
+        run_transfer(*w, run.button);
+        sim_clock_.on_events = nullptr;
+        EXPECT_TRUE(at_channel5.contains(run.line));
+        EXPECT_TRUE(at_channel5.endsWith("\r\n"));
+        EXPECT_TRUE(whole.startsWith(at_channel5));
+        EXPECT_LT(at_channel5.size(), whole.size());
+        EXPECT_EQ(read_program_file(log), whole);
+    }
+}
+
 TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     sim::Scanner& sc = sim.scanner();

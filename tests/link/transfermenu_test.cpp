@@ -13,11 +13,16 @@ class TransferMenu : public test::FakeTransferTest {
   protected:
     void SetUp() override {
         FakeTransferTest::SetUp();
-        hooks().save = [this] { ++saves; };
+        hooks().save = [this] {
+            ++saves;
+            if (save_works) state().datachanged = 0;
+            return save_works;
+        };
         hooks().commit_bank = [this] { ++commits; };
         hooks().bank_captions_changed = [this] { ++captions; };
     }
     int saves = 0, commits = 0, captions = 0;
+    bool save_works = true;
 };
 
 TEST_F(TransferMenu, ReadAsksAboutUnsavedData) {
@@ -53,6 +58,16 @@ TEST_F(TransferMenu, ReadAsksAboutUnsavedData) {
             return 0;
         });
     EXPECT_TRUE(read_from_scanner());
+    EXPECT_TRUE(ui_.script_done());
+
+    // Yes, but the save did not reach its file: no read over the table.
+    s.datachanged = 1;
+    save_works = false;
+    ui_.expect_message(QStringLiteral("Data is not saved."), Answer::Yes);
+    EXPECT_FALSE(read_from_scanner());
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(s.datachanged, 1);
     EXPECT_TRUE(ui_.script_done());
 }
 

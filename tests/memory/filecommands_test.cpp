@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include "memory/memfile.h"
+#include "support/file_limits.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -213,6 +217,36 @@ TEST_F(FileCommands, WriteFailureReasons) {
     ui_.expect_message(QStringLiteral("The file could not be saved:"));
     EXPECT_FALSE(save_command());
     EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+}
+
+// A disk that fills up while the memory file is saved: the old file stays
+// byte for byte, the table stays unsaved, and the message names the file and
+// the system's reason.
+TEST_F(FileCommands, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    State& s = state();
+    const QString path = memory_file(QStringLiteral("scan.mem"), QStringLiteral("Old"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    set_fnaam(path);
+    for (int slot = 1; slot <= 100; ++slot)
+        s.memdata[0][slot][fld::kTag] = QStringLiteral("NEW TAG %1").arg(slot);
+    s.datachanged = 1;
+    ui_.expect_message(QStringLiteral("The file could not be saved:"));
+    {
+        test::FileSizeLimit full(static_cast<rlim_t>(old.size() / 2));
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(save_command());
+    }
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.back().text, QStringLiteral("The file could not be saved:\r\n") + path +
+                                           QStringLiteral("\r\n") +
+                                           QString::fromLocal8Bit(std::strerror(EFBIG)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(cfg().opendir).entryList(QDir::Files), QStringList{QStringLiteral("scan.mem")});
+    EXPECT_EQ(s.datachanged, 1);
 }
 
 TEST_F(FileCommands, OpenTakesMemoryFileNamesOnly) {

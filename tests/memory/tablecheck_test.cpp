@@ -23,11 +23,13 @@ TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyOnly) {
         ch[fld::kMode] = QStringLiteral("9");
         ch[fld::kTrunk] = QStringLiteral("x");
         ch[fld::kTag] = QStringLiteral("a tag much longer than sixteen");
+        ch[fld::kPlDpl] = QStringLiteral("None");  // as the grid stores code 0
         check_table();
         EXPECT_EQ(ch[fld::kFreq], QStringLiteral("0000.0000"));
         EXPECT_EQ(ch[fld::kMode], QStringLiteral("9"));
         EXPECT_EQ(ch[fld::kTrunk], QStringLiteral("x"));
         EXPECT_EQ(ch[fld::kTag].size(), 30);
+        EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("0"));
     }
 }
 

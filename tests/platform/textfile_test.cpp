@@ -7,11 +7,16 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/inifile.h"
+#include "support/file_limits.h"
 
 namespace kyv {
 namespace {
@@ -65,34 +70,62 @@ TEST(TextReader, NumberFieldsEndAtBlanksCommasAndLines) {
     EXPECT_THROW(r.read_number_field(), FileError);
 }
 
-// Paths that cannot be read: a missing file is error 53; a folder, a device
-// (which would never end) and a pipe (which could block for ever) are refused
-// like an unreadable file, error 75.
-TEST(TextReader, PathsThatAreNoReadableFile) {
+// What the reader refuses before reading: a missing file is error 53; a
+// folder, a device that would never end (/dev/zero), a terminal that would
+// never answer, a pipe that would block for ever are no file (error 75, said
+// so), and a file past the reader's bound is too large, the message naming
+// the bound. A file of exactly the bound is read.
+TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(pty, 0);
+    ASSERT_EQ(grantpt(pty), 0);
+    ASSERT_EQ(unlockpt(pty), 0);
+    const QString terminal = QString::fromLatin1(ptsname(pty));
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+    }
+    using R = FileError::Refusal;
     struct Case {
         QString path;
+        qint64 limit;
         int error;
-        const char* description;
+        R refusal;
+        QString description;
     } cases[] = {
-        {QStringLiteral("/nonexistent/file.mem"), 53, "File not found"},
-        {QStringLiteral("/dev/zero"), 75, "Path/File access error"},
-        {QStringLiteral("/dev/null"), 75, "Path/File access error"},
-        {pipe, 75, "Path/File access error"},
-        {dir.path(), 75, "Path/File access error"},
+        {QStringLiteral("/nonexistent/file.mem"), 2048, 53, R::None,
+         QStringLiteral("File not found")},
+        {QStringLiteral("/dev/zero"), 2048, 75, R::NotAFile,
+         QStringLiteral("/dev/zero is not a regular file")},
+        {QStringLiteral("/dev/null"), 2048, 75, R::NotAFile,
+         QStringLiteral("/dev/null is not a regular file")},
+        {terminal, 2048, 75, R::NotAFile, terminal + QStringLiteral(" is not a regular file")},
+        {pipe, 2048, 75, R::NotAFile, pipe + QStringLiteral(" is not a regular file")},
+        {dir.path(), 2048, 75, R::NotAFile, dir.path() + QStringLiteral(" is not a regular file")},
+        {big, 2047, 75, R::TooLarge,
+         QStringLiteral("The file is too large: ") + big +
+             QStringLiteral("\r\nA file of this kind is read up to 2047 bytes.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         try {
-            TextReader r(c.path);
+            TextReader r(c.path, c.limit);
             ADD_FAILURE() << "read";
         } catch (const FileError& e) {
             EXPECT_EQ(e.number(), c.error);
-            EXPECT_EQ(e.description(), QString::fromLatin1(c.description));
+            EXPECT_EQ(e.refusal(), c.refusal);
+            EXPECT_EQ(e.description(), c.description);
         }
     }
+    ::close(pty);
+    EXPECT_EQ(read_file(big, 2048), QByteArray(2048, 'x'));
+    EXPECT_EQ(size_text(10 * 1024 * 1024), QStringLiteral("10 MB"));
+    EXPECT_EQ(size_text(256 * 1024), QStringLiteral("256 KB"));
 }
 
 // The files come from a Windows code page: its characters are read and
@@ -192,6 +225,66 @@ TEST(LineWriter, WritesTheCodePageWithCrLfAndKeepsTheOldFileOnFailure) {
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
 }
 
+// The bytes of a file ("" when it cannot be read).
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString system_reason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A disk that fills up while the file is written: the old file stays byte
+// for byte, the reason is the system's own, and nothing is left beside it.
+TEST(SaveFile, AFullDiskKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.mem"));
+    const QByteArray old(3000, 'o');
+    ASSERT_TRUE(save_file(path, old));
+    QString why;
+    {
+        test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(save_file(path, QByteArray(9000, 'n'), &why));
+    }
+    EXPECT_EQ(why, system_reason(EFBIG));
+    EXPECT_EQ(bytes_of(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+
+    // The same through the line writer, which the documents use.
+    {
+        test::FileSizeLimit full(4096);
+        LineWriter w;
+        ASSERT_TRUE(w.open(path));
+        for (int i = 0; i < 1000; ++i) w.line(QStringLiteral("a line of the new file"));
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(w.error(), system_reason(EFBIG));
+    }
+    EXPECT_EQ(bytes_of(path), old);
+}
+
+// Written in place, the old file is copied beside it first: a failure puts
+// it back, a success leaves no copy behind.
+TEST(SaveFile, InPlaceKeepsACopyUntilTheNewFileStands) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.mem"));
+    const QByteArray old(3000, 'o');
+    ASSERT_TRUE(save_file(path, old));
+    QString why;
+    {
+        test::FileSizeLimit full(4096);
+        EXPECT_FALSE(save_file_in_place(path, QByteArray(9000, 'n'), &why));
+    }
+    EXPECT_EQ(why, system_reason(EFBIG));
+    EXPECT_EQ(bytes_of(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+
+    EXPECT_TRUE(save_file_in_place(path, "new\r\n", &why));
+    EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+}
+
 // Runs `attempt` as a user who may not create files in the folder: as root
 // (which may write anywhere) in a child process that has given up root.
 bool as_plain_user(const std::function<bool()>& attempt) {
@@ -206,9 +299,10 @@ bool as_plain_user(const std::function<bool()>& attempt) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// In a folder where only the file itself is writable there is no room for
-// the temporary file: the file is written in place.
-TEST(LineWriter, WritesInPlaceWhereOnlyTheFileIsWritable) {
+// In a folder where only the file itself is writable there is room neither
+// for the temporary file nor for the copy of the old file: the save is
+// refused with the reason, and the old file stays.
+TEST(SaveFile, AFolderThatTakesNoNewFileRefusesTheSave) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("fixed"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -218,18 +312,56 @@ TEST(LineWriter, WritesInPlaceWhereOnlyTheFileIsWritable) {
         return chmod(QFile::encodeName(p).constData(), m) == 0;
     };
     ASSERT_TRUE(mode(dir.path(), 0755) && mode(path, 0666) && mode(folder, 0555));
-    EXPECT_TRUE(as_plain_user([&] { return write_lines(path, {QStringLiteral("new")}); }));
-    // A new file cannot be made there; the writer says why.
+    const QString denied = system_reason(EACCES);
     EXPECT_TRUE(as_plain_user([&] {
         QString why;
-        return !write_lines(folder + QStringLiteral("/other.txt"), {}, &why) &&
-               why.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive);
+        return !write_lines(path, {QStringLiteral("new")}, &why) && why == denied;
+    }));
+    EXPECT_TRUE(as_plain_user([&] {
+        QString why;
+        return !write_lines(folder + QStringLiteral("/other.txt"), {}, &why) && why == denied;
     }));
     ASSERT_TRUE(mode(folder, 0755));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("new\r\n"));
+    EXPECT_EQ(bytes_of(path), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("data.txt")});
+}
+
+// A log starts afresh and holds every line as soon as it is written, so a
+// run that ends abruptly leaves exactly its own lines.
+TEST(LogFile, StartsAfreshAndHoldsEachLineAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rxdat.txt"));
+    ASSERT_TRUE(write_lines(path, {QStringLiteral("the last run's line")}));
+    LogFile log;
+    ASSERT_TRUE(log.open(path));
+    EXPECT_EQ(bytes_of(path), QByteArray());
+    log.line(QStringLiteral("caf\u00e9 one"));
+    EXPECT_EQ(bytes_of(path), QByteArray("caf\xe9 one\r\n"));
+    log.line(QStringLiteral("two"));
+    EXPECT_EQ(bytes_of(path), QByteArray("caf\xe9 one\r\ntwo\r\n"));
+    log.close();
+    EXPECT_EQ(bytes_of(path), QByteArray("caf\xe9 one\r\ntwo\r\n"));
+
+    // Nothing but a regular file is logged into; a pipe is not waited on.
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& p : {pipe, dir.path(), QStringLiteral("/dev/null")}) {
+        EXPECT_FALSE(log.open(p));
+        EXPECT_TRUE(log.error().contains(QLatin1String("is not a regular file")));
+        log.line(QStringLiteral("dropped"));
+    }
+    EXPECT_FALSE(log.open(dir.filePath(QStringLiteral("no/folder/log.txt"))));
+    EXPECT_EQ(log.error(), system_reason(ENOENT));
+
+    // A disk that fills up closes the log; what was written stays.
+    ASSERT_TRUE(log.open(path));
+    {
+        test::FileSizeLimit full(64);
+        for (int i = 0; i < 10; ++i) log.line(QStringLiteral("0123456789"));
+    }
+    EXPECT_FALSE(log.is_open());
+    EXPECT_EQ(log.error(), system_reason(EFBIG));
+    EXPECT_TRUE(bytes_of(path).startsWith("0123456789\r\n0123456789\r\n"));
 }
 
 TEST(ProfileReader, FollowsTheProfileRules) {

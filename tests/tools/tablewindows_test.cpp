@@ -368,12 +368,22 @@ TEST_F(TableWindowsTest, DefaultDataByFamilyAndIntoDefdataIni) {
     }
     EXPECT_EQ(s.default_field_enabled, (std::array<i16, 11>{0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1}));
     EXPECT_EQ(s.default_field_value, (std::array<i16, 11>{1, 5, 1, 1, 1, 0, 1, 9, 9, 9, 9}));
+    // The defaults are no data of the memory table: "Save data?" is not due,
+    // nor dropped where it was.
+    EXPECT_EQ(s.datachanged, 0);
+    s.datachanged = 1;
+    {
+        DefData d;
+        d.Check1[4]->setChecked(true);
+        d.Command1->click();
+    }
+    EXPECT_EQ(s.default_field_enabled[4], 1);
     EXPECT_EQ(s.datachanged, 1);
 
     // Kept in defdata.ini (written at the exit), the eleven flags first.
     save_defdata();
     QByteArray expected;
-    for (int v : {0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 5, 1, 1, 1, 0, 1, 9, 9, 9, 9})
+    for (int v : {0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 5, 1, 1, 1, 0, 1, 9, 9, 9, 9})
         expected += ' ' + QByteArray::number(v) + " \r\n";
     EXPECT_EQ(read_program_file(QStringLiteral("defdata.ini")), expected);
 }

@@ -212,6 +212,37 @@ TEST_F(IdUploadTest, ClosingTheWindowKeepsTheLog) {
                                                                       "BAF I A B0\r\n"));
 }
 
+// TRUNCK.TXT starts afresh with each upload and holds every line as soon as
+// it is written: an upload that ends abruptly (the program killed while entry
+// 12 is deleted, between the two IDs) leaves this run's lines up to there,
+// and nothing of an older run.
+TEST_F(IdUploadTest, TheLogHoldsThisRunsLinesAsTheyAreWritten) {
+    start(sim::Model::BC250D, false);
+    choose_bank(0);
+    fill_bank_a();
+    write_program_file(QLatin1String(kTrunkLog),
+                       QByteArray("a line of an older run\r\n").repeated(100));
+    const QByteArray entry12 = id_delete_command(entry_address(12)).toLatin1();
+    QByteArray at_entry12;
+    sim_clock_.on_events = [&] {
+        if (at_entry12.isEmpty() && server().commands().contains(entry12))
+            at_entry12 = read_program_file(QLatin1String(kTrunkLog));
+    };
+    ASSERT_TRUE(send({DataKind::TrunkIds}));
+    sim_clock_.on_events = nullptr;
+    const QByteArray first_id =
+        " 10 \r\n"
+        " 0 \r\n"
+        "TG A B0 002003  6 \r\n"
+        "OK\r\n"
+        "DATA id:  OK\r\r\n"
+        "BAF I A B0\r\n";
+    EXPECT_EQ(at_entry12, first_id);
+    const QByteArray whole = read_program_file(QLatin1String(kTrunkLog));
+    EXPECT_TRUE(whole.startsWith(first_id + " 13 \r\n"));
+    EXPECT_TRUE(whole.endsWith("BAN I A B3\r\n"));
+}
+
 // With `option10` the reply is what came within 0.1 s; without it a reply
 // that never ends costs 2 s and is logged as a time-out.
 TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
