@@ -53,6 +53,10 @@ void PollPace::sent(double now) {
     sent_.push_back(now);
 }
 
+int PollPace::due(int replies) const {
+    return std::max(0, static_cast<int>(sent_.size()) - replies - lost_);
+}
+
 bool PollPace::hold(int replies, bool ending, double now, double limit) {
     const int total = static_cast<int>(sent_.size());
     // Replies given up for lost that came after all.
@@ -102,12 +106,23 @@ void IdDownload::start() {
     read_list_tags();
 }
 
+void IdDownload::drop_stale(PortScript& script) {
+    if (stale_ > 0) {
+        script.receive_events(false);
+        script.expect(stale_);
+        script.settle();
+        host_.replybuf().clear();
+    }
+    stale_ = 0;
+}
+
 void IdDownload::read_list_tags() {
     host_.set_status(QStringLiteral("Reading ID list tags"));
     fresh_port(host_);
+    TrunkContext::Scope run(ctx_);
+    drop_stale(run.script);
     host_.commstate() = cs::kListTags;
     host_.poll_count() = -1;
-    TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kListTagOpening));
     pace_.start(clock().now());
     if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
@@ -162,6 +177,7 @@ void IdDownload::list_tag_tick() {
             return;
         }
         if (retries < kListRestarts) {
+            stale_ = pace_.due(gathered(host_));
             read_list_tags();
             return;
         }
@@ -185,6 +201,7 @@ void IdDownload::finish_list_tags() {
         for (int l = 0; l < 10; ++l)
             if (tags[b][l]) state().list_tags[b][l] = *tags[b][l];
     host_.set_busy(false);
+    stale_ = pace_.due(gathered(host_));
     host_.replybuf().clear();
     read_ids();
 }
@@ -192,9 +209,10 @@ void IdDownload::finish_list_tags() {
 void IdDownload::read_ids() {
     host_.set_status(QStringLiteral("Reading id's"));
     fresh_port(host_);
+    TrunkContext::Scope run(ctx_);
+    drop_stale(run.script);
     host_.commstate() = cs::kIdLists;
     host_.poll_count() = choice_.entry_low - 1;
-    TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kIdOpening));
     pace_.start(clock().now());
     if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
@@ -269,6 +287,7 @@ void IdDownload::finish_ids() {
     for (int b = 0; b < 10; ++b)
         for (int slot = 0; slot < 100; ++slot)
             if (ids[b][slot]) s.trunk_id_table[b][slot][0] = *ids[b][slot];
+    stale_ = pace_.due(gathered(host_));
     host_.replybuf().clear();
     read_tags_and_flags();
 }
@@ -279,6 +298,7 @@ void IdDownload::read_tags_and_flags() {
     host_.commstate() = cs::kIdTags;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
+    drop_stale(script);
     script.receive_events(false);
     script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {

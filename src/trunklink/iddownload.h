@@ -53,6 +53,8 @@ class PollPace {
     // Whether the tick holds, with `replies` reply lines gathered since the
     // start.
     bool hold(int replies, bool ending, double now, double limit);
+    // The replies still due, with `replies` gathered.
+    int due(int replies) const;
 
   private:
     std::vector<double> sent_;
@@ -93,6 +95,9 @@ class IdDownload {
     // Whether a tick of a poll holds: the opening reply has not come yet, or
     // the replies lag behind the queries (`PollPace`).
     bool holds(bool ending);
+    // Lets in and drops the replies still due from the poll before, so that
+    // a step counts and reads only its own.
+    void drop_stale(PortScript& script);
     // Reads tag and flags of one entry; false when STOP ended it.
     bool read_entry(PortScript& script, int index);
 
@@ -105,6 +110,8 @@ class IdDownload {
     bool merge_ = false;
     bool awaiting_ = false;
     PollPace pace_;
+    // Replies of the last poll still due when it ended.
+    int stale_ = 0;
 };
 
 }  // namespace kyv

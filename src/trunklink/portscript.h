@@ -63,6 +63,9 @@ class PortScript {
     // Sets the receive threshold (0: the window's receive handler stays off).
     void receive_events(bool on);
 
+    // Counts `lines` more reply lines as due (replies to commands sent
+    // outside the script).
+    void expect(int lines) { due_ += lines; }
     // Waits for the replies still due from the commands sent, at most
     // `reply_limit()`, and drops them with whatever else is pending; the
     // replies that have not come by then are given up.
