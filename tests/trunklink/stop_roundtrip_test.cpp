@@ -240,14 +240,15 @@ TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
     EXPECT_FALSE(server().commands().contains("TBN D"));
 }
 
-// Tables sent to the scanner, emptied and read back: the same IDs, tags,
-// flags, settings, fleet maps, base configurations and search ranges.
+// Tables sent to the scanner, emptied and read back, at 9600 baud: the same
+// IDs, tags, flags, settings, fleet maps, base configurations and search
+// ranges.
 TEST_F(StopTest, RoundTripOfEachFamily) {
     const std::vector<DataKind> all = {DataKind::TrunkIds, DataKind::TrunkBankSettings,
                                        DataKind::SearchEvents};
     for (sim::Model model : {sim::Model::BC250D, sim::Model::BC785D, sim::Model::UBC3300}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
-        start(model);
+        start(model, true, 9600);
         cfg().textra = 1;
         // The scanner's sample memory becomes the tables.
         ASSERT_TRUE(read(all));
@@ -260,7 +261,7 @@ TEST_F(StopTest, RoundTripOfEachFamily) {
         window.reset();
         sim_clock_.remove_servers();
         sims_.clear();
-        start(model, false);
+        start(model, false, 9600);
         ASSERT_TRUE(send(all));
         for (int b = 0; b < 10; ++b) EXPECT_EQ(scanner().trunk_types[b], val(types[b])) << b;
 
