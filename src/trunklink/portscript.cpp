@@ -67,9 +67,14 @@ void PortScript::send(const QString& command) {
 
 bool PortScript::pause(double seconds) {
     if (stopped()) return false;
-    // Looking at the port in every slice notices a failed port at once.
+    // Looking at the port in every slice notices a failed port at once; what
+    // has arrived stays pending (the window's receive handler may be the one
+    // to take it).
     pump_wait_for(seconds, [this] {
-        collect();
+        if (!ended_) {
+            port_.in_buffer_count();
+            check_port();
+        }
         return stopped();
     });
     return !stopped();

@@ -166,6 +166,19 @@ TEST_F(IdDownloadTest, RecordFlagsByMenuWalkOnTheSecondFamily) {
     }
 }
 
+// With a whole-second pause after the opening queries (long delays on a slow
+// line) the opening replies wait in the port for the window's receive
+// handler, which starts each poll.
+TEST_F(IdDownloadTest, AWholeSecondPauseAfterTheOpeningQuery) {
+    start(sim::Model::BC250D, true, 4800);
+    cfg().delay3 = 600;
+    choose_bank(1);
+    ASSERT_TRUE(read({DataKind::TrunkIds}));
+    EXPECT_EQ(engine().form().pause_secs, 1);
+    EXPECT_EQ(state().list_tags[9][1], QStringLiteral("DISPATCH"));
+    EXPECT_EQ(ids()[1][1][1], QStringLiteral("TALK 10"));
+}
+
 // Tags read from the scanner carry no double quote and no control character.
 TEST_F(IdDownloadTest, TagsFromTheScannerAreCleaned) {
     start(sim::Model::BC250D);
