@@ -56,8 +56,10 @@ class EngineHost : public QObject, public TrunkHost {
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
     void comm_lost() override {
         if (stopped()) return;
-        msgbox(trunkmsg::comm_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        // Stopped before the message: nothing of the transfer runs while it
+        // shows, and nothing reports the loss a second time.
         engine_.stop();
+        msgbox(trunkmsg::comm_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
     }
     void set_status(const QString& text) override { engine_.set_status(text); }
     void set_position(const QString& text) override { engine_.set_id_position(text); }

@@ -108,19 +108,19 @@ void IdDownload::start() {
 
 void IdDownload::drop_stale(PortScript& script) {
     if (stale_ > 0) {
+        // Off first: the window's receive handler must not take them.
         script.receive_events(false);
         script.expect(stale_);
         script.settle();
-        host_.replybuf().clear();
     }
     stale_ = 0;
 }
 
 void IdDownload::read_list_tags() {
     host_.set_status(QStringLiteral("Reading ID list tags"));
-    fresh_port(host_);
     TrunkContext::Scope run(ctx_);
     drop_stale(run.script);
+    fresh_port(host_);
     host_.commstate() = cs::kListTags;
     host_.poll_count() = -1;
     run.script.send(QString::fromLatin1(kListTagOpening));
@@ -208,9 +208,9 @@ void IdDownload::finish_list_tags() {
 
 void IdDownload::read_ids() {
     host_.set_status(QStringLiteral("Reading id's"));
-    fresh_port(host_);
     TrunkContext::Scope run(ctx_);
     drop_stale(run.script);
+    fresh_port(host_);
     host_.commstate() = cs::kIdLists;
     host_.poll_count() = choice_.entry_low - 1;
     run.script.send(QString::fromLatin1(kIdOpening));
@@ -294,11 +294,11 @@ void IdDownload::finish_ids() {
 
 void IdDownload::read_tags_and_flags() {
     host_.set_status(QStringLiteral("Reading list tags"));
-    fresh_port(host_);
-    host_.commstate() = cs::kIdTags;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     drop_stale(script);
+    fresh_port(host_);
+    host_.commstate() = cs::kIdTags;
     script.receive_events(false);
     script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
