@@ -54,7 +54,8 @@ void PollPace::sent(double now) {
 }
 
 int PollPace::due(int replies) const {
-    return std::max(0, static_cast<int>(sent_.size()) - replies - lost_);
+    const int open = std::max(0, static_cast<int>(sent_.size()) - replies);
+    return open - std::min(lost_, open);
 }
 
 bool PollPace::hold(int replies, bool ending, double now, double limit) {

@@ -20,8 +20,8 @@ constexpr double kLimitWait = 0.2;
 constexpr double kSendWait = 0.1;
 
 // The limit fields, read with "LL A" / "LU A" into `field`. The replies name
-// no bank: each query waits for its own reply, and the newest reply that
-// came after it is the one taken.
+// no bank: each query waits for its own reply, and the newest whole reply
+// that came after it is the one taken.
 void read_limits(PortScript& script, TrunkHost& host, const char* command, int field,
                  int progress_from) {
     auto& table = state().sd_table;
@@ -31,7 +31,7 @@ void read_limits(PortScript& script, TrunkHost& host, const char* command, int f
             script.ask(QLatin1String(command) + u' ' + bank_letter(i), kLimitWait);
         if (script.stopped()) return;
         const qsizetype newest = reply.lastIndexOf(QLatin1String(command));
-        if (newest < 0) continue;
+        if (newest < 0 || reply.indexOf(u'\r', newest) < 0) continue;
         if (const auto limit = limit_from_reply(reply.mid(newest), command))
             table[i][field] = *limit;
     }

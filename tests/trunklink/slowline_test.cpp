@@ -4,6 +4,8 @@
 // to another bank, block, entry or setting: what a read stores is the right
 // value or, when the reply came too late, the old one.
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "trunk_fixture.h"
 
@@ -135,8 +137,8 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
 }
 
 // One reply late and every reply of a kind late, at 19200 and at 9600 baud:
-// each read stores the right values; a reply later than the reply limit
-// leaves its own value old and no other.
+// each read stores the right values; a reply (or its end) later than the
+// reply limit leaves its own value old and no other.
 TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
     const struct {
         Read read;
@@ -158,6 +160,15 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
         {{DataKind::SearchEvents, sim::Model::BC250D}, "late,cmd=LL,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "late,cmd=LL C,times=1,seconds=0.7",
+         19200,
+         true},
+        // a reply whose end comes too late: no cut-off value
+        {{DataKind::SearchEvents, sim::Model::BC250D},
+         "split,cmd=LL D,times=1,pieces=2,seconds=0.8",
+         19200,
+         true},
+        {{DataKind::TrunkBankSettings, sim::Model::BC785D},
+         "split,cmd=LCD,nth=4,times=1,pieces=3,seconds=0.5",
          19200,
          true},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU B,times=1,seconds=0.25", 9600},
@@ -188,9 +199,13 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
         {{DataKind::TrunkBankSettings, sim::Model::BC785D}, "late,seconds=0.12", 9600},
         {{DataKind::TrunkIds, sim::Model::BC796D}, "late,seconds=0.12", 19200},
     };
+    // The right values: each read once without a fault.
+    std::map<std::pair<sim::Model, DataKind>, Tables> right;
     for (const auto& c : cases) {
         SCOPED_TRACE(describe(c.read) + " " + c.fault + " at " + std::to_string(c.baud));
-        const Tables want = read_at(c.read.model, 19200, c.read.kind);
+        const auto key = std::make_pair(c.read.model, c.read.kind);
+        if (!right.count(key)) right.emplace(key, read_at(c.read.model, 19200, c.read.kind));
+        const Tables& want = right.at(key);
         const auto fault = sim::Fault::parse(QLatin1String(c.fault));
         ASSERT_TRUE(fault);
         const Tables got = read_at(c.read.model, c.baud, c.read.kind,
