@@ -104,11 +104,10 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
     auto& items = state().trunk_bank_settings[bank];
     if (plan->drop_first) script.drop();
     if (plan->control_channel) {
-        script.send(control_query(bank));
-        script.key_pause();
-        const QString reply = script.take();
+        const QString reply = script.ask(control_query(bank), key_delay());
         if (script.stopped()) return;
-        items[tbs::kControl] = parse_control_channel(reply, items[tbs::kControl]);
+        if (const auto line = control_reply(reply, bank))
+            items[tbs::kControl] = parse_control_channel(*line, items[tbs::kControl]);
     }
     const int digit = menu_digit(bank);
     for (const ReadStep& step : plan->steps) {
@@ -142,6 +141,8 @@ void BankSettingsTransfer::upload() {
 }
 
 void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
+    // STOP lets the bank finish, up to its closing command.
+    PortScript::Whole whole_bank(script);
     State& s = state();
     const FamilyMenus& menus = family_menus();
     const QString type_text = s.trunk_type[bank];

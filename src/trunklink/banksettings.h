@@ -12,9 +12,11 @@
 // the fleet map of a Type 1 bank, the settings keyed in by menu walks, the
 // control channel ("TCF" / "TCN") and the family's closing command.
 //
-// Each setting is stored once its read is done; a display without the
-// expected line leaves the setting as it was. STOP ends either routine at its
-// next pause, and nothing follows.
+// Each setting is stored once its read is done; a reply or display that did
+// not come whole, or a "TC" reply of another bank, leaves the setting as it
+// was. STOP ends the download at its next pause or after the menu walk in
+// progress, and the upload once the bank in progress is sent up to its
+// closing command; nothing follows.
 #pragma once
 
 #include "trunklink/trunkcontext.h"

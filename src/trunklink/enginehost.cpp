@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "trunklink/trunkhost.h"
+#include "trunklink/trunkmessages.h"
 #include "trunklink/trunktransfer.h"
 
 namespace kyv {
@@ -53,6 +54,13 @@ class EngineHost : public QObject, public TrunkHost {
     }
     // A window that has closed stops its kinds as STOP does.
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
+    void comm_lost() override {
+        if (stopped()) return;
+        // Stopped before the message: nothing of the transfer runs while it
+        // shows, and nothing reports the loss a second time.
+        engine_.stop();
+        msgbox(trunkmsg::comm_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
+    }
     void set_status(const QString& text) override { engine_.set_status(text); }
     void set_position(const QString& text) override { engine_.set_id_position(text); }
     void set_progress(int percent) override { engine_.set_progress_percent(percent); }

@@ -17,12 +17,13 @@ constexpr double kPlanPause = 0.05;
 constexpr double kDisplayWait = 0.1;
 const QString kUnusedBase = QStringLiteral("0000.0000");
 
-// The display query of a band plan screen: the reply to "LCD2".
+// The display query of a band plan screen: the reply to "LCD2", waited for
+// until the line has come whole; "" when it has not.
 QString plan_display(PortScript& script) {
-    script.drop();
-    script.send(QStringLiteral("LCD2"));
-    script.pause(kDisplayWait);
-    return script.take();
+    const QString reply = script.ask(QStringLiteral("LCD2"), kDisplayWait, [](const QString& text) {
+        return display_line_complete(text, 2);
+    });
+    return display_line_complete(reply, 2) ? reply : QString();
 }
 
 // The pause, then `enters` times ENTER and a pause.
@@ -45,11 +46,9 @@ void read_fleetmap(PortScript& script, int bank) {
     std::array<QString, 8> blocks;
     for (int n = 0; n < 8; ++n) blocks[n] = blocks_table[n];
     for (int n = 0; n < 8; ++n) {
-        script.send(fleet_query(bank, n));
-        script.pause(kBlockWait);
-        const QString reply = script.take();
+        const QString reply = script.ask(fleet_query(bank, n), kBlockWait);
         if (script.stopped()) return;
-        if (const auto code = parse_fleet_code(reply)) blocks[n] = *code;
+        if (const auto code = parse_fleet_code(reply, bank, n)) blocks[n] = *code;
     }
     for (int n = 0; n < 8; ++n) blocks_table[n] = blocks[n];
     state().trunk_bank_settings[bank][tbs::kFleetChoice] = QString::number(fleet_preset_of(blocks));
@@ -72,37 +71,44 @@ void write_fleetmap(PortScript& script, int bank) {
 }
 
 void read_bandplan_lcd(PortScript& script, int digit, int bank) {
-    auto& configs = state().fleetmap_table[bank];
+    // Read into a copy: the table changes only when the walk was not stopped.
+    auto configs = state().fleetmap_table[bank];
     const auto store = [&](int config, int item, const std::optional<QString>& value) {
-        if (value && !script.stopped()) configs[config][item] = *value;
+        if (value) configs[config][item] = *value;
     };
     script.receive_events(false);
     script.drop();
     state().comm_input.clear();
-    script.pause(kPlanPause);
-    for (const QString& k : {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey),
-                             digit_key_command(2), digit_key_command(2), digit_key_command(digit),
-                             QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
-                             QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey)}) {
-        script.send(k);
+    {
+        PortScript::Whole walk(script);
         script.pause(kPlanPause);
-    }
-    store(0, 0, parse_base_frequency(plan_display(script)));
-    next_screen(script, 1);
-    store(0, 1, parse_base_step(plan_display(script)));
-    next_screen(script, 1);
-    store(0, 2, parse_base_offset(plan_display(script)));
-    for (int config = 1; config <= 2; ++config) {
-        next_screen(script, 2);
-        store(config, 0, parse_base_frequency(plan_display(script)));
-        if (configs[config][0] == kUnusedBase) continue;
+        for (const QString& k :
+             {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey), digit_key_command(2),
+              digit_key_command(2), digit_key_command(digit), QString::fromLatin1(kEnterKey),
+              QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
+              QString::fromLatin1(kEnterKey)}) {
+            script.send(k);
+            script.pause(kPlanPause);
+        }
+        store(0, 0, parse_base_frequency(plan_display(script)));
         next_screen(script, 1);
-        store(config, 1, parse_base_step(plan_display(script)));
+        store(0, 1, parse_base_step(plan_display(script)));
         next_screen(script, 1);
-        store(config, 2, parse_base_offset(plan_display(script)));
+        store(0, 2, parse_base_offset(plan_display(script)));
+        for (int config = 1; config <= 2; ++config) {
+            next_screen(script, 2);
+            store(config, 0, parse_base_frequency(plan_display(script)));
+            if (configs[config][0] == kUnusedBase) continue;
+            next_screen(script, 1);
+            store(config, 1, parse_base_step(plan_display(script)));
+            next_screen(script, 1);
+            store(config, 2, parse_base_offset(plan_display(script)));
+        }
+        const bool third_unused = configs[2][0] == kUnusedBase;
+        script.send(
+            QString::fromLatin1(third_unused ? family_menus().plan_short_end_key : kScanKey));
     }
-    const bool third_unused = configs[2][0] == kUnusedBase;
-    script.send(QString::fromLatin1(third_unused ? family_menus().plan_short_end_key : kScanKey));
+    if (!script.stopped()) state().fleetmap_table[bank] = configs;
 }
 
 }  // namespace kyv

@@ -12,9 +12,12 @@
 //   from display line 2; the step and offset of a configuration whose base
 //   frequency reads "0000.0000" are passed over.
 //
-// Each value is stored once its read is done; a reply without its marker
-// ("FB ", "LCD2 [") leaves the value as it was, and STOP ends the routine
-// with the values read so far.
+// Each value is stored once its read is done; a reply that does not come,
+// or comes without its key ("FB A 3 ") or whole line ("LCD2 [ ... ]"),
+// leaves the value as it was. Every query waits for its own reply as long
+// as the line and the scanner need (trunklink/portscript.h `ask`). STOP ends
+// the fleet map read at its next query, with nothing stored; the band plan
+// walk is finished first, so that the menu is closed.
 #pragma once
 
 namespace kyv {

@@ -1,8 +1,11 @@
 #include "trunklink/iddownload.h"
 
+#include <algorithm>
+
 #include "link/protocol.h"
 #include "link/transferreplies.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
@@ -34,7 +37,38 @@ void fresh_port(TrunkHost& host) {
     host.replybuf().clear();
 }
 
+// The replies a poll has gathered.
+int gathered(TrunkHost& host) {
+    return static_cast<int>(host.replybuf().count(u'\r'));
+}
+
 }  // namespace
+
+void PollPace::start(double now) {
+    sent_.assign(1, now);
+    lost_ = 0;
+}
+
+void PollPace::sent(double now) {
+    sent_.push_back(now);
+}
+
+int PollPace::due(int replies) const {
+    const int open = std::max(0, static_cast<int>(sent_.size()) - replies);
+    return open - std::min(lost_, open);
+}
+
+bool PollPace::hold(int replies, bool ending, double now, double limit) {
+    const int total = static_cast<int>(sent_.size());
+    // Replies given up for lost that came after all.
+    lost_ = std::min(lost_, std::max(0, total - replies));
+    for (;;) {
+        const int answered = replies + lost_;
+        if (total - answered <= (ending ? 0 : 1)) return false;
+        if (now - sent_[answered] <= limit) return true;
+        ++lost_;
+    }
+}
 
 IdDownload::IdDownload(TrunkContext& ctx)
     : ctx_(ctx),
@@ -73,19 +107,59 @@ void IdDownload::start() {
     read_list_tags();
 }
 
+void IdDownload::drop_stale(PortScript& script) {
+    if (stale_ > 0) {
+        // Off first: the window's receive handler must not take them.
+        script.receive_events(false);
+        script.expect(stale_);
+        script.settle();
+    }
+    stale_ = 0;
+}
+
 void IdDownload::read_list_tags() {
     host_.set_status(QStringLiteral("Reading ID list tags"));
+    TrunkContext::Scope run(ctx_);
+    drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kListTags;
     host_.poll_count() = -1;
-    TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kListTagOpening));
-    if (host_.pause_secs() > 0 && !run.script.pause(host_.pause_secs())) return;
+    pace_.start(clock().now());
+    if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
+    if (run.script.stopped()) return;
     awaiting_ = true;
+    list_timer_->set_enabled(true);
     run.script.receive_events(true);
 }
 
+bool IdDownload::poll_query(const QString& query) {
+    send_command(host_.port(), query);
+    if (!port_alive()) return false;
+    pace_.sent(clock().now());
+    return true;
+}
+
+bool IdDownload::port_alive() {
+    SerialPort& port = host_.port();
+    port.in_buffer_count();
+    if (port.is_open() || host_.stopped()) return true;
+    host_.comm_lost();
+    return false;
+}
+
+bool IdDownload::holds(bool ending) {
+    // Before the opening reply, and while the replies lag, the tick only
+    // watches the port.
+    if (awaiting_ || pace_.hold(gathered(host_), ending, clock().now(), reply_limit())) {
+        port_alive();
+        return true;
+    }
+    return false;
+}
+
 void IdDownload::list_tag_tick() {
+    if (holds(false)) return;
     int& n = host_.poll_count();
     host_.commstate() = cs::kListTags;
     ++n;
@@ -104,6 +178,7 @@ void IdDownload::list_tag_tick() {
             return;
         }
         if (retries < kListRestarts) {
+            stale_ = pace_.due(gathered(host_));
             read_list_tags();
             return;
         }
@@ -117,7 +192,7 @@ void IdDownload::list_tag_tick() {
         finish_list_tags();
         return;
     }
-    send_command(host_.port(), list_tag_query(n / 10, n % 10));
+    poll_query(list_tag_query(n / 10, n % 10));
 }
 
 void IdDownload::finish_list_tags() {
@@ -127,23 +202,42 @@ void IdDownload::finish_list_tags() {
         for (int l = 0; l < 10; ++l)
             if (tags[b][l]) state().list_tags[b][l] = *tags[b][l];
     host_.set_busy(false);
+    stale_ = pace_.due(gathered(host_));
     host_.replybuf().clear();
     read_ids();
 }
 
 void IdDownload::read_ids() {
     host_.set_status(QStringLiteral("Reading id's"));
+    TrunkContext::Scope run(ctx_);
+    drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kIdLists;
     host_.poll_count() = choice_.entry_low - 1;
-    TrunkContext::Scope run(ctx_);
     run.script.send(QString::fromLatin1(kIdOpening));
-    if (host_.pause_secs() > 0 && !run.script.pause(host_.pause_secs())) return;
+    pace_.start(clock().now());
+    if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
+    if (run.script.stopped()) return;
     awaiting_ = true;
+    id_timer_->set_enabled(true);
     run.script.receive_events(true);
 }
 
+bool IdDownload::id_poll_ends(int n) const {
+    const int b = n / 100;
+    if (is_sct(host_, b)) {
+        if (b == 9 || choice_.option == 1) return true;
+        int run = 0;
+        for (int k = b; k <= 9 && is_sct(host_, k); ++k) ++run;
+        n = 100 * (b + run);
+    }
+    const QString& replies = host_.replybuf();
+    return n > choice_.entry_high || (replies.contains(QLatin1String("TG A A1")) &&
+                                      replies.contains(QLatin1String("TG J J9")));
+}
+
 void IdDownload::id_tick() {
+    if (holds(id_poll_ends(host_.poll_count() + 1))) return;
     int& n = host_.poll_count();
     host_.commstate() = cs::kIdLists;
     ++n;
@@ -176,7 +270,7 @@ void IdDownload::id_tick() {
         return;
     }
     host_.set_status(QStringLiteral("Read ID list / ") + QString::number(n));
-    send_command(host_.port(), id_query(entry_address(n)));
+    poll_query(id_query(entry_address(n)));
 }
 
 void IdDownload::finish_ids() {
@@ -194,20 +288,20 @@ void IdDownload::finish_ids() {
     for (int b = 0; b < 10; ++b)
         for (int slot = 0; slot < 100; ++slot)
             if (ids[b][slot]) s.trunk_id_table[b][slot][0] = *ids[b][slot];
+    stale_ = pace_.due(gathered(host_));
     host_.replybuf().clear();
     read_tags_and_flags();
 }
 
 void IdDownload::read_tags_and_flags() {
     host_.set_status(QStringLiteral("Reading list tags"));
-    fresh_port(host_);
-    host_.commstate() = cs::kIdTags;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
+    drop_stale(script);
+    fresh_port(host_);
+    host_.commstate() = cs::kIdTags;
     script.receive_events(false);
-    script.send(QString::fromLatin1(kIdOpening));
-    script.pause(delay1_secs());
-    script.drop();
+    script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         if (script.stopped()) return;
         if (!read_entry(script, n)) return;
@@ -225,30 +319,30 @@ bool IdDownload::read_entry(PortScript& script, int index) {
     const QString number = QString::number(index);
 
     script.receive_events(false);
-    script.send(id_tag_query(e));
     host_.set_status(QStringLiteral("Read ID tags / ") + number);
-    if (!script.pause(delay1_secs())) return false;
-    const auto tag = parse_id_tag(script.take(), e);
+    const QString tag_reply = script.ask(id_tag_query(e), delay1_secs());
+    if (script.stopped()) return false;
+    const auto tag = parse_id_tag(tag_reply, e);
     host_.set_status(QStringLiteral("Filter ID Tags"));
     host_.set_busy(false);
-    script.drop();
 
-    script.send(beep_query(e));
     host_.set_status(QStringLiteral("Read ID beep alert / ") + number);
-    if (!script.pause(delay1_secs())) return false;
-    const auto beep = parse_beep(script.take());
+    const QString beep_reply = script.ask(beep_query(e), delay1_secs());
+    if (script.stopped()) return false;
+    const auto beep = parse_beep(beep_reply);
 
     std::optional<QString> record;
     if (cfg().textra == 1 && state().bc785d == 1) {
+        PortScript::Whole walk(script);
         for (const QString& k : record_path(e)) {
             script.send(k);
             script.key_pause();
         }
-        script.send(QStringLiteral("LCD"));
-        script.pause(kDisplayWait);
-        const QString display = script.take();
+        const QString display = script.ask(
+            QStringLiteral("LCD"), kDisplayWait,
+            [](const QString& text) { return display_complete(text, DisplayKind::Whole); });
         state().line_buffer = display;
-        record = parse_record_choice(display);
+        if (display_complete(display, DisplayKind::Whole)) record = parse_record_choice(display);
         script.send(QString::fromLatin1(kLeaveKey785));
         script.key_pause();
     }

@@ -3,9 +3,10 @@
 // BC785D / BC796D with `textra`) record flag of every ID found.
 //
 // Three steps:
-// - list tags: a poll. The opening query "TA L A 0" goes out, and every
-//   complete reply (the window's receive handler, state 35) starts the
-//   list-tag timer; each tick sends the next query ("TA L A A" .. "TA L J J")
+// - list tags: a poll. The opening query "TA L A 0" goes out; its reply
+//   (the window's receive handler, state 35) lets the list-tag timer's
+//   ticks begin, which until then only watch the port; each tick sends the
+//   next query ("TA L A A" .. "TA L J J")
 //   without waiting for its reply and checks the gathered replies for the
 //   first and the last key. After 103 queries without both the poll starts
 //   again, at most four times, then ends with "ID list tag time-out!".
@@ -15,18 +16,50 @@
 // - tags and flags: a scripted loop over the entries that hold an ID:
 //   "TA I", then "BA I", then the record walk, each after a fixed pause.
 //
+// The polls keep within reach of the line (`PollPace`): on a slow line or
+// with a scanner that answers late, a tick holds its query while the
+// replies lag behind, and the poll ends only once the replies to its last
+// queries are in. Replies are known by their whole key, so a late one is
+// never taken for another entry.
+//
 // The tables change only when a step has gathered its replies: the list
 // tags all at once, the IDs of the chosen banks all at once (emptied first
 // unless "Merge Data" is ticked), each ID's tag and flags once all of its
-// reads are done. STOP ends the running step within one wait and nothing
-// follows it.
+// reads are done. STOP ends the running step within one wait (the record
+// walk of an entry is finished first) and nothing follows it; a port that
+// fails ends the download with the communication time-out message and
+// keeps what was stored.
 #pragma once
+
+#include <vector>
 
 #include "trunklink/trunkcontext.h"
 
 namespace kyv {
 
 class Timer;
+
+// The pace of a poll that sends one query per timer tick without waiting
+// for the reply: a tick holds while more than one reply is still due (none
+// when the tick would end the poll). A reply that has not come within
+// `limit` seconds of its query counts as lost and holds nothing any more.
+// Replies come in the order of the queries.
+class PollPace {
+  public:
+    // The poll (or its restart) sends its opening query at `now`.
+    void start(double now);
+    // A query goes out at `now`.
+    void sent(double now);
+    // Whether the tick holds, with `replies` reply lines gathered since the
+    // start.
+    bool hold(int replies, bool ending, double now, double limit);
+    // The replies still due, with `replies` gathered.
+    int due(int replies) const;
+
+  private:
+    std::vector<double> sent_;
+    int lost_ = 0;
+};
 
 class IdDownload {
   public:
@@ -52,6 +85,19 @@ class IdDownload {
   private:
     void finish_list_tags();
     void finish_ids();
+    // Whether the ID poll ends at the tick that would query entry `n`.
+    bool id_poll_ends(int n) const;
+    // Sends a query of a poll; false when the port has failed (the
+    // transfer then ends).
+    bool poll_query(const QString& query);
+    // Looks at the port; a port that has failed ends the transfer (false).
+    bool port_alive();
+    // Whether a tick of a poll holds: the opening reply has not come yet, or
+    // the replies lag behind the queries (`PollPace`).
+    bool holds(bool ending);
+    // Lets in and drops the replies still due from the poll before, so that
+    // a step counts and reads only its own.
+    void drop_stale(PortScript& script);
     // Reads tag and flags of one entry; false when STOP ended it.
     bool read_entry(PortScript& script, int index);
 
@@ -63,6 +109,9 @@ class IdDownload {
     BankChoice choice_;
     bool merge_ = false;
     bool awaiting_ = false;
+    PollPace pace_;
+    // Replies of the last poll still due when it ended.
+    int stale_ = 0;
 };
 
 }  // namespace kyv

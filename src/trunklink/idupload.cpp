@@ -15,6 +15,8 @@ namespace {
 constexpr double kStepWait = 0.1;
 constexpr double kOpeningWait = 0.3;
 constexpr double kReplyLimit = 2.0;
+// A scanner that answered none of this many commands in a row is gone.
+constexpr int kUnansweredLimit = 20;
 
 // The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
 // three characters, one of six characters ending in "-" as its first five.
@@ -29,7 +31,14 @@ QString edacs_short_id(QString id) {
 IdUpload::IdUpload(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
 
 void IdUpload::stop() {
-    log_.close();
+    // An entry that is being sent is finished first, with its log lines.
+    if (!in_entry_) log_.close();
+}
+
+bool IdUpload::scanner_gone(PortScript& script) {
+    if (script.stopped() || script.unanswered() < kUnansweredLimit) return false;
+    host_.comm_lost();
+    return true;
 }
 
 void IdUpload::start() {
@@ -64,6 +73,7 @@ void IdUpload::start() {
             host_.set_status(QStringLiteral("Sending List Tags"));
             script.send(list_tag_command(b, l, s.list_tags[b][l]));
             host_.set_progress(10 * b + l);
+            if (scanner_gone(script)) return;
         }
     }
     if (script.stopped()) return;
@@ -74,8 +84,12 @@ void IdUpload::start() {
     // The log keeps what was sent also when STOP or the closing window ends
     // the upload half way.
     bool completed = true;
-    for (int n = c.entry_low; n <= c.entry_high && completed; ++n)
+    for (int n = c.entry_low; n <= c.entry_high && completed; ++n) {
+        in_entry_ = true;
         completed = send_entry(script, n);
+        in_entry_ = false;
+        if (completed && scanner_gone(script)) completed = false;
+    }
     log_.close();
     if (!completed || script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkIds);
@@ -86,6 +100,9 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     const Settings& c = cfg();
     host_.set_position(QString::number(index));
     if (script.stopped()) return false;
+    // STOP lets the entry finish: an ID never stays on the scanner with the
+    // tag or flags of the one it replaced.
+    PortScript::Whole whole_entry(script);
     script.drop();
     const EntryAddress e = entry_address(index);
     if (e.bank < 0 || e.bank > 9) return true;
@@ -158,7 +175,7 @@ void IdUpload::log_reply(PortScript& script, const char* timeout_line, const cha
         reply = script.take();
     } else {
         reply = QStringLiteral(" ");
-        if (!script.stopped() && !script.port().read_until_cr(reply, kReplyLimit))
+        if (!script.stopped() && !script.read_reply(reply, kReplyLimit) && !script.lost())
             log_.line(QString::fromLatin1(timeout_line));
     }
     if (reply.contains(QLatin1String("OK"))) log_.line(QStringLiteral("OK"));

@@ -7,8 +7,11 @@
 //
 // Only the ID and tag writes wait for a reply (up to its closing CR, at most
 // 2 s; with `option10` a fixed 0.1 s instead); every other command is
-// followed by a fixed pause. STOP ends the upload at its next pause or
-// entry; the log is closed then.
+// followed by a fixed pause. STOP ends the upload at its next pause, or
+// after the entry in progress (its ID, tag, beep alert and record walk); the
+// log is closed then. A scanner that answers none of 20 commands in a row,
+// or a port that fails, ends the upload with the communication time-out
+// message; the log keeps what was sent.
 #pragma once
 
 #include "platform/textfile.h"
@@ -31,10 +34,13 @@ class IdUpload {
     bool send_entry(PortScript& script, int index);
     // Gathers the reply to an ID or tag write and logs it.
     void log_reply(PortScript& script, const char* timeout_line, const char* data_label);
+    // The scanner has answered none of the last commands: the transfer ends.
+    bool scanner_gone(PortScript& script);
 
     TrunkContext& ctx_;
     TrunkHost& host_;
     LogFile log_;
+    bool in_entry_ = false;
 };
 
 }  // namespace kyv

@@ -21,16 +21,24 @@ void scroll_keys(PortScript& script, StepSelector selector) {
     for (int i = 0; i < scrolls; ++i) key(script, QString::fromLatin1(kScrollKey));
 }
 
-// Steps 5..10 of a display read, after the walk's keys.
-std::optional<QString> display_read(PortScript& script, DisplayKind kind) {
-    script.drop();
-    script.send(display_command(kind));
-    script.pause(kDisplayWait);
-    const QString reply = script.take();
-    if (script.stopped()) return std::nullopt;
+// The display query after a walk's keys: the replies to the keys are let in
+// and dropped first, then the display is waited for until the lines it
+// needs are whole (at least `least`, at most the reply limit). No value for a
+// display that has not come whole; `line_buffer` then stays as it was.
+std::optional<QString> ask_display(PortScript& script, DisplayKind kind, double least) {
+    const QString reply = script.ask(display_command(kind), least, [kind](const QString& text) {
+        return display_complete(text, kind);
+    });
+    if (script.stopped() || !display_complete(reply, kind)) return std::nullopt;
     const auto cut = cut_display(reply, kind);
-    if (!cut && kind == DisplayKind::Whole) return std::nullopt;
     if (cut) state().line_buffer = *cut;
+    return cut;
+}
+
+// Steps 5..10 of a display read, after the walk's keys: the display, then
+// the leave key, also when the display did not come.
+std::optional<QString> display_read(PortScript& script, DisplayKind kind) {
+    const auto cut = ask_display(script, kind, kDisplayWait);
     key(script, leave_key());
     if (script.stopped()) return std::nullopt;
     return cut;
@@ -45,6 +53,7 @@ void open_menu(PortScript& script) {
 
 std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>& digits,
                                     StepSelector selector, DisplayKind kind) {
+    PortScript::Whole walk(script);
     open_menu(script);
     for (int d : digits) key(script, digit_key_command(d));
     if (selector == 0 || selector == 1) {
@@ -56,6 +65,7 @@ std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>
 
 std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4>& digits,
                                      DisplayKind kind) {
+    PortScript::Whole walk(script);
     open_menu(script);
     for (int d : digits) key(script, digit_key_command(d));
     return display_read(script, kind);
@@ -64,6 +74,7 @@ std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4
 void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSelector selector,
                    int value) {
     script.key_pause();
+    PortScript::Whole walk(script);
     open_menu(script);
     for (int d : digits) key(script, digit_key_command(d));
     scroll_keys(script, selector);
@@ -74,6 +85,7 @@ void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSel
 
 void menu_path(PortScript& script, const std::array<int, 4>& digits, int value) {
     script.key_pause();
+    PortScript::Whole walk(script);
     open_menu(script);
     for (int d : digits) key(script, digit_key_command(d));
     key(script, digit_key_command(value));
@@ -81,23 +93,20 @@ void menu_path(PortScript& script, const std::array<int, 4>& digits, int value) 
 }
 
 std::optional<QString> read_search_item(PortScript& script, int bank, int item) {
+    PortScript::Whole walk(script);
     for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
                              digit_key_command(menu_digit(bank)), digit_key_command(item)}) {
         script.send(k);
         script.pause(kSearchKeyWait);
     }
-    script.drop();
-    script.send(QStringLiteral("LCD"));
-    script.pause(kSearchKeyWait);
-    const QString reply = script.take();
-    const auto cut = cut_display(reply, DisplayKind::Whole);
-    if (cut) state().line_buffer = *cut;
+    const auto cut = ask_display(script, DisplayKind::Whole, kSearchKeyWait);
     script.send(leave_key());
     if (script.stopped()) return std::nullopt;
     return cut;
 }
 
 void write_search_item(PortScript& script, int bank, int item, int value) {
+    PortScript::Whole walk(script);
     for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
                              digit_key_command(menu_digit(bank)), digit_key_command(item)})
         key(script, k);

@@ -5,10 +5,17 @@
 // as "KEY02 " and the digit. No walk waits for or looks at the replies to its
 // keys; a read asks for the display once, at the end of its walk.
 //
-// Pauses: `key_delay` (by baud) after each key, 0.1 s after a display query,
-// and a fixed 0.2 s between the keys of a search-bank read. All run on a
-// `PortScript`, so STOP ends a walk at its next pause; a stopped read gives
-// no value.
+// Pauses: `key_delay` (by baud) after each key and a fixed 0.2 s between the
+// keys of a search-bank read. A display query first lets in and drops the
+// replies to the walk's keys, then waits at least 0.1 s (0.2 s in the
+// search-bank menu) and on until the lines it reads have come whole, at most
+// the reply limit (trunklink/portscript.h): the same display is read at any
+// line speed.
+//
+// A walk, once begun, is finished with its leave key: STOP takes effect
+// after it (a stopped read gives no value), and a display that did not come
+// still closes the menu. Only a port that fails or closes ends a walk
+// half-way.
 #pragma once
 
 #include <QString>
@@ -28,9 +35,8 @@ using StepSelector = int;
 // The trunk settings menu: leave key, "KEY11", the three menu digits, the
 // scroll keys of `selector`, ENTER, then the display of `kind`. The text the
 // display read keeps (trunkwire.h `cut_display`), also left in
-// `line_buffer`; no value when the reply lacks the line's marker or the
-// script was stopped. A whole-display read without its marker ends the walk
-// at once, without the closing leave key.
+// `line_buffer`; no value when the display did not come whole or the script
+// was stopped.
 std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>& digits,
                                     StepSelector selector, DisplayKind kind);
 // The same walk with four menu digits and no scroll keys.
@@ -45,8 +51,8 @@ void menu_path(PortScript& script, const std::array<int, 4>& digits, int value);
 
 // The search-bank menu ("KEY09H"), search bank 0..9 keyed as its menu digit,
 // then the item digit: the whole display (180 characters from "LCD1 [").
-// No value when the reply lacks the marker (an earlier display never stands
-// in for it) or once stopped.
+// No value when the display did not come whole (an earlier display never
+// stands in for it) or once stopped.
 std::optional<QString> read_search_item(PortScript& script, int bank, int item);
 // Keys `value` into item `item` of search bank `bank`.
 void write_search_item(PortScript& script, int bank, int item, int value);

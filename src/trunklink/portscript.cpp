@@ -1,29 +1,82 @@
 #include "trunklink/portscript.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "link/protocol.h"
+#include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
 
 namespace kyv {
 
-PortScript::PortScript(SerialPort& port, std::function<bool()> stop)
-    : port_(port), stop_(std::move(stop)) {}
+namespace {
+
+// The characters of a whole display reply: four lines of 41 and their CRs.
+constexpr int kWholeDisplayChars = 168;
+
+// The reply lines a command is answered with.
+int reply_lines(const QString& command) {
+    return command == QLatin1String("LCD") ? 4 : 1;
+}
+
+}  // namespace
+
+double line_time(int chars) {
+    const int baud = cfg().baud > 0 ? cfg().baud : 19200;
+    return chars * 10.0 / baud;
+}
+
+double reply_limit() {
+    return 3 * line_time(kWholeDisplayChars) + 0.2;
+}
+
+PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
+    : port_(port), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}
 
 bool PortScript::stopped() {
-    if (!stopped_ && stop_ && stop_()) stopped_ = true;
-    return stopped_;
+    if (ended_) return true;
+    if (!halted_ && stop_ && stop_()) halted_ = true;
+    // Inside a whole section STOP waits for its end, unless the port is
+    // closed and the section could not go on anyway.
+    if (halted_ && (whole_ == 0 || !port_.is_open())) ended_ = true;
+    return ended_;
+}
+
+void PortScript::check_port() {
+    if (ended_ || port_.is_open()) return;
+    ended_ = true;
+    // STOP and the closing window close the port on purpose.
+    if (halted_ || (stop_ && stop_())) {
+        halted_ = true;
+        return;
+    }
+    lost_ = true;
+    if (on_lost_) on_lost_();
 }
 
 void PortScript::send(const QString& command) {
     if (stopped()) return;
     send_command(port_, command);
+    check_port();
+    if (ended_) return;
+    due_ += reply_lines(command);
+    ++unanswered_;
 }
 
 bool PortScript::pause(double seconds) {
     if (stopped()) return false;
-    if (pump_wait_for(seconds, [this] { return stopped_ || (stop_ && stop_()); }) ==
-        WaitEnd::Stopped)
-        stopped_ = true;
+    // Looking at the port in every slice notices a failed port at once; what
+    // has arrived stays pending (the window's receive handler may be the one
+    // to take it).
+    pump_wait_for(seconds, [this] {
+        if (!ended_) {
+            port_.in_buffer_count();
+            check_port();
+        }
+        return stopped();
+    });
     return !stopped();
 }
 
@@ -31,9 +84,24 @@ bool PortScript::key_pause() {
     return pause(key_delay());
 }
 
+void PortScript::collect() {
+    if (ended_) return;
+    const QString got = port_.input();
+    check_port();
+    if (got.isEmpty()) return;
+    inbox_ += got;
+    const int lines = static_cast<int>(got.count(u'\r'));
+    if (lines > 0) {
+        due_ = std::max(0, due_ - lines);
+        unanswered_ = 0;
+    }
+}
+
 QString PortScript::take() {
     if (stopped()) return {};
-    return port_.input();
+    collect();
+    if (ended_) return {};
+    return std::exchange(inbox_, QString());
 }
 
 void PortScript::drop() {
@@ -42,6 +110,62 @@ void PortScript::drop() {
 
 void PortScript::receive_events(bool on) {
     port_.set_rthreshold(on ? 1 : 0);
+}
+
+void PortScript::wait_until(const std::function<bool()>& done, double until) {
+    const double left = until - clock().now();
+    if (left <= 0) return;
+    pump_wait_for(left, [&] { return stopped() || done(); });
+}
+
+void PortScript::settle() {
+    if (stopped()) return;
+    collect();
+    if (due_ > 0)
+        wait_until(
+            [this] {
+                collect();
+                return due_ == 0;
+            },
+            clock().now() + reply_limit());
+    due_ = 0;
+    drop();
+}
+
+QString PortScript::ask(const QString& command, double least,
+                        const std::function<bool(const QString&)>& complete) {
+    settle();
+    send(command);
+    if (stopped()) return {};
+    const double sent_at = clock().now();
+    pause(least);
+    const auto done = [&] {
+        collect();
+        return due_ == 0 || (complete && complete(inbox_));
+    };
+    if (!stopped() && !done()) wait_until(done, sent_at + std::max(least, reply_limit()));
+    // A reply that has not come by now is still waited for, and dropped, by
+    // the next `settle`: it never passes for the answer to a later query.
+    return take();
+}
+
+bool PortScript::read_reply(QString& text, double limit) {
+    if (stopped()) return false;
+    text += std::exchange(inbox_, QString());
+    const qsizetype before = text.size();
+    const bool complete = port_.read_until_cr(text, limit);
+    check_port();
+    const int lines = static_cast<int>(text.mid(before).count(u'\r'));
+    if (lines > 0) {
+        due_ = std::max(0, due_ - lines);
+        unanswered_ = 0;
+    }
+    return complete;
+}
+
+int PortScript::unanswered() {
+    collect();
+    return unanswered_;
 }
 
 }  // namespace kyv

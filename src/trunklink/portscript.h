@@ -1,7 +1,16 @@
 // A scripted conversation on the transfer window's port: commands written
 // with CR LF, pauses during which the window's events run, and the port's
-// pending input taken after a pause. Nothing waits for a reply: each step
-// takes what has arrived by then.
+// input taken after a pause.
+//
+// Replies. The scanner answers every command with one reply that ends in CR
+// ("OK", "ERR" or the value asked for; a whole display "LCD" in four lines,
+// each ending in CR). The script counts the reply lines still on their way,
+// so that a query (`ask`) can wait until its own reply is there on a slow
+// line or from a busy scanner, and takes nothing that belongs to an earlier
+// command: the replies still due from earlier commands are waited for and
+// dropped first, and only what arrives after the query is its answer. A
+// query waits `reply_limit()` at most for its reply; the next query waits
+// as long again for it before it sends, and only then gives it up.
 //
 // STOP ends a script at the first pause or step that looks: once `stop`
 // answers true, the pause ends within one slice of the wait, and from then
@@ -9,6 +18,15 @@
 // script keeps that state for good, so a routine that was stopped never
 // starts talking again, not even when the user starts a new transfer before
 // it has unwound; its caller tests `stopped()` before it stores a result.
+//
+// Inside a `Whole` section (a menu walk, a bank of an upload) STOP waits
+// until the section is done, so the scanner is never left inside a menu and
+// never holds half a bank; a port that is closed (the window has gone) ends
+// the section at once all the same.
+//
+// A port that fails (the device is gone: an adapter pulled out, the scanner
+// unplugged) ends the script at once: `on_lost` runs once, and the script
+// counts as stopped from then on.
 #pragma once
 
 #include <QString>
@@ -18,9 +36,16 @@ namespace kyv {
 
 class SerialPort;
 
+// Seconds `chars` characters take on the line at the configured baud rate
+// (ten bits each).
+double line_time(int chars);
+// The longest a reply is waited for: three times the line time of a whole
+// display (168 characters) and 0.2 s.
+double reply_limit();
+
 class PortScript {
   public:
-    PortScript(SerialPort& port, std::function<bool()> stop);
+    PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost = {});
 
     SerialPort& port() { return port_; }
 
@@ -31,22 +56,75 @@ class PortScript {
     bool pause(double seconds);
     // The pause after a key of a scripted sequence (`key_delay`, by baud).
     bool key_pause();
-    // Takes all pending input ("" once stopped).
+    // Takes all input received since the last take ("" once stopped).
     QString take();
-    // Takes all pending input and drops it.
+    // Takes all input and drops it.
     void drop();
     // Sets the receive threshold (0: the window's receive handler stays off).
     void receive_events(bool on);
 
-    // True once STOP was seen; checks the stop test again.
+    // Counts `lines` more reply lines as due (replies to commands sent
+    // outside the script).
+    void expect(int lines) { due_ += lines; }
+    // Waits for the replies still due from the commands sent, at most
+    // `reply_limit()`, and drops them with whatever else is pending; the
+    // replies that have not come by then are given up.
+    void settle();
+    // Sends `command` once the earlier replies are settled and gives what
+    // arrived after it: after `least` seconds, and then until its reply
+    // lines are all there (or `complete` holds for what has arrived), at the
+    // latest `reply_limit()` (never less than `least`) after it was sent.
+    QString ask(const QString& command, double least,
+                const std::function<bool(const QString&)>& complete = {});
+    // Appends what arrives to `text` until it ends in CR or `limit` seconds
+    // have passed (no other event runs meanwhile); true when it ends in CR.
+    bool read_reply(QString& text, double limit);
+    // The commands sent since the scanner's last reply line.
+    int unanswered();
+
+    // True once STOP was seen (outside a whole section) or the port failed;
+    // checks the stop test again.
     bool stopped();
     // Ends the script as STOP would.
-    void halt() { stopped_ = true; }
+    void halt() { halted_ = true; }
+    // The port failed during the script.
+    bool lost() const { return lost_; }
+
+    // A section that STOP does not cut (see the file comment).
+    class Whole {
+      public:
+        // A STOP that came before the section ends the script first.
+        explicit Whole(PortScript& script) : script_(script) {
+            script_.stopped();
+            ++script_.whole_;
+        }
+        ~Whole() { --script_.whole_; }
+        Whole(const Whole&) = delete;
+        Whole& operator=(const Whole&) = delete;
+
+      private:
+        PortScript& script_;
+    };
 
   private:
+    // Moves what has arrived into the inbox, counting reply lines.
+    void collect();
+    // After a port operation: a port that has closed on its own is lost.
+    void check_port();
+    // Waits until `done` holds or the clock reaches `until`.
+    void wait_until(const std::function<bool()>& done, double until);
+
     SerialPort& port_;
     std::function<bool()> stop_;
-    bool stopped_ = false;
+    std::function<void()> on_lost_;
+    bool halted_ = false;
+    bool ended_ = false;
+    bool lost_ = false;
+    int whole_ = 0;
+    QString inbox_;
+    // Reply lines still due, and commands sent since the last one came.
+    int due_ = 0;
+    int unanswered_ = 0;
 };
 
 }  // namespace kyv

@@ -1,10 +1,16 @@
 #include "trunklink/searchtransfer.h"
 
+#include <QStringList>
+#include <utility>
+#include <vector>
+
 #include "keypad/searchranges.h"
 #include "link/protocol.h"
 #include "link/transferreplies.h"
 #include "memory/tables.h"
+#include "platform/ui.h"
 #include "trunklink/menuwalk.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 
@@ -13,18 +19,58 @@ namespace {
 constexpr double kLimitWait = 0.2;
 constexpr double kSendWait = 0.1;
 
-// The limit fields, read with "LL A" / "LU A" into `field`.
+// The limit fields, read with "LL A" / "LU A" into `field`. The replies name
+// no bank: each query waits for its own reply, and the newest whole reply
+// that came after it is the one taken.
 void read_limits(PortScript& script, TrunkHost& host, const char* command, int field,
                  int progress_from) {
     auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
         host.set_progress(progress_from + i);
-        script.send(QLatin1String(command) + u' ' + bank_letter(i));
-        script.pause(kLimitWait);
-        const QString reply = script.take();
+        const QString reply =
+            script.ask(QLatin1String(command) + u' ' + bank_letter(i), kLimitWait);
         if (script.stopped()) return;
-        if (const auto limit = limit_from_reply(reply, command)) table[i][field] = *limit;
+        const qsizetype newest = reply.lastIndexOf(QLatin1String(command));
+        if (newest < 0 || reply.indexOf(u'\r', newest) < 0) continue;
+        if (const auto limit = limit_from_reply(reply.mid(newest), command))
+            table[i][field] = *limit;
     }
+}
+
+// The settings of the search banks that the scanner's menus cannot take, in
+// the order found, each with the letters of its banks.
+class NotKeyed {
+  public:
+    void add(const QString& setting, int bank) {
+        for (auto& [name, banks] : found_) {
+            if (name != setting) continue;
+            banks << bank_letter(bank);
+            return;
+        }
+        found_.push_back({setting, {bank_letter(bank)}});
+    }
+    // One line per setting: "Search step 6.25 kHz: search banks B, D keep
+    // their old value."
+    QStringList lines() const {
+        QStringList out;
+        for (const auto& [name, banks] : found_)
+            out << name + (banks.size() == 1
+                               ? QStringLiteral(": search bank %1 keeps its old value.")
+                               : QStringLiteral(": search banks %1 keep their old value."))
+                              .arg(banks.join(QStringLiteral(", ")));
+        return out;
+    }
+
+  private:
+    std::vector<std::pair<QString, QStringList>> found_;
+};
+
+// "Search step 6.25 kHz", "Search mode 7": the setting as the user knows it.
+QString step_setting(int code) {
+    const int at = step_position(code, StepFamily::Ubc33);
+    const QString label = at > 0 ? step_list(StepFamily::Ubc33).value(at) : QString::number(code);
+    return QStringLiteral("Search step ") + label +
+           (label == QLatin1String("Auto") || at == 0 ? QString() : QStringLiteral(" kHz"));
 }
 
 void send_limits(PortScript& script, const char* command, int field) {
@@ -96,17 +142,29 @@ void SearchTransfer::upload() {
     }
     host_.set_status(QStringLiteral("Send search data 4/6"));
     const StepFamily family = step_family();
+    NotKeyed not_keyed;
     for (int i = 0; i < 10; ++i) {
         if (script.stopped()) return;
         const auto& row = table[i];
         if (!(val(row[rng::kLower]) > 0)) continue;
         const int mode = text_to_int16(row[rng::kMode]);
-        if (val(row[rng::kMode]) >= 1) write_search_item(script, i, kSearchItemMode, mode);
+        // A mode outside the menu's five would choose nothing.
+        if (val(row[rng::kMode]) >= 1) {
+            if (mode >= 1 && mode <= 5)
+                write_search_item(script, i, kSearchItemMode, mode);
+            else
+                not_keyed.add(QStringLiteral("Search mode ") + row[rng::kMode], i);
+        }
         // The step is keyed by its place in the model's step menu; a step
         // the menu lacks is not keyed, as its digit would choose another.
-        const int position = step_position(text_to_int16(row[rng::kStep]), family);
-        if (val(row[rng::kStep]) >= 1 && position >= 1)
-            write_search_item(script, i, kSearchItemStep, position % 10);
+        const int step = text_to_int16(row[rng::kStep]);
+        const int position = step_position(step, family);
+        if (val(row[rng::kStep]) >= 1) {
+            if (position >= 1)
+                write_search_item(script, i, kSearchItemStep, position % 10);
+            else
+                not_keyed.add(step_setting(step), i);
+        }
     }
     host_.set_status(QStringLiteral("Send search data 5/6"));
     send_limits(script, "LL", rng::kLower);
@@ -114,6 +172,8 @@ void SearchTransfer::upload() {
     send_limits(script, "LU", rng::kUpper);
     if (script.stopped()) return;
     host_.set_busy(false);
+    if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
+        msgbox(trunkmsg::not_keyed(lines));
     host_.kind_done(TrunkKind::SearchEvents);
 }
 

@@ -5,11 +5,14 @@
 // read the replies and displays and give the step's place in the model's
 // step menu.
 //
-// Download: limits (0.2 s per query), then per bank the tag, mode and step
-// displays. A field changes only when its reply or display is recognised.
+// Download: limits (0.2 s per query, and on until the query's own reply has
+// come), then per bank the tag, mode and step displays. A field changes only
+// when its reply or display is recognised, never from another bank's reply.
 // Upload: limits, tags, mode and step keys of the banks in use, limits
-// again. Either ends the transfer; STOP ends it at its next pause, with
-// nothing after it.
+// again; a mode or step that the model's menu lacks is not keyed, and one
+// message at the end names it with the banks that keep their old value.
+// Either ends the transfer; STOP ends it at its next pause (a menu walk
+// begun is finished first), with nothing after it.
 #pragma once
 
 #include "trunklink/trunkcontext.h"

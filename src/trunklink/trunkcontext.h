@@ -1,8 +1,9 @@
 // What the kinds of the trunk and search transfer share in one transfer
 // window: the window (`TrunkHost`) and the scripts that talk on its port
-// now. STOP halts every running script at once, so none of them sends
-// another command, and the window asks `talking()` before it lets a new
-// transfer start.
+// now. STOP halts every running script (at once, or at the end of the menu
+// walk or bank it is in), so none of them sends another command after that,
+// and the window asks `talking()` before it lets a new transfer start. A
+// script whose port fails ends the transfer (`TrunkHost::comm_lost`).
 #pragma once
 
 #include <algorithm>
@@ -32,7 +33,10 @@ class TrunkContext {
     class Scope {
       public:
         explicit Scope(TrunkContext& ctx)
-            : ctx_(ctx), script(ctx.host.port(), [&h = ctx.host] { return h.stopped(); }) {
+            : ctx_(ctx),
+              script(
+                  ctx.host.port(), [&h = ctx.host] { return h.stopped(); },
+                  [&h = ctx.host] { h.comm_lost(); }) {
             ctx_.scripts_.push_back(&script);
         }
         ~Scope() { std::erase(ctx_.scripts_, &script); }

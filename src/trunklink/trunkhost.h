@@ -1,9 +1,9 @@
 // What the trunk and search transfer needs of the transfer window it runs
 // in: the window's port and reply buffer, its conversation state and poll
 // counters, the user's choices, its status line and progress bar, its
-// window timers, the hand-over to the next kind of data and the STOP
-// request. The transfer window implements it (trunklink/trunktransfer.h
-// attaches the kinds to it); tests may drive the kinds through a host of
+// window timers, the hand-over to the next kind of data, the STOP request
+// and the end of a transfer whose port failed. The transfer window implements it
+// (trunklink/trunktransfer.h attaches the kinds to it); tests may drive the kinds through a host of
 // their own.
 #pragma once
 
@@ -54,6 +54,9 @@ class TrunkHost {
 
     // The STOP request of the running transfer.
     virtual bool stopped() const = 0;
+    // The port failed (the scanner or its adapter is gone): the transfer
+    // ends at once with the communication time-out message, as STOP ends it.
+    virtual void comm_lost() = 0;
 
     virtual void set_status(const QString& text) = 0;
     // The position of a trunk ID transfer (moves the progress bar over the

@@ -24,6 +24,18 @@ QString list_tag_timeout() {
     return QStringLiteral("ID list tag time-out!");
 }
 
+QString comm_timeout() {
+    return QStringLiteral(
+        "Communication Timeout. Please check if scanner is switched on/connected/in remote "
+        "mode.");
+}
+
+QString not_keyed(const QStringList& lines) {
+    return (QStringList{QStringLiteral("These settings could not be sent to this scanner:")} +
+            lines)
+        .join(line_end());
+}
+
 QString reconfirm_upload() {
     return QStringList{
         QStringLiteral("WARNING: Please re-confirm data upload."),

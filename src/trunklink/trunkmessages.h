@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kyv {
 struct BankChoice;
@@ -13,6 +14,12 @@ QString select_range();
 QString select_bank_download();
 QString select_bank_upload();
 QString list_tag_timeout();
+// The scanner does not answer or the port failed; shown with the title
+// "Error".
+QString comm_timeout();
+// The settings an upload could not key into the scanner, one line per
+// setting with the banks that keep their old value.
+QString not_keyed(const QStringList& lines);
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.
 QString reconfirm_upload();

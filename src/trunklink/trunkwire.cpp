@@ -1,5 +1,7 @@
 #include "trunklink/trunkwire.h"
 
+#include <QStringList>
+
 #include "link/protocol.h"
 #include "link/transferreplies.h"
 #include "memory/helpers.h"
@@ -157,11 +159,33 @@ std::array<QString, 11> record_path(const EntryAddress& e) {
 
 // ---- replies of the trunk ID polls
 
+namespace {
+
+// Where the text behind the first whole `key` begins (behind its blank, or
+// at the CR that follows the key at once), or -1.
+qsizetype keyed_at(const QString& replies, const QString& key) {
+    for (qsizetype at = replies.indexOf(key); at >= 0; at = replies.indexOf(key, at + 1)) {
+        const qsizetype end = at + key.size();
+        if (end >= replies.size()) break;
+        if (replies[end] == u' ') return end + 1;
+        if (replies[end] == u'\r') return end;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<QString> keyed_text(const QString& replies, const QString& key) {
+    const qsizetype from = keyed_at(replies, key);
+    if (from < 0) return std::nullopt;
+    return bank_poll_text(replies.mid(from), QString());
+}
+
 ListTagReplies parse_list_tags(const QString& replies) {
     ListTagReplies out;
     for (int b = 0; b < 10; ++b) {
         for (int l = 0; l < 10; ++l) {
-            const auto tag = bank_poll_text(replies, list_tag_query(b, l) + u' ');
+            const auto tag = keyed_text(replies, list_tag_query(b, l));
             if (tag) out[b][l] = tag->isEmpty() ? QStringLiteral("-") : *tag;
         }
     }
@@ -174,11 +198,11 @@ IdReplies parse_trunk_ids(const QString& replies) {
     for (int b = 0; b < 10; ++b) {
         for (int slot = 0; slot < 100; ++slot) {
             const EntryAddress e{b, slot / 10, slot % 10};
-            const qsizetype at = replies.indexOf(id_query(e));
-            if (at < 0) continue;
-            // From the blank behind the key, so that a reply ending right
-            // after its key gives no ID rather than the start of the next.
-            const QString id = right_trimmed(field_to_cr(replies, at + 7, 7).mid(1));
+            const qsizetype from = keyed_at(replies, id_query(e));
+            if (from < 0) continue;
+            // Up to the CR, so that a reply ending right after its key gives
+            // no ID rather than the start of the next.
+            const QString id = right_trimmed(field_to_cr(replies, from, 6));
             out[b][slot] = id == QLatin1String("------") ? QString() : id;
         }
     }
@@ -186,7 +210,7 @@ IdReplies parse_trunk_ids(const QString& replies) {
 }
 
 std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e) {
-    const auto tag = bank_poll_text(reply, id_tag_query(e) + u' ');
+    const auto tag = keyed_text(reply, id_tag_query(e));
     if (!tag) return std::nullopt;
     return tag->isEmpty() ? QStringLiteral("--") : *tag;
 }
@@ -218,12 +242,41 @@ QString display_command(DisplayKind kind) {
     return {};
 }
 
+namespace {
+
+QString line_marker(int line) {
+    return QStringLiteral("LCD%1 [").arg(line);
+}
+
+// The line of a one-line kind.
+int kind_line(DisplayKind kind) {
+    return kind == DisplayKind::Line3 ? 3 : 4;
+}
+
+}  // namespace
+
 std::optional<QString> cut_display(const QString& reply, DisplayKind kind) {
-    if (kind == DisplayKind::Whole) return whole_display(reply);
-    const int line = kind == DisplayKind::Line3 ? 3 : 4;
-    const qsizetype at = reply.indexOf(QStringLiteral("LCD%1 [").arg(line));
+    if (kind == DisplayKind::Whole) {
+        const qsizetype at = reply.lastIndexOf(line_marker(1));
+        if (at < 0) return std::nullopt;
+        return whole_display(reply.mid(at));
+    }
+    const qsizetype at = reply.lastIndexOf(line_marker(kind_line(kind)));
     if (at < 0) return std::nullopt;
     return reply.mid(at + 5, 27);
+}
+
+bool display_line_complete(const QString& reply, int line) {
+    const qsizetype at = reply.lastIndexOf(line_marker(line));
+    // The display characters hold no CR: the first "]" + CR ends the line.
+    return at >= 0 && reply.indexOf(QStringLiteral("]\r"), at) >= 0;
+}
+
+bool display_complete(const QString& reply, DisplayKind kind) {
+    if (kind != DisplayKind::Whole) return display_line_complete(reply, kind_line(kind));
+    const qsizetype first = reply.lastIndexOf(line_marker(1));
+    return first >= 0 && reply.lastIndexOf(line_marker(4)) > first &&
+           display_line_complete(reply, 4);
 }
 
 bool shows_chosen(const QString& text, const QString& choice) {
@@ -242,12 +295,25 @@ QString parse_control_channel(const QString& reply, const QString& current) {
     return item;
 }
 
+std::optional<QString> control_reply(const QString& replies, int bank) {
+    const QStringList lines = replies.split(u'\r');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines[i];
+        for (const QString& key : {control_off_command(bank), control_on_command(bank)}) {
+            if (line.startsWith(key) && (line.size() == key.size() || line.at(key.size()) == u' '))
+                return line;
+        }
+    }
+    return std::nullopt;
+}
+
 // ---- fleet maps and base configurations
 
-std::optional<QString> parse_fleet_code(const QString& reply) {
-    const qsizetype at = reply.indexOf(QLatin1String("FB "));
+std::optional<QString> parse_fleet_code(const QString& reply, int bank, int block) {
+    const QString key = fleet_query(bank, block) + u' ';
+    const qsizetype at = reply.lastIndexOf(key);
     if (at < 0) return std::nullopt;
-    return reply.mid(at + 7, 2);
+    return field_to_cr(reply, at + key.size(), 2);
 }
 
 int fleet_preset_of(const std::array<QString, 8>& blocks) {
@@ -271,7 +337,7 @@ bool fleet_block_skipped(int block, const QString& code) {
 
 namespace {
 std::optional<qsizetype> line2_at(const QString& reply) {
-    const qsizetype at = reply.indexOf(QLatin1String("LCD2 ["));
+    const qsizetype at = reply.lastIndexOf(QLatin1String("LCD2 ["));
     if (at < 0) return std::nullopt;
     return at;
 }

@@ -109,19 +109,29 @@ std::array<QString, 11> record_path(const EntryAddress& e);
 
 // ---- replies of the trunk ID polls
 
+// A reply is known by its whole key: the key followed by its blank, or by
+// the CR at once when the scanner leaves out the blank of an empty value
+// ("TA I A B3 TALK", "TA I A B3 " and "TA I A B3" all answer "TA I A B3";
+// "TA I A B30" and a reply cut off right after its key do not).
+//
 // Tags are read as the bank tags are (link/transferreplies.h
 // `bank_poll_text`): up to the CR, at most 16 characters, control characters
 // and double quotes as blanks, right-trimmed.
 
+// The text behind the first whole `key` in `replies`, read as a tag; no value
+// without the key.
+std::optional<QString> keyed_text(const QString& replies, const QString& key);
+
 // The list tags in the gathered "TA L" replies: for each bank and list the
-// tag behind the first "TA L A B " key ("-" when empty); no value when the
-// key is missing.
+// tag of the first "TA L A B" reply ("-" when empty); no value when the key
+// is missing.
 using ListTagReplies = std::array<std::array<std::optional<QString>, 10>, 10>;
 ListTagReplies parse_list_tags(const QString& replies);
 
 // The IDs in the gathered "TG" replies, by bank and slot: the six characters
-// behind "TG A B3 ", cut at a CR and right-trimmed; "------" is an entry
-// without ID (""). No value when the key is missing.
+// behind the key "TG A B3", cut at a CR and right-trimmed; "------" and an
+// empty field are an entry without ID (""). No value when the key is
+// missing.
 using IdReplies = std::array<std::array<std::optional<QString>, 100>, 10>;
 IdReplies parse_trunk_ids(const QString& replies);
 
@@ -142,11 +152,17 @@ std::optional<QString> parse_record_choice(const QString& display);
 enum class DisplayKind { Line3 = 1, Whole = 2, Line4 = 3 };
 // The command of a display kind: "LCD3", "LCD", "LCD4".
 QString display_command(DisplayKind kind);
-// The text a display read keeps: for the one-line kinds the 27 characters
-// from the line's "[" ("[", 16 text characters, "][", 8 attribute
-// characters), for the whole display the 180 characters from "LCD1 [". No
-// value when the reply lacks the line's marker.
+// The text a display read keeps, from the newest display in `reply`: for the
+// one-line kinds the 27 characters from the line's "[" ("[", 16 text
+// characters, "][", 8 attribute characters), for the whole display the 180
+// characters from "LCD1 [". No value when the reply lacks the line's marker.
 std::optional<QString> cut_display(const QString& reply, DisplayKind kind);
+// The newest display line `line` (1..4, "LCDn [") in `reply` has come whole:
+// its closing "]" and the CR after it.
+bool display_line_complete(const QString& reply, int line);
+// The newest display of `kind` in `reply` has come whole: the line of a
+// one-line kind, all four lines of the whole display.
+bool display_complete(const QString& reply, DisplayKind kind);
 // `text` holds `choice` and the mark of a chosen line, "[*****".
 bool shows_chosen(const QString& text, const QString& choice);
 
@@ -154,22 +170,26 @@ bool shows_chosen(const QString& text, const QString& choice);
 // "TCF"; then "1".."4" for "P1".."P4" when the reply holds "P"; else "1" for
 // "TCN". A reply with none of them gives `current`.
 QString parse_control_channel(const QString& reply, const QString& current);
+// The newest line of `replies` that answers "TC" for `bank` ("TCF A",
+// "TCN A", "TCN A P3"); no value without one.
+std::optional<QString> control_reply(const QString& replies, int bank);
 
 // ---- fleet maps and base configurations
 
-// The block code of an "FB" reply: the two characters seven after the "F" of
-// the first "FB "; no value without "FB ".
-std::optional<QString> parse_fleet_code(const QString& reply);
+// The code of block `block` of `bank` in the "FB" replies: the two
+// characters behind the newest "FB A 3 "; no value without that key (a
+// reply of another bank or block is never taken).
+std::optional<QString> parse_fleet_code(const QString& reply, int bank, int block);
 // The preset (1..16) whose eight codes equal `blocks` exactly, else 0.
 int fleet_preset_of(const std::array<QString, 8>& blocks);
 // The blocks a larger size code covers: a "12" in blocks 1, 3, 5, 7, a "13"
 // in 1..3 and 5..7, a "14" in 1..7 are not sent.
 bool fleet_block_skipped(int block, const QString& code);
 
-// The cuts of a band plan display (line 2, from "LCD2 ["): the base
-// frequency (9 characters), the step (6 characters, padded to "000.00") and
-// the offset (3 characters from the fifth), leading blanks removed; no value
-// without the marker.
+// The cuts of a band plan display (the newest line 2, from "LCD2 ["): the
+// base frequency (9 characters), the step (6 characters, padded to
+// "000.00") and the offset (3 characters from the fifth), leading blanks
+// removed; no value without the marker.
 std::optional<QString> parse_base_frequency(const QString& reply);
 std::optional<QString> parse_base_step(const QString& reply);
 std::optional<QString> parse_base_offset(const QString& reply);

@@ -7,7 +7,8 @@
 // tick that finds the last reply), the ID poll 1001, and the tag loop one
 // pause after its opening query and two per ID found ("TA I", "BA I").
 // `paced_min_ms` is the sum of those, plus the identification's two 0.3 s
-// pauses of the click. The polls and pauses do not wait for the replies, so
+// pauses of the click. At this line speed every reply is back within a
+// tick, so the polls never hold a query and no query waits beyond its pause:
 // the line's time (`line_ms`: ten bits a character at the line speed, both
 // ways) runs under the pacing; what the program adds beyond the pacing is
 // `overhead_ms`.

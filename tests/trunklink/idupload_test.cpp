@@ -2,6 +2,7 @@
 // golden command logs and the bytes of TRUNCK.TXT.
 #include <QRegularExpression>
 
+#include "platform/qtserialport.h"
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
 #include "trunklink/idupload.h"
@@ -186,6 +187,68 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
     ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(kind_commands().filter(QStringLiteral("KEY")).isEmpty());
     EXPECT_EQ(cfg().textra, 0);
+}
+
+// The pauses of the upload, at the scanner: 0.3 s after "MA001" (and the
+// 0.1 s before the first list tag), 0.1 s before each list tag, none between
+// the last list tag, a bank's type change and its "TG A A0", 0.1 s after
+// "TG A A0", a delete, a beep alert and each key of the record walk; an ID or
+// tag write waits for its reply only.
+TEST_F(IdUploadTest, PausesOfTheUpload) {
+    start(sim::Model::BC796D, false);
+    choose_bank(0);
+    fill_bank_a();
+    state().trunk_type[0] = QStringLiteral("4");
+    cfg().textra = 1;
+    cfg().delid = 1;
+    // When each command leaves the program.
+    std::vector<std::pair<double, QByteArray>> writes;
+    const int tap =
+        add_write_tap(server().slave_path(), [&](const QByteArray& bytes, const LineSettings&) {
+            writes.push_back({clock().now(), bytes.endsWith("\r\n") ? bytes.chopped(2) : bytes});
+        });
+    const bool sent_all = send({DataKind::TrunkIds});
+    remove_write_tap(tap);
+    ASSERT_TRUE(sent_all);
+    const struct {
+        const char* command;
+        int nth;       // its nth time
+        double pause;  // before it; -1: the reply to the command before
+    } cases[] = {
+        {"TA L A A NORTH", 1, 0.4},
+        {"TA L A B  ", 1, 0.1},
+        {"TA L A J -", 1, 0.1},
+        {"TR A 4 04160000 0125 381", 1, 0.0},
+        {"TG A A0", 1, 0.0},
+        {"TG A A0 0", 1, 0.1},
+        {"TG A A1 0", 1, 0.1},
+        {"BAF I A B0", 1, -1},
+        {"KEY09", 1, 0.1},
+        {"KEY11", 1, 0.1},
+        {"KEY03", 1, 0.1},
+        {"KEY02 2", 4, 0.1},  // the record choice "off"
+        {"KEY09", 2, 0.1},
+        {"TG A B1 0", 1, 0.1},
+        {"TA I A B3 DISPATCH", 1, -1},
+        {"BAN I A B3", 1, -1},
+    };
+    // From the upload's "MA001", after the window's opening commands.
+    std::size_t from = 0;
+    while (from < writes.size() && writes[from].second != "TA L A A NORTH") ++from;
+    ASSERT_LT(from, writes.size());
+    EXPECT_EQ(writes[from - 1].second, "MA001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::size_t i = from;
+        for (int seen = 0; i < writes.size(); ++i)
+            if (writes[i].second == QByteArray(c.command) && ++seen == c.nth) break;
+        ASSERT_LT(i, writes.size());
+        const double gap = writes[i].first - writes[i - 1].first;
+        if (c.pause < 0)
+            EXPECT_LT(gap, 0.02);  // the command and its reply "OK" on the line
+        else
+            EXPECT_NEAR(gap, c.pause, 1e-6);
+    }
 }
 
 // Closing the window in the middle of the IDs ends the upload; the log keeps

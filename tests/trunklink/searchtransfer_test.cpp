@@ -88,13 +88,71 @@ TEST_F(SearchTransferTest, StepsByModel) {
     }
 }
 
+// A mode or step that the model's menu lacks is not keyed (its digit would
+// choose another); one message when the send ends names each such setting
+// with the banks that keep their old value.
+TEST_F(SearchTransferTest, SettingsTheModelCannotKeyAreReportedOnce) {
+    const struct {
+        sim::Model model;
+        std::array<const char*, 4> steps;  // banks A..D
+        const char* mode_of_d;
+        QStringList lines;  // of the message; none: no message
+    } cases[] = {
+        {sim::Model::BC785D,
+         {"9", "10", "9", "4"},
+         "2",
+         {"Search step 6.25 kHz: search banks A, C keep their old value.",
+          "Search step 20 kHz: search bank B keeps its old value."}},
+        {sim::Model::BC296D,
+         {"9", "10", "4", "10"},
+         "7",
+         {"Search step 20 kHz: search banks B, D keep their old value.",
+          "Search mode 7: search bank D keeps its old value."}},
+        {sim::Model::UBC3300, {"9", "10", "8", "1"}, "3", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sim::model_name(c.model).toStdString());
+        start(c.model, false);
+        for (auto& row : table()) row = {"", "", "", "", ""};
+        for (int i = 0; i < 4; ++i) {
+            table()[i] = {"0130.0000", "0140.0000", "1", QLatin1String(c.steps[i]), "T"};
+            sim_bank(i).step = 7;
+            sim_bank(i).mode = 4;
+        }
+        table()[3][rng::kMode] = QLatin1String(c.mode_of_d);
+        if (!c.lines.isEmpty()) ui_.expect_message(c.lines.front());
+        const qsizetype before = ui_.messages().size();
+        ASSERT_TRUE(send({DataKind::SearchEvents}));
+        EXPECT_TRUE(ui_.script_done());
+        const QStringList shown = ui_.messages().mid(before);
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(shown, QStringList{
+                                 (QStringList{"These settings could not be sent to this scanner:"} +
+                                  c.lines)
+                                     .join(QStringLiteral("\r\n"))});
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+        // The banks whose step was not keyed keep the scanner's old one.
+        for (int i = 0; i < 4; ++i) {
+            const bool keyed = step_position(QByteArray(c.steps[i]).toInt(), step_family()) > 0;
+            EXPECT_EQ(sim_bank(i).step == 7, !keyed) << i;
+        }
+        EXPECT_EQ(sim_bank(3).mode == 4, QLatin1String(c.mode_of_d) == QLatin1String("7"));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SearchTransferTest, UploadGoldenLog) {
     start(sim::Model::BC785D, false);
     for (auto& row : table()) row = {"", "", "", "", ""};
     table()[0] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
     table()[1] = {"0144.0000", "0146.0000", "0", "9", "2M HAM  "};  // no mode; 6.25 not on a BC785D
     table()[2] = {"", "", "3", "3", ""};                            // no limit: no keys
+    ui_.expect_message(QStringLiteral("Search step 6.25 kHz: search bank B keeps its old value."));
     ASSERT_TRUE(send({DataKind::SearchEvents}));
+    EXPECT_TRUE(ui_.script_done());
     QStringList limits_l, limits_u, tags;
     for (int i = 0; i < 10; ++i) {
         const QChar letter(u'A' + i);

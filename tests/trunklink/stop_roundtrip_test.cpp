@@ -7,26 +7,15 @@
 namespace kyv {
 namespace {
 
-// What the trunk and search transfer may change.
-struct Tables {
-    decltype(State::trunk_id_table) ids;
-    decltype(State::list_tags) list_tags;
-    decltype(State::trunk_bank_settings) settings;
-    decltype(State::fleetmap_table) fleet;
-    decltype(State::sd_table) search;
-    static Tables now() {
-        const State& s = state();
-        return {s.trunk_id_table, s.list_tags, s.trunk_bank_settings, s.fleetmap_table, s.sd_table};
-    }
-    bool operator==(const Tables&) const = default;
-};
+using Tables = test::TrunkTables;
 
 class StopTest : public test::TrunkSimTest {};
 
-// STOP ends the running kind within one wait: nothing is sent after it,
-// nothing follows it, and the tables stay as they were when it was pressed.
-// "Read Data" or "Send Data" clicked again at once does nothing while the
-// stopped kind has not yet unwound from its pause.
+// STOP, while nothing is open on the scanner, ends the running kind within
+// one wait: nothing is sent after it, nothing follows it, and the tables
+// stay as they were when it was pressed. "Read Data" or "Send Data" clicked
+// again at once does nothing while the stopped kind has not yet unwound from
+// its pause.
 TEST_F(StopTest, StopEndsEachKind) {
     const struct {
         sim::Model model;
@@ -42,11 +31,8 @@ TEST_F(StopTest, StopEndsEachKind) {
         {sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A5 0", true},
         {sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C", true},
         {sim::Model::BC785D, true, DataKind::TrunkBankSettings, "FB C 3", true},
-        {sim::Model::BC296D, true, DataKind::TrunkBankSettings, "KEY04", true},
-        {sim::Model::BC250D, false, DataKind::TrunkBankSettings, "TBN C", true},
         {sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBND", true},
         {sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C", true},
-        {sim::Model::UBC3300, true, DataKind::SearchEvents, "KEY02 3", true},
         {sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ", true},
     };
     for (const auto& c : cases) {
@@ -65,6 +51,157 @@ TEST_F(StopTest, StopEndsEachKind) {
         run_for(3);
         ASSERT_TRUE(at_stop);
         EXPECT_LE(server().commands().size(), stopped_at + 1);
+        EXPECT_TRUE(Tables::now() == *at_stop);
+        EXPECT_FALSE(engine().unloaded());
+        EXPECT_TRUE(engine().controls().options_enabled);
+        TearDown();
+        SetUp();
+    }
+}
+
+// STOP inside a menu walk lets the walk finish with its leave key, and STOP
+// in an upload lets the bank (or trunk ID entry) in progress finish up to its
+// closing command; then nothing more is sent, the scanner's menu is closed
+// and the tables are as they were when STOP was pressed.
+TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
+    const struct {
+        const char* what;
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* trigger;  // STOP once the scanner has seen it `nth` times
+        int nth;
+        QStringList rest;  // what still follows (the last command alone when
+                           // `whole_bank`)
+        bool whole_bank = false;
+    } cases[] = {
+        {"setting read, inside the walk",
+         sim::Model::BC250D,
+         true,
+         DataKind::TrunkBankSettings,
+         "KEY02 9",
+         1,
+         {"LCD3", "KEY07"}},
+        {"setting read, between walks",
+         sim::Model::BC250D,
+         true,
+         DataKind::TrunkBankSettings,
+         "KEY07",
+         2,
+         {}},
+        {"setting read, inside a scrolled walk",
+         sim::Model::BC785D,
+         true,
+         DataKind::TrunkBankSettings,
+         "KEY07",
+         1,
+         {"KEY07", "KEY04", "LCD3", "KEY09"}},
+        {"setting read, between walks",
+         sim::Model::BC785D,
+         true,
+         DataKind::TrunkBankSettings,
+         "KEY09",
+         2,
+         {}},
+        {"band plan walk",
+         sim::Model::BC296D,
+         true,
+         DataKind::TrunkBankSettings,
+         "KEY04",
+         1,
+         {"KEY07"},
+         true},
+        {"search bank read",
+         sim::Model::UBC3300,
+         true,
+         DataKind::SearchEvents,
+         "KEY02 3",
+         1,
+         {"LCD", "KEY07"}},
+        {"search bank write",
+         sim::Model::BC785D,
+         false,
+         DataKind::SearchEvents,
+         "KEY09H",
+         1,
+         {"KEY02 1", "KEY02 3", "KEY02 2", "KEY09"}},
+        {"record read of a trunk ID",
+         sim::Model::BC785D,
+         true,
+         DataKind::TrunkIds,
+         "KEY03",
+         1,
+         {"KEY02 1", "KEY04", "KEY02 3", "LCD", "KEY09"}},
+        // STOP comes in the pause after the beep alert (the ID and tag writes
+        // wait for their replies without handling events): the entry's record
+        // walk still follows.
+        {"trunk ID entry upload",
+         sim::Model::BC796D,
+         false,
+         DataKind::TrunkIds,
+         "TG B A1 ",
+         1,
+         {"KEY09", "KEY11", "KEY02 2", "KEY02 2", "KEY02 2", "KEY02 3", "KEY02 1", "KEY03",
+          "KEY02 1", "KEY04", "KEY02 3", "KEY02 1", "KEY09"}},
+        {"bank settings upload",
+         sim::Model::BC250D,
+         false,
+         DataKind::TrunkBankSettings,
+         "TBN C",
+         1,
+         {"KEY07"},
+         true},
+        {"bank settings upload",
+         sim::Model::BC785D,
+         false,
+         DataKind::TrunkBankSettings,
+         "TBN D",
+         1,
+         {"MA001"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + sim::model_name(c.model).toStdString());
+        start(c.model);
+        State& s = state();
+        cfg().textra = 1;
+        for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        // What an upload sends: a bank of every setting, a search bank, one ID.
+        for (int b = 0; b < 10; ++b)
+            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+        s.fleetmap_table[2][0] = {"04", "04", "04", "04", "04", "04", "12", "12"};
+        s.sd_table[0] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
+        choose_bank(1);
+        s.trunk_id_table[1][1] = {"012345", "TALK", "1", "1", ""};
+        if (c.kind == DataKind::TrunkBankSettings || !c.reading) choose_all();
+        if (c.kind == DataKind::TrunkIds) choose_bank(1);
+
+        std::optional<Tables> at_stop;
+        tables_at_stop = [&] { at_stop = Tables::now(); };
+        stop_when([&] { return server().commands().count(QByteArray(c.trigger)) >= c.nth; }, false);
+        if (c.kind == DataKind::TrunkIds && !c.reading)
+            stop_when(
+                [&] {
+                    for (const QByteArray& cmd : server().commands())
+                        if (cmd.startsWith(c.trigger)) return true;
+                    return false;
+                },
+                false);
+        run_limit = 120;
+        EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
+        run_for(3);
+        ASSERT_TRUE(at_stop);
+        const QStringList rest = commands().mid(stopped_at);
+        if (c.whole_bank) {
+            ASSERT_FALSE(rest.isEmpty());
+            EXPECT_EQ(rest.last(), c.rest.last());
+            // Nothing of the next bank.
+            EXPECT_TRUE(rest.filter(QStringLiteral("TBN ")).isEmpty())
+                << rest.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(rest, c.rest);
+        }
+        EXPECT_FALSE(scanner().menu.open());
         EXPECT_TRUE(Tables::now() == *at_stop);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
@@ -103,14 +240,15 @@ TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
     EXPECT_FALSE(server().commands().contains("TBN D"));
 }
 
-// Tables sent to the scanner, emptied and read back: the same IDs, tags,
-// flags, settings, fleet maps, base configurations and search ranges.
+// Tables sent to the scanner, emptied and read back, at 9600 baud: the same
+// IDs, tags, flags, settings, fleet maps, base configurations and search
+// ranges.
 TEST_F(StopTest, RoundTripOfEachFamily) {
     const std::vector<DataKind> all = {DataKind::TrunkIds, DataKind::TrunkBankSettings,
                                        DataKind::SearchEvents};
     for (sim::Model model : {sim::Model::BC250D, sim::Model::BC785D, sim::Model::UBC3300}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
-        start(model);
+        start(model, true, 9600);
         cfg().textra = 1;
         // The scanner's sample memory becomes the tables.
         ASSERT_TRUE(read(all));
@@ -123,7 +261,7 @@ TEST_F(StopTest, RoundTripOfEachFamily) {
         window.reset();
         sim_clock_.remove_servers();
         sims_.clear();
-        start(model, false);
+        start(model, false, 9600);
         ASSERT_TRUE(send(all));
         for (int b = 0; b < 10; ++b) EXPECT_EQ(scanner().trunk_types[b], val(types[b])) << b;
 

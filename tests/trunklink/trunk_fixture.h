@@ -22,13 +22,36 @@
 
 namespace kyv::test {
 
+// What the trunk and search transfer may change.
+struct TrunkTables {
+    decltype(State::trunk_id_table) ids;
+    decltype(State::list_tags) list_tags;
+    decltype(State::trunk_bank_settings) settings;
+    decltype(State::fleetmap_table) fleet;
+    decltype(State::sd_table) search;
+    static TrunkTables now() {
+        const State& s = state();
+        return {s.trunk_id_table, s.list_tags, s.trunk_bank_settings, s.fleetmap_table, s.sd_table};
+    }
+    void restore() const {
+        State& s = state();
+        s.trunk_id_table = ids;
+        s.list_tags = list_tags;
+        s.trunk_bank_settings = settings;
+        s.fleetmap_table = fleet;
+        s.sd_table = search;
+    }
+    bool operator==(const TrunkTables&) const = default;
+};
+
 class TrunkSimTest : public TransferSimTest {
   protected:
     void SetUp() override {
         TransferSimTest::SetUp();
         Settings& c = cfg();
-        c.delay2 = 50;
-        c.delay3 = 100;
+        // The shortest pauses the settings allow at 9600 and 4800 baud.
+        c.delay2 = 100;
+        c.delay3 = 200;
         c.delid = 1;
         option_ = 0;
         bank_ = -1;
@@ -40,9 +63,11 @@ class TrunkSimTest : public TransferSimTest {
         TransferSimTest::TearDown();
     }
 
-    // A scanner of `model`, with the sample memory unless `sample` is false.
-    sim::PtyServer& start(sim::Model model, bool sample = true) {
-        sim::PtyServer& s = add_scanner(model);
+    // A scanner of `model`, with the sample memory unless `sample` is false,
+    // on a line of `baud` (the program's setting too).
+    sim::PtyServer& start(sim::Model model, bool sample = true, int baud = 19200) {
+        cfg().baud = baud;
+        sim::PtyServer& s = add_scanner(model, 1, baud);
         if (sample)
             s.scanner().fill_sample();
         else

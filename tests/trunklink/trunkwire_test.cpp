@@ -105,6 +105,104 @@ TEST(TrunkWire, IdRepliesEndAtTheirCr) {
     EXPECT_EQ(cut[0][14], QStringLiteral("012345"));
 }
 
+// A reply counts only under its whole key: followed by its blank, or by the
+// CR at once when the scanner leaves out the blank of an empty value.
+TEST(TrunkWire, RepliesAreKnownByTheirWholeKey) {
+    const EntryAddress b3{0, 1, 3};
+    const struct {
+        const char* reply;
+        const char* tag;  // nullptr: no value
+    } tags[] = {
+        {"TA I A B3 DISPATCH\r", "DISPATCH"},
+        {"TA I A B3 \r", "--"},
+        {"TA I A B3\r", "--"},                             // empty, without its blank
+        {"TA I A B3\rTA I A B4 NEXT\r", "--"},             // not the next reply's tag
+        {"TA I A B30 WRONG\rTA I A B3 RIGHT\r", "RIGHT"},  // a longer key is another
+        {"TA I A B3", nullptr},                            // cut off after its key
+        {"TA I A B4 OTHER\r", nullptr},
+        {"OK\r", nullptr},
+    };
+    for (const auto& c : tags) {
+        const auto got = parse_id_tag(QLatin1String(c.reply), b3);
+        if (c.tag)
+            EXPECT_EQ(got, QLatin1String(c.tag)) << c.reply;
+        else
+            EXPECT_FALSE(got) << c.reply;
+    }
+    const ListTagReplies lists =
+        parse_list_tags(QStringLiteral("TA L A A\rTA L A B NORTH\rTA L A CX\r"));
+    EXPECT_EQ(lists[0][0], QStringLiteral("-"));
+    EXPECT_EQ(lists[0][1], QStringLiteral("NORTH"));
+    EXPECT_FALSE(lists[0][2]);
+    const IdReplies ids = parse_trunk_ids(QStringLiteral("TG A B31 999999\rTG A B3 012345\r"));
+    EXPECT_EQ(ids[0][13], QStringLiteral("012345"));
+
+    // Fleet map codes: only the block's own reply, the newest when several
+    // came.
+    const struct {
+        const char* reply;
+        int bank, block;
+        const char* code;
+    } blocks[] = {
+        {"OK\rFB A 3 11\r", 0, 3, "11"}, {"FB A 2 04\rFB A 3 11\r", 0, 3, "11"},
+        {"FB A 2 04\r", 0, 3, nullptr},  {"FB B 3 04\r", 0, 3, nullptr},
+        {"FB A 3 4\r", 0, 3, "4"},       {"FB A 3 \r", 0, 3, ""},
+        {"ERR\r", 0, 3, nullptr},        {"FB J 0 12\rOK\r", 9, 0, "12"},
+    };
+    for (const auto& c : blocks) {
+        const auto got = parse_fleet_code(QLatin1String(c.reply), c.bank, c.block);
+        if (c.code)
+            EXPECT_EQ(got, QLatin1String(c.code)) << c.reply;
+        else
+            EXPECT_FALSE(got) << c.reply;
+    }
+
+    // Control channel replies of the bank asked for.
+    EXPECT_EQ(control_reply(QStringLiteral("TCN A P3\r"), 0), QStringLiteral("TCN A P3"));
+    EXPECT_EQ(control_reply(QStringLiteral("TCF B\rTCN A\r"), 0), QStringLiteral("TCN A"));
+    EXPECT_FALSE(control_reply(QStringLiteral("TCN B P2\r"), 0));
+    EXPECT_FALSE(control_reply(QStringLiteral("OK\rERR\r"), 0));
+}
+
+// A display has come whole when the lines it needs end in "]" and CR; the
+// cut takes the newest display.
+TEST(TrunkWire, DisplaysComeWholeAndTheNewestCounts) {
+    const auto line = [](int n, const char* text) {
+        return QStringLiteral("LCD%1 [").arg(n) + QString::fromLatin1(text).leftJustified(16) +
+               QStringLiteral("][****************]\r");
+    };
+    QString whole;
+    for (int n = 1; n <= 4; ++n) whole += line(n, "OLD");
+    QString newer;
+    for (int n = 1; n <= 4; ++n) newer += line(n, "NEW");
+    const struct {
+        QString reply;
+        DisplayKind kind;
+        bool complete;
+    } cases[] = {
+        {line(3, "1:ON"), DisplayKind::Line3, true},
+        {line(3, "1:ON").chopped(1), DisplayKind::Line3, false},  // no CR yet
+        {line(3, "1:ON").left(30), DisplayKind::Line3, false},
+        {line(4, "1:ON"), DisplayKind::Line3, false},
+        {line(4, "2:DECIMAL"), DisplayKind::Line4, true},
+        {whole, DisplayKind::Whole, true},
+        {whole.chopped(1), DisplayKind::Whole, false},
+        {whole.left(130), DisplayKind::Whole, false},         // three lines of four
+        {whole + newer.left(60), DisplayKind::Whole, false},  // the newest is cut off
+        {QStringLiteral("OK\rOK\r") + whole + newer, DisplayKind::Whole, true},
+        {QStringLiteral("ERR\r"), DisplayKind::Whole, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(display_complete(c.reply, c.kind), c.complete) << c.reply.toStdString();
+    const auto cut = cut_display(whole + newer, DisplayKind::Whole);
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->startsWith(QLatin1String("LCD1 [NEW")));
+    EXPECT_EQ(cut_display(line(3, "OLD") + line(3, "NEW"), DisplayKind::Line3),
+              QStringLiteral("[NEW             ][********"));
+    EXPECT_TRUE(display_line_complete(QStringLiteral("OK\r") + line(2, "0406.0000"), 2));
+    EXPECT_FALSE(display_line_complete(line(2, "0406.0000").left(20), 2));
+}
+
 TEST(TrunkWire, IdTagBeepAndRecordReplies) {
     const EntryAddress e{0, 1, 3};
     EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 DISPATCH\r"), e), QStringLiteral("DISPATCH"));
@@ -158,8 +256,6 @@ TEST(TrunkWire, ControlChannelReply) {
 }
 
 TEST(TrunkWire, FleetMapCodesAndPresets) {
-    EXPECT_EQ(parse_fleet_code(QStringLiteral("OK\rFB A 3 11\r")), QStringLiteral("11"));
-    EXPECT_FALSE(parse_fleet_code(QStringLiteral("ERR\r")));
     const auto preset = [](std::array<const char*, 8> codes) {
         std::array<QString, 8> b;
         for (int i = 0; i < 8; ++i) b[i] = QLatin1String(codes[i]);

@@ -1,0 +1,162 @@
+// The scanner unplugged in the middle of a trunk or search transfer, and a
+// scanner that stops answering during the trunk ID upload.
+#include <QPushButton>
+#include <optional>
+
+#include "trunk_fixture.h"
+#include "trunklink/idupload.h"
+
+namespace kyv {
+namespace {
+
+using Tables = test::TrunkTables;
+
+const char* const kTimeout =
+    "Communication Timeout. Please check if scanner is switched on/connected/in remote mode.";
+
+class UnplugTest : public test::TrunkSimTest {
+  protected:
+    // The tables an upload sends: a bank of every setting, search ranges and
+    // one trunk ID with its tag in bank B.
+    void fill_tables() {
+        State& s = state();
+        for (int b = 0; b < 10; ++b) {
+            s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+        }
+        s.fleetmap_table[2][0] = {"04", "04", "04", "04", "04", "04", "12", "12"};
+        for (int r = 0; r < 10; ++r) s.sd_table[r] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
+        for (auto& bank : s.list_tags) bank.fill(QStringLiteral("-"));
+        s.trunk_id_table[1][1] = {"012345", "TALK", "1", "1", ""};
+        s.trunk_id_table[1][7] = {"012347", "", "0", "0", ""};
+    }
+};
+
+// The line hangs up instead of answering a command (an adapter pulled out),
+// or the simulator ends once it has taken a command: one message, the
+// transfer ends at once as STOP ends it, the window stays usable, the tables
+// keep what was read before and TRUNCK.TXT what was sent.
+TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
+    const struct {
+        const char* what;
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* at;  // the command the scanner is lost at
+        bool sim_ends;   // the simulator ends (else the line hangs up)
+    } cases[] = {
+        {"list tag poll", sim::Model::BC296D, true, DataKind::TrunkIds, "TA L C D", false},
+        {"ID poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TG B A4", false},
+        {"ID tags", sim::Model::BC785D, true, DataKind::TrunkIds, "TA I B A2", true},
+        {"ID upload, list tags", sim::Model::BC796D, false, DataKind::TrunkIds, "TA L B C", true},
+        {"ID upload, IDs", sim::Model::BC250D, false, DataKind::TrunkIds, "TG B A5 0", false},
+        {"bank settings read", sim::Model::BC296D, true, DataKind::TrunkBankSettings, "TC D",
+         false},
+        {"bank settings walk", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "KEY02 8",
+         true},
+        {"fleet map read", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "FB C 2", false},
+        {"fleet map write", sim::Model::BC250D, false, DataKind::TrunkBankSettings, "FB C 2",
+         false},
+        {"bank settings upload", sim::Model::BC796D, false, DataKind::TrunkBankSettings, "TBN D",
+         true},
+        {"search limits", sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C", false},
+        {"search menu", sim::Model::BC250D, true, DataKind::SearchEvents, "KEY09H", true},
+        {"search upload", sim::Model::BC785D, false, DataKind::SearchEvents, "TA S D", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + sim::model_name(c.model).toStdString());
+        start(c.model);
+        fill_tables();
+        if (c.kind == DataKind::TrunkIds)
+            choose_bank(1);
+        else
+            choose_all();
+        ui_.expect_message(QLatin1String(kTimeout));
+        const qsizetype shown_before = ui_.messages().size();
+
+        // The tables when the scanner is lost, and when the transfer ended.
+        std::optional<Tables> at_loss;
+        double lost_at = -1, ended_at = -1;
+        const auto lost = [&](const QByteArray& command) { return command.startsWith(c.at); };
+        if (!c.sim_ends)
+            server().add_fault(*sim::Fault::parse(QStringLiteral("hangup,cmd=") +
+                                                  QLatin1String(c.at) +
+                                                  QStringLiteral(",seconds=-1")));
+        sim_clock_.on_events = [&] {
+            if (!window) return;
+            if (lost_at < 0) {
+                for (const sim::Received& r : server().received()) {
+                    if (!lost(r.command)) continue;
+                    lost_at = clock().now();
+                    at_loss = Tables::now();
+                    if (c.sim_ends) server().close_terminal();
+                    break;
+                }
+            } else if (ended_at < 0 && engine().stopped()) {
+                ended_at = clock().now();
+            }
+        };
+        run_limit = 60;
+        EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
+        ASSERT_TRUE(at_loss);
+        ASSERT_GE(ended_at, 0);
+        // At once: within the pause or reply wait in progress.
+        EXPECT_LT(ended_at - lost_at, 0.5);
+        const QStringList shown = ui_.messages().mid(shown_before);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+        EXPECT_TRUE(ui_.script_done());
+        // Nothing read after the loss, nothing read before it undone.
+        EXPECT_TRUE(Tables::now() == *at_loss);
+        EXPECT_FALSE(engine().unloaded());
+        EXPECT_TRUE(engine().controls().options_enabled);
+        if (c.kind == DataKind::TrunkIds && c.reading && QByteArray(c.at).startsWith("TG"))
+            EXPECT_EQ(state().list_tags[9][1], QStringLiteral("DISPATCH"));  // read before
+        if (QByteArray(c.at) == "TG B A5 0")
+            EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)),
+                      QByteArray(" 101 \r\n"
+                                 " 0 \r\n"
+                                 "TG B A1 012345  6 \r\n"
+                                 "OK\r\n"
+                                 "DATA id:  OK\r\r\n"
+                                 "TA I B A1 TALK\r\n"
+                                 "OK\r\n"
+                                 "DATA tag:  OK\r\r\n"
+                                 "BAN I B A1\r\n"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A scanner that has stopped answering (its port still open) during the
+// trunk ID upload: after 20 commands without a reply the upload ends with
+// the communication time-out message instead of closing as complete, and
+// TRUNCK.TXT keeps what was sent.
+TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
+    start(sim::Model::BC250D, false);
+    fill_tables();
+    choose_bank(1);
+    // "MA001", ten list tags, "TG B A0", the delete of entry 0 and the ID,
+    // tag and beep alert of entry 1 are answered; nothing after them.
+    bool silenced = false;
+    sim_clock_.on_events = [&] {
+        if (silenced || !server().commands().contains("BAN I B A1")) return;
+        silenced = true;
+        server().silent_on("");
+    };
+    ui_.expect_message(QLatin1String(kTimeout));
+    run_limit = 120;
+    EXPECT_FALSE(send({DataKind::TrunkIds}));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+    const QStringList sent = kind_commands();
+    EXPECT_EQ(sent.size(), 16 + 20);
+    EXPECT_EQ(sent.last(), QStringLiteral("TG B C0 0"));
+    EXPECT_FALSE(engine().unloaded());
+    const QByteArray log = read_program_file(QLatin1String(kTrunkLog));
+    EXPECT_TRUE(log.startsWith(" 101 \r\n 0 \r\nTG B A1 012345  6 \r\nOK\r\n"));
+    EXPECT_TRUE(log.endsWith("TG B A7 012347  6 \r\ntimeout\r\nDATA id:  \r\nBAF I B A7\r\n"));
+}
+
+}  // namespace
+}  // namespace kyv
