@@ -105,6 +105,7 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
          "115200."},
         {{"--fault", "loud"}, "kyv250-sim: --fault loud: unknown fault \"loud\""},
         {{"--fault", "late,seconds=soon"}, "kyv250-sim: --fault late,seconds=soon: bad value"},
+        {{"--quiet", "--seed", "soon"}, "kyv250-sim: --seed soon: not a whole number"},
     };
     for (const auto& c : cases) {
         QProcess p;
