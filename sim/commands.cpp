@@ -31,6 +31,10 @@ void FeatureSetup::on_key(std::function<void(Scanner&, const Key&)> hook) {
     key_hooks.push_back(std::move(hook));
 }
 
+void FeatureSetup::on_time(std::function<void(Scanner&, double)> hook) {
+    time_hooks.push_back(std::move(hook));
+}
+
 bool add_feature(const char* name, void (*install)(FeatureSetup&)) {
     registry()[name] = install;
     return true;

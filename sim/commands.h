@@ -71,6 +71,10 @@ class FeatureSetup {
     // state (sim/scanner.h `Key`, `MenuState`): a menu model of its own can
     // follow the key walk and draw the display.
     void on_key(std::function<void(Scanner&, const Key&)> hook);
+    // Runs when the scanner is told the time (Scanner::run_until), before
+    // the command that arrived then: what the scanner does by itself lets it
+    // catch up to that time.
+    void on_time(std::function<void(Scanner&, double seconds)> hook);
 
     struct Entry {
         QByteArray prefix;
@@ -80,6 +84,7 @@ class FeatureSetup {
     std::vector<Entry> commands;
     std::vector<std::function<void(Scanner&)>> sample_hooks;
     std::vector<std::function<void(Scanner&, const Key&)>> key_hooks;
+    std::vector<std::function<void(Scanner&, double)>> time_hooks;
     int next_order = 0;
 };
 

@@ -1,7 +1,9 @@
 // kyv250-sim: a simulated scanner on a pseudo terminal, to try the program
 // without a scanner. It prints the path to open; put that path into
 // ports.ini in the program's folder as a port ("1=/tmp/kyv250-sim-Ab12Cd/
-// scanner") and choose that port in the program's serial setup.
+// scanner") and choose that port in the program's serial setup. While it
+// scans it stops on its channels every few seconds (sim/panel.h), unless
+// started with --quiet.
 #include <QString>
 #include <csignal>
 #include <cstdio>
@@ -16,12 +18,17 @@ namespace {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: kyv250-sim [--model BC250D|BC296D|BC785D|BC796D|UBC3300] [--baud N]\n"
-                 "                  [--empty] [--verbose] [--fault FAULT]...\n"
+                 "                  [--empty] [--quiet] [--seed N] [--verbose] [--fault FAULT]...\n"
                  "  --model    the scanner to simulate (default BC796D)\n"
                  "  --baud     the line speed it listens at: 4800, 9600, 19200 (default);\n"
                  "             38400 and 57600 on the BC296D and BC796D only; 0 for any\n"
                  "             speed the model runs at\n"
                  "  --empty    start with an empty memory instead of sample channels\n"
+                 "  --quiet    nothing on the air: the scanner scans and never stops\n"
+                 "             (without it, in scan mode it stops every few seconds on\n"
+                 "             a used channel of an active bank, with a talk-group ID on\n"
+                 "             a trunk bank, holds while the squelch is open and scans on)\n"
+                 "  --seed     a whole number that sets the stops' rhythm (default 1)\n"
                  "  --verbose  print every command received\n"
                  "  --fault    misbehave on chosen commands; FAULT is a kind and settings:\n"
                  "               silent  no reply              err     \"ERR\" instead\n"
@@ -48,6 +55,8 @@ int main(int argc, char** argv) {
     Model model = Model::BC796D;
     int baud = 19200;
     bool empty = false;
+    bool quiet = false;
+    quint64 seed = 1;
     bool verbose = false;
     std::vector<Fault> faults;
     for (int i = 1; i < argc; ++i) {
@@ -76,8 +85,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             faults.push_back(*f);
+        } else if (arg == "--seed" && has_value) {
+            bool ok = false;
+            seed = QString::fromLocal8Bit(argv[++i]).toULongLong(&ok);
+            if (!ok) {
+                std::fprintf(stderr, "kyv250-sim: --seed %s: not a whole number\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--empty") {
             empty = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -111,6 +129,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (empty) server.scanner().clear();
+    server.scanner().on_air = !quiet;
+    server.scanner().air_seed = seed;
     server.set_baud(baud);
     for (const Fault& f : faults) server.add_fault(f);
     if (verbose) {
@@ -124,11 +144,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kyv250-sim: %s listening at %s on the terminal above.\n"
                  "Add the line \"1=%s\" to ports.ini in the program folder, choose com1\n"
-                 "and the same speed in the serial setup. Ctrl+C ends the simulator.\n",
+                 "and the same speed in the serial setup.\n"
+                 "%s\n"
+                 "Ctrl+C ends the simulator.\n",
                  model_name(model).toLocal8Bit().constData(),
                  baud ? (std::to_string(baud) + " baud").c_str()
                       : ("any of " + speeds_text(model).toStdString() + " baud").c_str(),
-                 path.constData());
+                 path.constData(),
+                 quiet ? "Nothing is on the air (--quiet): it scans and never stops."
+                       : "In scan mode it stops on a channel every few seconds: open the\n"
+                         "Virtual Control to watch the stops, log them and record them.");
     std::fflush(stdout);
 
     server.start();

@@ -400,6 +400,7 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
     log_.push_back({at, command, garbled});
     if (on_command) on_command(log_.back());
     if (garbled) return;
+    scanner_.run_until(at);
     const auto reply = scanner_.handle(command);
     if (command.isEmpty()) return;
 

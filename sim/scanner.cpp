@@ -162,6 +162,10 @@ void Scanner::fill_sample() {
     for (const auto& hook : features().sample_hooks) hook(*this);
 }
 
+void Scanner::run_until(double seconds) {
+    for (const auto& hook : features().time_hooks) hook(*this, seconds);
+}
+
 std::optional<QByteArray> Scanner::handle(const QByteArray& command) {
     if (command.isEmpty()) return std::nullopt;  // a bare line end wakes, nothing more
     const Answer a = dispatch(*this, command);

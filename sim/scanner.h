@@ -30,6 +30,10 @@
 //   `menu.path`. A menu model of a later feature follows the walk with an
 //   `on_key` hook and draws `display`, which "LCD", "LCD1".."LCD4" and
 //   "LCD LINE1" read.
+// - What the scanner does by itself as time passes (it scans and stops on
+//   the stations it hears, sim/panel.h) catches up in an `on_time` hook,
+//   which runs when the line tells the scanner the time of a command
+//   (`run_until`).
 // - A model runs only at the line speeds of its kind (`model_speeds`).
 // - The line itself (speeds, byte times, fault switches) is the matter of
 //   sim/ptyserver.h.
@@ -142,6 +146,13 @@ class Scanner {
     // state dropped.
     void clear();
 
+    // Lets what the scanner does by itself (it scans and stops on the
+    // stations it hears, sim/panel.h) catch up with the time `seconds`, on
+    // any clock that runs forward. The line tells it the time of every
+    // command before it answers; a scanner never told the time stays where
+    // it is.
+    void run_until(double seconds);
+
     // A feature's own state, made on first use.
     template <class T>
     T& feature_state() {
@@ -158,6 +169,12 @@ class Scanner {
     QByteArray scan_banks;           // letters of the active scan banks
     QByteArray search_banks;         // letters of the active search banks
     QByteArray version = "VR 1.03";
+    // The air around the scanner, not its memory (clear() keeps both):
+    // with `on_air` stations transmit on its channels and it stops on them
+    // while it scans; without, it scans for ever and never stops. The seed
+    // sets the rhythm of the stops (sim/panel.h).
+    bool on_air = true;
+    quint64 air_seed = 1;
     // The channel the last "MA" or "PM" selected.
     int selected = 1;
     // What the scanner does outside a menu: "SCAN", "HOLD" or "SEARCH".

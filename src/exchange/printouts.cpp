@@ -31,22 +31,30 @@ QString today() {
     return short_date_text(QDate::currentDate());
 }
 
-// One line of items at their columns. The first item may go to the next line
-// (after the rule it does); the others stay on the line of the first, right
-// after what stands before them when that runs past their column.
+// One line of items, each at its column. An item whose column lies left of
+// where the text before it ends goes to that column of the next line, so
+// texts never run into each other; the first item of a line goes there too
+// when the print position stands past its column (the rule ends there).
+//
+// The text before counts up to its last visible character: the blank that
+// ends a channel label ("1001: ") reaches past column 7 in this font, and
+// counting it would push the frequency of every four-digit channel to a
+// line of its own and the Dummy bank off its two pages.
 struct Item {
     int column;
     QString text;
 };
 void print_line(Printer& p, std::initializer_list<Item> items) {
-    bool first = true;
+    double ends_at = p.current_x();
     for (const Item& item : items) {
-        if (first) {
-            p.print_at(item.column, item.text);
-            first = false;
-        } else {
-            p.print_in_line(item.column, item.text);
-        }
+        const double x = p.column_x(item.column);
+        // A small tolerance: positions are sums of fractional widths.
+        if (x < ends_at - 1e-6) p.new_line();
+        p.set_current_x(x);
+        p.print(item.text);
+        qsizetype visible = item.text.size();
+        while (visible > 0 && item.text[visible - 1] == u' ') --visible;
+        ends_at = x + p.text_width(item.text.left(visible));
     }
     p.new_line();
 }

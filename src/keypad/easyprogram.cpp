@@ -1,7 +1,6 @@
 #include "keypad/easyprogram.h"
 
 #include "keypad/session.h"
-#include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -15,6 +14,10 @@ const char* const kDelayChoices[] = {"None", "1 sec",  "2 sec",  "4 sec",
 const char* const kDelayCommands[] = {"DLF",    "DLN +1", "DLN +2", "DLN +4",
                                       "DLN +-", "DLN -2", "DLN -5", "DLN -10"};
 }  // namespace
+
+QString easy_channel_text(int channel) {
+    return QString::number(channel).rightJustified(3, u'0');
+}
 
 QString easy_caption(int row) {
     return (row >= 0 && row < kEasyRows) ? QString::fromLatin1(kCaptions[row]) : QString();
@@ -41,7 +44,7 @@ QString easy_command(int row, int choice, int channel) {
             return on ? QStringLiteral("ARN") : QStringLiteral("ARF");
         case 3:
             return (on ? QStringLiteral("BAN C ") : QStringLiteral("BAF C ")) +
-                   channel_text(channel);
+                   easy_channel_text(channel);
         case 4:
             return on ? QStringLiteral("LON") : QStringLiteral("LOF");
         case 5:
@@ -68,7 +71,7 @@ void run_easy_program(KeypadSession& session, int first, int last, const EasyRow
     for (int ch = first; ch <= last; ++ch) {
         if (show_channel) show_channel(ch);
         if (state().abort_flag == 1) return;
-        session.send(QStringLiteral("MA") + channel_text(ch));
+        session.send(QStringLiteral("MA") + easy_channel_text(ch));
         session.pause(pause);
         if (rows[0].ticked && rows[0].choice == 1) session.send(easy_command(0, 1, ch));
         for (int row = 1; row < kEasyRows; ++row) {

@@ -29,10 +29,12 @@ using EasyRows = std::array<EasyRow, kEasyRows>;
 // The captions of the rows' check boxes and the choices of their lists.
 QString easy_caption(int row);
 QStringList easy_choices(int row);
+// A channel as Easy program names it: at least three digits ("007"), so
+// channel 1000 is "1000" (the transfer's commands write it "000").
+QString easy_channel_text(int channel);
 // The command of a row's choice on channel `channel`: "" when the choice
 // sends nothing (trunk "Off", no choice). Trunk "On" is the held key
-// "KEY13H"; the beep alert names the channel ("BAN C 007"; channel 1000 is
-// "000", as in every command that carries a channel).
+// "KEY13H"; the beep alert names the channel ("BAN C 007", "BAN C 1000").
 QString easy_command(int row, int choice, int channel);
 
 // The channels of the range boxes, or no value when the range is not one of

@@ -89,7 +89,9 @@ int panel_polling(int argc, char** argv, double seconds) {
         {QStringLiteral("--model"), QStringLiteral("BC250D"), QStringLiteral("--verbose")});
     sim.start();
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "kyv250-sim did not start\n");
+        std::fprintf(stderr, "kyv250-sim did not start: %s (%s)\n",
+                     sim.program().toLocal8Bit().constData(),
+                     sim.errorString().toLocal8Bit().constData());
         return 1;
     }
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();

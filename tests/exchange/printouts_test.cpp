@@ -1,7 +1,10 @@
 #include "exchange/printouts.h"
 
 #include <QDate>
+#include <QLineF>
 #include <QLocale>
+#include <QPointF>
+#include <functional>
 
 #include "exchange/exchange_fixture.h"
 #include "memory/tables.h"
@@ -147,12 +150,14 @@ TEST_F(Printouts, EveryColumnFitsOnA4AndLetter) {
         double right = 0;
         for (const auto& t : p.texts()) right = std::max(right, t.x + p.text_width(t.text));
         EXPECT_LT(1000 + right, p.width() - 360) << "paper " << paper;
-        // The widest tag pushes its neighbours along but keeps them on its line.
+        // The widest tag runs past the trunk column: the trunk and what
+        // follows go to their columns of the next line.
         const auto texts = p.page_texts(1);
         const auto tag = std::find_if(texts.begin(), texts.end(),
                                       [](const auto& t) { return t.text.startsWith(u'W'); });
         ASSERT_NE(tag, texts.end());
-        EXPECT_EQ(std::next(tag)->y, tag->y);
+        EXPECT_NEAR(std::next(tag)->y, tag->y + p.line_height(), 1e-6);
+        EXPECT_NEAR(std::next(tag)->x, p.column_x(52), 1e-6);
     }
 }
 
@@ -188,12 +193,14 @@ TEST_F(Printouts, DummyBankAndFourDigitChannels) {
     const auto p1 = placed(printer, 1);
     EXPECT_NE(find(p1, QStringLiteral("Bank: Dummy")), nullptr);
     EXPECT_NE(find(p1, QStringLiteral("Bankname: Dummy")), nullptr);
-    // A four-digit channel number runs past column 7; its row stays one line.
+    // A four-digit channel label ends in a blank that reaches past column 7;
+    // its frequency stays on the label's line, at column 7.
     const Placed* label = find(p1, QStringLiteral("1001: "));
     const Placed* freq = find(p1, QStringLiteral("0155.0000"));
     ASSERT_TRUE(label && freq);
+    EXPECT_GT(printer.text_width(label->text), printer.column_x(7));
     EXPECT_EQ(freq->line, label->line);
-    EXPECT_GT(freq->column, 7);
+    EXPECT_NEAR(freq->column, 7, 1e-9);
     EXPECT_EQ(find(p1, QStringLiteral("1002: "))->line, label->line + 1);
     EXPECT_EQ(placed(printer, 2).back().text, QStringLiteral("   ---   Page 2 / 2"));
 
@@ -203,6 +210,103 @@ TEST_F(Printouts, DummyBankAndFourDigitChannels) {
     EXPECT_NE(find(placed(p9, 2), QStringLiteral("1000: ")), nullptr);
     EXPECT_EQ(p9.page_texts(1).back().text, QStringLiteral("   ---   Page 19 / 22"));
     EXPECT_EQ(p9.page_texts(2).back().text, QStringLiteral("   ---   Page 20 / 22"));
+}
+
+// Texts too long for their column: the next item goes to its own column of
+// the next line instead of running on from the text before it.
+TEST_F(Printouts, AnItemLeftOfTheTextBeforeGoesToItsColumnOnTheNextLine) {
+    State& s = state();
+    // A frequency harvested with all its digits and a tag of wide letters.
+    s.memdata[3][1] = {
+        "", "123456.78901234", QString(16, u'W'), "0", "", "0", "0", "1", "0", "0", "0", "0", "0"};
+    s.memdata[3][2] = {"", "0155.0000", "Next", "0", "", "0", "0", "0", "0", "0", "0", "0", "0"};
+    s.sd_table[0] = {"0118.000000000000", "0136.00000", "2", "1", "Air"};
+    print_memory_bank(printer, 3, 2);
+    const auto p1 = placed(printer, 1);
+    const Placed* label = find(p1, QStringLiteral("301: "));
+    ASSERT_NE(label, nullptr);
+    const struct {
+        const char* text;
+        int line;  // below the label's
+        int column;
+    } row[] = {{"123456.78901234", 0, 7},
+               {"WWWWWWWWWWWWWWWW", 1, 21},
+               {"Off", 2, 52},
+               {"None", 2, 60},
+               {"On", 2, 79},
+               {"FM", 2, 111}};
+    for (const auto& r : row) {
+        const Placed* t = find(p1, QLatin1String(r.text));
+        ASSERT_NE(t, nullptr) << r.text;
+        EXPECT_EQ(t->line, label->line + r.line) << r.text;
+        EXPECT_NEAR(t->column, r.column, 1e-9) << r.text;
+    }
+    EXPECT_EQ(find(p1, QStringLiteral("302: "))->line, label->line + 3);
+    EXPECT_EQ(line_texts(p1, label->line + 3).value(2), QStringLiteral("Next"));
+
+    Printer search(std::make_unique<BlankPrintDevice>());
+    print_search_ranges(search);
+    const auto page = placed(search, 1);
+    const Placed* start = find(page, QStringLiteral("0118.000000000000"));
+    const Placed* end = find(page, QStringLiteral("0136.00000"));
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(end->line, start->line + 1);
+    EXPECT_NEAR(end->column, 22, 1e-9);
+
+    // Nowhere on these pages does a text reach into the one after it.
+    for (const Printer* pr : {&printer, &search}) {
+        for (int n = 1; n <= pr->pages(); ++n) {
+            const auto texts = placed(*pr, n);
+            for (std::size_t i = 1; i < texts.size(); ++i) {
+                const Placed& a = texts[i - 1];
+                const Placed& b = texts[i];
+                if (a.line != b.line) continue;
+                const double a_end =
+                    (a.column - 1) * pr->char_width() + pr->text_width(a.text.trimmed());
+                EXPECT_LE(a_end, (b.column - 1) * pr->char_width() + 1e-6)
+                    << a.text.toStdString() << " / " << b.text.toStdString();
+            }
+        }
+    }
+}
+
+// The origin of every printout lies 500 twips down and, for the banks and the
+// trunk IDs, 1000 twips right of the printable area's corner; 800 for the
+// search ranges.
+TEST_F(Printouts, MarginsOfEachPrintout) {
+    // Where the texts and lines reach the paper.
+    struct Placing : BlankPrintDevice {
+        std::vector<QPointF> texts;
+        std::vector<QLineF> lines;
+        void text(double x, double y, double, const QFont&, const QString&) override {
+            texts.emplace_back(x, y);
+        }
+        void line(double x1, double y1, double x2, double y2) override {
+            lines.emplace_back(x1, y1, x2, y2);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(Printer&)> print;
+        double left;
+    } cases[] = {
+        {"memory bank", [](Printer& p) { print_memory_bank(p, 0, 2); }, 1000},
+        {"trunk IDs", [](Printer& p) { print_trunk_ids(p, 0); }, 1000},
+        {"search ranges", [](Printer& p) { print_search_ranges(p); }, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = std::make_unique<Placing>();
+        Placing& placing = *device;
+        Printer p(std::move(device));
+        c.print(p);
+        ASSERT_FALSE(placing.texts.empty());
+        EXPECT_EQ(placing.texts.front(), QPointF(c.left, 500));  // the title
+        for (const QPointF& t : placing.texts) EXPECT_GE(t.x(), c.left);
+        ASSERT_FALSE(placing.lines.empty());
+        EXPECT_EQ(placing.lines.front().x1(), c.left);
+        EXPECT_GT(placing.lines.front().y1(), 500);
+    }
 }
 
 TEST_F(Printouts, TrunkIdPage) {

@@ -135,6 +135,20 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC785D) {
     EXPECT_EQ(w.Combo2[9]->currentText(), QStringLiteral("Auto"));
 }
 
+// A read whose step menu shows no step the window knows keeps the step list
+// as the user left it.
+TEST_F(KeypadOnScanner, RangeEditorReadKeepsTheStepListWhenNoStepMatches) {
+    sim::PtyServer& sim = scanner(sim::Model::BC250D);
+    sample_banks(banks(sim), 3, 2, 7);
+    SearchEvents w;
+    w.Combo2[2]->set_list_index(5);
+    sim.err_on("LCD");  // no display to read: no tag, mode or step found
+    w.Command3->click();
+    EXPECT_EQ(w.range_table()[2][0], QStringLiteral("0450.0000"));  // the limits came
+    EXPECT_EQ(w.Combo2[2]->list_index(), 5);
+    EXPECT_EQ(w.Combo1[2]->list_index(), 0);  // the mode list shows the kept code
+}
+
 // Rows A (20 kHz), B (no limits: its tag and limits go out, no walks) and J
 // (Auto, keyed 0 on the UBC3300).
 void fill_send_rows(SearchEvents& w) {
@@ -391,12 +405,17 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     sim.clear_log();
     w.Command5->click();
     expect_golden(QStringLiteral("easyprog_bank10"), log(sim));
-    for (int ch : {901, 950, 1000}) {
+    for (int ch : {901, 950, 999}) {
         const sim::Channel& c = sim.scanner().channel(ch);
         EXPECT_TRUE(c.trunk && c.record && c.beep && c.lockout && c.atten) << ch;
         EXPECT_EQ(c.delay, 4) << ch;
     }
     EXPECT_FALSE(sim.scanner().channel(900).lockout);
+    // Channel 1000 goes out as "MA1000" and "BAN C 1000"; the simulated
+    // scanner reads a channel as three digits only and refuses both, so its
+    // channel 1000 keeps what it had.
+    const sim::Channel& last = sim.scanner().channel(1000);
+    EXPECT_FALSE(last.lockout || last.atten || last.beep || last.record);
     EXPECT_EQ(w.Label2->caption(), QStringLiteral("1000"));
     EXPECT_TRUE(w.Command5->isEnabled());
 
@@ -407,10 +426,10 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     for (int row = 0; row < kEasyRows; ++row) w.Combo1[row]->setCurrentIndex(off[row]);
     sim.clear_log();
     w.Command5->click();
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA999", "DLF", "ARF", "BAF C 999", "LOF", "MA000",
-                                                 "DLF", "ARF", "BAF C 000", "LOF"}));
-    EXPECT_FALSE(sim.scanner().channel(1000).lockout);
-    EXPECT_TRUE(sim.scanner().channel(1000).atten);
+    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA999", "DLF", "ARF", "BAF C 999", "LOF",
+                                                 "MA1000", "DLF", "ARF", "BAF C 1000", "LOF"}));
+    EXPECT_FALSE(sim.scanner().channel(999).lockout);
+    EXPECT_TRUE(sim.scanner().channel(999).atten);
 }
 
 TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {

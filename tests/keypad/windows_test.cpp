@@ -7,6 +7,7 @@
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
+#include "keypad/easyprogram.h"
 #include "keypad/keypad_fixture.h"
 #include "keypad/keypadcommands.h"
 #include "keypad/prio.h"
@@ -206,6 +207,7 @@ TEST_F(KeypadWindows, KeyFilters) {
     }
 }
 
+// A bank's channels run from its first to its first + 99.
 TEST_F(KeypadWindows, PriorityBoxesComeIntoRange) {
     PriorityChannels w;
     struct Case {
@@ -213,7 +215,8 @@ TEST_F(KeypadWindows, PriorityBoxesComeIntoRange) {
         const char* typed;
         const char* shown;
     } cases[] = {{2, "150", "201"}, {2, "250", "250"}, {2, "7", "201"},   {9, "1000", "1000"},
-                 {0, "", "001"},    {0, "100", "100"}, {9, "900", "901"}, {5, "0", "501"}};
+                 {0, "", "001"},    {0, "100", "100"}, {9, "900", "901"}, {5, "0", "501"},
+                 {2, "300", "300"}, {2, "301", "201"}, {0, "101", "001"}, {9, "1001", "901"}};
     for (const auto& c : cases) {
         w.Text1[c.box]->setText(QLatin1String(c.typed));
         // Giving the focus to any box corrects them all.
@@ -261,6 +264,32 @@ TEST_F(KeypadWindows, EasyProgramRanges) {
     w.Command1->click();
     EXPECT_TRUE(w.unloaded());
     EXPECT_EQ(state().abort_flag, 1);
+}
+
+TEST_F(KeypadWindows, EasyProgramNamesChannelsByAtLeastThreeDigits) {
+    struct Case {
+        int row;
+        int choice;
+        int channel;
+        const char* command;
+    } cases[] = {
+        {3, 1, 7, "BAN C 007"},     {3, 0, 42, "BAF C 042"}, {3, 1, 1000, "BAN C 1000"},
+        {3, 0, 1000, "BAF C 1000"}, {3, -1, 1000, ""},       {1, 4, 1000, "DLN +-"},
+        {1, 0, 5, "DLF"},           {0, 0, 5, ""},           {0, 1, 1000, "KEY13H"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(easy_command(c.row, c.choice, c.channel), QLatin1String(c.command))
+            << c.row << " " << c.choice << " " << c.channel;
+
+    // Channel 1000 is selected as "MA1000", not "MA000".
+    EasyProgram w;
+    w.Text1[0]->setText(QStringLiteral("999"));
+    w.Text1[1]->setText(QStringLiteral("1000"));
+    w.Check1[3]->setChecked(true);
+    w.Combo1[3]->set_list_index(1);
+    port().written.clear();
+    w.Command5->click();
+    EXPECT_EQ(port().written, "MA999\r\nBAN C 999\r\nMA1000\r\nBAN C 1000\r\n");
 }
 
 TEST_F(KeypadWindows, GeneralParametersSendWithoutChoices) {

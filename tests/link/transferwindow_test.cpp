@@ -20,6 +20,15 @@ using Mode = TransferEngine::Mode;
 
 class TransferWindow : public test::FakeTransferTest {
   protected:
+    // Every status text the engine shows from now on, each change once.
+    static void record_statuses(TransferEngine& e, QStringList& statuses) {
+        const auto redraw = e.on_changed;
+        e.on_changed = [&e, &statuses, redraw] {
+            if (redraw) redraw();
+            if (statuses.isEmpty() || statuses.last() != e.controls().status)
+                statuses << e.controls().status;
+        };
+    }
     template <typename T>
     T* child(Kyvomm8& w, const QString& name) {
         T* c = w.findChild<T*>(name);
@@ -273,6 +282,7 @@ TEST_F(TransferWindow, OpeningReadFailures) {
 // ---- Delete Bank
 
 TEST_F(TransferWindow, DeleteBank) {
+    QStringList statuses;  // outlives the window that reports into it
     Kyvomm8 w(Mode::Send);
     TransferEngine& e = w.engine();
     e.choose_range(1);
@@ -288,7 +298,11 @@ TEST_F(TransferWindow, DeleteBank) {
     EXPECT_EQ(take_sent(), QStringList({"SI", "SI"}));
 
     ui_.expect_message(QStringLiteral("delete all data in bank 10."), Answer::Yes);
+    record_statuses(e, statuses);
     e.delete_bank();
+    QStringList deleting;
+    for (int c = 901; c <= 1000; ++c) deleting << QStringLiteral("Delete Channel %1").arg(c);
+    EXPECT_EQ(statuses.filter(QStringLiteral("Delete")), deleting);
     QStringList sent_now = take_sent();
     ASSERT_EQ(sent_now.size(), 102);
     EXPECT_EQ(sent_now[2], QStringLiteral("PM901 00000000"));
@@ -458,6 +472,7 @@ TEST_F(TransferWindow, EndOfSendSendsTagsAndPriorityChannels) {
 }
 
 TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
+    QStringList statuses;  // outlives the window that reports into it
     State& s = state();
     for (int b = 0; b < 10; ++b) s.priority_channel[b] = 7;
     scanner.priority[9] = 1000;
@@ -466,9 +481,12 @@ TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
     w.engine().choose_range(2);
     w.engine().set_kind(DataKind::Frequencies, true);
     take_sent();
+    record_statuses(w.engine(), statuses);
     w.engine().end_of_transfer();
     EXPECT_EQ(take_sent(), QStringList({"PC A", "PC B", "PC C", "PC D", "PC E", "PC F", "PC G",
                                         "PC H", "PC I", "PC J"}));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Reading Prio Channels")))
+        << statuses.join(u'|').toStdString();
     EXPECT_EQ(s.priority_channel[0], 2);
     EXPECT_EQ(s.priority_channel[2], 202);
     EXPECT_EQ(s.priority_channel[3], 7);  // no reply: kept

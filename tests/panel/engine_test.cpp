@@ -178,6 +178,39 @@ TEST_F(PanelEngineTest, WatchdogRetriesThenGivesUpOnceAndHoldRestarts) {
     EXPECT_EQ(port_->written, "ST\r");
 }
 
+// HOLD and MANUAL reconnect once more than 18 retries are counted; a pause
+// of the polling counts 20, so they reconnect while polling is paused too.
+TEST_F(PanelEngineTest, HoldAndManualReconnectAfterRetriesAndWhilePaused) {
+    struct Case {
+        const char* name;
+        int key;
+        int retries;  // -1: polling paused
+        bool reconnects;
+    } cases[] = {
+        {"HOLD, paused", upper::kHold, -1, true}, {"MANUAL, paused", upper::kManual, -1, true},
+        {"HOLD, 19", upper::kHold, 19, true},     {"MANUAL, 19", upper::kManual, 19, true},
+        {"HOLD, 18", upper::kHold, 18, false},    {"MANUAL, 18", upper::kManual, 18, false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_->resume_polling();
+        if (c.retries < 0) {
+            engine_->pause_polling();
+            EXPECT_EQ(engine_->retry_count, 20);
+        } else {
+            engine_->retry_count = static_cast<i16>(c.retries);
+        }
+        const bool was_polling = engine_->Timer1->enabled();
+        const int opens = port_->opens;
+        engine_->function_key(c.key);
+        EXPECT_EQ(port_->opens - opens, c.reconnects ? 1 : 0);
+        EXPECT_EQ(engine_->retry_count, c.reconnects ? 0 : c.retries);
+        EXPECT_EQ(engine_->Timer1->enabled(), c.reconnects || was_polling);
+        EXPECT_TRUE(port_->is_open());
+    }
+}
+
 TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
     open();
     cfg().delay1 = 200;

@@ -260,6 +260,38 @@ TEST_F(HitLog, AutoResumeAfterTheChosenSeconds) {
     EXPECT_EQ(sends, 0);
 }
 
+// The open squelch is counted for at most 99 seconds, then from that second
+// again: after 150 s open in a trunk mode, scan mode resumes 60 s after the
+// count restarted, not at once.
+TEST_F(HitLog, AutoResumeCountsAtMost99SecondsAtATime) {
+    o_.auto_resume = true;
+    log_.auto_resume_seconds = 60;
+    v_.busy_lamp = true;
+    v_.mode_number = QStringLiteral("12");
+    double now = 0;
+    std::vector<double> resumes;
+    out_.send = [&](const QString& c) {
+        EXPECT_EQ(c, QStringLiteral("KEY00"));
+        resumes.push_back(now);
+    };
+    double peak = 0;
+    int i = 0;
+    const auto tick_until = [&](double end) {
+        for (now = 1000.0 + i / 10.0; now < end; now = 1000.0 + ++i / 10.0) {
+            log_.auto_resume_tick(v_, o_, now, out_);
+            peak = std::max(peak, log_.open_seconds.value_or(0));
+        }
+    };
+    tick_until(1150.0);
+    EXPECT_TRUE(resumes.empty());  // no resume in a trunk mode
+    EXPECT_NEAR(peak, 99.1, 1e-6);
+    EXPECT_NEAR(log_.open_seconds.value_or(0), 1149.9 - 1099, 1e-6);
+    v_.mode_number = QStringLiteral("00");
+    tick_until(1170.0);
+    ASSERT_EQ(resumes.size(), 1u);
+    EXPECT_NEAR(resumes[0], 1159.1, 1e-6);
+}
+
 TEST(LogStamp, TimeAndShortDateWithoutCommas) {
     const LogStamp s = log_stamp(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 9)));
     EXPECT_EQ(s.time, QStringLiteral("07:05:09"));

@@ -112,6 +112,14 @@ TEST(DecodeLcd, TableOfDisplays) {
          {"                ", " 155.0125       ", "CTCSS   100.0   ", "                "},
          "    ", " 155.0125", 0, 0, "", 0, "", 1, "100.0", false, false, "",
          {}, {nullptr, nullptr, "##### #####", nullptr}},
+        {"four-digit CTCSS tone", {},
+         lcd_row(1, {})
+             + lcd_row(2, {})
+             + lcd_row(3, QStringLiteral("CTCSS   67.0"), QStringLiteral("##### ####"))
+             + lcd_row(4, {}),
+         {"                ", "                ", "CTCSS   67.0    ", "                "},
+         "    ", "", 0, 0, "", 0, "", 1, "67.0", false, false, "",
+         {}, {nullptr, nullptr, "##### ####", nullptr}},
         {"DCS code", {},
          lcd_row(1, {})
              + lcd_row(2, {})

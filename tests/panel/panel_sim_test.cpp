@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 #include "link/protocol.h"
 #include "memory/tables.h"
@@ -18,6 +19,7 @@
 #include "panel/panelwidgets.h"
 #include "panel/recorder.h"
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "platform/serialport.h"
 #include "platform/twips.h"
 #include "sim/keypad.h"
@@ -35,6 +37,8 @@ class PanelOnScanner : public test::SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
+        // The scenes are set by the tests: nothing on the air changes them.
+        scanners_on_air_ = false;
         cfg().port = 1;
         cfg().baud = 19200;
         cfg().delay1 = 100;
@@ -524,6 +528,141 @@ TEST_F(PanelWindowOnScanner, MinimisedPanelShowsTheMiniWindow) {
     w.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.states2() == nullptr || !w.states2()->isVisible());
+}
+
+// ---- the window over a scanner that hears stations
+
+class PanelOnTheAir : public PanelWindowOnScanner {
+  protected:
+    void SetUp() override {
+        PanelWindowOnScanner::SetUp();
+        scanners_on_air_ = true;
+    }
+    // Runs the clock until `done` holds, at most `limit` seconds.
+    bool run_until(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit && !done(); t += 0.25) run(0.25);
+        return done();
+    }
+    sim::Air air_now() {
+        sim::Air a;
+        sim_->with_scanner([&](sim::Scanner& s) { a = sim::air(s); });
+        return a;
+    }
+    // The frequency of channel `n` as the history shows it ("150.0625").
+    QString freq_of(int n) {
+        QByteArray digits;
+        sim_->with_scanner([&](sim::Scanner& s) { digits = s.channel(n).freq; });
+        return QStringLiteral("%1.%2")
+            .arg(digits.left(4).toInt())
+            .arg(QLatin1String(digits.mid(4)));
+    }
+    QStringList recordings(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    // How a recording's name begins: the frequency as the display showed it
+    // (the history cell without the blanks of its separators), blanks made
+    // "_", then "_".
+    static QString name_start(const QString& freq_cell, const QString& id = {}) {
+        QString freq = freq_cell.mid(1).chopped(1);
+        freq.replace(u' ', u'_');
+        return QStringLiteral("audio_") + freq + u'_' + (id.isEmpty() ? QString() : id + u'_');
+    }
+};
+
+// The scanner stops on its own while it scans; the panel shows each stop,
+// logs it into the history, its grid and the running log, and the recorder
+// takes each transmission into a file of its own, from the squelch opening
+// to a moment after it closes. A stop on a trunk bank is logged and
+// recorded with its talk-group ID.
+TEST_F(PanelOnTheAir, StopsAreLoggedAndRecorded) {
+    scanner(sim::Model::BC250D);
+    // Conventional channels first: bank 1 has no trunk type.
+    sim_->with_scanner([](sim::Scanner& s) { s.scan_banks = "A"; });
+    const QString folder = temp_path(QStringLiteral("rec"));
+    QDir().mkpath(folder);
+    const QString log_file = temp_path(QStringLiteral("hits.csv"));
+    Lcd2& w = open_window();
+    w.engine().settings().audiopath = folder;
+    w.engine().settings().log_filename = log_file;
+    w.Check3->click();    // "Log History Data to disk:"
+    w.Command4->click();  // recording "Start"
+    QStringList indicators;
+    sim_clock_.on_events = [&] {
+        const QString& i = window_->recorder().indicator();
+        if (indicators.isEmpty() || indicators.last() != i) indicators << i;
+    };
+
+    // Two stops, and the scanner scanning again.
+    ASSERT_TRUE(run_until(
+        [&] {
+            const sim::Air a = air_now();
+            return a.stops >= 2 && a.phase == sim::Air::Phase::Moving;
+        },
+        60));
+    const int stops = air_now().stops;
+    EXPECT_EQ(indicators, (QStringList{"", "Recording", "", "Recording", ""}));
+    const HitHistory& h = w.history();
+    QStringList lines;
+    for (int row = stops; row >= 1; --row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(h.cell(row, 0), QStringLiteral("SCAN "));
+        EXPECT_EQ(h.cell(row, 1), QStringLiteral(" 1 "));
+        const int channel = h.cell(row, 2).trimmed().toInt();
+        EXPECT_GE(channel, 1);
+        EXPECT_LE(channel, 100);
+        EXPECT_EQ(h.cell(row, 3).trimmed(), freq_of(channel));
+        EXPECT_EQ(w.loggrid->text_matrix(row, 3), h.cell(row, 3));
+        QStringList fields;
+        for (int f = 0; f < 10; ++f) fields << h.cell(row, f);
+        lines << fields.join(u',');
+    }
+    EXPECT_TRUE(h.cell(stops + 1, 0).isEmpty());
+    QFile f(log_file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()), QStringLiteral("KYV250,Quorvin, Veldoria\r\n") +
+                                                    lines.join(QStringLiteral("\r\n")) +
+                                                    QStringLiteral("\r\n"));
+    f.close();
+    // One file per transmission, as long as it lasted and a little longer.
+    const QStringList files = recordings(folder);
+    ASSERT_EQ(files.size(), stops);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        bool logged = false;
+        for (int row = 1; row <= stops; ++row)
+            logged |= name.startsWith(name_start(h.cell(row, 3)));
+        EXPECT_TRUE(logged);
+        const test::WaveFields wave = test::read_wave_file(folder + u'/' + name);
+        ASSERT_TRUE(wave.ok);
+        const double seconds = static_cast<double>(wave.data_size) / wave.sample_rate;
+        EXPECT_GE(seconds, sim::kAirOpenMin);
+        EXPECT_LE(seconds, sim::kAirOpenMax + 0.8);  // the polls' lag and the post-busy delay
+    }
+    EXPECT_EQ(sound_.state->records, stops);
+
+    // A trunk bank: bank 2 is a Motorola Type 2 bank.
+    sim_->with_scanner([](sim::Scanner& s) { s.scan_banks = "B"; });
+    const auto id_row = [&] {
+        for (int row = 1; row <= 10; ++row)
+            if (h.cell(row, 0) == QLatin1String("ID ")) return row;
+        return 0;
+    };
+    ASSERT_TRUE(run_until([&] { return id_row() > 0; }, 120));
+    const int row = id_row();
+    EXPECT_EQ(h.cell(row, 1), QStringLiteral(" 2 "));
+    const QString id = h.cell(row, 4).trimmed();
+    EXPECT_EQ(id.size(), 5);
+    EXPECT_EQ(id.toInt() % 16, 0);
+    EXPECT_FALSE(h.cell(row, 3).trimmed().isEmpty());
+    ASSERT_TRUE(run_until([&] { return air_now().phase == sim::Air::Phase::Moving; }, 10));
+    sim_clock_.on_events = nullptr;
+    bool with_id = false;
+    for (const QString& name : recordings(folder))
+        with_id |= name.startsWith(name_start(h.cell(row, 3), id));
+    EXPECT_TRUE(with_id);
+    w.Check3->click();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(f.readAll()).contains(QStringLiteral(" , ") + id + u' '));
 }
 
 }  // namespace

@@ -39,7 +39,13 @@ class SimProgram : public test::AppTest {
         set_clock(&clock2_);
         set_serial_device_lister([] { return QStringList(); });
         program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim");
-        if (!QFileInfo::exists(program_)) GTEST_SKIP() << "no " << program_.toStdString();
+        // A build on the machine may leave the simulator out; under CI it
+        // belongs to the build, and its absence fails these tests.
+        if (!QFileInfo::exists(program_)) {
+            if (qEnvironmentVariableIsSet("CI"))
+                GTEST_FAIL() << "the simulator is missing: " << program_.toStdString();
+            GTEST_SKIP() << "no " << program_.toStdString();
+        }
     }
     void TearDown() override {
         if (sim_.state() != QProcess::NotRunning) {
@@ -99,6 +105,7 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
          "115200."},
         {{"--fault", "loud"}, "kyv250-sim: --fault loud: unknown fault \"loud\""},
         {{"--fault", "late,seconds=soon"}, "kyv250-sim: --fault late,seconds=soon: bad value"},
+        {{"--quiet", "--seed", "soon"}, "kyv250-sim: --seed soon: not a whole number"},
     };
     for (const auto& c : cases) {
         QProcess p;

@@ -6,6 +6,10 @@
 // program lets the simulators answer at the exact times their replies are
 // due (and pumps Qt's events, as a real wait does), so that the exchanges
 // are exact and take no real time.
+//
+// The simulated scanners stop on the stations on the air while they scan
+// (sim/panel.h); a test that sets the panel's scene itself clears
+// `scanners_on_air_` before it adds its scanners.
 #pragma once
 
 #include <QCoreApplication>
@@ -94,6 +98,7 @@ class SimTest : public AppTest {
     sim::PtyServer& add_scanner(sim::Model model, int port = 1, int baud = 19200) {
         auto server = std::make_unique<sim::PtyServer>(model);
         EXPECT_TRUE(server->ok()) << server->error().toStdString();
+        server->scanner().on_air = scanners_on_air_;
         EXPECT_TRUE(server->set_baud(baud)) << "the model does not run at " << baud;
         sim_clock_.add_server(server.get());
         ports_[port] = server->slave_path();
@@ -121,6 +126,8 @@ class SimTest : public AppTest {
     }
 
     SimClock sim_clock_;
+    // Whether the scanners added from now on hear stations while they scan.
+    bool scanners_on_air_ = true;
     std::vector<std::unique_ptr<sim::PtyServer>> sims_;
     std::map<int, QString> ports_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
 
 #include "tools/easy2.h"
 #include "tools/tools_fixture.h"
@@ -319,6 +320,41 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     other.Command3->click();
     EXPECT_TRUE(other.unloaded());
     EXPECT_EQ(s.memdata, before);
+}
+
+// After an Apply, only the range, the field boxes, the on/off and delay
+// lists and the mode list bring Apply back; the start, the series step, the
+// tag, "Fill Series", the tone, its auto increase and the step list do not.
+TEST_F(EasyFillTest, WhichEditsBringApplyBack) {
+    fill_channels();
+    state().current_bank = 0;
+    struct Case {
+        const char* edit;
+        std::function<void(Easy2&)> make;
+        bool enables;
+    } cases[] = {
+        {"from", [](Easy2& d) { d.Text1->setText(QStringLiteral("3")); }, true},
+        {"to", [](Easy2& d) { d.Text2->setText(QStringLiteral("30")); }, true},
+        {"field box", [](Easy2& d) { d.ef[11]->click(); }, true},
+        {"delay list", [](Easy2& d) { d.Combo2[5]->set_list_index(4); }, true},
+        {"mode list", [](Easy2& d) { d.ec11->set_list_index(2); }, true},
+        {"start", [](Easy2& d) { d.Text6->setText(QStringLiteral("146")); }, false},
+        {"series step typed", [](Easy2& d) { d.Combo3->setEditText(QStringLiteral("25")); }, false},
+        {"series step chosen", [](Easy2& d) { d.Combo3->set_list_index(1); }, false},
+        {"tag", [](Easy2& d) { d.Text3->setText(QStringLiteral("T")); }, false},
+        {"fill series", [](Easy2& d) { d.check3d1->click(); }, false},
+        {"tone", [](Easy2& d) { d.ctc->set_list_index(5); }, false},
+        {"tone increase", [](Easy2& d) { d.Check1->click(); }, false},
+        {"step list", [](Easy2& d) { d.stepje->set_list_index(4); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        Easy2 d(1, 1);
+        d.Command5->click();
+        ASSERT_FALSE(d.Command5->isEnabled());
+        c.make(d);
+        EXPECT_EQ(d.Command5->isEnabled(), c.enables);
+    }
 }
 
 // The Dummy bank's channels have four digits: the range boxes show them whole

@@ -369,6 +369,31 @@ TEST_F(MemManagerTest, BankModeWindow) {
     EXPECT_EQ(cfg().copytags, 1);
 }
 
+// Ok applies only what changed since the last Apply: a move applied once
+// more would carry the emptied source over the target.
+TEST_F(MemManagerTest, OkAfterAnAppliedMoveAppliesNothingMore) {
+    State& s = state();
+    s.current_bank = 1;
+    for (const bool bank_mode : {false, true}) {
+        SCOPED_TRACE(bank_mode);
+        fill_tables();
+        s.manager_mode = bank_mode ? QStringLiteral("Memory Manager1") : QString();
+        EditMenu d;
+        ASSERT_EQ(d.bank_mode(), bank_mode);
+        d.option3d1[1]->set_value(true);  // Move
+        // Channel 105 to 161, or bank 3 to bank 8.
+        d.Combo1[0]->set_list_index(bank_mode ? 2 : 4);
+        d.Combo1[1]->set_list_index(bank_mode ? 7 : 60);
+        d.Command1->click();
+        const QString moved = bank_mode ? original(2, 9) : original(1, 5);
+        const auto target = [&] { return bank_mode ? fields(7, 9) : fields(1, 61); };
+        EXPECT_EQ(target(), moved);
+        d.Command3->click();  // Ok
+        EXPECT_TRUE(d.unloaded());
+        EXPECT_EQ(target(), moved);
+    }
+}
+
 // The trunk editors' "Copy/Move/Swap Banks" open the bank mode with their
 // own kind of data ticked.
 TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
