@@ -16,7 +16,9 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 namespace kyv {
@@ -28,9 +30,14 @@ namespace {
 constexpr double kMarginCm = 2.0;
 constexpr double kScreenDpi = 96.0;
 
-double text_width_px(const QPageSize& paper) {
-    const double width_inch = paper.size(QPageSize::Inch).width();
-    return (width_inch - 2 * kMarginCm / 2.54) * kScreenDpi;
+// The room for an image: the text width, and a little under half the text
+// height, so that a picture never takes a page of its own and the text
+// around it flows on.
+QSizeF image_room_px(const QPageSize& paper) {
+    const QSizeF inch = paper.size(QPageSize::Inch);
+    const double margins = 2 * kMarginCm / 2.54;
+    return {(inch.width() - margins) * kScreenDpi - 2,
+            (inch.height() - margins) * kScreenDpi * 0.45};
 }
 
 struct ImageAt {
@@ -40,9 +47,9 @@ struct ImageAt {
 };
 
 // Loads every image of `doc` from `folder` into the document and scales
-// those wider than `max_width` down to it. The name of the first image that
+// those larger than `room` down to fit it. The name of the first image that
 // cannot be read, or empty text.
-QString load_images(QTextDocument& doc, const QDir& folder, double max_width) {
+QString load_images(QTextDocument& doc, const QDir& folder, const QSizeF& room) {
     std::vector<ImageAt> images;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -59,12 +66,10 @@ QString load_images(QTextDocument& doc, const QDir& folder, double max_width) {
         QImage image(path);
         if (image.isNull()) return path;
         doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        double width = image.width();
-        double height = image.height();
-        if (width > max_width) {
-            height = height * max_width / width;
-            width = max_width;
-        }
+        const double scale =
+            std::min({1.0, room.width() / image.width(), room.height() / image.height()});
+        const double width = image.width() * scale;
+        const double height = image.height() * scale;
         at.format.setWidth(width);
         at.format.setHeight(height);
         QTextCursor cursor(&doc);
@@ -73,6 +78,36 @@ QString load_images(QTextDocument& doc, const QDir& folder, double max_width) {
         cursor.setCharFormat(at.format);
     }
     return {};
+}
+
+// Gives the document the look of a printed manual: every chapter (a heading
+// of the first level) after the first starts a new page, and tables span
+// the text width with thin ruled cells.
+void set_print_look(QTextDocument& doc) {
+    bool first_chapter = true;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 1) continue;
+        if (first_chapter) {
+            first_chapter = false;
+            continue;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorderCollapse(true);
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(Qt::gray);
+        format.setCellSpacing(0);
+        format.setCellPadding(3);
+        table->setFormat(format);
+    }
 }
 
 // Lays `doc` out on the pages of `writer` with the margins above and prints
@@ -129,8 +164,9 @@ MarkdownPdfResult write_markdown_pdf(const QString& markdown_path, const QString
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    set_print_look(doc);
     const QString missing =
-        load_images(doc, QFileInfo(markdown_path).absoluteDir(), text_width_px(paper) - 2);
+        load_images(doc, QFileInfo(markdown_path).absoluteDir(), image_room_px(paper));
     if (!missing.isEmpty()) {
         result.error = QStringLiteral("Cannot read the image %1").arg(missing);
         return result;

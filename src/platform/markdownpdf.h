@@ -14,8 +14,8 @@ struct MarkdownPdfResult {
 
 // Reads the Markdown file `markdown_path` (UTF-8) and writes it as the PDF
 // file `pdf_path` with `title` in the document's properties. Images are
-// taken relative to the Markdown file's folder and scaled down to the width
-// of the text when they are wider. A missing image, an unreadable source or
+// taken relative to the Markdown file's folder and scaled down to fit the
+// width of the text and a little under half its height. A missing image, an unreadable source or
 // a file that cannot be written is an error; the PDF file is replaced only
 // by a complete new one. The PDF file's folder is made when it is missing.
 MarkdownPdfResult write_markdown_pdf(const QString& markdown_path, const QString& pdf_path,

@@ -63,7 +63,7 @@ TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     ASSERT_GT(test::pdf_page_count(pdf), 1);
-    const QString text = test::without_space(test::pdf_text(pdf));
+    const QString text = test::comparable(test::pdf_text(pdf));
 
     ASSERT_NE(start(), nullptr);
     QStringList names;
@@ -77,7 +77,7 @@ TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
     ASSERT_GT(names.size(), 80);
     QStringList missing;
     for (const QString& name : names)
-        if (!text.contains(test::without_space(name))) missing << name;
+        if (!text.contains(test::comparable(name))) missing << name;
     EXPECT_EQ(missing, QStringList());
 
     // Without a help file, Help opens the manual that comes with the program.

@@ -37,21 +37,26 @@ class MarkdownPdf : public ::testing::Test {
 // Qt's writer scales its device units to points with the page's first "cm"
 // and places each image with a "cm" of its own before drawing it.
 struct ImageSpan {
-    double left, right;
+    double left, right;  // fractions of the page width
+    double height;       // fraction of the page height
 };
 std::vector<ImageSpan> image_spans(const QByteArray& pdf) {
     std::vector<ImageSpan> spans;
     const auto objs = test::pdf_detail::objects(pdf);
-    static const QRegularExpression media(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) [\\d.]+\\]"));
+    static const QRegularExpression media(
+        QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
     static const QRegularExpression base(
         QStringLiteral("^[^\\n]*\\n([\\d.]+) 0 0 -[\\d.]+ 0 [\\d.]+ cm"));
-    static const QRegularExpression place(
-        QStringLiteral("([\\d.]+) 0 0 [\\d.]+ ([\\d.]+) [\\d.]+ cm\\s*(\\d+) 0 0 -\\d+ 0 \\d+ cm "
-                       "/Im\\d+\\s+Do"));
-    double page_width = 0;
+    static const QRegularExpression place(QStringLiteral(
+        "([\\d.]+) 0 0 ([\\d.]+) ([\\d.]+) [\\d.]+ cm\\s*(\\d+) 0 0 -(\\d+) 0 \\d+ cm "
+        "/Im\\d+\\s+Do"));
+    double page_width = 0, page_height = 0;
     for (const auto& o : objs) {
         const auto m = media.match(QString::fromLatin1(o.dict));
-        if (m.hasMatch()) page_width = m.captured(1).toDouble();
+        if (m.hasMatch()) {
+            page_width = m.captured(1).toDouble();
+            page_height = m.captured(2).toDouble();
+        }
     }
     for (const auto& o : objs) {
         const QString content = QString::fromLatin1(o.stream);
@@ -60,9 +65,10 @@ std::vector<ImageSpan> image_spans(const QByteArray& pdf) {
         const double to_points = b.captured(1).toDouble();
         for (auto it = place.globalMatch(content); it.hasNext();) {
             const auto m = it.next();
-            const double left = m.captured(2).toDouble() * to_points;
-            const double width = m.captured(1).toDouble() * m.captured(3).toDouble() * to_points;
-            spans.push_back({left / page_width, (left + width) / page_width});
+            const double left = m.captured(3).toDouble() * to_points;
+            const double width = m.captured(1).toDouble() * m.captured(4).toDouble() * to_points;
+            const double height = m.captured(2).toDouble() * m.captured(5).toDouble() * to_points;
+            spans.push_back({left / page_width, (left + width) / page_width, height / page_height});
         }
     }
     return spans;
@@ -71,13 +77,15 @@ std::vector<ImageSpan> image_spans(const QByteArray& pdf) {
 TEST_F(MarkdownPdf, EveryParagraphTableAndImageReachesThePages) {
     QByteArray md =
         "# Manual\n\nIntro with **bold** text.\n\n| Key | Meaning |\n|---|---|\n"
-        "| F5 | Read Data |\n\n![small](small.png)\n\n![wide](shots/wide.png)\n\n";
+        "| F5 | Read Data |\n\n![small](small.png)\n\n![wide](shots/wide.png)\n\n"
+        "![tall](tall.png)\n\n";
     for (int i = 1; i <= 150; ++i)
         md += QStringLiteral("Paragraph %1 ends here.\n\n").arg(i, 3, 10, QChar(u'0')).toUtf8();
     write(QStringLiteral("manual.md"), md);
     write_image(QStringLiteral("small.png"), 200, 50);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shots")));
     write_image(QStringLiteral("shots/wide.png"), 3000, 100);
+    write_image(QStringLiteral("tall.png"), 100, 3000);
 
     const MarkdownPdfResult r =
         write_markdown_pdf(path(QStringLiteral("manual.md")),
@@ -87,7 +95,7 @@ TEST_F(MarkdownPdf, EveryParagraphTableAndImageReachesThePages) {
     EXPECT_GE(test::pdf_page_count(pdf), 3);
 
     // Nothing is lost at the page breaks, and the order holds.
-    const QString text = test::without_space(test::pdf_text(pdf));
+    const QString text = test::comparable(test::pdf_text(pdf));
     qsizetype at = text.indexOf(QStringLiteral("Manual"));
     EXPECT_GE(at, 0);
     for (const char* word : {"Introwithboldtext.", "KeyMeaning", "F5ReadData"}) {
@@ -100,15 +108,19 @@ TEST_F(MarkdownPdf, EveryParagraphTableAndImageReachesThePages) {
         ASSERT_GE(at, 0) << p.toStdString();
     }
 
-    // Both images are on the page, the wide one shrunk into the text width
-    // (2 cm margins on an A4 page of 21 cm).
+    // The images are on the page (2 cm margins on an A4 page of 21 by
+    // 29.7 cm): the small one as it is, the wide one shrunk into the text
+    // width, the tall one to a little under half the text height.
     const auto spans = image_spans(pdf);
-    ASSERT_EQ(spans.size(), 2u);
+    ASSERT_EQ(spans.size(), 3u);
     for (const ImageSpan& s : spans) {
         EXPECT_NEAR(s.left, 2.0 / 21.0, 0.01);
         EXPECT_LE(s.right, 19.0 / 21.0 + 0.005);
+        EXPECT_LE(s.height, 0.45 * 25.7 / 29.7 + 0.005);
     }
+    EXPECT_NEAR(spans[0].height, 50 / 96.0 * 2.54 / 29.7, 0.002);
     EXPECT_NEAR(spans[1].right, 19.0 / 21.0, 0.01);
+    EXPECT_NEAR(spans[2].height, 0.45 * 25.7 / 29.7, 0.005);
 }
 
 TEST_F(MarkdownPdf, AFailureNamesTheFileAndKeepsTheOldPdf) {

@@ -281,10 +281,13 @@ inline QString pdf_text(const QByteArray& pdf) {
     return text;
 }
 
-// `text` without any white space, to find words whatever the line breaks.
-inline QString without_space(QString text) {
-    text.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return text;
+// `text` as texts are compared: without white space, so that line breaks
+// do not matter, and with ligatures (a PDF may show "fi" as one glyph) and
+// other compatibility forms spelt out.
+inline QString comparable(const QString& text) {
+    QString t = text.normalized(QString::NormalizationForm_KC);
+    t.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return t;
 }
 
 }  // namespace kyv::test
