@@ -1,6 +1,7 @@
 #include "platform/markdownpdf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,11 +82,18 @@ QString load_images(QTextDocument& doc, const QDir& folder, const QSizeF& room) 
 }
 
 // Gives the document the look of a printed manual: every chapter (a heading
-// of the first level) after the first starts a new page, and tables span
-// the text width with thin ruled cells.
+// of the first level) after the first starts a new page, code blocks stand
+// indented on grey, and tables span the text width with thin ruled cells.
 void set_print_look(QTextDocument& doc) {
     bool first_chapter = true;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage)) {  // code
+            QTextBlockFormat format = block.blockFormat();
+            format.setBackground(QColor(0xee, 0xee, 0xee));
+            format.setLeftMargin(format.leftMargin() + 12);
+            QTextCursor(block).setBlockFormat(format);
+            continue;
+        }
         if (block.blockFormat().headingLevel() != 1) continue;
         if (first_chapter) {
             first_chapter = false;
