@@ -5,6 +5,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/desktop.h"
+#include "platform/markdownpdf.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
 
@@ -12,18 +13,33 @@ namespace kyv {
 
 namespace {
 
+void help_message(const QString& text) {
+    msgbox(text, Buttons::Ok, Icon::Exclamation, QStringLiteral("Help"));
+}
+
+// Opens `path` with the desktop's viewer, or says that none is set up for
+// `what` ("the help file", "the user manual").
+void open_document(const QString& path, const QString& what) {
+    if (!open_with_desktop(path))
+        help_message(QStringLiteral("No program is set up to show ") + what + line_end() + path);
+}
+
 void open_help_file() {
     const QString crlf = line_end();
-    const QString path = help_file_path();
-    if (!QFileInfo::exists(path)) {
-        msgbox(QStringLiteral("Cannot find the help file") + crlf + path, Buttons::Ok,
-               Icon::Exclamation, QStringLiteral("Help"));
+    const QString help = help_file_path();
+    if (QFileInfo::exists(help)) {
+        open_document(help, QStringLiteral("the help file"));
         return;
     }
-    if (!open_with_desktop(path)) {
-        msgbox(QStringLiteral("No program is set up to show the help file") + crlf + path,
-               Buttons::Ok, Icon::Exclamation, QStringLiteral("Help"));
+    // This platform has no viewer for the old help format; the manual takes
+    // its place.
+    const QString manual = user_manual_path();
+    if (QFileInfo::exists(manual)) {
+        open_document(manual, QStringLiteral("the user manual"));
+        return;
     }
+    help_message(QStringLiteral("Cannot find the help file or the user manual") + crlf + help +
+                 crlf + manual);
 }
 
 }  // namespace
@@ -46,7 +62,18 @@ void show_help_search() {
 }
 
 void open_user_manual() {
-    open_with_desktop(user_manual_path());
+    const QString manual = user_manual_path();
+    if (!QFileInfo::exists(manual)) {
+        help_message(QStringLiteral("Cannot find the user manual") + line_end() + manual);
+        return;
+    }
+    open_document(manual, QStringLiteral("the user manual"));
+}
+
+QString build_user_manual(const QString& markdown_path, const QString& pdf_path) {
+    const MarkdownPdfResult result =
+        write_markdown_pdf(markdown_path, pdf_path, QStringLiteral("KYV250 User Manual"));
+    return result.ok ? QString() : result.error;
 }
 
 QString browse_for_folder(QWidget*, const QString& title, int& flags) {

@@ -1,5 +1,6 @@
 // Help > Contents, Help > Search For Help On.. and Help > Read User Manual,
-// and the folder picker the options dialog and the control panel use.
+// the user manual itself, and the folder picker the options dialog and the
+// control panel use.
 #pragma once
 
 #include <QString>
@@ -13,15 +14,22 @@ namespace kyv {
 QString help_file_path();
 QString user_manual_path();
 
-// Opens the help file through the desktop: its contents, or its index for a
-// search (the desktop's viewer decides what it shows first). A help file
-// that is missing is reported in a message.
+// Open the help file through the desktop: its contents, or its index for a
+// search (the desktop's viewer decides what it shows first). Without a help
+// file they open the user manual, which comes with the program; when
+// neither is there, a message names both files.
 void show_help_contents();
 void show_help_search();
 
-// Opens the user manual through the desktop; nothing is reported when it is
-// missing or cannot be opened.
+// Opens the user manual through the desktop; a message names the manual
+// when it is missing or when the desktop has no program to show it.
 void open_user_manual();
+
+// Makes the user manual: the Markdown text `markdown_path` (docs/manual.md
+// of the sources) as the PDF file `pdf_path`. The build runs it to put
+// Manual/kyv250.pdf into the program folder. Empty text on success,
+// otherwise what went wrong.
+QString build_user_manual(const QString& markdown_path, const QString& pdf_path);
 
 // The folder picker: the chosen folder, or empty text when the user
 // cancelled. Flags of 0 become 1 (file-system folders only), in the

@@ -930,21 +930,46 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
 // ---------------------------------------------------------------- Help
 
 TEST_F(Commands, HelpFileAndManual) {
-    ui_.expect_message(QStringLiteral("Cannot find the help file"));
+    const QString hlp = program_path(QStringLiteral("Kyv250.hlp"));
+    const QString manual = program_path(QStringLiteral("Manual/kyv250.pdf"));
+    const auto last_message = [this] { return ui_.prompts.back().text; };
+
+    // Neither file: each command names what it looked for.
+    ui_.expect_message(QStringLiteral("Cannot find the help file or the user manual"));
     choose("help_edit");
+    EXPECT_EQ(last_message(), QStringLiteral("Cannot find the help file or the user manual\r\n") +
+                                  hlp + QStringLiteral("\r\n") + manual);
+    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Help"));
+    ui_.expect_message(QStringLiteral("Cannot find the user manual"));
+    choose("open_manaul");
+    EXPECT_EQ(last_message(), QStringLiteral("Cannot find the user manual\r\n") + manual);
     EXPECT_TRUE(opened.isEmpty());
 
-    write_program_file(QStringLiteral("Kyv250.hlp"), "help");
+    // The manual alone: Contents, its toolbar button and Search open it.
+    ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("Manual"))));
+    write_program_file(QStringLiteral("Manual/kyv250.pdf"), "%PDF-1.4");
+    choose("help_edit");
     click(1, 31);
     choose("srchelp");
-    EXPECT_EQ(opened, QStringList({program_path(QStringLiteral("Kyv250.hlp")),
-                                   program_path(QStringLiteral("Kyv250.hlp"))}));
-
-    // The manual: through the desktop, never a message.
-    opened.clear();
     choose("open_manaul");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Manual/kyv250.pdf")));
+    EXPECT_EQ(opened, QStringList({manual, manual, manual, manual}));
+
+    // With the help file, Contents and Search open that.
+    opened.clear();
+    write_program_file(QStringLiteral("Kyv250.hlp"), "help");
+    choose("help_edit");
+    choose("srchelp");
+    choose("open_manaul");
+    EXPECT_EQ(opened, QStringList({hlp, hlp, manual}));
+
+    // A desktop without a viewer for the file is named, not passed over.
+    set_desktop_opener([](const QString&) { return false; });
+    ui_.expect_message(QStringLiteral("No program is set up to show the help file"));
+    choose("help_edit");
+    ui_.expect_message(QStringLiteral("No program is set up to show the user manual"));
+    choose("open_manaul");
+    EXPECT_EQ(last_message(),
+              QStringLiteral("No program is set up to show the user manual\r\n") + manual);
     EXPECT_TRUE(ui_.script_done());
 }
 

@@ -1,0 +1,204 @@
+#include "platform/markdownpdf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+namespace kyv {
+
+namespace {
+
+// The pages have 2 cm margins on every side; image sizes are given in pixels
+// of a 96 dpi screen and grow with the printer's resolution.
+constexpr double kMarginCm = 2.0;
+constexpr double kScreenDpi = 96.0;
+
+// The room for an image: the text width, and a little under half the text
+// height, so that a picture never takes a page of its own and the text
+// around it flows on.
+QSizeF image_room_px(const QPageSize& paper) {
+    const QSizeF inch = paper.size(QPageSize::Inch);
+    const double margins = 2 * kMarginCm / 2.54;
+    return {(inch.width() - margins) * kScreenDpi - 2,
+            (inch.height() - margins) * kScreenDpi * 0.45};
+}
+
+struct ImageAt {
+    int position;
+    int length;
+    QTextImageFormat format;
+};
+
+// Loads every image of `doc` from `folder` into the document and scales
+// those larger than `room` down to fit it. The name of the first image that
+// cannot be read, or empty text.
+QString load_images(QTextDocument& doc, const QDir& folder, const QSizeF& room) {
+    std::vector<ImageAt> images;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                images.push_back({fragment.position(), fragment.length(),
+                                  fragment.charFormat().toImageFormat()});
+        }
+    }
+    for (ImageAt& at : images) {
+        const QString name = at.format.name();
+        const QString path =
+            QUrl(name).isLocalFile() ? QUrl(name).toLocalFile() : folder.filePath(name);
+        QImage image(path);
+        if (image.isNull()) return path;
+        doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        const double scale =
+            std::min({1.0, room.width() / image.width(), room.height() / image.height()});
+        const double width = image.width() * scale;
+        const double height = image.height() * scale;
+        at.format.setWidth(width);
+        at.format.setHeight(height);
+        QTextCursor cursor(&doc);
+        cursor.setPosition(at.position);
+        cursor.setPosition(at.position + at.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(at.format);
+    }
+    return {};
+}
+
+// Gives the document the look of a printed manual: every chapter (a heading
+// of the first level) after the first starts a new page, code blocks stand
+// indented on grey, and tables span the text width with thin ruled cells.
+void set_print_look(QTextDocument& doc) {
+    bool first_chapter = true;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage)) {  // code
+            QTextBlockFormat format = block.blockFormat();
+            format.setBackground(QColor(0xee, 0xee, 0xee));
+            format.setLeftMargin(format.leftMargin() + 12);
+            QTextCursor(block).setBlockFormat(format);
+            continue;
+        }
+        if (block.blockFormat().headingLevel() != 1) continue;
+        if (first_chapter) {
+            first_chapter = false;
+            continue;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorderCollapse(true);
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(Qt::gray);
+        format.setCellSpacing(0);
+        format.setCellPadding(3);
+        table->setFormat(format);
+    }
+}
+
+// Lays `doc` out on the pages of `writer` with the margins above and prints
+// it, each page with its number at the foot. Screenshots stay sharp: images
+// go into the file without lossy compression.
+void print_pages(QTextDocument& doc, QPdfWriter& writer) {
+    // With the writer as its paint device the layout counts lengths in
+    // screen pixels and scales them to the writer's resolution.
+    doc.documentLayout()->setPaintDevice(&writer);
+    const double margin_px = kMarginCm / 2.54 * kScreenDpi;
+    const double margin = margin_px * writer.resolution() / kScreenDpi;
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(margin_px);
+    doc.rootFrame()->setFrameFormat(frame);
+    const QSizeF page(writer.width(), writer.height());
+    doc.setPageSize(page);
+
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    const QFont number_font(doc.defaultFont(), &writer);
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) writer.newPage();
+        const QRectF area(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -area.top());
+        painter.setClipRect(area);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = area;
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(number_font);
+        const QRectF foot(0, page.height() - margin, page.width(), margin / 2);
+        painter.drawText(foot, Qt::AlignCenter, QString::number(i + 1));
+    }
+}
+
+}  // namespace
+
+MarkdownPdfResult write_markdown_pdf(const QString& markdown_path, const QString& pdf_path,
+                                     const QString& title) {
+    MarkdownPdfResult result;
+    QFile source(markdown_path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.error =
+            QStringLiteral("Cannot read %1: %2").arg(markdown_path, source.errorString());
+        return result;
+    }
+    const QString markdown = QString::fromUtf8(source.readAll());
+
+    const QPageSize paper(QPageSize::A4);
+    QTextDocument doc;
+    QFont font = doc.defaultFont();
+    font.setPointSizeF(10);
+    doc.setDefaultFont(font);
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    set_print_look(doc);
+    const QString missing =
+        load_images(doc, QFileInfo(markdown_path).absoluteDir(), image_room_px(paper));
+    if (!missing.isEmpty()) {
+        result.error = QStringLiteral("Cannot read the image %1").arg(missing);
+        return result;
+    }
+
+    QDir().mkpath(QFileInfo(pdf_path).absolutePath());
+    QSaveFile out(pdf_path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(pdf_path, out.errorString());
+        return result;
+    }
+    {
+        QPdfWriter writer(&out);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("KYV250"));
+        writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
+        print_pages(doc, writer);
+    }
+    if (!out.commit()) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(pdf_path, out.errorString());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace kyv
