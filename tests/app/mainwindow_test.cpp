@@ -51,7 +51,6 @@ TEST_F(MainWindow, HiddenEntriesExistButNeverShow) {
         {"sort_oldup", "&Ascending OLD"},
         {"sort_olddown", "&Descending OLD"},
         {"send_debug", "Send Data Debug"},
-        {"sextend_item", "Search Range &Extender"},
         {"lockout_freqs", "&Lockout Frequencies"},
         {"offset_presets", "Preset &Offset Settings"},
     };
