@@ -124,6 +124,7 @@ void SearchEvents::build() {
     connect(Command5, &QPushButton::clicked, this, [this] { send_clicked(); });
     connect(Apply, &QPushButton::clicked, this, [this] { apply_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { cancel_clicked(); });
+    set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     // Ok and Cancel close the window after a running script; the others wait.
     set_script_controls({Command6, Command3, Command5, Apply});
