@@ -261,6 +261,10 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
+    if (!paste_keys_ && (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))) {
+        e->accept();
+        return;
+    }
     const QString typed = e->text();
     const bool shortcut =
         (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;

@@ -177,8 +177,9 @@ class StatusBar : public QStatusBar {
 // decides whether the character gets in. Text that is pasted or dropped in
 // passes the same `char_filter` character by character, and control
 // characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
-// paste, select all) are not characters and pass unfiltered. Text set from
-// code is taken as it is.
+// paste, select all) are not characters and pass unfiltered, but a box can
+// refuse the paste and cut keys (`set_paste_keys`). Text set from code is
+// taken as it is.
 //
 // `set_typing_limit` limits what the user types or pastes, and only that:
 // text set from code keeps its length (QLineEdit's own maximum length would
@@ -191,6 +192,10 @@ class TextBox : public QLineEdit {
     // At most `chars` characters by typing and pasting (0: no limit).
     void set_typing_limit(int chars) { typing_limit_ = chars; }
     int typing_limit() const { return typing_limit_; }
+    // Whether the keys that paste and cut (Ctrl+V, Ctrl+X, Shift+Insert,
+    // Shift+Delete) work; refused, they do nothing. The context menu's Paste
+    // and Cut stay, the paste within the filter and the typing limit.
+    void set_paste_keys(bool allowed) { paste_keys_ = allowed; }
 
     std::function<void(int& key_ascii)> on_key_press;
     std::function<bool(int code)> char_filter;
@@ -205,6 +210,7 @@ class TextBox : public QLineEdit {
     QString previous_text_, current_text_;
     bool filtering_ = false;
     int typing_limit_ = 0;
+    bool paste_keys_ = true;
 };
 
 // A modal window with the life of the program's windows: built (load) in the
