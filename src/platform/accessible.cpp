@@ -77,8 +77,6 @@ class OptionButtonAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- tab strip
 
-class TabStripAccessible;
-
 // One tab of a strip; it lives as long as the strip's interface.
 class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
   public:

@@ -4,14 +4,16 @@
 // from them and get interfaces of their own:
 //
 // - `OptionButton` is a radio button (Qt would call a button outside an
-//   exclusive group a check box). Its caption is its name, its checked
-//   state its value, and its actions ("Press", "Toggle") select it as a
-//   click does: the other buttons of its group are cleared and its click
-//   handler runs.
+//   exclusive group a check box). Its caption is its name, it is checked
+//   while selected, and its actions ("Press", "Toggle") select it as a click
+//   does: the other buttons of its group are cleared and its click handler
+//   runs.
 // - `TabStrip` is a page-tab list with one child per tab, named by the tab's
-//   caption, selectable, selected while it is the current tab. A tab's
-//   action "Press" makes it current as a click does (the strip's click
-//   handler runs); the strip reports the change of the current tab.
+//   whole caption (a shortened one it shows is the tab's description),
+//   selectable, selected while it is the current tab; the strip's value is
+//   the current tab's caption. A tab's action "Press" makes it current as a
+//   click does (the strip's click handler runs); the strip reports the
+//   change of the current tab.
 // - `ListCombo` (a drop-down list that takes no typing) is a combo box
 //   whose value is the entry it shows. Its name is the caption of its label
 //   (the label whose buddy it is) or, without one, the shown entry, as
@@ -24,8 +26,6 @@
 // time one of them is built, so every entry point of the program (the
 // program itself, the tests, the benchmarks) has them.
 #pragma once
-
-class QWidget;
 
 namespace kyv {
 
