@@ -81,7 +81,8 @@ void check_keys(QWidget& window, const Expect& expect) {
             EXPECT_TRUE(window.isVisible());
             break;
     }
-    // Whatever Escape left open goes as from its close box.
+    // The window goes on without the test's recorders (the caller closes
+    // what Escape left open).
     for (QPushButton* b : push_buttons(window)) QObject::disconnect(b, nullptr, &window, nullptr);
 }
 
