@@ -35,6 +35,7 @@ class AboutPicture : public QWidget {
 About::About(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("about"));
+    set_window_keys(this);
     setWindowTitle(QString());
     setModal(true);
 

@@ -259,7 +259,6 @@ const std::vector<Command>& command_table() {
 
         // Search
         {"redit", kPanelGuard, [](MemTab& w) { show_range_editor(&w); }},
-        // The item stays hidden.
         {"sextend_item", kNone, [](MemTab& w) { show_search_extender(&w); }},
 
         // Setup

@@ -59,6 +59,7 @@ Label* caption_label(QWidget* parent, const QString& text, double points, QColor
 Info::Info(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("info"));
+    set_window_keys(this);
     setModal(true);
     setFixedSize(twips_to_px(kWidthTwips), twips_to_px(height_twips_));
 

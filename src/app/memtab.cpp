@@ -350,7 +350,7 @@ void MemTab::build_menus() {
 
     QMenu* search = add_menu(bar, "mnu_search", QStringLiteral("Sea&rch"));
     add_item(search, "redit", QStringLiteral("&Range Editor"));
-    add_hidden(search, "sextend_item", QStringLiteral("Search Range &Extender"));
+    add_item(search, "sextend_item", QStringLiteral("Search Range &Extender"));
 
     QMenu* setup = add_menu(bar, "mnu_setup", QStringLiteral("&Setup"));
     add_item(setup, "tbtags", QStringLiteral("&Bank Tags"));

@@ -266,6 +266,7 @@ Softset::Softset(QWidget* parent)
     Command1->setGeometry(twips_to_px(kWidthTwips - 1380), button_top, twips_to_px(1200),
                           twips_to_px(375));
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+    set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { pick_folder(Label6); });
     connect(Command4, &QPushButton::clicked, this, [this] { pick_folder(Label5); });

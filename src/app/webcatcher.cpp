@@ -19,6 +19,7 @@ Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
                           Qt::MSWindowsFixedSizeDialogHint),
       import_clipboard_(std::move(import_clipboard)) {
     setObjectName(QStringLiteral("info2"));
+    set_window_keys(this);
     setWindowTitle(QString());
     setModal(false);
     // Whatever asks it to change size, the panel keeps its own.

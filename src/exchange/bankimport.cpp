@@ -58,6 +58,7 @@ BankImportDialog::BankImportDialog(const Design& d, QWidget* parent) : QDialog(p
 
     auto* column = new QVBoxLayout;
     buttons_ = add_import_buttons(this, column);
+    set_cancel_button(this, buttons_.cancel);
     main->addLayout(column);
     connect(buttons_.apply, &QPushButton::clicked, this, [this] { apply_clicked(); });
     connect(buttons_.import_all, &QPushButton::clicked, this, [this] { import_all_clicked(); });

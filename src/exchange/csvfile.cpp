@@ -25,6 +25,7 @@ namespace kyv {
 
 CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("csvfile"));
+    set_window_keys(this);
     setWindowTitle(QStringLiteral("Advanced Data Import"));
     set_dialog_frame(this);
 

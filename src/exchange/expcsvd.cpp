@@ -14,6 +14,7 @@ namespace kyv {
 
 ExpCsvD::ExpCsvD(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("expcsvd"));
+    set_window_keys(this);
     setWindowTitle(QStringLiteral("Export CSV data"));
     set_dialog_frame(this);
     auto* main = new QVBoxLayout(this);
@@ -46,6 +47,7 @@ ExpCsvD::ExpCsvD(QWidget* parent) : QDialog(parent) {
     main->addLayout(row);
     connect(ok_button_, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { reject(); });
+    set_cancel_button(this, cancel_button_);
 
     options_[kCsvCurrentBank]->set_value(true);
     centre_on_screen(*this);

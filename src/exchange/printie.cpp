@@ -55,6 +55,7 @@ Printie::Printie(QWidget* parent) : QDialog(parent) {
     print_button_ = button("Command1", "Print", 2280);
     connect(setup_button_, &QPushButton::clicked, this, [this] { setup_printer_clicked(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { reject(); });
+    set_cancel_button(this, cancel_button_);
     connect(print_button_, &QPushButton::clicked, this, [this] { print_clicked(); });
 
     // Every opening starts with the active bank chosen.

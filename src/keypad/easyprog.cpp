@@ -84,6 +84,7 @@ void EasyProgram::build() {
     Option1[1]->on_click = [this] { bank_chosen(); };
     connect(Command5, &QPushButton::clicked, this, [this] { start_clicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { cancel_clicked(); });
+    set_cancel_button(this, Command1);
     set_script_controls({Command5, Command1});
 }
 

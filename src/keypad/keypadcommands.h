@@ -6,7 +6,7 @@
 //   scanner "Priority Channels" (mnu_prioch)  show_priority_channels
 //   scanner "&Easy program" (setdelay)        show_easy_program
 //   Search "Search Range &Extender"           show_search_extender
-//     (sextend_item, a hidden item)
+//     (sextend_item)
 //
 // The command table (app/commands.cpp) binds them: the range editor and the
 // general parameters with its panel guard (they refuse while the virtual

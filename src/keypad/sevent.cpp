@@ -68,12 +68,11 @@ void SearchEvents::build() {
         Combo1[r] = named(new ListCombo(this), indexed("Combo1", r));
         Combo2[r] = named(new ListCombo(this), indexed("Combo2", r));
         Combo3[r] = named(new ListCombo(this), indexed("Combo3", r));
+        for (TextBox* box : {Text1[r], Text2[r], Text3[r]}) box->set_paste_keys(false);
         for (TextBox* box : {Text1[r], Text2[r]}) {
-            // Typing stops at 9 characters; the checks put the 10-character
-            // fixed form in.
-            box->on_key_press = [box](int& key) {
-                if (key >= 32 && box->text().size() - box->selectedText().size() >= 9) key = 0;
-            };
+            // Typing and pasting stop at 9 characters; the checks put the
+            // 10-character fixed form in.
+            box->set_typing_limit(9);
             box->setFixedWidth(90);
             box->char_filter = limit_char;
             box->on_change = [this] { edited(); };
@@ -124,6 +123,7 @@ void SearchEvents::build() {
     connect(Command5, &QPushButton::clicked, this, [this] { send_clicked(); });
     connect(Apply, &QPushButton::clicked, this, [this] { apply_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { cancel_clicked(); });
+    set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     // Ok and Cancel close the window after a running script; the others wait.
     set_script_controls({Command6, Command3, Command5, Apply});

@@ -43,6 +43,7 @@ QLabel* help_line(QWidget* parent, const QString& name, const QString& text, con
 
 ComSetup::ComSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("comsetup"));
+    set_window_keys(this);
     setWindowTitle(QStringLiteral("Rs232 setup:"));
     set_dialog_frame(this);
     build();
@@ -166,6 +167,7 @@ void ComSetup::build() {
     });
     connect(detect_button_, &QPushButton::clicked, this, [this] { autodetect_clicked(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { reject(); });
+    set_cancel_button(this, cancel_button_);
     connect(ok_button_, &QPushButton::clicked, this, [this] { ok_clicked(); });
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/accessible.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 
@@ -63,6 +64,7 @@ void Timer::fire() {
 // ---------------------------------------------------------------- ListCombo
 
 ListCombo::ListCombo(QWidget* parent, bool sorted) : QComboBox(parent), sorted_(sorted) {
+    install_accessible_controls();
     setMaxVisibleItems(20);
     connect(this, &QComboBox::activated, this, [this](int) {
         if (on_click) on_click();
@@ -114,6 +116,7 @@ void ListCombo::add_items(const QStringList& texts) {
 
 OptionButton::OptionButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
+    install_accessible_controls();
     setAutoExclusive(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
         deselect_siblings();
@@ -258,6 +261,10 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
+    if (!paste_keys_ && (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))) {
+        e->accept();
+        return;
+    }
     const QString typed = e->text();
     const bool shortcut =
         (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
@@ -323,7 +330,6 @@ QString indexed(const char* base, int index) {
 QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name) {
     auto* b = named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
-    b->setDefault(false);
     return b;
 }
 
@@ -345,7 +351,9 @@ bool own_visible(const QWidget* w) {
 
 // ---------------------------------------------------------------- FormDialog
 
-FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {}
+FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {
+    set_window_keys(this);
+}
 
 void FormDialog::activate() {
     activated_once_ = true;

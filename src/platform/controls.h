@@ -11,9 +11,11 @@
 //   other timers and receive events run inside a handler that waits, so a
 //   handler that must not run twice at once guards itself with a flag.
 // - `ListCombo`: setting the list index from code runs the click handler, as
-//   a pick by the user does; a sorted list keeps its entries in order.
-// - `OptionButton`: selecting it from code runs the click handler; a group of
-//   option buttons can also have none selected.
+//   a pick by the user does (and as an entry's accessible action does,
+//   platform/accessible.h); a sorted list keeps its entries in order.
+// - `OptionButton`: selecting it by a click, the keyboard, assistive
+//   technology (platform/accessible.h) or from code runs the click handler;
+//   a group of option buttons can also have none selected.
 // - `TabStrip` (platform/tabstrip.h): tabs in as many rows as the width
 //   needs; making a tab current runs the click handler.
 // - `Label`: a new caption runs the change handler.
@@ -25,8 +27,11 @@
 // - `FormDialog`: a modal window with activation (first show, and again when
 //   a window it opened modally has closed), query-unload and unload events.
 // - `own_visible`: a control's own visible flag, whatever its container shows.
-// - `command_button`, `option_row`: a named push button Enter never presses,
-//   and a named row of option buttons in a frame.
+// - `command_button`, `option_row`: a named push button that Enter presses
+//   only while it has the focus, and a named row of option buttons in a
+//   frame.
+//
+// Enter and Escape in the windows follow platform/windowkeys.h.
 #pragma once
 
 #include <QDialog>
@@ -46,6 +51,7 @@
 
 #include "platform/clock.h"
 #include "platform/tabstrip.h"
+#include "platform/windowkeys.h"
 
 class QGroupBox;
 
@@ -171,8 +177,9 @@ class StatusBar : public QStatusBar {
 // decides whether the character gets in. Text that is pasted or dropped in
 // passes the same `char_filter` character by character, and control
 // characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
-// paste, select all) are not characters and pass unfiltered. Text set from
-// code is taken as it is.
+// paste, select all) are not characters and pass unfiltered, but a box can
+// refuse the paste and cut keys (`set_paste_keys`). Text set from code is
+// taken as it is.
 //
 // `set_typing_limit` limits what the user types or pastes, and only that:
 // text set from code keeps its length (QLineEdit's own maximum length would
@@ -185,6 +192,10 @@ class TextBox : public QLineEdit {
     // At most `chars` characters by typing and pasting (0: no limit).
     void set_typing_limit(int chars) { typing_limit_ = chars; }
     int typing_limit() const { return typing_limit_; }
+    // Whether the keys that paste and cut (Ctrl+V, Ctrl+X, Shift+Insert,
+    // Shift+Delete) work; refused, they do nothing. The context menu's Paste
+    // and Cut stay, the paste within the filter and the typing limit.
+    void set_paste_keys(bool allowed) { paste_keys_ = allowed; }
 
     std::function<void(int& key_ascii)> on_key_press;
     std::function<bool(int code)> char_filter;
@@ -199,13 +210,16 @@ class TextBox : public QLineEdit {
     QString previous_text_, current_text_;
     bool filtering_ = false;
     int typing_limit_ = 0;
+    bool paste_keys_ = true;
 };
 
 // A modal window with the life of the program's windows: built (load) in the
 // constructor, activated when first shown and each time a window that it
 // showed modally through `show_child` has closed, and closed through
 // `unload`, which asks `on_query_unload` first and runs `on_unload` after.
-// Closing from the title bar, Escape and `done` take the same road.
+// Closing from the title bar and `done` take the same road; Enter and Escape
+// follow the window rule of platform/windowkeys.h (Escape, without a cancel
+// button, closes the window as the close box does, where it has one).
 class FormDialog : public QDialog {
     Q_OBJECT
   public:
@@ -253,8 +267,8 @@ T* named(T* control, const QString& name) {
 }
 QString indexed(const char* base, int index);
 
-// A push button with its design name; Enter in the window presses none of
-// them.
+// A push button with its design name; Enter presses it only while it has
+// the focus (platform/windowkeys.h).
 QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
 
 // A frame titled `caption` (none when empty) holding one row of option

@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "platform/accessible.h"
+
 namespace kyv {
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent), body_(new QFrame(this)) {
@@ -16,6 +18,7 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent), body_(new QFrame(this)) {
     body_->lower();
     setFocusPolicy(Qt::TabFocus);
     relayout();
+    install_accessible_controls();
 }
 
 int TabStrip::add_tab(const QString& caption) {
@@ -41,6 +44,7 @@ void TabStrip::set_tab(int index) {
     if (index < 0 || index >= tab_count() || index == current_) return;
     current_ = index;
     update();
+    accessible_tab_changed(this, index);
     if (on_click) on_click();
 }
 

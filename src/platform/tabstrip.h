@@ -6,8 +6,9 @@
 // its first characters). There are no scroll buttons and no tab is ever out
 // of sight.
 //
-// Making a tab current, by a click, the arrow keys or from code, runs the
-// click handler; choosing the current tab again does nothing.
+// Making a tab current, by a click, the arrow keys, assistive technology
+// (platform/accessible.h) or from code, runs the click handler; choosing the
+// current tab again does nothing.
 //
 // Below the tab rows lies the strip's body, a framed panel; the window puts
 // its content over it.

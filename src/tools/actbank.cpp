@@ -48,6 +48,7 @@ ActBank::ActBank(QWidget* parent) : FormDialog(parent) {
     g->addLayout(buttons, 2, 0, 1, 13);
     connect(cmd_ok, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, cmd_cancel);
 
     for (int i = 0; i < 10; ++i) {
         Check1[i]->setChecked(s.scan_bank_active[i] == 1);

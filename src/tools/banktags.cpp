@@ -97,6 +97,7 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
     connect(cmd_left, &QPushButton::clicked, this, [this] { left_clicked(); });
     connect(cmd_center, &QPushButton::clicked, this, [this] { center_clicked(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, cmd_cancel);
     connect(cmd_ok, &QPushButton::clicked, this, [this] { ok_clicked(); });
 
     // No second send, and no other change of the boxes, while the tags go

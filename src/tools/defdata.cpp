@@ -50,6 +50,7 @@ DefData::DefData(QWidget* parent) : FormDialog(parent) {
     g->addLayout(row, 7, 0, 1, 2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, Command2);
 
     // ---- load: an index the list does not hold leaves it without a choice
     for (int i = 0; i <= 6; ++i) {

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -177,6 +176,8 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     main->addLayout(commands);
     connect(Command2, &QPushButton::clicked, this, [this] { default_clicked(); });
     connect(Command7, &QPushButton::clicked, this, [this] { all_channels_clicked(); });
+    // "All Channels" is the window's cancel button: Escape presses it.
+    set_cancel_button(this, Command7);
     connect(Command5, &QPushButton::clicked, this, [this] { apply(); });
     connect(Command4, &QPushButton::clicked, this, [this] {
         apply();
@@ -211,15 +212,6 @@ void Easy2::default_clicked() {
 void Easy2::all_channels_clicked() {
     Text1->setText(QStringLiteral("1"));
     Text2->setText(QStringLiteral("1000"));
-}
-
-void Easy2::keyPressEvent(QKeyEvent* e) {
-    // "All Channels" is the window's cancel button.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        all_channels_clicked();
-        return;
-    }
-    FormDialog::keyPressEvent(e);
 }
 
 void Easy2::apply() {

@@ -46,9 +46,6 @@ class Easy2 : public FormDialog {
     QPushButton* Command4 = nullptr;  // "Ok"
     QPushButton* Command3 = nullptr;  // "Cancel"
 
-  protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
   private:
     void enable_apply();
     QList<int> step_codes_;

@@ -83,6 +83,7 @@ EditMenu::EditMenu(QWidget* parent) : FormDialog(parent) {
     main->addWidget(frame3d1);
     connect(Command1, &QPushButton::clicked, this, [this] { apply(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, Command2);
     connect(Command3, &QPushButton::clicked, this, [this] { ok_clicked(); });
 
     // Design values.

@@ -182,6 +182,7 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
     for (OptionButton* b : Option3D1) b->on_click = [this] { mark_pending(); };
     connect(Command1, &QPushButton::clicked, this, [this] { apply_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, Command2);
     connect(Command3, &QPushButton::clicked, this, [this] { ok_clicked(); });
 
     const QStringList entries = editrunk_items(EditItems::Ids, EditBanks::Active, edit_bank_);

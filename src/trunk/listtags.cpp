@@ -62,6 +62,7 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
     connect(Command6, &QPushButton::clicked, this, [this] { default_clicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
+    set_cancel_button(this, Command2);
 }
 
 void ListTags::left_clicked() {

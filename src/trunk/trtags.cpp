@@ -212,6 +212,7 @@ void TrTags::build() {
     connect(Command1, &QPushButton::clicked, this, [this] { copy_ids_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { copy_banks_clicked(); });
     connect(Command11, &QPushButton::clicked, this, [this] { cancel_clicked(); });
+    set_cancel_button(this, Command11);
     connect(Command4, &QPushButton::clicked, this, [this] { ok_clicked(); });
 
     pop1 = new QMenu(QStringLiteral("Popup"), this);

@@ -226,6 +226,7 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
         "  trunkset|&System Settings",
         "mnu_search|Sea&rch",
         "  redit|&Range Editor",
+        "  sextend_item|Search Range &Extender",
         "mnu_setup|&Setup",
         "  tbtags|&Bank Tags",
         "  -",
@@ -527,6 +528,28 @@ TEST_F(Commands, TrunkMenuOpensTheTrunkEditorsAlsoWhileThePanelRuns) {
     choose("trunkset");
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(state().backup_hold, 0);
+}
+
+TEST_F(Commands, SearchRangeExtenderOpensFromTheSearchMenu) {
+    QMenu* search = w->menu(QStringLiteral("mnu_search"));
+    ASSERT_NE(search, nullptr);
+    QAction* extender = nullptr;
+    for (QAction* a : search->actions()) {
+        if (a->text() == QStringLiteral("Search Range &Extender")) extender = a;
+    }
+    ASSERT_NE(extender, nullptr);
+    EXPECT_TRUE(extender->isVisible());
+    EXPECT_TRUE(extender->isEnabled());
+    test::FakePortFactory ports;
+    bool shown = false;
+    ui_.expect_modal(QStringLiteral("sextend"), [&](QDialog& d) {
+        shown = true;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Search Range Extender"));
+        return QDialog::Rejected;
+    });
+    extender->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui_.script_done());
 }
 
 TEST_F(Commands, WebCatcher) {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,7 +52,6 @@ TEST_F(MainWindow, HiddenEntriesExistButNeverShow) {
         {"sort_oldup", "&Ascending OLD"},
         {"sort_olddown", "&Descending OLD"},
         {"send_debug", "Send Data Debug"},
-        {"sextend_item", "Search Range &Extender"},
         {"lockout_freqs", "&Lockout Frequencies"},
         {"offset_presets", "Preset &Offset Settings"},
     };
@@ -294,6 +294,26 @@ TEST_F(MainWindow, EveryBankTabStaysReachable) {
             EXPECT_EQ(state().current_bank, i);
         }
     }
+}
+
+// A screen reader reaches every bank through the bank tabs, named as they
+// read, and its press opens the bank as a click does.
+TEST_F(MainWindow, BankTabsSpeakToAssistiveTechnology) {
+    state().bank_tags[2] = QStringLiteral("Fire");
+    w->set_bank_captions(MemTab::DummyTab::TagAlone);
+    state().memdata[2][1][fld::kFreq] = QStringLiteral("0460.5000");
+    w->showNormal();
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(w->tabbed1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    ASSERT_EQ(tabs->childCount(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(tabs->child(i)->text(QAccessible::Name), w->tabbed1->tab_caption(i)) << i;
+    EXPECT_EQ(tabs->child(2)->text(QAccessible::Name), QStringLiteral("3: Fire"));
+    tabs->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(state().current_bank, 2);
+    EXPECT_TRUE(tabs->child(2)->state().selected);
+    EXPECT_EQ(w->memtabel->text_matrix(1, 1), QStringLiteral("0460.5000"));
 }
 
 TEST_F(MainWindow, WindowPositionIsSavedAndRestored) {

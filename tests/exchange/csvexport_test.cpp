@@ -1,7 +1,11 @@
 #include "exchange/csvexport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <functional>
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
@@ -156,6 +160,60 @@ TEST_F(CsvExport, DialogFromTheMenuCommand) {
     EXPECT_TRUE(req.flags & dlgflag::kOverwritePrompt);
     ASSERT_TRUE(req.adjust_name);
     EXPECT_EQ(req.adjust_name(QStringLiteral("x")), QStringLiteral("x.CSV"));
+}
+
+// A screen reader user chooses the export through the option button's
+// accessible action; the file written is the one a pointer click chooses.
+TEST_F(CsvExport, ExportChosenThroughAssistiveTechnologyIsTheOneExported) {
+    State& s = state();
+    s.current_bank = 0;
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.0000");
+    s.memdata[7][3][fld::kFreq] = QStringLiteral("0460.5000");
+    const struct {
+        const char* how;
+        std::function<void(OptionButton&)> choose;
+    } ways[] = {
+        {"pointer",
+         [](OptionButton& b) {
+             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                 const QPointF at = QRectF(b.rect()).center();
+                 QMouseEvent e(t, at, b.mapToGlobal(at), Qt::LeftButton,
+                               t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                               Qt::NoModifier);
+                 QApplication::sendEvent(&b, &e);
+             }
+         }},
+        {"accessible action",
+         [](OptionButton& b) {
+             QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&b);
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(i->role(), QAccessible::RadioButton);
+             EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Export All Memory Banks"));
+             EXPECT_FALSE(i->state().checked);
+             i->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+             EXPECT_TRUE(i->state().checked);
+         }},
+    };
+    QList<QByteArray> files;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        const QString chosen = temp_path(QString::fromLatin1(w.how).replace(u' ', u'_'));
+        ui_.expect_modal(QStringLiteral("expcsvd"),
+                         [&](QDialog& d) {
+                             auto& dialog = static_cast<ExpCsvD&>(d);
+                             dialog.show();
+                             w.choose(*dialog.option(kCsvAllBanks));
+                             dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                             return dialog.result();
+                         })
+            .expect_file(chosen);
+        show_csv_export();
+        files << read(chosen + QStringLiteral(".CSV"));
+    }
+    ASSERT_EQ(files.size(), 2);
+    // All ten banks: the channel of bank 8 is in the file.
+    EXPECT_TRUE(files[0].contains("8,703,0460.5000")) << files[0].left(200).toStdString();
+    EXPECT_EQ(files[1], files[0]);
 }
 
 }  // namespace

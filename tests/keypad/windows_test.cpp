@@ -2,6 +2,7 @@
 // a port they cannot have, their lists, checks and key filters.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -204,6 +205,51 @@ TEST_F(KeypadWindows, KeyFilters) {
         w.Text1[0]->clear();
         type(w.Text1[0], QStringLiteral("9x9.-12"));
         EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("9912"));
+    }
+}
+
+// The clipboard keys do nothing in the range editor's limit and tag boxes;
+// what the context menu pastes keeps to the boxes' characters and lengths.
+TEST_F(KeypadWindows, RangeBoxesRefuseThePasteKeys) {
+    SearchEvents w;
+    w.show();
+    const struct {
+        const char* box;
+        TextBox* target;
+        const char* pasted;  // by the context menu's Paste
+    } boxes[] = {
+        {"lower limit", w.Text1[0], "145.00012"},
+        {"upper limit", w.Text2[0], "145.00012"},
+        {"tag", w.Text3[0], "Air 145.00012345"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        TextBox* box = b.target;
+        box->setText(QStringLiteral("145.0"));
+        box->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("Air 145.0001234567890123 \"x\""));
+        const struct {
+            int key;
+            Qt::KeyboardModifiers mods;
+        } keys[] = {{Qt::Key_V, Qt::ControlModifier},
+                    {Qt::Key_X, Qt::ControlModifier},
+                    {Qt::Key_Insert, Qt::ShiftModifier},
+                    {Qt::Key_Delete, Qt::ShiftModifier}};
+        for (const auto& k : keys) {
+            QKeyEvent e(
+                QEvent::KeyPress, k.key, k.mods,
+                k.mods == Qt::ControlModifier ? QString(QChar(k.key - Qt::Key_A + 1)) : QString());
+            QApplication::sendEvent(box, &e);
+            EXPECT_EQ(box->text(), QStringLiteral("145.0")) << k.key;
+        }
+        // Copying is no clipboard key the boxes refuse.
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+        QApplication::sendEvent(box, &copy);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("145.0"));
+        QApplication::clipboard()->setText(QStringLiteral("Air 145.0001234567890123 \"x\""));
+        box->selectAll();
+        box->paste();  // what the context menu's Paste does
+        EXPECT_EQ(box->text(), QLatin1String(b.pasted));
     }
 }
 

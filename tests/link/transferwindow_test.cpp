@@ -1,5 +1,7 @@
 // The transfer window's controls, its opening read, Delete Bank, the end of
 // a transfer and the watchdog, on the fake port.
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -149,6 +151,61 @@ TEST_F(TransferWindow, RangeChoice) {
     for (const char* name : {"Check3D3_1", "Check3D3_3"}) {
         EXPECT_FALSE(child<QCheckBox>(w, name)->isChecked()) << name;
         EXPECT_FALSE(child<QCheckBox>(w, name)->isEnabled()) << name;
+    }
+}
+
+// The bank list as a screen reader meets it: the bank shown is its value and
+// its selected entry, and picking an entry chooses the bank as a pick with
+// the pointer does.
+TEST_F(TransferWindow, BankListSpeaksToAssistiveTechnology) {
+    Kyvomm8 w(Mode::Read);
+    w.show();
+    TransferEngine& e = w.engine();
+    all_silent = true;
+    e.activate();
+    e.timer10_tick();
+    child<OptionButton>(w, "Option3D2_1")->click();  // Single Bank
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(child<ListCombo>(w, "Combo1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list->text(QAccessible::Value), QString());  // no bank chosen yet
+    QAccessibleInterface* entries = list->child(0);
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->childCount(), 10);
+    EXPECT_EQ(entries->child(2)->text(QAccessible::Name), QStringLiteral("3 / 201 - 300"));
+    entries->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(e.controls().combo_index, 2);
+    EXPECT_EQ(e.form().range_start, 200);
+    EXPECT_EQ(e.form().sel_bank, 3);
+    EXPECT_TRUE(e.controls().delete_enabled);
+    EXPECT_EQ(list->text(QAccessible::Value), QStringLiteral("3 / 201 - 300"));
+    EXPECT_TRUE(entries->child(2)->state().selected);
+    EXPECT_FALSE(entries->child(0)->state().selected);
+}
+
+// Enter in the range choice, the bank list and the range boxes presses no
+// button: "All" is no default that would tick the data kinds.
+TEST_F(TransferWindow, EnterInTheOptionsTicksNoKind) {
+    Kyvomm8 w(Mode::Read);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TransferEngine& e = w.engine();
+    all_silent = true;
+    e.activate();
+    e.timer10_tick();  // the options become usable
+    child<OptionButton>(w, "Option3D2_1")->click();
+    EXPECT_FALSE(child<QPushButton>(w, "Command22")->isDefault());
+    for (const char* name :
+         {"Option3D2_0", "Option3D2_1", "Option3D2_2", "Combo1", "Text10_0", "Text10_1"}) {
+        SCOPED_TRACE(name);
+        QWidget* c = child<QWidget>(w, name);
+        ASSERT_TRUE(c->isEnabled());
+        c->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(c, &enter);
+        for (int k = 0; k < kDataKinds; ++k) EXPECT_FALSE(e.controls().kinds[k]) << k;
+        EXPECT_TRUE(w.isVisible());
     }
 }
 

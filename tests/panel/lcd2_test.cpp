@@ -2,6 +2,7 @@
 #include "panel/lcd2.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,28 @@ TEST_F(Lcd2Test, KeysShownPerModel) {
     EXPECT_FALSE(w.Picture10->isHidden());
     EXPECT_TRUE(w.Frame10->isHidden());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("KYV250 - Virtual Control"));
+}
+
+// Every page of the panel is reachable by a screen reader: its tabs are named
+// and a press shows the page, as a click does.
+TEST_F(Lcd2Test, PageTabsSpeakToAssistiveTechnology) {
+    Lcd2& w = open("BC785D");
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(w.SSTab1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    QStringList names;
+    for (int i = 0; i < tabs->childCount(); ++i) names << tabs->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(names, QStringList({"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
+                                  "Audio Rec.", "Font", "Misc."}));
+    // A control of each page: SCAN, the log file's "....", the VFO box.
+    const std::pair<int, QWidget*> pages[] = {{7, w.Text19}, {3, w.Command2}, {0, w.Picture4[0]}};
+    for (const auto& [page, control] : pages) {
+        SCOPED_TRACE(page);
+        tabs->child(page)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(w.SSTab1->tab(), page);
+        EXPECT_TRUE(tabs->child(page)->state().selected);
+        for (const auto& [other, c] : pages) EXPECT_EQ(c->isVisibleTo(&w), other == page) << other;
+    }
 }
 
 TEST_F(Lcd2Test, ClicksReachTheScanner) {

@@ -1,5 +1,6 @@
 #include "trunk/trunkconfig.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <memory>
@@ -291,6 +292,24 @@ TEST_F(TrunkConfigTest, ATabChangeStoresTheBankShown) {
     state().trunk_type[5] = QStringLiteral("-1");
     d->tabbed1->set_tab(5);
     EXPECT_EQ(d->config_bank(), 3);
+}
+
+// The bank tabs as a screen reader meets them: a press on "Bank 4" stores
+// the bank shown and shows bank 4, as a click does.
+TEST_F(TrunkConfigTest, BankTabsSpeakToAssistiveTechnology) {
+    state().trunk_type[3] = QStringLiteral("8");
+    auto d = open();
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(d->tabbed1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    ASSERT_EQ(tabs->childCount(), 10);
+    for (int b = 0; b < 10; ++b)
+        EXPECT_EQ(tabs->child(b)->text(QAccessible::Name), QStringLiteral("Bank %1").arg(b + 1));
+    tabs->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(d->config_bank(), 3);
+    EXPECT_EQ(d->Combo1->list_index(), 8);
+    EXPECT_TRUE(tabs->child(3)->state().selected);
+    EXPECT_FALSE(tabs->child(0)->state().selected);
 }
 
 TEST_F(TrunkConfigTest, TypeWithoutEntryShowsAsUnknownAndStaysStored) {

@@ -1,0 +1,108 @@
+#include "platform/windowkeys.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kyv {
+
+namespace {
+
+class WindowKeys : public QObject {
+  public:
+    explicit WindowKeys(QDialog* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        clear_automatic_defaults();
+    }
+
+    void set_cancel(QAbstractButton* b) { cancel_ = b; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        switch (event->type()) {
+            case QEvent::Polish:
+            case QEvent::Show:
+                // Before the dialog, once shown, looks for a button to make
+                // its default; buttons added since the window was built
+                // included.
+                clear_automatic_defaults();
+                return false;
+            case QEvent::KeyPress:
+                return key_press(static_cast<QKeyEvent*>(event));
+            default:
+                return false;
+        }
+    }
+
+  private:
+    static bool usable(const QAbstractButton* b, const QWidget* window) {
+        return b && b->isEnabled() && b->isVisibleTo(window);
+    }
+
+    // No button is a default, nor becomes one by taking the focus (the
+    // focused button gets Enter below).
+    void clear_automatic_defaults() {
+        for (QPushButton* b : window_->findChildren<QPushButton*>()) {
+            if (b->window() != window_) continue;  // a window of its own
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    }
+
+    bool key_press(QKeyEvent* e) {
+        const bool plain = e->modifiers() == Qt::NoModifier ||
+                           (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter);
+        if (!plain) return false;
+        switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter: {
+                // The key came here because the control with the focus left
+                // it: a push button there is the one the user aimed at.
+                auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                if (focused && focused->window() == window_ && usable(focused, window_))
+                    focused->click();
+                return true;
+            }
+            case Qt::Key_Escape:
+                if (cancel_) {
+                    if (usable(cancel_, window_)) cancel_->click();
+                } else if (has_close_box(window_)) {
+                    window_->close();
+                }
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    QDialog* window_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+WindowKeys* keys_of(QDialog* window) {
+    for (QObject* child : window->children()) {
+        if (auto* k = dynamic_cast<WindowKeys*>(child)) return k;
+    }
+    return new WindowKeys(window);
+}
+
+}  // namespace
+
+void set_window_keys(QDialog* window) {
+    if (window) keys_of(window);
+}
+
+void set_cancel_button(QDialog* window, QAbstractButton* button) {
+    if (window) keys_of(window)->set_cancel(button);
+}
+
+bool has_close_box(const QWidget* window) {
+    const Qt::WindowFlags f = window->windowFlags();
+    // Without the hint the desktop decorates the window as it likes, close
+    // box included; with it, only what the flags name.
+    return !(f & Qt::CustomizeWindowHint) || (f & Qt::WindowCloseButtonHint);
+}
+
+}  // namespace kyv

@@ -1,0 +1,32 @@
+// Enter and Escape in the program's dialogs, one rule for every window:
+//
+// - Enter presses the push button that has the focus, the one the user
+//   aimed at, and no other: no window has a default button (Qt would make
+//   the first button of a dialog its automatic default, so that Enter in a
+//   text box pressed it). A control that takes Enter itself (a grid, a box
+//   that swallows it) keeps it.
+// - Escape presses the window's cancel button when the window names one
+//   (nothing while that button is hidden or disabled). Without a cancel
+//   button it closes the window as its close box does, when it has one, and
+//   does nothing in a window without a close box.
+//
+// Every program dialog takes the rule with `set_window_keys` when it is
+// built (`FormDialog` does so for its windows); a window with a cancel
+// button names it with `set_cancel_button`.
+#pragma once
+
+class QAbstractButton;
+class QDialog;
+class QWidget;
+
+namespace kyv {
+
+// Puts `window` under the rule (again: nothing more happens).
+void set_window_keys(QDialog* window);
+// The button Escape presses (nullptr: none). Puts the window under the rule.
+void set_cancel_button(QDialog* window, QAbstractButton* button);
+
+// Whether the window has a close box in its title bar.
+bool has_close_box(const QWidget* window);
+
+}  // namespace kyv

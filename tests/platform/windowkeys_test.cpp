@@ -1,0 +1,139 @@
+// The window rule for Enter and Escape on a small window of two buttons
+// (the first one "All", as in the transfer window), a text box and a check
+// box.
+#include "platform/windowkeys.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "platform/controls.h"
+
+namespace kyv {
+namespace {
+
+struct Window {
+    explicit Window(Qt::WindowFlags flags = Qt::Dialog) {
+        dialog.setWindowFlags(flags);
+        auto* column = new QVBoxLayout(&dialog);
+        all = new QPushButton(QStringLiteral("All"), &dialog);
+        box = new TextBox(&dialog);
+        tick = new QCheckBox(QStringLiteral("Frequencies"), &dialog);
+        cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        for (QWidget* w : std::initializer_list<QWidget*>{all, box, tick, cancel})
+            column->addWidget(w);
+        for (QPushButton* b : {all, cancel}) {
+            QObject::connect(b, &QPushButton::clicked, &dialog,
+                             [this, b] { pressed << b->text(); });
+        }
+        set_window_keys(&dialog);
+    }
+    void show() {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+    }
+    void key(QWidget* target, int k) {
+        target->setFocus();
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier,
+                        k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(target, &press);
+    }
+
+    FormDialog dialog;
+    QPushButton* all;
+    TextBox* box;
+    QCheckBox* tick;
+    QPushButton* cancel;
+    QStringList pressed;
+};
+
+TEST(WindowKeysRule, EnterPressesOnlyTheFocusedButton) {
+    Window w;
+    // A button added after the window was built is no default either.
+    auto* late = new QPushButton(QStringLiteral("Late"), &w.dialog);
+    w.dialog.layout()->addWidget(late);
+    w.show();
+    for (QPushButton* b : {w.all, w.cancel, late}) {
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    }
+    const struct {
+        const char* where;
+        QWidget* target;
+        QStringList pressed;
+    } cases[] = {
+        {"text box", w.box, {}},
+        {"check box", w.tick, {}},
+        {"the window", &w.dialog, {}},
+        {"focused All", w.all, {"All"}},
+        {"focused Cancel", w.cancel, {"Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        w.pressed.clear();
+        w.key(c.target, Qt::Key_Return);
+        EXPECT_EQ(w.pressed, c.pressed);
+        EXPECT_FALSE(w.tick->isChecked());
+        EXPECT_TRUE(w.dialog.isVisible());
+    }
+    // A button that took the focus once did not become the default.
+    w.pressed.clear();
+    w.key(w.box, Qt::Key_Enter);
+    EXPECT_TRUE(w.pressed.isEmpty());
+    EXPECT_FALSE(w.all->isDefault());
+}
+
+TEST(WindowKeysRule, EscapeStandsForTheCancelButtonOrTheCloseBox) {
+    const Qt::WindowFlags with_close_box =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags without_close_box =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const struct {
+        const char* window;
+        Qt::WindowFlags flags;
+        bool named_cancel;
+        std::function<void(Window&)> prepare;
+        QStringList pressed;
+        bool closes;
+    } cases[] = {
+        {"cancel button", without_close_box, true, {}, {"Cancel"}, false},
+        {"cancel button and close box", with_close_box, true, {}, {"Cancel"}, false},
+        {"disabled cancel button",
+         with_close_box,
+         true,
+         [](Window& w) { w.cancel->setEnabled(false); },
+         {},
+         false},
+        {"hidden cancel button",
+         with_close_box,
+         true,
+         [](Window& w) { w.cancel->hide(); },
+         {},
+         false},
+        {"close box only", with_close_box, false, {}, {}, true},
+        {"desktop's own frame", Qt::Dialog, false, {}, {}, true},
+        {"neither", without_close_box, false, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        Window w(c.flags);
+        if (c.named_cancel) set_cancel_button(&w.dialog, w.cancel);
+        if (c.prepare) c.prepare(w);
+        int unloads = 0;
+        w.dialog.on_unload = [&] { ++unloads; };
+        w.show();
+        w.key(w.box, Qt::Key_Escape);
+        EXPECT_EQ(w.pressed, c.pressed);
+        // Closing takes the close box's road: the window unloads.
+        EXPECT_EQ(w.dialog.isVisible(), !c.closes);
+        EXPECT_EQ(unloads, c.closes ? 1 : 0);
+        EXPECT_FALSE(w.tick->isChecked());
+    }
+}
+
+}  // namespace
+}  // namespace kyv
