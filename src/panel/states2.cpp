@@ -21,7 +21,7 @@ States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* p
       settings_(settings),
       swatches_(swatches) {
     setObjectName(QStringLiteral("states2"));
-    setFixedSize(twips_to_px(kWidth), twips_to_px(kHeight));
+    fit_designed_size(*this, kWidth, kHeight);
     const char* names[] = {"Label1", "Label4", "Label5", "Label8"};
     for (int i = 0; i < 4; ++i) {
         auto* l = new Label({}, this);
