@@ -188,7 +188,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
         walk_ui_.walk = [this](QWidget& w) { walk(w); };
     }
     void TearDown() override {
-        if (get_ui_installed_) set_ui(&ui_);
+        if (walk_ui_installed_) set_ui(&ui_);
         window_.reset();
         QApplication::setFont(desktop_font_);
         SimTest::TearDown();
@@ -321,7 +321,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
     }
 
     WalkUi walk_ui_;
-    bool get_ui_installed_ = false;
+    bool walk_ui_installed_ = false;
     std::unique_ptr<MemTab> window_;
     QFont desktop_font_;
     QStringList faults_;
@@ -330,7 +330,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(LayoutWalk, EveryControlOfEveryWindowIsInSightAndUncovered) {
     set_ui(&walk_ui_);
-    get_ui_installed_ = true;
+    walk_ui_installed_ = true;
     window_ = start_main_window();
     ASSERT_TRUE(window_);
     window_->show();
