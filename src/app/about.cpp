@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/icons.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -42,6 +43,7 @@ About::About(QWidget* parent)
     auto* picture = new AboutPicture(this);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setGeometry(0, 0, twips_to_px(width_twips_), twips_to_px(height_twips_));
+    mark_backdrop(*picture);
 
     label1_ = new Label({}, this);
     label1_->setObjectName(QStringLiteral("Label1"));

@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/icons.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -66,12 +67,15 @@ Info::Info(QWidget* parent)
     picture2_ = new SplashPicture(this, [this] { picture2_dbl_click(); });
     picture2_->setObjectName(QStringLiteral("Picture2"));
     picture2_->setGeometry(0, 0, twips_to_px(kWidthTwips), twips_to_px(kPictureHeightTwips));
+    // The splash stops growing before the whole picture shows.
+    mark_backdrop(*picture2_);
 
     label1_[2] =
         caption_label(picture2_, QStringLiteral("Zentrakon"), 15.75, Qt::black, 2880, 0, 3000);
     label1_[1] = caption_label(picture2_, QStringLiteral("for Uniden BC2xxD/7xxD/ UBC3300"), 15.75,
                                Qt::white, 5940, 60, kWidthTwips - 5940 - 60);
-    label1_[0] = caption_label(picture2_, QStringLiteral("Quorvin"), 24, Qt::white, 360, 240, 2600);
+    // The first caption's box ends where the second one starts.
+    label1_[0] = caption_label(picture2_, QStringLiteral("Quorvin"), 24, Qt::white, 360, 240, 2520);
     for (int i = 0; i < 3; ++i) label1_[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
 
     timer1_ = new Timer(this, 25, true);

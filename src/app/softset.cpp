@@ -12,6 +12,7 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kWidthTwips = 6105;
 constexpr int kHeightTwips = 5685;
+// The part of the height the dialog's title bar takes.
+constexpr int kFrameHeightTwips = 400;
 
 // The setting behind each box of `check3d1`.
 constexpr i16 Settings::*kBoxSetting[32] = {
@@ -94,17 +97,14 @@ Softset::Softset(QWidget* parent)
     setObjectName(QStringLiteral("softset"));
     setWindowTitle(QStringLiteral("Software Setup:"));
     setModal(true);
-    setFixedSize(twips_to_px(kWidthTwips), twips_to_px(kHeightTwips - 400));
 
     tabbed1 = new TabStrip(this);
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
+    // All six tabs in one row, as wide as the dialog.
+    tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
     for (const char* caption :
          {"General", "Bandplan", "Tags", "Trunk", "Virtual Control", "Backup"})
         tabbed1->add_tab(QString::fromLatin1(caption));
-    tabbed1->setGeometry(twips_to_px(120), twips_to_px(120), twips_to_px(kWidthTwips - 240),
-                         twips_to_px(4500));
-    // All six tabs in one row, as wide as the dialog.
-    tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
 
     for (int i = 0; i < 32; ++i) {
         auto* box = new QCheckBox(QString::fromLatin1(kBoxCaption[i]), this);
@@ -260,11 +260,37 @@ Softset::Softset(QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    const int button_top = twips_to_px(4740);
-    Command2->setGeometry(twips_to_px(kWidthTwips - 2700), button_top, twips_to_px(1200),
-                          twips_to_px(375));
-    Command1->setGeometry(twips_to_px(kWidthTwips - 1380), button_top, twips_to_px(1200),
-                          twips_to_px(375));
+
+    // One page over the tab strip for each tab, holding its group (the
+    // Virtual Control page also the APCO 25 group below it), and the buttons
+    // below the strip. The pages keep room for their groups while hidden, so
+    // the window fits the largest of them.
+    auto* main = new QVBoxLayout(this);
+    const int margin = twips_to_px(120);
+    main->setContentsMargins(margin, margin, margin, margin);
+    main->addWidget(tabbed1, 1);
+    for (int t = 0; t < 6; ++t) {
+        auto* page = new QWidget(this);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(margin, margin, margin, margin);
+        keep_room_when_hidden(Frame3d2[static_cast<std::size_t>(t)]);
+        l->addWidget(Frame3d2[static_cast<std::size_t>(t)], 3);
+        if (t == 4) {
+            keep_room_when_hidden(Frame1);
+            l->addWidget(Frame1, 2);
+        }
+        tabbed1->add_page(page);
+        page->setVisible(t == 0);
+        pages_[static_cast<std::size_t>(t)] = page;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {Command2, Command1}) {
+        b->setMinimumSize(twips_to_px(1200), twips_to_px(375));
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+    fit_designed_size(*this, kWidthTwips, kHeightTwips, QSize(0, kFrameHeightTwips));
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_click(); });
@@ -280,17 +306,6 @@ void Softset::load() {
     const Settings& c = s.cfg;
 
     move_to_screen_centre(*this);
-
-    // Every group takes the place of the first one inside the tab strip; the
-    // APCO 25 group lies below the Virtual Control group.
-    const int left = tabbed1->x() + twips_to_px(120);
-    const int top = tabbed1->y() + tabbed1->tabs_height() + twips_to_px(120);
-    const int width = tabbed1->width() - twips_to_px(240);
-    const int height = tabbed1->y() + tabbed1->height() - top - twips_to_px(120);
-    for (QGroupBox* g : Frame3d2) g->setGeometry(left, top, width, height);
-    Frame3d2[4]->setGeometry(left, top, width, height * 3 / 5);
-    Frame1->setGeometry(left, top + height * 3 / 5 + twips_to_px(60), width,
-                        height * 2 / 5 - twips_to_px(60));
 
     for (QGroupBox* g : Frame3d2) g->hide();
     Frame1->hide();
@@ -334,6 +349,7 @@ void Softset::tab_click() {
     const int t = tabbed1->tab();
     if (t >= 0 && t < 6) Frame3d2[static_cast<std::size_t>(t)]->show();
     if (t == 4) Frame1->show();
+    for (int i = 0; i < 6; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == t);
 }
 
 void Softset::check_click(int index) {

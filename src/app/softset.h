@@ -53,6 +53,9 @@ class Softset : public QDialog {
     void pick_folder(Label* target);
     void reset_trunk_click();
     void ok_click();
+
+    // The page of each tab over the tab strip, holding its group.
+    std::array<QWidget*, 6> pages_{};
 };
 
 }  // namespace kyv

@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -23,7 +24,7 @@ Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
     setWindowTitle(QString());
     setModal(false);
     // Whatever asks it to change size, the panel keeps its own.
-    setFixedSize(twips_to_px(kWidthTwips), twips_to_px(kHeightTwips));
+    fit_designed_size(*this, kWidthTwips, kHeightTwips);
 
     const int left = twips_to_px(120);
     const int width = twips_to_px(kWidthTwips - 240);

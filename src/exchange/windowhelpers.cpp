@@ -7,6 +7,7 @@
 
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
@@ -15,8 +16,8 @@ namespace kyv {
 
 void set_fixed_dialog(QDialog* dialog, int width, int height) {
     set_dialog_frame(dialog);
-    dialog->setFixedSize(twips_to_px(width), twips_to_px(height));
-    centre_on_screen(*dialog);
+    fit_designed_size(*dialog, width, height);
+    move_to_screen_centre(*dialog);
 }
 
 void place(QWidget* widget, int left, int top, int width, int height) {

@@ -15,7 +15,8 @@ namespace kyv {
 class FlexGrid;
 
 // The dialog frame of platform/placement.h `set_dialog_frame` at `width` x
-// `height` twips (client area), centred on the screen.
+// `height` twips (client area), or larger where its contents need more,
+// centred on the screen.
 void set_fixed_dialog(QDialog* dialog, int width, int height);
 
 // Places `widget` at `left`, `top` (twips, inside its parent) with the size

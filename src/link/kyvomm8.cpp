@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/controls.h"
+#include "platform/layoutrule.h"
 #include "platform/twips.h"
 
 namespace kyv {
@@ -41,7 +42,7 @@ Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
     };
     on_unload = [this] { engine_->unload(); };
     engine_->load();
-    resize(twips_to_px(7230), twips_to_px(5115));
+    fit_designed_size(*this, 7230, 5115, {}, false);
     sync();
 }
 

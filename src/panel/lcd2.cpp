@@ -139,20 +139,21 @@ void Lcd2::build() {
                     "Label99");
     Label27 = label({}, client, tw(4500, 3120, 1500, 300), "Label27");
 
+    // The strip takes its small font before anything is measured from it:
+    // its tabs fit one row then, and the pages start right below that row.
     SSTab1 = new TabStrip(client);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setFont(small);
     SSTab1->setGeometry(tw(90, 3450, 8970, 4420));
     for (const char* caption : {"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
                                 "Audio Rec.", "Font", "Misc."})
         SSTab1->add_tab(QLatin1String(caption));
-    const QRect body = SSTab1->geometry().adjusted(3, SSTab1->tabs_height() + 2, -3, -3);
     for (int i = 0; i < 8; ++i) {
         pages_[i] = new QWidget(client);
-        pages_[i]->setGeometry(body);
+        pages_[i]->setFont(small);
+        SSTab1->add_page(pages_[i]);
         pages_[i]->setVisible(i == kKeyboard);
     }
-    SSTab1->setFont(small);
-    for (QWidget* page : pages_) page->setFont(small);
     SSTab1->on_click = [this] { tab_click(); };
     build_keypad(pages_[kKeyboard]);
     build_pages();

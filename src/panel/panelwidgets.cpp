@@ -221,8 +221,14 @@ ToggleLabel::ToggleLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 void ToggleLabel::set_colour(QRgb c) {
     if (c == colour_) return;
     colour_ = c;
-    setStyleSheet(QStringLiteral("color: #%1; background: black;")
-                      .arg(c & 0xffffff, 6, 16, QLatin1Char('0')));
+    // Through the palette: a style sheet would drop the page's small font
+    // for the desktop's, which a large desktop font makes too high for the
+    // label.
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(c));
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
 }
 
 void ToggleLabel::mouseDoubleClickEvent(QMouseEvent*) {

@@ -6,6 +6,7 @@
 #include "memory/helpers.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 
@@ -20,13 +21,14 @@ States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* p
       settings_(settings),
       swatches_(swatches) {
     setObjectName(QStringLiteral("states2"));
-    setFixedSize(twips_to_px(kWidth), twips_to_px(kHeight));
+    fit_designed_size(*this, kWidth, kHeight);
     const char* names[] = {"Label1", "Label4", "Label5", "Label8"};
     for (int i = 0; i < 4; ++i) {
         auto* l = new Label({}, this);
         l->setObjectName(QLatin1String(names[i]));
         l->setFont(design_font(QStringLiteral("Lucida Console"), 12));
         l->setGeometry(twips_to_px(240), twips_to_px(300 * i), twips_to_px(2505), twips_to_px(255));
+        fit_text_height(*l);
         l->setAutoFillBackground(true);
         l->installEventFilter(this);
         rows_[i] = l;

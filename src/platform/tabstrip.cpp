@@ -53,6 +53,26 @@ void TabStrip::set_max_rows(int rows) {
     relayout();
 }
 
+void TabStrip::set_tabs_per_row(int tabs) {
+    per_row_ = std::max(tabs, 0);
+    relayout();
+    updateGeometry();
+}
+
+void TabStrip::add_page(QWidget* page) {
+    page->setParent(body_);
+    page->installEventFilter(this);
+    pages_.emplace_back(page);
+    relayout();
+    updateGeometry();
+}
+
+QRect TabStrip::page_rect() const {
+    ensure_layout();
+    const QRect inner = body_->contentsRect();
+    return {body_->geometry().topLeft() + inner.topLeft(), inner.size()};
+}
+
 void TabStrip::set_tabs_area_height(int px) {
     area_height_ = std::max(px, 0);
     relayout();
@@ -103,6 +123,30 @@ QSize tab_size(const QWidget* w, int text_width) {
     return st->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, w);
 }
 
+// Whether the tabs of `widths`, `each` to a row, fit side by side in `w`.
+bool rows_fit(const std::vector<int>& widths, int each, int w) {
+    const int n = static_cast<int>(widths.size());
+    for (int first = 0; first < n; first += each) {
+        int sum = 0;
+        for (int i = first; i < std::min(n, first + each); ++i) sum += widths[i];
+        if (sum > w) return false;
+    }
+    return true;
+}
+
+int tabs_each_row(int n, int rows) {
+    return std::max(1, (n + rows - 1) / rows);
+}
+
+// The fewest rows up to `most` whose tabs fit side by side in `w`; `most`
+// when none do.
+int fewest_rows(const std::vector<int>& widths, int w, int most) {
+    const int n = static_cast<int>(widths.size());
+    int rows = 1;
+    while (rows < most && rows < n && !rows_fit(widths, tabs_each_row(n, rows), w)) ++rows;
+    return rows;
+}
+
 }  // namespace
 
 int TabStrip::natural_width(const QString& caption) const {
@@ -140,31 +184,24 @@ void TabStrip::lay_out() const {
     widths.reserve(tabs_.size());
     for (const Tab& t : tabs_) widths.push_back(natural_width(t.caption));
 
-    // The fewest rows whose tabs fit side by side; the most rows allowed
-    // when none do, the captions then shortened.
-    auto per_row = [n](int rows) { return (n + rows - 1) / rows; };
-    auto fits = [&](int rows) {
-        const int each = per_row(rows);
-        for (int first = 0; first < n; first += each) {
-            int sum = 0;
-            for (int i = first; i < std::min(n, first + each); ++i) sum += widths[i];
-            if (sum > w) return false;
-        }
-        return true;
-    };
-    // Without a height set aside for the rows, a strip no taller than one
-    // row (a strip sized to its tabs in a layout) keeps to one row.
-    const int allowed = area_height_ > 0
-                            ? max_rows_
-                            : std::clamp(height() / std::max(1, natural_height), 1, max_rows_);
-    rows_ = 1;
-    while (rows_ < allowed && rows_ < n && !fits(rows_)) ++rows_;
-    const bool natural = rows_ == 1 && fits(1);
+    int& each = each_;
+    if (per_row_ > 0) {
+        each = per_row_;
+        rows_ = std::max(1, (n + each - 1) / each);
+    } else {
+        // Without a height set aside for the rows, a strip no taller than one
+        // row (a strip sized to its tabs in a layout) keeps to one row.
+        const int allowed = area_height_ > 0
+                                ? max_rows_
+                                : std::clamp(height() / std::max(1, natural_height), 1, max_rows_);
+        rows_ = fewest_rows(widths, w, allowed);
+        each = tabs_each_row(n, rows_);
+    }
+    const bool natural = rows_ == 1 && rows_fit(widths, n > 0 ? n : 1, w);
 
     row_height_ = natural_height;
     if (area_height_ > 0) row_height_ = std::max(1, std::min(row_height_, area_height_ / rows_));
 
-    const int each = std::max(1, per_row(rows_));
     int x = 0;
     for (int i = 0; i < n; ++i) {
         Tab& t = tabs_[static_cast<std::size_t>(i)];
@@ -187,16 +224,70 @@ void TabStrip::lay_out() const {
     }
     const int h = rows_ * row_height_;
     body_->setGeometry(0, std::max(0, h - 1), width(), std::max(0, height() - h + 1));
+    for (const QPointer<QWidget>& page : pages_) {
+        if (page) page->setGeometry(body_->contentsRect());
+    }
+}
+
+int TabStrip::rows_at(int width) const {
+    const int n = tab_count();
+    if (per_row_ > 0) return std::max(1, (n + per_row_ - 1) / per_row_);
+    std::vector<int> widths;
+    widths.reserve(tabs_.size());
+    for (const Tab& t : tabs_) widths.push_back(natural_width(t.caption));
+    return fewest_rows(widths, std::max(width, 1), max_rows_);
+}
+
+QSize TabStrip::pages_minimum() const {
+    QSize least(0, 0);
+    for (const QPointer<QWidget>& page : pages_) {
+        if (!page) continue;
+        least = least.expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
+    }
+    return least;
+}
+
+int TabStrip::body_frame() const {
+    return pages_.empty() ? 0 : body_->frameWidth();
+}
+
+bool TabStrip::hasHeightForWidth() const {
+    return true;
+}
+
+int TabStrip::heightForWidth(int width) const {
+    const int rows = rows_at(width);
+    int h = rows * tab_size(this, 0).height();
+    if (!pages_.empty()) h += pages_minimum().height() + 2 * body_frame();
+    return h;
 }
 
 QSize TabStrip::sizeHint() const {
+    const int n = tab_count();
+    const int each = per_row_ > 0 ? per_row_ : std::max(n, 1);
     int w = 0;
-    for (const Tab& t : tabs_) w += natural_width(t.caption);
-    return {w, tab_size(this, 0).height()};
+    for (int first = 0; first < n; first += each) {
+        int sum = 0;
+        for (int i = first; i < std::min(n, first + each); ++i)
+            sum += natural_width(tabs_[static_cast<std::size_t>(i)].caption);
+        w = std::max(w, sum);
+    }
+    if (!pages_.empty()) w = std::max(w, pages_minimum().width() + 2 * body_frame());
+    return {w, heightForWidth(w)};
 }
 
 QSize TabStrip::minimumSizeHint() const {
-    return {0, tab_size(this, 0).height()};
+    const int rows = per_row_ > 0 ? rows_at(0) : 1;
+    if (pages_.empty()) return {0, rows * tab_size(this, 0).height()};
+    const QSize pages = pages_minimum();
+    return {pages.width() + 2 * body_frame(),
+            rows * tab_size(this, 0).height() + pages.height() + 2 * body_frame()};
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* e) {
+    // A page whose contents changed their size asks for another height.
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TabStrip::resizeEvent(QResizeEvent*) {
@@ -205,7 +296,10 @@ void TabStrip::resizeEvent(QResizeEvent*) {
 
 void TabStrip::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) relayout();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        relayout();
+        updateGeometry();
+    }
 }
 
 // ---------------------------------------------------------------- drawing
@@ -214,7 +308,7 @@ void TabStrip::paintEvent(QPaintEvent*) {
     ensure_layout();
     QPainter p(this);
     const int n = tab_count();
-    const int each = std::max(1, (n + rows_ - 1) / rows_);
+    const int each = each_;
     auto draw = [&](int i) {
         const Tab& t = tabs_[static_cast<std::size_t>(i)];
         QStyleOptionTab opt;

@@ -4,17 +4,35 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
+#include "platform/fonts.h"
+#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
+#include "platform/twips.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
 
 namespace kyv {
 
 namespace {
+
+// The designed sizes, in twips: the window (its frame included), the page
+// over the bank tabs and each settings frame.
+constexpr int kWidthTwips = 7065;
+constexpr int kHeightTwips = 6300;
+constexpr int kPageWidthTwips = 6200;
+constexpr int kFrameWidthTwips = 6000;
+
+// A button of a short caption ("All", "clr") may be as narrow as its
+// caption where the frame has no more room.
+QPushButton* small_button(QPushButton* b) {
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + twips_to_px(240));
+    return b;
+}
 
 int type_of(int bank) {
     return text_to_int16(state().trunk_type[bank]);
@@ -56,6 +74,12 @@ TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
     fill_lists();
     config_bank_ = 0;
     for (QGroupBox* f : Frame3D1) f->hide();
+    // Each frame is as wide as designed, or as its controls need when that
+    // is more; the window likewise.
+    for (QGroupBox* f : Frame3D1)
+        f->setMinimumWidth(std::max(twips_to_px(kFrameWidthTwips), f->minimumSizeHint().width()));
+    fit_designed_size(*this, kWidthTwips, kHeightTwips, kWindowFrameTwips);
+    move_to_screen_centre(*this);
     on_activate = [this] { activated(); };
     on_query_unload = [this] {
         store_bank_trunkset(config_bank_);
@@ -69,29 +93,40 @@ TrunkConfig::~TrunkConfig() = default;
 // ---------------------------------------------------------------- layout
 
 void TrunkConfig::build() {
+    // The window's design font first: the design fits its controls into the
+    // designed size at that font.
+    setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
     auto* main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The bank tabs, five to a row, with the page of the bank shown on their
+    // body: the trunk type and the settings frame of that type.
     tabbed1 = named(new TabStrip(this), QStringLiteral("tabbed1"));
+    tabbed1->set_tabs_per_row(5);
     for (int b = 1; b <= 10; ++b) tabbed1->add_tab(QStringLiteral("Bank %1").arg(b));
-    tabbed1->setFixedHeight(tabbed1->tabs_height());
-    main->addWidget(tabbed1);
+    main->addWidget(tabbed1, 1);
 
     Picture1 = named(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1->setMinimumWidth(twips_to_px(kPageWidthTwips));
     auto* page = new QVBoxLayout(Picture1);
     auto* type_row = new QHBoxLayout;
     type_row->addWidget(new QLabel(QStringLiteral("Trunk Type:"), Picture1));
     Combo1 = named(new ListCombo(Picture1), QStringLiteral("Combo1"));
     type_row->addWidget(Combo1, 1);
     page->addLayout(type_row);
-    main->addWidget(Picture1);
+    tabbed1->add_page(Picture1);
 
+    // The four frames share one place; the one shown covers it. The page
+    // keeps room for the largest, with every control it may show.
+    auto* frames = new QGridLayout;
+    page->addLayout(frames);
+    page->addStretch(1);
     static const char* const kCaptions[] = {
         "Settings (T1 T2-800 T2-900):", "Settings (T2 VHF T2-UHF)::", "EDACS:", "LT:"};
     for (int f = 0; f < 4; ++f) {
         Frame3D1[f] =
             named(new QGroupBox(QLatin1String(kCaptions[f]), Picture1), indexed("Frame3D1", f));
-        page->addWidget(Frame3D1[f]);
+        keep_room_when_hidden(Frame3D1[f]);
+        frames->addWidget(Frame3D1[f], 0, 0, Qt::AlignLeft | Qt::AlignTop);
     }
 
     // A labelled list with its "All" button, on row `row` of a frame's grid.
@@ -102,7 +137,7 @@ void TrunkConfig::build() {
         if (all) g->addWidget(all, row, 2);
     };
     auto all_button = [](QWidget* frame, const QString& name) {
-        return command_button(frame, QStringLiteral("All"), name);
+        return small_button(command_button(frame, QStringLiteral("All"), name));
     };
 
     // Frames 0..3 share delay, record and activity ID; 0..2 the I-call list.
@@ -164,6 +199,7 @@ void TrunkConfig::build() {
             g->addWidget(Combo6, row, 1);
             ++row;
             auto* blocks = new QGridLayout;
+            blocks->setHorizontalSpacing(twips_to_px(45));
             custom_label =
                 named(new QLabel(QStringLiteral("Custom:"), frame), QStringLiteral("custom_label"));
             blocks->addWidget(custom_label, 0, 0);
@@ -178,6 +214,7 @@ void TrunkConfig::build() {
                 blocks->addWidget(block_labels[b], 1, b + 1);
             }
             Command8 = command_button(frame, QStringLiteral("clr"), QStringLiteral("Command8"));
+            small_button(Command8);
             blocks->addWidget(Command8, 0, 9);
             g->addLayout(blocks, row, 0, 1, 4);
         }
@@ -213,6 +250,16 @@ void TrunkConfig::build() {
     Command2 = command_button(this, QStringLiteral("Close"), QStringLiteral("Command2"));
     for (QPushButton* b : {Command9, Command10, Command2}) buttons->addWidget(b);
     main->addLayout(buttons);
+
+    // The controls that come and go with the trunk type keep their room.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{control_channel_label, Combo2, Check3D1, fleetmap_label,
+                                         Combo6, custom_label, Command8})
+        keep_room_when_hidden(w);
+    for (int b = 0; b < 8; ++b) {
+        keep_room_when_hidden(Text4[b]);
+        keep_room_when_hidden(block_labels[b]);
+    }
     // The bank window belongs to the memory tools, which register it when
     // their commands are bound; without them the button stays off.
     Command9->setEnabled(bank_manager_available());

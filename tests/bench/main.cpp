@@ -12,11 +12,21 @@
 //   kyv250_bench --panel-polling [SECS]  the control panel polling the
 //                                        simulator (panel_tools.cpp)
 //   kyv250_bench --panel-screenshots DIR the control panel of each family
+//   kyv250_bench --docs-screenshots DIR  every screenshot of docs/: the main
+//                                        window (mainwindow.png) and the
+//                                        panel of each family
+//                                        (panel-<model>.png)
 //
-// The tools run with the platform Qt picks (xvfb-run gives them an X
-// server); the settings live in a temporary program folder.
+// The tools run with the platform Qt picks; the screenshots of docs/ are
+// made on an X server of their own from the current build:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" \
+//       env QT_QPA_PLATFORM=xcb build/kyv250_bench --docs-screenshots docs
+//
+// The settings live in a temporary program folder.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
@@ -160,8 +170,7 @@ void fill_sample_channels() {
     kyv::state().memdata[2][1][1] = QStringLiteral("0453.2500");
 }
 
-int screenshot(int argc, char** argv, const char* path) {
-    QApplication app(argc, argv);
+int screenshot(const char* path) {
     Sandbox sandbox;
     // A normal window of 1100 x 720 pixels at the screen's left top.
     sandbox.write(QStringLiteral("setup.ini"), "[setup]\r\nwindow=1\r\n");
@@ -289,13 +298,26 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--startup-timing") == 0)
             return startup_timing(argc, argv, process_start);
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            return screenshot(argc, argv, argv[i + 1]);
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            QApplication app(argc, argv);
+            return screenshot(argv[i + 1]);
+        }
         if (std::strcmp(argv[i], "--panel-polling") == 0)
             return kyv::bench::panel_polling(argc, argv,
                                              i + 1 < argc ? std::atof(argv[i + 1]) : 10.0);
-        if (std::strcmp(argv[i], "--panel-screenshots") == 0 && i + 1 < argc)
-            return kyv::bench::panel_screenshots(argc, argv, argv[i + 1]);
+        if (std::strcmp(argv[i], "--panel-screenshots") == 0 && i + 1 < argc) {
+            QApplication app(argc, argv);
+            return kyv::bench::panel_screenshots(argv[i + 1]);
+        }
+        if (std::strcmp(argv[i], "--docs-screenshots") == 0 && i + 1 < argc) {
+            QApplication app(argc, argv);
+            const QString folder = QString::fromLocal8Bit(argv[i + 1]);
+            QDir().mkpath(folder);
+            const int main_window = screenshot(
+                QFile::encodeName(folder + QStringLiteral("/mainwindow.png")).constData());
+            const int panels = kyv::bench::panel_screenshots(argv[i + 1]);
+            return main_window == 0 && panels == 0 ? 0 : 1;
+        }
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,8 +6,8 @@
 //                                            time and reports polls per
 //                                            second and this process's CPU,
 //                                            the engine alone or the window
-//   kyv250_bench --panel-screenshots DIR     the panel of each model family
-//                                            stopped on a channel, as PNG
+//   kyv250_bench --panel-screenshots DIR     the panel of each model stopped
+//                                            on a channel, as PNG
 //
 // Both run with the settings in a temporary program folder.
 #include "panel_tools.h"
@@ -163,16 +163,14 @@ int panel_polling(int argc, char** argv, double seconds) {
     return 0;
 }
 
-int panel_screenshots(int argc, char** argv, const char* folder) {
-    QApplication app(argc, argv);
+int panel_screenshots(const char* folder) {
     QDir().mkpath(QString::fromLocal8Bit(folder));
     struct Family {
         sim::Model model;
         const char* file;
     } families[] = {
-        {sim::Model::BC250D, "panel-bc250d.png"},
-        {sim::Model::BC785D, "panel-bc785d.png"},
-        {sim::Model::BC296D, "panel-bc296d.png"},
+        {sim::Model::BC250D, "panel-bc250d.png"},   {sim::Model::BC785D, "panel-bc785d.png"},
+        {sim::Model::BC296D, "panel-bc296d.png"},   {sim::Model::BC796D, "panel-bc796d.png"},
         {sim::Model::UBC3300, "panel-ubc3300.png"},
     };
     int failed = 0;

@@ -6,7 +6,8 @@ namespace kyv::bench {
 // Polls the simulator for `seconds` in real time; prints polls per second
 // and this process's CPU use.
 int panel_polling(int argc, char** argv, double seconds);
-// Saves a screenshot of the panel for each model family into `folder`.
-int panel_screenshots(int argc, char** argv, const char* folder);
+// Saves a screenshot of the panel of each model into `folder` (a
+// QApplication must exist).
+int panel_screenshots(const char* folder);
 
 }  // namespace kyv::bench

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QVBoxLayout>
+#include <vector>
 
 #include "support/qt_printers.h"
 
@@ -117,6 +119,90 @@ TEST(TabStrip, ArrowKeysChooseTheNeighbour) {
     key(Qt::Key_Home);
     key(Qt::Key_Left);
     EXPECT_EQ(t.tab(), 0);
+}
+
+// Pages fill the body below the tab rows whatever the rows become: a font
+// given after the pages were added (as a window may), or another width.
+TEST(TabStrip, PagesFollowTheRowsAtEveryFontAndWidth) {
+    TabStrip t;
+    for (const char* c : {"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
+                          "Audio Rec.", "Font", "Misc."})
+        t.add_tab(QString::fromLatin1(c));
+    t.resize(600, 300);
+    std::vector<QWidget*> pages;
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(new QWidget);
+        t.add_page(pages.back());
+    }
+    const QFont original = t.font();
+    for (double points : {8.0, 16.0, 9.0}) {
+        QFont f = original;
+        f.setPointSizeF(points);
+        t.setFont(f);
+        for (int width : {600, 250, 900}) {
+            SCOPED_TRACE(testing::Message() << points << " pt, " << width << " px");
+            t.resize(width, 300);
+            const QRect area = t.page_rect();
+            EXPECT_GE(area.top(), t.tabs_height());
+            EXPECT_TRUE(t.rect().contains(area));
+            EXPECT_GE(area.bottom(), 300 - 1 - 4);  // the body's frame below
+            for (QWidget* page : pages) {
+                EXPECT_EQ(page->mapTo(&t, QPoint(0, 0)), area.topLeft());
+                EXPECT_EQ(page->size(), area.size());
+            }
+        }
+    }
+}
+
+// A fixed number of tabs to a row: the rows stay as they are at every
+// width, also where all tabs would fit in one.
+TEST(TabStrip, AFixedNumberOfTabsToARow) {
+    const struct {
+        int tabs, per_row, rows;
+    } cases[] = {{10, 5, 2}, {7, 5, 2}, {5, 5, 1}, {11, 4, 3}};
+    for (const auto& c : cases) {
+        TabStrip t;
+        for (int i = 1; i <= c.tabs; ++i) t.add_tab(QStringLiteral("Bank %1").arg(i));
+        t.set_tabs_per_row(c.per_row);
+        for (int width : {200, 470, 3000}) {
+            SCOPED_TRACE(testing::Message() << c.tabs << " tabs, " << width << " px");
+            t.resize(width, 200);
+            EXPECT_EQ(t.tab_rows(), c.rows);
+            for (int i = 0; i < c.tabs; ++i) {
+                const QRect r = t.tab_rect(i);
+                EXPECT_EQ(r.top(), t.tab_rect(i / c.per_row * c.per_row).top()) << i;
+                EXPECT_EQ(r.top() / std::max(1, r.height()), i / c.per_row) << i;
+                EXPECT_TRUE(t.rect().contains(r)) << i;
+                for (int j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(t.tab_rect(j))) << i << j;
+            }
+        }
+    }
+}
+
+// In a layout the strip asks for the height of the rows its tabs need at the
+// width it gets, with its page below them; a window sized by the layout
+// shows the whole page under the rows.
+TEST(TabStrip, ALayoutGivesTheRowsAndThePageTheirHeight) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* t = new TabStrip;
+    for (int i = 1; i <= 10; ++i) t->add_tab(QStringLiteral("Bank tag %1").arg(i));
+    auto* page = new QWidget;
+    page->setMinimumSize(120, 100);
+    t->add_page(page);
+    layout->addWidget(t);
+    const int wide = t->sizeHint().width();
+    EXPECT_LT(t->heightForWidth(wide), t->heightForWidth(wide / 2));
+    EXPECT_GT(t->heightForWidth(wide), 100);
+    for (int width : {wide + 40, wide / 2}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 10);
+        window.setFixedHeight(layout->totalHeightForWidth(width));
+        layout->activate();
+        EXPECT_GE(page->height(), 100);
+        EXPECT_GE(page->mapTo(t, QPoint(0, 0)).y(), t->tabs_height());
+        EXPECT_TRUE(t->rect().contains(QRect(page->mapTo(t, QPoint(0, 0)), page->size())));
+    }
 }
 
 }  // namespace

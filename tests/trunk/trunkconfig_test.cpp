@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <memory>
 
+#include "platform/twips.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunk_fixture.h"
 
@@ -531,6 +532,40 @@ TEST_F(TrunkConfigTest, SystemSettingsCommandShowsTheWindowModally) {
     trunkset_command();
     EXPECT_EQ(state().trunk_bank_settings[0][6], QStringLiteral("1"));
     EXPECT_EQ(state().backup_hold, 0);
+}
+
+// The window keeps its designed 7065 x 6300 twips (its frame counted in),
+// whatever trunk type it shows and whatever the desktop's font; the ten bank
+// tabs stand five to a row, and the page of the bank lies below both rows.
+TEST_F(TrunkConfigTest, KeepsItsDesignedSizeWithTheBankTabsInTwoRows) {
+    const QSize designed(twips_to_px(7065 - 120), twips_to_px(6300 - 465));
+    const QFont desktop = QApplication::font();
+    for (double points : {0.0, 12.0}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            QFont large = desktop;
+            large.setPointSizeF(points);
+            QApplication::setFont(large);
+        }
+        auto d = open();
+        for (int type = 0; type <= 9; ++type) {
+            d->Combo1->set_list_index(type);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(d->size(), designed) << type;
+            EXPECT_EQ(d->minimumSize(), d->maximumSize());
+        }
+        const TabStrip& tabs = *d->tabbed1;
+        EXPECT_EQ(tabs.tab_rows(), 2);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tabs.tab_rect(i).top(), tabs.tab_rect(i < 5 ? 0 : 5).top());
+            EXPECT_EQ(tabs.shown_caption(i), QStringLiteral("Bank %1").arg(i + 1));
+        }
+        EXPECT_GT(tabs.tab_rect(5).top(), tabs.tab_rect(4).bottom());
+        EXPECT_GE(d->Picture1->mapTo(d.get(), QPoint(0, 0)).y(),
+                  tabs.mapTo(d.get(), QPoint(0, tabs.tabs_height())).y());
+        QApplication::setFont(desktop);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// How every window of the program lays out its controls, and the check of
+// the result.
+//
+// The rule:
+//
+// 1. Fonts first. A window gives its controls their fonts before it derives
+//    any place or size from them (text heights, the rows of a tab strip), so
+//    that what it measured is what it shows.
+// 2. Tab pages are placed by their tab strip (`TabStrip::add_page`): a page
+//    fills the strip's body below the tab rows and follows the rows when a
+//    font or the width changes them.
+// 3. Designed sizes are the least sizes. A window of a designed size in
+//    twips keeps that size while its contents fit in it and grows to what
+//    they need when they do not, as with a large desktop font
+//    (`fit_designed_size`); a window without a designed size takes the size
+//    its contents need. A control placed at a designed height is at least
+//    one line of its font high (`fit_text_height`).
+// 4. The result, which `layout_faults` checks: every shown control lies
+//    inside the visible area of its parent (in a frame, clear of the frame's
+//    caption), is at least one line of its font high when it shows text, and
+//    covers no other shown control. A page may lie over its tab strip's body
+//    (not over its tabs), and anything may lie over a backdrop, a picture
+//    drawn as the window's background (`mark_backdrop`), which may itself
+//    run past the window.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kyv {
+
+// The part of a window's designed size that its frame (borders and title
+// bar) takes, in twips.
+inline constexpr QSize kWindowFrameTwips{120, 465};
+
+// Gives `window` its designed size (in twips, `frame_twips` of which its
+// frame takes), or the size its layout needs when that is more. A window the
+// user may not resize is fixed at that size.
+void fit_designed_size(QWidget& window, double width_twips, double height_twips,
+                       QSize frame_twips = {}, bool fixed = true);
+
+// Makes a control placed at a designed height one line of its font high when
+// the line is higher (the fonts standing in for some design fonts are higher
+// than those the design counted on); its top stays.
+void fit_text_height(QWidget& control);
+
+// The control keeps its room in its layout while it is hidden, so that the
+// window's size does not depend on what it shows at the moment.
+void keep_room_when_hidden(QWidget* control);
+
+// Marks `control` as a backdrop that other controls may lie over.
+void mark_backdrop(QWidget& control);
+bool is_backdrop(const QWidget& control);
+
+// The controls of `window` that break rule 4, one line each, named by the
+// object names (or class and caption) on the way from the window, with their
+// rectangles. Hidden controls and pages are left out: a window is checked as
+// it shows at this moment. Controls made of inner widgets of their own (lists,
+// grids, buttons, text boxes) are checked as one piece.
+QStringList layout_faults(const QWidget& window);
+
+}  // namespace kyv

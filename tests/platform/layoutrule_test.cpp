@@ -1,0 +1,201 @@
+#include "platform/layoutrule.h"
+
+#include <gtest/gtest.h>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "platform/tabstrip.h"
+#include "platform/twips.h"
+#include "support/qt_printers.h"
+
+namespace kyv {
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, QRect r) {
+    auto* l = new QLabel(QString::fromLatin1(name), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    return l;
+}
+
+// Small windows, each with one way of laying out controls, and what the
+// check says of them (the part every fault line holds; none: no fault).
+TEST(LayoutFaults, NamesEveryControlOutOfSightCutOrCovered) {
+    const struct Case {
+        const char* what;
+        std::function<void(QWidget&)> build;
+        QStringList faults;
+    } cases[] = {
+        {"side by side",
+         [](QWidget& w) {
+             label(&w, "a", {10, 10, 100, 25});
+             label(&w, "b", {110, 10, 100, 25});
+         },
+         {}},
+        {"past the window's edge",
+         [](QWidget& w) {
+             label(&w, "a", {250, 10, 100, 25});
+         },
+         {"window/a (250,10 100x25) lies outside the visible area of its parent (0,0 300x200)"}},
+        {"hidden past the edge",
+         [](QWidget& w) {
+             label(&w, "a", {250, 10, 100, 25})->hide();
+         },
+         {}},
+        {"past the frame it lies in",
+         [](QWidget& w) {
+             auto* g = new QGroupBox(QStringLiteral("Frame:"), &w);
+             g->setObjectName(QStringLiteral("frame"));
+             g->setGeometry(10, 10, 150, 100);
+             label(g, "a", {60, 40, 100, 25});
+         },
+         {"window/frame/a (60,40 100x25) lies outside"}},
+        {"on a page moved down, its top row cut off",
+         [](QWidget& w) {
+             auto* page = new QWidget(&w);
+             page->setObjectName(QStringLiteral("page"));
+             page->setGeometry(0, 60, 300, 140);
+             label(page, "key", {10, -20, 80, 25});
+         },
+         {"window/page/key (10,-20 80x25) lies outside"}},
+        {"over a neighbour",
+         [](QWidget& w) {
+             label(&w, "a", {10, 10, 100, 25});
+             label(&w, "b", {100, 10, 100, 25});
+         },
+         {"window/b (100,10 100x25) covers a (10,10 100x25)"}},
+        {"edges meeting by two pixels",
+         [](QWidget& w) {
+             label(&w, "a", {10, 10, 100, 25});
+             label(&w, "b", {108, 10, 100, 25});
+         },
+         {}},
+        {"edges overlapping by three pixels",
+         [](QWidget& w) {
+             label(&w, "a", {10, 10, 100, 25});
+             label(&w, "b", {107, 10, 100, 25});
+         },
+         {"window/b (107,10 100x25) covers a"}},
+        {"lower than its text",
+         [](QWidget& w) {
+             label(&w, "a", {10, 10, 100, 4});
+         },
+         {"window/a (10,10 100x4) is lower than its text"}},
+        {"over its frame's caption",
+         [](QWidget& w) {
+             auto* g = new QGroupBox(QStringLiteral("A long frame caption:"), &w);
+             g->setObjectName(QStringLiteral("frame"));
+             g->setGeometry(10, 10, 250, 100);
+             label(g, "a", {10, 0, 100, 25});
+         },
+         {"window/frame/a (10,0 100x25) covers its frame's caption"}},
+        {"a page over the body of its tab strip",
+         [](QWidget& w) {
+             auto* strip = new TabStrip(&w);
+             strip->add_tab(QStringLiteral("One"));
+             strip->setGeometry(0, 0, 300, 200);
+             auto* page = new QWidget(&w);
+             page->setGeometry(strip->page_rect());
+             label(page, "a", {10, 10, 100, 25});
+         },
+         {}},
+        {"a page over the tabs of its tab strip",
+         [](QWidget& w) {
+             auto* strip = new TabStrip(&w);
+             strip->setObjectName(QStringLiteral("strip"));
+             strip->add_tab(QStringLiteral("One"));
+             strip->setGeometry(0, 0, 300, 200);
+             auto* page = new QWidget(&w);
+             page->setObjectName(QStringLiteral("page"));
+             page->setGeometry(0, 5, 300, 195);
+         },
+         {"window/page (0,5 300x195) covers strip"}},
+        {"pages of a tab strip, one shown",
+         [](QWidget& w) {
+             auto* strip = new TabStrip(&w);
+             strip->setGeometry(0, 0, 300, 200);
+             for (const char* caption : {"One", "Two"}) {
+                 strip->add_tab(QString::fromLatin1(caption));
+                 auto* page = new QWidget;
+                 strip->add_page(page);
+                 label(page, "a", {10, 10, 100, 25});
+                 label(page, "b", {10, 300, 100, 25});  // out of sight
+                 page->setVisible(caption[0] == 'O');
+             }
+         },
+         {"window/kyv::TabStrip/QFrame/QWidget/b (10,300 100x25) lies outside"}},
+        {"captions over a backdrop running past the window",
+         [](QWidget& w) {
+             auto* picture = new QWidget(&w);
+             picture->setObjectName(QStringLiteral("picture"));
+             picture->setGeometry(0, 0, 300, 260);
+             mark_backdrop(*picture);
+             label(picture, "a", {10, 10, 100, 25});
+             label(&w, "b", {150, 10, 100, 25});
+         },
+         {}},
+        {"a caption on a backdrop, past the window",
+         [](QWidget& w) {
+             auto* picture = new QWidget(&w);
+             picture->setObjectName(QStringLiteral("picture"));
+             picture->setGeometry(0, 0, 300, 260);
+             mark_backdrop(*picture);
+             label(picture, "a", {10, 220, 100, 25});
+         },
+         {"window/picture/a (10,220 100x25) lies outside the visible area of its parent "
+          "(0,0 300x200)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("window"));
+        window.resize(300, 200);
+        c.build(window);
+        const QStringList faults = layout_faults(window);
+        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < faults.size(); ++i)
+            EXPECT_TRUE(faults[i].contains(c.faults[i])) << faults[i].toStdString();
+    }
+}
+
+// A designed size is kept while the contents fit, and grows as far as they
+// need when they do not; the frame's part of the design is left out.
+TEST(LayoutRule, ADesignedSizeGrowsOnlyForItsContents) {
+    const QSize frame(120, 465);
+    const QSize designed(twips_to_px(6000 - 120), twips_to_px(3000 - 465));
+    const struct {
+        QSize content;  // the least size of the one control, in pixels
+        bool fixed;
+    } cases[] = {{{50, 20}, true}, {{900, 20}, true}, {{50, 400}, true}, {{50, 20}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.content.width() << "x" << c.content.height());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* content = new QWidget;
+        content->setMinimumSize(c.content);
+        layout->addWidget(content);
+        fit_designed_size(window, 6000, 3000, frame, c.fixed);
+        const QSize need = layout->totalMinimumSize();
+        EXPECT_EQ(window.size(), designed.expandedTo(need));
+        EXPECT_EQ(window.minimumSize() == window.maximumSize(), c.fixed);
+    }
+}
+
+TEST(LayoutRule, AControlIsAtLeastOneLineOfItsFontHigh) {
+    QWidget window;
+    QLabel* low = label(&window, "low", {10, 30, 100, 4});
+    QLabel* high = label(&window, "high", {10, 60, 100, 80});
+    QFont large = low->font();
+    large.setPointSize(20);
+    low->setFont(large);
+    fit_text_height(*low);
+    fit_text_height(*high);
+    EXPECT_EQ(low->geometry(), QRect(10, 30, 100, low->fontMetrics().height()));
+    EXPECT_EQ(high->geometry(), QRect(10, 60, 100, 80));
+}
+
+}  // namespace
+}  // namespace kyv
