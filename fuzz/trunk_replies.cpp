@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString control = parse_control_channel(reply, QStringLiteral("k"));
     fuzz::require(QStringList({"k", "0", "1", "2", "3", "4"}).contains(control),
                   "a control channel");
-    if (const auto code = parse_fleet_code(reply)) {
+    // The bank and block asked for come from the first byte, so every
+    // pairing of a reply with the key it is matched against is tried.
+    const int wanted = size > 0 ? data[0] : 0;
+    if (const auto code = parse_fleet_code(reply, wanted % 10, (wanted / 10) % 8)) {
         fuzz::require(code->size() <= 2, "a fleet map code");
         std::array<QString, 8> blocks;
         blocks.fill(*code);
