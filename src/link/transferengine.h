@@ -63,6 +63,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/pollpace.h"
 #include "link/transferreplies.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -98,6 +99,8 @@ struct TransferForm {
     // The bank-level polls.
     int poll_count = 0;
     i16 tag_restarts = 0;
+    // The pace of the opening read's polls (link/openingread.cpp).
+    PollPace opening_pace;
     // The banks whose tag the bank-tag read of the current window took from
     // the scanner (all false until a read succeeded).
     std::array<bool, 10> tags_taken{};

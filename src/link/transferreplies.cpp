@@ -184,10 +184,26 @@ std::optional<QString> bank_poll_text(const QString& replies, const QString& key
     return right_trimmed(clean_text(text.left(16)));
 }
 
+qsizetype keyed_at(const QString& replies, const QString& key) {
+    for (qsizetype at = replies.indexOf(key); at >= 0; at = replies.indexOf(key, at + 1)) {
+        const qsizetype end = at + key.size();
+        if (end >= replies.size()) break;
+        if (replies[end] == u' ') return end + 1;
+        if (replies[end] == u'\r') return end;
+    }
+    return -1;
+}
+
+std::optional<QString> keyed_text(const QString& replies, const QString& key) {
+    const qsizetype from = keyed_at(replies, key);
+    if (from < 0) return std::nullopt;
+    return bank_poll_text(replies.mid(from), QString());
+}
+
 std::array<std::optional<QString>, 10> parse_bank_names(const QString& replies) {
     std::array<std::optional<QString>, 10> tags;
     for (int k = 0; k < 10; ++k) {
-        auto tag = bank_poll_text(replies, QStringLiteral("TA B ") + bank_letter(k) + u' ');
+        auto tag = keyed_text(replies, QStringLiteral("TA B ") + bank_letter(k));
         if (!tag) continue;
         if (tag->isEmpty()) *tag = QStringLiteral("_");
         tag->replace(u',', u';');
@@ -209,7 +225,7 @@ QString trunk_type_code(const QString& text) {
 std::array<std::optional<QString>, 10> parse_trunk_types(const QString& replies) {
     std::array<std::optional<QString>, 10> types;
     for (int k = 0; k < 10; ++k) {
-        const auto text = bank_poll_text(replies, QStringLiteral("TB ") + bank_letter(k) + u' ');
+        const auto text = keyed_text(replies, QStringLiteral("TB ") + bank_letter(k));
         if (text) types[k] = trunk_type_code(*text);
     }
     return types;

@@ -83,17 +83,31 @@ std::optional<int> parse_priority_reply(const QString& reply, int bank);
 // right-trimmed. No value when `key` is not in `replies`.
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key);
 
-// The bank tags in the gathered "TA B" replies (banks 0..9): a found tag is
-// stored right-trimmed, "_" when empty, with every "," as ";"; a bank whose
-// reply is missing has no value.
+// Where the text behind the first whole `key` in `replies` begins, or -1. A
+// key is whole when its blank follows it, or the CR at once when the scanner
+// leaves out the blank of an empty value ("TB A EDCS WIDE", "TB A " and "TB
+// A" all answer "TB A"; "TB AB" and a reply cut off right after its key do
+// not): behind the blank, or at the CR.
+qsizetype keyed_at(const QString& replies, const QString& key);
+
+// The text behind the first whole `key` in `replies`, read as a tag (up to
+// the CR, at most 16 characters, control characters and double quotes as
+// blanks, right-trimmed); no value without the key.
+std::optional<QString> keyed_text(const QString& replies, const QString& key);
+
+// The bank tags in the gathered "TA B" replies (banks 0..9), each from the
+// first reply with its whole key ("TA B A"): a found tag is stored
+// right-trimmed, "_" when empty, with every "," as ";"; a bank whose reply
+// is missing has no value.
 std::array<std::optional<QString>, 10> parse_bank_names(const QString& replies);
 
 // The trunk type code ("0".."9") of the scanner's type text; a text that
 // matches no rule comes back unchanged.
 QString trunk_type_code(const QString& text);
 
-// The trunk types in the gathered "TB" replies (banks 0..9), as codes; a
-// bank whose reply is missing has no value.
+// The trunk types in the gathered "TB" replies (banks 0..9), each from the
+// first reply with its whole key ("TB A"), as codes; a bank whose reply is
+// missing has no value.
 std::array<std::optional<QString>, 10> parse_trunk_types(const QString& replies);
 
 }  // namespace kyv

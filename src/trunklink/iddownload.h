@@ -31,35 +31,12 @@
 // keeps what was stored.
 #pragma once
 
-#include <vector>
-
+#include "link/pollpace.h"
 #include "trunklink/trunkcontext.h"
 
 namespace kyv {
 
 class Timer;
-
-// The pace of a poll that sends one query per timer tick without waiting
-// for the reply: a tick holds while more than one reply is still due (none
-// when the tick would end the poll). A reply that has not come within
-// `limit` seconds of its query counts as lost and holds nothing any more.
-// Replies come in the order of the queries.
-class PollPace {
-  public:
-    // The poll (or its restart) sends its opening query at `now`.
-    void start(double now);
-    // A query goes out at `now`.
-    void sent(double now);
-    // Whether the tick holds, with `replies` reply lines gathered since the
-    // start.
-    bool hold(int replies, bool ending, double now, double limit);
-    // The replies still due, with `replies` gathered.
-    int due(int replies) const;
-
-  private:
-    std::vector<double> sent_;
-    int lost_ = 0;
-};
 
 class IdDownload {
   public:

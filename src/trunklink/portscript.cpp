@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "link/protocol.h"
-#include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/serialport.h"
 #include "platform/wait.h"
@@ -13,24 +12,12 @@ namespace kyv {
 
 namespace {
 
-// The characters of a whole display reply: four lines of 41 and their CRs.
-constexpr int kWholeDisplayChars = 168;
-
 // The reply lines a command is answered with.
 int reply_lines(const QString& command) {
     return command == QLatin1String("LCD") ? 4 : 1;
 }
 
 }  // namespace
-
-double line_time(int chars) {
-    const int baud = cfg().baud > 0 ? cfg().baud : 19200;
-    return chars * 10.0 / baud;
-}
-
-double reply_limit() {
-    return 3 * line_time(kWholeDisplayChars) + 0.2;
-}
 
 PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
     : port_(port), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}

@@ -32,16 +32,11 @@
 #include <QString>
 #include <functional>
 
+#include "link/pollpace.h"
+
 namespace kyv {
 
 class SerialPort;
-
-// Seconds `chars` characters take on the line at the configured baud rate
-// (ten bits each).
-double line_time(int chars);
-// The longest a reply is waited for: three times the line time of a whole
-// display (168 characters) and 0.2 s.
-double reply_limit();
 
 class PortScript {
   public:

@@ -159,28 +159,6 @@ std::array<QString, 11> record_path(const EntryAddress& e) {
 
 // ---- replies of the trunk ID polls
 
-namespace {
-
-// Where the text behind the first whole `key` begins (behind its blank, or
-// at the CR that follows the key at once), or -1.
-qsizetype keyed_at(const QString& replies, const QString& key) {
-    for (qsizetype at = replies.indexOf(key); at >= 0; at = replies.indexOf(key, at + 1)) {
-        const qsizetype end = at + key.size();
-        if (end >= replies.size()) break;
-        if (replies[end] == u' ') return end + 1;
-        if (replies[end] == u'\r') return end;
-    }
-    return -1;
-}
-
-}  // namespace
-
-std::optional<QString> keyed_text(const QString& replies, const QString& key) {
-    const qsizetype from = keyed_at(replies, key);
-    if (from < 0) return std::nullopt;
-    return bank_poll_text(replies.mid(from), QString());
-}
-
 ListTagReplies parse_list_tags(const QString& replies) {
     ListTagReplies out;
     for (int b = 0; b < 10; ++b) {

@@ -112,15 +112,8 @@ std::array<QString, 11> record_path(const EntryAddress& e);
 // A reply is known by its whole key: the key followed by its blank, or by
 // the CR at once when the scanner leaves out the blank of an empty value
 // ("TA I A B3 TALK", "TA I A B3 " and "TA I A B3" all answer "TA I A B3";
-// "TA I A B30" and a reply cut off right after its key do not).
-//
-// Tags are read as the bank tags are (link/transferreplies.h
-// `bank_poll_text`): up to the CR, at most 16 characters, control characters
-// and double quotes as blanks, right-trimmed.
-
-// The text behind the first whole `key` in `replies`, read as a tag; no value
-// without the key.
-std::optional<QString> keyed_text(const QString& replies, const QString& key);
+// "TA I A B30" and a reply cut off right after its key do not). Tags are
+// read as the bank tags are (link/transferreplies.h `keyed_text`).
 
 // The list tags in the gathered "TA L" replies: for each bank and list the
 // tag of the first "TA L A B" reply ("-" when empty); no value when the key

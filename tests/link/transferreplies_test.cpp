@@ -195,5 +195,45 @@ TEST(BankPolls, TrunkTypes) {
     EXPECT_EQ(types[9].value_or(QString()), QStringLiteral("8"));
 }
 
+// A bank's reply counts only under its whole key: followed by its blank, or
+// by the CR at once when the scanner leaves out the blank of an empty tag or
+// type. Another bank's reply, a longer key or a reply cut off right after its
+// key gives the bank no value.
+TEST(BankPolls, RepliesAreKnownByTheirWholeKey) {
+    const struct {
+        const char* replies;
+        const char* tag;   // of bank B; nullptr: no value
+        const char* type;  // of bank B, from the same replies with "TB"
+    } cases[] = {
+        {"TA B B FIRE\r", "FIRE", nullptr},
+        {"TA B B \r", "_", nullptr},
+        {"TA B B\r", "_", nullptr},                           // empty, without its blank
+        {"TA B B\rTA B C EMS\r", "_", nullptr},               // not the next reply's tag
+        {"TA B BX WRONG\rTA B B RIGHT\r", "RIGHT", nullptr},  // a longer key is another
+        {"TA B B", nullptr, nullptr},                         // cut off after its key
+        {"TA B A POLICE\rTA B C EMS\r", nullptr, nullptr},
+        {"TB B EDCS WIDE\r", nullptr, "6"},
+        {"TB B \r", nullptr, "0"},
+        {"TB B\r", nullptr, "0"},
+        {"TB B\rTB C TYPE I\r", nullptr, "0"},
+        {"TB BE2-800\rTB B LTR\r", nullptr, "8"},
+        {"TB B", nullptr, nullptr},
+        {"ERR\rTB A TYPE I\r", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString replies = QLatin1String(c.replies);
+        const auto tag = parse_bank_names(replies)[1];
+        const auto type = parse_trunk_types(replies)[1];
+        if (c.tag)
+            EXPECT_EQ(tag, QLatin1String(c.tag)) << c.replies;
+        else
+            EXPECT_FALSE(tag) << c.replies;
+        if (c.type)
+            EXPECT_EQ(type, QLatin1String(c.type)) << c.replies;
+        else
+            EXPECT_FALSE(type) << c.replies;
+    }
+}
+
 }  // namespace
 }  // namespace kyv

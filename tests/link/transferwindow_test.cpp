@@ -293,18 +293,25 @@ TEST_F(TransferWindow, OpeningReadFailures) {
     State& s = state();
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();
-    // Only "ERR" answers: the tag read is restarted once, then fails.
+    // No answer after the opening queries: the tag read is restarted once at
+    // its 12th tick, then fails at the 12th tick after the restart. The
+    // ticks wait for each missing reply up to the reply limit, then go on.
     scanner.bank_tags.fill("");
     e.activate();
     silent_prefix = "TA B";
     all_silent = false;
     deliver();
+    take_sent();
     int ticks = 0;
-    while (e.timer6()->enabled() && ticks < 40) {
+    while (e.timer6()->enabled() && ticks < 2000) {
+        clock_.advance(0.025);
         e.timer6_tick();
         ++ticks;
     }
-    EXPECT_EQ(ticks, 24);
+    QStringList round;
+    for (char c = 'A'; c <= 'K'; ++c) round << QStringLiteral("TA B %1").arg(QLatin1Char(c));
+    const QStringList opening = {"TA B A", "TA B B"};
+    EXPECT_EQ(take_sent(), round + opening + round);
     EXPECT_EQ(e.controls().status, QStringLiteral("Reading banknames failed."));
     EXPECT_EQ(s.tags_read, 0);
     EXPECT_FALSE(e.controls().options_enabled);
@@ -334,6 +341,48 @@ TEST_F(TransferWindow, OpeningReadFailures) {
     EXPECT_EQ(se.form().scanner_trunk_type[3], QStringLiteral("3"));
     EXPECT_EQ(se.form().scanner_trunk_type[4], QStringLiteral("old"));
     for (int b = 0; b < 10; ++b) EXPECT_EQ(s.trunk_type[b], QStringLiteral("5"));
+}
+
+// A scanner that leaves out the blank after the key of an empty tag or type
+// ("TA B J", "TB A"): the poll still sees the first and the last bank, ends
+// at its 11th tick and stores the empty value.
+TEST_F(TransferWindow, OpeningReadTakesRepliesWithoutTheirBlank) {
+    State& s = state();
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    all_silent = true;
+    take_sent();
+    // Banks A and J empty, answered without the blank; the others named.
+    const auto answer = [&] {
+        for (const QString& query : take_sent()) {
+            const QChar bank = query.back();
+            const bool empty = bank == u'A' || bank == u'J';
+            const QString text = query.startsWith(QLatin1String("TB"))
+                                     ? QStringLiteral("TYPE I")
+                                     : QStringLiteral("NAME ") + bank;
+            port()->arrive((query + (empty ? QString() : u' ' + text) + u'\r').toLatin1());
+        }
+    };
+    e.activate();
+    answer();
+    for (Timer* t : {e.timer6(), e.timer7()}) {
+        int ticks = 0;
+        while (t->enabled() && ticks < 30) {
+            t == e.timer6() ? e.timer6_tick() : e.timer7_tick();
+            ++ticks;
+            answer();
+        }
+        EXPECT_EQ(ticks, 11);
+    }
+    EXPECT_EQ(e.controls().status, QStringLiteral("Trunk type read Ok"));
+    EXPECT_EQ(s.tags_read, 1);
+    for (int b = 0; b < 10; ++b) {
+        const bool empty = b == 0 || b == 9;
+        EXPECT_EQ(s.scanner_bank_tags[b],
+                  empty ? QStringLiteral("_") : QStringLiteral("NAME ") + QChar(u'A' + b))
+            << b;
+        EXPECT_EQ(s.trunk_type[b], empty ? QStringLiteral("0") : QStringLiteral("2")) << b;
+    }
 }
 
 // ---- Delete Bank

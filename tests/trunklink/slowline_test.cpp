@@ -61,8 +61,9 @@ class SlowLineTest : public test::TrunkSimTest {
                    const std::function<void(sim::PtyServer&)>& faults = {}) {
         start(model, true, baud);
         cfg().textra = 1;
-        for (int b = 0; b < 10; ++b)
-            state().trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        // The trunk reads work with the types the window's opening read
+        // takes from the scanner.
+        state().trunk_type.fill(QStringLiteral("old"));
         old_tables().restore();
         merge = true;
         if (kind == DataKind::TrunkIds)
@@ -228,6 +229,65 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
                                EXPECT_EQ(v, QStringLiteral("old")) << n;
                        });
         }
+    }
+}
+
+// A full round trip of bank 3 at 4800 baud, a scanner of each family: its
+// memory read (the window's opening read gives the trunk types the trunk
+// reads work with), sent to a blank scanner (whose types the opening read of
+// the send finds unknown, so that the bank's type goes out) and read back
+// into emptied tables gives the same channels, type, IDs, list tags,
+// settings, fleet map and search ranges.
+TEST_F(SlowLineTest, FullRoundTripAt4800) {
+    const std::vector<DataKind> all = {DataKind::Frequencies, DataKind::TrunkIds,
+                                       DataKind::TrunkBankSettings, DataKind::SearchEvents};
+    constexpr int kBank = 2;  // Motorola Type 1, with a fleet map
+    for (sim::Model model : {sim::Model::BC296D, sim::Model::BC785D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        start(model, true, 4800);
+        cfg().textra = 1;
+        choose_bank(kBank);
+        State& s = state();
+        s.trunk_type.fill(QStringLiteral("old"));
+        ASSERT_TRUE(read(all));
+        for (int b = 0; b < 10; ++b)
+            EXPECT_EQ(s.trunk_type[b], QString::number(scanner().trunk_types[b])) << b;
+        const Tables sent = Tables::now();
+        const auto channels = s.memdata[kBank];
+        EXPECT_EQ(channels[1][1], QStringLiteral("0152.5125"));
+        EXPECT_EQ(sent.fleet[kBank][0][6], QStringLiteral("12"));
+
+        window.reset();
+        sim_clock_.remove_servers();
+        sims_.clear();
+        start(model, false, 4800);
+        ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes);
+        ASSERT_TRUE(send(all));
+        EXPECT_EQ(scanner().trunk_types[kBank], kBank);
+
+        for (auto& bank : s.trunk_id_table)
+            for (auto& entry : bank) entry = {};
+        for (auto& bank : s.list_tags) bank = {};
+        for (auto& bank : s.trunk_bank_settings) bank = {};
+        for (auto& bank : s.fleetmap_table)
+            for (auto& c : bank) c = {};
+        for (auto& row : s.sd_table) row = {};
+        s.trunk_type.fill(QString());
+        for (auto& channel : s.memdata[kBank]) channel.fill(QString());
+        ASSERT_TRUE(read(all));
+        const Tables back = Tables::now();
+        for (int b = 0; b < 10; ++b)
+            EXPECT_EQ(s.trunk_type[b], b == kBank ? QString::number(kBank) : QStringLiteral("0"))
+                << b;
+        for (int slot = 1; slot <= 100; ++slot)
+            EXPECT_EQ(s.memdata[kBank][slot], channels[slot]) << slot;
+        EXPECT_EQ(back.ids[kBank], sent.ids[kBank]);
+        EXPECT_EQ(back.list_tags[kBank], sent.list_tags[kBank]);
+        EXPECT_EQ(back.settings[kBank], sent.settings[kBank]);
+        EXPECT_EQ(back.fleet[kBank], sent.fleet[kBank]);
+        EXPECT_EQ(back.search, sent.search);
+        TearDown();
+        SetUp();
     }
 }
 

@@ -1,0 +1,51 @@
+#include "link/pollpace.h"
+
+#include <algorithm>
+
+#include "memory/tables.h"
+
+namespace kyv {
+
+namespace {
+
+// The characters of a whole display reply: four lines of 41 and their CRs.
+constexpr int kWholeDisplayChars = 168;
+
+}  // namespace
+
+double line_time(int chars) {
+    const int baud = cfg().baud > 0 ? cfg().baud : 19200;
+    return chars * 10.0 / baud;
+}
+
+double reply_limit() {
+    return 3 * line_time(kWholeDisplayChars) + 0.2;
+}
+
+void PollPace::start(double now) {
+    sent_.assign(1, now);
+    lost_ = 0;
+}
+
+void PollPace::sent(double now) {
+    sent_.push_back(now);
+}
+
+int PollPace::due(int replies) const {
+    const int open = std::max(0, static_cast<int>(sent_.size()) - replies);
+    return open - std::min(lost_, open);
+}
+
+bool PollPace::hold(int replies, bool ending, double now, double limit) {
+    const int total = static_cast<int>(sent_.size());
+    // Replies given up for lost that came after all.
+    lost_ = std::min(lost_, std::max(0, total - replies));
+    for (;;) {
+        const int answered = replies + lost_;
+        if (total - answered <= (ending ? 0 : 1)) return false;
+        if (now - sent_[answered] <= limit) return true;
+        ++lost_;
+    }
+}
+
+}  // namespace kyv
