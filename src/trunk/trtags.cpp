@@ -10,6 +10,7 @@
 #include "editor/cliptext.h"
 #include "platform/flexgrid.h"
 #include "platform/icons.h"
+#include "platform/layoutrule.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
@@ -151,6 +152,7 @@ void TrTags::build() {
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->set_typing_limit(17);
     Text5->setFixedWidth(160);
+    fit_text_width(*Text5);
     Label6 = new QLabel(QStringLiteral("0"), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setStyleSheet(QStringLiteral("color: blue;"));

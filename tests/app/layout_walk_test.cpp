@@ -22,6 +22,7 @@
 #include "app/info.h"
 #include "app/mainwindow_fixture.h"
 #include "app/memtab.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/lcd2.h"
 #include "panel/panelwidgets.h"
@@ -174,6 +175,17 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
         save_setting(app, section, QStringLiteral("x96"), QString::number(c.x96));
         save_setting(app, section, QStringLiteral("ubc33"), QString::number(c.ubc33));
         write_program_file(QStringLiteral("setup.ini"), "[setup]\r\nvcstat=1\r\n");
+        // Folders as deep as users keep them: the labels that show them cut
+        // them at their edge.
+        const QString deep = QStringLiteral(
+            "/home/listener/Documents/Scanner memory files/"
+            "County and state systems/2024");
+        for (const char* key : {"opendir", "savedir", "backdir"})
+            save_regsetting(QString::fromLatin1(key), deep + u'x');
+        write_program_file(
+            QStringLiteral("vfo.ini"),
+            ("[log]\r\nfilename=" + deep + "/hits.csv\r\naudiopath=" + deep + "/audio/\r\n")
+                .toLatin1());
 
         walk_ui_.icf_file = temp_path(QStringLiteral("empty.icf"));
         QFile icf(walk_ui_.icf_file);
