@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,7 +251,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
     }
 
     // The display's character cells at the panel's font `view`: each row
-    // of cells inside the display.
+    // of cells inside the display and above the next row.
     void check_display(panel::Lcd2& lcd, const QString& view) {
         const panel::LcdDisplay& display = *lcd.Picture22;
         const QFontMetricsF fm(display.display_font());
@@ -260,14 +261,16 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
             const double right = twips_to_px(display.cell_left(row, last)) +
                                  fm.horizontalAdvance(cells.cell(row, last).caption);
             const double bottom = twips_to_px(panel::LcdDisplay::row_top(row)) + fm.height();
-            if (right > display.width() || bottom > display.height())
+            const int floor = row < panel::kRows ? twips_to_px(panel::LcdDisplay::row_top(row + 1))
+                                                 : display.height();
+            if (right > display.width() || bottom > floor)
                 faults_ << QStringLiteral("lcd2 [%1] display row %2 reaches %3,%4 beyond %5x%6")
                                .arg(view)
                                .arg(row)
                                .arg(right)
                                .arg(bottom)
                                .arg(display.width())
-                               .arg(display.height());
+                               .arg(floor);
         }
     }
 
@@ -289,6 +292,24 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
                 check_display(lcd, view);
             }
         }
+        // Every other family the font page offers, proportional and fixed,
+        // at every size: only the display changes with them.
+        bool proportional = false, fixed = false;
+        for (int name = 0; name < lcd.Combo3->list_count(); ++name) {
+            lcd.Combo3->set_list_index(name);
+            const QString family = lcd.Combo3->currentText();
+            (QFontDatabase::isFixedPitch(family) ? fixed : proportional) = true;
+            for (int size = 0; size < lcd.Combo2->list_count(); ++size) {
+                lcd.Combo2->set_list_index(size);
+                for (bool bold : {false, true}) {
+                    if (lcd.Check5->isChecked() != bold) lcd.Check5->click();
+                    check_display(
+                        lcd, family + u' ' + lcd.Combo2->currentText() + (bold ? " bold" : ""));
+                }
+            }
+        }
+        EXPECT_TRUE(proportional && fixed) << "the font page offers no proportional or no "
+                                              "fixed family";
         lcd.showMinimized();
         QCoreApplication::processEvents();
         for (QWidget* top : QApplication::topLevelWidgets()) {
