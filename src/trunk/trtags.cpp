@@ -180,6 +180,8 @@ void TrTags::build() {
     SSTab1 = new TabStrip(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     for (int k = 0; k < 10; ++k) SSTab1->add_tab(QStringLiteral("%1: ").arg(k + 1));
+    // Two rows of five: the window is as wide as five tabs of bank tags.
+    SSTab1->set_tabs_per_row(5);
     SSTab1->setFixedHeight(SSTab1->tabs_height());
     main->addWidget(SSTab1);
     grid1 = new FlexGrid(this);
