@@ -1,10 +1,12 @@
 // Every window of the program opened as the user opens it, on each scanner
 // model and at the desktop fonts the program follows, and checked against
 // the layout rule (platform/layoutrule.h): no shown control lies outside the
-// visible area of its parent, is lower than its text or is covered by
-// another control. Every page of every tab strip is looked at, every trunk
-// type of Trunk Configuration, the windows that other windows open from
-// their buttons and the panel's mini status window.
+// visible area of its parent, is lower or narrower than its text (a caption,
+// a designed text length) or is covered by another control. Every page of
+// every tab strip is looked at, every trunk type of Trunk Configuration, the
+// windows that other windows open from their buttons, the panel's display
+// in every font family and size its font page offers, and the panel's mini
+// status window.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
