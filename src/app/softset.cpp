@@ -82,6 +82,7 @@ QHBoxLayout* folder_row(QWidget* parent, const QString& caption, Label*& folder,
     folder->setFrameShape(QFrame::Panel);
     folder->setFrameShadow(QFrame::Sunken);
     folder->setMinimumWidth(twips_to_px(2400));
+    mark_may_cut_text(*folder);  // a long path runs on past the edge
     row->addWidget(folder, 1);
     button = new QPushButton(QStringLiteral("..."), parent);
     button->setFixedWidth(twips_to_px(375));

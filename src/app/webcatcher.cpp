@@ -1,6 +1,7 @@
 #include "app/webcatcher.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -63,6 +64,16 @@ Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
     command2_->setObjectName(QStringLiteral("Command2"));
     command2_->setGeometry(left, twips_to_px(3780), width, twips_to_px(375));
     connect(command2_, &QPushButton::clicked, this, [this] { close(); });
+
+    // A desktop font larger than the design's needs more room for the
+    // buttons' captions: the panel and the controls across it grow by as
+    // much as the wider caption lacks.
+    const int extra = std::max(text_width(*command1_), text_width(*command2_)) - width;
+    if (extra > 0) {
+        for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            c->resize(c->width() + extra, c->height());
+        setFixedWidth(this->width() + extra);
+    }
 }
 
 Info2::~Info2() = default;

@@ -7,6 +7,7 @@
 
 #include "memory/datafiles.h"
 #include "memory/tables.h"
+#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -74,6 +75,7 @@ void SearchEvents::build() {
             // 10-character fixed form in.
             box->set_typing_limit(9);
             box->setFixedWidth(90);
+            fit_text_width(*box);
             box->char_filter = limit_char;
             box->on_change = [this] { edited(); };
         }

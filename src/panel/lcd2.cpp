@@ -22,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
@@ -287,6 +288,7 @@ void Lcd2::build_pages() {
     make<QLabel>(QStringLiteral("Filename:"), log, tw(60, 1860, 900, 300));
     Label18 = label({}, log, tw(960, 1860, 6000, 300), "Label18");
     set_back(Label18, 0xffffffff, 0xff000000);
+    mark_may_cut_text(*Label18);  // a long path runs on past the edge
     Command2 = button(QStringLiteral("...."), log, tw(7050, 1830, 600, 360), "Command2");
     connect(Command2, &QPushButton::clicked, this, [this] {
         engine_->choose_log_file();
@@ -320,6 +322,7 @@ void Lcd2::build_pages() {
         frame(QStringLiteral("Path for Audio Files:"), audio, tw(60, 1080, 7640, 800));
     Label33 = label({}, path, tw(120, 330, 6600, 300), "Label33");
     set_back(Label33, 0xffffffff, 0xff000000);
+    mark_may_cut_text(*Label33);
     Command11 = button(QStringLiteral("..."), path, tw(6900, 300, 600, 360), "Command11");
     Command11->setToolTip(QStringLiteral("Click to select path for audio files"));
     connect(Command11, &QPushButton::clicked, this, [this] { recorder_->choose_folder(); });

@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QToolBar>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 
@@ -27,6 +31,13 @@ namespace kyv {
 
 namespace {
 constexpr const char* kBackdropProperty = "kyv_backdrop";
+constexpr const char* kMayCutProperty = "kyv_may_cut_text";
+// A line edit's maximum length when none is set.
+constexpr int kNoMaxLength = 32767;
+// What a text box keeps clear on either side of its text (Qt's line edit
+// margin), and what a button keeps between its icon and its caption.
+constexpr int kLineEditMargin = 2;
+constexpr int kIconSpacing = 4;
 }  // namespace
 
 void fit_designed_size(QWidget& window, double width_twips, double height_twips, QSize frame_twips,
@@ -65,6 +76,66 @@ bool is_backdrop(const QWidget& control) {
     return control.property(kBackdropProperty).toBool();
 }
 
+void mark_may_cut_text(QWidget& control) {
+    control.setProperty(kMayCutProperty, true);
+}
+
+bool may_cut_text(const QWidget& control) {
+    return control.property(kMayCutProperty).toBool();
+}
+
+int designed_text_length(const QLineEdit& box) {
+    if (auto* t = qobject_cast<const TextBox*>(&box); t && t->typing_limit() > 0)
+        return t->typing_limit();
+    return box.maxLength() < kNoMaxLength ? box.maxLength() : 0;
+}
+
+int text_width(const QWidget& control) {
+    const QWidget* w = &control;
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        if (b->text().isEmpty()) return 0;
+        int need = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+        if (!b->icon().isNull()) need += b->iconSize().width() + kIconSpacing;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        return need + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b) +
+               b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b);
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text().isEmpty() ? 0 : b->sizeHint().width();
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || may_cut_text(*l)) return 0;
+        return l->sizeHint().width();
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        const int chars = designed_text_length(*e);
+        if (chars <= 0) return 0;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        const QMargins m = e->textMargins();
+        const int around =
+            e->width() - contents.width() + m.left() + m.right() + 2 * kLineEditMargin;
+        // One pixel more for the text cursor after the last character.
+        return e->fontMetrics().horizontalAdvance(QString(chars, u'0')) + around + 1;
+    }
+    return 0;
+}
+
+void fit_text_width(QWidget& control) {
+    const int need = text_width(control);
+    if (need <= control.minimumWidth()) return;
+    // A control of a fixed width keeps a fixed width; either way a layout
+    // cannot make it narrower, and one placed by hand grows to the right.
+    if (control.minimumWidth() == control.maximumWidth()) {
+        control.setFixedWidth(need);
+    } else {
+        control.setMinimumWidth(need);
+    }
+}
+
 namespace {
 
 constexpr int kEdgeOverlap = 2;  // pixels
@@ -78,6 +149,13 @@ bool is_compound(const QWidget* w) {
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
            qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w) ||
            qobject_cast<const QStatusBar*>(w) || qobject_cast<const QProgressBar*>(w);
+}
+
+// The height a label that wraps its text needs at its width (0: none).
+int wrapped_text_height(const QWidget* w) {
+    auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !l->wordWrap() || l->text().isEmpty() || may_cut_text(*l)) return 0;
+    return l->heightForWidth(l->width());
 }
 
 // Controls that show a line of text in their font.
@@ -167,6 +245,10 @@ void check(const QWidget& parent, const QRect& visible, const QString& path, QSt
         } else if (shows_text(w) && r.height() < w->fontMetrics().height()) {
             faults << where + QStringLiteral(" is lower than its text (%1)")
                                   .arg(w->fontMetrics().height());
+        } else if (const int need = text_width(*w); need > r.width()) {
+            faults << where + QStringLiteral(" is narrower than its text (%1)").arg(need);
+        } else if (const int need = wrapped_text_height(w); need > r.height()) {
+            faults << where + QStringLiteral(" is lower than its wrapped text (%1)").arg(need);
         } else if (caption.isValid() && caption.intersects(r)) {
             faults << where + QStringLiteral(" covers its frame's caption ") + rect_text(caption);
         }

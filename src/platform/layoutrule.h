@@ -14,20 +14,24 @@
 //    they need when they do not, as with a large desktop font
 //    (`fit_designed_size`); a window without a designed size takes the size
 //    its contents need. A control placed at a designed height is at least
-//    one line of its font high (`fit_text_height`).
+//    one line of its font high (`fit_text_height`), and a control placed at
+//    a designed width at least as wide as its caption or its designed text
+//    length needs (`fit_text_width`).
 // 4. The result, which `layout_faults` checks: every shown control lies
 //    inside the visible area of its parent (in a frame, clear of the frame's
-//    caption), is at least one line of its font high when it shows text, and
-//    covers no other shown control. A page may lie over its tab strip's body
-//    (not over its tabs), and anything may lie over a backdrop, a picture
-//    drawn as the window's background (`mark_backdrop`), which may itself
-//    run past the window.
+//    caption), is at least one line of its font high when it shows text,
+//    shows its whole caption or text (`text_width`; a label that wraps its
+//    text is high enough for its lines), and covers no other shown control.
+//    A page may lie over its tab strip's body (not over its tabs), and
+//    anything may lie over a backdrop, a picture drawn as the window's
+//    background (`mark_backdrop`), which may itself run past the window.
 #pragma once
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 namespace kyv {
@@ -47,6 +51,17 @@ void fit_designed_size(QWidget& window, double width_twips, double height_twips,
 // than those the design counted on); its top stays.
 void fit_text_height(QWidget& control);
 
+// The width `control` needs to show its whole caption or text, 0 when it has
+// none that must fit: a push button's caption (and icon) inside its frame; a
+// check or option button's box and caption; a label's text, unless it wraps
+// its text over lines or is marked to cut it (`mark_may_cut_text`); a text
+// box's designed text length (`designed_text_length`) in digits.
+int text_width(const QWidget& control);
+
+// Makes `control` at least `text_width` wide: its least width in a layout,
+// its fixed width when it has one; placed by hand, it grows to the right.
+void fit_text_width(QWidget& control);
+
 // The control keeps its room in its layout while it is hidden, so that the
 // window's size does not depend on what it shows at the moment.
 void keep_room_when_hidden(QWidget* control);
@@ -54,6 +69,15 @@ void keep_room_when_hidden(QWidget* control);
 // Marks `control` as a backdrop that other controls may lie over.
 void mark_backdrop(QWidget& control);
 bool is_backdrop(const QWidget& control);
+
+// Marks `control` as one whose text may be cut at its edge (a label showing a
+// path or a status that runs on): the check does not ask it to fit.
+void mark_may_cut_text(QWidget& control);
+bool may_cut_text(const QWidget& control);
+
+// The number of characters a text box is designed to show: its typing limit
+// or maximum length (0: none given).
+int designed_text_length(const QLineEdit& box);
 
 // The controls of `window` that break rule 4, one line each, named by the
 // object names (or class and caption) on the way from the window, with their

@@ -265,12 +265,19 @@ int TabStrip::heightForWidth(int width) const {
 QSize TabStrip::sizeHint() const {
     const int n = tab_count();
     const int each = per_row_ > 0 ? per_row_ : std::max(n, 1);
+    // One row stands at the tabs' own widths; rows share the width evenly,
+    // so each of their tabs needs the room of the widest in its row.
+    const bool one_row = n <= each;
     int w = 0;
     for (int first = 0; first < n; first += each) {
-        int sum = 0;
-        for (int i = first; i < std::min(n, first + each); ++i)
-            sum += natural_width(tabs_[static_cast<std::size_t>(i)].caption);
-        w = std::max(w, sum);
+        const int last = std::min(n, first + each);
+        int sum = 0, widest = 0;
+        for (int i = first; i < last; ++i) {
+            const int tab = natural_width(tabs_[static_cast<std::size_t>(i)].caption);
+            sum += tab;
+            widest = std::max(widest, tab);
+        }
+        w = std::max(w, one_row ? sum : widest * (last - first));
     }
     if (!pages_.empty()) w = std::max(w, pages_minimum().width() + 2 * body_frame());
     return {w, heightForWidth(w)};

@@ -8,6 +8,7 @@
 
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "tools/easyfill.h"
 
@@ -96,6 +97,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     Text3 = new TextBox(fields);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setMaxLength(17);
+    fit_text_width(*Text3);
     Text3->char_filter = easy_tag_key;
     Label7 = new QLabel(QStringLiteral("0"), fields);
     Label7->setObjectName(QStringLiteral("Label7"));

@@ -1,4 +1,5 @@
 #include "trunk/replacetagform.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 
 #include <QGridLayout>
@@ -18,6 +19,8 @@ ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : Fo
     Text2->setObjectName(QStringLiteral("Text2"));
     Text1->set_typing_limit(17);
     Text2->set_typing_limit(17);
+    fit_text_width(*Text1);
+    fit_text_width(*Text2);
     layout_->addWidget(new QLabel(QStringLiteral("Find What:"), this), 0, 0);
     layout_->addWidget(Text1, 0, 1);
     layout_->addWidget(new QLabel(QStringLiteral("Replace With:"), this), 1, 0);

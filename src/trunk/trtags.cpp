@@ -10,6 +10,7 @@
 #include "editor/cliptext.h"
 #include "platform/flexgrid.h"
 #include "platform/icons.h"
+#include "platform/layoutrule.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
@@ -151,6 +152,7 @@ void TrTags::build() {
     Text5->setObjectName(QStringLiteral("Text5"));
     Text5->set_typing_limit(17);
     Text5->setFixedWidth(160);
+    fit_text_width(*Text5);
     Label6 = new QLabel(QStringLiteral("0"), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setStyleSheet(QStringLiteral("color: blue;"));
@@ -178,6 +180,8 @@ void TrTags::build() {
     SSTab1 = new TabStrip(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     for (int k = 0; k < 10; ++k) SSTab1->add_tab(QStringLiteral("%1: ").arg(k + 1));
+    // Two rows of five: the window is as wide as five tabs of bank tags.
+    SSTab1->set_tabs_per_row(5);
     SSTab1->setFixedHeight(SSTab1->tabs_height());
     main->addWidget(SSTab1);
     grid1 = new FlexGrid(this);

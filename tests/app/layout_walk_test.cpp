@@ -1,16 +1,19 @@
 // Every window of the program opened as the user opens it, on each scanner
 // model and at the desktop fonts the program follows, and checked against
 // the layout rule (platform/layoutrule.h): no shown control lies outside the
-// visible area of its parent, is lower than its text or is covered by
-// another control. Every page of every tab strip is looked at, every trunk
-// type of Trunk Configuration, the windows that other windows open from
-// their buttons and the panel's mini status window.
+// visible area of its parent, is lower or narrower than its text (a caption,
+// a designed text length) or is covered by another control. Every page of
+// every tab strip is looked at, every trunk type of Trunk Configuration, the
+// windows that other windows open from their buttons, the panel's display
+// in every font family and size its font page offers, and the panel's mini
+// status window.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +25,7 @@
 #include "app/info.h"
 #include "app/mainwindow_fixture.h"
 #include "app/memtab.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/lcd2.h"
 #include "panel/panelwidgets.h"
@@ -174,6 +178,17 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
         save_setting(app, section, QStringLiteral("x96"), QString::number(c.x96));
         save_setting(app, section, QStringLiteral("ubc33"), QString::number(c.ubc33));
         write_program_file(QStringLiteral("setup.ini"), "[setup]\r\nvcstat=1\r\n");
+        // Folders as deep as users keep them: the labels that show them cut
+        // them at their edge.
+        const QString deep = QStringLiteral(
+            "/home/listener/Documents/Scanner memory files/"
+            "County and state systems/2024");
+        for (const char* key : {"opendir", "savedir", "backdir"})
+            save_regsetting(QString::fromLatin1(key), deep + u'x');
+        write_program_file(
+            QStringLiteral("vfo.ini"),
+            ("[log]\r\nfilename=" + deep + "/hits.csv\r\naudiopath=" + deep + "/audio/\r\n")
+                .toLatin1());
 
         walk_ui_.icf_file = temp_path(QStringLiteral("empty.icf"));
         QFile icf(walk_ui_.icf_file);
@@ -238,7 +253,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
     }
 
     // The display's character cells at the panel's font `view`: each row
-    // of cells inside the display.
+    // of cells inside the display and above the next row.
     void check_display(panel::Lcd2& lcd, const QString& view) {
         const panel::LcdDisplay& display = *lcd.Picture22;
         const QFontMetricsF fm(display.display_font());
@@ -248,14 +263,16 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
             const double right = twips_to_px(display.cell_left(row, last)) +
                                  fm.horizontalAdvance(cells.cell(row, last).caption);
             const double bottom = twips_to_px(panel::LcdDisplay::row_top(row)) + fm.height();
-            if (right > display.width() || bottom > display.height())
+            const int floor = row < panel::kRows ? twips_to_px(panel::LcdDisplay::row_top(row + 1))
+                                                 : display.height();
+            if (right > display.width() || bottom > floor)
                 faults_ << QStringLiteral("lcd2 [%1] display row %2 reaches %3,%4 beyond %5x%6")
                                .arg(view)
                                .arg(row)
                                .arg(right)
                                .arg(bottom)
                                .arg(display.width())
-                               .arg(display.height());
+                               .arg(floor);
         }
     }
 
@@ -277,6 +294,24 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
                 check_display(lcd, view);
             }
         }
+        // Every other family the font page offers, proportional and fixed,
+        // at every size: only the display changes with them.
+        bool proportional = false, fixed = false;
+        for (int name = 0; name < lcd.Combo3->list_count(); ++name) {
+            lcd.Combo3->set_list_index(name);
+            const QString family = lcd.Combo3->currentText();
+            (QFontDatabase::isFixedPitch(family) ? fixed : proportional) = true;
+            for (int size = 0; size < lcd.Combo2->list_count(); ++size) {
+                lcd.Combo2->set_list_index(size);
+                for (bool bold : {false, true}) {
+                    if (lcd.Check5->isChecked() != bold) lcd.Check5->click();
+                    check_display(
+                        lcd, family + u' ' + lcd.Combo2->currentText() + (bold ? " bold" : ""));
+                }
+            }
+        }
+        EXPECT_TRUE(proportional && fixed) << "the font page offers no proportional or no "
+                                              "fixed family";
         lcd.showMinimized();
         QCoreApplication::processEvents();
         for (QWidget* top : QApplication::topLevelWidgets()) {

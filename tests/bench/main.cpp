@@ -13,9 +13,11 @@
 //                                        simulator (panel_tools.cpp)
 //   kyv250_bench --panel-screenshots DIR the control panel of each family
 //   kyv250_bench --docs-screenshots DIR  every screenshot of docs/: the main
-//                                        window (mainwindow.png) and the
+//                                        window (mainwindow.png), the
 //                                        panel of each family
-//                                        (panel-<model>.png)
+//                                        (panel-<model>.png) and the
+//                                        windows the manual describes
+//                                        (docs_tools.cpp)
 //
 // The tools run with the platform Qt picks; the screenshots of docs/ are
 // made on an X server of their own from the current build:
@@ -40,6 +42,7 @@
 #include "app/info.h"
 #include "app/memtab.h"
 #include "app/startup.h"
+#include "docs_tools.h"
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -149,27 +152,6 @@ int startup_timing(int argc, char** argv, Clock::time_point process_start) {
     return 0;
 }
 
-void fill_sample_channels() {
-    struct Channel {
-        int slot;
-        const char* fields[12];  // fields 1..12
-    } channels[] = {
-        {1, {"0155.1250", "COUNTY FIRE", "0", "0", "2", "0", "1", "12", "0", "0", "0", "3"}},
-        {2, {"0155.4750", "STATE POLICE", "0", "0", "2", "0", "0", "0", "0", "0", "0", "3"}},
-        {3, {"0154.4300", "FIRE DISPATCH", "0", "0", "0", "0", "1", "58", "0", "0", "0", "3"}},
-        {4, {"0460.0250", "CITY PD", "1", "0", "2", "0", "0", "0", "0", "0", "0", "3"}},
-        {5, {"0121.5000", "AIR GUARD", "0", "0", "0", "0", "0", "0", "0", "1", "2", "7"}},
-        {6, {"0162.5500", "NOAA WX", "0", "0", "0", "0", "0", "0", "1", "0", "3", "8"}},
-        {7, {"0851.0125", "TRUNK CTRL", "1", "0", "2", "0", "0", "172", "0", "0", "0", "3"}},
-        {8, {"0146.5200", "2M CALLING", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1"}},
-    };
-    auto& bank = kyv::state().memdata[0];
-    for (const Channel& c : channels) {
-        for (int f = 1; f <= 12; ++f) bank[c.slot][f] = QString::fromLatin1(c.fields[f - 1]);
-    }
-    kyv::state().memdata[2][1][1] = QStringLiteral("0453.2500");
-}
-
 int screenshot(const char* path) {
     Sandbox sandbox;
     // A normal window of 1100 x 720 pixels at the screen's left top.
@@ -183,7 +165,7 @@ int screenshot(const char* path) {
     kyv::set_ui(&ui);
     auto window = kyv::start_main_window();
     if (!window) return 1;
-    fill_sample_channels();
+    kyv::bench::fill_sample_channels();
     kyv::hooks().show_bank();
     wait_until_ready(*window);
     window->activateWindow();
@@ -316,7 +298,8 @@ int main(int argc, char** argv) {
             const int main_window = screenshot(
                 QFile::encodeName(folder + QStringLiteral("/mainwindow.png")).constData());
             const int panels = kyv::bench::panel_screenshots(argv[i + 1]);
-            return main_window == 0 && panels == 0 ? 0 : 1;
+            const int windows = kyv::bench::window_screenshots(argv[i + 1]);
+            return main_window == 0 && panels == 0 && windows == 0 ? 0 : 1;
         }
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,12 +1,17 @@
 #include "platform/layoutrule.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/controls.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "support/qt_printers.h"
@@ -147,6 +152,82 @@ TEST(LayoutFaults, NamesEveryControlOutOfSightCutOrCovered) {
          },
          {"window/picture/a (10,220 100x25) lies outside the visible area of its parent "
           "(0,0 300x200)"}},
+        {"a button narrower than its caption",
+         [](QWidget& w) {
+             auto* b = new QPushButton(QStringLiteral("Press To Import"), &w);
+             b->setObjectName(QStringLiteral("b"));
+             b->setGeometry(10, 10, 40, 25);
+         },
+         {"window/b (10,10 40x25) is narrower than its text"}},
+        {"a button just wide enough for its caption, its access key not counted",
+         [](QWidget& w) {
+             auto* b = new QPushButton(QStringLiteral("&Import From Clipboard"), &w);
+             b->setGeometry(10, 10, 40, 25);
+             b->resize(text_width(*b), 25);
+             const QString plain = QStringLiteral("Import From Clipboard");
+             EXPECT_LT(b->fontMetrics().horizontalAdvance(plain), b->width());
+         },
+         {}},
+        {"a check box narrower than its box and caption",
+         [](QWidget& w) {
+             auto* c = new QCheckBox(QStringLiteral("Use custom settings:"), &w);
+             c->setObjectName(QStringLiteral("c"));
+             c->setGeometry(10, 10, 60, 25);
+         },
+         {"window/c (10,10 60x25) is narrower than its text"}},
+        {"an option button as wide as its caption",
+         [](QWidget& w) {
+             auto* o = new QRadioButton(QStringLiteral("All Banks"), &w);
+             o->setGeometry(10, 10, o->sizeHint().width(), 25);
+         },
+         {}},
+        {"a label narrower than its text",
+         [](QWidget& w) {
+             auto* l = label(&w, "a", {10, 10, 100, 25});
+             l->setText(QStringLiteral("A caption that runs on past its edge"));
+         },
+         {"window/a (10,10 100x25) is narrower than its text"}},
+        {"a label that may cut its text",
+         [](QWidget& w) {
+             auto* l = label(&w, "a", {10, 10, 100, 25});
+             l->setText(QStringLiteral("/a/folder/that/runs/on/past/its/edge"));
+             mark_may_cut_text(*l);
+         },
+         {}},
+        {"a label wrapping its text over more lines than it is high",
+         [](QWidget& w) {
+             auto* l = label(&w, "a", {10, 10, 100, 25});
+             l->setText(
+                 QStringLiteral("1: Use your browser to locate a website that shows "
+                                "frequencies."));
+             l->setWordWrap(true);
+         },
+         {"window/a (10,10 100x25) is lower than its wrapped text"}},
+        {"a label high enough for its wrapped lines",
+         [](QWidget& w) {
+             auto* l = label(&w, "a", {10, 10, 100, 25});
+             l->setText(
+                 QStringLiteral("1: Use your browser to locate a website that shows "
+                                "frequencies."));
+             l->setWordWrap(true);
+             l->resize(100, l->heightForWidth(100));
+         },
+         {}},
+        {"text boxes narrower than their designed lengths",
+         [](QWidget& w) {
+             auto* typed = new TextBox(&w);
+             typed->setObjectName(QStringLiteral("typed"));
+             typed->set_typing_limit(9);
+             typed->setGeometry(10, 10, 40, 25);
+             auto* limited = new QLineEdit(&w);
+             limited->setObjectName(QStringLiteral("limited"));
+             limited->setMaxLength(9);
+             limited->setGeometry(10, 40, 40, 25);
+             auto* free = new QLineEdit(&w);  // no designed length
+             free->setGeometry(10, 70, 40, 25);
+         },
+         {"window/typed (10,10 40x25) is narrower than its text",
+          "window/limited (10,40 40x25) is narrower than its text"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +276,41 @@ TEST(LayoutRule, AControlIsAtLeastOneLineOfItsFontHigh) {
     fit_text_height(*high);
     EXPECT_EQ(low->geometry(), QRect(10, 30, 100, low->fontMetrics().height()));
     EXPECT_EQ(high->geometry(), QRect(10, 60, 100, 80));
+}
+
+// A control made wide enough for its caption or designed length: a fixed
+// width stays fixed, a layout cannot make it narrower, one placed by hand
+// keeps its left edge; one wide enough is left as it is.
+TEST(LayoutRule, AControlIsAtLeastAsWideAsItsText) {
+    QWidget window;
+    window.resize(600, 200);
+    auto* button = new QPushButton(QStringLiteral("Press To Import"), &window);
+    button->setGeometry(10, 10, 40, 25);
+    auto* fixed = new TextBox(&window);
+    fixed->set_typing_limit(9);
+    fixed->setGeometry(10, 40, 30, 25);
+    fixed->setFixedWidth(30);
+    auto* wide = new TextBox(&window);
+    wide->set_typing_limit(2);
+    wide->setGeometry(10, 70, 300, 25);
+    auto* row = new QWidget(&window);
+    auto* layout = new QHBoxLayout(row);
+    auto* laid = new TextBox(row);
+    laid->set_typing_limit(17);
+    layout->addWidget(laid);
+    row->move(10, 110);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{button, fixed, wide, laid})
+        fit_text_width(*w);
+    EXPECT_EQ(button->geometry(), QRect(10, 10, text_width(*button), 25));
+    EXPECT_EQ(fixed->width(), text_width(*fixed));
+    EXPECT_EQ(fixed->minimumWidth(), fixed->maximumWidth());
+    EXPECT_EQ(wide->geometry(), QRect(10, 70, 300, 25));
+    EXPECT_EQ(laid->minimumWidth(), text_width(*laid));
+    row->adjustSize();
+    EXPECT_GE(laid->width(), text_width(*laid));
+    EXPECT_TRUE(layout_faults(window).filter(QStringLiteral("narrower")).isEmpty())
+        << layout_faults(window).join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -78,6 +78,17 @@ TEST(TabStrip, EveryTabStaysReachableAtEveryWidth) {
     for (int i = 0; i < t.tab_count(); ++i) EXPECT_EQ(t.shown_caption(i), t.tab_caption(i));
 }
 
+// Rows of a fixed number of tabs share the width evenly: at the width the
+// strip asks for, the widest caption of a row shows whole.
+TEST(TabStrip, FixedRowsAskForTheirWidestTab) {
+    TabStrip t;
+    t.set_tabs_per_row(5);
+    for (int b = 1; b <= 10; ++b) t.add_tab(QStringLiteral("%1: ").arg(b) + QString(b, u'W'));
+    t.resize(t.sizeHint().width(), t.sizeHint().height());
+    EXPECT_EQ(t.tab_rows(), 2);
+    for (int i = 0; i < t.tab_count(); ++i) EXPECT_EQ(t.shown_caption(i), t.tab_caption(i)) << i;
+}
+
 // A strip sized to one row of tabs (as a layout holds it) keeps to one row
 // and shortens the captions instead.
 TEST(TabStrip, AStripOneRowHighShortensItsCaptions) {

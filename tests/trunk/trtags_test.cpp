@@ -119,6 +119,23 @@ TEST_F(TrTagsTest, OpensOnTheCurrentBankWithItsLegend) {
     EXPECT_EQ(d2->shown_tab(), 0);
 }
 
+// The bank tabs stand in two rows of five, and bank tags of full length
+// keep the window as wide as five of them: never one row of ten that runs
+// past the screen.
+TEST_F(TrTagsTest, BankTabsStandInTwoRowsOfFive) {
+    for (int b = 0; b < 10; ++b) state().bank_tags[b] = QStringLiteral("WWWWWWWWWWWWWWWW");
+    auto d = open();
+    d->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->SSTab1->tab_rows(), 2);
+    EXPECT_EQ(d->SSTab1->height(), d->SSTab1->tabs_height());
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(d->SSTab1->tab_rect(k).top(), k < 5 ? 0 : d->SSTab1->tabs_height() / 2) << k;
+        EXPECT_EQ(d->SSTab1->shown_caption(k), d->SSTab1->tab_caption(k)) << k;
+    }
+    EXPECT_LT(d->width(), 7 * d->SSTab1->tab_rect(0).width());
+}
+
 TEST_F(TrTagsTest, IdsAreNormalisedWhenTheGridIsStored) {
     state().trunk_type[0] = QStringLiteral("5");
     state().trunk_type[1] = QStringLiteral("9");
