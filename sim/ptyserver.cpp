@@ -447,6 +447,7 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
         const QByteArray piece = all.mid(i * size, size);
         if (!piece.isEmpty()) queue(due + i * gap, piece, baud);
     }
+    if (!all.isEmpty()) log_.back().replied = out_free_;
 }
 
 void PtyServer::queue(double ready, const QByteArray& bytes, int baud) {

@@ -273,6 +273,17 @@ class TransferEngine : public QObject {
     void set_busy(bool busy);
     void complete_channel();
     void send_read_command(const QString& command);
+    // Sends a scripted command (one whose reply the receive handler does not
+    // take); 1 when it went out, 0 when the port refused it.
+    int send_scripted(const QString& command);
+    // Adds what arrives to `text` until it holds `replies` whole replies (CR
+    // ended), STOP is pressed or the late-reply limit has passed.
+    void await_replies(QString& text, int replies);
+    // A pause of `seconds` (STOP ends it), then the replies as above: what
+    // came.
+    QString take_replies(int replies, double seconds);
+    // Enables a step timer so that it runs one interval from now.
+    void arm_step(Timer* step);
     void stop_channel_timers();
     void stop_all_timers();
     void close_logs();
