@@ -8,10 +8,15 @@
 // `commstate`: it arms the next read step (`timer2`) or write step (`Timer4`),
 // completes a downloaded channel, sends the next channel of an upload, or
 // hands the reply to a bank-level poll. Steps run one timer interval after
-// the reply (`delay1` ms, set by the delay bar). The watchdog `Timer1` fires
-// when a channel command got no reply within 1 s: it resets the port and
-// repeats the channel, and gives up at the tenth time-out. STOP ends the
-// running transfer at once, also inside the pauses of an upload.
+// the reply (`delay1` ms, set by the delay bar), counted from the last text
+// that arrived. The replies to scripted commands whose answers are dropped
+// or read after a pause (the leave keys, "TR", "MA" before a bank's first
+// channel, "SB"/"CB", the priority queries) are waited for beyond their
+// pause, up to a second, so that a late one is never taken for the reply to
+// the next command. The watchdog `Timer1` fires when a channel command got
+// no reply within 1 s: it resets the port and repeats the channel, and
+// gives up at the tenth time-out. STOP ends the running transfer at once,
+// also inside the pauses of an upload: nothing goes out after it.
 //
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
