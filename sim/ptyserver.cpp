@@ -448,6 +448,7 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
         const QByteArray piece = all.mid(i * size, size);
         if (!piece.isEmpty()) queue(due + i * gap, piece, baud);
     }
+    if (!all.isEmpty()) log_.back().replied = out_free_;
 }
 
 void PtyServer::queue(double ready, const QByteArray& bytes, int baud) {
@@ -547,19 +548,22 @@ void PtyServer::stop() {
 
 void PtyServer::run() {
     while (!stop_) {
-        int timeout_ms = 50;
+        double timeout = 0.05;
         int fd;
         {
             std::lock_guard lock(mu_);
             fd = master_;
-            const double wait = next_due() - now();
-            if (wait < 0.05)
-                timeout_ms = std::clamp(static_cast<int>(std::ceil(wait * 1000)), 0, 50);
+            // Woken at the very time the next thing is due (to the
+            // microsecond, not the next whole millisecond), so that a reply's
+            // last byte goes out when the line has carried it.
+            timeout = std::clamp(next_due() - now(), 0.0, 0.05);
             // Partial replies go out as their bytes come due.
-            if (!out_.empty()) timeout_ms = std::min(timeout_ms, 5);
+            if (!out_.empty()) timeout = std::min(timeout, 0.005);
         }
         struct pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        ::poll(fds, fd >= 0 ? 2 : 1, timeout_ms);
+        const auto usec = static_cast<long>(std::ceil(timeout * 1e6));
+        const struct timespec ts = {usec / 1000000, (usec % 1000000) * 1000};
+        ::ppoll(fds, fd >= 0 ? 2 : 1, &ts, nullptr);
         if (stop_) break;
         if (fds[0].revents & POLLIN) {
             char drain[64];

@@ -50,6 +50,9 @@ struct Received {
     double time;         // when the command was complete (its CR arrived)
     QByteArray command;  // without its line end
     bool garbled;        // sent at the wrong line speed
+    // When the last byte of its reply has arrived at the other end; below 0
+    // when no reply goes out.
+    double replied = -1;
 };
 
 class PtyServer {

@@ -169,43 +169,58 @@ void Kyvomm8::sync() {
     if (syncing_) return;
     syncing_ = true;
     const TransferControls& c = engine_->controls();
-    setWindowTitle(c.caption);
-    frame3d6_->setEnabled(c.options_enabled);
-    command1_->setEnabled(c.read_enabled);
-    command20_->setEnabled(c.send_enabled);
-    command3_->setEnabled(c.delete_enabled);
-    for (int i = 0; i < 3; ++i) option3d2_[i]->setChecked(c.range_option == i);
-    combo1_->setEnabled(c.combo_enabled);
-    QStringList items;
-    for (int i = 0; i < combo1_->list_count(); ++i) items << combo1_->list_item(i);
-    if (items != c.combo_items) {
+    const TransferControls& was = shown_;
+    // What only the engine changes is compared with what was shown last;
+    // the controls the user works are compared with what they show now, so
+    // that a click the engine refused is put back. Nothing that stayed the
+    // same is set again (a style sheet or a caption costs a new layout).
+    const bool all = !shown_once_;
+    const auto changed = [all](const auto& now, const auto& before) {
+        return all || now != before;
+    };
+    if (changed(c.caption, was.caption)) setWindowTitle(c.caption);
+    if (changed(c.options_enabled, was.options_enabled)) frame3d6_->setEnabled(c.options_enabled);
+    if (changed(c.read_enabled, was.read_enabled)) command1_->setEnabled(c.read_enabled);
+    if (changed(c.send_enabled, was.send_enabled)) command20_->setEnabled(c.send_enabled);
+    if (changed(c.delete_enabled, was.delete_enabled)) command3_->setEnabled(c.delete_enabled);
+    for (int i = 0; i < 3; ++i)
+        if (option3d2_[i]->isChecked() != (c.range_option == i))
+            option3d2_[i]->setChecked(c.range_option == i);
+    if (changed(c.combo_enabled, was.combo_enabled)) combo1_->setEnabled(c.combo_enabled);
+    if (changed(c.combo_items, was.combo_items)) {
         combo1_->clear_list();
         combo1_->add_items(c.combo_items);
     }
-    combo1_->setCurrentIndex(c.combo_index);
+    if (combo1_->currentIndex() != c.combo_index) combo1_->setCurrentIndex(c.combo_index);
     for (int i = 0; i < 2; ++i)
         if (text10_[i]->text() != c.range_text[i]) text10_[i]->setText(c.range_text[i]);
     for (int k = 0; k < kDataKinds; ++k) {
-        check3d3_[k]->setChecked(c.kinds[k]);
-        check3d3_[k]->setEnabled(c.kinds_enabled[k]);
+        if (check3d3_[k]->isChecked() != c.kinds[k]) check3d3_[k]->setChecked(c.kinds[k]);
+        if (changed(c.kinds_enabled[k], was.kinds_enabled[k]))
+            check3d3_[k]->setEnabled(c.kinds_enabled[k]);
     }
-    check3d5_->setChecked(c.merge);
-    check3d5_->setVisible(c.merge_visible);
-    frame3d2_->setTitle(c.frame_caption);
-    text3_->setText(c.status);
-    text3_->setVisible(c.status_visible);
-    text4_->setText(c.channel);
-    text5_->setText(c.state_text);
+    if (check3d5_->isChecked() != c.merge) check3d5_->setChecked(c.merge);
+    if (changed(c.merge_visible, was.merge_visible)) check3d5_->setVisible(c.merge_visible);
+    if (changed(c.frame_caption, was.frame_caption)) frame3d2_->setTitle(c.frame_caption);
+    if (changed(c.status, was.status)) text3_->setText(c.status);
+    if (changed(c.status_visible, was.status_visible)) text3_->setVisible(c.status_visible);
+    if (changed(c.channel, was.channel)) text4_->setText(c.channel);
+    if (changed(c.state_text, was.state_text)) text5_->setText(c.state_text);
     panel3d1_->set_value(c.progress);
-    for (QLabel* l : label6_) l->setVisible(c.delay_visible);
-    text6_->setVisible(c.delay_visible);
-    hscroll1_->setVisible(c.delay_visible);
-    command10_->setVisible(c.default_visible);
-    text1_->setVisible(c.spare_visible);
-    hscroll1_->setValue(c.delay_bar);
-    text6_->setText(c.delay_text);
-    text6_->setStyleSheet(c.delay_green ? QStringLiteral("color: rgb(0, 255, 0);")
-                                        : QStringLiteral("color: red;"));
+    if (changed(c.delay_visible, was.delay_visible)) {
+        for (QLabel* l : label6_) l->setVisible(c.delay_visible);
+        text6_->setVisible(c.delay_visible);
+        hscroll1_->setVisible(c.delay_visible);
+    }
+    if (changed(c.default_visible, was.default_visible)) command10_->setVisible(c.default_visible);
+    if (changed(c.spare_visible, was.spare_visible)) text1_->setVisible(c.spare_visible);
+    if (hscroll1_->value() != c.delay_bar) hscroll1_->setValue(c.delay_bar);
+    if (changed(c.delay_text, was.delay_text)) text6_->setText(c.delay_text);
+    if (changed(c.delay_green, was.delay_green))
+        text6_->setStyleSheet(c.delay_green ? QStringLiteral("color: rgb(0, 255, 0);")
+                                            : QStringLiteral("color: red;"));
+    shown_ = c;
+    shown_once_ = true;
     syncing_ = false;
 }
 

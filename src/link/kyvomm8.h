@@ -47,6 +47,9 @@ class Kyvomm8 : public FormDialog {
 
     std::unique_ptr<TransferEngine> engine_;
     bool syncing_ = false;
+    // What the controls were last set to.
+    TransferControls shown_;
+    bool shown_once_ = false;
 
     QGroupBox* frame3d6_ = nullptr;
     QPushButton* command1_ = nullptr;

@@ -27,6 +27,10 @@ constexpr int kStepMs = 1000;  // the step timers as laid out, before the delay 
 constexpr int kEndMs = 1;
 constexpr int kOpeningFallbackMs = 3000;
 constexpr double kReplyLimit = 2.0;
+// How long the replies to scripted commands (the leave keys, "TR", "MA",
+// the priority query) are waited for beyond their pause: the watchdog's
+// second, after which a command counts as unanswered.
+constexpr double kLateReplyLimit = 1.0;
 constexpr int kGiveUpRetries = 10;
 
 std::unique_ptr<TransferForm>& form_holder() {
@@ -160,6 +164,32 @@ void TransferEngine::set_progress_percent(int percent) {
 bool TransferEngine::pause(double seconds) {
     pump_wait_for(seconds, [this] { return stopped(); });
     return !stopped();
+}
+
+void TransferEngine::await_replies(QString& text, int replies) {
+    const auto whole = [&] {
+        text += port_->input();
+        return text.count(u'\r') >= replies || stopped() || !port_->is_open();
+    };
+    if (replies > 0 && !whole()) pump_wait_for(kLateReplyLimit, whole);
+}
+
+QString TransferEngine::take_replies(int replies, double seconds) {
+    pause(seconds);
+    QString text = port_->input();
+    if (!stopped()) await_replies(text, replies);
+    return text;
+}
+
+int TransferEngine::send_scripted(const QString& command) {
+    return send_command(*port_, command) == comerr::kNone ? 1 : 0;
+}
+
+void TransferEngine::arm_step(Timer* step) {
+    // The pause runs from this reply, also when an earlier text (a reply
+    // that came late) armed the step already.
+    step->set_enabled(false);
+    step->set_enabled(true);
 }
 
 // ---- the controls
@@ -539,11 +569,13 @@ void TransferEngine::read_frequencies() {
         const int b = combo_bank();
         s.single_bank_read = 1;
         set_status(QStringLiteral("Reading priority channel"));
-        send_command(*port_, QStringLiteral("PC ") + bank_letter(b));
-        const bool go_on = pause(0.1);
-        if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
+        const int asked = send_scripted(QStringLiteral("PC ") + bank_letter(b));
+        // A late reply is waited for: taken for the reply to the first "MA"
+        // it would put the read out of step.
+        const QString reply = take_replies(asked, 0.1);
+        if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
         // STOP during the pause ends the read before anything is cleared.
-        if (!go_on) return;
+        if (stopped()) return;
         if (!ctl_.merge) clearcurrentmem(b);
     } else {
         s.single_bank_read = 0;
@@ -654,14 +686,14 @@ void TransferEngine::on_comm(int event) {
 
     const int st = f.commstate;
     if (st >= cs::kReadFreq && st <= cs::kReadTag) {
-        timer2_[st - 1]->set_enabled(true);
+        arm_step(timer2_[st - 1]);
     } else if (st == cs::kReadTone) {
         complete_channel();
     } else if (st == cs::kIgnore) {
         f.replybuf.clear();
     } else if (st >= cs::kSendFreq && st < cs::kSendDone) {
         f.replybuf.clear();
-        timer4_[st - cs::kSendFreq]->set_enabled(true);
+        arm_step(timer4_[st - cs::kSendFreq]);
     } else if (st == cs::kSendDone) {
         channel_sent();
     } else if (st == cs::kBankTags) {
@@ -699,13 +731,13 @@ void TransferEngine::watchdog() {
         return;
     }
     reopen_port();
+    // STOP pressed during the pauses ends the transfer: nothing more goes
+    // out.
     send_command(*port_, QString());
-    pause(0.2);
+    if (!pause(0.2)) return;
     send_command(*port_, QString());
-    pause(0.2);
+    if (!pause(0.2)) return;
     f.replybuf = port_->input();
-    // STOP pressed during the pauses ends the transfer here.
-    if (stopped()) return;
     port_->set_rthreshold(1);
     if (is_read()) {
         f.commstate = cs::kReadFreq;
@@ -764,13 +796,16 @@ void TransferEngine::send_active_banks() {
     if (active_banks_sent_ || s.cfg.linkbank != 1) return;
     active_banks_sent_ = true;
     const QString scan = active_bank_letters(s.scan_bank_active);
+    int asked = 0;
     port_->set_rthreshold(0);
-    if (!scan.isEmpty()) send_command(*port_, QStringLiteral("SB ") + scan);
+    if (!scan.isEmpty()) asked += send_scripted(QStringLiteral("SB ") + scan);
     const QString search = active_bank_letters(s.search_bank_active);
     port_->set_rthreshold(0);
-    if (!search.isEmpty()) send_command(*port_, QStringLiteral("CB ") + search);
+    if (!search.isEmpty()) asked += send_scripted(QStringLiteral("CB ") + search);
     wait_seconds(0.5);
-    form().replybuf = port_->input();
+    QString replies = port_->input();
+    await_replies(replies, asked);
+    form().replybuf = replies;
 }
 
 void TransferEngine::send_frequencies() {
@@ -817,12 +852,12 @@ void TransferEngine::send_frequencies() {
     f.current_channel = f.range_start;
     set_busy(true);
     port_->set_rthreshold(0);
-    // The leave key twice, on every model.
-    send_command(*port_, QString::fromLatin1(kLeaveKey250));
-    pause(delay1_secs());
-    send_command(*port_, QString::fromLatin1(kLeaveKey250));
-    pause(delay1_secs());
-    port_->input();
+    // The leave key twice, on every model; STOP in the first pause sends
+    // no second one. Their replies end here, also when they come late.
+    int asked = send_scripted(QString::fromLatin1(kLeaveKey250));
+    if (!pause(delay1_secs())) return;
+    asked += send_scripted(QString::fromLatin1(kLeaveKey250));
+    take_replies(asked, delay1_secs());
     f.replybuf.clear();
     if (stopped()) return;
     txlog_.close();
@@ -847,17 +882,20 @@ void TransferEngine::send_channel() {
         return;
     }
     const int b = pos.bank;
+    int asked = 0;
     if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 &&
         f.scanner_trunk_type[b] != s.trunk_type[b] && s.cfg.option8 == 0) {
         set_status(QStringLiteral("setting trunktype required.. please wait.."));
         port_->set_rthreshold(0);
-        if (const auto tr = trunk_change_command(b, s.trunk_type[b])) send_command(*port_, *tr);
+        if (const auto tr = trunk_change_command(b, s.trunk_type[b])) asked += send_scripted(*tr);
         if (!pause(0.1)) return;
     }
     if (ts == 0 && f.current_channel < 1000)
-        send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
-    if (!pause(delay1_secs())) return;
-    port_->input();
+        asked += send_scripted(QStringLiteral("MA") + channel_text(f.current_channel));
+    // The replies to "TR" and "MA" end here; one that comes late is waited
+    // for, so that it is not taken for the reply to the "PM".
+    take_replies(asked, delay1_secs());
+    if (stopped()) return;
     f.replybuf.clear();
 
     const auto& fields = s.memdata[pos.bank][pos.slot];
@@ -954,9 +992,12 @@ void TransferEngine::end_of_transfer() {
     if (is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
         set_status(QStringLiteral("Reading Prio Channels"));
         for (int b = 0; b < 10; ++b) {
-            send_command(*port_, QStringLiteral("PC ") + bank_letter(b));
+            const int asked = send_scripted(QStringLiteral("PC ") + bank_letter(b));
             wait_seconds(0.1);
-            if (const auto p = parse_priority_reply(port_->input(), b)) s.priority_channel[b] = *p;
+            // A late reply belongs to this bank, not to the next query.
+            QString reply = port_->input();
+            await_replies(reply, asked);
+            if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
         }
     }
     if (on_unload) {

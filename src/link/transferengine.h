@@ -8,10 +8,15 @@
 // `commstate`: it arms the next read step (`timer2`) or write step (`Timer4`),
 // completes a downloaded channel, sends the next channel of an upload, or
 // hands the reply to a bank-level poll. Steps run one timer interval after
-// the reply (`delay1` ms, set by the delay bar). The watchdog `Timer1` fires
-// when a channel command got no reply within 1 s: it resets the port and
-// repeats the channel, and gives up at the tenth time-out. STOP ends the
-// running transfer at once, also inside the pauses of an upload.
+// the reply (`delay1` ms, set by the delay bar), counted from the last text
+// that arrived. The replies to scripted commands whose answers are dropped
+// or read after a pause (the leave keys, "TR", "MA" before a bank's first
+// channel, "SB"/"CB", the priority queries) are waited for beyond their
+// pause, up to a second, so that a late one is never taken for the reply to
+// the next command. The watchdog `Timer1` fires when a channel command got
+// no reply within 1 s: it resets the port and repeats the channel, and
+// gives up at the tenth time-out. STOP ends the running transfer at once,
+// also inside the pauses of an upload: nothing goes out after it.
 //
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
@@ -276,6 +281,17 @@ class TransferEngine : public QObject {
     void set_busy(bool busy);
     void complete_channel();
     void send_read_command(const QString& command);
+    // Sends a scripted command (one whose reply the receive handler does not
+    // take); 1 when it went out, 0 when the port refused it.
+    int send_scripted(const QString& command);
+    // Adds what arrives to `text` until it holds `replies` whole replies (CR
+    // ended), STOP is pressed or the late-reply limit has passed.
+    void await_replies(QString& text, int replies);
+    // A pause of `seconds` (STOP ends it), then the replies as above: what
+    // came.
+    QString take_replies(int replies, double seconds);
+    // Enables a step timer so that it runs one interval from now.
+    void arm_step(Timer* step);
     void stop_channel_timers();
     void stop_all_timers();
     void close_logs();

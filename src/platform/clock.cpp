@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,35 +37,80 @@ QElapsedTimer& monotonic() {
     return t;
 }
 
-// A timer over Qt's precise timer. Qt never runs a timer's handler inside
-// itself, which is the rule the manual timers follow too.
+// Qt's timers count in whole milliseconds and wake up to one late: a wait
+// or a window timer asks to be woken this much early and sleeps the rest.
+constexpr double kFineTail = 0.001;
+
+// A timer over Qt's precise timer, ticking at its due times to a fraction of
+// a millisecond: the Qt timer is armed a little early for each tick, and the
+// tick sleeps the rest. Qt never runs a timer's handler inside itself; here
+// the next tick is armed only once the handler has returned, so a handler
+// that waits (a nested event loop) does not tick again inside itself.
 class QtClockTimer final : public ClockTimer {
   public:
     QtClockTimer() {
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            // A copy: the handler may delete this timer.
-            const auto tick = on_tick;
-            if (tick) tick();
-        });
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { on_timeout(); });
     }
+    ~QtClockTimer() override { *alive_ = false; }
     void start(double seconds) override {
         if (!(seconds > 0)) {
             stop();
             return;
         }
-        const double ms = std::min(seconds * 1000.0, double(std::numeric_limits<int>::max()));
-        timer_.start(std::max(1, static_cast<int>(std::lround(ms))));
+        interval_ = seconds;
+        running_ = true;
+        due_ = system_clock().now() + seconds;
+        // Inside its own handler the tick is armed when the handler returns.
+        if (!in_tick_) arm();
     }
-    void stop() override { timer_.stop(); }
-    bool active() const override { return timer_.isActive(); }
+    void stop() override {
+        running_ = false;
+        timer_.stop();
+    }
+    bool active() const override { return running_; }
     double remaining() const override {
-        return timer_.isActive() ? std::max(0, timer_.remainingTime()) / 1000.0 : -1.0;
+        return running_ ? std::max(0.0, due_ - system_clock().now()) : -1.0;
     }
     const Clock* owner() const override { return &system_clock(); }
 
   private:
+    void arm() {
+        const double left = due_ - system_clock().now();
+        const double ms = std::floor((left - kFineTail) * 1000.0);
+        timer_.start(
+            static_cast<int>(std::clamp(ms, 0.0, double(std::numeric_limits<int>::max()))));
+    }
+    void on_timeout() {
+        if (!running_ || in_tick_) return;
+        const double left = due_ - system_clock().now();
+        if (left > 2 * kFineTail) {  // woken early (a clock adjustment): again
+            arm();
+            return;
+        }
+        if (left > 0) system_clock().sleep(left);
+        // The next tick counts from this one; a timer that fell behind does
+        // not catch up with several ticks. One that comes due while the
+        // handler runs follows once, right after it (armed with a due time
+        // that has passed).
+        const double next = due_ + interval_;
+        due_ = next > system_clock().now() ? next : system_clock().now() + interval_;
+        const auto tick = on_tick;  // a copy: the handler may delete this timer
+        const auto alive = alive_;
+        in_tick_ = true;
+        if (tick) tick();
+        if (!*alive) return;
+        in_tick_ = false;
+        if (running_) arm();
+    }
+
     QTimer timer_;
+    double interval_ = 0;
+    double due_ = 0;
+    bool running_ = false;
+    bool in_tick_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
@@ -83,19 +129,82 @@ double SystemClock::now() {
 }
 
 void SystemClock::wait_with_events(double seconds) {
-    if (!(seconds > 0)) return;
+    wait_until(seconds, {});
+}
+
+bool SystemClock::wait_until(double seconds, const std::function<bool()>& done) {
+    if (done && done()) return true;
+    if (!(seconds > 0)) return false;
     const double end = now() + seconds;
-    // A nested event loop handles events as they come; the timer ends it.
     // Without a running application there are no events to handle.
     if (!QCoreApplication::instance()) {
         sleep(seconds);
-        return;
+        return done && done();
     }
-    while (now() < end) {
-        const int ms = static_cast<int>((end - now()) * 1000.0) + 1;
-        QEventLoop loop;
-        QTimer::singleShot(std::min(ms, 100), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    // A nested event loop handles events as they come; the deadline ends it,
+    // and so does `done` once it holds after a round of events (asked each
+    // time the loop has handled what was pending and is about to block).
+    // Waits nest: only the innermost one asks its `done`; an outer one asks
+    // again when the inner one has returned.
+    static int depth = 0;
+    const int mine = ++depth;
+    bool hit = false;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QMetaObject::Connection watch;
+    if (done) {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+            watch = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+                if (depth == mine && !hit && done()) {
+                    hit = true;
+                    loop.quit();
+                }
+            });
+        }
+    }
+    bool pumped = false;
+    for (;;) {
+        const double left = end - now();
+        if (left <= kFineTail) break;
+        deadline.start(static_cast<int>(std::min(std::floor((left - kFineTail) * 1000.0),
+                                                 double(std::numeric_limits<int>::max()))));
         loop.exec();
+        pumped = true;
+        if (hit || (done && done())) {
+            hit = true;
+            break;
+        }
+    }
+    QObject::disconnect(watch);
+    --depth;
+    if (hit) return true;
+    // A wait too short for the event loop still lets what is pending run.
+    if (!pumped) {
+        QCoreApplication::processEvents();
+        if (done && done()) return true;
+    }
+    const double left = end - now();
+    if (left > 0) sleep(left);
+    return false;
+}
+
+bool Clock::wait_until(double seconds, const std::function<bool()>& done) {
+    if (done && done()) return true;
+    if (!(seconds > 0)) return false;
+    const double start = now();
+    double asked = 0;
+    for (;;) {
+        // Ends on the clock's time or on the slices asked of it, whichever
+        // comes first: a clock that does not move still ends the wait.
+        const double left = seconds - std::max(now() - start, asked);
+        if (left <= kSameTime) return false;  // rounding of the slices
+        const double slice = std::min(kClockSlice, left);
+        wait_with_events(slice);
+        asked += slice;
+        if (done && done()) return true;
     }
 }
 
@@ -246,15 +355,27 @@ void ManualClock::run_due() {
 }
 
 void ManualClock::wait_with_events(double seconds) {
+    wait_until(seconds, {});
+}
+
+bool ManualClock::wait_until(double seconds, const std::function<bool()>& done) {
     ++waits;
-    if (!(seconds > 0)) return;
-    total_waited += seconds;
+    if (done && done()) return true;
+    if (!(seconds > 0)) return false;
+    const double start = now_;
     const double end = now_ + seconds;
+    const auto ended = [&] {
+        if (!done || !done()) return false;
+        total_waited += std::min(now_ - start, seconds);
+        return true;
+    };
     double next_pump = std::min(now_ + kPumpStep, end);
     for (;;) {
         run_due();
+        if (ended()) return true;
         if (now_ >= next_pump) {
             pump();
+            if (ended()) return true;
             next_pump = std::min(now_ + kPumpStep, end);
         }
         if (now_ >= end) break;
@@ -267,6 +388,8 @@ void ManualClock::wait_with_events(double seconds) {
         }
         now_ = std::max(now_, next);
     }
+    total_waited += seconds;
+    return false;
 }
 
 void ManualClock::sleep(double seconds) {

@@ -50,6 +50,20 @@ class Clock {
     virtual double now() = 0;
     // Waits `seconds` while window, timer and serial events keep running.
     virtual void wait_with_events(double seconds) = 0;
+    // Waits up to `seconds` while events keep running, and ends as soon as
+    // `done` (optional) holds: it is asked before the wait and again after
+    // every round of events (a reply that came in, a timer that ticked, a
+    // click), so the wait ends on the event it waits for. True when `done`
+    // ended it, false when the time was up (`done` did not hold at the end).
+    // A `seconds` not above 0 only asks `done`.
+    //
+    // This base version waits in slices of `kClockSlice` with
+    // `wait_with_events` and asks `done` after each; it ends after the
+    // slices add up to `seconds` even on a clock that does not move.
+    virtual bool wait_until(double seconds, const std::function<bool()>& done);
+    // True for the clock of real time: waits on devices then block until
+    // data comes instead of moving the clock on in slices.
+    virtual bool real_time() const { return false; }
     // Lets pending events run once and returns.
     virtual void process_events() = 0;
     // Blocks for `seconds` without handling any event (a polling loop that
@@ -59,16 +73,27 @@ class Clock {
     virtual std::unique_ptr<ClockTimer> make_timer() = 0;
 };
 
+// The slice of a wait on a clock that cannot wait for events itself.
+inline constexpr double kClockSlice = 0.05;
+
 // The clock in use (the system clock unless a test installed another).
 Clock& clock();
 // Installs `c` (not owned); nullptr restores the system clock.
 void set_clock(Clock* c);
 
 // The real clock over the monotonic timer and the Qt event loop.
+//
+// Waits run a nested event loop that ends on the deadline or, after any
+// round of events, when `done` holds. Qt's timers count in whole
+// milliseconds and may come up to one late; the deadline and the window
+// timers therefore wake a little early and sleep the last fraction of a
+// millisecond, so that a pause lasts its full length and hardly more.
 class SystemClock : public Clock {
   public:
     double now() override;
     void wait_with_events(double seconds) override;
+    bool wait_until(double seconds, const std::function<bool()>& done) override;
+    bool real_time() const override { return true; }
     void process_events() override;
     void sleep(double seconds) override;
     std::unique_ptr<ClockTimer> make_timer() override;
@@ -84,6 +109,8 @@ class SystemClock : public Clock {
 // queued calls) and then `on_events`, so a test can make things happen
 // "during" a wait. A handler that waits nests: the inner wait moves the
 // clock on and the outer one ends no earlier than its own end.
+// `wait_until` does the same and stops at the moment `done` holds: after
+// the sources due at one time have acted, and after each pump.
 //
 // `sleep` and `advance` move the clock without running anything;
 // `process_events` runs what is due at the present time and pumps once.
@@ -96,6 +123,7 @@ class ManualClock : public Clock {
 
     double now() override { return now_; }
     void wait_with_events(double seconds) override;
+    bool wait_until(double seconds, const std::function<bool()>& done) override;
     void process_events() override;
     // Moves the clock on at once; no events run.
     void sleep(double seconds) override;

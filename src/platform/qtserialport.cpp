@@ -1,6 +1,7 @@
 #include "platform/qtserialport.h"
 
 #include <grp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -9,8 +10,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -229,13 +232,29 @@ int QtSerialPort::device_set_line(const LineSettings& line) {
 }
 
 void QtSerialPort::device_wait(double seconds) {
+    // On the real clock the device itself is waited on: the wait ends the
+    // moment bytes arrive. Other clocks move on by `seconds` when nothing
+    // has arrived yet.
+    const bool real = clock().real_time();
     bool got = false;
-    if (device_.isOpen()) {
+    if (device_.isOpen() && !lost_) {
+        const double ms = real ? std::clamp(std::ceil(seconds * 1000.0), 0.0, 60000.0) : 0.0;
         begin_io();
-        got = device_.waitForReadyRead(0);
+        got = device_.waitForReadyRead(static_cast<int>(ms));
         end_io();
     }
-    if (!got) clock().sleep(seconds);
+    // A device that is gone ends the caller's read at its next look.
+    if (!got && !real) clock().sleep(seconds);
+}
+
+bool QtSerialPort::device_still_there() {
+    const int fd = device_.handle();
+    if (fd < 0) return false;
+    struct pollfd p {
+        fd, POLLIN, 0
+    };
+    if (::poll(&p, 1, 0) < 0) return false;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 void QtSerialPort::on_ready_read() {
@@ -260,6 +279,16 @@ void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
             break;
     }
     if (!device_.isOpen() || lost_) return;
+    // A read that found nothing where a notice had promised bytes (another
+    // read took them first) reports a resource error too, and Qt stops
+    // listening to the device. The device is still there when the system
+    // reports no hang-up or error on it: go on listening.
+    if (error == QSerialPort::ResourceError && device_still_there()) {
+        device_.clearError();
+        for (QSocketNotifier* n : device_.findChildren<QSocketNotifier*>())
+            if (n->type() == QSocketNotifier::Read) n->setEnabled(true);
+        return;
+    }
     // The device is gone or broken (an adapter pulled out, the other end of
     // a terminal closed): stop listening to it at once, so that the event
     // loop does not keep waking up for it; the next operation reports it.

@@ -32,6 +32,9 @@ class QtSerialPort : public SerialPort {
     // time at most, and drops the rest.
     void drain_output();
     void on_ready_read();
+    // The device shows no hang-up or error (a resource error of a read that
+    // found nothing is then no loss of the device).
+    bool device_still_there();
     void on_error(QSerialPort::SerialPortError error);
     // Brackets direct device work: arrivals noticed meanwhile are handed on
     // once it is over instead of being raised in the middle of it.

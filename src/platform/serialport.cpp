@@ -160,8 +160,11 @@ bool SerialPort::read_until_cr(QString& text, double limit) {
         set_error(comerr::kNotOpen);
         return false;
     }
-    // Short slices keep the reply's delay small on a real line.
+    // On the real clock the device wait returns as soon as bytes arrive, so
+    // the reply is taken the moment its CR is in; other clocks move on in
+    // short slices.
     constexpr double kSlice = 0.002;
+    const bool real = clock().real_time();
     QPointer<SerialPort> self(this);
     if (quiet_++ == 0) quiet_start_arrivals_ = arrivals_;
     const double start = clock().now();
@@ -169,7 +172,8 @@ bool SerialPort::read_until_cr(QString& text, double limit) {
     for (;;) {
         text += input();
         if (!open_) break;
-        if (clock().now() - start > limit) {
+        const double waited = clock().now() - start;
+        if (waited > limit) {
             set_error(comerr::kNone);
             break;
         }
@@ -177,7 +181,7 @@ bool SerialPort::read_until_cr(QString& text, double limit) {
             complete = true;
             break;
         }
-        device_wait(kSlice);
+        device_wait(real ? limit - waited + 0.001 : kSlice);
         if (!self) return false;
     }
     if (--quiet_ == 0 && arrivals_ != quiet_start_arrivals_ && !pending_.isEmpty()) post_event();

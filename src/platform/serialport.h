@@ -14,6 +14,7 @@
 //   `output`;
 // - `read_until_cr`: a blocking read with a time limit for reply-collection
 //   loops; the limit runs on `kyv::clock()`, so tests decide how time passes.
+//   On the real clock it wakes when bytes arrive, not on a polling slice.
 //
 // Nothing that arrives is dropped, however long it piles up: received bytes
 // stay pending until `input` takes them or the port is closed.
@@ -170,7 +171,9 @@ class SerialPort : public QObject {
     virtual int device_write(const QByteArray& bytes) = 0;
     // Applies line settings to the open device; 0 or kSetStateFailed.
     virtual int device_set_line(const LineSettings& line) = 0;
-    // Waits up to `seconds` for data to arrive, handling no event.
+    // Waits up to `seconds` for data to arrive, handling no event; returns
+    // as soon as data has arrived where the device can tell (on the real
+    // clock a read of a reply asks for the whole time left).
     virtual void device_wait(double seconds) = 0;
 
     // A subclass calls this from the event loop when data may have arrived.

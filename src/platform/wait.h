@@ -9,21 +9,24 @@
 // - `seconds` above `cap` (5 s unless given) is cut to the cap, and the
 //   caller's variable receives the cap (pass a copy where the caller's value
 //   must stay as it was; `pump_wait_for` does that).
-// - The wait is made of short slices (`kWaitSlice`) of `kyv::clock()`'s
-//   `wait_with_events`, so window events, the window timers and the ports'
-//   receive events keep running during it, exactly as they would during the
-//   classic loops that pumped events about ten times a second. On the test
-//   clock the slices move the clock on; every timer tick and receive event
-//   happens at its own time within them.
-// - `stop` (optional) is asked before the first slice and after each one;
-//   when it answers true the wait ends at once with `WaitEnd::Stopped`. A
-//   flag that a handler sets during the wait (the panel's `abort_flag`)
-//   thus ends the wait within one slice.
-// - Otherwise it returns `WaitEnd::Elapsed` once the clock shows `seconds`
-//   passed since the start, or once the slices asked of the clock add up to
-//   `seconds`, whichever comes first: a clock that does not move (a test
-//   clock nobody advances) ends the wait after `seconds / kWaitSlice` slices
-//   instead of spinning.
+// - The wait is one `kyv::clock().wait_until`: window events, the window
+//   timers and the ports' receive events keep running during it, as they
+//   did during the classic loops that pumped events about ten times a
+//   second. On the test clock the wait moves the clock on; every timer tick
+//   and receive event happens at its own time within it.
+// - `stop` (optional) is asked before the wait starts and again after every
+//   round of events; when it answers true the wait ends at once with
+//   `WaitEnd::Stopped`. A flag that a handler sets during the wait (the
+//   panel's `abort_flag`, STOP of the transfer window) thus ends the wait
+//   right after that handler, not at the end of a slice. `stop` may look at
+//   more than flags (a port's pending input, for example): it runs only
+//   when the wait is the innermost one.
+// - Otherwise it returns `WaitEnd::Elapsed` once `seconds` have passed on
+//   the clock: on the system clock no earlier, and later only by the time
+//   the event loop takes to wake up (well under a millisecond on a quiet
+//   machine). A clock that cannot wait for events itself waits in slices
+//   (`kWaitSlice`) and ends once they add up to `seconds`, also when it does
+//   not move (a test clock nobody advances).
 // - It sets no flag of its own. Callers that must not nest (the panel's
 //   `Vertraagv` with `wait_busy`) set their flag around it.
 // - Handlers that run inside the wait may wait themselves; the inner wait
@@ -34,12 +37,15 @@
 
 #include <functional>
 
+#include "platform/clock.h"
+
 namespace kyv {
 
 // The longest wait the windows ever make.
 inline constexpr double kMaxWait = 5.0;
-// The length of one slice of a wait: the longest a stop request waits.
-inline constexpr double kWaitSlice = 0.05;
+// The slice of a wait on a clock that cannot wait for events itself (see
+// `Clock::wait_until`): there, the longest a stop request waits.
+inline constexpr double kWaitSlice = kClockSlice;
 
 enum class WaitEnd {
     Skipped,  // the time asked was not above 0

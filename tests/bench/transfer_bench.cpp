@@ -1,28 +1,54 @@
-// The channel download against the simulated scanner, in real time: 100 used
-// channels read through the real port layer, timed against the paced minimum
-// (`paced_min_ms`: the number of commands times `delay1`).
+// The channel transfer through the real transfer window (offscreen, shown)
+// against the simulated scanner on a pseudo terminal, in real time: a read
+// and a send of 100 and of 1000 used channels, timed against the least time
+// the pauses and the line allow.
 //
-// Each read step waits one step interval after the previous reply, but a
-// channel's "MA" follows the reply that completed the channel before it at
-// once, so the timers alone account for (commands - "MA" commands) x
-// `delay1` (`timer_paced_ms`). The line adds its own time: every command and
-// reply takes 10 bits a character at the line speed (`line_ms`). What the
-// program adds beyond the timers and the line is `overhead_ms`.
+// The least time (`min_ms`):
+// - the pauses: a read pauses 6 x `delay1` per used channel (before each
+//   of "RM", "DL", "BA C", "ST", "TA C", "CS"; the next "MA" follows the
+//   "CS" reply at once); a send pauses 12 x `delay1` per channel (two before
+//   its "PM", one before each of its ten write steps) and 2 x `delay1` for
+//   the two leave keys at the start;
+// - the line: every byte takes 10 / baud seconds, the commands with their
+//   CR LF and the replies with their CR.
+// The time is taken from the first command of the transfer (the first "MA"
+// of a read, the first leave key of a send) to the moment the last channel
+// is done (the window hands over to the end of the transfer). `ratio` is the
+// time over the least time; `per_cmd_ms` what each command costs beyond it.
+// `cpu_ms` is the CPU time of the program's thread meanwhile (the window's
+// drawing included, the simulator's thread not).
+//
+// A 1000-channel read takes about four minutes at 25 ms, a send about
+// seven: run them alone, e.g. --benchmark_filter=Through.*/100/ first.
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <time.h>
 
+#include <QPushButton>
+#include <chrono>
+#include <mutex>
+
+#include "link/kyvomm8.h"
 #include "link/transferengine.h"
-#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
-#include "platform/ui.h"
+#include "platform/qtserialport.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 
 namespace {
 
 using Scene = kyv::bench::TransferScene;
+using Mode = kyv::TransferEngine::Mode;
+using Steady = std::chrono::steady_clock;
 
+double cpu_seconds() {
+    struct timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Channels 1..count used, in the scanner (for a read) or in the table (for
+// a send), with something in every field.
 void use_channels(kyv::sim::Scanner& s, int count) {
     s.clear();
     for (int n = 1; n <= count; ++n) {
@@ -37,61 +63,152 @@ void use_channels(kyv::sim::Scanner& s, int count) {
     }
 }
 
-void BM_ReadChannelsFromSimulator(benchmark::State& st) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kChannels = 100;
+void fill_table(int count) {
+    for (int n = 1; n <= count; ++n) {
+        const kyv::ChannelPosition pos = kyv::channel_position(n);
+        auto& c = kyv::state().memdata[pos.bank][pos.slot];
+        for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
+        c[kyv::fld::kFreq] = QStringLiteral("0%1.%2")
+                                 .arg(150 + n / 100)
+                                 .arg(n % 100 * 125 % 10000, 4, 10, QChar(u'0'));
+        c[kyv::fld::kTag] = QStringLiteral("BENCH %1").arg(n);
+        c[kyv::fld::kMode] = QString::number(n % 4);
+        c[kyv::fld::kStep] = QString::number(n % 10);
+        c[kyv::fld::kPlDpl] = QString::number(n % 142);
+        c[kyv::fld::kDelay] = QString::number(n % 8);
+        c[kyv::fld::kBeep] = QString::number(n % 2);
+    }
+}
+
+void transfer_through_window(benchmark::State& st, Mode mode) {
+    const int channels = static_cast<int>(st.range(0));
+    const int delay1 = static_cast<int>(st.range(1));
+    const bool read = mode == Mode::Read;
     Scene scene;
     kyv::sim::PtyServer server(kyv::sim::Model::BC250D);
     if (!server.ok()) {
         st.SkipWithError("no pseudo terminal");
         return;
     }
-    use_channels(server.scanner(), kChannels);
-    Scene::use_server(server, static_cast<int>(st.range(0)));
-    const kyv::Settings& c = kyv::cfg();
+    use_channels(server.scanner(), read ? channels : 0);
+    if (!read) fill_table(channels);
+    Scene::use_server(server, delay1);
+    kyv::Settings& c = kyv::cfg();
+    c.expert = 1;
+    c.synctagst = 0;
+    c.linkbank = 0;
 
-    double commands = 0, ma_commands = 0, measured_ms = 0, line_ms = 0;
-    for (auto _ : st) {
-        kyv::TransferEngine engine(kyv::TransferEngine::Mode::Read);
-        engine.load();
-        engine.choose_range(2);
-        engine.set_range_text(0, QStringLiteral("1"));
-        engine.set_range_text(1, QString::number(kChannels));
-        engine.set_kind(kyv::DataKind::Frequencies, true);
-        server.clear_log();
-        kyv::sim::Scanner replay = server.scanner();
-        const auto start = Clock::now();
-        engine.read_frequencies();
-        // The download is over when it hands over to the end of the transfer.
-        Scene::wait_real([&] { return engine.timer3()->enabled() || engine.form().stop_flag != 0; },
-                         std::chrono::seconds(300));
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        st.SetIterationTime(ms / 1000);
-        measured_ms = ms;
-        commands = ma_commands = 0;
-        line_ms = Scene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
-            ++commands;
-            if (cmd.startsWith("MA")) ++ma_commands;
+    // The time of the transfer's first command.
+    std::mutex mu;
+    Steady::time_point first_write{};
+    bool started = false;
+    const QByteArray first = read ? QByteArray("MA") : QByteArray("KEY");
+    const int tap = kyv::add_write_tap(
+        server.slave_path(), [&](const QByteArray& bytes, const kyv::LineSettings&) {
+            std::lock_guard lock(mu);
+            if (started && first_write == Steady::time_point{} && bytes.startsWith(first))
+                first_write = Steady::now();
         });
-        if (!engine.timer3()->enabled()) st.SkipWithError("the download did not end");
+
+    double measured_ms = 0, min_ms = 0, line_ms = 0, commands = 0, cpu_ms = 0;
+    for (auto _ : st) {
+        kyv::Kyvomm8 w(mode);
+        kyv::TransferEngine& e = w.engine();
+        w.show();  // activates it: the opening read
+        if (!Scene::wait_real(
+                [&] {
+                    return e.controls().options_enabled && !e.timer6()->enabled() &&
+                           !e.timer7()->enabled();
+                },
+                std::chrono::seconds(30))) {
+            st.SkipWithError("the opening read did not end");
+            break;
+        }
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("1"));
+        e.set_range_text(1, QString::number(channels));
+        e.set_kind(kyv::DataKind::Frequencies, true);
+        server.clear_log();
+        const kyv::sim::Scanner before = server.scanner();
+        {
+            std::lock_guard lock(mu);
+            started = true;
+            first_write = {};
+        }
+        const double cpu0 = cpu_seconds();
+        w.findChild<QPushButton*>(QLatin1String(read ? "command1" : "Command20"))->click();
+        // Over when the last channel is done and the end of the transfer is
+        // due.
+        const bool done = Scene::wait_real(
+            [&] { return e.timer3()->enabled() || w.unloaded() || e.form().stop_flag != 0; },
+            std::chrono::seconds(1200));
+        const auto end = Steady::now();
+        cpu_ms = (cpu_seconds() - cpu0) * 1000;
+        if (!done || e.form().stop_flag != 0) {
+            st.SkipWithError("the transfer did not end");
+            break;
+        }
+        Steady::time_point start;
+        {
+            std::lock_guard lock(mu);
+            start = first_write;
+            started = false;
+        }
+        measured_ms = std::chrono::duration<double, std::milli>(end - start).count();
+        st.SetIterationTime(measured_ms / 1000);
+
+        // The commands of the transfer: those after the identification.
+        const QList<QByteArray> all = server.commands();
+        QList<QByteArray> sent;
+        bool in = false;
+        for (const QByteArray& cmd : all) {
+            in = in || cmd.startsWith(first);
+            if (in) sent << cmd;
+        }
+        commands = sent.size();
+        kyv::sim::Scanner replay = before;
+        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
+        line_ms = 0;
+        for (const QByteArray& cmd : sent) {
+            const auto reply = replay.handle(cmd);
+            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
+        }
+        const double pauses = read ? 6.0 * channels : 12.0 * channels + 2;
+        min_ms = pauses * delay1 + line_ms;
+        const double expected =
+            read ? 7.0 * channels : 2 + 11.0 * channels + (channels - 1) / 100 + 1;
+        if (commands != expected) st.SkipWithError("not the commands of the transfer");
     }
+    kyv::remove_write_tap(tap);
     server.stop();
-    const double paced = commands * c.delay1;
+    st.counters["channels"] = channels;
     st.counters["commands"] = commands;
-    st.counters["paced_min_ms"] = paced;
-    st.counters["measured_ms"] = measured_ms;
-    st.counters["over_paced_pct"] = paced > 0 ? (measured_ms / paced - 1) * 100 : 0;
-    const double timer_paced = (commands - ma_commands) * c.delay1;
-    st.counters["timer_paced_ms"] = timer_paced;
+    st.counters["min_ms"] = min_ms;
     st.counters["line_ms"] = line_ms;
-    st.counters["overhead_ms"] = measured_ms - timer_paced - line_ms;
-    st.counters["overhead_pct"] =
-        timer_paced > 0 ? (measured_ms - timer_paced - line_ms) / (timer_paced + line_ms) * 100 : 0;
+    st.counters["measured_ms"] = measured_ms;
+    st.counters["ratio"] = min_ms > 0 ? measured_ms / min_ms : 0;
+    st.counters["per_cmd_ms"] = commands > 0 ? (measured_ms - min_ms) / commands : 0;
+    st.counters["cpu_ms"] = cpu_ms;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
-BENCHMARK(BM_ReadChannelsFromSimulator)
-    ->Arg(25)
-    ->Arg(100)
+
+void BM_ReadThroughWindow(benchmark::State& st) {
+    transfer_through_window(st, Mode::Read);
+}
+void BM_SendThroughWindow(benchmark::State& st) {
+    transfer_through_window(st, Mode::Send);
+}
+
+// {channels, delay1 ms}
+BENCHMARK(BM_ReadThroughWindow)
+    ->Args({100, 25})
+    ->Args({1000, 25})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendThroughWindow)
+    ->Args({100, 25})
+    ->Args({1000, 25})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

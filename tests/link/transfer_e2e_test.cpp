@@ -520,6 +520,31 @@ TEST_F(TransferE2E, AReplyInThreePieces) {
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
 }
 
+// Priority replies that come after their pause belong to their own query:
+// the one bank's query before the read, and the ten at its end.
+TEST_F(TransferE2E, LatePriorityRepliesGoToTheirBank) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    sim::Scanner& sc = sim.scanner();
+    for (int b = 0; b < 10; ++b) sc.priority[b] = 100 * b + 7 + b;
+    sc.channel(301).freq = "04601250";
+    sc.channel(301).tag = "FIRST OF FOUR";
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.set_kind(DataKind::Frequencies, true);
+    e.choose_range(1);
+    e.choose_bank(3);
+    sim.delay_replies(0.3, "PC");
+    run_transfer(*w, "command1");
+    const QStringList cmds = commands();
+    EXPECT_EQ(cmds.mid(0, 5), QStringList({"SI", "SI", "PC D", "MA301", "RM"}));
+    EXPECT_EQ(cmds.mid(cmds.size() - 10), kPriorityQueries);
+    EXPECT_EQ(cmds.count(QStringLiteral("MA301")), 1);  // read once, in step
+    const State& s = state();
+    EXPECT_EQ(s.memdata[3][1][fld::kFreq], QStringLiteral("0460.1250"));
+    EXPECT_EQ(s.memdata[3][1][fld::kTag], QStringLiteral("FIRST OF FOUR"));
+    for (int b = 0; b < 10; ++b) EXPECT_EQ(s.priority_channel[b], 100 * b + 7 + b) << b;
+}
+
 TEST_F(TransferE2E, ErrReplyIsMarked) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());

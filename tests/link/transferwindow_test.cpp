@@ -111,6 +111,58 @@ TEST_F(TransferWindow, DelayBar) {
     EXPECT_FALSE(w.engine().controls().delay_green);
 }
 
+// Counts the events of one kind a widget gets.
+class EventCount : public QObject {
+  public:
+    EventCount(QObject* watched, QEvent::Type type) : type_(type) {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) ++count;
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+};
+
+TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
+    cfg().delay1 = 150;
+    Kyvomm8 w(Mode::Read);
+    TransferEngine& e = w.engine();
+    QLineEdit* text6 = child<QLineEdit>(w, "Text6");
+    QLineEdit* text3 = child<QLineEdit>(w, "Text3");
+    EventCount styles(text6, QEvent::StyleChange);
+    EventCount titles(&w, QEvent::WindowTitleChange);
+    EventCount frames(child<QWidget>(w, "Frame3D6"), QEvent::EnabledChange);
+    int channel_texts = 0;
+    QObject::connect(child<QLineEdit>(w, "Text4"), &QLineEdit::textChanged,
+                     [&] { ++channel_texts; });
+    // The status line of a running transfer changes with every reply.
+    for (int i = 0; i < 20; ++i) e.set_status(QStringLiteral("reply %1").arg(i));
+    EXPECT_EQ(text3->text(), QStringLiteral("reply 19"));
+    EXPECT_EQ(styles.count, 0);
+    EXPECT_EQ(titles.count, 0);
+    EXPECT_EQ(frames.count, 0);
+    EXPECT_EQ(channel_texts, 0);
+    // A delay below 100 turns the box red once; one more step keeps it red.
+    e.set_delay_bar(90);
+    e.set_delay_bar(85);
+    EXPECT_EQ(text6->text(), QStringLiteral("85"));
+    EXPECT_EQ(styles.count, 1);
+    EXPECT_EQ(titles.count, 0);
+    // The options, locked while the window opens, free and locked again.
+    e.stop();
+    e.set_status(QStringLiteral("x"));
+    EXPECT_EQ(frames.count, 1);
+    EXPECT_TRUE(child<QWidget>(w, "Frame3D6")->isEnabled());
+    e.lock_options();
+    e.set_status(QStringLiteral("y"));
+    EXPECT_EQ(frames.count, 2);
+    EXPECT_FALSE(child<QWidget>(w, "Frame3D6")->isEnabled());
+}
+
 TEST_F(TransferWindow, RangeChoice) {
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();

@@ -116,6 +116,35 @@ TEST_F(RealPort, AReceiveEventComesAlsoWhenACountTookTheReplyFirst) {
     EXPECT_EQ(got, QStringLiteral("SI BC250D\r"));
 }
 
+TEST_F(RealPort, ANoticeOfBytesAnotherReadTookLeavesThePortListening) {
+    add_scanner(sim::Model::BC250D);
+    auto port = open_port();
+    int events = 0;
+    QString got;
+    QObject::connect(port.get(), &SerialPort::comm_event, [&](int) {
+        ++events;
+        got += port->input();
+    });
+    port->set_rthreshold(1);
+    send_command(*port, QStringLiteral("SI"));
+    sim_clock_.sleep(0.1);  // the reply is in, its notice not yet handled
+    // A call queued before the notice takes the bytes; the device's notice
+    // then finds nothing to read.
+    QString taken;
+    QMetaObject::invokeMethod(
+        port.get(), [&] { taken = port->input(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, QStringLiteral("SI BC250D\r"));
+    EXPECT_TRUE(port->is_open());
+    // The next reply still raises its receive event.
+    send_command(*port, QStringLiteral("SI"));
+    wait_seconds(0.1);
+    EXPECT_TRUE(port->is_open());
+    EXPECT_EQ(port->last_error(), 0);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(got, QStringLiteral("SI BC250D\r"));
+}
+
 TEST_F(RealPort, ClosingWaitsForTheBytesStillGoingOutForAShortTimeOnly) {
     struct Case {
         qsizetype queued;

@@ -35,15 +35,15 @@ TEST_F(Wait, LongWaitsAreCutAndTheCallerGetsTheCut) {
     EXPECT_EQ(seven, 7);
 }
 
-TEST_F(Wait, AFlagSetDuringTheWaitEndsItWithinASlice) {
+TEST_F(Wait, AFlagSetDuringTheWaitEndsItAtOnce) {
     i16 abort_flag = 0;
     Timer closer(nullptr, 300, true);
     closer.on_timer = [&] { abort_flag = 1; };
     const double t0 = clock_.now();
     EXPECT_EQ(pump_wait_for(2.0, [&] { return abort_flag == 1; }), WaitEnd::Stopped);
     const double waited = clock_.now() - t0;
-    EXPECT_GE(waited, 0.3 - 1e-9);
-    EXPECT_LE(waited, 0.3 + kWaitSlice + 1e-9);
+    // Right after the handler that set it, not at the end of a slice.
+    EXPECT_NEAR(waited, 0.3, 1e-9);
 
     // A flag already set ends the wait before it starts.
     const double t1 = clock_.now();

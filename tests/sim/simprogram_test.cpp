@@ -22,9 +22,9 @@ namespace {
 // program lets a few real milliseconds pass, then counts as waited.
 class ShortRealWaits : public ManualClock {
   public:
-    void wait_with_events(double seconds) override {
+    bool wait_until(double seconds, const std::function<bool()>& done) override {
         QThread::msleep(15);
-        ManualClock::wait_with_events(seconds);
+        return ManualClock::wait_until(seconds, done);
     }
     void sleep(double seconds) override {
         QThread::msleep(1);

@@ -1,0 +1,270 @@
+// The pace of the channel transfer and STOP, end to end against the
+// simulated scanner on the test clock, with replies that arrive whole, late
+// and in pieces.
+//
+// Every command the window writes is timed by a write tap; the simulator
+// knows when each reply was complete. A step command goes out `delay1` after
+// the reply before it, a channel's "PM" twice `delay1` after the reply that
+// ended the previous channel (or after the reply to the bank's "MA"), and no
+// command goes out before the reply to the one before it has come in whole.
+#include <QPushButton>
+
+#include "link/transfer_sim_fixture.h"
+#include "platform/controls.h"
+#include "platform/qtserialport.h"
+
+namespace kyv {
+namespace {
+
+using Mode = TransferEngine::Mode;
+
+// How the scanner answers in a case.
+struct Line {
+    const char* name;
+    double late = 0;  // every reply this late
+    int pieces = 1;   // every reply in this many pieces ...
+    double gap = 0;   // ... this far apart
+};
+
+const Line kLines[] = {
+    {"whole"},
+    // Later than the pause after the bank's "MA" and the leave keys.
+    {"late", 0.04},
+    // A reply spread over more than a pause.
+    {"in pieces", 0, 3, 0.02},
+};
+
+// The time of every write of the program to the scanner's line.
+class WriteLog {
+  public:
+    explicit WriteLog(const QString& path)
+        : id_(add_write_tap(path, [this](const QByteArray& bytes, const LineSettings&) {
+              writes.push_back({clock().now(), bytes});
+          })) {}
+    ~WriteLog() { remove_write_tap(id_); }
+    WriteLog(const WriteLog&) = delete;
+    WriteLog& operator=(const WriteLog&) = delete;
+
+    struct Write {
+        double time;
+        QByteArray bytes;
+    };
+    std::vector<Write> writes;
+
+  private:
+    int id_;
+};
+
+class TransferPacing : public test::TransferSimTest {
+  protected:
+    void SetUp() override {
+        TransferSimTest::SetUp();
+        wait_step = 0.005;
+        cfg().expert = 1;
+    }
+
+    sim::PtyServer& scanner() {
+        sim::PtyServer& s = add_scanner(sim::Model::BC250D);
+        s.scanner().clear();
+        return s;
+    }
+    static void answer(sim::PtyServer& s, const Line& line) {
+        if (line.late > 0) s.delay_replies(line.late);
+        if (line.pieces > 1) s.split_replies(line.pieces, line.gap);
+    }
+
+    // Used channels `first`..`last` in the table (and in the scanner, for a
+    // read), each with a tag.
+    static void use_channels(sim::Scanner& scanner, int first, int last) {
+        for (int ch = first; ch <= last; ++ch) {
+            const ChannelPosition pos = channel_position(ch);
+            auto& c = state().memdata[pos.bank][pos.slot];
+            for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
+            c[fld::kFreq] = QStringLiteral("0460.%1").arg(ch % 10000, 4, 10, QChar(u'0'));
+            c[fld::kTag] = QStringLiteral("CHANNEL %1").arg(ch);
+            sim::Channel& s = scanner.channel(ch);
+            s.freq = QByteArray("0460") + QByteArray::number(ch % 10000).rightJustified(4, '0');
+            s.tag = "CHANNEL " + QByteArray::number(ch);
+        }
+    }
+
+    std::unique_ptr<Kyvomm8> window(Mode mode, int first, int last) {
+        auto w = std::make_unique<Kyvomm8>(mode);
+        open(*w);
+        TransferEngine& e = w->engine();
+        e.choose_range(2);
+        e.set_range_text(0, QString::number(first));
+        e.set_range_text(1, QString::number(last));
+        e.set_kind(DataKind::Frequencies, true);
+        return w;
+    }
+    static void click(Kyvomm8& w, const char* name) {
+        w.findChild<QPushButton*>(QLatin1String(name))->click();
+    }
+};
+
+// The commands of the transfer in the order they went out, each with the
+// time it was written and the time its reply was complete (below 0: none).
+struct Sent {
+    QByteArray command;
+    double written;
+    double replied;
+};
+
+std::vector<Sent> sent_after_identification(const sim::PtyServer& s, const WriteLog& log) {
+    const std::vector<sim::Received> got = s.received();
+    std::vector<Sent> out;
+    EXPECT_EQ(got.size(), log.writes.size());
+    for (size_t i = 0; i < got.size() && i < log.writes.size(); ++i) {
+        EXPECT_EQ(got[i].command + "\r\n", log.writes[i].bytes);
+        if (got[i].command != "SI")
+            out.push_back({got[i].command, log.writes[i].time, got[i].replied});
+    }
+    return out;
+}
+
+// The earliest time the pauses let command `i` go out: the paced minimum
+// the window must keep, and may pass only by the time it takes to collect
+// a reply.
+double earliest(const std::vector<Sent>& sent, size_t i, Mode mode, double delay1) {
+    const Sent& prev = sent[i - 1];
+    const QByteArray& cmd = sent[i].command;
+    if (mode == Mode::Read) return prev.replied + (cmd.startsWith("MA") ? 0 : delay1);
+    const bool leave_keys_before = i == 2;
+    if (i == 1) return prev.written + delay1;  // the second leave key
+    // The scripted commands' replies end when the pause after them is over,
+    // or later when they come late.
+    const double scripted_end =
+        leave_keys_before ? std::max({prev.written + delay1, prev.replied, sent[0].replied})
+                          : std::max(prev.written + delay1, prev.replied);
+    if (cmd.startsWith("MA")) return leave_keys_before ? scripted_end : prev.replied;
+    if (cmd.startsWith("PM") && !prev.command.startsWith("ST")) {
+        // A channel's "PM": two pauses after the last reply of the channel
+        // before, one after the bank's "MA" was answered.
+        if (prev.command.startsWith("MA")) return scripted_end + delay1;
+        return (leave_keys_before ? scripted_end : prev.replied) + 2 * delay1;
+    }
+    return prev.replied + delay1;
+}
+
+void expect_paced(const std::vector<Sent>& sent, Mode mode) {
+    const double delay1 = cfg().delay1 / 1000.0;
+    for (size_t i = 1; i < sent.size(); ++i) {
+        SCOPED_TRACE(sent[i].command.toStdString());
+        // Every command but the second leave key waits for the reply before it.
+        if (i > 1 || mode == Mode::Read) {
+            ASSERT_GE(sent[i - 1].replied, 0);
+            EXPECT_GE(sent[i].written, sent[i - 1].replied);
+        }
+        const double at = earliest(sent, i, mode, delay1);
+        EXPECT_GE(sent[i].written - at, -1e-6);
+        EXPECT_LE(sent[i].written - at, 0.005);
+    }
+}
+
+TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(line.name);
+        sim::PtyServer& sim = scanner();
+        use_channels(sim.scanner(), 99, 101);
+        auto w = window(Mode::Read, 99, 101);
+        answer(sim, line);
+        WriteLog log(sim.slave_path());
+        click(*w, "command1");
+        EXPECT_TRUE(run_until([&] { return w->engine().timer3()->enabled() || w->unloaded(); }));
+        const std::vector<Sent> sent = sent_after_identification(sim, log);
+        EXPECT_EQ(sent.size(), 3u * 7);
+        if (sent.size() == 3u * 7) expect_paced(sent, Mode::Read);
+        EXPECT_EQ(state().memdata[1][1][fld::kTag], QStringLiteral("CHANNEL 101"));
+        w.reset();
+        sims_.clear();
+        sim_clock_.remove_servers();
+    }
+}
+
+TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(line.name);
+        sim::PtyServer& sim = scanner();
+        use_channels(sim.scanner(), 99, 101);
+        auto w = window(Mode::Send, 99, 101);
+        answer(sim, line);
+        WriteLog log(sim.slave_path());
+        click(*w, "Command20");
+        EXPECT_TRUE(run_until([&] { return w->engine().timer3()->enabled() || w->unloaded(); }));
+        const std::vector<Sent> sent = sent_after_identification(sim, log);
+        // Two leave keys, then 99 and 100, the bank's "MA" and 101.
+        const size_t commands = 2 + 11 + 11 + 1 + 11;
+        EXPECT_EQ(sent.size(), commands);
+        if (sent.size() == commands) expect_paced(sent, Mode::Send);
+        EXPECT_EQ(sim.scanner().channel(101).tag, QByteArray("CHANNEL 101"));
+        w.reset();
+        sims_.clear();
+        sim_clock_.remove_servers();
+    }
+}
+
+// STOP pressed at any moment of a transfer: while a command's reply is
+// awaited, or in the pause after it came, whether replies come whole, late
+// or in pieces. Nothing goes out after it; the options are usable again.
+TEST_F(TransferPacing, NothingGoesOutAfterStop) {
+    struct Transfer {
+        Mode mode;
+        const char* button;
+        int commands;  // the commands to press STOP at, from the first
+    } transfers[] = {
+        // The leave keys, channel 100 with its write steps, the bank's "MA"
+        // and channel 101's "PM".
+        {Mode::Send, "Command20", 2 + 11 + 2},
+        // Channel 100's read and channel 101's "MA".
+        {Mode::Read, "command1", 7 + 1},
+    };
+    for (const Transfer& t : transfers) {
+        for (const Line& line : kLines) {
+            sim::PtyServer& sim = scanner();
+            use_channels(sim.scanner(), 100, 101);
+            auto w = window(t.mode, 100, 101);
+            TransferEngine& e = w->engine();
+            answer(sim, line);
+            WriteLog log(sim.slave_path());
+            for (int k = 0; k < t.commands; ++k) {
+                for (const bool answered : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (t.mode == Mode::Send ? "send" : "read") << ", " << line.name
+                                 << ", command " << k << (answered ? " answered" : " sent"));
+                    sim.clear_log();
+                    size_t writes_at_stop = 0;
+                    bool pressed = false;
+                    sim_clock_.on_events = [&] {
+                        if (pressed) return;
+                        const std::vector<sim::Received> got = sim.received();
+                        // The transfer's commands follow the two "SI".
+                        const size_t at = 2 + static_cast<size_t>(k);
+                        if (got.size() <= at) return;
+                        if (answered && !(got[at].replied >= 0 && clock().now() >= got[at].replied))
+                            return;
+                        pressed = true;
+                        writes_at_stop = log.writes.size();
+                        click(*w, "command3d1");
+                    };
+                    click(*w, t.button);
+                    run_for(3);
+                    sim_clock_.on_events = nullptr;
+                    ASSERT_TRUE(pressed);
+                    EXPECT_EQ(log.writes.size(), writes_at_stop)
+                        << log.writes.back().bytes.toStdString();
+                    EXPECT_EQ(e.form().stop_flag, 1);
+                    EXPECT_TRUE(e.controls().options_enabled);
+                    EXPECT_FALSE(w->unloaded());
+                    EXPECT_TRUE(ui_.prompts.empty());
+                }
+            }
+            w.reset();
+            sims_.clear();
+            sim_clock_.remove_servers();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kyv

@@ -1,0 +1,104 @@
+// The real clock, in a few milliseconds of real time: waits and window
+// timers never end early, a wait ends on the event it waits for rather than
+// at its deadline, and waits and timer handlers nest as on the test clock.
+// Only lower bounds are exact; the upper bounds are wide, so that a busy
+// machine does not fail them.
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "platform/controls.h"
+#include "platform/wait.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+class RealClock : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        set_clock(nullptr);
+        ASSERT_TRUE(clock().real_time());
+        real_.start();
+    }
+    double seconds() const { return real_.nsecsElapsed() / 1e9; }
+    QElapsedTimer real_;
+};
+
+TEST_F(RealClock, AWaitLastsItsFullLength) {
+    for (double length : {0.0005, 0.004, 0.012}) {
+        SCOPED_TRACE(length);
+        const double t0 = seconds();
+        EXPECT_EQ(pump_wait_for(length), WaitEnd::Elapsed);
+        EXPECT_GE(seconds() - t0, length);
+        EXPECT_LT(seconds() - t0, length + 0.5);
+    }
+}
+
+TEST_F(RealClock, AWaitEndsOnTheEventItWaitsFor) {
+    bool flag = false;
+    QTimer::singleShot(5, [&] { flag = true; });
+    EXPECT_EQ(pump_wait_for(3.0, [&] { return flag; }), WaitEnd::Stopped);
+    EXPECT_GE(seconds(), 0.005);
+    EXPECT_LT(seconds(), 1.0);
+    // Something already true ends it before it starts.
+    const double t0 = seconds();
+    EXPECT_TRUE(clock().wait_until(3.0, [] { return true; }));
+    EXPECT_LT(seconds() - t0, 0.5);
+}
+
+TEST_F(RealClock, OnlyTheInnermostWaitAsksItsCondition) {
+    bool outer_flag = false;
+    int outer_asks_inside = 0;
+    bool inside = false;
+    QTimer::singleShot(2, [&] {
+        inside = true;
+        outer_flag = true;
+        // The outer wait's condition holds now, but it is not asked while
+        // this inner wait runs.
+        pump_wait_for(0.01);
+        inside = false;
+    });
+    EXPECT_EQ(pump_wait_for(3.0,
+                            [&] {
+                                if (inside) ++outer_asks_inside;
+                                return outer_flag && !inside;
+                            }),
+              WaitEnd::Stopped);
+    EXPECT_EQ(outer_asks_inside, 0);
+    EXPECT_GE(seconds(), 0.012);
+    EXPECT_LT(seconds(), 1.0);
+}
+
+TEST_F(RealClock, ATimerNeverTicksEarlyNorInsideItsOwnHandler) {
+    Timer t(nullptr, 4, true);
+    std::vector<double> ticks;
+    int depth = 0, deepest = 0;
+    t.on_timer = [&] {
+        ticks.push_back(seconds());
+        deepest = std::max(deepest, ++depth);
+        // The second handler waits for two intervals: no tick inside it, and
+        // the one that came due meanwhile follows once, right after it.
+        if (ticks.size() == 2) pump_wait_for(0.009);
+        --depth;
+        if (ticks.size() == 4) t.set_enabled(false);
+    };
+    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 4; }));
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_EQ(deepest, 1);
+    // On its beat from the start, never before it.
+    EXPECT_GE(ticks[0], 0.004);
+    EXPECT_GE(ticks[1], 0.008);
+    EXPECT_GE(ticks[2] - ticks[1], 0.009);
+    // Behind its beat after that: the next counts from the catch-up tick.
+    EXPECT_GE(ticks[3] - ticks[2], 0.004);
+    // Started again, it counts from then.
+    const double restart = seconds();
+    t.set_enabled(true);
+    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 5; }));
+    EXPECT_GE(ticks[4] - restart, 0.004);
+    t.set_enabled(false);
+}
+
+}  // namespace
+}  // namespace kyv
