@@ -1,11 +1,13 @@
 #include "link/protocol.h"
 
+#include "link/pollpace.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace kyv {
 
@@ -163,21 +165,56 @@ int open_transfer_port(SerialPort& port) {
     return pause;
 }
 
+namespace {
+
+// Gathers what the port receives into `text` until it holds `lines` reply
+// lines (each ends in CR), or until nothing more has come for the longest a
+// reply is waited for. At 19200 baud and above a prompt scanner's replies
+// are in by the end of the pause after their command; on a slower line, or
+// from a busy scanner, they come later, and what is still on its way must
+// neither be taken for the next reply nor left to run into it. False when
+// nothing at all came.
+bool gather_lines(SerialPort& port, QString& text, int lines) {
+    if (!port.is_open()) return false;
+    const qsizetype start = text.size();
+    for (;;) {
+        text += port.input();
+        if (text.count(u'\r') >= lines) break;
+        const qsizetype had = text.size();
+        pump_wait_for(reply_limit(), [&] {
+            text += port.input();
+            return text.size() > had;
+        });
+        if (text.size() == had) break;
+    }
+    return text.size() > start;
+}
+
+}  // namespace
+
 QString remote_init(SerialPort& port) {
     const double pause = cfg().delay1 / 1000.0;
     wait_seconds(pause);
-    for (const QString& command :
-         {leave_key(), QStringLiteral("MA001"), QStringLiteral("IDF"), QStringLiteral("CDF"),
-          QStringLiteral("QUF"), QStringLiteral("MA001")}) {
+    const QStringList burst = {leave_key(),           QStringLiteral("MA001"),
+                               QStringLiteral("IDF"), QStringLiteral("CDF"),
+                               QStringLiteral("QUF"), QStringLiteral("MA001")};
+    for (const QString& command : burst) {
         send_command(port, command);
         wait_seconds(pause);
     }
-    port.input();  // the replies to the burst are not looked at
+    // The replies to the burst are not looked at, but they are let in whole
+    // before they are dropped. A scanner that answered none of them is not
+    // waited for again.
+    QString dropped;
+    const bool answers = gather_lines(port, dropped, int(burst.size()));
     send_command(port, QStringLiteral("VR"));
     wait_seconds(pause);
+    QString reply;
+    if (answers) gather_lines(port, reply, 1);
     send_command(port, QStringLiteral("SI"));
     wait_seconds(pause);
-    const QString reply = port.input();
+    if (answers) gather_lines(port, reply, 2);
+    reply += port.input();
     state().scanner_ident = reply;
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {reply});
     if (reply.contains(QLatin1String("BC250D"))) state().bc785d = 0;

@@ -279,6 +279,51 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
     }
 }
 
+// With the pause of 25 ms at every speed, the replies to the burst, "VR"
+// and "SI" come after their pause on a slow line or from a busy scanner;
+// the identification is still the scanner's own, never the tail of a burst
+// reply, and the family follows it.
+TEST_F(ScannerLink, StartBurstIdentifiesOnSlowLinesAndLateReplies) {
+    struct Case {
+        sim::Model model;
+        i32 baud;
+        const char* fault;  // "" none
+        i16 bc785d_before;
+        i16 bc785d_after;
+    } cases[] = {
+        {sim::Model::BC785D, 4800, "", 0, 1},
+        {sim::Model::BC250D, 4800, "", 1, 0},
+        {sim::Model::BC796D, 9600, "", 1, 1},
+        {sim::Model::BC785D, 19200, "late,cmd=SI,seconds=0.3", 0, 1},
+        {sim::Model::BC250D, 19200, "late,cmd=MA,seconds=0.2", 1, 0},
+        {sim::Model::UBC3300, 9600, "split,cmd=SI,pieces=3,seconds=0.05", 0, 0},
+    };
+    int port = 1;
+    for (const auto& c : cases) {
+        const QString name = sim::model_name(c.model);
+        SCOPED_TRACE(name.toStdString() + " " + std::to_string(c.baud) + " " + c.fault);
+        sim::PtyServer& sim = add_scanner(c.model, port, c.baud);
+        if (*c.fault) {
+            const auto f = sim::Fault::parse(QLatin1String(c.fault));
+            ASSERT_TRUE(f);
+            sim.add_fault(*f);
+        }
+        cfg().port = static_cast<i16>(port++);
+        cfg().baud = c.baud;
+        cfg().delay1 = 25;
+        state().bc785d = c.bc785d_before;
+        auto comm = make_serial_port();
+        ASSERT_EQ(open_scanner_port(*comm), 0);
+        const QString expected = QStringLiteral("VR 1.03\rSI ") + name + u'\r';
+        EXPECT_EQ(remote_init(*comm), expected);
+        EXPECT_EQ(state().bc785d, c.bc785d_after);
+        EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), expected.toLatin1() + "\r\n");
+        // Nothing of the burst is left to run into what the window asks next.
+        sim_clock_.wait_with_events(1.0);
+        EXPECT_TRUE(comm->input().isEmpty());
+    }
+}
+
 TEST_F(ScannerLink, TransferPortOpeningWithoutAPort) {
     cfg().port = 2;  // nothing behind it
     cfg().baud = 19200;
