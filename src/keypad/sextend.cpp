@@ -44,6 +44,8 @@ void SearchExtender::build() {
     main->setSizeConstraint(QLayout::SetFixedSize);
     sgrid = new FlexGrid(this);
     sgrid->setObjectName(QStringLiteral("sgrid"));
+    // No label stands beside the grid: the window's caption says what it is.
+    sgrid->setAccessibleName(windowTitle());
     sgrid->set_rows(201);
     sgrid->set_cols(6);
     const int widths[] = {500, 1000, 1000, 500, 500, 2500};
