@@ -10,11 +10,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -420,6 +422,48 @@ class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueI
     ProgressBar* bar() const { return static_cast<ProgressBar*>(widget()); }
 };
 
+// ---------------------------------------------------------------- clickable label
+
+constexpr const char* kClickable = "kyv_clickable_label";
+
+class ClickableLabelAccessible : public QAccessibleWidget {
+  public:
+    explicit ClickableLabelAccessible(QLabel* l) : QAccessibleWidget(l, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (!label()->accessibleName().isEmpty()) return label()->accessibleName();
+            return plain_caption(label()->text());
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (label()->isEnabled() && label()->isVisible()) names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    // The click of the mouse, on the label's middle.
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!label()->isEnabled() || !label()->isVisible()) return;
+        const QPointer<QLabel> target(label());
+        const QPointF at = QRectF(label()->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!target) return;
+            QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(target.data(), &e);
+        }
+    }
+
+  private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
+
 // ---------------------------------------------------------------- factory
 
 QAccessibleInterface* make_interface(const QString& class_name, QObject* object) {
@@ -437,6 +481,8 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
     }
+    if (class_name == QLatin1String("kyv::Label") && object->property(kClickable).toBool())
+        return new ClickableLabelAccessible(static_cast<Label*>(object));
     return nullptr;
 }
 
@@ -448,6 +494,11 @@ void install_accessible_controls() {
         return true;
     }();
     (void)installed;
+}
+
+void mark_clickable_label(Label* label) {
+    install_accessible_controls();
+    label->setProperty(kClickable, true);
 }
 
 void accessible_tab_changed(TabStrip* strip, int index) {

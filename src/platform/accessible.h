@@ -22,6 +22,9 @@
 //   the user's pick does (the click handler runs). An editable box keeps
 //   Qt's own interface.
 // - `ProgressBar` is a progress bar whose value is its percentage.
+// - A label that a click works (`mark_clickable_label`) is a push button
+//   named by its text whose action "Press" clicks it: the left button goes
+//   down and comes up on it, as the mouse does.
 //
 // The interfaces come from a factory that the controls install the first
 // time one of them is built, so every entry point of the program (the
@@ -36,6 +39,7 @@ class QWidget;
 
 namespace kyv {
 
+class Label;
 class TabStrip;
 
 // Installs the factory (once; later calls do nothing).
@@ -43,6 +47,9 @@ void install_accessible_controls();
 
 // Tells assistive technology that tab `index` of `strip` became current.
 void accessible_tab_changed(TabStrip* strip, int index);
+
+// Marks `label` as a label that a click works (it stands for a button).
+void mark_clickable_label(Label* label);
 
 // Names the controls of `window` that take their name from what stands
 // beside them (text boxes, lists, combo boxes, grids, sliders) and have

@@ -411,6 +411,25 @@ TEST_F(PanelAccessibleTest, ControlsThatCannotBeClickedOfferNoAction) {
     EXPECT_EQ(w.engine().knob_angle(), 0);
 }
 
+// The mini window's "X" is a button whose action restores the panel, as its
+// click does.
+TEST_F(PanelAccessibleTest, MiniWindowsCloseButtonRestoresThePanel) {
+    cfg().vcstat = 1;
+    Lcd2& w = open(QStringLiteral("BC250D"));
+    answer(w, poll::kLcd, test::lcd_reply(QStringLiteral("SCAN"), {}, {}, {}));
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.states2(), nullptr);
+    auto* x = w.states2()->findChild<QWidget*>(QStringLiteral("Label2"));
+    ASSERT_NE(x, nullptr);
+    QAccessibleInterface* i = iface(x);
+    EXPECT_EQ(i->role(), QAccessible::Button);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("X"));
+    i->actionInterface()->doAction(kPress);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_EQ(w.states2(), nullptr);
+}
+
 // The keyboard presses keys as the mouse does: what is sent, and when.
 TEST_F(PanelAccessibleTest, KeysWorkFromTheKeyboard) {
     Lcd2& w = open(QStringLiteral("UBC3300"));

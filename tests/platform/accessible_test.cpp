@@ -661,6 +661,31 @@ TEST(AccessibilityFaults, FindsControlsWithoutNameFocusOrRole) {
     }
 }
 
+// A label that a click works is a button whose action clicks it.
+TEST(Accessible, ClickableLabelIsAButtonThatClicks) {
+    struct Clicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) ++count;
+            return false;
+        }
+    } clicks;
+    QWidget window;
+    auto* x = place(new Label(QStringLiteral("X"), &window), 10, 10, 20);
+    x->installEventFilter(&clicks);
+    mark_clickable_label(x);
+    window.show();
+    QAccessibleInterface* i = iface(x);
+    EXPECT_EQ(i->role(), QAccessible::Button);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("X"));
+    ASSERT_TRUE(action_names(i).contains(QAccessibleActionInterface::pressAction()));
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count, 1);
+    x->hide();
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count, 1);
+}
+
 TEST(Accessible, ProgressBarTellsItsPercentage) {
     ProgressBar bar;
     bar.set_value(40);
