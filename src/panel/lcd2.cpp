@@ -255,6 +255,13 @@ void Lcd2::build_pages() {
     sgrid->setObjectName(QStringLiteral("sgrid"));
     sgrid->setGeometry(tw(60, 60, 7900, 3000));
     sgrid->on_dbl_click = [this] { engine_->start_search_range(sgrid->row()); };
+    // Enter starts the current row's range as a double-click does: the
+    // keyboard's way to it.
+    sgrid->on_key_press = [this](int& key) {
+        if (key != 13) return;
+        key = 0;
+        engine_->start_search_range(sgrid->row());
+    };
     Check2 = check(QStringLiteral("Auto Resume after:"), src, tw(60, 3150, 2000, 300), "Check2");
     connect(Check2, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(2, on); });
     Combo1 = new ListCombo(src);

@@ -22,6 +22,7 @@
 #include "panel/panelwidgets.h"
 #include "panel/replies.h"
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
@@ -56,8 +57,10 @@ void double_click(QWidget* w) {
     mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
 }
 void key_event(QWidget* w, QEvent::Type type, int key, bool repeat = false) {
-    QKeyEvent e(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
-                repeat);
+    const QString text = key == Qt::Key_Space    ? QStringLiteral(" ")
+                         : key == Qt::Key_Return ? QStringLiteral("\r")
+                                                 : QString();
+    QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
     QApplication::sendEvent(w, &e);
 }
 void key(QWidget* w, int k) {
@@ -428,6 +431,23 @@ TEST_F(PanelAccessibleTest, MiniWindowsCloseButtonRestoresThePanel) {
     i->actionInterface()->doAction(kPress);
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(w.states2(), nullptr);
+}
+
+// Enter on the preset grid starts the current row's range as a double-click
+// does.
+TEST_F(PanelAccessibleTest, EnterOnThePresetGridStartsTheRange) {
+    test::set_preset(2, "0118.0000", "0136.0000");
+    Lcd2& by_key = open(QStringLiteral("BC250D"));
+    Lcd2& by_mouse = open(QStringLiteral("BC250D"));
+    for (Lcd2* w : {&by_key, &by_mouse}) w->sgrid->set_row(2);
+    // One after the other: the waits of one panel's run let the other poll.
+    take_written(by_key);
+    key(by_key.sgrid, Qt::Key_Return);
+    const QByteArray sent = take_written(by_key);
+    EXPECT_TRUE(sent.contains("LL01180000 J\r\n")) << sent.toStdString();
+    take_written(by_mouse);
+    by_mouse.sgrid->on_dbl_click();
+    EXPECT_EQ(take_written(by_mouse), sent);
 }
 
 // The keyboard presses keys as the mouse does: what is sent, and when.
