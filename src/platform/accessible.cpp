@@ -550,7 +550,8 @@ QString lent_name(const QWidget* w, const QWidget* control, bool from_left, bool
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
         if (!shared && l->buddy() && l->buddy() != control) return {};
         if (l->textFormat() == Qt::RichText) return {};
-        return plain_caption(l->text()).simplified();
+        // A label without a buddy shows "&" as it stands.
+        return (l->buddy() ? plain_caption(l->text()) : l->text()).simplified();
     }
     if (from_left && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
         return plain_caption(static_cast<const QAbstractButton*>(w)->text()).simplified();
@@ -611,11 +612,12 @@ QWidget* beyond_controls(const QWidget* w, Side side) {
 }
 
 // Lends `name` to `w`: a label becomes its buddy (it keeps naming the
-// control when its text changes); Qt's lists and grids read only their own
+// control when its text changes), unless it shows an "&", which a buddy
+// would turn into a mnemonic; Qt's lists and grids read only their own
 // accessible name, which they get as well.
 void lend(QWidget* w, QWidget* from, const QString& name) {
     auto* label = qobject_cast<QLabel*>(from);
-    if (label && !label->buddy()) label->setBuddy(w);
+    if (label && !label->buddy() && !label->text().contains(u'&')) label->setBuddy(w);
     if (!label || label->buddy() != w || qobject_cast<QAbstractItemView*>(w))
         w->setAccessibleName(name);
 }

@@ -408,10 +408,18 @@ TEST(NameByLabels, EachControlTakesTheNameOfWhatStandsBesideIt) {
     } forms[] = {
         {"label on the left",
          [](QWidget& w) {
-             label(w, "Find &What:", 10, 10);
+             label(w, "Find What:", 10, 10);
              return box(w, 120, 10);
          },
          "Find What:"},
+        {"a label's \"&\" is shown and read as it stands",
+         [](QWidget& w) {
+             // Made the box's buddy, the label would show "RB" and the box
+             // be read so.
+             label(w, "R&B", 10, 10);
+             return box(w, 120, 10);
+         },
+         "R&B"},
         {"label above a list",
          [](QWidget& w) {
              label(w, "Frequency data found:", 10, 10, 150);
