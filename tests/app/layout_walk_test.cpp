@@ -4,8 +4,7 @@
 // visible area of its parent, is lower than its text or is covered by
 // another control. Every page of every tab strip is looked at, every trunk
 // type of Trunk Configuration, the windows that other windows open from
-// their buttons and the panel's mini status window. The same walk checks
-// every control for keyboard and screen-reader users (platform/accessible.h).
+// their buttons and the panel's mini status window.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
