@@ -92,11 +92,12 @@ class PanelKey : public QWidget {
     void button_down(bool right);
     void button_up(bool left_click);
     Kind kind_;
-    bool space_held_ = false;
     int index_;
     QString caption_;
     bool lit_ = false;
     bool pressed_ = false;
+    // Space went down on the key and has not come up.
+    bool space_held_ = false;
 };
 
 // The eight bars of the signal meter and the "Busy" lamp.
