@@ -27,6 +27,7 @@
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
@@ -396,6 +397,11 @@ void bind_commands(MemTab& w) {
         const std::vector<QAction*> items = carriers(w, c.item);
         if (items.empty()) qWarning("command item %s not found", c.item);
         const bool can_run = available(c);
+        // The keyboard reaches a toolbar button's command through its menu
+        // item (the toolbar buttons take no focus).
+        QAction* menu_item = w.action(QString::fromLatin1(c.item));
+        for (QAction* a : items)
+            if (menu_item && a != menu_item) set_keyboard_route(a, menu_item);
         for (QAction* a : items) {
             a->setEnabled(can_run);
             if (!can_run) continue;

@@ -32,6 +32,7 @@
 #include "memory/layouttables.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
+#include "platform/accessible.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
@@ -97,6 +98,8 @@ struct ButtonDef {
     int number;
     const char* tooltip;
     const char* icon;
+    // What assistive technology calls a button without a tooltip.
+    const char* name = nullptr;
 };
 
 constexpr ButtonDef kToolbar1[] = {
@@ -120,8 +123,8 @@ constexpr ButtonDef kToolbar1[] = {
     {25, "Search Range Editor", "range"},
     {27, "Read data from scanner", "read"},
     {28, "Send data to scanner", "send"},
-    {30, "", "popup_info"},
-    {31, "", "help"},
+    {30, "", "popup_info", "Popup menu"},
+    {31, "", "help", "Contents"},
 };
 constexpr int kToolbar1Count = 31;
 
@@ -172,7 +175,16 @@ MemTab::MemTab(QWidget* parent)
     register_trunk_transfer();
     build_editor();
     bind_commands(*this);
+    // The toolbar buttons take no focus; the keyboard reaches their commands
+    // through the menus (`bind_commands`), and these two otherwise: the one
+    // that tells how the mouse opens the grid's pop-up menu (every command
+    // of the pop-up stands in the menus), and Direct Tune's, which does
+    // nothing (the scanner menu switches Direct Tune).
+    set_keyboard_route(toolbar_button(1, 30),
+                       QStringLiteral("the commands of the grid's pop-up menu, in the menus"));
+    set_keyboard_route(toolbar_button(2, 6), action(QStringLiteral("ditun")));
     refresh_undo_items();
+    name_by_labels(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         resize(std::min(1100, area.width() * 9 / 10), std::min(760, area.height() * 9 / 10));
@@ -414,6 +426,8 @@ void MemTab::build_toolbars() {
                 a = bar->addAction(toolbar_icon(QString::fromLatin1(def->icon), style()),
                                    QString::fromLatin1(def->tooltip));
                 a->setToolTip(QString::fromLatin1(def->tooltip));
+                if (def->name)
+                    bar->widgetForAction(a)->setAccessibleName(QString::fromLatin1(def->name));
             }
             a->setObjectName(QStringLiteral("Toolbar%1(%2)").arg(index).arg(n));
             a->setProperty("button", n);
@@ -508,6 +522,8 @@ void MemTab::build_body() {
     Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     memtabel = new FlexGrid(Picture1);
+    // No label stands beside it.
+    memtabel->setAccessibleName(QStringLiteral("Memory table"));
     memtabel->setObjectName(QStringLiteral("memtabel"));
     memtabel->on_sel_change = [this] { memtabel_sel_change(); };
 

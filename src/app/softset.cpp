@@ -231,6 +231,7 @@ Softset::Softset(QWidget* parent)
         HScroll1->setObjectName(QStringLiteral("HScroll1"));
         HScroll1->setRange(1, 99);
         HScroll1->setValue(1);
+        HScroll1->setFocusPolicy(Qt::StrongFocus);
         Label4 = new Label(QStringLiteral("Minute."), g);
         Label4->setObjectName(QStringLiteral("Label4"));
         row->addWidget(Label3);

@@ -14,8 +14,10 @@
 #include "editor/toggles.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/numbers.h"
@@ -71,7 +73,14 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
         list->on_click = [this, list] { list_pick(list); };
     c_.textcombo->on_click = [this] { tag_pick(c_.textcombo); };
     for (ListCombo* list : c_.bankcombo) list->on_click = [this, list] { tag_pick(list); };
-    for (OptionButton* b : c_.option3d1) b->on_click = [this] { apply_value_button(); };
+    for (OptionButton* b : c_.option3d1) {
+        b->on_click = [this] { apply_value_button(); };
+        // They take no focus: Space in the grid steps the cells through
+        // their values.
+        set_keyboard_route(b, QStringLiteral("Space in the grid"));
+    }
+    // The box shows a frequency until a column is chosen.
+    name_edit_bar(fld::kFreq);
 }
 
 Editor::~Editor() {
@@ -120,12 +129,21 @@ void Editor::show_bare_text_frame() {
     for (ListCombo* b : c_.bankcombo) b->hide();
 }
 
+void Editor::name_edit_bar(int field_code) {
+    const QString name = field_caption(field_code);
+    c_.Text1->setAccessibleName(name);
+    for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo, c_.textcombo})
+        list->setAccessibleName(name);
+    for (ListCombo* list : c_.bankcombo) list->setAccessibleName(name);
+}
+
 void Editor::setup_text_editors(int c) {
     const FlexGrid& g = grid();
     const State& s = state();
     const bool one_row = g.row() == g.row_sel();
     const QString cell = g.text();
     show_bare_text_frame();
+    name_edit_bar(c);
     c_.Text1->hide();
 
     QLineEdit* t = c_.Text1;
@@ -515,6 +533,7 @@ void Editor::bank_switched() {
             "scanner."));
     }
     show_bare_text_frame();
+    name_edit_bar(fld::kFreq);
     c_.Text1->show();
     const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
     const QString freq = s.memdata[bank][1][fld::kFreq];

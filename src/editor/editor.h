@@ -125,6 +125,9 @@ class Editor : public QObject {
     // The frame of the lists and text box shown with every list and the tag
     // count hidden (the text box as it was), the value buttons hidden.
     void show_bare_text_frame();
+    // The edit bar's box and lists are named after the column they edit
+    // (no label stands beside them).
+    void name_edit_bar(int field_code);
     void setup_text_editors(int field_code);
     void setup_value_buttons(int field_code);
     bool value_buttons_shown() const;

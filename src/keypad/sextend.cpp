@@ -44,6 +44,8 @@ void SearchExtender::build() {
     main->setSizeConstraint(QLayout::SetFixedSize);
     sgrid = new FlexGrid(this);
     sgrid->setObjectName(QStringLiteral("sgrid"));
+    // No label stands beside the grid: the window's caption says what it is.
+    sgrid->setAccessibleName(windowTitle());
     sgrid->set_rows(201);
     sgrid->set_cols(6);
     const int widths[] = {500, 1000, 1000, 500, 500, 2500};
@@ -57,6 +59,13 @@ void SearchExtender::build() {
     const char* const headings[] = {"Start", "End", "Mode", "Step", "Tag"};
     for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(0, c + 1, QLatin1String(headings[c]));
     sgrid->on_dbl_click = [this] { grid_double_clicked(); };
+    // Enter loads the current row's range as a double-click does: the
+    // keyboard's way to it.
+    sgrid->on_key_press = [this](int& key) {
+        if (key != 13) return;
+        key = 0;
+        grid_double_clicked();
+    };
     main->addWidget(sgrid);
 
     auto* hint = new QLabel(QStringLiteral("Use double click to select search range. Bank 10 is "

@@ -142,6 +142,9 @@ void Kyvomm8::build() {
     hscroll1_->setRange(25, 250);
     hscroll1_->setPageStep(5);
     hscroll1_->setValue(250);
+    // Its label stands before the delay's box.
+    hscroll1_->setAccessibleName(label6_[0]->text());
+    hscroll1_->setFocusPolicy(Qt::StrongFocus);
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!syncing_) engine_->set_delay_bar(v);
     });

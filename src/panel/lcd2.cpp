@@ -16,9 +16,11 @@
 #include "memory/datafiles.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "panel/panelaccessible.h"
 #include "panel/panelwidgets.h"
 #include "panel/states2.h"
 #include "panel/tuning.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
@@ -158,6 +160,7 @@ void Lcd2::build() {
     SSTab1->on_click = [this] { tab_click(); };
     build_keypad(pages_[kKeyboard]);
     build_pages();
+    name_by_labels(*this);
 }
 
 void Lcd2::build_menu() {
@@ -227,6 +230,8 @@ void Lcd2::build_pages() {
     QWidget* history = pages_[kHistory];
     loggrid = new FlexGrid(history);
     loggrid->setObjectName(QStringLiteral("loggrid"));
+    // No label stands beside the grids: they are named by their pages.
+    loggrid->setAccessibleName(QStringLiteral("History"));
     loggrid->setGeometry(tw(60, 60, 7995, 2955));
     loggrid->set_rows(101);
     loggrid->set_cols(9);
@@ -247,9 +252,17 @@ void Lcd2::build_pages() {
     // ---- Src Extender
     QWidget* src = pages_[kSrcExtender];
     sgrid = new FlexGrid(src);
+    sgrid->setAccessibleName(QStringLiteral("Src Extender"));
     sgrid->setObjectName(QStringLiteral("sgrid"));
     sgrid->setGeometry(tw(60, 60, 7900, 3000));
     sgrid->on_dbl_click = [this] { engine_->start_search_range(sgrid->row()); };
+    // Enter starts the current row's range as a double-click does: the
+    // keyboard's way to it.
+    sgrid->on_key_press = [this](int& key) {
+        if (key != 13) return;
+        key = 0;
+        engine_->start_search_range(sgrid->row());
+    };
     Check2 = check(QStringLiteral("Auto Resume after:"), src, tw(60, 3150, 2000, 300), "Check2");
     connect(Check2, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(2, on); });
     Combo1 = new ListCombo(src);
@@ -313,6 +326,7 @@ void Lcd2::build_pages() {
     HScroll1->setRange(kMinAudioDelay, kMaxAudioDelay);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
     audiodel = label({}, delay, tw(3700, 360, 650, 300), "audiodel");
     audiodel->on_change = [this] { recorder_->set_delay(text_to_int16(audiodel->caption())); };
     connect(HScroll1, &QScrollBar::valueChanged, this,
@@ -425,6 +439,18 @@ void Lcd2::build_pages() {
         linkb1[i]->setObjectName(QStringLiteral("linkb1(%1)").arg(i));
         linkb1[i]->on_dbl_click = [this, i] { engine_->toggle(i); };
     }
+    // Each label is read with its row: "Bank 3: 7" (list 7 of bank 3),
+    // "Active Scanbanks 4" (the frame's caption without its hint).
+    for (int i = 0; i < kToggleLabels; ++i) {
+        const QString number = QString::number(i % 10 + 1);
+        if (i < kScanBankBase) {
+            linkb1[i]->setAccessibleName(QStringLiteral("Bank %1: ").arg(i / 10 + 1) + number);
+        } else {
+            const QString frame = QLatin1String(active[(i - kScanBankBase) / 10]);
+            linkb1[i]->setAccessibleName(frame.left(frame.indexOf(QLatin1String(" ("))) + u' ' +
+                                         number);
+        }
+    }
     QGroupBox* vfo = frame(QStringLiteral("VFO:"), misc, tw(60, 3120, 3800, 700));
     Text19 = new QLineEdit(QStringLiteral("0400.0000"), vfo);
     Text19->setObjectName(QStringLiteral("Text19"));
@@ -439,6 +465,7 @@ void Lcd2::build_pages() {
     Picture10->on_down = [this](bool right) { engine_->knob_press(right); };
     Picture10->on_up = [this] { engine_->knob_release(); };
     Picture10->on_double_click = [this] { engine_->knob_double_click(); };
+    Picture10->on_step = [this](bool clockwise) { engine_->knob_tick(clockwise); };
     struct Place {
         int index, left, top;
     };
@@ -633,6 +660,7 @@ void Lcd2::redraw(int parts) {
     const PanelValues& v = engine_->values();
     if (parts & part::kDisplay) {
         Picture22->show_cells(engine_->cells());
+        accessible_display_changed(Picture22);
         Picture23->setVisible(v.lcd.option_legend);
         update_states2();
     }

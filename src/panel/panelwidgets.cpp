@@ -1,11 +1,16 @@
 #include "panel/panelwidgets.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "panel/keypad.h"
+#include "panel/panelaccessible.h"
 #include "platform/twips.h"
 
 namespace kyv::panel {
@@ -14,6 +19,20 @@ namespace {
 constexpr double kFirstLeft = 240;    // twips
 constexpr double kMinCellWidth = 60;  // twips
 constexpr double kCellHeight = 480;   // twips
+
+// The frame that shows which control has the keyboard focus.
+void draw_focus_mark(QPainter& p, const QWidget& w, const QRect& r) {
+    QStyleOptionFocusRect o;
+    o.initFrom(&w);
+    o.rect = r;
+    o.backgroundColor = w.palette().color(w.backgroundRole());
+    w.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, &w);
+}
+
+// A key of the keyboard without Shift, Ctrl or Alt.
+bool plain_key(const QKeyEvent* e) {
+    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- display
@@ -81,18 +100,22 @@ void LcdDisplay::paintEvent(QPaintEvent*) {
 PanelKey::PanelKey(Kind kind, int index, QWidget* parent)
     : QWidget(parent), kind_(kind), index_(index) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    install_panel_accessible();
 }
 
 void PanelKey::set_caption(const QString& caption) {
     if (caption_ == caption) return;
     caption_ = caption;
     update();
+    accessible_name_changed(this);
 }
 
 void PanelKey::set_lit(bool lit) {
     if (lit_ == lit) return;
     lit_ = lit;
     update();
+    accessible_value_changed(this);
 }
 
 void PanelKey::paintEvent(QPaintEvent*) {
@@ -119,10 +142,10 @@ void PanelKey::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(pressed_ && kind_ != Kind::Upper ? Qt::white : Qt::black);
     p.drawText(r, Qt::AlignCenter, caption_);
+    if (hasFocus()) draw_focus_mark(p, *this, rect().adjusted(3, 3, -3, -3));
 }
 
-void PanelKey::mousePressEvent(QMouseEvent* e) {
-    const bool right = e->button() == Qt::RightButton;
+void PanelKey::button_down(bool right) {
     if (kind_ != Kind::Upper) {
         pressed_ = true;
         update();
@@ -130,24 +153,91 @@ void PanelKey::mousePressEvent(QMouseEvent* e) {
     if (on_down) on_down(right);
 }
 
-void PanelKey::mouseReleaseEvent(QMouseEvent* e) {
+void PanelKey::button_up(bool left_click) {
     if (pressed_) {
         pressed_ = false;
         update();
     }
     if (on_up) on_up();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
-        on_click();
+    if (left_click && on_click) on_click();
+}
+
+void PanelKey::click(bool right) {
+    // The handlers may wait, and the window may go meanwhile.
+    const QPointer<PanelKey> self(this);
+    button_down(right);
+    if (self) button_up(!right);
+}
+
+void PanelKey::mousePressEvent(QMouseEvent* e) {
+    button_down(e->button() == Qt::RightButton);
+}
+
+void PanelKey::mouseReleaseEvent(QMouseEvent* e) {
+    button_up(e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()));
+}
+
+void PanelKey::keyPressEvent(QKeyEvent* e) {
+    if (plain_key(e)) {
+        switch (e->key()) {
+            case Qt::Key_Space:
+                // Down with the key, up with it: a lower key acts at once,
+                // the others when it comes up, as with the mouse button.
+                if (!e->isAutoRepeat() && !space_held_) {
+                    space_held_ = true;
+                    button_down(false);
+                }
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (!e->isAutoRepeat()) click();
+                return;
+            default:
+                break;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void PanelKey::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && space_held_) {
+        space_held_ = false;
+        button_up(true);
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void PanelKey::contextMenuEvent(QContextMenuEvent* e) {
+    // The context-menu key stands for the right button; the right button
+    // itself has done its work when it went down.
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore();
+        return;
+    }
+    click(true);
+}
+
+void PanelKey::focusOutEvent(QFocusEvent* e) {
+    // A key let go elsewhere is no click.
+    if (space_held_) {
+        space_held_ = false;
+        button_up(false);
+    }
+    QWidget::focusOutEvent(e);
 }
 
 // ---------------------------------------------------------------- meter
 
-SignalMeter::SignalMeter(QWidget* parent) : QWidget(parent) {}
+SignalMeter::SignalMeter(QWidget* parent) : QWidget(parent) {
+    install_panel_accessible();
+}
 
 void SignalMeter::set_level(int bars) {
     if (bars_ == bars) return;
     bars_ = bars;
     update();
+    accessible_value_changed(this);
 }
 
 void SignalMeter::set_colours(QRgb text, QRgb background) {
@@ -173,12 +263,16 @@ void SignalMeter::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- knob
 
-Knob::Knob(QWidget* parent) : QWidget(parent) {}
+Knob::Knob(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    install_panel_accessible();
+}
 
 void Knob::set_angle(int angle) {
     if (angle_ == angle) return;
     angle_ = angle;
     update();
+    accessible_value_changed(this);
 }
 
 void Knob::paintEvent(QPaintEvent*) {
@@ -198,6 +292,7 @@ void Knob::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawLine(QPointF(twips_to_px(k.x1) * s, twips_to_px(k.y1) * s),
                QPointF(twips_to_px(k.x2) * s, twips_to_px(k.y2) * s));
+    if (hasFocus()) draw_focus_mark(p, *this, rect());
 }
 
 void Knob::mousePressEvent(QMouseEvent* e) {
@@ -212,10 +307,51 @@ void Knob::mouseDoubleClickEvent(QMouseEvent*) {
     if (on_double_click) on_double_click();
 }
 
+void Knob::keyPressEvent(QKeyEvent* e) {
+    if (plain_key(e)) {
+        const int key = e->key();
+        const bool clockwise = key == Qt::Key_Right || key == Qt::Key_Up;
+        if (clockwise || key == Qt::Key_Left || key == Qt::Key_Down) {
+            if (!e->isAutoRepeat() && held_key_ == 0) {
+                held_key_ = key;
+                const QPointer<Knob> self(this);
+                if (on_step) on_step(clockwise);
+                if (self && on_down) on_down(clockwise);
+            }
+            return;
+        }
+        if (key == Qt::Key_Space) {
+            if (!e->isAutoRepeat() && on_double_click) on_double_click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Knob::keyReleaseEvent(QKeyEvent* e) {
+    if (!e->isAutoRepeat() && held_key_ != 0 && e->key() == held_key_) {
+        held_key_ = 0;
+        if (on_up) on_up();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void Knob::focusOutEvent(QFocusEvent* e) {
+    // The knob stops turning when the focus leaves it with the key held.
+    if (held_key_ != 0) {
+        held_key_ = 0;
+        if (on_up) on_up();
+    }
+    QWidget::focusOutEvent(e);
+}
+
 // ---------------------------------------------------------------- toggles
 
 ToggleLabel::ToggleLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::StrongFocus);
+    install_panel_accessible();
 }
 
 void ToggleLabel::set_colour(QRgb c) {
@@ -229,10 +365,26 @@ void ToggleLabel::set_colour(QRgb c) {
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
+    accessible_checked_changed(this);
 }
 
 void ToggleLabel::mouseDoubleClickEvent(QMouseEvent*) {
     if (on_dbl_click) on_dbl_click();
+}
+
+void ToggleLabel::keyPressEvent(QKeyEvent* e) {
+    if (plain_key(e) && e->key() == Qt::Key_Space) {
+        if (!e->isAutoRepeat() && on_dbl_click) on_dbl_click();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void ToggleLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    draw_focus_mark(p, *this, rect());
 }
 
 }  // namespace kyv::panel

@@ -1,6 +1,13 @@
 // The drawn parts of the control panel's face: the character display, the
 // keys with their lamps, the signal meter and the knob. They paint what the
 // engine holds and report mouse actions; they keep no state of the scanner.
+//
+// The keys, the knob and the bank and list labels also work from the
+// keyboard (they take the focus by Tab): Space or Enter presses a key as a
+// left click does, the context-menu key (Shift+F10) as the right button
+// does; the arrow keys turn the knob as a held button does and Space presses
+// it as a double-click does; Space toggles a bank or list label. Assistive
+// technology sees all of them through panel/panelaccessible.h.
 #pragma once
 
 #include <QFont>
@@ -18,6 +25,8 @@ class LcdDisplay : public QWidget {
     Q_OBJECT
   public:
     explicit LcdDisplay(QWidget* parent = nullptr);
+    // The cells as last drawn.
+    const DisplayCells& cells() const { return cells_; }
 
     // The display font (the cells are placed again from its widths).
     void set_display_font(const QFont& font);
@@ -65,17 +74,30 @@ class PanelKey : public QWidget {
     std::function<void(bool right)> on_down;
     std::function<void()> on_up;
 
+    // A whole click of the left or the right button, as the pointer makes
+    // it: the button goes down, comes up, and a left click follows (the
+    // keyboard and assistive technology press keys this way).
+    void click(bool right = false);
+
   protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
   private:
+    void button_down(bool right);
+    void button_up(bool left_click);
     Kind kind_;
     int index_;
     QString caption_;
     bool lit_ = false;
     bool pressed_ = false;
+    // Space went down on the key and has not come up.
+    bool space_held_ = false;
 };
 
 // The eight bars of the signal meter and the "Busy" lamp.
@@ -104,17 +126,30 @@ class Knob : public QWidget {
     void set_angle(int angle);
     int angle() const { return angle_; }
 
+    // A button held on the knob turns it (right: clockwise) until it comes
+    // up; a double-click presses it.
     std::function<void(bool right)> on_down;
     std::function<void()> on_up;
     std::function<void()> on_double_click;
+    // One step of the knob at once (clockwise: true), as a button held for
+    // one step turns it.
+    std::function<void(bool clockwise)> on_step;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // An arrow key turns the knob one step at once and on, as a held
+    // button does, until it comes up.
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
   private:
+    // The arrow key held (0: none).
+    int held_key_ = 0;
+
     int angle_ = 0;
 };
 
@@ -130,6 +165,8 @@ class ToggleLabel : public QLabel {
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     QRgb colour_ = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "memory/helpers.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/layoutrule.h"
@@ -39,6 +40,10 @@ States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* p
     close_->setGeometry(twips_to_px(2880), 0, twips_to_px(195), twips_to_px(315));
     close_->setAutoFillBackground(true);
     close_->installEventFilter(this);
+    // A button to assistive technology. It takes no focus: the keyboard
+    // restores the panel from the desktop, which closes this window too.
+    mark_clickable_label(close_);
+    set_keyboard_route(close_, QStringLiteral("the desktop restores the panel"));
 
     // The place: the stored one, or the right edge of the screen, 500 twips
     // above its bottom.

@@ -1,9 +1,29 @@
 #include "platform/accessible.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/controls.h"
@@ -376,6 +396,74 @@ class ListComboAccessible : public QAccessibleWidget {
     mutable QAccessible::Id list_ = 0;
 };
 
+// ---------------------------------------------------------------- progress bar
+
+// The program's progress bar: a progress bar whose value is its percentage.
+class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit ProgressBarAccessible(ProgressBar* b)
+        : QAccessibleWidget(b, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QStringLiteral("%1%").arg(bar()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    ProgressBar* bar() const { return static_cast<ProgressBar*>(widget()); }
+};
+
+// ---------------------------------------------------------------- clickable label
+
+constexpr const char* kClickable = "kyv_clickable_label";
+
+class ClickableLabelAccessible : public QAccessibleWidget {
+  public:
+    explicit ClickableLabelAccessible(QLabel* l) : QAccessibleWidget(l, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (!label()->accessibleName().isEmpty()) return label()->accessibleName();
+            return plain_caption(label()->text());
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (label()->isEnabled() && label()->isVisible()) names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    // The click of the mouse, on the label's middle.
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!label()->isEnabled() || !label()->isVisible()) return;
+        const QPointer<QLabel> target(label());
+        const QPointF at = QRectF(label()->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!target) return;
+            QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(target.data(), &e);
+        }
+    }
+
+  private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
+
 // ---------------------------------------------------------------- factory
 
 QAccessibleInterface* make_interface(const QString& class_name, QObject* object) {
@@ -390,6 +478,11 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("kyv::TabStrip")) {
         if (auto* s = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(s);
     }
+    if (class_name == QLatin1String("kyv::ProgressBar")) {
+        if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
+    }
+    if (class_name == QLatin1String("kyv::Label") && object->property(kClickable).toBool())
+        return new ClickableLabelAccessible(static_cast<Label*>(object));
     return nullptr;
 }
 
@@ -403,6 +496,11 @@ void install_accessible_controls() {
     (void)installed;
 }
 
+void mark_clickable_label(Label* label) {
+    install_accessible_controls();
+    label->setProperty(kClickable, true);
+}
+
 void accessible_tab_changed(TabStrip* strip, int index) {
     QAccessibleEvent selection(strip, QAccessible::Selection);
     selection.setChild(index);
@@ -412,6 +510,342 @@ void accessible_tab_changed(TabStrip* strip, int index) {
         focus.setChild(index);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+// ---------------------------------------------------------------- names from labels
+
+namespace {
+
+// Controls whose inner widgets are their own business.
+bool is_compound(const QWidget* w) {
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+bool inside_compound(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (is_compound(p)) return true;
+    return false;
+}
+
+// Controls that show no caption of their own: the label beside them names
+// them. (A slider is named by its frame: the label beside one shows its
+// value.)
+bool takes_label(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+bool has_buddy_label(const QWidget* w) {
+    for (const QLabel* l : w->window()->findChildren<QLabel*>())
+        if (l->buddy() == w) return true;
+    return false;
+}
+
+// The name a neighbour lends: a label's text (unless it names another
+// control already); from the left also a check box's or option button's
+// caption.
+QString lent_name(const QWidget* w, const QWidget* control, bool from_left, bool shared = false) {
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (!shared && l->buddy() && l->buddy() != control) return {};
+        if (l->textFormat() == Qt::RichText) return {};
+        // A label without a buddy shows "&" as it stands.
+        return (l->buddy() ? plain_caption(l->text()) : l->text()).simplified();
+    }
+    if (from_left && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
+        return plain_caption(static_cast<const QAbstractButton*>(w)->text()).simplified();
+    return {};
+}
+
+enum class Side { Left, Above, Below };
+
+// Places on one parent that meet within this many pixels count as
+// touching.
+constexpr int kTouch = 2;
+
+// The nearest shown sibling on `side` of `w`: in its row for the left, in
+// its column above and below.
+QWidget* neighbour(const QWidget* w, Side side) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return nullptr;
+    const QRect r = w->geometry();
+    QWidget* best = nullptr;
+    int best_edge = 0, best_off = 0;
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow() || !own_visible(s)) continue;
+        const QRect q = s->geometry();
+        if (q.width() <= 0 || q.height() <= 0) continue;
+        int edge = 0, off = 0;
+        if (side == Side::Left) {
+            if (q.right() > r.left() + kTouch || q.left() >= r.left()) continue;
+            const bool same_row = (q.top() <= r.center().y() && r.center().y() <= q.bottom()) ||
+                                  (r.top() <= q.center().y() && q.center().y() <= r.bottom());
+            if (!same_row) continue;
+            edge = q.right();
+            off = -std::abs(q.center().y() - r.center().y());
+        } else {
+            const bool above = side == Side::Above;
+            if (above ? (q.bottom() > r.top() + kTouch || q.top() >= r.top())
+                      : (q.top() < r.bottom() - kTouch || q.bottom() <= r.bottom()))
+                continue;
+            if (std::min(q.right(), r.right()) <= std::max(q.left(), r.left())) continue;
+            edge = above ? q.bottom() : -q.top();
+            off = -std::abs(q.left() - r.left());
+        }
+        if (!best || edge > best_edge || (edge == best_edge && off > best_off)) {
+            best = s;
+            best_edge = edge;
+            best_off = off;
+        }
+    }
+    return best;
+}
+
+// The neighbour on `side`, passing over controls that take a label: the
+// label at the start of a row of boxes, the heading of a column.
+QWidget* beyond_controls(const QWidget* w, Side side) {
+    QWidget* n = neighbour(w, side);
+    for (int steps = 0; n && takes_label(n) && steps < 100; ++steps) n = neighbour(n, side);
+    return n;
+}
+
+// Lends `name` to `w`: a label becomes its buddy (it keeps naming the
+// control when its text changes), unless it shows an "&", which a buddy
+// would turn into a mnemonic; Qt's lists and grids read only their own
+// accessible name, which they get as well.
+void lend(QWidget* w, QWidget* from, const QString& name) {
+    auto* label = qobject_cast<QLabel*>(from);
+    if (label && !label->buddy() && !label->text().contains(u'&')) label->setBuddy(w);
+    if (!label || label->buddy() != w || qobject_cast<QAbstractItemView*>(w))
+        w->setAccessibleName(name);
+}
+
+void name_one(QWidget* w) {
+    if (!w->accessibleName().isEmpty()) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text().isEmpty() && !b->toolTip().isEmpty()) b->setAccessibleName(b->toolTip());
+        return;
+    }
+    if (has_buddy_label(w)) return;
+    QWidget* left = neighbour(w, Side::Left);
+    QWidget* above = neighbour(w, Side::Above);
+    const QWidget* below = neighbour(w, Side::Below);
+    if ((above && takes_label(above)) || (below && takes_label(below))) {
+        // In a column of boxes: its heading and its row's label.
+        const QWidget* heading = beyond_controls(w, Side::Above);
+        const QWidget* row = beyond_controls(w, Side::Left);
+        const QString h = heading ? lent_name(heading, w, false, true) : QString();
+        const QString r = row ? lent_name(row, w, true, true) : QString();
+        if (!h.isEmpty() && !r.isEmpty()) {
+            w->setAccessibleName(h + u' ' + r);
+            return;
+        }
+    }
+    if (left) {
+        if (const QString name = lent_name(left, w, true); !name.isEmpty()) {
+            lend(w, left, name);
+            return;
+        }
+    }
+    if (above) {
+        if (const QString name = lent_name(above, w, false); !name.isEmpty()) {
+            lend(w, above, name);
+            return;
+        }
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
+        frame && qobject_cast<QAbstractItemView*>(w) && !frame->title().isEmpty()) {
+        // A list or grid alone in a frame: Qt's lists and grids do not take
+        // the frame's caption by themselves, as other controls do.
+        w->setAccessibleName(plain_caption(frame->title()).simplified());
+        return;
+    }
+    if (left && takes_label(left)) {
+        // In a row of boxes after one label.
+        QWidget* start = beyond_controls(w, Side::Left);
+        if (const QString name = start ? lent_name(start, w, true, true) : QString();
+            !name.isEmpty())
+            w->setAccessibleName(name);
+    }
+}
+
+bool wants_name(const QWidget* w) {
+    if (!w->accessibleName().isEmpty()) return false;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text().isEmpty() && !b->toolTip().isEmpty();
+    return takes_label(w);
+}
+
+// Names a control when it first shows, its place known then.
+class NameOnShow : public QObject {
+  public:
+    static NameOnShow& instance() {
+        static auto* filter = new NameOnShow;
+        return *filter;
+    }
+    void watch(QWidget* w) {
+        if (w->property(kWatched).toBool()) return;
+        w->setProperty(kWatched, true);
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            w->setProperty(kWatched, false);
+            name_one(w);
+        }
+        return false;
+    }
+
+  private:
+    static constexpr const char* kWatched = "kyv_name_on_show";
+};
+
+}  // namespace
+
+void name_by_labels(QWidget& window) {
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || inside_compound(w, &window) || !wants_name(w)) continue;
+        if (w->isVisible()) {
+            name_one(w);
+        } else {
+            NameOnShow::instance().watch(w);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the check
+
+namespace {
+
+bool is_interactive(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Button:
+        case QAccessible::ButtonMenu:
+        case QAccessible::ButtonDropDown:
+        case QAccessible::ButtonDropGrid:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::SpinBox:
+        case QAccessible::Slider:
+        case QAccessible::ScrollBar:
+        case QAccessible::Dial:
+        case QAccessible::Table:
+        case QAccessible::List:
+        case QAccessible::Tree:
+        case QAccessible::PageTabList:
+        case QAccessible::HotkeyField:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString name_of(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    QString text;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    return text.isEmpty() ? cls : cls + QStringLiteral(" \"") + text + u'"';
+}
+
+QString path_of(const QWidget* w, const QWidget* window) {
+    QString path = name_of(w);
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path = p->objectName() + u'/' + path;
+    return name_of(window) + u'/' + path;
+}
+
+constexpr const char* kRouteAction = "kyv_route_action";
+constexpr const char* kRouteKeys = "kyv_route_keys";
+
+bool has_route(const QObject* o) {
+    if (!o) return false;
+    if (!o->property(kRouteKeys).toString().isEmpty()) return true;
+    const auto* a = qobject_cast<QAction*>(o->property(kRouteAction).value<QObject*>());
+    if (!a) return false;
+    if (!a->shortcut().isEmpty()) return true;
+    for (const QObject* m : a->associatedObjects())
+        if (qobject_cast<const QMenu*>(m)) return true;
+    return false;
+}
+
+// A radio button of an exclusive group that Tab enters at another of its
+// buttons.
+bool in_tab_group(const QWidget* w) {
+    const auto* r = qobject_cast<const QRadioButton*>(w);
+    if (!r || !r->autoExclusive() || !r->parentWidget()) return false;
+    for (const QRadioButton* other :
+         r->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != r && other->autoExclusive() && other->isEnabled() &&
+            (other->focusPolicy() & Qt::TabFocus))
+            return true;
+    }
+    return false;
+}
+
+// A keyboard shortcut or a menu command does what the control does.
+bool reached_otherwise(const QWidget* w) {
+    if (has_route(w) || in_tab_group(w)) return true;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (!b->shortcut().isEmpty()) return true;
+        if (const auto* t = qobject_cast<const QToolButton*>(w); t && has_route(t->defaultAction()))
+            return true;
+    }
+    return false;
+}
+
+bool bare_own_control(const QWidget* w, const QAccessibleInterface* i) {
+    if (i->role() != QAccessible::Client && i->role() != QAccessible::NoRole) return false;
+    if (!QLatin1String(w->metaObject()->className()).startsWith(QLatin1String("kyv::")))
+        return false;
+    // A container of other controls is no control itself.
+    for (const QObject* o : w->children())
+        if (o->isWidgetType()) return false;
+    return true;
+}
+
+}  // namespace
+
+void set_keyboard_route(QObject* control, QAction* route) {
+    control->setProperty(kRouteAction, QVariant::fromValue<QObject*>(route));
+}
+
+void set_keyboard_route(QObject* control, const QString& keys) {
+    control->setProperty(kRouteKeys, keys);
+}
+
+QStringList accessibility_faults(const QWidget& window) {
+    QStringList faults;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || !w->isVisible()) continue;
+        if (inside_compound(w, &window)) continue;
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        if (!i) continue;
+        const QString where = path_of(w, &window);
+        if (bare_own_control(w, i)) {
+            faults << where + QStringLiteral(" speaks no role");
+            continue;
+        }
+        if (!is_interactive(i->role())) continue;
+        if (i->role() == QAccessible::PageTabList) {
+            // A strip of tabs is named by its tabs, each a control of its own.
+            for (int t = 0; t < i->childCount(); ++t) {
+                if (i->child(t)->text(QAccessible::Name).trimmed().isEmpty())
+                    faults << where + QStringLiteral(" has a tab without a name (%1)").arg(t);
+            }
+        } else if (i->text(QAccessible::Name).trimmed().isEmpty()) {
+            faults << where + QStringLiteral(" has no accessible name");
+        }
+        if (w->isEnabled() && !(w->focusPolicy() & Qt::TabFocus) && !reached_otherwise(w))
+            faults << where + QStringLiteral(" cannot take the focus by Tab");
+    }
+    return faults;
 }
 
 }  // namespace kyv

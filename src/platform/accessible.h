@@ -21,14 +21,25 @@
 //   entries, the shown one selected; an entry's action "Press" picks it as
 //   the user's pick does (the click handler runs). An editable box keeps
 //   Qt's own interface.
+// - `ProgressBar` is a progress bar whose value is its percentage.
+// - A label that a click works (`mark_clickable_label`) is a push button
+//   named by its text whose action "Press" clicks it: the left button goes
+//   down and comes up on it, as the mouse does.
 //
 // The interfaces come from a factory that the controls install the first
 // time one of them is built, so every entry point of the program (the
 // program itself, the tests, the benchmarks) has them.
 #pragma once
 
+#include <QStringList>
+
+class QAction;
+class QObject;
+class QWidget;
+
 namespace kyv {
 
+class Label;
 class TabStrip;
 
 // Installs the factory (once; later calls do nothing).
@@ -36,5 +47,50 @@ void install_accessible_controls();
 
 // Tells assistive technology that tab `index` of `strip` became current.
 void accessible_tab_changed(TabStrip* strip, int index);
+
+// Marks `label` as a label that a click works (it stands for a button).
+void mark_clickable_label(Label* label);
+
+// Names the controls of `window` that take their name from what stands
+// beside them (text boxes, lists, combo boxes, grids, sliders) and have
+// none yet, as assistive technology reads a form:
+// - the label on the control's left in its row, or else the label right
+//   above it, becomes its buddy; a check box or option button there lends
+//   its caption instead (a check box that switches a setting and the list
+//   beside it that picks the setting's value);
+// - a control in a column of such controls under a heading, with a label
+//   at the start of its row (a table of boxes: "Start:" over a column,
+//   "3" before a row), is named by both: "Start: 3";
+// - a button that shows only a picture is named by its tooltip.
+// A control named by the program (an accessible name, a label made its
+// buddy) keeps its name. Controls that show now are named at once, the
+// others when they first show (the pages of a tab strip), when their
+// places are known. Every dialog runs this when it shows
+// (platform/windowkeys.h); the main windows run it once they are built.
+void name_by_labels(QWidget& window);
+
+// Tells `accessibility_faults` how the keyboard reaches what a control that
+// the Tab key does not reach does: `control` is the control or a tool
+// button's action; `route` a menu item or an action with a shortcut (the
+// check finds it in a menu or with its shortcut), or `keys` the words that
+// say which keys do it ("Space in the grid").
+void set_keyboard_route(QObject* control, QAction* route);
+void set_keyboard_route(QObject* control, const QString& keys);
+
+// The controls of `window` that assistive technology or the keyboard cannot
+// use, one line each, as the window shows now (hidden controls and pages
+// are left out):
+// - a shown interactive control (by its accessible role: buttons, check and
+//   option buttons, text boxes, lists, grids, tab strips, sliders, scroll
+//   bars, dials) without an accessible name;
+// - an enabled one that the Tab key does not reach, unless a keyboard
+//   shortcut or a menu command does what it does (a button with a mnemonic,
+//   a route set above) or it is an option button of an exclusive group whose
+//   checked button Tab reaches (the arrow keys move within the group);
+// - a control of the program's own classes that speaks no role of its own
+//   (assistive technology sees a bare pane).
+// The parts of compound controls (a list's scroll bars, a combo box's text
+// field) are their control's business and are not looked at.
+QStringList accessibility_faults(const QWidget& window);
 
 }  // namespace kyv

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
@@ -169,6 +170,7 @@ qint64 now_ms() {
 }  // namespace
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
+    install_accessible_controls();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -176,6 +178,10 @@ void ProgressBar::set_value(int value) {
     value = std::clamp(value, 0, 100);
     if (value == value_) return;
     value_ = value;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent e(this, value_);
+        QAccessible::updateAccessibility(&e);
+    }
     if (!isVisible()) return;
     const qint64 now = now_ms();
     if (last_repaint_ms_ < 0 || now - last_repaint_ms_ >= 50) {

@@ -20,7 +20,8 @@
 //   needs; making a tab current runs the click handler.
 // - `Label`: a new caption runs the change handler.
 // - `ProgressBar`: setting the value does not repaint at once every time, so
-//   fast loops that report progress stay fast.
+//   fast loops that report progress stay fast; assistive technology reads
+//   it as a progress bar with its percentage (platform/accessible.h).
 // - `StatusBar`: a status bar of numbered panels (1 is the leftmost).
 // - `TextBox`: a one-line text box whose key filter also holds for text that
 //   is pasted or dropped into it.

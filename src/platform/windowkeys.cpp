@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/accessible.h"
+
 namespace kyv {
 
 namespace {
@@ -23,11 +25,16 @@ class WindowKeys : public QObject {
         if (watched != window_) return false;
         switch (event->type()) {
             case QEvent::Polish:
-            case QEvent::Show:
                 // Before the dialog, once shown, looks for a button to make
                 // its default; buttons added since the window was built
                 // included.
                 clear_automatic_defaults();
+                return false;
+            case QEvent::Show:
+                clear_automatic_defaults();
+                // Its controls are in place now: those without a name take
+                // the label beside them (platform/accessible.h).
+                name_by_labels(*window_);
                 return false;
             case QEvent::KeyPress:
                 return key_press(static_cast<QKeyEvent*>(event));

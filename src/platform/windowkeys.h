@@ -12,7 +12,9 @@
 //
 // Every program dialog takes the rule with `set_window_keys` when it is
 // built (`FormDialog` does so for its windows); a window with a cancel
-// button names it with `set_cancel_button`.
+// button names it with `set_cancel_button`. Under the rule a dialog also
+// names its unnamed controls after their labels each time it shows
+// (`name_by_labels`, platform/accessible.h).
 #pragma once
 
 class QAbstractButton;

@@ -44,6 +44,8 @@ Find::Find(QWidget* parent) : FormDialog(parent) {
     Text1 = new TextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMinimumWidth(180);
+    // No label stands beside the box: the window's caption says what it is.
+    Text1->setAccessibleName(windowTitle());
     Command1 = command_button(this, QStringLiteral("Find >>"), QStringLiteral("Command1"));
     top->addWidget(Text1);
     top->addWidget(Command1);

@@ -72,7 +72,9 @@ QToolButton* TrTags::tool_button(const char* name, const QString& tip, const QSt
     b->setToolTip(tip);
     b->setIcon(toolbar_icon(icon, style()));
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the buttons; a click leaves the focus in the grid whose
+    // selection they work on.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -186,6 +188,8 @@ void TrTags::build() {
     main->addWidget(SSTab1);
     grid1 = new FlexGrid(this);
     grid1->setObjectName(QStringLiteral("grid1"));
+    // No label stands beside the grid: the window's caption says what it is.
+    grid1->setAccessibleName(windowTitle());
     grid1->setMinimumSize(560, 360);
     main->addWidget(grid1);
 

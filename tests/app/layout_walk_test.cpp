@@ -29,6 +29,7 @@
 #include "memory/tables.h"
 #include "panel/lcd2.h"
 #include "panel/panelwidgets.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "platform/layoutrule.h"
 #include "platform/tabstrip.h"
@@ -211,7 +212,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
 
     // Checks `w` as it shows now, naming what was looked at.
     void check(QWidget& w, const QString& view) {
-        for (const QString& fault : layout_faults(w))
+        for (const QString& fault : rule_(w))
             faults_ << w.objectName() + QStringLiteral(" [") + view + QStringLiteral("] ") + fault;
     }
 
@@ -355,6 +356,8 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
         }
     }
 
+    // What the walk checks in each view.
+    std::function<QStringList(const QWidget&)> rule_ = layout_faults;
     WalkUi walk_ui_;
     bool walk_ui_installed_ = false;
     std::unique_ptr<MemTab> window_;
@@ -394,6 +397,35 @@ INSTANTIATE_TEST_SUITE_P(Models, LayoutWalk,
                                            Case{sim::Model::BC785D, "BC785D", 1, 0, 0, 12},
                                            Case{sim::Model::BC796D, "BC796D", 1, 1, 0, 12},
                                            Case{sim::Model::UBC3300, "UBC3300", 0, 1, 1, 12}),
+                         case_name);
+
+// The same walk for keyboard and screen-reader users: every shown control a
+// user works has a role and a name, and the Tab key reaches it (or a menu
+// command or a shortcut does what it does). Names and focus do not depend on
+// the font: the models at the platform's font are enough.
+class AccessibilityWalk : public LayoutWalk {};
+
+TEST_P(AccessibilityWalk, EveryControlOfEveryWindowHasANameAndTakesTheFocus) {
+    rule_ = accessibility_faults;
+    set_ui(&walk_ui_);
+    walk_ui_installed_ = true;
+    window_ = start_main_window();
+    ASSERT_TRUE(window_);
+    window_->show();
+    walk(*window_);
+    run_every_menu_command();
+
+    EXPECT_TRUE(faults_.isEmpty()) << faults_.join(u'\n').toStdString();
+    for (const QString& name : expected_windows())
+        EXPECT_TRUE(walked_.contains(name)) << name.toStdString() << " was not opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AccessibilityWalk,
+                         ::testing::Values(Case{sim::Model::BC250D, "BC250D", 0, 0, 0, 0},
+                                           Case{sim::Model::BC296D, "BC296D", 0, 1, 0, 0},
+                                           Case{sim::Model::BC785D, "BC785D", 1, 0, 0, 0},
+                                           Case{sim::Model::BC796D, "BC796D", 1, 1, 0, 0},
+                                           Case{sim::Model::UBC3300, "UBC3300", 0, 1, 1, 0}),
                          case_name);
 
 }  // namespace

@@ -3,8 +3,10 @@
 // tests/keypad/golden (one command a line, behind the seconds since the
 // command before it). KYV_UPDATE_GOLDEN=1 writes the files anew.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
@@ -485,6 +487,23 @@ TEST_F(KeypadOnScanner, ExtenderLoadsAPresetIntoBankJ) {
     w.keys[0]->click();
     settle();
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"KEY06H", "KEY09"}));
+}
+
+// Enter on the grid loads the current row's preset as a double-click does:
+// the keyboard's way to it.
+TEST_F(KeypadOnScanner, ExtenderLoadsThePresetOnEnter) {
+    sim::PtyServer& sim = scanner(sim::Model::BC296D);
+    write_program_file(QStringLiteral("SEARCH.TXT"),
+                       "Preset search ranges\r\nstart,end,mode,step,tag\r\n\r\n"
+                       "118,136.975,AM,25,Air band\r\n");
+    SearchExtender w;
+    w.sgrid->set_row(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w.sgrid, &enter);
+    settle();
+    const sim::SearchBank& j = banks(sim).banks[9];
+    EXPECT_EQ(j.lower, "01180000");
+    EXPECT_EQ(j.upper, "01369750");
 }
 
 }  // namespace

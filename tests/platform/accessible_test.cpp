@@ -7,17 +7,28 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/tabstrip.h"
+#include "platform/windowkeys.h"
 
 namespace kyv {
 namespace {
@@ -375,5 +386,325 @@ TEST(Accessible, GridIsATableWithHeadersAndCells) {
     EXPECT_EQ(row_headers, QStringList({"1", ""}));
 }
 
+// ---------------------------------------------------------------- names from labels
+
+template <class W>
+W* place(W* w, int x, int y, int width = 100, int height = 22) {
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+QLabel* label(QWidget& parent, const char* text, int x, int y, int width = 100) {
+    return place(new QLabel(QString::fromLatin1(text), &parent), x, y, width);
+}
+QLineEdit* box(QWidget& parent, int x, int y, int width = 100) {
+    return place(new QLineEdit(&parent), x, y, width);
+}
+
+TEST(NameByLabels, EachControlTakesTheNameOfWhatStandsBesideIt) {
+    const struct {
+        const char* what;
+        std::function<QWidget*(QWidget&)> build;  // the control looked at
+        QString name;
+    } forms[] = {
+        {"label on the left",
+         [](QWidget& w) {
+             label(w, "Find What:", 10, 10);
+             return box(w, 120, 10);
+         },
+         "Find What:"},
+        {"a label's \"&\" is shown and read as it stands",
+         [](QWidget& w) {
+             // Made the box's buddy, the label would show "RB" and the box
+             // be read so.
+             label(w, "R&B", 10, 10);
+             return box(w, 120, 10);
+         },
+         "R&B"},
+        {"label above a list",
+         [](QWidget& w) {
+             label(w, "Frequency data found:", 10, 10, 150);
+             return place(new QListWidget(&w), 10, 35, 150, 100);
+         },
+         "Frequency data found:"},
+        {"drop-down list under its label",
+         [](QWidget& w) {
+             label(w, "Bandplan Option:", 10, 10, 150);
+             return place(new ListCombo(&w), 10, 35);
+         },
+         "Bandplan Option:"},
+        {"table of boxes: the column's heading and the row's label",
+         [](QWidget& w) {
+             label(w, "Start:", 40, 10);
+             label(w, "End:", 150, 10);
+             label(w, "1", 10, 35, 25);
+             label(w, "2", 10, 60, 25);
+             QLineEdit* last = nullptr;
+             for (int y : {35, 60}) {
+                 box(w, 40, y);
+                 last = box(w, 150, y);
+             }
+             return last;
+         },
+         "End: 2"},
+        {"check box before the list that picks its value",
+         [](QWidget& w) {
+             place(new QCheckBox(QStringLiteral("Trunk:"), &w), 10, 10);
+             return place(new ListCombo(&w), 120, 10);
+         },
+         "Trunk:"},
+        {"a check box above a box lends nothing",
+         [](QWidget& w) {
+             place(new QCheckBox(QStringLiteral("Activity ID"), &w), 10, 10);
+             return box(w, 10, 35);
+         },
+         ""},
+        {"a row of boxes after one label",
+         [](QWidget& w) {
+             label(w, "Custom:", 10, 10, 60);
+             box(w, 80, 10, 30);
+             box(w, 115, 10, 30);
+             return box(w, 150, 10, 30);
+         },
+         "Custom:"},
+        {"only the nearest neighbour lends",
+         [](QWidget& w) {
+             label(w, "Note", 10, 10);
+             place(new QPushButton(QStringLiteral("Go"), &w), 10, 35);
+             return box(w, 10, 60);
+         },
+         ""},
+        {"a label that names another box already",
+         [](QWidget& w) {
+             label(w, "Tag:", 10, 10, 40)->setBuddy(box(w, 200, 200));
+             return box(w, 60, 10);
+         },
+         ""},
+        {"a name the window gave stays",
+         [](QWidget& w) {
+             label(w, "Size:", 10, 10, 40);
+             QLineEdit* b = box(w, 60, 10);
+             b->setAccessibleName(QStringLiteral("Font size"));
+             return b;
+         },
+         "Font size"},
+        {"a picture button takes its tooltip",
+         [](QWidget& w) {
+             auto* b = place(new QToolButton(&w), 10, 10, 22);
+             b->setToolTip(QStringLiteral("Sort Trunk Id's"));
+             return b;
+         },
+         "Sort Trunk Id's"},
+        {"a grid alone in a frame takes the frame's caption",
+         [](QWidget& w) {
+             auto* frame = place(new QGroupBox(QStringLiteral("Bank 1"), &w), 10, 10, 300, 200);
+             return place(new FlexGrid(frame), 10, 30, 280, 160);
+         },
+         "Bank 1"},
+        {"the number beside a scroll bar is no name: its frame names it",
+         [](QWidget& w) {
+             auto* frame = place(new QGroupBox(QStringLiteral("Create Backup of MEM files:"), &w),
+                                 10, 10, 300, 80);
+             place(new QLabel(QStringLiteral("30"), frame), 10, 30, 30);
+             return place(new QScrollBar(Qt::Horizontal, frame), 50, 30, 200);
+         },
+         "Create Backup of MEM files:"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.what);
+        QWidget window;
+        window.resize(400, 300);
+        QWidget* control = f.build(window);
+        window.show();
+        name_by_labels(window);
+        EXPECT_EQ(iface(control)->text(QAccessible::Name), f.name);
+        // Again: nothing changes.
+        name_by_labels(window);
+        EXPECT_EQ(iface(control)->text(QAccessible::Name), f.name);
+    }
+}
+
+// A control that does not show yet (a page of a tab strip) is named when it
+// first shows, with its place known then; a label made its buddy keeps
+// naming it as its text changes.
+TEST(NameByLabels, ControlsOnHiddenPagesAreNamedWhenTheyShow) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* page = new QWidget(&window);
+    page->setGeometry(0, 0, 400, 300);
+    page->hide();
+    QLabel* caption = label(*page, "From", 10, 10, 50);
+    QLineEdit* b = box(*page, 70, 10);
+    window.show();
+    name_by_labels(window);
+    page->show();
+    EXPECT_EQ(iface(b)->text(QAccessible::Name), QStringLiteral("From"));
+    caption->setText(QStringLiteral("Load Bank:"));
+    EXPECT_EQ(iface(b)->text(QAccessible::Name), QStringLiteral("Load Bank:"));
+}
+
+// Every dialog names its controls when it shows, under the window rule.
+TEST(NameByLabels, DialogsNameTheirControlsWhenTheyShow) {
+    QDialog dialog;
+    set_window_keys(&dialog);
+    auto* form = new QHBoxLayout(&dialog);
+    form->addWidget(new QLabel(QStringLiteral("Replace With:"), &dialog));
+    auto* b = new QLineEdit(&dialog);
+    form->addWidget(b);
+    dialog.show();
+    EXPECT_EQ(iface(b)->text(QAccessible::Name), QStringLiteral("Replace With:"));
+}
+
+// ---------------------------------------------------------------- the check
+
+class BareControl : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+};
+
+TEST(AccessibilityFaults, FindsControlsWithoutNameFocusOrRole) {
+    const struct {
+        const char* what;
+        std::function<void(QWidget&)> build;
+        QString fault;  // a part of the one fault expected; empty: none
+    } cases[] = {
+        {"a box without a label", [](QWidget& w) { box(w, 10, 10)->setObjectName("Text1"); },
+         "Text1 has no accessible name"},
+        {"a box with its label",
+         [](QWidget& w) {
+             label(w, "Tag:", 10, 10, 40);
+             box(w, 60, 10);
+         },
+         ""},
+        {"a button Tab does not reach",
+         [](QWidget& w) {
+             auto* b = place(new QPushButton(QStringLiteral("Center"), &w), 10, 10);
+             b->setObjectName("Command7");
+             b->setFocusPolicy(Qt::NoFocus);
+         },
+         "Command7 cannot take the focus by Tab"},
+        {"... reached by its mnemonic",
+         [](QWidget& w) {
+             place(new QPushButton(QStringLiteral("&Center"), &w), 10, 10)
+                 ->setFocusPolicy(Qt::NoFocus);
+         },
+         ""},
+        {"... disabled",
+         [](QWidget& w) {
+             auto* b = place(new QPushButton(QStringLiteral("Center"), &w), 10, 10);
+             b->setFocusPolicy(Qt::NoFocus);
+             b->setEnabled(false);
+         },
+         ""},
+        {"... hidden",
+         [](QWidget& w) {
+             auto* b = place(new QPushButton(QStringLiteral("Center"), &w), 10, 10);
+             b->setFocusPolicy(Qt::NoFocus);
+             b->hide();
+         },
+         ""},
+        {"... whose keys are named",
+         [](QWidget& w) {
+             auto* b = place(new QPushButton(QStringLiteral("Center"), &w), 10, 10);
+             b->setFocusPolicy(Qt::NoFocus);
+             set_keyboard_route(b, QStringLiteral("Space in the grid"));
+         },
+         ""},
+        {"a tool button whose command stands in a menu",
+         [](QWidget& w) {
+             auto* menu = new QMenu(&w);
+             QAction* item = menu->addAction(QStringLiteral("&Find..."));
+             auto* tool = new QAction(QStringLiteral("Find"), &w);
+             set_keyboard_route(tool, item);
+             auto* b = place(new QToolButton(&w), 10, 10, 22);
+             b->setDefaultAction(tool);
+             b->setFocusPolicy(Qt::NoFocus);
+         },
+         ""},
+        {"a tool button routed to an item in no menu",
+         [](QWidget& w) {
+             auto* item = new QAction(QStringLiteral("Find"), &w);
+             auto* tool = new QAction(QStringLiteral("Find"), &w);
+             set_keyboard_route(tool, item);
+             auto* b = place(new QToolButton(&w), 10, 10, 22);
+             b->setObjectName("GroupPush3D2");
+             b->setDefaultAction(tool);
+             b->setFocusPolicy(Qt::NoFocus);
+         },
+         "GroupPush3D2 cannot take the focus by Tab"},
+        {"an exclusive group of radio buttons: Tab enters at the checked one",
+         [](QWidget& w) {
+             for (int i = 0; i < 3; ++i)
+                 place(new QRadioButton(QStringLiteral("com%1").arg(i + 1), &w), 10, 10 + 25 * i)
+                     ->setChecked(i == 1);
+         },
+         ""},
+        {"a control of the program's own that speaks no role",
+         [](QWidget& w) { place(new BareControl(&w), 10, 10)->setObjectName("Picture22"); },
+         "Picture22 speaks no role"},
+        {"a tab without a name",
+         [](QWidget& w) {
+             auto* strip = place(new TabStrip(&w), 10, 10, 300, 100);
+             strip->setObjectName("SSTab1");
+             strip->add_tab(QStringLiteral("Keyboard"));
+             strip->add_tab(QString());
+         },
+         "SSTab1 has a tab without a name (1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName("window");
+        window.resize(400, 300);
+        c.build(window);
+        window.show();
+        name_by_labels(window);
+        const QStringList faults = accessibility_faults(window);
+        if (c.fault.isEmpty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults[0].contains(c.fault)) << faults[0].toStdString();
+        }
+    }
+}
+
+// A label that a click works is a button whose action clicks it.
+TEST(Accessible, ClickableLabelIsAButtonThatClicks) {
+    struct Clicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) ++count;
+            return false;
+        }
+    } clicks;
+    QWidget window;
+    auto* x = place(new Label(QStringLiteral("X"), &window), 10, 10, 20);
+    x->installEventFilter(&clicks);
+    mark_clickable_label(x);
+    window.show();
+    QAccessibleInterface* i = iface(x);
+    EXPECT_EQ(i->role(), QAccessible::Button);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("X"));
+    ASSERT_TRUE(action_names(i).contains(QAccessibleActionInterface::pressAction()));
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count, 1);
+    x->hide();
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count, 1);
+}
+
+TEST(Accessible, ProgressBarTellsItsPercentage) {
+    ProgressBar bar;
+    bar.set_value(40);
+    QAccessibleInterface* i = iface(&bar);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("40%"));
+    EXPECT_EQ(i->valueInterface()->currentValue().toInt(), 40);
+}
+
 }  // namespace
 }  // namespace kyv
+
+#include "accessible_test.moc"

@@ -1,0 +1,326 @@
+#include "panel/panelaccessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include "panel/keypad.h"
+#include "panel/panelwidgets.h"
+#include "panel/values.h"
+
+namespace kyv::panel {
+
+namespace {
+
+// The action of the right button on PRI and Lock Out.
+const QString& hold_action() {
+    static const QString name = QStringLiteral("Hold");
+    return name;
+}
+
+// A control the user can work now: shown in its window and enabled, as
+// the mouse needs it.
+bool usable(const QWidget* w) {
+    return w->isEnabled() && w->isVisibleTo(w->window());
+}
+
+// ---------------------------------------------------------------- keys
+
+class KeyAccessible : public QAccessibleWidget {
+  public:
+    explicit KeyAccessible(PanelKey* k) : QAccessibleWidget(k, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return key()->accessibleName().isEmpty() ? key()->caption()
+                                                         : key()->accessibleName();
+            case QAccessible::Value:
+                if (key()->kind() != PanelKey::Kind::Upper) return {};
+                return key()->lit() ? QStringLiteral("lit") : QStringLiteral("unlit");
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = key()->pressed();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (usable(key())) {
+            names << pressAction();
+            if (has_hold()) names << hold_action();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() || (action == hold_action() && has_hold())) {
+            if (usable(key())) key()->click(action == hold_action());
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+        if (action == hold_action()) return {QStringLiteral("Shift+F10")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+  private:
+    PanelKey* key() const { return static_cast<PanelKey*>(widget()); }
+    // The right button sends a command of its own only on these two keys.
+    bool has_hold() const {
+        return (key()->kind() == PanelKey::Kind::Upper && key()->index() == upper::kLockOut) ||
+               (key()->kind() == PanelKey::Kind::Lower && key()->index() == lower::kPri);
+    }
+};
+
+// ---------------------------------------------------------------- knob
+
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit KnobAccessible(Knob* k) : QAccessibleWidget(k, QAccessible::Dial) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return knob()->accessibleName().isEmpty() ? QStringLiteral("Tuning knob")
+                                                          : knob()->accessibleName();
+            case QAccessible::Value:
+                return QString::number(knob()->angle());
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (usable(knob())) names << increaseAction() << decreaseAction() << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        const bool ours =
+            action == increaseAction() || action == decreaseAction() || action == pressAction();
+        if (!ours) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!usable(knob())) return;
+        if (action == pressAction()) {
+            if (knob()->on_double_click) knob()->on_double_click();
+        } else if (knob()->on_step) {
+            knob()->on_step(action == increaseAction());
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == increaseAction()) return {QStringLiteral("Right"), QStringLiteral("Up")};
+        if (action == decreaseAction()) return {QStringLiteral("Left"), QStringLiteral("Down")};
+        if (action == pressAction()) return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+    // The angle in degrees; the knob turns only by its steps.
+    QVariant currentValue() const override { return knob()->angle(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 360; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 25; }
+
+  private:
+    Knob* knob() const { return static_cast<Knob*>(widget()); }
+};
+
+// ---------------------------------------------------------------- bank and list labels
+
+class ToggleAccessible : public QAccessibleWidget {
+  public:
+    explicit ToggleAccessible(ToggleLabel* l) : QAccessibleWidget(l, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return label()->accessibleName().isEmpty() ? label()->text()
+                                                           : label()->accessibleName();
+            case QAccessible::Value:
+                return active() ? QStringLiteral("active") : QStringLiteral("inactive");
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = active();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (usable(label())) names << toggleAction() << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    // Both as the double-click.
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction()) {
+            if (usable(label()) && label()->on_dbl_click) label()->on_dbl_click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == toggleAction() || action == pressAction()) return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+  private:
+    ToggleLabel* label() const { return static_cast<ToggleLabel*>(widget()); }
+    bool active() const { return label()->colour() == kActiveColour; }
+};
+
+// ---------------------------------------------------------------- display
+
+class DisplayAccessible : public QAccessibleWidget {
+  public:
+    explicit DisplayAccessible(LcdDisplay* d) : QAccessibleWidget(d, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return widget()->accessibleName().isEmpty() ? QStringLiteral("Display")
+                                                            : widget()->accessibleName();
+            case QAccessible::Value:
+                return display_text(static_cast<LcdDisplay*>(widget())->cells());
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+// ---------------------------------------------------------------- signal meter
+
+class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit MeterAccessible(SignalMeter* m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return widget()->accessibleName().isEmpty() ? QStringLiteral("Signal meter")
+                                                            : widget()->accessibleName();
+            case QAccessible::Value:
+                return QString::number(meter()->bars());
+            case QAccessible::Description:
+                // The lamp drawn under the bars.
+                return QStringLiteral("Busy");
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+    QVariant currentValue() const override { return meter()->bars(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 8; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    SignalMeter* meter() const { return static_cast<SignalMeter*>(widget()); }
+};
+
+// ---------------------------------------------------------------- factory
+
+QAccessibleInterface* make_interface(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String("kyv::panel::PanelKey")) {
+        if (auto* k = qobject_cast<PanelKey*>(object)) return new KeyAccessible(k);
+    }
+    if (class_name == QLatin1String("kyv::panel::Knob")) {
+        if (auto* k = qobject_cast<Knob*>(object)) return new KnobAccessible(k);
+    }
+    if (class_name == QLatin1String("kyv::panel::ToggleLabel")) {
+        if (auto* l = qobject_cast<ToggleLabel*>(object)) return new ToggleAccessible(l);
+    }
+    if (class_name == QLatin1String("kyv::panel::LcdDisplay")) {
+        if (auto* d = qobject_cast<LcdDisplay*>(object)) return new DisplayAccessible(d);
+    }
+    if (class_name == QLatin1String("kyv::panel::SignalMeter")) {
+        if (auto* m = qobject_cast<SignalMeter*>(object)) return new MeterAccessible(m);
+    }
+    return nullptr;
+}
+
+constexpr const char* kToldText = "kyv_told_text";
+
+}  // namespace
+
+void install_panel_accessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(make_interface);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString display_text(const DisplayCells& cells) {
+    QStringList lines;
+    for (int row = 1; row <= kRows; ++row) {
+        QString line;
+        for (int i = 0; i < cells.cell_count(row); ++i) line += cells.cell(row, i).caption;
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+void accessible_name_changed(QWidget* control) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent e(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&e);
+}
+
+void accessible_value_changed(QWidget* control) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control);
+    if (!i) return;
+    QAccessibleValueChangeEvent e(control, i->text(QAccessible::Value));
+    QAccessible::updateAccessibility(&e);
+}
+
+void accessible_checked_changed(QWidget* control) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent e(control, changed);
+    QAccessible::updateAccessibility(&e);
+}
+
+void accessible_display_changed(LcdDisplay* display) {
+    if (!QAccessible::isActive()) return;
+    const QString text = display_text(display->cells());
+    if (display->property(kToldText).toString() == text) return;
+    display->setProperty(kToldText, text);
+    QAccessibleValueChangeEvent e(display, text);
+    QAccessible::updateAccessibility(&e);
+}
+
+}  // namespace kyv::panel
