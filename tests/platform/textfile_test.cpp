@@ -285,6 +285,24 @@ TEST(SaveFile, InPlaceKeepsACopyUntilTheNewFileStands) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
 }
 
+// A file whose name is as long as the folder allows leaves no room to add to
+// it: the temporary file and the copy beside it take a shorter name, and the
+// file is saved like any other.
+TEST(SaveFile, ANameAsLongAsTheFolderAllowsIsSavedToo) {
+    QTemporaryDir dir;
+    // 125 letters of two bytes each: 255 bytes in all.
+    const QString name = QString(125, u'\u00e9') + QStringLiteral("a.mem");
+    ASSERT_EQ(QFile::encodeName(name).size(), NAME_MAX);
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(save_file(path, "old\r\n"));
+    QString why;
+    EXPECT_TRUE(save_file(path, "new\r\n", &why)) << why.toStdString();
+    EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
+    EXPECT_TRUE(save_file_in_place(path, "in place\r\n", &why)) << why.toStdString();
+    EXPECT_EQ(bytes_of(path), QByteArray("in place\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+}
+
 // Runs `attempt` as a user who may not create files in the folder: as root
 // (which may write anywhere) in a child process that has given up root.
 bool as_plain_user(const std::function<bool()>& attempt) {
