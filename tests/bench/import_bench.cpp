@@ -41,7 +41,7 @@ void BM_HarvestLargestImportFile(benchmark::State& st) {
 }
 // 0: frequencies on every line (the harvest stops after 1001); 1: none (the
 // whole file is harvested); 2: the frequencies of 0 on lines that end in LF
-// alone, which make one line that is harvested whole, every frequency kept.
+// alone, which make one line, in which the harvest stops after 1001 too.
 BENCHMARK(BM_HarvestLargestImportFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
