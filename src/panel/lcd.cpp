@@ -204,4 +204,17 @@ void DisplayCells::recolour_all() {
     }
 }
 
+CellMask changed_cells(const DisplayCells& before, const DisplayCells& after) {
+    CellMask changed{};
+    for (int n = 1; n <= kRows; ++n) {
+        for (int i = 0; i < before.cell_count(n); ++i) {
+            const DisplayCells::Cell& a = before.cell(n, i);
+            const DisplayCells::Cell& b = after.cell(n, i);
+            if (a.fore != b.fore || a.back != b.back || a.caption != b.caption)
+                changed[n] |= std::uint32_t{1} << i;
+        }
+    }
+    return changed;
+}
+
 }  // namespace kyv::panel
