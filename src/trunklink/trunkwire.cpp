@@ -157,30 +157,47 @@ std::array<QString, 11> record_path(const EntryAddress& e) {
 
 // ---- replies of the trunk ID polls
 
+// Both readers walk the replies once, from one reply's prefix to the next,
+// and take the first reply of each key: what looking up each of the hundred
+// (or thousand) keys in the whole buffer would find, without the searches.
+
 ListTagReplies parse_list_tags(const QString& replies) {
     ListTagReplies out;
-    for (int b = 0; b < 10; ++b) {
-        for (int l = 0; l < 10; ++l) {
-            const auto tag = bank_poll_text(replies, list_tag_query(b, l) + u' ');
-            if (tag) out[b][l] = tag->isEmpty() ? QStringLiteral("-") : *tag;
-        }
+    const QLatin1String prefix("TA L ");
+    // "TA L ", the bank letter, a blank, the list letter, a blank.
+    constexpr qsizetype kKey = 9;
+    for (qsizetype at = replies.indexOf(prefix); at >= 0; at = replies.indexOf(prefix, at + 1)) {
+        if (at + kKey > replies.size()) break;
+        const int b = replies[at + 5].unicode() - u'A';
+        const int l = replies[at + 7].unicode() - u'A';
+        if (b < 0 || b > 9 || l < 0 || l > 9 || replies[at + 6] != u' ' || replies[at + 8] != u' ')
+            continue;
+        auto& entry = out[b][l];
+        if (entry) continue;
+        // The tag is at most 16 characters behind its key.
+        const auto tag = bank_poll_text(replies.mid(at, kKey + 16), replies.mid(at, kKey));
+        if (tag) entry = tag->isEmpty() ? QStringLiteral("-") : *tag;
     }
     return out;
 }
 
 IdReplies parse_trunk_ids(const QString& replies) {
     IdReplies out;
-    if (!replies.contains(QLatin1String("TG "))) return out;
-    for (int b = 0; b < 10; ++b) {
-        for (int slot = 0; slot < 100; ++slot) {
-            const EntryAddress e{b, slot / 10, slot % 10};
-            const qsizetype at = replies.indexOf(id_query(e));
-            if (at < 0) continue;
-            // From the blank behind the key, so that a reply ending right
-            // after its key gives no ID rather than the start of the next.
-            const QString id = right_trimmed(field_to_cr(replies, at + 7, 7).mid(1));
-            out[b][slot] = id == QLatin1String("------") ? QString() : id;
-        }
+    const QLatin1String prefix("TG ");
+    // "TG ", the bank letter, a blank, the list letter and the digit.
+    constexpr qsizetype kKey = 7;
+    for (qsizetype at = replies.indexOf(prefix); at >= 0; at = replies.indexOf(prefix, at + 1)) {
+        if (at + kKey > replies.size()) break;
+        const int b = replies[at + 3].unicode() - u'A';
+        const int l = replies[at + 5].unicode() - u'A';
+        const int d = replies[at + 6].unicode() - u'0';
+        if (b < 0 || b > 9 || l < 0 || l > 9 || d < 0 || d > 9 || replies[at + 4] != u' ') continue;
+        auto& entry = out[b][l * 10 + d];
+        if (entry) continue;
+        // From the blank behind the key, so that a reply ending right after
+        // its key gives no ID rather than the start of the next.
+        const QString id = right_trimmed(field_to_cr(replies, at + kKey, 7).mid(1));
+        entry = id == QLatin1String("------") ? QString() : id;
     }
     return out;
 }
