@@ -32,6 +32,7 @@
 #include "panel/lcd2.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
+#include "platform/qtserialport.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -87,8 +88,7 @@ int panel_polling(int argc, char** argv, double seconds) {
     // work counts here.
     QProcess sim;
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim"));
-    sim.setArguments(
-        {QStringLiteral("--model"), QStringLiteral("BC250D"), QStringLiteral("--verbose")});
+    sim.setArguments({QStringLiteral("--model"), QStringLiteral("BC250D")});
     sim.start();
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "kyv250-sim did not start\n");
@@ -97,12 +97,11 @@ int panel_polling(int argc, char** argv, double seconds) {
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
     sandbox.port_path(path);
 
+    // The polls are counted as they are written (a poll command ends in CR
+    // alone), in this process and without waking it up.
     int received = 0;
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
-        while (sim.canReadLine()) {
-            sim.readLine();
-            ++received;
-        }
+    const int tap = add_write_tap(path, [&received](const QByteArray& bytes, const LineSettings&) {
+        if (bytes.endsWith('\r')) ++received;
     });
 
     // Quitting the application would close its windows: a loop of its own
@@ -170,6 +169,7 @@ int panel_polling(int argc, char** argv, double seconds) {
         "\nsender's limit 40 polls/s (one command per 25 ms tick); cycle's limit 20 polls/s\n"
         "(the collector takes an answer every 50 ms, the sender writes the next command at\n"
         "its following tick)\n");
+    remove_write_tap(tap);
     sim.terminate();
     sim.waitForFinished(3000);
     set_ui(nullptr);
