@@ -75,6 +75,14 @@ double cpu_seconds() {
            u.ru_stime.tv_usec / 1e6;
 }
 
+// The times this process has gone to sleep and woken up again (a wait in the
+// event loop that ended), over all its threads.
+long wakeups() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 }  // namespace
 
 int panel_polling(int argc, char** argv, double seconds) {
@@ -114,18 +122,20 @@ int panel_polling(int argc, char** argv, double seconds) {
     struct Figure {
         double polls_per_second = 0;
         double cpu_percent = 0;
+        double wakeups_per_second = 0;
     };
     // Settles for a second, then measures for `seconds`.
     const auto measure = [&] {
         run_for(1.0);
         const int before = received;
         const double cpu_before = cpu_seconds();
+        const long woken_before = wakeups();
         QElapsedTimer wall;
         wall.start();
         run_for(seconds);
         const double elapsed = wall.nsecsElapsed() / 1e9;
-        return Figure{(received - before) / elapsed,
-                      100.0 * (cpu_seconds() - cpu_before) / elapsed};
+        return Figure{(received - before) / elapsed, 100.0 * (cpu_seconds() - cpu_before) / elapsed,
+                      (wakeups() - woken_before) / elapsed};
     };
 
     // The process with nothing to do: what the event loop and the machine
@@ -157,13 +167,14 @@ int panel_polling(int argc, char** argv, double seconds) {
         "panel polling the simulator (BC250D at 19200 baud, platform %s), %.1f s of real time\n"
         "each after a second of settling\n\n",
         qPrintable(QGuiApplication::platformName()), seconds);
-    std::printf("                      polls/s   CPU %% of one core   over idle\n");
-    std::printf("idle (no panel)        %6.1f        %6.2f\n", idle.polls_per_second,
-                idle.cpu_percent);
+    std::printf("                      polls/s   wake-ups/s   CPU %% of one core   over idle\n");
+    std::printf("idle (no panel)        %6.1f      %7.1f        %6.2f\n", idle.polls_per_second,
+                idle.wakeups_per_second, idle.cpu_percent);
     for (const auto& [name, f] : {std::pair{"engine alone     ", engine_alone},
                                   std::pair{"engine and window", with_window}}) {
-        std::printf("%s      %6.1f        %6.2f          %6.2f\n", name, f.polls_per_second,
-                    f.cpu_percent, f.cpu_percent - idle.cpu_percent);
+        std::printf("%s      %6.1f      %7.1f        %6.2f          %6.2f\n", name,
+                    f.polls_per_second, f.wakeups_per_second, f.cpu_percent,
+                    f.cpu_percent - idle.cpu_percent);
     }
     std::printf(
         "\nsender's limit 40 polls/s (one command per 25 ms tick); cycle's limit 20 polls/s\n"
