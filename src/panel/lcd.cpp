@@ -176,7 +176,12 @@ void DisplayCells::draw(const LcdState& s) {
                 c.fore = text_;
                 c.back = background_;
             }
-            c.caption = i < s.text[n].size() ? QString(s.text[n][i]) : QString();
+            // A cell whose character stays keeps its caption as it is.
+            if (i >= s.text[n].size()) {
+                if (!c.caption.isNull()) c.caption = QString();
+            } else if (c.caption.size() != 1 || c.caption[0] != s.text[n][i]) {
+                c.caption = QString(s.text[n][i]);
+            }
         }
     }
 }
