@@ -32,24 +32,30 @@ class LcdDisplay : public QWidget {
     void set_display_font(const QFont& font);
     const QFont& display_font() const { return font_; }
     void set_background(QRgb colour);
-    // Draws `cells` (captions and colours).
+    // Draws `cells` (captions and colours). Only the cells that differ from
+    // the last drawing are painted again, and a row is placed again only
+    // when a caption of another width moves the cells after it.
     void show_cells(const DisplayCells& cells);
 
     // Left edge of a cell in twips, as last placed.
     double cell_left(int row, int index) const { return lefts_[row][index]; }
     // Top of each row in twips.
     static double row_top(int row);
+    // The pixels a cell covers, as last placed.
+    QRect cell_rect(int row, int index) const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
 
   private:
     void place();
+    double measure(const QString& caption) const;
     DisplayCells cells_;
     QFont font_;
     QRgb background_ = 0xff000000;
     std::array<std::array<double, kRow1Cells>, kRows + 1> lefts_{};
     std::array<std::array<double, kRow1Cells>, kRows + 1> widths_{};
+    int cell_height_ = 0;  // pixels
 };
 
 // A key of the keypad: a box with a caption, lit or unlit. Upper keys show a

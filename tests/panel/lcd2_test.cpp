@@ -12,8 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <map>
+#include <vector>
 
 #include "memory/tables.h"
 #include "panel/panel_support.h"
@@ -60,6 +63,32 @@ void key(QWidget* w, int code, const QString& text = {}) {
 void type(QWidget* w, const QString& text) {
     for (QChar c : text) key(w, c.toUpper().unicode(), QString(c));
 }
+
+// The paint events the widgets of a window receive.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    struct Paint {
+        QString widget;
+        QRegion region;
+    };
+    std::vector<Paint> paints;
+    QStringList widgets() const {
+        QStringList names;
+        for (const Paint& p : paints) names << p.widget;
+        return names;
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            paints.push_back({o->objectName(), static_cast<QPaintEvent*>(e)->region()});
+        return false;
+    }
+};
 
 class Lcd2Test : public test::AppTest {
   protected:
@@ -310,6 +339,58 @@ TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
     EXPECT_TRUE(w.Command4->isEnabled());
     EXPECT_EQ(QDir(temp_path(QStringLiteral("rec"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(ui_.script_done());
+}
+
+// A poll cycle whose answers change nothing paints nothing; a changed
+// character paints its own row from that cell on, a blinking one only its
+// cell.
+TEST_F(Lcd2Test, PaintsOnlyWhatThePollsChanged) {
+    Lcd2& w = open("BC250D");
+    QString screen =
+        test::lcd_row(1, QStringLiteral("BANK 1  CH 001")) +
+        test::lcd_row(2, QStringLiteral("0155.1250 FM")) +
+        test::lcd_row(3, QStringLiteral("Bank 1234567890"), QStringLiteral("      #")) +
+        test::lcd_row(4, QStringLiteral("PRI"));
+    port_->on_write = [&](const QByteArray& b) {
+        static const std::map<QByteArray, QByteArray> answers = {
+            {"ST\r", "ST 5K\r"}, {"SQ\r", "SQ+\r"}, {"SG\r", "S128\r"},  {"MD\r", "MD01\r"},
+            {"RM\r", "RM FM\r"}, {"AT\r", "ATF\r"}, {"IS\r", "IS AC\r"}, {"SB\r", "SB AB\r"},
+            {"CB\r", "CB J\r"},  {"TB\r", "TB \r"}};
+        if (b == "LCD\r") port_->arrive(screen.toLatin1());
+        if (const auto a = answers.find(b); a != answers.end()) port_->arrive(a->second);
+    };
+    PanelEngine& e = w.engine();
+    const auto cycle = [&] {
+        for (int i = 0; i < 13; ++i) {
+            e.Timer1->fire();
+            e.Timer10->fire();
+        }
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    w.show();
+    cycle();
+    cycle();
+    ASSERT_FALSE(w.Picture11->isHidden());  // the squelch is open
+    ASSERT_EQ(w.Label22->caption().isEmpty(), false);
+
+    PaintLog log(&w);
+    cycle();
+    EXPECT_EQ(log.widgets(), QStringList());
+
+    screen.replace(QStringLiteral("0155.1250"), QStringLiteral("0155.1350"));
+    cycle();
+    ASSERT_EQ(log.widgets(), QStringList({QStringLiteral("Picture22")}));
+    const QRect changed = log.paints[0].region.boundingRect();
+    const QRect from = w.Picture22->cell_rect(2, 6);
+    EXPECT_GE(changed.left(), from.left());
+    EXPECT_GE(changed.top(), from.top());
+    EXPECT_LE(changed.bottom(), from.bottom());
+
+    log.paints.clear();
+    e.lijnknip1->fire();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log.widgets(), QStringList({QStringLiteral("Picture22")}));
+    EXPECT_EQ(log.paints[0].region, QRegion(w.Picture22->cell_rect(3, 6)));
 }
 
 TEST_F(Lcd2Test, ClosingWritesTheSettingsAndEndsTheWindow) {

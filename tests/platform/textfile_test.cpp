@@ -388,7 +388,8 @@ TEST(ProfileReader, FollowsTheProfileRules) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[other]\r\nport=9\r\n [ Setup ] \r\n  BandPlan = 3 \r\nempty=\r\nlong=" +
-            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\n");
+            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\nbandplan=4\r\n[other]\r\nlate=1\r\n" +
+            "[setup]\r\nlate=2\r\nno equals sign\r\n");
     f.close();
     struct Case {
         const char* section;
@@ -404,16 +405,26 @@ TEST(ProfileReader, FollowsTheProfileRules) {
         {"setup", "port", "1", QStringLiteral("1")},
         {"setup", "long", "", QString(254, u'x')},
         {"setup", "note", "", QStringLiteral("\u20ac 5")},  // the code page of the files
+        {"setup", "late", "", QStringLiteral("2")},         // a section may come again
+        {"other", "late", "", QStringLiteral("1")},
+        {"setup", "no equals sign", "d", QStringLiteral("d")},
     };
+    // The file read once for many keys answers as each reading does.
+    const ProfileFile once(path);
     for (const auto& c : cases) {
-        EXPECT_EQ(read_profile_string(path, QString::fromLatin1(c.section),
-                                      QString::fromLatin1(c.key), QString::fromLatin1(c.def)),
-                  c.expected)
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        const QString def = QString::fromLatin1(c.def);
+        EXPECT_EQ(read_profile_string(path, section, key, def), c.expected)
             << c.section << "/" << c.key;
+        EXPECT_EQ(once.value(section, key, def), c.expected) << c.section << "/" << c.key;
     }
     EXPECT_EQ(read_profile_string(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("a"),
                                   QStringLiteral("b"), QStringLiteral("d")),
               QStringLiteral("d"));
+    EXPECT_EQ(ProfileFile(dir.path())
+                  .value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
+              QStringLiteral("d"));  // a folder is no file
 }
 
 }  // namespace
