@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "panel/keypad.h"
 #include "panel/panelaccessible.h"
@@ -51,6 +53,36 @@ double LcdDisplay::row_top(int row) {
 
 void LcdDisplay::set_display_font(const QFont& font) {
     font_ = font;
+    drawn_ = fitted(font_);
+    place();
+    update();
+}
+
+QFont LcdDisplay::fitted(const QFont& font) const {
+    // The room of a row: down to the next row's top, and for the last row
+    // down to the display's foot once the display has its size.
+    int room = std::numeric_limits<int>::max();
+    for (int n = 1; n < kRows; ++n)
+        room = std::min(room, twips_to_px(row_top(n + 1)) - twips_to_px(row_top(n)));
+    if (height() > 0) room = std::min(room, height() - twips_to_px(row_top(kRows)));
+    QFont f = font;
+    while (QFontMetricsF(f).height() > room) {
+        if (f.pointSizeF() > 1) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        } else if (f.pixelSize() > 1) {
+            f.setPixelSize(f.pixelSize() - 1);
+        } else {
+            break;
+        }
+    }
+    return f;
+}
+
+void LcdDisplay::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QFont f = fitted(font_);
+    if (f == drawn_) return;
+    drawn_ = f;
     place();
     update();
 }
@@ -93,13 +125,13 @@ void LcdDisplay::show_cells(const DisplayCells& cells) {
 }
 
 double LcdDisplay::measure(const QString& caption) const {
-    const QFontMetricsF fm(font_);
+    const QFontMetricsF fm(drawn_);
     return px_to_twips(static_cast<int>(fm.horizontalAdvance(caption) + 0.5));
 }
 
 void LcdDisplay::place() {
     cell_height_ =
-        std::max(twips_to_px(kCellHeight), static_cast<int>(QFontMetricsF(font_).height()));
+        std::max(twips_to_px(kCellHeight), static_cast<int>(QFontMetricsF(drawn_).height()));
     for (int n = 1; n <= kRows; ++n) {
         const int count = cells_.cell_count(n);
         for (int i = 0; i < count; ++i) widths_[n][i] = measure(cells_.cell(n, i).caption);
@@ -115,7 +147,7 @@ QRect LcdDisplay::cell_rect(int row, int index) const {
 void LcdDisplay::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(e->rect(), QColor::fromRgb(background_));
-    p.setFont(font_);
+    p.setFont(drawn_);
     const QRegion& region = e->region();
     for (int n = 1; n <= kRows; ++n) {
         for (int i = 0; i < cells_.cell_count(n); ++i) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "panel/states2.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
@@ -249,6 +251,28 @@ TEST_F(Lcd2Test, FontControlsChangeOnlyTheirOwnPart) {
     w.Check6->click();
     EXPECT_EQ(w.Picture22->display_font().pointSize(), 24);
     EXPECT_FALSE(w.Picture22->display_font().bold());
+}
+
+// A face that is tall for its size is drawn smaller, so that its rows stay
+// apart; the chosen size stays what the font page and vfo.ini hold.
+TEST_F(Lcd2Test, ATallDisplayFontIsDrawnToFitItsRows) {
+    Lcd2& w = open("BC250D");
+    LcdDisplay& d = *w.Picture22;
+    const int pitch = twips_to_px(LcdDisplay::row_top(2)) - twips_to_px(LcdDisplay::row_top(1));
+    QFont tall = d.display_font();
+    tall.setPointSize(60);
+    d.set_display_font(tall);
+    EXPECT_EQ(d.display_font().pointSize(), 60);
+    EXPECT_LT(d.drawn_font().pointSizeF(), 60);
+    EXPECT_LE(QFontMetricsF(d.drawn_font()).height(), pitch);
+    for (int row = 1; row < kRows; ++row)
+        EXPECT_LE(d.cell_rect(row, 0).bottom(), d.cell_rect(row + 1, 0).top()) << row;
+    EXPECT_LE(d.cell_rect(kRows, 0).bottom(), d.height());
+    // A font that fits is drawn as chosen.
+    QFont small = d.display_font();
+    small.setPointSize(8);
+    d.set_display_font(small);
+    EXPECT_EQ(d.drawn_font(), small);
 }
 
 TEST_F(Lcd2Test, DefaultColoursWaitForApply) {
