@@ -303,7 +303,7 @@ bool IdDownload::read_entry(PortScript& script, int index) {
     host_.set_status(QStringLiteral("Read ID beep alert / ") + number);
     const QString beep_reply = script.ask(beep_query(e), delay1_secs());
     if (script.stopped()) return false;
-    const auto beep = parse_beep(beep_reply);
+    const auto beep = parse_beep(beep_reply, e);
 
     std::optional<QString> record;
     if (cfg().textra == 1 && state().bc785d == 1) {

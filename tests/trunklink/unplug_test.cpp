@@ -50,6 +50,8 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
         {"ID tags", sim::Model::BC785D, true, DataKind::TrunkIds, "TA I B A2", true},
         {"ID upload, list tags", sim::Model::BC796D, false, DataKind::TrunkIds, "TA L B C", true},
         {"ID upload, IDs", sim::Model::BC250D, false, DataKind::TrunkIds, "TG B A5 0", false},
+        // the scanner lost while the upload waits for the reply to an ID
+        {"ID upload, ID write", sim::Model::BC785D, false, DataKind::TrunkIds, "TG B A1 0", true},
         {"bank settings read", sim::Model::BC296D, true, DataKind::TrunkBankSettings, "TC D",
          false},
         {"bank settings walk", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "KEY02 8",
