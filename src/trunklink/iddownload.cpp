@@ -270,6 +270,7 @@ void IdDownload::finish_ids() {
 void IdDownload::read_tags_and_flags() {
     host_.set_status(QStringLiteral("Reading list tags"));
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     drop_stale(script);
     fresh_port(host_);

@@ -22,13 +22,39 @@ int reply_lines(const QString& command) {
 PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
     : port_(port), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}
 
+double PortScript::silence_limit() {
+    return reply_limit() + 2.0;
+}
+
 bool PortScript::stopped() {
     if (ended_) return true;
     if (!halted_ && stop_ && stop_()) halted_ = true;
     // Inside a whole section STOP waits for its end, unless the port is
     // closed and the section could not go on anyway.
-    if (halted_ && (whole_ == 0 || !port_.is_open())) ended_ = true;
+    if (halted_ && (whole_ == 0 || !port_.is_open()))
+        ended_ = true;
+    else if (!halted_ && whole_ == 0 && silent())
+        lose();
     return ended_;
+}
+
+void PortScript::listen() {
+    const qsizetype pending = port_.in_buffer_count();
+    if (pending > 0 && pending != seen_pending_) awaiting_ = false;
+    seen_pending_ = pending;
+}
+
+bool PortScript::silent() {
+    if (!watch_silence_ || !awaiting_) return false;
+    listen();
+    // Input still waiting in the port is an answer, taken or not.
+    return awaiting_ && seen_pending_ == 0 && clock().now() - awaiting_since_ > silence_limit();
+}
+
+void PortScript::lose() {
+    ended_ = true;
+    lost_ = true;
+    if (on_lost_) on_lost_();
 }
 
 void PortScript::check_port() {
@@ -39,8 +65,7 @@ void PortScript::check_port() {
         halted_ = true;
         return;
     }
-    lost_ = true;
-    if (on_lost_) on_lost_();
+    lose();
 }
 
 void PortScript::send(const QString& command) {
@@ -50,6 +75,10 @@ void PortScript::send(const QString& command) {
     if (ended_) return;
     due_ += reply_lines(command);
     ++unanswered_;
+    if (!awaiting_) {
+        awaiting_ = true;
+        awaiting_since_ = clock().now();
+    }
 }
 
 bool PortScript::pause(double seconds) {
@@ -59,7 +88,7 @@ bool PortScript::pause(double seconds) {
     // to take it).
     pump_wait_for(seconds, [this] {
         if (!ended_) {
-            port_.in_buffer_count();
+            listen();
             check_port();
         }
         return stopped();
@@ -74,6 +103,9 @@ bool PortScript::key_pause() {
 void PortScript::collect() {
     if (ended_) return;
     const QString got = port_.input();
+    // Input seen waiting before was heard then; only what came since is news.
+    if (got.size() > seen_pending_) awaiting_ = false;
+    seen_pending_ = 0;
     check_port();
     if (got.isEmpty()) return;
     inbox_ += got;
@@ -141,6 +173,8 @@ bool PortScript::read_reply(QString& text, double limit) {
     text += std::exchange(inbox_, QString());
     const qsizetype before = text.size();
     const bool complete = port_.read_until_cr(text, limit);
+    seen_pending_ = 0;
+    if (text.size() > before) awaiting_ = false;
     check_port();
     const int lines = static_cast<int>(text.mid(before).count(u'\r'));
     if (lines > 0) {

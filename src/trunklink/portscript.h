@@ -26,7 +26,11 @@
 //
 // A port that fails (the device is gone: an adapter pulled out, the scanner
 // unplugged) ends the script at once: `on_lost` runs once, and the script
-// counts as stopped from then on.
+// counts as stopped from then on. A script that watches for silence
+// (`watch_silence`) ends so as well when the scanner has answered nothing
+// for `silence_limit()` seconds after a command (its cable pulled at the
+// scanner's end, the scanner switched off: the port stays open); it looks
+// between sections only, so a walk or bank that has begun is sent whole.
 #pragma once
 
 #include <QString>
@@ -80,6 +84,11 @@ class PortScript {
     // True once STOP was seen (outside a whole section) or the port failed;
     // checks the stop test again.
     bool stopped();
+    // A scanner that stops answering counts as lost (see the file comment).
+    void watch_silence() { watch_silence_ = true; }
+    // How long a scanner may leave a command unanswered before it counts as
+    // gone: 2 s beyond the longest a reply is waited for.
+    static double silence_limit();
     // Ends the script as STOP would.
     void halt() { halted_ = true; }
     // The port failed during the script.
@@ -106,6 +115,12 @@ class PortScript {
     void collect();
     // After a port operation: a port that has closed on its own is lost.
     void check_port();
+    // The scanner is gone: the script ends and `on_lost` runs.
+    void lose();
+    // A watched script whose scanner has answered nothing for too long.
+    bool silent();
+    // Notes input that has come since the last look, without taking it.
+    void listen();
     // Waits until `done` holds or the clock reaches `until`.
     void wait_until(const std::function<bool()>& done, double until);
 
@@ -115,11 +130,17 @@ class PortScript {
     bool halted_ = false;
     bool ended_ = false;
     bool lost_ = false;
+    bool watch_silence_ = false;
     int whole_ = 0;
     QString inbox_;
     // Reply lines still due, and commands sent since the last one came.
     int due_ = 0;
     int unanswered_ = 0;
+    // A command went out since input was last heard, and when the first
+    // such did; the input last seen waiting in the port.
+    bool awaiting_ = false;
+    double awaiting_since_ = 0;
+    qsizetype seen_pending_ = 0;
 };
 
 }  // namespace kyv
