@@ -202,10 +202,10 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D}, "late,cmd=LCD,seconds=0.12", 9600},
         {{DataKind::TrunkBankSettings, sim::Model::BC796D}, "late,cmd=LCD,seconds=0.12", 19200},
+        // a band plan's base screen is asked for again until it answers
         {{DataKind::TrunkBankSettings, sim::Model::BC296D},
          "late,cmd=LCD2,nth=4,times=1,seconds=1.5",
-         19200,
-         true},
+         19200},
         {{DataKind::SearchEvents, sim::Model::UBC3300}, "late,cmd=LCD,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC785D},
          "late,cmd=LCD,nth=5,times=1,seconds=0.9",
