@@ -1,7 +1,6 @@
 #include "trunklink/trunkwire.h"
 
 #include <QStringList>
-#include <ranges>
 
 #include "link/protocol.h"
 #include "link/transferreplies.h"
@@ -206,8 +205,9 @@ std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e)
 
 std::optional<QString> parse_beep(const QString& reply, const EntryAddress& e) {
     const QString key = QStringLiteral(" I ") + entry_key(e);
-    for (const QString& whole : whole_lines(reply) | std::views::reverse) {
-        QString line = whole;
+    const QStringList lines = whole_lines(reply);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString line = lines[i];
         while (line.startsWith(u'\n')) line.remove(0, 1);
         const bool on = line.startsWith(QLatin1String("BAN"));
         if (!on && !line.startsWith(QLatin1String("BAF"))) continue;
