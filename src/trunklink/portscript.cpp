@@ -17,6 +17,19 @@ int reply_lines(const QString& command) {
     return command == QLatin1String("LCD") ? 4 : 1;
 }
 
+// The command's first word, which the replies of its kind share.
+QString command_word(const QString& command) {
+    return command.section(u' ', 0, 0);
+}
+
+// Queries whose replies carry no bank or item: a reply to an earlier query
+// of the same word cannot be told from the answer.
+bool keyless(const QString& word) {
+    for (const char* w : {"LL", "LU", "LCD", "LCD2", "LCD3", "LCD4"})
+        if (word == QLatin1String(w)) return true;
+    return false;
+}
+
 }  // namespace
 
 PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
@@ -73,7 +86,8 @@ void PortScript::send(const QString& command) {
     send_command(port_, command);
     check_port();
     if (ended_) return;
-    due_ += reply_lines(command);
+    const QString word = command_word(command);
+    for (int i = reply_lines(command); i > 0; --i) due_.push_back(word);
     ++unanswered_;
     if (!awaiting_) {
         awaiting_ = true;
@@ -111,9 +125,15 @@ void PortScript::collect() {
     inbox_ += got;
     const int lines = static_cast<int>(got.count(u'\r'));
     if (lines > 0) {
-        due_ = std::max(0, due_ - lines);
+        replied(lines);
         unanswered_ = 0;
     }
+}
+
+void PortScript::replied(int lines) {
+    lines_ += lines;
+    for (; lines > 0 && !due_.empty(); --lines) due_.pop_front();
+    if (due_.empty()) owing_since_ = -1;
 }
 
 QString PortScript::take() {
@@ -137,35 +157,75 @@ void PortScript::wait_until(const std::function<bool()>& done, double until) {
     pump_wait_for(left, [&] { return stopped() || done(); });
 }
 
-void PortScript::settle() {
+void PortScript::settle(const QString& next) {
     if (stopped()) return;
     collect();
-    if (due_ > 0)
+    const int lines_before = lines_;
+    if (!due_.empty())
         wait_until(
             [this] {
                 collect();
-                return due_ == 0;
+                return due_.empty();
             },
             clock().now() + reply_limit());
-    due_ = 0;
+    // Replies that have not come are given up, unless one of them answers a
+    // query of the kind that goes out next and could pass for its answer:
+    // the scanner answers in order, so they are still owed and the next
+    // query passes over the first lines that come. The debt is written off
+    // when the query before came short and nothing has come since (its
+    // lines were the answers, the owed replies were lost), and when it has
+    // lasted as long as a silent scanner's.
+    const bool quiet = lines_ == lines_before;
+    if (!due_.empty()) {
+        const bool owed =
+            !next.isEmpty() && std::find(due_.begin(), due_.end(), next) != due_.end();
+        if (owing_since_ < 0) owing_since_ = clock().now();
+        if (!owed || (came_short_ && quiet) || clock().now() - owing_since_ > silence_limit()) {
+            due_.clear();
+            owing_since_ = -1;
+        }
+    }
+    came_short_ = false;
     drop();
+}
+
+QString PortScript::after_owed(int owed) const {
+    qsizetype from = 0;
+    for (int i = 0; i < owed; ++i) {
+        const qsizetype cr = inbox_.indexOf(u'\r', from);
+        if (cr < 0) return {};
+        from = cr + 1;
+    }
+    return inbox_.mid(from);
 }
 
 QString PortScript::ask(const QString& command, double least,
                         const std::function<bool(const QString&)>& complete) {
-    settle();
+    const QString word = command_word(command);
+    settle(keyless(word) ? word : QString());
+    // The first lines to come answer earlier queries.
+    const int owed = static_cast<int>(due_.size());
     send(command);
     if (stopped()) return {};
     const double sent_at = clock().now();
+    const int lines_before = lines_;
     pause(least);
     const auto done = [&] {
         collect();
-        return due_ == 0 || (complete && complete(inbox_));
+        return due_.empty() || (complete && complete(after_owed(owed)));
     };
     if (!stopped() && !done()) wait_until(done, sent_at + std::max(least, reply_limit()));
     // A reply that has not come by now is still waited for, and dropped, by
     // the next `settle`: it never passes for the answer to a later query.
-    return take();
+    if (stopped()) return {};
+    collect();
+    // Lines came, but not the owed ones and the answer too: which is which
+    // cannot be told, so none is taken.
+    const int came = lines_ - lines_before;
+    came_short_ = owed > 0 && came > 0 && came < owed + reply_lines(command);
+    const QString answer = came_short_ ? QString() : after_owed(owed);
+    inbox_.clear();
+    return answer;
 }
 
 bool PortScript::read_reply(QString& text, double limit) {
@@ -178,7 +238,7 @@ bool PortScript::read_reply(QString& text, double limit) {
     check_port();
     const int lines = static_cast<int>(text.mid(before).count(u'\r'));
     if (lines > 0) {
-        due_ = std::max(0, due_ - lines);
+        replied(lines);
         unanswered_ = 0;
     }
     return complete;

@@ -163,6 +163,17 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          "late,cmd=LL C,times=1,seconds=0.7",
          19200,
          true},
+        // later than the next query: passed over, not taken as its answer
+        {{DataKind::SearchEvents, sim::Model::BC250D},
+         "late,cmd=LL C,times=1,seconds=1.2",
+         19200,
+         true},
+        {{DataKind::SearchEvents, sim::Model::UBC3300},
+         "late,cmd=LCD,nth=3,times=1,seconds=2.0",
+         19200,
+         true},
+        // a reply that never comes: its value and the next one's stay old
+        {{DataKind::SearchEvents, sim::Model::BC250D}, "silent,cmd=LL C,times=1", 19200, true},
         // a reply whose end comes too late: no cut-off value
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "split,cmd=LL D,times=1,pieces=2,seconds=0.8",
