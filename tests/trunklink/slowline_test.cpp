@@ -139,7 +139,8 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
 
 // One reply late and every reply of a kind late, at 19200 and at 9600 baud:
 // each read stores the right values; a reply (or its end) later than the
-// reply limit leaves its own value old and no other.
+// reply limit leaves its own value old, a reply that never comes the next
+// one of its kind as well, and none gives its value to another.
 TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
     const struct {
         Read read;
