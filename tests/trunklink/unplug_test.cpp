@@ -179,6 +179,8 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         {"bank settings walks", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "KEY11",
          4800},
         {"fleet map read", sim::Model::BC296D, true, DataKind::TrunkBankSettings, "FB C 0", 19200},
+        {"ID list tags", sim::Model::BC785D, true, DataKind::TrunkIds, "TA L C D", 19200},
+        {"ID lists", sim::Model::BC250D, true, DataKind::TrunkIds, "TG B B5", 19200},
         {"ID tags", sim::Model::BC796D, true, DataKind::TrunkIds, "TA I B A2", 9600},
         {"bank settings upload", sim::Model::BC250D, false, DataKind::TrunkBankSettings, "TBN D",
          4800},
