@@ -490,6 +490,13 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("kyv::TabStrip")) {
         if (auto* s = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(s);
     }
+    if (class_name == QLatin1String("QFrame")) {
+        // A tab strip's body: the pane that holds its pages (not a window
+        // frame, as a bare frame reads on this desktop).
+        auto* body = static_cast<QWidget*>(object);
+        if (auto* s = qobject_cast<TabStrip*>(body->parentWidget()); s && s->body() == body)
+            return new QAccessibleWidget(body, QAccessible::Pane);
+    }
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
     }

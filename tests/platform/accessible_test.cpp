@@ -340,10 +340,13 @@ TEST(Accessible, ControlsOnTheStripsPagesAreReachedFromTheWindow) {
             at = next;
         }
     }
-    // The strip's tabs come first, as before.
+    // The strip's tabs come first, as before; then the pane of the pages
+    // (a bare frame would read as a window of its own).
     QAccessibleInterface* list = iface(strip);
+    ASSERT_EQ(list->childCount(), 3);
     EXPECT_EQ(list->child(0)->role(), QAccessible::PageTab);
     EXPECT_EQ(list->child(1)->role(), QAccessible::PageTab);
+    EXPECT_EQ(list->child(2)->role(), QAccessible::Pane);
 }
 
 TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
