@@ -5,16 +5,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
-    state().cfg.bandplan = 2;
-    const auto before = fuzz::snapshot();
+    State& s = state();
+    fuzz::assign(s.memdata[kBandplanBank], fuzz::reference().memdata[kBandplanBank]);
+    s.cfg.bandplan = 2;
     fuzz::put_program_file(QStringLiteral("bandplan.dat"), data, size);
     load_bandplan();
-    const State& s = state();
+    State& e = fuzz::expected();
+    e.cfg.bandplan = 2;
     for (int slot = 0; slot <= 49; ++slot) {
         for (int f = 1; f <= 3; ++f)
-            before->memdata[kBandplanBank][slot][f] = s.memdata[kBandplanBank][slot][f];
+            e.memdata[kBandplanBank][slot][f] = s.memdata[kBandplanBank][slot][f];
     }
-    fuzz::require_same(*before, s, "bandplan.dat changed more than its slots");
+    fuzz::require_same(e, s, "bandplan.dat changed more than its slots");
     return 0;
 }

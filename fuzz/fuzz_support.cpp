@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "memory/fill_tables.h"
 #include "memory/hooks.h"
@@ -44,10 +48,82 @@ QString temp_template() {
     return base + QStringLiteral("/kyv250-fuzz-XXXXXX");
 }
 
+// Every member of `State`, for putting a whole state back and for naming the
+// first difference. A member missing here is still compared (the checks use
+// the state's own comparison) but is not put back between inputs; its
+// difference is reported as "a member outside the list of fuzz_support.cpp".
+// clang-format off
+#define KYV_STATE_MEMBERS(X) \
+    X(cfg) X(memdata) X(memcomment) X(bank_tags) X(scanner_bank_tags) X(trunk_type) \
+    X(trunk_id_table) X(list_tags) X(trunk_bank_settings) X(fleetmap_table) X(sd_table) \
+    X(scan_bank_active) X(search_bank_active) X(fips_table) X(priority_channel) \
+    X(search_presets) X(band_table1) X(band_table2) X(band_table3) X(band_table4) \
+    X(band_table5) X(ctcss_table) X(dcs_table) X(default_field_enabled) \
+    X(default_field_value) X(bc785d) X(x96) X(ubc33) X(current_bank) X(datachanged) \
+    X(single_bank_read) X(tags_read) X(backup_hold) X(panel_open) X(abort_flag) X(wait_busy) \
+    X(no_audio) X(line_buffer) X(comm_input) X(crlf) X(manager_mode) X(channel_prefix) \
+    X(channel_wrap) X(main_caption) X(help_file) X(scanner_ident) X(fnaam) X(cmdialog2_dir) \
+    X(tag_list) X(tag_count) X(tag_index) X(tag_index_count) X(bank_tag_list) \
+    X(bank_tag_count) X(grid_rows) X(grid_cols) X(grid_colcount) X(grid_caption) \
+    X(column_caption) X(column_width) X(toggle_values) X(loading) X(undo_available) \
+    X(undo_bank) X(undo_comment) X(font_found) X(sort_from) X(sort_to)
+// clang-format on
+
+// What the readers of a whole table and the memory file's writer may change.
+// clang-format off
+#define KYV_TABLE_FILE_MEMBERS(X) \
+    X(cfg) X(memdata) X(memcomment) X(bank_tags) X(trunk_type) X(trunk_id_table) \
+    X(list_tags) X(trunk_bank_settings) X(fleetmap_table) X(sd_table) X(scan_bank_active) \
+    X(search_bank_active) X(fips_table) X(priority_channel) X(datachanged) \
+    X(single_bank_read) X(channel_prefix) X(fnaam) X(tag_list) X(tag_count) X(tag_index) \
+    X(tag_index_count) X(bank_tag_list) X(bank_tag_count)
+// clang-format on
+
+// What reading the settings files may change.
+// clang-format off
+#define KYV_SETTINGS_MEMBERS(X) \
+    X(cfg) X(crlf) X(current_bank) X(channel_wrap) X(bc785d) X(x96) X(ubc33) X(main_caption) \
+    X(help_file)
+// clang-format on
+
+void assign_all(State& to, const State& from) {
+#define KYV_ASSIGN(member) assign(to.member, from.member);
+    KYV_STATE_MEMBERS(KYV_ASSIGN)
+#undef KYV_ASSIGN
+}
+
+// The byte ranges of a state that no listed member covers (padding, and a
+// member the list lacks).
+std::vector<std::pair<std::size_t, std::size_t>> unlisted_ranges() {
+    const auto state = std::make_unique<State>();
+    const State& s = *state;
+    const auto at = [&s](const auto& member) {
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(&member) -
+                                        reinterpret_cast<const char*>(&s));
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> listed;
+#define KYV_RANGE(member) listed.emplace_back(at(s.member), at(s.member) + sizeof(s.member));
+    KYV_STATE_MEMBERS(KYV_RANGE)
+#undef KYV_RANGE
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::pair<std::size_t, std::size_t>> gaps;
+    std::size_t end = 0;
+    for (const auto& [from, to] : listed) {
+        if (from > end) gaps.emplace_back(end, from);
+        end = std::max(end, to);
+    }
+    if (end < sizeof(State)) gaps.emplace_back(end, sizeof(State));
+    return gaps;
+}
+
 struct Setup {
     QTemporaryDir dir{temp_template()};
     SilentUi ui;
-    std::unique_ptr<State> filled;
+    // Made zeroed (`new State()`), as the process-wide state is, so that
+    // their padding bytes agree: only assignments of members follow.
+    std::unique_ptr<State> reference{new State()};
+    std::unique_ptr<State> expected{new State()};
+    std::vector<std::pair<std::size_t, std::size_t>> gaps = unlisted_ranges();
     QString program, files;
 
     Setup() {
@@ -83,7 +159,14 @@ struct Setup {
             for (int c = 0; c <= 5; ++c)
                 s.search_presets[r][c] = QStringLiteral("p%1.%2").arg(r).arg(c);
         }
-        filled = std::make_unique<State>(s);
+        *reference = s;
+        *expected = s;
+        // A member that the list above lacks shows here if the reference
+        // gives it a value of its own.
+        auto listed = std::unique_ptr<State>(new State());
+        assign_all(*listed, *reference);
+        if (!(*listed == *reference))
+            require(false, "the member list of fuzz_support.cpp is incomplete");
     }
 };
 
@@ -99,44 +182,61 @@ void write_bytes(const QString& path, const uint8_t* data, size_t size) {
 // The first member in which two states differ, for the report.
 const char* first_difference(const State& a, const State& b) {
 #define KYV_COMPARE(member) \
-    if (!(a.member == b.member)) return #member;
-    KYV_COMPARE(cfg)
-    KYV_COMPARE(memdata)
-    KYV_COMPARE(memcomment)
-    KYV_COMPARE(bank_tags)
-    KYV_COMPARE(scanner_bank_tags)
-    KYV_COMPARE(trunk_type)
-    KYV_COMPARE(trunk_id_table)
-    KYV_COMPARE(list_tags)
-    KYV_COMPARE(trunk_bank_settings)
-    KYV_COMPARE(fleetmap_table)
-    KYV_COMPARE(sd_table)
-    KYV_COMPARE(scan_bank_active)
-    KYV_COMPARE(search_bank_active)
-    KYV_COMPARE(fips_table)
-    KYV_COMPARE(priority_channel)
-    KYV_COMPARE(search_presets)
-    KYV_COMPARE(default_field_enabled)
-    KYV_COMPARE(default_field_value)
-    KYV_COMPARE(datachanged)
-    KYV_COMPARE(single_bank_read)
-    KYV_COMPARE(channel_prefix)
-    KYV_COMPARE(fnaam)
-    KYV_COMPARE(cmdialog2_dir)
-    KYV_COMPARE(tag_list)
-    KYV_COMPARE(tag_count)
-    KYV_COMPARE(tag_index)
-    KYV_COMPARE(tag_index_count)
-    KYV_COMPARE(bank_tag_list)
-    KYV_COMPARE(bank_tag_count)
+    if (!same(a.member, b.member)) return #member;
+    KYV_STATE_MEMBERS(KYV_COMPARE)
 #undef KYV_COMPARE
-    return "another member";
+    return "a member outside the list of fuzz_support.cpp";
+}
+
+// Whether two states are equal: their bytes first, then the members whose
+// bytes differ, then the bytes no member of the list covers (where they
+// differ, the state's own comparison decides).
+bool same_state(const State& a, const State& b) {
+    if (same_bytes(a, b)) return true;
+#define KYV_SAME(member) \
+    if (!same(a.member, b.member)) return false;
+    KYV_STATE_MEMBERS(KYV_SAME)
+#undef KYV_SAME
+    const char* pa = reinterpret_cast<const char*>(&a);
+    const char* pb = reinterpret_cast<const char*>(&b);
+    for (const auto& [from, to] : setup->gaps) {
+        if (std::memcmp(pa + from, pb + from, to - from) != 0) return a == b;
+    }
+    return true;
 }
 
 }  // namespace
 
+const State& reference() {
+    return *setup->reference;
+}
+
 void start_state() {
-    state() = *setup->filled;
+    assign_all(state(), reference());
+}
+
+void restore_table_file_state() {
+#define KYV_RESTORE(member) restore(&State::member);
+    KYV_TABLE_FILE_MEMBERS(KYV_RESTORE)
+#undef KYV_RESTORE
+}
+
+void restore_settings_state() {
+#define KYV_RESTORE(member) restore(&State::member);
+    KYV_SETTINGS_MEMBERS(KYV_RESTORE)
+#undef KYV_RESTORE
+}
+
+void take_settings_state(State& to) {
+    const State& s = state();
+#define KYV_TAKE(member) assign(to.member, s.member);
+    KYV_SETTINGS_MEMBERS(KYV_TAKE)
+#undef KYV_TAKE
+}
+
+State& expected() {
+    assign_all(*setup->expected, reference());
+    return *setup->expected;
 }
 
 QString put_program_file(const QString& name, const uint8_t* data, size_t size) {
@@ -173,104 +273,112 @@ void require(bool ok, const char* what) {
 }
 
 void require_same(const State& expected, const State& actual, const char* what) {
-    if (expected == actual) return;
+    if (same_state(expected, actual)) return;
     std::fprintf(stderr, "\n*** fuzz check failed: %s (first difference: %s)\n", what,
                  first_difference(expected, actual));
     std::abort();
 }
 
-void require_memfile_round_trip(const State& accepted, bool with_tag_lists) {
-    const QString path = scratch_path(QStringLiteral("round trip.mem"));
-    QString why;
-    require(write_memfile(path, &why), "a table taken over from a file cannot be written");
-    require(read_memfile(path), "a written memory file is refused");
+void require_unchanged(const char* what) {
+    require_same(reference(), state(), what);
+}
 
-    // What the memory file carries of `accepted`, as it comes back.
-    auto e = std::make_unique<State>(accepted);
-    auto item = [](QString& v) { v = memfile_item_text(v); };
+void require_memfile_round_trip(bool with_tag_lists) {
+    const QString path = scratch_path(QStringLiteral("round trip.mem"));
+    const State& s = state();
+
+    // What the memory file carries of the table just taken over, as it comes
+    // back; everything else as it was before the file was read.
+    State& e = expected();
+#define KYV_TAKE(member) assign(e.member, s.member);
+    KYV_TABLE_FILE_MEMBERS(KYV_TAKE)
+#undef KYV_TAKE
+    auto item = [](QString& v) { assign(v, memfile_item_text(v)); };
     bool tags_kept = true;
     for (int b = 0; b <= 11; ++b) {
         for (int slot = 0; slot <= 100; ++slot) {
-            auto& ch = e->memdata[b][slot];
+            auto& ch = e.memdata[b][slot];
             if (b <= 9 && slot >= 1) {
-                ch[0] = QString::number(100 * b + slot);
+                assign(ch[0], QString::number(100 * b + slot));
                 for (int f = 1; f <= 12; ++f) item(ch[f]);
-                if (memfile_item_text(accepted.memdata[b][slot][2]) != accepted.memdata[b][slot][2])
-                    tags_kept = false;
-                item(e->memcomment[b][slot]);
+                if (ch[2] != s.memdata[b][slot][2]) tags_kept = false;
+                item(e.memcomment[b][slot]);
             } else {
                 for (auto& f : ch) f.clear();
                 ch[1] = QStringLiteral("0");
-                e->memcomment[b][slot].clear();
+                e.memcomment[b][slot].clear();
             }
         }
     }
-    for (auto& tag : e->bank_tags) {
+    for (auto& tag : e.bank_tags) {
         tag.replace(u'\r', u' ');
         tag.replace(u'\n', u' ');
     }
     for (int b = 0; b <= 9; ++b) {
-        QString& t = e->trunk_type[b];
+        QString& t = e.trunk_type[b];
         t.replace(u'\r', u' ');
         t.replace(u'\n', u' ');
-        t = t.left(1);
+        if (t.size() > 1) t.truncate(1);
         for (int slot = 0; slot <= 99; ++slot) {
-            for (auto& v : e->trunk_id_table[b][slot]) item(v);
+            for (auto& v : e.trunk_id_table[b][slot]) item(v);
         }
         for (int i = 0; i <= 9; ++i) {
-            item(e->list_tags[b][i]);
-            item(e->trunk_bank_settings[b][i]);
+            item(e.list_tags[b][i]);
+            item(e.trunk_bank_settings[b][i]);
         }
-        for (auto& config : e->fleetmap_table[b]) {
+        for (auto& config : e.fleetmap_table[b]) {
             for (auto& v : config) item(v);
         }
     }
-    for (auto& row : e->sd_table) {
+    for (auto& row : e.sd_table) {
         for (int f = 0; f <= 4; ++f) item(row[f]);
     }
-    for (auto& v : e->fips_table) item(v);
-    e->fnaam = path;
-    e->single_bank_read = 0;
-    e->datachanged = 0;
+    for (auto& v : e.fips_table) item(v);
+    e.fnaam = path;
+    e.single_bank_read = 0;
+    e.datachanged = 0;
+
+    QString why;
+    require(write_memfile(path, &why), "a table taken over from a file cannot be written");
+    require(read_memfile(path), "a written memory file is refused");
+
     // The pick-lists are rebuilt from the tags read; their look-up index is
     // a cache of their own.
-    const State& s = state();
     if (!with_tag_lists || !tags_kept) {
-        e->tag_list = s.tag_list;
-        e->tag_count = s.tag_count;
-        e->bank_tag_list = s.bank_tag_list;
-        e->bank_tag_count = s.bank_tag_count;
+        e.tag_list = s.tag_list;
+        e.tag_count = s.tag_count;
+        e.bank_tag_list = s.bank_tag_list;
+        e.bank_tag_count = s.bank_tag_count;
     }
-    e->tag_index = s.tag_index;
-    e->tag_index_count = s.tag_index_count;
-    require_same(*e, s, "a table does not survive a write and read back of the memory file");
+    e.tag_index = s.tag_index;
+    e.tag_index_count = s.tag_index_count;
+    require_same(e, s, "a table does not survive a write and read back of the memory file");
 }
 
 void check_table_file(const QString& name, const uint8_t* data, size_t size,
                       bool (*read)(const QString& path), bool with_tag_lists) {
-    start_state();
+    restore_table_file_state();
     const QString path = put_file(name, data, size);
-    const auto before = snapshot();
     if (!read(path)) {
-        require_same(*before, state(), "a refused file changed the state");
+        require_unchanged("a refused file changed the state");
         return;
     }
-    require_memfile_round_trip(*snapshot(), with_tag_lists);
+    require_memfile_round_trip(with_tag_lists);
 }
 
 void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
                      void (*save)(), void (*own)(const State& from, State& to)) {
-    start_state();
-    const auto before = snapshot();
+    own(reference(), state());
     put_program_file(name, data, size);
     load();
-    const auto read = snapshot();
-    own(*read, *before);
-    require_same(*before, *read, "reading the file changed what it does not hold");
+    // What was read, and the reference everywhere else.
+    State& read = expected();
+    own(state(), read);
+    require_same(read, state(), "reading the file changed what it does not hold");
     save();
-    own(*setup->filled, state());
+    own(reference(), state());
     load();
-    require_same(*read, state(), "what was read does not survive a write and read back");
+    require_same(read, state(), "what was read does not survive a write and read back");
 }
 
 }  // namespace kyv::fuzz

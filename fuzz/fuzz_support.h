@@ -1,25 +1,100 @@
 // What every fuzz target shares: a temporary program folder and settings
 // store, a user interface that answers every message with OK and shows
-// nothing, a state full of data of its own (so that any change shows), the
-// checks, and the round trip of an accepted table through the memory file.
+// nothing, the state each input starts from (data of its own in every table,
+// so that any change shows), the checks, and the round trip of an accepted
+// table through the memory file.
 //
 // A target is one file holding `LLVMFuzzerTestOneInput`; the set-up runs
 // once from `LLVMFuzzerInitialize`, which this support provides.
+//
+// Speed: the process-wide state is made once and kept. An input starts by
+// putting back only what its reader may change (`restore`), and the checks
+// compare against the reference state made at the start instead of copying
+// the state: a text the reader did not touch still shares the reference's
+// data, so putting a table back or comparing it costs a walk and no copy.
+// Parsers that take a text and touch no table (scanner replies, the display,
+// the word harvester) use none of this.
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "memory/tables.h"
 
 namespace kyv::fuzz {
 
-// A fresh state holding distinct values in every table (the same for every
-// input), with the tag pick-lists on (`option9`) and bank tags saved
-// (`savenames`).
+// The state every input starts from: distinct values in every table, the
+// tag pick-lists on (`option9`), bank tags saved (`savenames`).
+const State& reference();
+
+// Whether two objects hold the same bytes: then they hold the same value
+// (texts that share their data, tables all of whose texts do).
+template <typename T>
+bool same_bytes(const T& a, const T& b) {
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+}
+
+// Sets `to` to `from` where they differ; what already shares the data of
+// `from` is left as it is.
+template <typename T>
+void assign(T& to, const T& from) {
+    to = from;
+}
+inline void assign(QString& to, const QString& from) {
+    if (!same_bytes(to, from)) to = from;
+}
+template <typename T, std::size_t N>
+void assign(std::array<T, N>& to, const std::array<T, N>& from) {
+    if (same_bytes(to, from)) return;
+    for (std::size_t i = 0; i < N; ++i) assign(to[i], from[i]);
+}
+
+// Whether two values are equal, looking into the parts whose bytes differ
+// only.
+template <typename T>
+bool same(const T& a, const T& b) {
+    return a == b;
+}
+inline bool same(const QString& a, const QString& b) {
+    return same_bytes(a, b) || a == b;
+}
+template <typename T, std::size_t N>
+bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
+    if (same_bytes(a, b)) return true;
+    for (std::size_t i = 0; i < N; ++i)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+
+// Puts the given members of the process-wide state back to the reference.
+template <typename... M>
+void restore(M State::*... members) {
+    State& s = state();
+    const State& r = reference();
+    (assign(s.*members, r.*members), ...);
+}
+// Puts every member back (for a target that calls code which may change
+// anything).
 void start_state();
+
+// What the readers of a whole table (the memory file, the sibling and the
+// special file) and the memory file's writer may change: the tables a memory
+// file carries, the file name, the tag pick-lists and the flags of a read.
+void restore_table_file_state();
+
+// What reading the settings files (`load_settings`) may change: the settings,
+// the model flags and the values set with them.
+void restore_settings_state();
+// Copies those members of the process-wide state into `to`.
+void take_settings_state(State& to);
+
+// A state for expected values, equal to the reference when it is handed out
+// (made once; handing it out again puts back what was changed in it).
+State& expected();
 
 // Writes the input as file `name` of the program folder (after removing
 // every file there, so no other file of any letter case is found) and
@@ -32,14 +107,17 @@ QString scratch_path(const QString& name);
 // The bytes of a file ("" when it cannot be read).
 QByteArray file_bytes(const QString& path);
 
-// A copy of the process-wide state.
+// A copy of the process-wide state (slow: for a check that needs the state
+// of a moment that `expected()` cannot describe).
 std::unique_ptr<State> snapshot();
 
 // Ends the run with a report naming `what` (and, for two states, the first
-// table in which they differ) when the check fails; libFuzzer then keeps
+// member in which they differ) when the check fails; libFuzzer then keeps
 // the input that made it fail.
 void require(bool ok, const char* what);
 void require_same(const State& expected, const State& actual, const char* what);
+// The process-wide state is the reference, whole.
+void require_unchanged(const char* what);
 
 // A reader that takes a whole table from the file at a path (the memory file
 // and the imports): the input is handed over as `name`; a refused file must
@@ -55,12 +133,13 @@ void check_table_file(const QString& name, const uint8_t* data, size_t size,
 void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
                      void (*save)(), void (*own)(const State& from, State& to));
 
-// The table `accepted`, just taken over from a file, is written as a memory
-// file and read back: what comes back must be `accepted` as the memory file
-// carries it (the channel numbers in field 0, the Dummy bank and the
-// search-range mirror cleared, values as `memfile_item_text` gives them,
-// the file name that of the written file). The tag pick-lists are compared
-// when `with_tag_lists` is set and no tag changed on the way.
-void require_memfile_round_trip(const State& accepted, bool with_tag_lists);
+// The table just taken over from a file (the process-wide state) is written
+// as a memory file and read back: what comes back must be that table as the
+// memory file carries it (the channel numbers in field 0, the Dummy bank and
+// the search-range mirror cleared, values as `memfile_item_text` gives them,
+// the file name that of the written file), and everything else the
+// reference. The tag pick-lists are compared when `with_tag_lists` is set
+// and no tag changed on the way.
+void require_memfile_round_trip(bool with_tag_lists);
 
 }  // namespace kyv::fuzz

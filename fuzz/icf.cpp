@@ -7,12 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
     const QString path = fuzz::put_file(QStringLiteral("input.icf"), data, size);
     for (const bool khz9 : {false, true}) {
-        const auto before = fuzz::snapshot();
+        const int target = khz9 ? kDummyBank : 4;
+        for (int bank : {4, kDummyBank})
+            fuzz::assign(state().memdata[bank], fuzz::reference().memdata[bank]);
         const IcfRead r = read_icf_file(path, khz9);
-        fuzz::require_same(*before, state(), "reading an .icf file changed the state");
+        fuzz::require_unchanged("reading an .icf file changed the state");
         if (r.status != IcfRead::Status::Ok) {
             fuzz::require(!r.message().isEmpty(), "a refused .icf file without a message");
             continue;
@@ -30,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::require(ch.step.size() <= 1, "a step of more than one character");
             }
         }
-        const int target = khz9 ? kDummyBank : 4;
         apply_icf_bank(r.table, 7, target);
         const State& after = state();
+        const State* before = &fuzz::reference();
         for (int c = 0; c <= 111; ++c) {
             for (int f = 0; f <= 12; ++f) {
                 const bool written =

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::start_state();
     const QString path = fuzz::put_file(QStringLiteral("input.mem"), data, size);
     for (const MemImportKind kind : {MemImportKind::Frequencies, MemImportKind::TrunkIds}) {
-        const auto before = fuzz::snapshot();
+        const State* before = &fuzz::reference();
         const MemImportRead r = read_mem_import(path, kind);
         fuzz::require_same(*before, state(), "reading an import file changed the state");
         if (r.status != MemImportRead::Status::Ok) {

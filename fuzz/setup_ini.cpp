@@ -7,17 +7,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
+    fuzz::restore_settings_state();
     fuzz::put_program_file(QStringLiteral("Setup.INI"), data, size);
     const QString path = program_file(QStringLiteral("setup.ini"));
     fuzz::require(load_settings() == LoadResult::Ok, "setup.ini ended the start");
     save_setupini();
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");
-    const auto kept = fuzz::snapshot();
+    State& kept = fuzz::expected();
+    fuzz::take_settings_state(kept);
     save_setupini();
     const QByteArray written = fuzz::file_bytes(path);
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");
-    fuzz::require_same(*kept, state(), "settings do not survive setup.ini");
+    fuzz::require_same(kept, state(), "settings do not survive setup.ini");
     save_setupini();
     fuzz::require(fuzz::file_bytes(path) == written, "setup.ini is not written the same way twice");
     return 0;

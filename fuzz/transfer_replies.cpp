@@ -112,9 +112,18 @@ void check_field(int field, const QString& value) {
     }
 }
 
+// Fields holding values that no reply gives, so that any change shows.
+const ChannelFields& marked_fields() {
+    static const ChannelFields fields = [] {
+        ChannelFields f;
+        for (int i = 0; i < 13; ++i) f[i] = QStringLiteral("m%1").arg(i);
+        return f;
+    }();
+    return fields;
+}
+
 void check_channel_reply(const QString& reply, int state, int channel, int bc785d) {
-    ChannelFields before;
-    for (int i = 0; i < 13; ++i) before[i] = QStringLiteral("m%1").arg(i);
+    const ChannelFields& before = marked_fields();
     ChannelFields f = before;
     const kyv::ChannelReply r = kyv::parse_channel_reply(reply, state, channel, bc785d, f);
     if (r.log.isEmpty() || !r.log.first().startsWith(QLatin1String("FD:"))) fail("log line");
@@ -136,9 +145,11 @@ void check_channel_reply(const QString& reply, int state, int channel, int bc785
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString reply =
         QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (int state : {0, 1, 2, 3, 4, 5, 6, 7, 15, 88})
-        for (int channel : {1, 42, 1000})
-            for (int bc785d : {0, 1}) check_channel_reply(reply, state, channel, bc785d);
+    // The channel and the model family matter to the frequency reply only
+    // (its marker holds the channel); the others are read once.
+    for (int channel : {1, 42, 1000})
+        for (int bc785d : {0, 1}) check_channel_reply(reply, 1, channel, bc785d);
+    for (int state : {0, 2, 3, 4, 5, 6, 7, 15, 88}) check_channel_reply(reply, state, 42, 0);
 
     for (int bank = 0; bank < 10; ++bank) {
         const auto p = kyv::parse_priority_reply(reply, bank);

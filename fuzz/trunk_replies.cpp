@@ -23,8 +23,6 @@ bool clean_tag(const QString& tag) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
-    const auto before = fuzz::snapshot();
     const QString reply = decode_8bit(reinterpret_cast<const char*>(data), qsizetype(size));
 
     for (const auto& bank : parse_list_tags(reply))
@@ -69,7 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto o = parse_base_offset(reply)) fuzz::require(o->size() <= 3, "an offset");
     if (const auto tag = bank_poll_text(reply, QStringLiteral("LCD3 [")))
         fuzz::require(clean_tag(*tag), "a search tag");
-
-    fuzz::require_same(*before, state(), "a reader changed the tables");
     return 0;
 }

@@ -8,7 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
     fuzz::put_program_file(QStringLiteral("WINDOW.dat"), data, size);
     const WindowRect screen{0, 0, 28800, 16200};
     const WindowRect current{600, 600, 12000, 9000};

@@ -1,12 +1,21 @@
 // Test runner: one offscreen QApplication for the whole run, so widgets can be
 // built and tested without a display.
+//
+// The tests' temporary folders (program folders, settings stores, the
+// simulators' terminals) go to memory where the machine has a place for them
+// and TMPDIR names none: the program syncs every file it saves to the disk,
+// which a test need not wait for.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFileInfo>
 
 #include "trunklink/enginehost.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && shm.isDir() && shm.isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     QApplication app(argc, argv);
     // The transfer window offers the trunk and search kinds, as in the program.
     kyv::register_trunk_transfer();

@@ -5,13 +5,25 @@
 #   2. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      standard library's assertions, built with clang together with the fuzz
 #      targets (build-asan/), then the suite: any finding fails the run;
-#   3. every fuzz target for a few seconds (tools/fuzz.sh; KYV250_FUZZ_SECONDS
-#      sets how many).
+#   3. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
+# Each build compiles every source once (the fuzz targets link the library of
+# their build) with the common Qt headers precompiled; the suite runs one
+# process per test suite. The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
-stage() { echo "== $1 (at ${SECONDS}s)"; }
+
+stages=()
+started=$SECONDS
+current=""
+stage() {
+  [ -n "$current" ] && stages+=("$(printf '%-28s %5ss' "$current" $((SECONDS - started)))")
+  current=$1
+  started=$SECONDS
+  [ -n "$current" ] && echo "== $current (at ${SECONDS}s)"
+  return 0
+}
 
 stage "layers"
 tools/check-layers.sh
@@ -22,13 +34,19 @@ cmake --build build -j"$jobs"
 stage "tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
+# Line tables are all that the sanitizers' reports need of the debug
+# information, at a fraction of its cost.
 stage "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 stage "tests under the sanitizers"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 stage "fuzz targets"
-tools/fuzz.sh "${KYV250_FUZZ_SECONDS:-5}"
-echo "== done in ${SECONDS}s"
+tools/fuzz.sh
+stage ""
+
+echo "== done in ${SECONDS}s on $jobs processors:"
+printf '   %s\n' "${stages[@]}"

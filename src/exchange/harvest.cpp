@@ -63,6 +63,7 @@ void FrequencyHarvest::split_frequency_tokens(const QString& text) {
     // The last character never separates.
     for (qsizetype i = 0; i + 1 < n; ++i) {
         if (!is_separator(text[i])) continue;
+        if (full()) return;
         if (i > start) {
             const QString piece = text.mid(start, i - start);
             if (piece.contains(u'.')) accept_frequency_token(piece);
@@ -71,19 +72,21 @@ void FrequencyHarvest::split_frequency_tokens(const QString& text) {
     }
     // The rest up to the last character, whatever that is; a single
     // character left over is dropped.
-    if (start < n - 1) accept_frequency_token(text.mid(start));
+    if (start < n - 1 && !full()) accept_frequency_token(text.mid(start));
 }
 
 void FrequencyHarvest::harvest_bytes(const QByteArray& data) {
     const qsizetype n = data.size();
     qsizetype start = 0;
-    while (start < n && count() <= kFileLimit) {
+    cap_ = kFileLimit + 1;
+    while (start < n && !full()) {
         qsizetype end = data.indexOf('\r', start);
         if (end < 0) end = n;
         split_frequency_tokens(decode_8bit(data.constData() + start, end - start));
         start = end + 1;
         if (start < n && data[start] == '\n') ++start;
     }
+    cap_ = 0;
 }
 
 QString FrequencyHarvest::harvest_text_file(const QString& path) {

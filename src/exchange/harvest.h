@@ -13,8 +13,10 @@ namespace kyv {
 
 class FrequencyHarvest {
   public:
-    // A file harvest stops after the line that took the list past this many
-    // entries.
+    // A file harvest keeps the first this many entries plus one and stops
+    // there, also inside a line: a file with lone LF line ends is one line,
+    // and a 10 MB line of distinct frequencies would otherwise fill the list
+    // with a million entries and hold the window for seconds.
     static constexpr int kFileLimit = 1000;
     // Only the first this many characters of a clipboard text are harvested.
     static constexpr int kClipboardLimit = 58000;
@@ -26,7 +28,8 @@ class FrequencyHarvest {
     void clear();
 
     // Takes the frequency-like words of one text. Does nothing while the list
-    // holds more than `kFileLimit` entries.
+    // holds more than `kFileLimit` entries; in a file harvest it stops as
+    // soon as the list holds that many plus one.
     void split_frequency_tokens(const QString& text);
     // One word: stripped of leading and trailing decoration ("F145.500MHz",
     // "<td>145.500</td>"), at most 15 characters, kept when its value is above
@@ -34,8 +37,8 @@ class FrequencyHarvest {
     bool accept_frequency_token(const QString& piece);
 
     // The lines of a file's bytes (Windows-1252 text; a line ends at CR LF or
-    // a lone CR, a lone LF stays inside its line), until the list passes
-    // `kFileLimit` entries.
+    // a lone CR, a lone LF stays inside its line), until the list holds
+    // `kFileLimit` + 1 entries.
     void harvest_bytes(const QByteArray& data);
     // The same for the file at `path`. A file that cannot be read gives what
     // was found so far (nothing). A path that is no regular file (a device, a
@@ -46,6 +49,10 @@ class FrequencyHarvest {
     void harvest_clipboard_text(const QString& text);
 
   private:
+    bool full() const { return cap_ > 0 && count() >= cap_; }
+
+    // The most entries the harvest in progress takes (0: no such bound).
+    int cap_ = 0;
     QStringList found_;
     QSet<QString> index_;
 };

@@ -169,10 +169,12 @@ LoadResult load_settings() {
     s.current_bank = 0;
     s.channel_wrap = 2;
 
+    // Each file is read once for all its keys.
+    const ProfileFile setup_ini(ini_path(QStringLiteral("setup.ini")));
     const QString setup = QStringLiteral("setup");
     auto read_key = [&](const char* name, i16& target, const char* def) {
-        setting_from_text(read_setupini(setup, QString::fromLatin1(name), QString::fromLatin1(def)),
-                          target);
+        setting_from_text(
+            setup_ini.value(setup, QString::fromLatin1(name), QString::fromLatin1(def)), target);
     };
     for (const Key& k : setup_keys()) read_key(k.name, c.*(k.member), k.default_value);
     read_key("remtrunk", c.remtrunk, "1");
@@ -183,9 +185,9 @@ LoadResult load_settings() {
     c.option7 = 0;
     c.infob = 0;
 
-    setting_from_text(read_setupini(QStringLiteral("cputune"), QStringLiteral("val2"),
-                                    QStringLiteral("200")),
-                      c.val2);
+    setting_from_text(
+        setup_ini.value(QStringLiteral("cputune"), QStringLiteral("val2"), QStringLiteral("200")),
+        c.val2);
 
     if (c.val2 < 100 || c.val2 > 1000) c.val2 = 200;
     for (i16* d : {&c.delay1, &c.delay2, &c.delay3, &c.delay4}) {
@@ -198,12 +200,13 @@ LoadResult load_settings() {
     if (c.backupdelay < 1) c.backupdelay = 1;
     if (c.backupdelay > 99) c.backupdelay = 99;
 
+    const ProfileFile com_ini(ini_path(QStringLiteral("com250.ini")));
     const QString com = QStringLiteral("com");
-    setting_from_text(read_comini(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
-    if (const auto b = to_int32(val(read_comini(com, QStringLiteral("baud"),
-                                                QStringLiteral("19200")))))
+    setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
+    if (const auto b =
+            to_int32(val(com_ini.value(com, QStringLiteral("baud"), QStringLiteral("19200")))))
         c.baud = *b;
-    setting_from_text(read_comini(com, QStringLiteral("usbc"), QStringLiteral("0")), c.usbc);
+    setting_from_text(com_ini.value(com, QStringLiteral("usbc"), QStringLiteral("0")), c.usbc);
 
     if (c.usbc == 1) {
         c.delay1 = 200;

@@ -135,6 +135,13 @@ void PanelEngine::start_polling() {
     Entry entry(*this);
     if (closing_) return;
     if (hooks.record_trigger) Timer9->set_enabled(true);
+    // The timers that run from the panel's creation start counting again
+    // with the poll's: every interval is a multiple of the sender's 25 ms, so
+    // the timers due together tick in one wake-up of the process.
+    for (Timer* t : {Timer3, Timer4, Timer8, lijnknip1}) {
+        t->set_enabled(false);
+        t->set_enabled(true);
+    }
     resume_polling();
 }
 

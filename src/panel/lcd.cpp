@@ -176,7 +176,12 @@ void DisplayCells::draw(const LcdState& s) {
                 c.fore = text_;
                 c.back = background_;
             }
-            c.caption = i < s.text[n].size() ? QString(s.text[n][i]) : QString();
+            // A cell whose character stays keeps its caption as it is.
+            if (i >= s.text[n].size()) {
+                if (!c.caption.isNull()) c.caption = QString();
+            } else if (c.caption.size() != 1 || c.caption[0] != s.text[n][i]) {
+                c.caption = QString(s.text[n][i]);
+            }
         }
     }
 }
@@ -202,6 +207,19 @@ void DisplayCells::recolour_all() {
             rows_[n][i].back = background_;
         }
     }
+}
+
+CellMask changed_cells(const DisplayCells& before, const DisplayCells& after) {
+    CellMask changed{};
+    for (int n = 1; n <= kRows; ++n) {
+        for (int i = 0; i < before.cell_count(n); ++i) {
+            const DisplayCells::Cell& a = before.cell(n, i);
+            const DisplayCells::Cell& b = after.cell(n, i);
+            if (a.fore != b.fore || a.back != b.back || a.caption != b.caption)
+                changed[n] |= std::uint32_t{1} << i;
+        }
+    }
+    return changed;
 }
 
 }  // namespace kyv::panel

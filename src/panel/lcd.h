@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QString>
 #include <array>
+#include <cstdint>
 
 #include "platform/numbers.h"
 
@@ -98,6 +99,11 @@ class DisplayCells {
     QRgb background_ = 0;
     QRgb phase_ = 0;
 };
+
+// The cells that differ between two drawings, in caption or in colours: bit
+// i of element n stands for cell i of row n (element 0 is not used).
+using CellMask = std::array<std::uint32_t, kRows + 1>;
+CellMask changed_cells(const DisplayCells& before, const DisplayCells& after);
 
 // Left edges of a row's cells from their measured widths: each cell starts
 // where the one before it ends, at least `min_width` further on.

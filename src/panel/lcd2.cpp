@@ -686,8 +686,11 @@ void Lcd2::draw_keys() {
         Picture9[i]->set_caption(k.lower[i].caption);
         Picture9[i]->setVisible(k.lower[i].visible);
     }
-    Picture4[upper::kManual]->move(k.manual_at_trunk ? Picture4[upper::kTrunk]->pos()
-                                                     : tw(180, 2760, 0, 0).topLeft());
+    // Moving a widget invalidates its parent's cached regions even when it
+    // stays where it is.
+    const QPoint manual_at =
+        k.manual_at_trunk ? Picture4[upper::kTrunk]->pos() : tw(180, 2760, 0, 0).topLeft();
+    if (Picture4[upper::kManual]->pos() != manual_at) Picture4[upper::kManual]->move(manual_at);
     Picture10->setVisible(k.knob_visible);
     Picture10->set_angle(engine_->knob_angle());
     Frame10->setVisible(k.record_frame_visible);

@@ -3,11 +3,16 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "panel/keypad.h"
 #include "panel/panelaccessible.h"
@@ -39,6 +44,7 @@ bool plain_key(const QKeyEvent* e) {
 
 LcdDisplay::LcdDisplay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    place();
 }
 
 double LcdDisplay::row_top(int row) {
@@ -47,6 +53,36 @@ double LcdDisplay::row_top(int row) {
 
 void LcdDisplay::set_display_font(const QFont& font) {
     font_ = font;
+    drawn_ = fitted(font_);
+    place();
+    update();
+}
+
+QFont LcdDisplay::fitted(const QFont& font) const {
+    // The room of a row: down to the next row's top, and for the last row
+    // down to the display's foot once the display has its size.
+    int room = std::numeric_limits<int>::max();
+    for (int n = 1; n < kRows; ++n)
+        room = std::min(room, twips_to_px(row_top(n + 1)) - twips_to_px(row_top(n)));
+    if (height() > 0) room = std::min(room, height() - twips_to_px(row_top(kRows)));
+    QFont f = font;
+    while (QFontMetricsF(f).height() > room) {
+        if (f.pointSizeF() > 1) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        } else if (f.pixelSize() > 1) {
+            f.setPixelSize(f.pixelSize() - 1);
+        } else {
+            break;
+        }
+    }
+    return f;
+}
+
+void LcdDisplay::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QFont f = fitted(font_);
+    if (f == drawn_) return;
+    drawn_ = f;
     place();
     update();
 }
@@ -58,35 +94,66 @@ void LcdDisplay::set_background(QRgb colour) {
 }
 
 void LcdDisplay::show_cells(const DisplayCells& cells) {
+    const CellMask changed = changed_cells(cells_, cells);
+    QRegion dirty;
+    for (int n = 1; n <= kRows; ++n) {
+        if (changed[n] == 0) continue;
+        const int count = cells.cell_count(n);
+        int first_moved = count;
+        for (int i = 0; i < count; ++i) {
+            if ((changed[n] & (std::uint32_t{1} << i)) == 0) continue;
+            dirty += cell_rect(n, i);
+            if (cells.cell(n, i).caption == cells_.cell(n, i).caption) continue;
+            const double w = measure(cells.cell(n, i).caption);
+            if (w == widths_[n][i]) continue;
+            widths_[n][i] = w;
+            first_moved = std::min(first_moved, i);
+        }
+        if (first_moved < count) {
+            // The cells from there on move: where they stood and where they
+            // come to stand are painted again.
+            const QRect from = cell_rect(n, first_moved);
+            dirty += QRect(from.left(), from.top(), width() - from.left(), from.height());
+            place_cells(widths_[n], kFirstLeft, kMinCellWidth, lefts_[n]);
+            const QRect to = cell_rect(n, first_moved);
+            dirty += QRect(to.left(), to.top(), width() - to.left(), to.height());
+        }
+    }
+    if (dirty.isEmpty()) return;
     cells_ = cells;
-    place();
-    update();
+    update(dirty);
+}
+
+double LcdDisplay::measure(const QString& caption) const {
+    const QFontMetricsF fm(drawn_);
+    return px_to_twips(static_cast<int>(fm.horizontalAdvance(caption) + 0.5));
 }
 
 void LcdDisplay::place() {
-    const QFontMetricsF fm(font_);
+    cell_height_ =
+        std::max(twips_to_px(kCellHeight), static_cast<int>(QFontMetricsF(drawn_).height()));
     for (int n = 1; n <= kRows; ++n) {
         const int count = cells_.cell_count(n);
-        for (int i = 0; i < count; ++i)
-            widths_[n][i] = px_to_twips(
-                static_cast<int>(fm.horizontalAdvance(cells_.cell(n, i).caption) + 0.5));
+        for (int i = 0; i < count; ++i) widths_[n][i] = measure(cells_.cell(n, i).caption);
         place_cells(widths_[n], kFirstLeft, kMinCellWidth, lefts_[n]);
     }
 }
 
-void LcdDisplay::paintEvent(QPaintEvent*) {
+QRect LcdDisplay::cell_rect(int row, int index) const {
+    const int width = std::max(twips_to_px(widths_[row][index]), twips_to_px(kMinCellWidth));
+    return {twips_to_px(lefts_[row][index]), twips_to_px(row_top(row)), width, cell_height_};
+}
+
+void LcdDisplay::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgb(background_));
-    p.setFont(font_);
-    const QFontMetricsF fm(font_);
+    p.fillRect(e->rect(), QColor::fromRgb(background_));
+    p.setFont(drawn_);
+    const QRegion& region = e->region();
     for (int n = 1; n <= kRows; ++n) {
-        const int top = twips_to_px(row_top(n));
-        const int height = std::max(twips_to_px(kCellHeight), static_cast<int>(fm.height()));
         for (int i = 0; i < cells_.cell_count(n); ++i) {
+            const QRect r = cell_rect(n, i);
+            if (!region.intersects(r)) continue;
             const DisplayCells::Cell& c = cells_.cell(n, i);
-            const int left = twips_to_px(lefts_[n][i]);
-            const int width = std::max(twips_to_px(widths_[n][i]), twips_to_px(kMinCellWidth));
-            const QRect r(left, top, width, height);
             p.fillRect(r, QColor::fromRgb(c.back));
             if (c.caption.isEmpty()) continue;
             p.setPen(QColor::fromRgb(c.fore));

@@ -28,28 +28,42 @@ class LcdDisplay : public QWidget {
     // The cells as last drawn.
     const DisplayCells& cells() const { return cells_; }
 
-    // The display font (the cells are placed again from its widths).
+    // The display font the user chose (the cells are placed again from its
+    // widths). It is drawn smaller where its line would not fit between one
+    // row and the next (some faces are tall for their size):
+    // `drawn_font()`.
     void set_display_font(const QFont& font);
     const QFont& display_font() const { return font_; }
+    const QFont& drawn_font() const { return drawn_; }
     void set_background(QRgb colour);
-    // Draws `cells` (captions and colours).
+    // Draws `cells` (captions and colours). Only the cells that differ from
+    // the last drawing are painted again, and a row is placed again only
+    // when a caption of another width moves the cells after it.
     void show_cells(const DisplayCells& cells);
 
     // Left edge of a cell in twips, as last placed.
     double cell_left(int row, int index) const { return lefts_[row][index]; }
     // Top of each row in twips.
     static double row_top(int row);
+    // The pixels a cell covers, as last placed.
+    QRect cell_rect(int row, int index) const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
+    // `font_`, made smaller until its line fits the room of a row.
+    QFont fitted(const QFont& font) const;
     void place();
+    double measure(const QString& caption) const;
     DisplayCells cells_;
     QFont font_;
+    QFont drawn_;
     QRgb background_ = 0xff000000;
     std::array<std::array<double, kRow1Cells>, kRows + 1> lefts_{};
     std::array<std::array<double, kRow1Cells>, kRows + 1> widths_{};
+    int cell_height_ = 0;  // pixels
 };
 
 // A key of the keypad: a box with a caption, lit or unlit. Upper keys show a

@@ -6,10 +6,29 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace kyv {
 
 QString read_profile_string(const QString& path, const QString& section, const QString& key,
                             const QString& default_value);
+
+// An ini file read once, for reading many keys of it: `value` gives what
+// `read_profile_string` gives for the file as it was when it was read.
+class ProfileFile {
+  public:
+    // A missing or unreadable file reads as one without sections.
+    explicit ProfileFile(const QString& path);
+    QString value(const QString& section, const QString& key, const QString& default_value) const;
+
+  private:
+    // The section headers and the lines holding "=", in file order.
+    struct Line {
+        bool section = false;
+        QString name;   // the section's name, or the key
+        QString value;  // the text after "=", at most 254 characters
+    };
+    std::vector<Line> lines_;
+};
 
 }  // namespace kyv

@@ -15,8 +15,9 @@ QString& root_override() {
 }
 
 QString user_store_path(const QString& app) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
     QString safe = app;
-    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    safe.replace(unsafe, QStringLiteral("_"));
     return settings_root() + u'/' + safe + QStringLiteral(".ini");
 }
 

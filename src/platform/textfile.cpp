@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -179,12 +180,23 @@ bool copy_fd(int from, int to) {
 
 // Creates a new file of its own beside `path`, named after it with `tag`
 // and a few characters that make the name unused; -1 with errno set when
-// the folder takes none.
+// the folder takes none. A file name too long to take the additions is cut
+// (between characters) so that the new name still fits the folder.
 int create_beside(const QByteArray& path, const char* tag, QByteArray& name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr qsizetype kRandom = 6;
+    QByteArray base = path;
+    const qsizetype file_start = path.lastIndexOf('/') + 1;
+    const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandom;
+    if (path.size() - file_start > room) {
+        qsizetype cut = file_start + room;
+        // Not inside a character of several bytes.
+        while (cut > file_start && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;
+        base.truncate(cut);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + tag;
-        for (int i = 0; i < 6; ++i)
+        name = base + tag;
+        for (int i = 0; i < kRandom; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         const int fd = open_fd(name, O_RDWR | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

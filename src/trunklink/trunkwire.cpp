@@ -159,30 +159,57 @@ std::array<QString, 11> record_path(const EntryAddress& e) {
 
 // ---- replies of the trunk ID polls
 
+// Both readers walk the replies once, from one reply's prefix to the next,
+// and take the first reply of each key: what looking up each of the hundred
+// (or thousand) keys in the whole buffer would find, without the searches.
+
 ListTagReplies parse_list_tags(const QString& replies) {
     ListTagReplies out;
-    for (int b = 0; b < 10; ++b) {
-        for (int l = 0; l < 10; ++l) {
-            const auto tag = keyed_text(replies, list_tag_query(b, l));
-            if (tag) out[b][l] = tag->isEmpty() ? QStringLiteral("-") : *tag;
-        }
+    const QLatin1String prefix("TA L ");
+    // "TA L ", the bank letter, a blank and the list letter, then the blank
+    // before the tag, or the CR at once when the scanner leaves out the
+    // blank of an empty tag.
+    constexpr qsizetype kKey = 8;
+    for (qsizetype at = replies.indexOf(prefix); at >= 0; at = replies.indexOf(prefix, at + 1)) {
+        if (at + kKey >= replies.size()) break;
+        const int b = replies[at + 5].unicode() - u'A';
+        const int l = replies[at + 7].unicode() - u'A';
+        const QChar after = replies[at + kKey];
+        if (b < 0 || b > 9 || l < 0 || l > 9 || replies[at + 6] != u' ' ||
+            (after != u' ' && after != u'\r'))
+            continue;
+        auto& entry = out[b][l];
+        if (entry) continue;
+        const qsizetype from = after == u' ' ? at + kKey + 1 : at + kKey;
+        // The tag is at most 16 characters behind its key.
+        const auto tag = bank_poll_text(replies.mid(from, 16), QString());
+        if (tag) entry = tag->isEmpty() ? QStringLiteral("-") : *tag;
     }
     return out;
 }
 
 IdReplies parse_trunk_ids(const QString& replies) {
     IdReplies out;
-    if (!replies.contains(QLatin1String("TG "))) return out;
-    for (int b = 0; b < 10; ++b) {
-        for (int slot = 0; slot < 100; ++slot) {
-            const EntryAddress e{b, slot / 10, slot % 10};
-            const qsizetype from = keyed_at(replies, id_query(e));
-            if (from < 0) continue;
-            // Up to the CR, so that a reply ending right after its key gives
-            // no ID rather than the start of the next.
-            const QString id = right_trimmed(field_to_cr(replies, from, 6));
-            out[b][slot] = id == QLatin1String("------") ? QString() : id;
-        }
+    const QLatin1String prefix("TG ");
+    // "TG ", the bank letter, a blank, the list letter and the digit, then
+    // the blank before the ID, or the CR at once.
+    constexpr qsizetype kKey = 7;
+    for (qsizetype at = replies.indexOf(prefix); at >= 0; at = replies.indexOf(prefix, at + 1)) {
+        if (at + kKey >= replies.size()) break;
+        const int b = replies[at + 3].unicode() - u'A';
+        const int l = replies[at + 5].unicode() - u'A';
+        const int d = replies[at + 6].unicode() - u'0';
+        const QChar after = replies[at + kKey];
+        if (b < 0 || b > 9 || l < 0 || l > 9 || d < 0 || d > 9 || replies[at + 4] != u' ' ||
+            (after != u' ' && after != u'\r'))
+            continue;
+        auto& entry = out[b][l * 10 + d];
+        if (entry) continue;
+        // Up to the CR, so that a reply ending right after its key gives no
+        // ID rather than the start of the next.
+        const qsizetype from = after == u' ' ? at + kKey + 1 : at + kKey;
+        const QString id = right_trimmed(field_to_cr(replies, from, 6));
+        entry = id == QLatin1String("------") ? QString() : id;
     }
     return out;
 }

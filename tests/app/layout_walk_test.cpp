@@ -257,7 +257,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
     // of cells inside the display and above the next row.
     void check_display(panel::Lcd2& lcd, const QString& view) {
         const panel::LcdDisplay& display = *lcd.Picture22;
-        const QFontMetricsF fm(display.display_font());
+        const QFontMetricsF fm(display.drawn_font());
         const panel::DisplayCells& cells = lcd.engine().cells();
         for (int row = 1; row <= panel::kRows; ++row) {
             const int last = cells.cell_count(row) - 1;

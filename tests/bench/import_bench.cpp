@@ -29,7 +29,9 @@ void BM_HarvestLargestImportFile(benchmark::State& st) {
     const QString path = dir.filePath(QStringLiteral("page.htm"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) st.SkipWithError("no file");
-    f.write(import_text(kyv::FrequencyHarvest::kFileSizeLimit, st.range(0) == 1));
+    QByteArray text = import_text(kyv::FrequencyHarvest::kFileSizeLimit, st.range(0) == 1);
+    if (st.range(0) == 2) text.replace("\r\n", "\n");
+    f.write(text);
     f.close();
     for (auto _ : st) {
         kyv::FrequencyHarvest harvest;
@@ -38,7 +40,8 @@ void BM_HarvestLargestImportFile(benchmark::State& st) {
     }
 }
 // 0: frequencies on every line (the harvest stops after 1001); 1: none (the
-// whole file is harvested).
-BENCHMARK(BM_HarvestLargestImportFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// whole file is harvested); 2: the frequencies of 0 on lines that end in LF
+// alone, which make one line, in which the harvest stops after 1001 too.
+BENCHMARK(BM_HarvestLargestImportFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

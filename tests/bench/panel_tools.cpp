@@ -1,13 +1,13 @@
 // Tools of the control panel for kyv250_bench:
 //
-//   kyv250_bench --panel-polling [SECONDS] [--window]
-//                                            polls the simulator (kyv250-sim,
+//   kyv250_bench --panel-polling [SECONDS]   polls the simulator (kyv250-sim,
 //                                            a process of its own) in real
-//                                            time and reports polls per
-//                                            second and this process's CPU,
-//                                            the engine alone or the window
-//   kyv250_bench --panel-screenshots DIR     the panel of each model stopped
-//                                            on a channel, as PNG
+//                                            time and reports this process's
+//                                            CPU three times in one run: idle
+//                                            (no panel), the engine alone and
+//                                            the engine with its window
+//   kyv250_bench --panel-screenshots DIR     the panel of each model family
+//                                            stopped on a channel, as PNG
 //
 // Both run with the settings in a temporary program folder.
 #include "panel_tools.h"
@@ -24,12 +24,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "panel/lcd2.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
+#include "platform/qtserialport.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -72,6 +75,14 @@ double cpu_seconds() {
            u.ru_stime.tv_usec / 1e6;
 }
 
+// The times this process has gone to sleep and woken up again (a wait in the
+// event loop that ended), over all its threads.
+long wakeups() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 }  // namespace
 
 int panel_polling(int argc, char** argv, double seconds) {
@@ -85,8 +96,7 @@ int panel_polling(int argc, char** argv, double seconds) {
     // work counts here.
     QProcess sim;
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim"));
-    sim.setArguments(
-        {QStringLiteral("--model"), QStringLiteral("BC250D"), QStringLiteral("--verbose")});
+    sim.setArguments({QStringLiteral("--model"), QStringLiteral("BC250D")});
     sim.start();
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "kyv250-sim did not start: %s (%s)\n",
@@ -97,66 +107,82 @@ int panel_polling(int argc, char** argv, double seconds) {
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
     sandbox.port_path(path);
 
+    // The polls are counted as they are written (a poll command ends in CR
+    // alone), in this process and without waking it up.
     int received = 0;
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
-        while (sim.canReadLine()) {
-            sim.readLine();
-            ++received;
-        }
+    const int tap = add_write_tap(path, [&received](const QByteArray& bytes, const LineSettings&) {
+        if (bytes.endsWith('\r')) ++received;
     });
 
-    // The engine alone, or the whole window drawing what it polls.
-    bool with_window = false;
-    for (int i = 1; i < argc; ++i) with_window |= QByteArray(argv[i]) == "--window";
-    std::unique_ptr<panel::Lcd2> window;
-    std::unique_ptr<panel::PanelEngine> own;
-    panel::PanelEngine* engine = nullptr;
-    if (with_window) {
-        window = std::make_unique<panel::Lcd2>();
-        window->load();
-        window->show();
-        engine = &window->engine();
-    } else {
-        own = std::make_unique<panel::PanelEngine>();
-        own->begin_load(28800, 16200);
-        own->open_and_identify();
-        own->start_polling();
-        engine = own.get();
-    }
-    // Settle for a second, then measure. (Quitting the application would
-    // close its windows: a loop of its own runs the events.)
-    const auto run_for = [](int ms) {
+    // Quitting the application would close its windows: a loop of its own
+    // runs the events.
+    const auto run_for = [](double s) {
         QEventLoop loop;
-        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>(s * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    run_for(1000);
-    const int before = received;
-    const double cpu_before = cpu_seconds();
-    QElapsedTimer wall;
-    wall.start();
-    run_for(static_cast<int>(seconds * 1000));
-    const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = cpu_seconds() - cpu_before;
-    const int polls = received - before;
+    struct Figure {
+        double polls_per_second = 0;
+        double cpu_percent = 0;
+        double wakeups_per_second = 0;
+    };
+    // Settles for a second, then measures for `seconds`.
+    const auto measure = [&] {
+        run_for(1.0);
+        const int before = received;
+        const double cpu_before = cpu_seconds();
+        const long woken_before = wakeups();
+        QElapsedTimer wall;
+        wall.start();
+        run_for(seconds);
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        return Figure{(received - before) / elapsed, 100.0 * (cpu_seconds() - cpu_before) / elapsed,
+                      (wakeups() - woken_before) / elapsed};
+    };
+
+    // The process with nothing to do: what the event loop and the machine
+    // cost at the moment, measured in the same run as the panel.
+    const Figure idle = measure();
+
+    Figure engine_alone;
+    {
+        panel::PanelEngine engine;
+        engine.begin_load(28800, 16200);
+        engine.open_and_identify();
+        engine.start_polling();
+        engine_alone = measure();
+        engine.query_unload({}, 28800, 16200);
+        engine.unload();
+    }
+
+    Figure with_window;
+    {
+        auto window = std::make_unique<panel::Lcd2>();
+        window->load();
+        window->show();
+        with_window = measure();
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     std::printf(
-        "panel %s polling the simulator for %.1f s (real time, BC250D at 19200 baud,\n"
-        "platform %s)\n",
-        with_window ? "window" : "engine", elapsed, qPrintable(QGuiApplication::platformName()));
-    std::printf("polls:             %d (%.1f per second)\n", polls, polls / elapsed);
-    std::printf("sender's limit:    40.0 per second (one command per 25 ms tick)\n");
-    std::printf(
-        "cycle's limit:     20.0 per second (the collector takes an answer every 50 ms,\n"
-        "                   the sender writes the next command at its following tick)\n");
-    std::printf("CPU of this process while polling: %.2f %% of one core\n", 100.0 * cpu / elapsed);
-    if (window) {
-        window->close();
-        window.reset();
-    } else {
-        engine->query_unload({}, 28800, 16200);
-        engine->unload();
+        "panel polling the simulator (BC250D at 19200 baud, platform %s), %.1f s of real time\n"
+        "each after a second of settling\n\n",
+        qPrintable(QGuiApplication::platformName()), seconds);
+    std::printf("                      polls/s   wake-ups/s   CPU %% of one core   over idle\n");
+    std::printf("idle (no panel)        %6.1f      %7.1f        %6.2f\n", idle.polls_per_second,
+                idle.wakeups_per_second, idle.cpu_percent);
+    for (const auto& [name, f] : {std::pair{"engine alone     ", engine_alone},
+                                  std::pair{"engine and window", with_window}}) {
+        std::printf("%s      %6.1f      %7.1f        %6.2f          %6.2f\n", name,
+                    f.polls_per_second, f.wakeups_per_second, f.cpu_percent,
+                    f.cpu_percent - idle.cpu_percent);
     }
+    std::printf(
+        "\nsender's limit 40 polls/s (one command per 25 ms tick); cycle's limit 20 polls/s\n"
+        "(the collector takes an answer every 50 ms, the sender writes the next command at\n"
+        "its following tick)\n");
+    remove_write_tap(tap);
     sim.terminate();
     sim.waitForFinished(3000);
     set_ui(nullptr);

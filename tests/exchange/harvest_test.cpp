@@ -42,18 +42,22 @@ TEST(Harvest, FileLinesAndTheLimit) {
     EXPECT_EQ(h.count(), 1001);
     EXPECT_EQ(h.found().back(), QStringLiteral("1100.5"));
 
-    // Lines that end in LF alone are one line, harvested whole.
+    // Lines that end in LF alone are one line; the harvest stops inside it
+    // at the same bound.
     FrequencyHarvest lf;
     lf.harvest_bytes(QByteArray(many).replace("\r\n", "\n"));
-    EXPECT_EQ(lf.count(), 2000);
+    EXPECT_EQ(lf.count(), 1001);
+    EXPECT_EQ(lf.found().back(), QStringLiteral("1100.5"));
 
-    // A lone CR ends a line too; a line that passes the limit is taken whole.
+    // A lone CR ends a line too; the line that reaches the bound is taken up
+    // to it.
     QByteArray cr;
     for (int i = 0; i < 999; ++i) cr += QByteArray::number(100 + i) + ".25\r";
     cr += "3000.1 3000.2 3000.3\r4000.1\r";
     FrequencyHarvest h2;
     h2.harvest_bytes(cr);
-    EXPECT_EQ(h2.count(), 1002);
+    EXPECT_EQ(h2.count(), 1001);
+    EXPECT_EQ(h2.found().back(), QStringLiteral("3000.2"));
 
     // Single-byte text: a file in UTF-16 gives nothing.
     FrequencyHarvest wide;

@@ -75,6 +75,22 @@ TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
     EXPECT_EQ(state().panel_open, 1);
 }
 
+// Once polling starts, every running timer counts from the same moment, so
+// that those due together tick in one wake-up (every interval is a multiple
+// of the sender's 25 ms), also after the start burst's pauses.
+TEST_F(PanelEngineTest, RunningTimersTickOnTheSendersGrid) {
+    engine_->hooks.record_trigger = [] {};
+    open();
+    ASSERT_GT(clock_.total_waited, 0);
+    for (Timer* t :
+         {engine_->Timer1, engine_->Timer10, engine_->Timer2, engine_->Timer12, engine_->Timer3,
+          engine_->Timer4, engine_->Timer8, engine_->Timer9, engine_->lijnknip1}) {
+        ASSERT_TRUE(t->enabled()) << t->objectName().toStdString();
+        EXPECT_EQ(t->interval() % 25, 0) << t->objectName().toStdString();
+        EXPECT_EQ(t->remaining(), t->interval()) << t->objectName().toStdString();
+    }
+}
+
 TEST_F(PanelEngineTest, RecordOutEndsWhenTheScannerFoundIsNoBc785dFamily) {
     write_program_file(QStringLiteral("vfo.ini"), "[options]\r\noption8 = 1\r\n");
     for (const char* model : {"BC796D", "BC250D"}) {

@@ -8,12 +8,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <map>
+#include <vector>
 
 #include "memory/tables.h"
 #include "panel/panel_support.h"
@@ -21,6 +25,7 @@
 #include "panel/states2.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
@@ -60,6 +65,32 @@ void key(QWidget* w, int code, const QString& text = {}) {
 void type(QWidget* w, const QString& text) {
     for (QChar c : text) key(w, c.toUpper().unicode(), QString(c));
 }
+
+// The paint events the widgets of a window receive.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    struct Paint {
+        QString widget;
+        QRegion region;
+    };
+    std::vector<Paint> paints;
+    QStringList widgets() const {
+        QStringList names;
+        for (const Paint& p : paints) names << p.widget;
+        return names;
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            paints.push_back({o->objectName(), static_cast<QPaintEvent*>(e)->region()});
+        return false;
+    }
+};
 
 class Lcd2Test : public test::AppTest {
   protected:
@@ -222,6 +253,28 @@ TEST_F(Lcd2Test, FontControlsChangeOnlyTheirOwnPart) {
     EXPECT_FALSE(w.Picture22->display_font().bold());
 }
 
+// A face that is tall for its size is drawn smaller, so that its rows stay
+// apart; the chosen size stays what the font page and vfo.ini hold.
+TEST_F(Lcd2Test, ATallDisplayFontIsDrawnToFitItsRows) {
+    Lcd2& w = open("BC250D");
+    LcdDisplay& d = *w.Picture22;
+    const int pitch = twips_to_px(LcdDisplay::row_top(2)) - twips_to_px(LcdDisplay::row_top(1));
+    QFont tall = d.display_font();
+    tall.setPointSize(60);
+    d.set_display_font(tall);
+    EXPECT_EQ(d.display_font().pointSize(), 60);
+    EXPECT_LT(d.drawn_font().pointSizeF(), 60);
+    EXPECT_LE(QFontMetricsF(d.drawn_font()).height(), pitch);
+    for (int row = 1; row < kRows; ++row)
+        EXPECT_LE(d.cell_rect(row, 0).bottom(), d.cell_rect(row + 1, 0).top()) << row;
+    EXPECT_LE(d.cell_rect(kRows, 0).bottom(), d.height());
+    // A font that fits is drawn as chosen.
+    QFont small = d.display_font();
+    small.setPointSize(8);
+    d.set_display_font(small);
+    EXPECT_EQ(d.drawn_font(), small);
+}
+
 TEST_F(Lcd2Test, DefaultColoursWaitForApply) {
     Lcd2& w = open("BC250D");
     const auto panel_back = [&w] {
@@ -310,6 +363,58 @@ TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
     EXPECT_TRUE(w.Command4->isEnabled());
     EXPECT_EQ(QDir(temp_path(QStringLiteral("rec"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(ui_.script_done());
+}
+
+// A poll cycle whose answers change nothing paints nothing; a changed
+// character paints its own row from that cell on, a blinking one only its
+// cell.
+TEST_F(Lcd2Test, PaintsOnlyWhatThePollsChanged) {
+    Lcd2& w = open("BC250D");
+    QString screen =
+        test::lcd_row(1, QStringLiteral("BANK 1  CH 001")) +
+        test::lcd_row(2, QStringLiteral("0155.1250 FM")) +
+        test::lcd_row(3, QStringLiteral("Bank 1234567890"), QStringLiteral("      #")) +
+        test::lcd_row(4, QStringLiteral("PRI"));
+    port_->on_write = [&](const QByteArray& b) {
+        static const std::map<QByteArray, QByteArray> answers = {
+            {"ST\r", "ST 5K\r"}, {"SQ\r", "SQ+\r"}, {"SG\r", "S128\r"},  {"MD\r", "MD01\r"},
+            {"RM\r", "RM FM\r"}, {"AT\r", "ATF\r"}, {"IS\r", "IS AC\r"}, {"SB\r", "SB AB\r"},
+            {"CB\r", "CB J\r"},  {"TB\r", "TB \r"}};
+        if (b == "LCD\r") port_->arrive(screen.toLatin1());
+        if (const auto a = answers.find(b); a != answers.end()) port_->arrive(a->second);
+    };
+    PanelEngine& e = w.engine();
+    const auto cycle = [&] {
+        for (int i = 0; i < 13; ++i) {
+            e.Timer1->fire();
+            e.Timer10->fire();
+        }
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    w.show();
+    cycle();
+    cycle();
+    ASSERT_FALSE(w.Picture11->isHidden());  // the squelch is open
+    ASSERT_EQ(w.Label22->caption().isEmpty(), false);
+
+    PaintLog log(&w);
+    cycle();
+    EXPECT_EQ(log.widgets(), QStringList());
+
+    screen.replace(QStringLiteral("0155.1250"), QStringLiteral("0155.1350"));
+    cycle();
+    ASSERT_EQ(log.widgets(), QStringList({QStringLiteral("Picture22")}));
+    const QRect changed = log.paints[0].region.boundingRect();
+    const QRect from = w.Picture22->cell_rect(2, 6);
+    EXPECT_GE(changed.left(), from.left());
+    EXPECT_GE(changed.top(), from.top());
+    EXPECT_LE(changed.bottom(), from.bottom());
+
+    log.paints.clear();
+    e.lijnknip1->fire();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log.widgets(), QStringList({QStringLiteral("Picture22")}));
+    EXPECT_EQ(log.paints[0].region, QRegion(w.Picture22->cell_rect(3, 6)));
 }
 
 TEST_F(Lcd2Test, ClosingWritesTheSettingsAndEndsTheWindow) {

@@ -261,6 +261,54 @@ TEST(DisplayCells, ReversedNormalAndBlinkingCells) {
     EXPECT_EQ(cells.cell(2, 1).fore, text);
 }
 
+TEST(DisplayCells, ChangedCellsAreThoseOfAnotherCaptionOrColour) {
+    const QRgb text = 0xff00ffff, back = 0xff000000;
+    const auto drawn = [&](const QString& reply) {
+        DisplayCells cells;
+        cells.set_colours(text, back);
+        LcdState s;
+        QString r = reply;
+        decode_lcd(r, s);
+        cells.draw(s);
+        return cells;
+    };
+    const QString plain = lcd_row(1, QStringLiteral("BANK 1")) + lcd_row(2, QStringLiteral("ABC")) +
+                          lcd_row(3, {}) + lcd_row(4, {});
+    const struct {
+        QString reply;
+        CellMask changed;
+    } cases[] = {
+        {plain, {}},
+        // One character of row 2.
+        {lcd_row(1, QStringLiteral("BANK 1")) + lcd_row(2, QStringLiteral("AXC")) + lcd_row(3, {}) +
+             lcd_row(4, {}),
+         {0, 0, 1u << 1, 0, 0}},
+        // Row 1 ending in "Lo" shows " L/O" in its cells 14..17.
+        {lcd_row(1, QStringLiteral("BANK 1        Lo")) + lcd_row(2, QStringLiteral("ABC")) +
+             lcd_row(3, {}) + lcd_row(4, {}),
+         {0, (1u << 15) | (1u << 16) | (1u << 17), 0, 0, 0}},
+        // A reversed row 4: every cell changes colour, none its caption.
+        {lcd_row(1, QStringLiteral("BANK 1")) + lcd_row(2, QStringLiteral("ABC")) + lcd_row(3, {}) +
+             lcd_row(4, {}, QString(16, u'*')),
+         {0, 0, 0, 0, 0xffffu}},
+    };
+    const DisplayCells before = drawn(plain);
+    for (const auto& c : cases) EXPECT_EQ(changed_cells(before, drawn(c.reply)), c.changed);
+
+    // The blink changes the colour of the blinking cells only.
+    LcdState s;
+    QString r = lcd_row(1, {}) + lcd_row(2, QStringLiteral("ABC"), QStringLiteral(" # ")) +
+                lcd_row(3, {}) + lcd_row(4, {});
+    decode_lcd(r, s);
+    DisplayCells cells;
+    cells.set_colours(text, back);
+    cells.set_blink_phase(text);
+    cells.draw(s);
+    const DisplayCells shown = cells;
+    cells.blink(s);
+    EXPECT_EQ(changed_cells(shown, cells), (CellMask{0, 0, 1u << 1, 0, 0}));
+}
+
 TEST(DisplayCells, PlacementFromMeasuredWidths) {
     const std::array<double, 4> widths{100, 0, 390, 30};
     std::array<double, 4> lefts{};

@@ -285,6 +285,24 @@ TEST(SaveFile, InPlaceKeepsACopyUntilTheNewFileStands) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
 }
 
+// A file whose name is as long as the folder allows leaves no room to add to
+// it: the temporary file and the copy beside it take a shorter name, and the
+// file is saved like any other.
+TEST(SaveFile, ANameAsLongAsTheFolderAllowsIsSavedToo) {
+    QTemporaryDir dir;
+    // 125 letters of two bytes each: 255 bytes in all.
+    const QString name = QString(125, u'\u00e9') + QStringLiteral("a.mem");
+    ASSERT_EQ(QFile::encodeName(name).size(), NAME_MAX);
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(save_file(path, "old\r\n"));
+    QString why;
+    EXPECT_TRUE(save_file(path, "new\r\n", &why)) << why.toStdString();
+    EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
+    EXPECT_TRUE(save_file_in_place(path, "in place\r\n", &why)) << why.toStdString();
+    EXPECT_EQ(bytes_of(path), QByteArray("in place\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+}
+
 // Runs `attempt` as a user who may not create files in the folder: as root
 // (which may write anywhere) in a child process that has given up root.
 bool as_plain_user(const std::function<bool()>& attempt) {
@@ -370,7 +388,8 @@ TEST(ProfileReader, FollowsTheProfileRules) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[other]\r\nport=9\r\n [ Setup ] \r\n  BandPlan = 3 \r\nempty=\r\nlong=" +
-            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\n");
+            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\nbandplan=4\r\n[other]\r\nlate=1\r\n" +
+            "[setup]\r\nlate=2\r\nno equals sign\r\n");
     f.close();
     struct Case {
         const char* section;
@@ -386,16 +405,26 @@ TEST(ProfileReader, FollowsTheProfileRules) {
         {"setup", "port", "1", QStringLiteral("1")},
         {"setup", "long", "", QString(254, u'x')},
         {"setup", "note", "", QStringLiteral("\u20ac 5")},  // the code page of the files
+        {"setup", "late", "", QStringLiteral("2")},         // a section may come again
+        {"other", "late", "", QStringLiteral("1")},
+        {"setup", "no equals sign", "d", QStringLiteral("d")},
     };
+    // The file read once for many keys answers as each reading does.
+    const ProfileFile once(path);
     for (const auto& c : cases) {
-        EXPECT_EQ(read_profile_string(path, QString::fromLatin1(c.section),
-                                      QString::fromLatin1(c.key), QString::fromLatin1(c.def)),
-                  c.expected)
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        const QString def = QString::fromLatin1(c.def);
+        EXPECT_EQ(read_profile_string(path, section, key, def), c.expected)
             << c.section << "/" << c.key;
+        EXPECT_EQ(once.value(section, key, def), c.expected) << c.section << "/" << c.key;
     }
     EXPECT_EQ(read_profile_string(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("a"),
                                   QStringLiteral("b"), QStringLiteral("d")),
               QStringLiteral("d"));
+    EXPECT_EQ(ProfileFile(dir.path())
+                  .value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
+              QStringLiteral("d"));  // a folder is no file
 }
 
 }  // namespace

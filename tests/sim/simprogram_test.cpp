@@ -119,13 +119,15 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
 }
 
 // Every fault switch given on the command line, in one simulator: each acts
-// on the commands it names, from the time it names on.
+// on the commands it names, from the time it names on. Each answer is
+// awaited until it has come; a reply that should not come would show in
+// front of the next one, and the delays are measured, never waited out.
 TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     const QString path =
         start({"--model", "BC796D", "--fault", "silent,cmd=SI,nth=2,times=1", "--fault",
                "err,cmd=VR", "--fault", "junk,cmd=RM,bytes=#@!", "--fault", "nocr,cmd=ST",
                "--fault", "crlf,cmd=DL", "--fault", "split,cmd=MA001,pieces=2,seconds=0.25",
-               "--fault", "late,cmd=MA002,seconds=0.3", "--fault", "hangup,cmd=MA003,seconds=0.3"});
+               "--fault", "late,cmd=MA002,seconds=0.1", "--fault", "hangup,cmd=MA003,seconds=0.1"});
     ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
         write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
@@ -134,43 +136,60 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     port->set_settings(QStringLiteral("19200,n,8,1"));
     ASSERT_EQ(port->open(), 0);
 
-    // What arrives within `ms` of real time.
-    const auto collect = [&](int ms) {
-        QElapsedTimer t;
-        t.start();
+    QElapsedTimer real;
+    real.start();
+    // What arrives until it ends with `want` (or five seconds have passed,
+    // or the port failed), and when the last of it came.
+    double last_at = 0;
+    const auto until = [&](const QString& want) {
         QString got;
-        while (t.elapsed() < ms && port->is_open()) {
-            got += port->input();
-            QThread::msleep(5);
+        while (!got.endsWith(want) && real.elapsed() < 5000 + last_at * 1000 && port->is_open()) {
+            const QString more = port->input();
+            if (more.isEmpty()) {
+                QThread::msleep(1);
+                continue;
+            }
+            got += more;
+            last_at = real.nsecsElapsed() / 1e9;
         }
-        return got + port->input();
+        return got;
     };
-    const auto ask = [&](const char* command, int ms = 150) {
+    const auto ask = [&](const char* command, const QString& want) {
         send_command(*port, QLatin1String(command));
-        return collect(ms);
+        return until(want);
     };
-    EXPECT_EQ(ask("SI"), QStringLiteral("SI BC796D\r"));
-    EXPECT_EQ(ask("SI"), QString());  // the second one only
-    EXPECT_EQ(ask("SI"), QStringLiteral("SI BC796D\r"));
-    EXPECT_EQ(ask("VR"), QStringLiteral("ERR\r"));
-    EXPECT_EQ(ask("RM"), QStringLiteral("#@!"));
-    EXPECT_EQ(ask("ST"), QStringLiteral("ST 7.5K"));
-    EXPECT_EQ(ask("DL"), QStringLiteral("DL +1\r\n"));
-    const QString first_piece = ask("MA001", 120);
-    EXPECT_EQ(first_piece, QStringLiteral("C001 F01500125 "));
-    EXPECT_EQ(first_piece + collect(300), QStringLiteral("C001 F01500125 TF DN LF AF RF\r"));
-    EXPECT_EQ(ask("MA002", 120), QString());
-    EXPECT_EQ(collect(400), QStringLiteral("C002 F01500250 TF DN LF AN RF\r"));
+    EXPECT_EQ(ask("SI", QStringLiteral("SI BC796D\r")), QStringLiteral("SI BC796D\r"));
+    // The second one gets no answer: the next answer is the next command's.
+    send_command(*port, QStringLiteral("SI"));
+    EXPECT_EQ(ask("VR", QStringLiteral("ERR\r")), QStringLiteral("ERR\r"));
+    EXPECT_EQ(ask("SI", QStringLiteral("SI BC796D\r")), QStringLiteral("SI BC796D\r"));
+    EXPECT_EQ(ask("RM", QStringLiteral("#@!")), QStringLiteral("#@!"));
+    EXPECT_EQ(ask("ST", QStringLiteral("ST 7.5K")), QStringLiteral("ST 7.5K"));
+    EXPECT_EQ(ask("DL", QStringLiteral("DL +1\r\n")), QStringLiteral("DL +1\r\n"));
+
+    // Two pieces a quarter of a second apart.
+    const QString first = QStringLiteral("C001 F01500125 ");
+    EXPECT_EQ(ask("MA001", first), first);
+    const double first_at = last_at;
+    EXPECT_EQ(until(QStringLiteral("TF DN LF AF RF\r")), QStringLiteral("TF DN LF AF RF\r"));
+    EXPECT_GE(last_at - first_at, 0.2);
+
+    const double asked_at = real.nsecsElapsed() / 1e9;
+    EXPECT_EQ(ask("MA002", QStringLiteral("\r")),
+              QStringLiteral("C002 F01500250 TF DN LF AN RF\r"));
+    EXPECT_GE(last_at - asked_at, 0.1);
+
     // The line hangs up: the port fails; the path comes back.
-    EXPECT_EQ(ask("MA003", 1000), QString());
+    EXPECT_EQ(ask("MA003", QStringLiteral("\r")), QString());
     EXPECT_FALSE(port->is_open());
     int opened = -1;
-    for (int i = 0; i < 100 && opened != 0; ++i) {
-        QThread::msleep(10);
+    for (int i = 0; i < 500 && opened != 0; ++i) {
+        QThread::msleep(2);
         opened = port->open();
     }
     ASSERT_EQ(opened, 0);
-    EXPECT_EQ(ask("MA003"), QStringLiteral("C003 F01500375 TF DN LF AF RN\r"));
+    EXPECT_EQ(ask("MA003", QStringLiteral("\r")),
+              QStringLiteral("C003 F01500375 TF DN LF AF RN\r"));
 }
 
 }  // namespace

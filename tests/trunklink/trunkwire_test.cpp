@@ -1,6 +1,8 @@
 // The command forms and reply readers of the trunk and search transfer.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "memory/tables.h"
 #include "support/qt_printers.h"
 #include "trunklink/trunkmenus.h"
@@ -201,6 +203,42 @@ TEST(TrunkWire, DisplaysComeWholeAndTheNewestCounts) {
               QStringLiteral("[NEW             ][********"));
     EXPECT_TRUE(display_line_complete(QStringLiteral("OK\r") + line(2, "0406.0000"), 2));
     EXPECT_FALSE(display_line_complete(line(2, "0406.0000").left(20), 2));
+}
+
+// In a buffer of many replies the first reply of a key counts, wherever the
+// key stands, and a text that only looks like a key is none.
+TEST(TrunkWire, TheFirstReplyOfEachKeyCounts) {
+    const struct {
+        const char* replies;
+        int bank, slot;
+        std::optional<QString> id;
+    } ids[] = {
+        {"TG A A1 111111\rTG A A1 222222\r", 0, 1, QStringLiteral("111111")},
+        {"TG J J9 999999\r", 9, 99, QStringLiteral("999999")},
+        {"TG K A1 111111\rTG A A1 222222\r", 0, 1, QStringLiteral("222222")},
+        {"TGTG A A1 333333\r", 0, 1, QStringLiteral("333333")},
+        {"XTG A A1 444444\r", 0, 1, QStringLiteral("444444")},
+        {"TG A A1", 0, 1, std::nullopt},  // cut off right after its key
+        {"TG A A", 0, 1, std::nullopt},
+        {"TG AA1 555555\r", 0, 1, std::nullopt},
+    };
+    for (const auto& c : ids)
+        EXPECT_EQ(parse_trunk_ids(QLatin1String(c.replies))[c.bank][c.slot], c.id) << c.replies;
+
+    const struct {
+        const char* replies;
+        int bank, list;
+        std::optional<QString> tag;
+    } tags[] = {
+        {"TA L B C FIRST\rTA L B C SECOND\r", 1, 2, QStringLiteral("FIRST")},
+        {"TA L J J LAST\r", 9, 9, QStringLiteral("LAST")},
+        {"TA L K C NOT\rTA L B C KEPT\r", 1, 2, QStringLiteral("KEPT")},
+        {"TA L B C ", 1, 2, QStringLiteral("-")},
+        {"TA L B C", 1, 2, std::nullopt},
+        {"TA L B CX\r", 1, 2, std::nullopt},
+    };
+    for (const auto& c : tags)
+        EXPECT_EQ(parse_list_tags(QLatin1String(c.replies))[c.bank][c.list], c.tag) << c.replies;
 }
 
 TEST(TrunkWire, IdTagBeepAndRecordReplies) {
