@@ -726,6 +726,16 @@ class NameOnShow : public QObject {
 }  // namespace
 
 void name_by_labels(QWidget& window) {
+    // A frame directly inside another frame: Qt names a control by the
+    // caption of the frame it sits in, and a frame is no exception, so
+    // "Data:" within "Options:" would read as "Options:".
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+        const auto* around = qobject_cast<const QGroupBox*>(frame->parentWidget());
+        if (frame->window() != &window || !around || around->title().isEmpty() ||
+            frame->title().isEmpty() || !frame->accessibleName().isEmpty())
+            continue;
+        frame->setAccessibleName(plain_caption(frame->title()).simplified());
+    }
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || inside_compound(w, &window) || !wants_name(w)) continue;
         if (w->isVisible()) {

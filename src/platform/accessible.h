@@ -63,7 +63,9 @@ void mark_clickable_label(Label* label);
 // - a control in a column of such controls under a heading, with a label
 //   at the start of its row (a table of boxes: "Start:" over a column,
 //   "3" before a row), is named by both: "Start: 3";
-// - a button that shows only a picture is named by its tooltip.
+// - a button that shows only a picture is named by its tooltip;
+// - a frame inside another frame is named by its own caption (Qt would
+//   give it the caption of the frame around it).
 // A control named by the program (an accessible name, a label made its
 // buddy) keeps its name. Controls that show now are named at once, the
 // others when they first show (the pages of a tab strip), when their

@@ -598,6 +598,25 @@ TEST(NameByLabels, DialogsNameTheirControlsWhenTheyShow) {
     EXPECT_EQ(iface(b)->text(QAccessible::Name), QStringLiteral("Replace With:"));
 }
 
+// A frame inside a frame ("Data:" within "Options:") is named by its own
+// caption: Qt alone would lend it the caption of the frame around it.
+TEST(NameByLabels, FrameInAFrameIsNamedByItsOwnCaption) {
+    QDialog dialog;
+    set_window_keys(&dialog);
+    auto* outer = new QGroupBox(QStringLiteral("Options:"), &dialog);
+    auto* inner = new QGroupBox(QStringLiteral("&Data:"), outer);
+    auto* untitled = new QGroupBox(outer);
+    auto* inside = new QVBoxLayout(outer);
+    inside->addWidget(inner);
+    inside->addWidget(untitled);
+    (new QVBoxLayout(inner))->addWidget(new QCheckBox(QStringLiteral("Frequencies"), inner));
+    (new QVBoxLayout(&dialog))->addWidget(outer);
+    dialog.show();
+    EXPECT_EQ(iface(inner)->text(QAccessible::Name), QStringLiteral("Data:"));
+    EXPECT_EQ(iface(outer)->text(QAccessible::Name), QStringLiteral("Options:"));
+    EXPECT_EQ(untitled->accessibleName(), QString());
+}
+
 // ---------------------------------------------------------------- the check
 
 class BareControl : public QWidget {
