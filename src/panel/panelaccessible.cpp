@@ -38,6 +38,11 @@ class KeyAccessible : public QAccessibleWidget {
             case QAccessible::Value:
                 if (key()->kind() != PanelKey::Kind::Upper) return {};
                 return key()->lit() ? QStringLiteral("lit") : QStringLiteral("unlit");
+            case QAccessible::Description:
+                // The desktop's bus carries no value for a button; readers
+                // speak the description after the name.
+                if (key()->kind() != PanelKey::Kind::Upper) return {};
+                return key()->lit() ? QStringLiteral("lamp lit") : QStringLiteral("lamp unlit");
             default:
                 return QAccessibleWidget::text(t);
         }
@@ -195,9 +200,16 @@ class ToggleAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- display
 
-class DisplayAccessible : public QAccessibleWidget {
+// The text is also read through the text interface, the way the desktop's
+// bus carries the text of static text; it cannot be selected or edited.
+class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit DisplayAccessible(LcdDisplay* d) : QAccessibleWidget(d, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -205,11 +217,32 @@ class DisplayAccessible : public QAccessibleWidget {
                 return widget()->accessibleName().isEmpty() ? QStringLiteral("Display")
                                                             : widget()->accessibleName();
             case QAccessible::Value:
-                return display_text(static_cast<LcdDisplay*>(widget())->cells());
+                return shown();
             default:
                 return QAccessibleWidget::text(t);
         }
     }
+
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString shown() const { return display_text(static_cast<LcdDisplay*>(widget())->cells()); }
 };
 
 // ---------------------------------------------------------------- signal meter
@@ -304,6 +337,11 @@ void accessible_value_changed(QWidget* control) {
     if (!i) return;
     QAccessibleValueChangeEvent e(control, i->text(QAccessible::Value));
     QAccessible::updateAccessibility(&e);
+    if (qobject_cast<PanelKey*>(control)) {
+        // A key's lamp is told in its description as well.
+        QAccessibleEvent d(control, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&d);
+    }
 }
 
 void accessible_checked_changed(QWidget* control) {
@@ -317,10 +355,13 @@ void accessible_checked_changed(QWidget* control) {
 void accessible_display_changed(LcdDisplay* display) {
     if (!QAccessible::isActive()) return;
     const QString text = display_text(display->cells());
-    if (display->property(kToldText).toString() == text) return;
+    const QString told = display->property(kToldText).toString();
+    if (told == text) return;
     display->setProperty(kToldText, text);
     QAccessibleValueChangeEvent e(display, text);
     QAccessible::updateAccessibility(&e);
+    QAccessibleTextUpdateEvent t(display, 0, told, text);
+    QAccessible::updateAccessibility(&t);
 }
 
 }  // namespace kyv::panel
