@@ -276,11 +276,13 @@ int QtSerialPort::device_read(QByteArray& out) {
 int QtSerialPort::device_write(const QByteArray& bytes) {
     if (lost_ || !device_.isOpen()) return comerr::kIoError;
     // Handed to the system now: the caller may wait for the reply without
-    // pumping events. A system buffer that stays full for two seconds (a
-    // line held by flow control, a stuck adapter) fails the write.
+    // pumping events. What the system has not taken within two seconds (a
+    // line that does not move) waits in QSerialPort's buffer and goes out
+    // from the event loop, behind anything still waiting there.
     const int fd = device_.handle();
     QDeadlineTimer deadline(2000);
-    qsizetype done = 0;
+    qsizetype done = device_.bytesToWrite() > 0 ? bytes.size() : 0;
+    if (done > 0 && device_.write(bytes) != bytes.size()) return comerr::kIoError;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
         if (n > 0) {
@@ -288,18 +290,19 @@ int QtSerialPort::device_write(const QByteArray& bytes) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && !deadline.hasExpired()) {
-            struct pollfd p {
-                fd, POLLOUT, 0
-            };
-            ::poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-            continue;
-        }
         if (n < 0 && errno != EAGAIN) {
-            lost_ = true;
+            lost_ = true;  // the device is gone
             listen();
+            return comerr::kIoError;
         }
-        return comerr::kIoError;
+        if (deadline.hasExpired()) {
+            if (device_.write(bytes.mid(done)) != bytes.size() - done) return comerr::kIoError;
+            break;
+        }
+        struct pollfd p {
+            fd, POLLOUT, 0
+        };
+        ::poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
     }
     notify_taps(path_, bytes, line_settings());
     return comerr::kNone;
