@@ -201,8 +201,8 @@ void QtSerialPort::look_at_device() {
         return;
     }
     data_arrived();
-    // Nothing was read (the port has no receive event to raise): the timer
-    // of a port nobody watches keeps running.
+    // A port nobody watches keeps its timer running, also when the read
+    // above did not reach the device.
     if (!listen_ && !keep_up_.isActive()) listen();
 }
 
