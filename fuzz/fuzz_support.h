@@ -31,11 +31,18 @@ namespace kyv::fuzz {
 // tag pick-lists on (`option9`), bank tags saved (`savenames`).
 const State& reference();
 
+// Whether `size` bytes at `a` and `b` are the same. Objects of less than a
+// kilobyte are compared word by word rather than with memcmp: the address
+// checker and the fuzzer watch every memcmp (they check both ranges and keep
+// the bytes of a difference as hints), which for the thousands of texts
+// compared per input costs more than many a reader under test.
+bool equal_bytes(const void* a, const void* b, std::size_t size);
+
 // Whether two objects hold the same bytes: then they hold the same value
 // (texts that share their data, tables all of whose texts do).
 template <typename T>
 bool same_bytes(const T& a, const T& b) {
-    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+    return equal_bytes(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T));
 }
 
 // Sets `to` to `from` where they differ; what already shares the data of
