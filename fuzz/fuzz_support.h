@@ -7,8 +7,9 @@
 // A target is one file holding `LLVMFuzzerTestOneInput`; the set-up runs
 // once from `LLVMFuzzerInitialize`, which this support provides.
 //
-// Speed: the process-wide state is made once and kept. An input starts by
-// putting back only what its reader may change (`restore`), and the checks
+// Speed: the process-wide state is made once and kept. An input puts back
+// only what its reader may change (`restore`; the table readers do it before
+// the input ends, so that it leaves the memory as it found it), and the checks
 // compare against the reference state made at the start instead of copying
 // the state: a text the reader did not touch still shares the reference's
 // data, so putting a table back or comparing it costs a walk and no copy.

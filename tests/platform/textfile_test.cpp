@@ -147,7 +147,8 @@ class PlainReader {
 };
 
 TEST(TextReader, ReadsAsThePlainByteByByteReading) {
-    const char alphabet[] = {'a', '7', '"', ',', ' ', '\t', '\r', '\n', '\0', '\x80', '\x9d', '\xff'};
+    const char alphabet[] = {'a',  '7',  '"',  ',',    ' ',    '\t',
+                             '\r', '\n', '\0', '\x80', '\x9d', '\xff'};
     std::mt19937 random(250);
     for (int round = 0; round < 3000; ++round) {
         QByteArray data;
@@ -161,13 +162,15 @@ TEST(TextReader, ReadsAsThePlainByteByByteReading) {
             const int op = static_cast<int>(random() % 3);
             std::optional<QString> want, got;
             try {
-                want = op == 0 ? plain.read_line()
-                               : op == 1 ? plain.read_item() : plain.read_number_field();
+                want = op == 0   ? plain.read_line()
+                       : op == 1 ? plain.read_item()
+                                 : plain.read_number_field();
             } catch (const FileError&) {
             }
             try {
-                got = op == 0 ? fast.read_line()
-                              : op == 1 ? fast.read_item() : fast.read_number_field();
+                got = op == 0   ? fast.read_line()
+                      : op == 1 ? fast.read_item()
+                                : fast.read_number_field();
             } catch (const FileError&) {
             }
             ASSERT_EQ(got, want) << "input " << data.toHex().toStdString() << " step " << step;
