@@ -7,6 +7,7 @@
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
+#include "platform/valueaccessible.h"
 
 namespace kyv::panel {
 
@@ -88,26 +89,11 @@ class KeyAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- knob
 
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class KnobAccessible : public ValueAccessible {
   public:
-    explicit KnobAccessible(Knob* k) : QAccessibleWidget(k, QAccessible::Dial) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QString text(QAccessible::Text t) const override {
-        switch (t) {
-            case QAccessible::Name:
-                return knob()->accessibleName().isEmpty() ? QStringLiteral("Tuning knob")
-                                                          : knob()->accessibleName();
-            case QAccessible::Value:
-                return QString::number(knob()->angle());
-            default:
-                return QAccessibleWidget::text(t);
-        }
-    }
+    // The angle in degrees; the knob turns only by its steps.
+    explicit KnobAccessible(Knob* k)
+        : ValueAccessible(k, QAccessible::Dial, {0, 360, 25}, QStringLiteral("Tuning knob")) {}
 
     QStringList actionNames() const override {
         QStringList names;
@@ -137,12 +123,8 @@ class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
-    // The angle in degrees; the knob turns only by its steps.
-    QVariant currentValue() const override { return knob()->angle(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 360; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 25; }
+  protected:
+    int value() const override { return knob()->angle(); }
 
   private:
     Knob* knob() const { return static_cast<Knob*>(widget()); }
@@ -247,38 +229,19 @@ class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
 // ---------------------------------------------------------------- signal meter
 
-class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class MeterAccessible : public ValueAccessible {
   public:
-    explicit MeterAccessible(SignalMeter* m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+    explicit MeterAccessible(SignalMeter* m)
+        : ValueAccessible(m, QAccessible::ProgressBar, {0, 8, 1}, QStringLiteral("Signal meter")) {}
 
     QString text(QAccessible::Text t) const override {
-        switch (t) {
-            case QAccessible::Name:
-                return widget()->accessibleName().isEmpty() ? QStringLiteral("Signal meter")
-                                                            : widget()->accessibleName();
-            case QAccessible::Value:
-                return QString::number(meter()->bars());
-            case QAccessible::Description:
-                // The lamp drawn under the bars.
-                return QStringLiteral("Busy");
-            default:
-                return QAccessibleWidget::text(t);
-        }
+        // The lamp drawn under the bars.
+        if (t == QAccessible::Description) return QStringLiteral("Busy");
+        return ValueAccessible::text(t);
     }
 
-    QVariant currentValue() const override { return meter()->bars(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 8; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    SignalMeter* meter() const { return static_cast<SignalMeter*>(widget()); }
+  protected:
+    int value() const override { return static_cast<SignalMeter*>(widget())->bars(); }
 };
 
 // ---------------------------------------------------------------- factory

@@ -29,6 +29,7 @@
 
 #include "platform/controls.h"
 #include "platform/tabstrip.h"
+#include "platform/valueaccessible.h"
 
 namespace kyv {
 
@@ -411,27 +412,14 @@ class ListComboAccessible : public QAccessibleWidget {
 // ---------------------------------------------------------------- progress bar
 
 // The program's progress bar: a progress bar whose value is its percentage.
-class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class ProgressBarAccessible : public ValueAccessible {
   public:
     explicit ProgressBarAccessible(ProgressBar* b)
-        : QAccessibleWidget(b, QAccessible::ProgressBar) {}
+        : ValueAccessible(b, QAccessible::ProgressBar, {0, 100, 1}) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QStringLiteral("%1%").arg(bar()->value());
-        return QAccessibleWidget::text(t);
-    }
-    QVariant currentValue() const override { return bar()->value(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 100; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    ProgressBar* bar() const { return static_cast<ProgressBar*>(widget()); }
+  protected:
+    int value() const override { return static_cast<ProgressBar*>(widget())->value(); }
+    QString value_text() const override { return QStringLiteral("%1%").arg(value()); }
 };
 
 // ---------------------------------------------------------------- clickable label
