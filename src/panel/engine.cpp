@@ -29,6 +29,10 @@ PanelEngine::PanelEngine(QObject* parent) : QObject(parent), port_(make_serial_p
     auto timer = [this](const char* name, int interval, bool enabled, std::function<void()> tick) {
         auto* t = new Timer(this, interval, enabled);
         t->setObjectName(QLatin1String(name));
+        // The panel's timers pace polls and lamps: a tick a millisecond late
+        // changes nothing, a second wake-up per tick costs its share of the
+        // processor for as long as the panel is open.
+        t->set_exact(false);
         t->on_timer = std::move(tick);
         return t;
     };

@@ -78,7 +78,10 @@ class QtClockTimer final : public ClockTimer {
   private:
     void arm() {
         const double left = due_ - system_clock().now();
-        const double ms = std::floor((left - kFineTail) * 1000.0);
+        // An exact tick is armed early and sleeps the rest; one that need
+        // not be exact is armed for its due time or the next millisecond.
+        const double ms =
+            exact_ ? std::floor((left - kFineTail) * 1000.0) : std::ceil(left * 1000.0);
         timer_.start(
             static_cast<int>(std::clamp(ms, 0.0, double(std::numeric_limits<int>::max()))));
     }

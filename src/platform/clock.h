@@ -35,12 +35,22 @@ class ClockTimer {
     virtual double remaining() const = 0;
     // The clock it ticks on; nullptr once that clock is gone.
     virtual const Clock* owner() const = 0;
+    // Exact (the default): each tick comes at its due time to a fraction of
+    // a millisecond. Otherwise a tick may come up to about two milliseconds
+    // late, never early and keeping the beat, which on the real clock spares
+    // the process a second wake-up per tick. For timers whose work needs no
+    // finer beat than the event loop's.
+    virtual void set_exact(bool exact) { exact_ = exact; }
+    bool exact() const { return exact_; }
 
     // Runs at each tick. A timer never ticks again while its own handler
     // runs: a tick that comes due meanwhile follows once, after the handler
     // has returned (if the timer is still running). Other timers and the
     // ports' receive events do run inside a handler that waits.
     std::function<void()> on_tick;
+
+  protected:
+    bool exact_ = true;
 };
 
 class Clock {

@@ -30,6 +30,7 @@ void Timer::start_counting() {
     // The tick runs on the clock in use when the timer starts counting.
     if (ticking && (!tick_ || tick_->owner() != &clock())) {
         tick_ = clock().make_timer();
+        tick_->set_exact(exact_);
         tick_->on_tick = [this] { fire(); };
     }
     if (!tick_) return;
@@ -38,6 +39,11 @@ void Timer::start_counting() {
     } else {
         tick_->stop();
     }
+}
+
+void Timer::set_exact(bool exact) {
+    exact_ = exact;
+    if (tick_) tick_->set_exact(exact);
 }
 
 void Timer::set_interval(int ms) {

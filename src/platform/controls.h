@@ -72,6 +72,10 @@ class Timer : public QObject {
     // Runs one tick now, as if the interval had passed (the timer keeps its
     // state; a handler that stops the timer stops it).
     void fire();
+    // Whether the ticks must come at their due times to a fraction of a
+    // millisecond (the default), or may come a little late, never early, for
+    // one wake-up of the process less per tick (`ClockTimer::set_exact`).
+    void set_exact(bool exact);
 
     std::function<void()> on_timer;
 
@@ -80,6 +84,7 @@ class Timer : public QObject {
     std::unique_ptr<ClockTimer> tick_;
     int interval_ = 0;
     bool enabled_ = false;
+    bool exact_ = true;
 };
 
 class ListCombo : public QComboBox {

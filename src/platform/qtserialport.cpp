@@ -100,12 +100,19 @@ QString permission_detail(const QString& path, int error, const QString& group) 
 }
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
-    connect(&device_, &QSerialPort::readyRead, this, &QtSerialPort::on_ready_read);
     connect(&device_, &QSerialPort::errorOccurred, this, &QtSerialPort::on_error);
+    // Should QSerialPort itself take bytes in (its own listening could not
+    // be turned off), they are taken from it at once.
+    connect(&device_, &QSerialPort::readyRead, this, &QtSerialPort::look_at_device);
+    keep_up_.setSingleShot(true);
+    keep_up_.setTimerType(Qt::CoarseTimer);
+    keep_up_.setInterval(1000);
+    connect(&keep_up_, &QTimer::timeout, this, &QtSerialPort::look_at_device);
 }
 
 QtSerialPort::~QtSerialPort() {
     device_.disconnect(this);
+    watch_.reset();
     if (device_.isOpen()) {
         if (!lost_) drain_output();
         device_.close();
@@ -155,11 +162,48 @@ int QtSerialPort::device_open(int port, const LineSettings& line, QString& detai
     // Busy (held by another window or program, or locked) and every other
     // refusal count as "not available".
     if (!device_.open(QIODevice::ReadWrite)) return comerr::kDeviceUnavailable;
+    // The bytes are read here, when the port is asked or a receive event is
+    // wanted: QSerialPort does not listen to the device by itself, which
+    // would wake the process for every few bytes of a reply.
+    for (QSocketNotifier* n : device_.findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read) n->setEnabled(false);
     // A real line delivers nothing while the port is closed: whatever the
     // device still holds from before is not for this opening.
     device_.clear(QSerialPort::Input);
     device_.clearError();
+    watch_ = std::make_unique<QSocketNotifier>(device_.handle(), QSocketNotifier::Read);
+    connect(watch_.get(), &QSocketNotifier::activated, this, &QtSerialPort::look_at_device);
+    listen();
     return comerr::kNone;
+}
+
+void QtSerialPort::device_listen(bool on) {
+    listen_ = on;
+    listen();
+}
+
+void QtSerialPort::listen() {
+    const bool open = device_.isOpen() && !lost_;
+    if (watch_) watch_->setEnabled(open && listen_);
+    if (open && !listen_)
+        keep_up_.start();
+    else
+        keep_up_.stop();
+}
+
+void QtSerialPort::look_at_device() {
+    if (!device_.isOpen() || lost_) return;
+    // A hang-up without bytes is left for the next operation to report; the
+    // device is not watched any more meanwhile.
+    if (device_.bytesAvailable() == 0 && !device_still_there()) {
+        lost_ = true;
+        listen();
+        return;
+    }
+    data_arrived();
+    // A port nobody watches keeps its timer running, also when the read
+    // above did not reach the device.
+    if (!listen_ && !keep_up_.isActive()) listen();
 }
 
 void QtSerialPort::drain_output() {
@@ -181,50 +225,87 @@ void QtSerialPort::drain_output() {
 }
 
 void QtSerialPort::device_close() {
+    watch_.reset();
+    keep_up_.stop();
     if (device_.isOpen()) {
         if (!lost_) drain_output();
         device_.close();
     }
     lost_ = false;
-    missed_ready_ = false;
 }
 
-void QtSerialPort::end_io() {
-    if (--in_io_ > 0 || !missed_ready_) return;
-    missed_ready_ = false;
-    if (device_.bytesAvailable() > 0)
-        QMetaObject::invokeMethod(
-            this, [this] { data_arrived(); }, Qt::QueuedConnection);
+void QtSerialPort::read_device(QByteArray& out) {
+    // Bytes QSerialPort took in itself come first.
+    if (const qint64 n = device_.bytesAvailable(); n > 0) out += device_.read(n);
+    const int fd = device_.handle();
+    if (fd < 0 || lost_) return;
+    // Read until the system has nothing more: only a read that finds
+    // nothing waits for the bytes the system has received but not yet
+    // passed on to the terminal. A bounded number of rounds, so that a flood
+    // cannot hold the caller.
+    const qsizetype before = out.size();
+    for (int round = 0; round < 64; ++round) {
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            lost_ = true;  // the device is gone (an adapter pulled out)
+        } else if (out.size() == before && !device_still_there()) {
+            // A device that hung up reads as empty too.
+            lost_ = true;
+        }
+        break;
+    }
+    if (lost_) listen();
 }
 
 int QtSerialPort::device_read(QByteArray& out) {
     if (!device_.isOpen()) return lost_ ? comerr::kIoError : comerr::kNone;
-    begin_io();
-    // Takes what the system holds without waiting, a bounded number of
-    // rounds so that a flood cannot hold the caller.
-    for (int i = 0; i < 64 && device_.waitForReadyRead(0); ++i) {
-    }
-    out += device_.readAll();
-    end_io();
-    return (lost_ && out.isEmpty()) ? comerr::kIoError : comerr::kNone;
+    const qsizetype before = out.size();
+    read_device(out);
+    // Whoever reads keeps the port up to date: the timer of a port nobody
+    // watches counts from here.
+    if (!listen_ && !lost_) keep_up_.start();
+    return (lost_ && out.size() == before) ? comerr::kIoError : comerr::kNone;
 }
 
 int QtSerialPort::device_write(const QByteArray& bytes) {
     if (lost_ || !device_.isOpen()) return comerr::kIoError;
-    begin_io();
-    bool ok = device_.write(bytes) == bytes.size();
-    // Hands the bytes to the system now rather than at the next pump of
-    // events: the caller may wait for the reply without pumping.
+    // Handed to the system now: the caller may wait for the reply without
+    // pumping events. What the system has not taken within two seconds (a
+    // line that does not move) waits in QSerialPort's buffer and goes out
+    // from the event loop, behind anything still waiting there.
+    const int fd = device_.handle();
     QDeadlineTimer deadline(2000);
-    while (ok && device_.bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!device_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
+    qsizetype done = device_.bytesToWrite() > 0 ? bytes.size() : 0;
+    if (done > 0 && device_.write(bytes) != bytes.size()) return comerr::kIoError;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            lost_ = true;  // the device is gone
+            listen();
+            return comerr::kIoError;
+        }
+        if (deadline.hasExpired()) {
+            if (device_.write(bytes.mid(done)) != bytes.size() - done) return comerr::kIoError;
+            break;
+        }
+        struct pollfd p {
+            fd, POLLOUT, 0
+        };
+        ::poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
     }
-    end_io();
-    if (ok && !lost_) {
-        notify_taps(path_, bytes, line_settings());
-        return comerr::kNone;
-    }
-    return comerr::kIoError;
+    notify_taps(path_, bytes, line_settings());
+    return comerr::kNone;
 }
 
 int QtSerialPort::device_set_line(const LineSettings& line) {
@@ -233,15 +314,17 @@ int QtSerialPort::device_set_line(const LineSettings& line) {
 
 void QtSerialPort::device_wait(double seconds) {
     // On the real clock the device itself is waited on: the wait ends the
-    // moment bytes arrive. Other clocks move on by `seconds` when nothing
-    // has arrived yet.
+    // moment bytes arrive (or the device hangs up). Other clocks move on by
+    // `seconds` when nothing has arrived yet.
     const bool real = clock().real_time();
     bool got = false;
-    if (device_.isOpen() && !lost_) {
+    const int fd = device_.handle();
+    if (device_.isOpen() && !lost_ && fd >= 0) {
         const double ms = real ? std::clamp(std::ceil(seconds * 1000.0), 0.0, 60000.0) : 0.0;
-        begin_io();
-        got = device_.waitForReadyRead(static_cast<int>(ms));
-        end_io();
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
+        got = device_.bytesAvailable() > 0 || ::poll(&p, 1, static_cast<int>(ms)) > 0;
     }
     // A device that is gone ends the caller's read at its next look.
     if (!got && !real) clock().sleep(seconds);
@@ -255,14 +338,6 @@ bool QtSerialPort::device_still_there() {
     };
     if (::poll(&p, 1, 0) < 0) return false;
     return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-}
-
-void QtSerialPort::on_ready_read() {
-    if (in_io_ > 0) {
-        missed_ready_ = true;
-        return;
-    }
-    data_arrived();
 }
 
 void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
@@ -279,24 +354,23 @@ void QtSerialPort::on_error(QSerialPort::SerialPortError error) {
             break;
     }
     if (!device_.isOpen() || lost_) return;
-    // A read that found nothing where a notice had promised bytes (another
-    // read took them first) reports a resource error too, and Qt stops
-    // listening to the device. The device is still there when the system
-    // reports no hang-up or error on it: go on listening.
+    // A resource error while the system reports no hang-up or error on the
+    // device (a read that found nothing) is no loss of the device.
     if (error == QSerialPort::ResourceError && device_still_there()) {
         device_.clearError();
-        for (QSocketNotifier* n : device_.findChildren<QSocketNotifier*>())
-            if (n->type() == QSocketNotifier::Read) n->setEnabled(true);
         return;
     }
     // The device is gone or broken (an adapter pulled out, the other end of
     // a terminal closed): stop listening to it at once, so that the event
     // loop does not keep waking up for it; the next operation reports it.
     lost_ = true;
+    listen();
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (lost_ && device_.isOpen()) device_.close();
+            if (!lost_ || !device_.isOpen()) return;
+            watch_.reset();
+            device_.close();
         },
         Qt::QueuedConnection);
 }

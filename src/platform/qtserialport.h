@@ -1,9 +1,15 @@
-// The serial port over the machine's serial devices (QSerialPort). The port
-// number is turned into a device by ports.ini (platform/portmap.h).
+// The serial port over the machine's serial devices. QSerialPort opens the
+// device and sets the line; the bytes are read and written on the device's
+// descriptor directly, so that the process wakes up for arriving bytes only
+// when a receive event is wanted. The port number is turned into a device by
+// ports.ini (platform/portmap.h).
 #pragma once
 
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "platform/serialport.h"
 
@@ -25,27 +31,33 @@ class QtSerialPort : public SerialPort {
     int device_write(const QByteArray& bytes) override;
     int device_set_line(const LineSettings& line) override;
     void device_wait(double seconds) override;
+    void device_listen(bool on) override;
 
   private:
     bool apply_line(const LineSettings& line);
     // Lets the bytes written go out before the port closes, for a short
     // time at most, and drops the rest.
     void drain_output();
-    void on_ready_read();
-    // The device shows no hang-up or error (a resource error of a read that
-    // found nothing is then no loss of the device).
+    // Appends what the system holds for the device, without waiting; marks
+    // the device lost when it has hung up or fails.
+    void read_device(QByteArray& out);
+    // The device may have something: arrived bytes or a hang-up.
+    void look_at_device();
+    void listen();
+    // The device shows no hang-up or error.
     bool device_still_there();
     void on_error(QSerialPort::SerialPortError error);
-    // Brackets direct device work: arrivals noticed meanwhile are handed on
-    // once it is over instead of being raised in the middle of it.
-    void begin_io() { ++in_io_; }
-    void end_io();
 
     QSerialPort device_;
     QString path_;
     bool lost_ = false;
-    int in_io_ = 0;
-    bool missed_ready_ = false;
+    // Receive events are wanted: the device is watched for arriving bytes.
+    bool listen_ = false;
+    std::unique_ptr<QSocketNotifier> watch_;
+    // While nobody watches the device, what arrives is still taken in now
+    // and then, so that the system's buffer never overflows with bytes a
+    // window leaves unread for long.
+    QTimer keep_up_;
 };
 
 // How long closing a port waits for `queued` bytes still to go out at the

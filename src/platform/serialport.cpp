@@ -74,6 +74,7 @@ int SerialPort::open() {
     if (e != comerr::kNone) return set_error(e);
     open_ = true;
     pending_.clear();
+    device_listen(threshold_ > 0);
     return set_error(comerr::kNone);
 }
 
@@ -111,6 +112,7 @@ int SerialPort::set_rthreshold(int threshold) {
     if (threshold < 0) return set_error(comerr::kInvalidValue);
     const int before = threshold_;
     threshold_ = threshold;
+    if (open_ && (before > 0) != (threshold_ > 0)) device_listen(threshold_ > 0);
     // Raised from 0 with data already waiting: the event follows.
     if (before == 0 && threshold_ > 0 && open_) {
         take();

@@ -175,6 +175,11 @@ class SerialPort : public QObject {
     // as soon as data has arrived where the device can tell (on the real
     // clock a read of a reply asks for the whole time left).
     virtual void device_wait(double seconds) = 0;
+    // Whether receive events are wanted (a threshold of 1 or more): only
+    // then need the device call `data_arrived` as bytes come in. Otherwise
+    // it may leave them where they are until the next read, as long as
+    // nothing gets lost.
+    virtual void device_listen(bool /*on*/) {}
 
     // A subclass calls this from the event loop when data may have arrived.
     void data_arrived();

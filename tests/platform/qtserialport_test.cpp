@@ -1,7 +1,12 @@
 // The real port layer on pseudo terminals, against the simulated scanner.
 #include "platform/qtserialport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "link/protocol.h"
 #include "memory/helpers.h"
@@ -23,6 +28,26 @@ TEST_F(RealPort, CommandAndReply) {
     // Nothing is echoed.
     wait_seconds(0.1);
     EXPECT_EQ(port->input(), QString());
+}
+
+TEST_F(RealPort, EverythingTheTerminalWasGivenIsTakenInOneRead) {
+    // A bare terminal: bytes written to its other end one piece after the
+    // other, read the moment the last piece is written, while the system
+    // may still be passing the later pieces on.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    map_port(3, QString::fromLocal8Bit(::ptsname(master)));
+    auto port = open_port(3);
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* piece : {"OK\r", "VR 1.03\r", "SI BC250D\r"})
+            ASSERT_GT(::write(master, piece, std::strlen(piece)), 0);
+        EXPECT_EQ(port->input(), QStringLiteral("OK\rVR 1.03\rSI BC250D\r"));
+    }
+    port.reset();
+    ::close(master);
 }
 
 TEST_F(RealPort, WrongLineSpeedGetsNoAnswer) {
@@ -223,15 +248,26 @@ TEST_F(RealPort, DelayedSilentAndGarbledReplies) {
 }
 
 TEST_F(RealPort, AClosedTerminalFailsThePort) {
-    sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
-    auto port = open_port();
-    sim.close_terminal();
-    wait_seconds(0.1);
-    int first = port->output(QStringLiteral("SI\r\n"));
-    if (first == 0) first = (port->input(), port->last_error());
-    EXPECT_EQ(first, comerr::kIoError);
-    EXPECT_FALSE(port->is_open());
-    EXPECT_EQ(port->output(QStringLiteral("SI\r\n")), comerr::kNotOpen);
+    // Whether the port watches the device for receive events or not, the
+    // next operation reports the loss, and no receive event comes of it.
+    for (int threshold : {0, 1}) {
+        SCOPED_TRACE(threshold);
+        sims_.clear();
+        sim_clock_.remove_servers();
+        sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+        auto port = open_port();
+        int events = 0;
+        QObject::connect(port.get(), &SerialPort::comm_event, [&](int) { ++events; });
+        port->set_rthreshold(threshold);
+        sim.close_terminal();
+        wait_seconds(0.1);
+        int first = port->output(QStringLiteral("SI\r\n"));
+        if (first == 0) first = (port->input(), port->last_error());
+        EXPECT_EQ(first, comerr::kIoError);
+        EXPECT_FALSE(port->is_open());
+        EXPECT_EQ(port->output(QStringLiteral("SI\r\n")), comerr::kNotOpen);
+        EXPECT_EQ(events, 0);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class RealClock : public test::AppTest {
         real_.start();
     }
     double seconds() const { return real_.nsecsElapsed() / 1e9; }
+    void never_early_nor_inside(bool exact);
     QElapsedTimer real_;
 };
 
@@ -71,7 +72,17 @@ TEST_F(RealClock, OnlyTheInnermostWaitAsksItsCondition) {
 }
 
 TEST_F(RealClock, ATimerNeverTicksEarlyNorInsideItsOwnHandler) {
-    Timer t(nullptr, 4, true);
+    for (bool exact : {true, false}) {
+        SCOPED_TRACE(exact);
+        real_.restart();
+        never_early_nor_inside(exact);
+    }
+}
+
+void RealClock::never_early_nor_inside(bool exact) {
+    Timer t(nullptr, 4, false);
+    t.set_exact(exact);
+    t.set_enabled(true);
     std::vector<double> ticks;
     int depth = 0, deepest = 0;
     t.on_timer = [&] {
