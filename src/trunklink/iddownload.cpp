@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kLastListPoll = 102;
 constexpr int kListRestarts = 5;
-constexpr double kDisplayWait = 0.1;
+constexpr double kIdDisplayWait = 0.1;
 
 double delay1_secs() {
     return cfg().delay1 / 1000.0;
@@ -313,7 +313,7 @@ bool IdDownload::read_entry(PortScript& script, int index) {
             script.key_pause();
         }
         const QString display = script.ask(
-            QStringLiteral("LCD"), kDisplayWait,
+            QStringLiteral("LCD"), kIdDisplayWait,
             [](const QString& text) { return display_complete(text, DisplayKind::Whole); });
         state().line_buffer = display;
         if (display_complete(display, DisplayKind::Whole)) record = parse_record_choice(display);
