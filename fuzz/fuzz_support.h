@@ -7,8 +7,9 @@
 // A target is one file holding `LLVMFuzzerTestOneInput`; the set-up runs
 // once from `LLVMFuzzerInitialize`, which this support provides.
 //
-// Speed: the process-wide state is made once and kept. An input starts by
-// putting back only what its reader may change (`restore`), and the checks
+// Speed: the process-wide state is made once and kept. An input puts back
+// only what its reader may change (`restore`; the table readers do it before
+// the input ends, so that it leaves the memory as it found it), and the checks
 // compare against the reference state made at the start instead of copying
 // the state: a text the reader did not touch still shares the reference's
 // data, so putting a table back or comparing it costs a walk and no copy.
@@ -31,11 +32,18 @@ namespace kyv::fuzz {
 // tag pick-lists on (`option9`), bank tags saved (`savenames`).
 const State& reference();
 
+// Whether `size` bytes at `a` and `b` are the same. Objects of less than a
+// kilobyte are compared word by word rather than with memcmp: the address
+// checker and the fuzzer watch every memcmp (they check both ranges and keep
+// the bytes of a difference as hints), which for the thousands of texts
+// compared per input costs more than many a reader under test.
+bool equal_bytes(const void* a, const void* b, std::size_t size);
+
 // Whether two objects hold the same bytes: then they hold the same value
 // (texts that share their data, tables all of whose texts do).
 template <typename T>
 bool same_bytes(const T& a, const T& b) {
-    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+    return equal_bytes(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T));
 }
 
 // Sets `to` to `from` where they differ; what already shares the data of

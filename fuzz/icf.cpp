@@ -10,8 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::put_file(QStringLiteral("input.icf"), data, size);
     for (const bool khz9 : {false, true}) {
         const int target = khz9 ? kDummyBank : 4;
-        for (int bank : {4, kDummyBank})
-            fuzz::assign(state().memdata[bank], fuzz::reference().memdata[bank]);
         const IcfRead r = read_icf_file(path, khz9);
         fuzz::require_unchanged("reading an .icf file changed the state");
         if (r.status != IcfRead::Status::Ok) {
@@ -45,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
         }
+        // The bank written is put back at once, so that an input leaves as
+        // much memory allocated as it found (the fuzzer runs an input again
+        // to look for a leak when it does not).
+        fuzz::assign(state().memdata[target], fuzz::reference().memdata[target]);
     }
     return 0;
 }

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::start_state();
+    // Every check below compares the whole state with the reference and
+    // each input puts back what it wrote: the state needs no reset here.
     const QString path = fuzz::put_file(QStringLiteral("input.mem"), data, size);
     for (const MemImportKind kind : {MemImportKind::Frequencies, MemImportKind::TrunkIds}) {
         const State* before = &fuzz::reference();

@@ -260,8 +260,10 @@ void CsvFile::export_to_table() {
 bool CsvFile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text2_) {
         if (event->type() == QEvent::KeyPress) {
-            const QString typed = static_cast<QKeyEvent*>(event)->text();
-            if (typed.size() == 1) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            // Escape is no character: it goes on to the window (its close box).
+            if (typed.size() == 1 && key->key() != Qt::Key_Escape) {
                 const int code = typed[0].unicode();
                 // Digits, "-", "." and "/" and the control codes below 10 pass.
                 if ((code >= 10 && code <= 44) || code > 57) return true;

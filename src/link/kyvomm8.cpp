@@ -130,6 +130,11 @@ void Kyvomm8::build() {
     text5_->setFixedWidth(60);
     text5_->installEventFilter(this);
     comm->addWidget(text5_, 1, 1);
+    // The boxes have no labels of their own: screen readers would call all
+    // three by the frame's caption.
+    text3_->setAccessibleName(QStringLiteral("Status"));
+    text4_->setAccessibleName(QStringLiteral("Channel"));
+    text5_->setAccessibleName(QStringLiteral("Communication state"));
     panel3d1_ = named(new ProgressBar(frame3d2_), QStringLiteral("panel3d1"));
     comm->addWidget(panel3d1_, 1, 2, 1, 2);
     label6_[0] = named(new QLabel(QStringLiteral("Delay:"), frame3d2_), QStringLiteral("Label6_0"));

@@ -36,6 +36,11 @@ int PollPace::due(int replies) const {
     return open - std::min(lost_, open);
 }
 
+int PollPace::lost(int replies) const {
+    const int open = std::max(0, static_cast<int>(sent_.size()) - replies);
+    return std::min(lost_, open);
+}
+
 bool PollPace::hold(int replies, bool ending, double now, double limit) {
     const int total = static_cast<int>(sent_.size());
     // Replies given up for lost that came after all.

@@ -30,6 +30,11 @@ class PollPace {
     bool hold(int replies, bool ending, double now, double limit);
     // The replies still due, with `replies` gathered.
     int due(int replies) const;
+    // The queries given up for lost, with `replies` gathered: the ones
+    // after the last reply, in a row, since replies come in order.
+    int lost(int replies) const;
+    // The queries sent, the opening one included.
+    int queries() const { return static_cast<int>(sent_.size()); }
 
   private:
     std::vector<double> sent_;

@@ -104,7 +104,18 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
                                  ChannelFields& f) {
     ChannelReply r;
     const ChannelPosition pos = channel_position(channel);
-    r.log << QStringLiteral("FD:%1 %2 %3 ").arg(commstate).arg(pos.bank).arg(pos.slot) + reply;
+    // Put together in one go: this runs for every reply of a transfer.
+    QString line;
+    line.reserve(reply.size() + 16);
+    line += QLatin1String("FD:");
+    line += QString::number(commstate);
+    line += u' ';
+    line += QString::number(pos.bank);
+    line += u' ';
+    line += QString::number(pos.slot);
+    line += u' ';
+    line += reply;
+    r.log << line;
 
     switch (commstate) {
         case cs::kReadFreq:

@@ -7,6 +7,7 @@
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
+#include "platform/valueaccessible.h"
 
 namespace kyv::panel {
 
@@ -38,6 +39,11 @@ class KeyAccessible : public QAccessibleWidget {
             case QAccessible::Value:
                 if (key()->kind() != PanelKey::Kind::Upper) return {};
                 return key()->lit() ? QStringLiteral("lit") : QStringLiteral("unlit");
+            case QAccessible::Description:
+                // The desktop's bus carries no value for a button; readers
+                // speak the description after the name.
+                if (key()->kind() != PanelKey::Kind::Upper) return {};
+                return key()->lit() ? QStringLiteral("lamp lit") : QStringLiteral("lamp unlit");
             default:
                 return QAccessibleWidget::text(t);
         }
@@ -83,26 +89,11 @@ class KeyAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- knob
 
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class KnobAccessible : public ValueAccessible {
   public:
-    explicit KnobAccessible(Knob* k) : QAccessibleWidget(k, QAccessible::Dial) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QString text(QAccessible::Text t) const override {
-        switch (t) {
-            case QAccessible::Name:
-                return knob()->accessibleName().isEmpty() ? QStringLiteral("Tuning knob")
-                                                          : knob()->accessibleName();
-            case QAccessible::Value:
-                return QString::number(knob()->angle());
-            default:
-                return QAccessibleWidget::text(t);
-        }
-    }
+    // The angle in degrees; the knob turns only by its steps.
+    explicit KnobAccessible(Knob* k)
+        : ValueAccessible(k, QAccessible::Dial, {0, 360, 25}, QStringLiteral("Tuning knob")) {}
 
     QStringList actionNames() const override {
         QStringList names;
@@ -132,12 +123,8 @@ class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterfac
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
-    // The angle in degrees; the knob turns only by its steps.
-    QVariant currentValue() const override { return knob()->angle(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 360; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 25; }
+  protected:
+    int value() const override { return knob()->angle(); }
 
   private:
     Knob* knob() const { return static_cast<Knob*>(widget()); }
@@ -195,9 +182,16 @@ class ToggleAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- display
 
-class DisplayAccessible : public QAccessibleWidget {
+// The text is also read through the text interface, the way the desktop's
+// bus carries the text of static text; it cannot be selected or edited.
+class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit DisplayAccessible(LcdDisplay* d) : QAccessibleWidget(d, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -205,47 +199,49 @@ class DisplayAccessible : public QAccessibleWidget {
                 return widget()->accessibleName().isEmpty() ? QStringLiteral("Display")
                                                             : widget()->accessibleName();
             case QAccessible::Value:
-                return display_text(static_cast<LcdDisplay*>(widget())->cells());
+                return shown();
             default:
                 return QAccessibleWidget::text(t);
         }
     }
+
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString shown() const { return display_text(static_cast<LcdDisplay*>(widget())->cells()); }
 };
 
 // ---------------------------------------------------------------- signal meter
 
-class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class MeterAccessible : public ValueAccessible {
   public:
-    explicit MeterAccessible(SignalMeter* m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+    explicit MeterAccessible(SignalMeter* m)
+        : ValueAccessible(m, QAccessible::ProgressBar, {0, 8, 1}, QStringLiteral("Signal meter")) {}
 
     QString text(QAccessible::Text t) const override {
-        switch (t) {
-            case QAccessible::Name:
-                return widget()->accessibleName().isEmpty() ? QStringLiteral("Signal meter")
-                                                            : widget()->accessibleName();
-            case QAccessible::Value:
-                return QString::number(meter()->bars());
-            case QAccessible::Description:
-                // The lamp drawn under the bars.
-                return QStringLiteral("Busy");
-            default:
-                return QAccessibleWidget::text(t);
-        }
+        // The lamp drawn under the bars.
+        if (t == QAccessible::Description) return QStringLiteral("Busy");
+        return ValueAccessible::text(t);
     }
 
-    QVariant currentValue() const override { return meter()->bars(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 8; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    SignalMeter* meter() const { return static_cast<SignalMeter*>(widget()); }
+  protected:
+    int value() const override { return static_cast<SignalMeter*>(widget())->bars(); }
 };
 
 // ---------------------------------------------------------------- factory
@@ -304,6 +300,11 @@ void accessible_value_changed(QWidget* control) {
     if (!i) return;
     QAccessibleValueChangeEvent e(control, i->text(QAccessible::Value));
     QAccessible::updateAccessibility(&e);
+    if (qobject_cast<PanelKey*>(control)) {
+        // A key's lamp is told in its description as well.
+        QAccessibleEvent d(control, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&d);
+    }
 }
 
 void accessible_checked_changed(QWidget* control) {
@@ -317,10 +318,13 @@ void accessible_checked_changed(QWidget* control) {
 void accessible_display_changed(LcdDisplay* display) {
     if (!QAccessible::isActive()) return;
     const QString text = display_text(display->cells());
-    if (display->property(kToldText).toString() == text) return;
+    const QString told = display->property(kToldText).toString();
+    if (told == text) return;
     display->setProperty(kToldText, text);
     QAccessibleValueChangeEvent e(display, text);
     QAccessible::updateAccessibility(&e);
+    QAccessibleTextUpdateEvent t(display, 0, told, text);
+    QAccessible::updateAccessibility(&t);
 }
 
 }  // namespace kyv::panel

@@ -4,7 +4,9 @@
 //
 // - a key (`PanelKey`) is a push button named by the caption it shows (the
 //   model's caption, "AIR/STEP" on the UBC3300, and the mode's, "ID SCAN");
-//   an upper key's value tells its lamp, "lit" or "unlit". Its action
+//   an upper key's value tells its lamp, "lit" or "unlit", and so does its
+//   description ("lamp lit", "lamp unlit"), which the desktop's bus carries
+//   for a button where it carries no value. Its action
 //   "Press" is a left click: the same command goes to the scanner and the
 //   same lamps follow as after a click with the mouse. The two keys whose
 //   right button sends a command of its own (PRI and Lock Out) also have the
@@ -17,8 +19,10 @@
 //   shows active (value "active" or "inactive"); its actions "Toggle" and
 //   "Press" are its double-click. Its name is the one the window gives it,
 //   else its caption;
-// - the display (`LcdDisplay`) is static text named "Display" whose value is
-//   its four rows as shown, one line each, without the blanks at their ends;
+// - the display (`LcdDisplay`) is static text named "Display" whose value,
+//   and whose text through the text interface (as the desktop's bus reads
+//   static text), is its four rows as shown, one line each, without the
+//   blanks at their ends;
 // - the signal meter (`SignalMeter`) is a progress bar named "Signal meter"
 //   whose value is the number of lit bars, 0 to 8 (it shows only while the
 //   squelch is open).

@@ -25,9 +25,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "platform/controls.h"
 #include "platform/tabstrip.h"
+#include "platform/valueaccessible.h"
 
 namespace kyv {
 
@@ -186,10 +188,13 @@ class TabStripAccessible : public QAccessibleWidget {
         for (const auto& [index, id] : tabs_) QAccessible::deleteAccessibleInterface(id);
     }
 
-    // The tabs are the strip's only children: its body frame is drawing.
-    int childCount() const override { return strip()->tab_count(); }
+    // The tabs, then the body that holds the pages (when the strip has
+    // any): the controls on a page are reached through it.
+    int childCount() const override { return strip()->tab_count() + (has_pages() ? 1 : 0); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
+        if (index == strip()->tab_count())
+            return QAccessible::queryAccessibleInterface(strip()->body());
         if (const auto it = tabs_.find(index); it != tabs_.end())
             return QAccessible::accessibleInterface(it->second);
         auto* tab = new TabAccessible(strip(), index);
@@ -197,14 +202,19 @@ class TabStripAccessible : public QAccessibleWidget {
         return tab;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child && child->object() == strip()->body())
+            return has_pages() ? strip()->tab_count() : -1;
         for (const auto& [index, id] : tabs_) {
             if (QAccessible::accessibleInterface(id) == child) return index;
         }
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        const int i = strip()->tab_at(strip()->mapFromGlobal(QPoint(x, y)));
-        return i >= 0 ? child(i) : nullptr;
+        const QPoint at = strip()->mapFromGlobal(QPoint(x, y));
+        if (const int i = strip()->tab_at(at); i >= 0) return child(i);
+        if (has_pages() && strip()->body()->geometry().contains(at))
+            return child(strip()->tab_count());
+        return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
         return strip()->hasFocus() ? child(strip()->tab()) : nullptr;
@@ -216,6 +226,9 @@ class TabStripAccessible : public QAccessibleWidget {
 
   private:
     TabStrip* strip() const { return static_cast<TabStrip*>(widget()); }
+    bool has_pages() const {
+        return !strip()->body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    }
     mutable std::map<int, QAccessible::Id> tabs_;
 };
 
@@ -399,27 +412,14 @@ class ListComboAccessible : public QAccessibleWidget {
 // ---------------------------------------------------------------- progress bar
 
 // The program's progress bar: a progress bar whose value is its percentage.
-class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class ProgressBarAccessible : public ValueAccessible {
   public:
     explicit ProgressBarAccessible(ProgressBar* b)
-        : QAccessibleWidget(b, QAccessible::ProgressBar) {}
+        : ValueAccessible(b, QAccessible::ProgressBar, {0, 100, 1}) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QStringLiteral("%1%").arg(bar()->value());
-        return QAccessibleWidget::text(t);
-    }
-    QVariant currentValue() const override { return bar()->value(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return 100; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    ProgressBar* bar() const { return static_cast<ProgressBar*>(widget()); }
+  protected:
+    int value() const override { return static_cast<ProgressBar*>(widget())->value(); }
+    QString value_text() const override { return QStringLiteral("%1%").arg(value()); }
 };
 
 // ---------------------------------------------------------------- clickable label
@@ -477,6 +477,13 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     }
     if (class_name == QLatin1String("kyv::TabStrip")) {
         if (auto* s = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(s);
+    }
+    if (class_name == QLatin1String("QFrame")) {
+        // A tab strip's body: the pane that holds its pages (not a window
+        // frame, as a bare frame reads on this desktop).
+        auto* body = static_cast<QWidget*>(object);
+        if (auto* s = qobject_cast<TabStrip*>(body->parentWidget()); s && s->body() == body)
+            return new QAccessibleWidget(body, QAccessible::Pane);
     }
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
@@ -707,6 +714,16 @@ class NameOnShow : public QObject {
 }  // namespace
 
 void name_by_labels(QWidget& window) {
+    // A frame directly inside another frame: Qt names a control by the
+    // caption of the frame it sits in, and a frame is no exception, so
+    // "Data:" within "Options:" would read as "Options:".
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+        const auto* around = qobject_cast<const QGroupBox*>(frame->parentWidget());
+        if (frame->window() != &window || !around || around->title().isEmpty() ||
+            frame->title().isEmpty() || !frame->accessibleName().isEmpty())
+            continue;
+        frame->setAccessibleName(plain_caption(frame->title()).simplified());
+    }
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || inside_compound(w, &window) || !wants_name(w)) continue;
         if (w->isVisible()) {
@@ -810,6 +827,31 @@ bool bare_own_control(const QWidget* w, const QAccessibleInterface* i) {
     return true;
 }
 
+bool has_controls(const QWidget* w) {
+    for (const QObject* o : w->children())
+        if (o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow()) return true;
+    return false;
+}
+
+// The controls assistive technology meets walking down from `i`, the way
+// a screen reader or a driver on the accessibility bus finds them. The
+// items of lists, grids and drop-down lists are no controls of their own
+// and are not walked.
+void collect_reachable(QAccessibleInterface* i, std::set<const QObject*>& seen, int depth = 0) {
+    if (!i || depth > 64) return;
+    if (const QObject* o = i->object(); o && !seen.insert(o).second) return;
+    switch (i->role()) {
+        case QAccessible::Table:
+        case QAccessible::List:
+        case QAccessible::Tree:
+        case QAccessible::ComboBox:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < i->childCount(); ++c) collect_reachable(i->child(c), seen, depth + 1);
+}
+
 }  // namespace
 
 void set_keyboard_route(QObject* control, QAction* route) {
@@ -822,12 +864,20 @@ void set_keyboard_route(QObject* control, const QString& keys) {
 
 QStringList accessibility_faults(const QWidget& window) {
     QStringList faults;
+    std::set<const QObject*> reachable;
+    collect_reachable(QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&window)),
+                      reachable);
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || !w->isVisible()) continue;
         if (inside_compound(w, &window)) continue;
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
         if (!i) continue;
         const QString where = path_of(w, &window);
+        if (!reachable.count(w) && (is_interactive(i->role()) ||
+                                    i->role() == QAccessible::StaticText || has_controls(w))) {
+            faults << where + QStringLiteral(" cannot be reached from its window");
+            continue;
+        }
         if (bare_own_control(w, i)) {
             faults << where + QStringLiteral(" speaks no role");
             continue;
@@ -836,7 +886,9 @@ QStringList accessibility_faults(const QWidget& window) {
         if (i->role() == QAccessible::PageTabList) {
             // A strip of tabs is named by its tabs, each a control of its own.
             for (int t = 0; t < i->childCount(); ++t) {
-                if (i->child(t)->text(QAccessible::Name).trimmed().isEmpty())
+                QAccessibleInterface* tab = i->child(t);
+                if (tab->role() == QAccessible::PageTab &&
+                    tab->text(QAccessible::Name).trimmed().isEmpty())
                     faults << where + QStringLiteral(" has a tab without a name (%1)").arg(t);
             }
         } else if (i->text(QAccessible::Name).trimmed().isEmpty()) {

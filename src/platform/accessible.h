@@ -13,7 +13,9 @@
 //   selectable, selected while it is the current tab; the strip's value is
 //   the current tab's caption. A tab's action "Press" makes it current as a
 //   click does (the strip's click handler runs); the strip reports the
-//   change of the current tab.
+//   change of the current tab. After the tabs comes the strip's body, which
+//   holds the pages, when it has any: the controls on them are reached from
+//   the window through the strip.
 // - `ListCombo` (a drop-down list that takes no typing) is a combo box
 //   whose value is the entry it shows. Its name is the caption of its label
 //   (the label whose buddy it is) or, without one, the shown entry, as
@@ -61,7 +63,9 @@ void mark_clickable_label(Label* label);
 // - a control in a column of such controls under a heading, with a label
 //   at the start of its row (a table of boxes: "Start:" over a column,
 //   "3" before a row), is named by both: "Start: 3";
-// - a button that shows only a picture is named by its tooltip.
+// - a button that shows only a picture is named by its tooltip;
+// - a frame inside another frame is named by its own caption (Qt would
+//   give it the caption of the frame around it).
 // A control named by the program (an accessible name, a label made its
 // buddy) keeps its name. Controls that show now are named at once, the
 // others when they first show (the pages of a tab strip), when their
@@ -88,7 +92,10 @@ void set_keyboard_route(QObject* control, const QString& keys);
 //   a route set above) or it is an option button of an exclusive group whose
 //   checked button Tab reaches (the arrow keys move within the group);
 // - a control of the program's own classes that speaks no role of its own
-//   (assistive technology sees a bare pane).
+//   (assistive technology sees a bare pane);
+// - a shown control, text or container of controls that assistive
+//   technology does not meet walking down from the window's interface, as
+//   a screen reader or a driver on the accessibility bus finds controls.
 // The parts of compound controls (a list's scroll bars, a combo box's text
 // field) are their control's business and are not looked at.
 QStringList accessibility_faults(const QWidget& window);

@@ -274,7 +274,9 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     const QString typed = e->text();
     const bool shortcut =
         (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
-    if (typed.isEmpty() || shortcut || typed.at(0).unicode() == 127) {
+    // Escape belongs to the window (its cancel button or close box), not to
+    // the key filter: the box lets it on.
+    if (typed.isEmpty() || shortcut || typed.at(0).unicode() == 127 || e->key() == Qt::Key_Escape) {
         QLineEdit::keyPressEvent(e);
         return;
     }

@@ -179,8 +179,9 @@ class StatusBar : public QStatusBar {
 // passes the same `char_filter` character by character, and control
 // characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
 // paste, select all) are not characters and pass unfiltered, but a box can
-// refuse the paste and cut keys (`set_paste_keys`). Text set from code is
-// taken as it is.
+// refuse the paste and cut keys (`set_paste_keys`). Escape is no character
+// either: it goes past the box to its window (platform/windowkeys.h). Text
+// set from code is taken as it is.
 //
 // `set_typing_limit` limits what the user types or pastes, and only that:
 // text set from code keeps its length (QLineEdit's own maximum length would

@@ -446,6 +446,11 @@ bool FlexGrid::event(QEvent* e) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Escape belongs to the window (its cancel button or close box).
+        e->ignore();
+        return;
+    }
     e->accept();
     int key = e->key() == Qt::Key_Backtab ? static_cast<int>(Qt::Key_Tab) : e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();

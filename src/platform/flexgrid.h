@@ -17,10 +17,11 @@
 // - Widths and heights are in twips.
 // - There is no in-place editor: typing reaches the owner through the key
 //   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
-//   setting it to 0). `on_sel_change` fires whenever the selection changes,
-//   whether the user or code moved it: once per setter call that changed
-//   something, so code that moves the cursor and the selection together
-//   uses `set_selection` to raise it once.
+//   setting it to 0); Escape goes past the grid to its window (the cancel
+//   button or the close box of platform/windowkeys.h). `on_sel_change`
+//   fires whenever the selection changes, whether the user or code moved
+//   it: once per setter call that changed something, so code that moves the
+//   cursor and the selection together uses `set_selection` to raise it once.
 // - Moving the selection from code does not scroll. `set_top_row` scrolls to
 //   a row, `scroll_to_cell` just far enough to bring a cell on screen (for
 //   example after Enter, a shift, a fill or a paste moved the cursor).
@@ -141,8 +142,8 @@ class FlexGrid : public QTableView {
     // Qt key code and modifiers; setting the key to 0 stops the grid's own
     // handling of it (cursor moves).
     std::function<void(int& key, Qt::KeyboardModifiers modifiers)> on_key_down;
-    // The typed character's code (Enter 13, Backspace 8, Escape 27, Ctrl+letter
-    // 1..26); setting it to 0 swallows the key.
+    // The typed character's code (Enter 13, Backspace 8, Ctrl+letter 1..26);
+    // setting it to 0 swallows the key.
     std::function<void(int& key_ascii)> on_key_press;
     // Position in the grid widget's coordinates.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)>

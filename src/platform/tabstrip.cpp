@@ -73,6 +73,10 @@ QRect TabStrip::page_rect() const {
     return {body_->geometry().topLeft() + inner.topLeft(), inner.size()};
 }
 
+QWidget* TabStrip::body() const {
+    return body_;
+}
+
 void TabStrip::set_tabs_area_height(int px) {
     area_height_ = std::max(px, 0);
     relayout();

@@ -64,6 +64,8 @@ class TabStrip : public QWidget {
     void add_page(QWidget* page);
     // The body's inner area, where the pages lie, in the strip's coordinates.
     QRect page_rect() const;
+    // The body itself, the pages' parent.
+    QWidget* body() const;
 
     // The width of one row of whole captions (or of the widest page); the
     // height of the rows the tabs take at that width, with the pages'.

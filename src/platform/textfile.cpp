@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -69,7 +70,14 @@ char encode_char(char16_t c) {
 }  // namespace
 
 QString decode_8bit(const char* data, qsizetype size) {
+    // Eight bytes at a time while none has its high bit set: most text is
+    // plain ASCII.
     qsizetype first = 0;
+    for (; first + 8 <= size; first += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + first, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
     while (first < size && (static_cast<unsigned char>(data[first]) < 0x80 ||
                             static_cast<unsigned char>(data[first]) >= 0xA0))
         ++first;
@@ -464,6 +472,36 @@ QString item_text(const QString& value) {
 
 // ---------------------------------------------------------------- TextReader
 
+namespace {
+
+// What a byte is to the reader, looked up once per byte: the scans below
+// run over whole files of tens of kilobytes, item by item.
+enum ByteClass : unsigned char { kLineEndByte = 1, kCommaByte = 2, kBlankByte = 4 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        of[static_cast<unsigned char>('\r')] = kLineEndByte;
+        of[static_cast<unsigned char>('\n')] = kLineEndByte;
+        of[static_cast<unsigned char>(',')] = kCommaByte;
+        of[static_cast<unsigned char>(' ')] = kBlankByte;
+        of[static_cast<unsigned char>('\t')] = kBlankByte;
+    }
+};
+constexpr ByteClasses kByteClass;
+
+inline unsigned char class_of(char c) {
+    return kByteClass.of[static_cast<unsigned char>(c)];
+}
+
+// The first byte from `p` on that is of one of `classes`, or `end`.
+inline const char* find_class(const char* p, const char* end, unsigned classes) {
+    while (p < end && (class_of(*p) & classes) == 0) ++p;
+    return p;
+}
+
+}  // namespace
+
 TextReader::TextReader(const QString& path, qint64 limit) : data_(read_file(path, limit)) {}
 
 TextReader TextReader::from_bytes(QByteArray data) {
@@ -477,17 +515,23 @@ bool TextReader::at_line_end() const {
 }
 
 void TextReader::consume_line_end() {
-    if (pos_ >= data_.size()) return;
-    if (data_[pos_] == '\r') {
+    const qsizetype size = data_.size();
+    if (pos_ >= size) return;
+    const char* const d = data_.constData();
+    if (d[pos_] == '\r') {
         ++pos_;
-        if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
-    } else if (data_[pos_] == '\n') {
+        if (pos_ < size && d[pos_] == '\n') ++pos_;
+    } else if (d[pos_] == '\n') {
         ++pos_;
     }
 }
 
 void TextReader::skip_blanks() {
-    while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
+    const char* const begin = data_.constData();
+    const char* const end = begin + data_.size();
+    const char* p = begin + pos_;
+    while (p < end && class_of(*p) == kBlankByte) ++p;
+    pos_ = p - begin;
 }
 
 QString TextReader::take(qsizetype from, qsizetype to) const {
@@ -496,39 +540,46 @@ QString TextReader::take(qsizetype from, qsizetype to) const {
 
 QString TextReader::read_line() {
     if (eof()) throw FileError(err::kInputPastEnd);
+    const char* const begin = data_.constData();
     const qsizetype start = pos_;
-    while (pos_ < data_.size() && !at_line_end()) ++pos_;
+    pos_ = find_class(begin + pos_, begin + data_.size(), kLineEndByte) - begin;
     const QString text = take(start, pos_);
     consume_line_end();
     return text;
 }
 
 QString TextReader::read_item() {
-    skip_blanks();
-    if (eof()) throw FileError(err::kInputPastEnd);
-    if (data_[pos_] == '"') {
-        const qsizetype start = ++pos_;
-        while (pos_ < data_.size() && data_[pos_] != '"') ++pos_;
-        const QString text = take(start, pos_);
-        // Skip the closing quote and whatever stands up to the next comma or
-        // line end, which is consumed with it.
-        while (pos_ < data_.size() && data_[pos_] != ',' && !at_line_end()) ++pos_;
-        if (pos_ < data_.size() && data_[pos_] == ',') {
-            ++pos_;
-        } else {
-            consume_line_end();
-        }
-        return text;
+    const char* const begin = data_.constData();
+    const char* const end = begin + data_.size();
+    const char* p = begin + pos_;
+    while (p < end && class_of(*p) == kBlankByte) ++p;
+    if (p == end) {
+        pos_ = p - begin;
+        throw FileError(err::kInputPastEnd);
     }
-    const qsizetype start = pos_;
-    while (pos_ < data_.size() && data_[pos_] != ',' && !at_line_end()) ++pos_;
-    const QString text = take(start, pos_);
-    if (pos_ < data_.size() && data_[pos_] == ',') {
-        ++pos_;
+    const char* from = p;
+    const char* to;
+    if (*p == '"') {
+        // A quoted item runs to the closing quote; whatever stands after it
+        // up to the next comma or line end is skipped.
+        ++from;
+        const void* quote = std::memchr(from, '"', static_cast<size_t>(end - from));
+        to = quote ? static_cast<const char*>(quote) : end;
+        p = find_class(to, end, kCommaByte | kLineEndByte);
     } else {
-        consume_line_end();
+        p = to = find_class(p, end, kCommaByte | kLineEndByte);
     }
-    return text;
+    // The comma or the line end that ends the item is consumed.
+    if (p < end) {
+        if (*p == ',' || *p == '\n') {
+            ++p;
+        } else if (*p == '\r') {
+            ++p;
+            if (p < end && *p == '\n') ++p;
+        }
+    }
+    pos_ = p - begin;
+    return decode_8bit(from, to - from);
 }
 
 QString TextReader::read_number_field() {
@@ -540,13 +591,13 @@ QString TextReader::read_number_field() {
         if (!at_line_end()) break;
         consume_line_end();
     }
+    const char* const begin = data_.constData();
     const qsizetype start = pos_;
-    while (pos_ < data_.size() && data_[pos_] != ',' && data_[pos_] != ' ' && data_[pos_] != '\t' &&
-           !at_line_end())
-        ++pos_;
+    pos_ = find_class(begin + pos_, begin + data_.size(), kCommaByte | kBlankByte | kLineEndByte) -
+           begin;
     const QString text = take(start, pos_);
     skip_blanks();
-    if (pos_ < data_.size() && data_[pos_] == ',') {
+    if (pos_ < data_.size() && begin[pos_] == ',') {
         ++pos_;
     } else {
         consume_line_end();

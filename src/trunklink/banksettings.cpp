@@ -61,6 +61,7 @@ void BankSettingsTransfer::download() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     host_.lock_options();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
@@ -125,6 +126,7 @@ void BankSettingsTransfer::upload() {
     if (!trunkmsg::choice_made(c, false, false)) return;
     host_.sending_starts();
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     host_.lock_options();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {

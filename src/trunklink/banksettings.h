@@ -16,7 +16,9 @@
 // not come whole, or a "TC" reply of another bank, leaves the setting as it
 // was. STOP ends the download at its next pause or after the menu walk in
 // progress, and the upload once the bank in progress is sent up to its
-// closing command; nothing follows.
+// closing command; nothing follows. A scanner that is lost (its port
+// fails, or it stops answering) ends either with the communication time-out
+// message in the same places.
 #pragma once
 
 #include "trunklink/trunkcontext.h"

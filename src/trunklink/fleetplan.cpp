@@ -15,6 +15,8 @@ namespace {
 constexpr double kBlockWait = 0.1;
 constexpr double kPlanPause = 0.05;
 constexpr double kDisplayWait = 0.1;
+// How often a base frequency screen is asked for before the walk gives up.
+constexpr int kBaseAsks = 3;
 const QString kUnusedBase = QStringLiteral("0000.0000");
 
 // The display query of a band plan screen: the reply to "LCD2", waited for
@@ -95,18 +97,28 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
         store(0, 1, parse_base_step(plan_display(script)));
         next_screen(script, 1);
         store(0, 2, parse_base_offset(plan_display(script)));
-        for (int config = 1; config <= 2; ++config) {
+        // Whether the scanner shows a configuration's step and offset follows
+        // from its base: a base that does not come is asked for again (the
+        // screen stays as it is, so a late answer is as good), and without
+        // it the walk does not know which screen is next and reads no
+        // further.
+        bool lost_track = false;
+        for (int config = 1; config <= 2 && !lost_track; ++config) {
             next_screen(script, 2);
-            store(config, 0, parse_base_frequency(plan_display(script)));
-            if (configs[config][0] == kUnusedBase) continue;
+            std::optional<QString> base;
+            for (int ask = 0; ask < kBaseAsks && !base && !script.stopped(); ++ask)
+                base = parse_base_frequency(plan_display(script));
+            lost_track = !base;
+            store(config, 0, base);
+            if (lost_track || configs[config][0] == kUnusedBase) continue;
             next_screen(script, 1);
             store(config, 1, parse_base_step(plan_display(script)));
             next_screen(script, 1);
             store(config, 2, parse_base_offset(plan_display(script)));
         }
         const bool third_unused = configs[2][0] == kUnusedBase;
-        script.send(
-            QString::fromLatin1(third_unused ? family_menus().plan_short_end_key : kScanKey));
+        script.send(QString::fromLatin1(
+            lost_track || third_unused ? family_menus().plan_short_end_key : kScanKey));
     }
     if (!script.stopped()) state().fleetmap_table[bank] = configs;
 }

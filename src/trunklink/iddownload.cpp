@@ -20,6 +20,9 @@ namespace {
 constexpr int kLastListPoll = 102;
 constexpr int kListRestarts = 5;
 constexpr double kIdDisplayWait = 0.1;
+// A scanner that answered none of this many polled queries in a row, each
+// waited for its full reply time, has gone silent.
+constexpr int kSilentQueries = 10;
 
 double delay1_secs() {
     return cfg().delay1 / 1000.0;
@@ -125,11 +128,25 @@ bool IdDownload::port_alive() {
 bool IdDownload::holds(bool ending) {
     // Before the opening reply, and while the replies lag, the tick only
     // watches the port.
-    if (awaiting_ || pace_.hold(gathered(host_), ending, clock().now(), reply_limit())) {
+    if (awaiting_) {
         port_alive();
         return true;
     }
-    return false;
+    const int replies = gathered(host_);
+    const bool hold = pace_.hold(replies, ending, clock().now(), reply_limit());
+    // A scanner that has gone silent with its port open (switched off, the
+    // cable pulled at its end) ends the transfer: the replies it did not
+    // send are not empty lists, so the tables keep what they hold. Silent
+    // means none of the last queries answered, each given its full reply
+    // time (all of them, for a poll that ends before it has sent as many).
+    const int lost = pace_.lost(replies);
+    const int polled = pace_.queries() - 1;
+    if (lost >= kSilentQueries || (!hold && ending && lost > 0 && lost >= polled)) {
+        host_.comm_lost();
+        return true;
+    }
+    if (hold) port_alive();
+    return hold;
 }
 
 void IdDownload::list_tag_tick() {
@@ -270,6 +287,7 @@ void IdDownload::finish_ids() {
 void IdDownload::read_tags_and_flags() {
     host_.set_status(QStringLiteral("Reading list tags"));
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     drop_stale(script);
     fresh_port(host_);
@@ -303,7 +321,7 @@ bool IdDownload::read_entry(PortScript& script, int index) {
     host_.set_status(QStringLiteral("Read ID beep alert / ") + number);
     const QString beep_reply = script.ask(beep_query(e), delay1_secs());
     if (script.stopped()) return false;
-    const auto beep = parse_beep(beep_reply);
+    const auto beep = parse_beep(beep_reply, e);
 
     std::optional<QString> record;
     if (cfg().textra == 1 && state().bc785d == 1) {

@@ -27,7 +27,8 @@
 // unless "Merge Data" is ticked), each ID's tag and flags once all of its
 // reads are done. STOP ends the running step within one wait (the record
 // walk of an entry is finished first) and nothing follows it; a port that
-// fails ends the download with the communication time-out message and
+// fails, or a scanner that stops answering during a poll or the tags and
+// flags, ends the download with the communication time-out message and
 // keeps what was stored.
 #pragma once
 

@@ -17,18 +17,57 @@ int reply_lines(const QString& command) {
     return command == QLatin1String("LCD") ? 4 : 1;
 }
 
+// The command's first word, which the replies of its kind share.
+QString command_word(const QString& command) {
+    return command.section(u' ', 0, 0);
+}
+
+// Queries whose replies carry no bank or item: a reply to an earlier query
+// of the same word cannot be told from the answer.
+bool keyless(const QString& word) {
+    for (const char* w : {"LL", "LU", "LCD", "LCD2", "LCD3", "LCD4"})
+        if (word == QLatin1String(w)) return true;
+    return false;
+}
+
 }  // namespace
 
 PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
     : port_(port), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}
+
+double PortScript::silence_limit() {
+    return reply_limit() + 2.0;
+}
 
 bool PortScript::stopped() {
     if (ended_) return true;
     if (!halted_ && stop_ && stop_()) halted_ = true;
     // Inside a whole section STOP waits for its end, unless the port is
     // closed and the section could not go on anyway.
-    if (halted_ && (whole_ == 0 || !port_.is_open())) ended_ = true;
+    if (halted_ && (whole_ == 0 || !port_.is_open()))
+        ended_ = true;
+    else if (!halted_ && whole_ == 0 && silent())
+        lose();
     return ended_;
+}
+
+void PortScript::listen() {
+    const qsizetype pending = port_.in_buffer_count();
+    if (pending > 0 && pending != seen_pending_) awaiting_ = false;
+    seen_pending_ = pending;
+}
+
+bool PortScript::silent() {
+    if (!watch_silence_ || !awaiting_) return false;
+    listen();
+    // Input still waiting in the port is an answer, taken or not.
+    return awaiting_ && seen_pending_ == 0 && clock().now() - awaiting_since_ > silence_limit();
+}
+
+void PortScript::lose() {
+    ended_ = true;
+    lost_ = true;
+    if (on_lost_) on_lost_();
 }
 
 void PortScript::check_port() {
@@ -39,8 +78,7 @@ void PortScript::check_port() {
         halted_ = true;
         return;
     }
-    lost_ = true;
-    if (on_lost_) on_lost_();
+    lose();
 }
 
 void PortScript::send(const QString& command) {
@@ -48,8 +86,13 @@ void PortScript::send(const QString& command) {
     send_command(port_, command);
     check_port();
     if (ended_) return;
-    due_ += reply_lines(command);
+    const QString word = command_word(command);
+    for (int i = reply_lines(command); i > 0; --i) due_.push_back(word);
     ++unanswered_;
+    if (!awaiting_) {
+        awaiting_ = true;
+        awaiting_since_ = clock().now();
+    }
 }
 
 bool PortScript::pause(double seconds) {
@@ -59,7 +102,7 @@ bool PortScript::pause(double seconds) {
     // to take it).
     pump_wait_for(seconds, [this] {
         if (!ended_) {
-            port_.in_buffer_count();
+            listen();
             check_port();
         }
         return stopped();
@@ -74,14 +117,23 @@ bool PortScript::key_pause() {
 void PortScript::collect() {
     if (ended_) return;
     const QString got = port_.input();
+    // Input seen waiting before was heard then; only what came since is news.
+    if (got.size() > seen_pending_) awaiting_ = false;
+    seen_pending_ = 0;
     check_port();
     if (got.isEmpty()) return;
     inbox_ += got;
     const int lines = static_cast<int>(got.count(u'\r'));
     if (lines > 0) {
-        due_ = std::max(0, due_ - lines);
+        replied(lines);
         unanswered_ = 0;
     }
+}
+
+void PortScript::replied(int lines) {
+    lines_ += lines;
+    for (; lines > 0 && !due_.empty(); --lines) due_.pop_front();
+    if (due_.empty()) owing_since_ = -1;
 }
 
 QString PortScript::take() {
@@ -105,35 +157,75 @@ void PortScript::wait_until(const std::function<bool()>& done, double until) {
     pump_wait_for(left, [&] { return stopped() || done(); });
 }
 
-void PortScript::settle() {
+void PortScript::settle(const QString& next) {
     if (stopped()) return;
     collect();
-    if (due_ > 0)
+    const int lines_before = lines_;
+    if (!due_.empty())
         wait_until(
             [this] {
                 collect();
-                return due_ == 0;
+                return due_.empty();
             },
             clock().now() + reply_limit());
-    due_ = 0;
+    // Replies that have not come are given up, unless one of them answers a
+    // query of the kind that goes out next and could pass for its answer:
+    // the scanner answers in order, so they are still owed and the next
+    // query passes over the first lines that come. The debt is written off
+    // when the query before came short and nothing has come since (its
+    // lines were the answers, the owed replies were lost), and when it has
+    // lasted as long as a silent scanner's.
+    const bool quiet = lines_ == lines_before;
+    if (!due_.empty()) {
+        const bool owed =
+            !next.isEmpty() && std::find(due_.begin(), due_.end(), next) != due_.end();
+        if (owing_since_ < 0) owing_since_ = clock().now();
+        if (!owed || (came_short_ && quiet) || clock().now() - owing_since_ > silence_limit()) {
+            due_.clear();
+            owing_since_ = -1;
+        }
+    }
+    came_short_ = false;
     drop();
+}
+
+QString PortScript::after_owed(int owed) const {
+    qsizetype from = 0;
+    for (int i = 0; i < owed; ++i) {
+        const qsizetype cr = inbox_.indexOf(u'\r', from);
+        if (cr < 0) return {};
+        from = cr + 1;
+    }
+    return inbox_.mid(from);
 }
 
 QString PortScript::ask(const QString& command, double least,
                         const std::function<bool(const QString&)>& complete) {
-    settle();
+    const QString word = command_word(command);
+    settle(keyless(word) ? word : QString());
+    // The first lines to come answer earlier queries.
+    const int owed = static_cast<int>(due_.size());
     send(command);
     if (stopped()) return {};
     const double sent_at = clock().now();
+    const int lines_before = lines_;
     pause(least);
     const auto done = [&] {
         collect();
-        return due_ == 0 || (complete && complete(inbox_));
+        return due_.empty() || (complete && complete(after_owed(owed)));
     };
     if (!stopped() && !done()) wait_until(done, sent_at + std::max(least, reply_limit()));
     // A reply that has not come by now is still waited for, and dropped, by
     // the next `settle`: it never passes for the answer to a later query.
-    return take();
+    if (stopped()) return {};
+    collect();
+    // Lines came, but not the owed ones and the answer too: which is which
+    // cannot be told, so none is taken.
+    const int came = lines_ - lines_before;
+    came_short_ = owed > 0 && came > 0 && came < owed + reply_lines(command);
+    const QString answer = came_short_ ? QString() : after_owed(owed);
+    inbox_.clear();
+    return answer;
 }
 
 bool PortScript::read_reply(QString& text, double limit) {
@@ -141,10 +233,12 @@ bool PortScript::read_reply(QString& text, double limit) {
     text += std::exchange(inbox_, QString());
     const qsizetype before = text.size();
     const bool complete = port_.read_until_cr(text, limit);
+    seen_pending_ = 0;
+    if (text.size() > before) awaiting_ = false;
     check_port();
     const int lines = static_cast<int>(text.mid(before).count(u'\r'));
     if (lines > 0) {
-        due_ = std::max(0, due_ - lines);
+        replied(lines);
         unanswered_ = 0;
     }
     return complete;

@@ -10,7 +10,12 @@
 // command: the replies still due from earlier commands are waited for and
 // dropped first, and only what arrives after the query is its answer. A
 // query waits `reply_limit()` at most for its reply; the next query waits
-// as long again for it before it sends, and only then gives it up.
+// as long again for it before it sends, and only then gives it up, unless
+// the next query's replies name no bank or item ("LL", "LU", the display)
+// and the late reply is one of its kind: then the reply stays owed and the
+// first lines after the next query are passed over as the owed ones. A late
+// reply thus never gives its value to another bank or setting; a lost one
+// costs the value of the next query of its kind as well.
 //
 // STOP ends a script at the first pause or step that looks: once `stop`
 // answers true, the pause ends within one slice of the wait, and from then
@@ -26,10 +31,15 @@
 //
 // A port that fails (the device is gone: an adapter pulled out, the scanner
 // unplugged) ends the script at once: `on_lost` runs once, and the script
-// counts as stopped from then on.
+// counts as stopped from then on. A script that watches for silence
+// (`watch_silence`) ends so as well when the scanner has answered nothing
+// for `silence_limit()` seconds after a command (its cable pulled at the
+// scanner's end, the scanner switched off: the port stays open); it looks
+// between sections only, so a walk or bank that has begun is sent whole.
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <functional>
 
 #include "link/pollpace.h"
@@ -60,11 +70,15 @@ class PortScript {
 
     // Counts `lines` more reply lines as due (replies to commands sent
     // outside the script).
-    void expect(int lines) { due_ += lines; }
+    void expect(int lines) {
+        for (; lines > 0; --lines) due_.push_back(QString());
+    }
     // Waits for the replies still due from the commands sent, at most
     // `reply_limit()`, and drops them with whatever else is pending; the
     // replies that have not come by then are given up.
-    void settle();
+    // `next`: the word of a query without bank or item that goes out next
+    // (see the file comment).
+    void settle(const QString& next = {});
     // Sends `command` once the earlier replies are settled and gives what
     // arrived after it: after `least` seconds, and then until its reply
     // lines are all there (or `complete` holds for what has arrived), at the
@@ -80,6 +94,11 @@ class PortScript {
     // True once STOP was seen (outside a whole section) or the port failed;
     // checks the stop test again.
     bool stopped();
+    // A scanner that stops answering counts as lost (see the file comment).
+    void watch_silence() { watch_silence_ = true; }
+    // How long a scanner may leave a command unanswered before it counts as
+    // gone: 2 s beyond the longest a reply is waited for.
+    static double silence_limit();
     // Ends the script as STOP would.
     void halt() { halted_ = true; }
     // The port failed during the script.
@@ -106,6 +125,17 @@ class PortScript {
     void collect();
     // After a port operation: a port that has closed on its own is lost.
     void check_port();
+    // The scanner is gone: the script ends and `on_lost` runs.
+    void lose();
+    // A watched script whose scanner has answered nothing for too long.
+    bool silent();
+    // Notes input that has come since the last look, without taking it.
+    void listen();
+    // Counts `lines` reply lines come.
+    void replied(int lines);
+    // The text of the inbox after its first `owed` lines ("" while they
+    // have not all come).
+    QString after_owed(int owed) const;
     // Waits until `done` holds or the clock reaches `until`.
     void wait_until(const std::function<bool()>& done, double until);
 
@@ -115,11 +145,24 @@ class PortScript {
     bool halted_ = false;
     bool ended_ = false;
     bool lost_ = false;
+    bool watch_silence_ = false;
     int whole_ = 0;
     QString inbox_;
     // Reply lines still due, and commands sent since the last one came.
-    int due_ = 0;
+    // The word of the command each reply line still due answers, oldest
+    // first, and the reply lines come in all.
+    std::deque<QString> due_;
+    int lines_ = 0;
     int unanswered_ = 0;
+    // Since when replies that `settle` could not give up are owed (-1:
+    // none), and whether the last query came short of them.
+    double owing_since_ = -1;
+    bool came_short_ = false;
+    // A command went out since input was last heard, and when the first
+    // such did; the input last seen waiting in the port.
+    bool awaiting_ = false;
+    double awaiting_since_ = 0;
+    qsizetype seen_pending_ = 0;
 };
 
 }  // namespace kyv

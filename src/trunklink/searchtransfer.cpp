@@ -88,6 +88,7 @@ SearchTransfer::SearchTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {
 
 void SearchTransfer::download() {
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     auto& table = state().sd_table;
     host_.set_busy(true);
@@ -127,6 +128,7 @@ void SearchTransfer::download() {
 void SearchTransfer::upload() {
     host_.sending_starts();
     TrunkContext::Scope run(ctx_);
+    run.script.watch_silence();
     PortScript& script = run.script;
     const auto& table = state().sd_table;
     host_.lock_options();

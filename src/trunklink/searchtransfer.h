@@ -12,7 +12,9 @@
 // again; a mode or step that the model's menu lacks is not keyed, and one
 // message at the end names it with the banks that keep their old value.
 // Either ends the transfer; STOP ends it at its next pause (a menu walk
-// begun is finished first), with nothing after it.
+// begun is finished first), with nothing after it, and so does a scanner
+// that is lost (its port fails, or it stops answering), with the
+// communication time-out message.
 #pragma once
 
 #include "trunklink/trunkcontext.h"

@@ -3,7 +3,8 @@
 // now. STOP halts every running script (at once, or at the end of the menu
 // walk or bank it is in), so none of them sends another command after that,
 // and the window asks `talking()` before it lets a new transfer start. A
-// script whose port fails ends the transfer (`TrunkHost::comm_lost`).
+// script whose port fails, or (when it watches for silence) whose scanner
+// stops answering, ends the transfer (`TrunkHost::comm_lost`).
 #pragma once
 
 #include <algorithm>

@@ -20,6 +20,14 @@ QString field_to_cr(const QString& reply, qsizetype from, qsizetype length) {
     return s;
 }
 
+// The lines of `replies` that have come whole (ended by their CR), oldest
+// first; a line still on its way is left out.
+QStringList whole_lines(const QString& replies) {
+    QStringList lines = replies.split(u'\r');
+    lines.removeLast();
+    return lines;
+}
+
 }  // namespace
 
 // ---- addressing
@@ -215,14 +223,27 @@ IdReplies parse_trunk_ids(const QString& replies) {
 }
 
 std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e) {
-    const auto tag = keyed_text(reply, id_tag_query(e));
-    if (!tag) return std::nullopt;
-    return tag->isEmpty() ? QStringLiteral("--") : *tag;
+    // A reply whose end has not come gives no tag: it would be cut short.
+    const qsizetype from = keyed_at(reply, id_tag_query(e));
+    if (from < 0 || reply.indexOf(u'\r', from) < 0) return std::nullopt;
+    const QString tag = bank_poll_text(reply.mid(from), QString()).value_or(QString());
+    return tag.isEmpty() ? QStringLiteral("--") : tag;
 }
 
-std::optional<QString> parse_beep(const QString& reply) {
-    if (reply.contains(QLatin1String("BAN"))) return QStringLiteral("1");
-    if (reply.contains(QLatin1String("BA"))) return QStringLiteral("0");
+std::optional<QString> parse_beep(const QString& reply, const EntryAddress& e) {
+    const QString key = QStringLiteral(" I ") + entry_key(e);
+    const QStringList lines = whole_lines(reply);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString line = lines[i];
+        while (line.startsWith(u'\n')) line.remove(0, 1);
+        const bool on = line.startsWith(QLatin1String("BAN"));
+        if (!on && !line.startsWith(QLatin1String("BAF"))) continue;
+        // "BAN" alone, or with this entry's key; another entry's reply is
+        // none of this one.
+        const QString rest = line.mid(3);
+        if (rest.isEmpty() || rest == key || rest.startsWith(key + u' '))
+            return on ? QStringLiteral("1") : QStringLiteral("0");
+    }
     return std::nullopt;
 }
 
@@ -301,7 +322,7 @@ QString parse_control_channel(const QString& reply, const QString& current) {
 }
 
 std::optional<QString> control_reply(const QString& replies, int bank) {
-    const QStringList lines = replies.split(u'\r');
+    const QStringList lines = whole_lines(replies);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines[i];
         for (const QString& key : {control_off_command(bank), control_on_command(bank)}) {
@@ -317,7 +338,8 @@ std::optional<QString> control_reply(const QString& replies, int bank) {
 std::optional<QString> parse_fleet_code(const QString& reply, int bank, int block) {
     const QString key = fleet_query(bank, block) + u' ';
     const qsizetype at = reply.lastIndexOf(key);
-    if (at < 0) return std::nullopt;
+    // A reply whose end has not come gives no code: it may be cut short.
+    if (at < 0 || reply.indexOf(u'\r', at) < 0) return std::nullopt;
     return field_to_cr(reply, at + key.size(), 2);
 }
 

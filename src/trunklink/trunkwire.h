@@ -129,11 +129,13 @@ using IdReplies = std::array<std::array<std::optional<QString>, 100>, 10>;
 IdReplies parse_trunk_ids(const QString& replies);
 
 // The ID tag in a "TA I" reply of entry `e` ("--" when empty); no value when
-// the reply lacks its key.
+// the reply lacks its key or its CR.
 std::optional<QString> parse_id_tag(const QString& reply, const EntryAddress& e);
-// The beep alert of a "BA I" reply: "1" when it holds "BAN", "0" when it
-// holds "BA" otherwise; no value when it holds neither.
-std::optional<QString> parse_beep(const QString& reply);
+// The beep alert in the "BA I" replies of entry `e`: the newest whole line
+// "BAN I A B3" gives "1", "BAF I A B3" "0" (also without the key); no value
+// without such a line (another entry's reply, a text that merely holds
+// "BAN", a line whose CR has not come).
+std::optional<QString> parse_beep(const QString& reply, const EntryAddress& e);
 // The record choice of a trunk ID's display: "1" when "[1:ON ... ][*****"
 // shows, else "0" when "[2:OFF ... ][*****" shows; no value when neither.
 std::optional<QString> parse_record_choice(const QString& display);
@@ -163,15 +165,16 @@ bool shows_chosen(const QString& text, const QString& choice);
 // "TCF"; then "1".."4" for "P1".."P4" when the reply holds "P"; else "1" for
 // "TCN". A reply with none of them gives `current`.
 QString parse_control_channel(const QString& reply, const QString& current);
-// The newest line of `replies` that answers "TC" for `bank` ("TCF A",
-// "TCN A", "TCN A P3"); no value without one.
+// The newest whole line (ended by its CR) of `replies` that answers "TC"
+// for `bank` ("TCF A", "TCN A", "TCN A P3"); no value without one.
 std::optional<QString> control_reply(const QString& replies, int bank);
 
 // ---- fleet maps and base configurations
 
 // The code of block `block` of `bank` in the "FB" replies: the two
 // characters behind the newest "FB A 3 "; no value without that key (a
-// reply of another bank or block is never taken).
+// reply of another bank or block is never taken) or when its CR has not
+// come.
 std::optional<QString> parse_fleet_code(const QString& reply, int bank, int block);
 // The preset (1..16) whose eight codes equal `blocks` exactly, else 0.
 int fleet_preset_of(const std::array<QString, 8>& blocks);

@@ -210,6 +210,22 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
         SimTest::TearDown();
     }
 
+    // Starts the main window, walks it and every window a menu command
+    // opens, and names every fault found and every window not reached.
+    void walk_every_window() {
+        set_ui(&walk_ui_);
+        walk_ui_installed_ = true;
+        window_ = start_main_window();
+        ASSERT_TRUE(window_);
+        window_->show();
+        walk(*window_);
+        run_every_menu_command();
+
+        EXPECT_TRUE(faults_.isEmpty()) << faults_.join(u'\n').toStdString();
+        for (const QString& name : expected_windows())
+            EXPECT_TRUE(walked_.contains(name)) << name.toStdString() << " was not opened";
+    }
+
     // Checks `w` as it shows now, naming what was looked at.
     void check(QWidget& w, const QString& view) {
         for (const QString& fault : rule_(w))
@@ -367,17 +383,7 @@ class LayoutWalk : public test::SimTest, public ::testing::WithParamInterface<Ca
 };
 
 TEST_P(LayoutWalk, EveryControlOfEveryWindowIsInSightAndUncovered) {
-    set_ui(&walk_ui_);
-    walk_ui_installed_ = true;
-    window_ = start_main_window();
-    ASSERT_TRUE(window_);
-    window_->show();
-    walk(*window_);
-    run_every_menu_command();
-
-    EXPECT_TRUE(faults_.isEmpty()) << faults_.join(u'\n').toStdString();
-    for (const QString& name : expected_windows())
-        EXPECT_TRUE(walked_.contains(name)) << name.toStdString() << " was not opened";
+    walk_every_window();
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
@@ -407,17 +413,7 @@ class AccessibilityWalk : public LayoutWalk {};
 
 TEST_P(AccessibilityWalk, EveryControlOfEveryWindowHasANameAndTakesTheFocus) {
     rule_ = accessibility_faults;
-    set_ui(&walk_ui_);
-    walk_ui_installed_ = true;
-    window_ = start_main_window();
-    ASSERT_TRUE(window_);
-    window_->show();
-    walk(*window_);
-    run_every_menu_command();
-
-    EXPECT_TRUE(faults_.isEmpty()) << faults_.join(u'\n').toStdString();
-    for (const QString& name : expected_windows())
-        EXPECT_TRUE(walked_.contains(name)) << name.toStdString() << " was not opened";
+    walk_every_window();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AccessibilityWalk,

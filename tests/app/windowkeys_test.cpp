@@ -15,6 +15,8 @@
 #include "app/webcatcher.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"
 
 namespace kyv {
@@ -27,7 +29,8 @@ struct Expect {
     const char* cancel = "";  // the cancel button's name
 };
 
-void press(QWidget* w, int key, const QString& text = {}) {
+// A key as the keyboard gives it, with its character.
+void press(QWidget* w, int key, const QString& text) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -40,6 +43,14 @@ std::vector<QPushButton*> push_buttons(QWidget& window) {
         if (b->window() == &window) out.push_back(b);
     }
     return out;
+}
+
+// Where the user types: a grid or a box that filters its keys when the
+// window has one (they take keys themselves), else any text box.
+bool filters_keys(const QWidget* c) {
+    if (qobject_cast<const FlexGrid*>(c)) return true;
+    const auto* box = qobject_cast<const TextBox*>(c);
+    return box && (box->char_filter || box->on_key_press);
 }
 
 // Checks the window's keys as the user meets them in the shown window.
@@ -58,7 +69,8 @@ void check_keys(QWidget& window, const Expect& expect) {
     for (QWidget* c : window.findChildren<QWidget*>()) {
         if (c->window() != &window || !c->isVisible() || !c->isEnabled()) continue;
         if (!(c->focusPolicy() & Qt::TabFocus) || qobject_cast<QPushButton*>(c)) continue;
-        if (!typing && qobject_cast<QLineEdit*>(c)) typing = c;
+        if ((!typing && qobject_cast<QLineEdit*>(c)) || (filters_keys(c) && !filters_keys(typing)))
+            typing = c;
         press(c, Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_TRUE(pressed.isEmpty())
             << "Enter in " << c->objectName().toStdString() << " (" << c->metaObject()->className()
@@ -67,7 +79,7 @@ void check_keys(QWidget& window, const Expect& expect) {
         pressed.clear();
         if (!window.isVisible()) return;
     }
-    press(typing ? typing : &window, Qt::Key_Escape);
+    press(typing ? typing : &window, Qt::Key_Escape, QString(QChar(char16_t{27})));
     switch (expect.esc) {
         case Esc::Cancel:
             EXPECT_EQ(pressed, QStringList(QString::fromLatin1(expect.cancel)));

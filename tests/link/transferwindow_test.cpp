@@ -236,6 +236,22 @@ TEST_F(TransferWindow, BankListSpeaksToAssistiveTechnology) {
     EXPECT_FALSE(entries->child(0)->state().selected);
 }
 
+// The three status boxes share one frame and have no labels: each is told
+// apart by what it shows.
+TEST_F(TransferWindow, StatusBoxesHaveNamesOfTheirOwn) {
+    Kyvomm8 w(Mode::Read);
+    w.show();
+    const struct {
+        const char* box;
+        const char* name;
+    } boxes[] = {{"Text3", "Status"}, {"Text4", "Channel"}, {"Text5", "Communication state"}};
+    for (const auto& b : boxes) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QLineEdit>(w, b.box));
+        ASSERT_NE(a, nullptr) << b.box;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(b.name)) << b.box;
+    }
+}
+
 // Enter in the range choice, the bank list and the range boxes presses no
 // button: "All" is no default that would tick the data kinds.
 TEST_F(TransferWindow, EnterInTheOptionsTicksNoKind) {

@@ -145,7 +145,10 @@ TEST_F(Lcd2Test, PageTabsSpeakToAssistiveTechnology) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
     QStringList names;
-    for (int i = 0; i < tabs->childCount(); ++i) names << tabs->child(i)->text(QAccessible::Name);
+    for (int i = 0; i < tabs->childCount(); ++i) {
+        if (tabs->child(i)->role() == QAccessible::PageTab)
+            names << tabs->child(i)->text(QAccessible::Name);
+    }
     EXPECT_EQ(names, QStringList({"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
                                   "Audio Rec.", "Font", "Misc."}));
     // A control of each page: SCAN, the log file's "....", the VFO box.

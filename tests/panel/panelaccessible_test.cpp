@@ -352,9 +352,16 @@ TEST_F(PanelAccessibleTest, DisplayAndMeterReadAsShown) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->role(), QAccessible::StaticText);
     EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Display"));
-    EXPECT_EQ(display->text(QAccessible::Value),
-              QStringLiteral("POLICE    301\n 155.0125 FM\nBank  04\n"));
+    const QString shown = QStringLiteral("POLICE    301\n 155.0125 FM\nBank  04\n");
+    EXPECT_EQ(display->text(QAccessible::Value), shown);
     EXPECT_EQ(action_names(display), QStringList());
+    // The desktop's accessibility bus carries no value text for static
+    // text: its readers take the text through the text interface.
+    QAccessibleTextInterface* text = display->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), shown.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), shown);
+    EXPECT_EQ(text->text(14, 26), QStringLiteral(" 155.0125 FM"));
 
     // The meter shows while the squelch is open, with its bars.
     answer(w, poll::kSq4, QStringLiteral("SQ+\r"));
@@ -379,6 +386,11 @@ TEST_F(PanelAccessibleTest, KeyNamesAndLampsFollowTheMode) {
     answer(w, poll::kMd, QStringLiteral("MD12\r"));
     EXPECT_EQ(scan->text(QAccessible::Name), QStringLiteral("ID SCAN"));
     EXPECT_EQ(scan->text(QAccessible::Value), QStringLiteral("lit"));
+    // The bus carries no value text for a button: the lamp is told in its
+    // description, which screen readers speak after the name.
+    EXPECT_EQ(scan->text(QAccessible::Description), QStringLiteral("lamp lit"));
+    EXPECT_EQ(manual->text(QAccessible::Description), QStringLiteral("lamp unlit"));
+    EXPECT_EQ(iface(w.Picture7[5])->text(QAccessible::Description), QString());
     answer(w, poll::kMd, QStringLiteral("MD22\r"));  // the scanner's menu
     EXPECT_EQ(manual->text(QAccessible::Name), QStringLiteral("EXIT MENU"));
     // Keys the menu hides offer nothing and do nothing.

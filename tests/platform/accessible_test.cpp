@@ -305,6 +305,50 @@ TEST(Accessible, TabStripIsAPageTabListWithOneTabPerPage) {
     EXPECT_EQ(clicks, 0);
 }
 
+// Assistive technology finds a control by walking down from the window:
+// the controls on the pages of a tab strip are reached through the strip,
+// and each step down is a step up again from the child.
+TEST(Accessible, ControlsOnTheStripsPagesAreReachedFromTheWindow) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* strip = new TabStrip(&window);
+    strip->setGeometry(0, 0, 400, 300);
+    strip->add_tab(QStringLiteral("General"));
+    strip->add_tab(QStringLiteral("Backup"));
+    QPushButton* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QWidget;
+        strip->add_page(page);
+        buttons[i] = new QPushButton(QStringLiteral("Browse %1").arg(i), page);
+        page->setVisible(i == 0);
+    }
+    window.show();
+
+    // The way down from the window to each button, checking every step.
+    for (QPushButton* b : buttons) {
+        SCOPED_TRACE(b->text().toStdString());
+        std::vector<QAccessibleInterface*> way;
+        for (QAccessibleInterface* i = iface(b); i && i->object() != &window; i = i->parent())
+            way.insert(way.begin(), i);
+        ASSERT_FALSE(way.empty());
+        QAccessibleInterface* at = iface(&window);
+        for (QAccessibleInterface* next : way) {
+            const int index = at->indexOfChild(next);
+            ASSERT_GE(index, 0) << next->text(QAccessible::Name).toStdString() << " is no child of "
+                                << at->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(at->child(index), next);
+            at = next;
+        }
+    }
+    // The strip's tabs come first, as before; then the pane of the pages
+    // (a bare frame would read as a window of its own).
+    QAccessibleInterface* list = iface(strip);
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->role(), QAccessible::PageTab);
+    EXPECT_EQ(list->child(1)->role(), QAccessible::PageTab);
+    EXPECT_EQ(list->child(2)->role(), QAccessible::Pane);
+}
+
 TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
     QWidget window;
     auto* row = new QHBoxLayout(&window);
@@ -552,6 +596,25 @@ TEST(NameByLabels, DialogsNameTheirControlsWhenTheyShow) {
     form->addWidget(b);
     dialog.show();
     EXPECT_EQ(iface(b)->text(QAccessible::Name), QStringLiteral("Replace With:"));
+}
+
+// A frame inside a frame ("Data:" within "Options:") is named by its own
+// caption: Qt alone would lend it the caption of the frame around it.
+TEST(NameByLabels, FrameInAFrameIsNamedByItsOwnCaption) {
+    QDialog dialog;
+    set_window_keys(&dialog);
+    auto* outer = new QGroupBox(QStringLiteral("Options:"), &dialog);
+    auto* inner = new QGroupBox(QStringLiteral("&Data:"), outer);
+    auto* untitled = new QGroupBox(outer);
+    auto* inside = new QVBoxLayout(outer);
+    inside->addWidget(inner);
+    inside->addWidget(untitled);
+    (new QVBoxLayout(inner))->addWidget(new QCheckBox(QStringLiteral("Frequencies"), inner));
+    (new QVBoxLayout(&dialog))->addWidget(outer);
+    dialog.show();
+    EXPECT_EQ(iface(inner)->text(QAccessible::Name), QStringLiteral("Data:"));
+    EXPECT_EQ(iface(outer)->text(QAccessible::Name), QStringLiteral("Options:"));
+    EXPECT_EQ(untitled->accessibleName(), QString());
 }
 
 // ---------------------------------------------------------------- the check

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
+#include <random>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -68,6 +70,115 @@ TEST(TextReader, NumberFieldsEndAtBlanksCommasAndLines) {
     const char* expected[] = {"1", "-5", "7", "2", "3"};
     for (const char* e : expected) EXPECT_EQ(r.read_number_field().toStdString(), e);
     EXPECT_THROW(r.read_number_field(), FileError);
+}
+
+// The reader scans by byte classes; this is the plain byte-by-byte reading
+// it must match: the same texts, positions and errors for any bytes and any
+// order of calls.
+class PlainReader {
+  public:
+    explicit PlainReader(QByteArray data) : d_(std::move(data)) {}
+    bool eof() const { return pos_ >= d_.size(); }
+    bool at_line_start() const {
+        return pos_ == 0 || eof() || d_[pos_ - 1] == '\n' || d_[pos_ - 1] == '\r';
+    }
+    QString read_line() {
+        if (eof()) throw FileError(62);
+        const qsizetype start = pos_;
+        while (pos_ < d_.size() && !line_end()) ++pos_;
+        const QString text = take(start);
+        consume_line_end();
+        return text;
+    }
+    QString read_item() {
+        blanks();
+        if (eof()) throw FileError(62);
+        const bool quoted = d_[pos_] == '"';
+        const qsizetype start = quoted ? ++pos_ : pos_;
+        if (quoted) {
+            while (pos_ < d_.size() && d_[pos_] != '"') ++pos_;
+        }
+        QString text = take(start);
+        while (pos_ < d_.size() && d_[pos_] != ',' && !line_end()) ++pos_;
+        if (!quoted) text = take(start);
+        finish();
+        return text;
+    }
+    QString read_number_field() {
+        for (;;) {
+            blanks();
+            if (eof()) throw FileError(62);
+            if (!line_end()) break;
+            consume_line_end();
+        }
+        const qsizetype start = pos_;
+        while (pos_ < d_.size() && d_[pos_] != ',' && d_[pos_] != ' ' && d_[pos_] != '\t' &&
+               !line_end())
+            ++pos_;
+        const QString text = take(start);
+        blanks();
+        finish();
+        return text;
+    }
+
+  private:
+    bool line_end() const { return d_[pos_] == '\r' || d_[pos_] == '\n'; }
+    void blanks() {
+        while (pos_ < d_.size() && (d_[pos_] == ' ' || d_[pos_] == '\t')) ++pos_;
+    }
+    void consume_line_end() {
+        if (pos_ < d_.size() && d_[pos_] == '\r') {
+            ++pos_;
+            if (pos_ < d_.size() && d_[pos_] == '\n') ++pos_;
+        } else if (pos_ < d_.size() && d_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+    void finish() {
+        if (pos_ < d_.size() && d_[pos_] == ',') {
+            ++pos_;
+        } else {
+            consume_line_end();
+        }
+    }
+    QString take(qsizetype start) const { return decode_8bit(d_.mid(start, pos_ - start)); }
+    QByteArray d_;
+    qsizetype pos_ = 0;
+};
+
+TEST(TextReader, ReadsAsThePlainByteByByteReading) {
+    const char alphabet[] = {'a',  '7',  '"',  ',',    ' ',    '\t',
+                             '\r', '\n', '\0', '\x80', '\x9d', '\xff'};
+    std::mt19937 random(250);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data;
+        const int size = static_cast<int>(random() % 40);
+        for (int i = 0; i < size; ++i) data += alphabet[random() % sizeof alphabet];
+        // A view of bytes owned elsewhere: no terminating zero is promised.
+        const QByteArray view = QByteArray::fromRawData(data.constData(), data.size());
+        auto fast = TextReader::from_bytes(round % 2 ? view : data);
+        PlainReader plain(data);
+        for (int step = 0; step < 30; ++step) {
+            const int op = static_cast<int>(random() % 3);
+            std::optional<QString> want, got;
+            try {
+                want = op == 0   ? plain.read_line()
+                       : op == 1 ? plain.read_item()
+                                 : plain.read_number_field();
+            } catch (const FileError&) {
+            }
+            try {
+                got = op == 0   ? fast.read_line()
+                      : op == 1 ? fast.read_item()
+                                : fast.read_number_field();
+            } catch (const FileError&) {
+            }
+            ASSERT_EQ(got, want) << "input " << data.toHex().toStdString() << " step " << step;
+            ASSERT_EQ(fast.eof(), plain.eof());
+            ASSERT_EQ(fast.at_line_start(), plain.at_line_start());
+            if (!want) break;
+        }
+    }
 }
 
 // What the reader refuses before reading: a missing file is error 53; a

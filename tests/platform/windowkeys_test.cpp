@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 
 namespace kyv {
 namespace {
@@ -132,6 +133,53 @@ TEST(WindowKeysRule, EscapeStandsForTheCancelButtonOrTheCloseBox) {
         EXPECT_EQ(w.dialog.isVisible(), !c.closes);
         EXPECT_EQ(unloads, c.closes ? 1 : 0);
         EXPECT_FALSE(w.tick->isChecked());
+    }
+}
+
+// Escape as the keyboard gives it (with its character, 27) reaches the
+// window rule from every control, also from those that filter the keys
+// typed into them or take every key themselves: it is no character for a
+// filter nor a key of a grid.
+TEST(WindowKeysRule, EscapeFromControlsThatTakeKeysThemselves) {
+    const struct {
+        const char* control;
+        std::function<QWidget*(QWidget&)> build;
+    } controls[] = {
+        {"text box", [](QWidget& w) { return new TextBox(&w); }},
+        {"text box that lets only digits in",
+         [](QWidget& w) {
+             auto* b = new TextBox(&w);
+             b->char_filter = [](int code) { return code >= '0' && code <= '9'; };
+             return b;
+         }},
+        {"text box that swallows every key",
+         [](QWidget& w) {
+             auto* b = new TextBox(&w);
+             b->on_key_press = [](int& code) { code = 0; };
+             return b;
+         }},
+        {"grid",
+         [](QWidget& w) {
+             auto* g = new FlexGrid(&w);
+             g->set_rows(3);
+             g->set_cols(3);
+             return g;
+         }},
+        {"drop-down list", [](QWidget& w) { return new ListCombo(&w); }},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.control);
+        Window w;
+        QWidget* control = c.build(w.dialog);
+        w.dialog.layout()->addWidget(control);
+        set_cancel_button(&w.dialog, w.cancel);
+        w.show();
+        control->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier,
+                        QString(QChar(char16_t{27})));
+        QApplication::sendEvent(control, &press);
+        EXPECT_EQ(w.pressed, QStringList({"Cancel"}));
+        if (auto* box = qobject_cast<QLineEdit*>(control)) EXPECT_EQ(box->text(), QString());
     }
 }
 

@@ -303,9 +303,13 @@ TEST_F(TrunkConfigTest, BankTabsSpeakToAssistiveTechnology) {
     QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(d->tabbed1);
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
-    ASSERT_EQ(tabs->childCount(), 10);
-    for (int b = 0; b < 10; ++b)
+    // The ten tabs, then the body that holds the bank's controls.
+    ASSERT_EQ(tabs->childCount(), 11);
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(tabs->child(b)->role(), QAccessible::PageTab);
         EXPECT_EQ(tabs->child(b)->text(QAccessible::Name), QStringLiteral("Bank %1").arg(b + 1));
+    }
+    EXPECT_EQ(tabs->child(10)->role(), QAccessible::Pane);
     tabs->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(d->config_bank(), 3);
     EXPECT_EQ(d->Combo1->list_index(), 8);

@@ -191,6 +191,51 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
     }
 }
 
+// Whether the scanner shows a configuration's step and offset depends on
+// its base frequency, so a base screen that does not answer is asked for
+// again; one that never answers leaves the rest of the band plan as it was
+// and the menu closed, rather than reading screens that could be another
+// configuration's.
+TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
+    const struct {
+        const char* what;
+        sim::Model model;
+        int bank;          // E: configurations 1 and 2 in use; F: 1 and 3
+        int config;        // the configuration whose base goes unanswered
+        const char* base;  // the table's old base of that configuration
+        int nth;           // its display query in the walk
+    } cases[] = {
+        {"second in use, the table's unused", sim::Model::BC296D, 4, 1, "0000.0000", 4},
+        {"second unused, the table's in use", sim::Model::BC250D, 5, 1, "0450.0000", 4},
+        {"third unused, the table's in use", sim::Model::BC785D, 4, 2, "0470.0000", 7},
+    };
+    for (const auto& c : cases) {
+        for (int unanswered : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", unanswered " + std::to_string(unanswered));
+            start(c.model);
+            choose_bank(c.bank);
+            auto& configs = state().fleetmap_table[c.bank];
+            for (auto& config : configs) config.fill(QStringLiteral("old"));
+            configs[c.config][0] = QLatin1String(c.base);
+            const auto old = configs;
+            ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
+            const auto right = configs;
+            configs = old;
+            server().add_fault(*sim::Fault::parse(
+                QStringLiteral("silent,cmd=LCD2,nth=%1,times=%2").arg(c.nth).arg(unanswered)));
+            ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
+            for (int k = 0; k < 3; ++k) {
+                const bool kept = unanswered == 3 && k >= c.config;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(configs[k][i], kept ? old[k][i] : right[k][i]) << k << " " << i;
+            }
+            EXPECT_FALSE(scanner().menu.open());
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
 TEST_F(BankSettingsTest, FleetMapIsReadAndRecognised) {
     for (sim::Model model : {sim::Model::BC296D, sim::Model::BC796D}) {
         start(model);

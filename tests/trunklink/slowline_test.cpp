@@ -139,7 +139,8 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
 
 // One reply late and every reply of a kind late, at 19200 and at 9600 baud:
 // each read stores the right values; a reply (or its end) later than the
-// reply limit leaves its own value old and no other.
+// reply limit leaves its own value old, a reply that never comes the next
+// one of its kind as well, and none gives its value to another.
 TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
     const struct {
         Read read;
@@ -163,6 +164,17 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          "late,cmd=LL C,times=1,seconds=0.7",
          19200,
          true},
+        // later than the next query: passed over, not taken as its answer
+        {{DataKind::SearchEvents, sim::Model::BC250D},
+         "late,cmd=LL C,times=1,seconds=1.2",
+         19200,
+         true},
+        {{DataKind::SearchEvents, sim::Model::UBC3300},
+         "late,cmd=LCD,nth=3,times=1,seconds=2.0",
+         19200,
+         true},
+        // a reply that never comes: its value and the next one's stay old
+        {{DataKind::SearchEvents, sim::Model::BC250D}, "silent,cmd=LL C,times=1", 19200, true},
         // a reply whose end comes too late: no cut-off value
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "split,cmd=LL D,times=1,pieces=2,seconds=0.8",
@@ -170,6 +182,22 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          true},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
          "split,cmd=LCD,nth=4,times=1,pieces=3,seconds=0.5",
+         19200,
+         true},
+        {{DataKind::TrunkBankSettings, sim::Model::BC785D},
+         "split,cmd=FB C 6,times=1,pieces=3,seconds=0.3",
+         19200,
+         true},
+        {{DataKind::TrunkBankSettings, sim::Model::BC296D},
+         "split,cmd=TC C,times=1,pieces=2,seconds=0.6",
+         19200,
+         true},
+        {{DataKind::TrunkIds, sim::Model::BC250D},
+         "split,cmd=TA I B A1,times=1,pieces=3,seconds=0.4",
+         19200,
+         true},
+        {{DataKind::TrunkIds, sim::Model::BC250D},
+         "split,cmd=BA I B A1,times=1,pieces=6,seconds=0.6",
          19200,
          true},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU B,times=1,seconds=0.25", 9600},
@@ -186,10 +214,10 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D}, "late,cmd=LCD,seconds=0.12", 9600},
         {{DataKind::TrunkBankSettings, sim::Model::BC796D}, "late,cmd=LCD,seconds=0.12", 19200},
+        // a band plan's base screen is asked for again until it answers
         {{DataKind::TrunkBankSettings, sim::Model::BC296D},
          "late,cmd=LCD2,nth=4,times=1,seconds=1.5",
-         19200,
-         true},
+         19200},
         {{DataKind::SearchEvents, sim::Model::UBC3300}, "late,cmd=LCD,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC785D},
          "late,cmd=LCD,nth=5,times=1,seconds=0.9",

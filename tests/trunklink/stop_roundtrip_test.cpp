@@ -52,6 +52,7 @@ TEST_F(StopTest, StopEndsEachKind) {
         ASSERT_TRUE(at_stop);
         EXPECT_LE(server().commands().size(), stopped_at + 1);
         EXPECT_TRUE(Tables::now() == *at_stop);
+        EXPECT_FALSE(scanner().menu.open());
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
         TearDown();

@@ -121,6 +121,7 @@ TEST(TrunkWire, RepliesAreKnownByTheirWholeKey) {
         {"TA I A B3\rTA I A B4 NEXT\r", "--"},             // not the next reply's tag
         {"TA I A B30 WRONG\rTA I A B3 RIGHT\r", "RIGHT"},  // a longer key is another
         {"TA I A B3", nullptr},                            // cut off after its key
+        {"TA I A B3 DISPA", nullptr},                      // cut off in its tag
         {"TA I A B4 OTHER\r", nullptr},
         {"OK\r", nullptr},
     };
@@ -150,6 +151,7 @@ TEST(TrunkWire, RepliesAreKnownByTheirWholeKey) {
         {"FB A 2 04\r", 0, 3, nullptr},  {"FB B 3 04\r", 0, 3, nullptr},
         {"FB A 3 4\r", 0, 3, "4"},       {"FB A 3 \r", 0, 3, ""},
         {"ERR\r", 0, 3, nullptr},        {"FB J 0 12\rOK\r", 9, 0, "12"},
+        {"FB A 3 1", 0, 3, nullptr},  // the rest of "FB A 3 11" still to come
     };
     for (const auto& c : blocks) {
         const auto got = parse_fleet_code(QLatin1String(c.reply), c.bank, c.block);
@@ -164,6 +166,9 @@ TEST(TrunkWire, RepliesAreKnownByTheirWholeKey) {
     EXPECT_EQ(control_reply(QStringLiteral("TCF B\rTCN A\r"), 0), QStringLiteral("TCN A"));
     EXPECT_FALSE(control_reply(QStringLiteral("TCN B P2\r"), 0));
     EXPECT_FALSE(control_reply(QStringLiteral("OK\rERR\r"), 0));
+    // The rest of "TCN A P3" still to come.
+    EXPECT_FALSE(control_reply(QStringLiteral("TCN A"), 0));
+    EXPECT_EQ(control_reply(QStringLiteral("TCF A\rTCN A"), 0), QStringLiteral("TCF A"));
 }
 
 // A display has come whole when the lines it needs end in "]" and CR; the
@@ -248,10 +253,28 @@ TEST(TrunkWire, IdTagBeepAndRecordReplies) {
     EXPECT_EQ(parse_id_tag(QStringLiteral("TA I A B3 A\"B\tC\r"), e), QStringLiteral("A B C"));
     EXPECT_FALSE(parse_id_tag(QStringLiteral("TA I A B4 X\r"), e));
 
-    EXPECT_EQ(parse_beep(QStringLiteral("OK\rBAN I A B3\r")), QStringLiteral("1"));
-    EXPECT_EQ(parse_beep(QStringLiteral("BAF I A B3\r")), QStringLiteral("0"));
-    EXPECT_FALSE(parse_beep(QStringLiteral("ERR\r")));
-    EXPECT_FALSE(parse_beep(QString()));
+    const struct {
+        const char* reply;
+        const char* beep;  // nullptr: no value
+    } beeps[] = {
+        {"OK\rBAN I A B3\r", "1"},
+        {"BAF I A B3\r", "0"},
+        {"BAN\r", "1"},
+        {"BAN I A B2\rBAF I A B3\r\n", "0"},
+        {"ERR\r", nullptr},
+        {"", nullptr},
+        {"BAN I A B2\r", nullptr},       // another entry's
+        {"TA I A B3 URBAN\r", nullptr},  // a tag that holds "BAN"
+        {"BA", nullptr},                 // the rest of "BAN I A B3" still to come
+        {"BAN I A B3", nullptr},
+    };
+    for (const auto& c : beeps) {
+        const auto got = parse_beep(QLatin1String(c.reply), e);
+        if (c.beep)
+            EXPECT_EQ(got, QLatin1String(c.beep)) << c.reply;
+        else
+            EXPECT_FALSE(got) << c.reply;
+    }
 
     const QString on = chosen_choice(QStringLiteral("1:ON"));
     const QString off = chosen_choice(QStringLiteral("2:OFF"));

@@ -50,6 +50,8 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
         {"ID tags", sim::Model::BC785D, true, DataKind::TrunkIds, "TA I B A2", true},
         {"ID upload, list tags", sim::Model::BC796D, false, DataKind::TrunkIds, "TA L B C", true},
         {"ID upload, IDs", sim::Model::BC250D, false, DataKind::TrunkIds, "TG B A5 0", false},
+        // the scanner lost while the upload waits for the reply to an ID
+        {"ID upload, ID write", sim::Model::BC785D, false, DataKind::TrunkIds, "TG B A1 0", true},
         {"bank settings read", sim::Model::BC296D, true, DataKind::TrunkBankSettings, "TC D",
          false},
         {"bank settings walk", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "KEY02 8",
@@ -156,6 +158,72 @@ TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
     const QByteArray log = read_program_file(QLatin1String(kTrunkLog));
     EXPECT_TRUE(log.startsWith(" 101 \r\n 0 \r\nTG B A1 012345  6 \r\nOK\r\n"));
     EXPECT_TRUE(log.endsWith("TG B A7 012347  6 \r\ntimeout\r\nDATA id:  \r\nBAF I B A7\r\n"));
+}
+
+// A scanner that stops answering while its port stays open (its cable pulled
+// at the scanner's end, the scanner switched off) in the middle of a
+// download or a settings or search upload: within a few seconds one message,
+// instead of minutes of waiting for replies and a window that closes as if
+// all had been read or sent; the tables keep what was read before.
+TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
+    const struct {
+        const char* what;
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* at;  // nothing is answered from this command on
+        int baud;
+    } cases[] = {
+        {"search limits", sim::Model::BC250D, true, DataKind::SearchEvents, "LL C", 4800},
+        {"search menu", sim::Model::UBC3300, true, DataKind::SearchEvents, "KEY09H", 19200},
+        {"bank settings walks", sim::Model::BC785D, true, DataKind::TrunkBankSettings, "KEY11",
+         4800},
+        {"fleet map read", sim::Model::BC296D, true, DataKind::TrunkBankSettings, "FB C 0", 19200},
+        {"ID list tags", sim::Model::BC785D, true, DataKind::TrunkIds, "TA L C D", 19200},
+        {"ID lists", sim::Model::BC250D, true, DataKind::TrunkIds, "TG B B5", 19200},
+        {"ID tags", sim::Model::BC796D, true, DataKind::TrunkIds, "TA I B A2", 9600},
+        {"bank settings upload", sim::Model::BC250D, false, DataKind::TrunkBankSettings, "TBN D",
+         4800},
+        {"search upload", sim::Model::BC785D, false, DataKind::SearchEvents, "LU01400000 C", 19200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + sim::model_name(c.model).toStdString());
+        start(c.model, true, c.baud);
+        fill_tables();
+        if (c.kind == DataKind::TrunkIds)
+            choose_bank(1);
+        else
+            choose_all();
+        ui_.expect_message(QLatin1String(kTimeout));
+        // The command itself goes unanswered, and every one after it.
+        server().silent_on(c.at, 1);
+        std::optional<Tables> at_silence;
+        double silent_at = -1, ended_at = -1;
+        sim_clock_.on_events = [&] {
+            if (!window) return;
+            if (silent_at < 0) {
+                if (!server().commands().contains(QByteArray(c.at))) return;
+                silent_at = clock().now();
+                at_silence = Tables::now();
+                server().silent_on("");
+            } else if (ended_at < 0 && engine().stopped()) {
+                ended_at = clock().now();
+            }
+        };
+        run_limit = 600;
+        EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
+        ASSERT_TRUE(at_silence);
+        ASSERT_GE(ended_at, 0);
+        // A bank of an upload that has begun is still sent whole.
+        EXPECT_LT(ended_at - silent_at, c.reading ? 10 : 20);
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+        EXPECT_TRUE(Tables::now() == *at_silence);
+        EXPECT_FALSE(engine().unloaded());
+        EXPECT_TRUE(engine().controls().options_enabled);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
