@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (id) fuzz::require(id->size() <= 6 && !id->contains(u'\r'), "an ID");
     const EntryAddress e{2, 3, 0};
     if (const auto tag = parse_id_tag(reply, e)) fuzz::require(clean_tag(*tag), "an ID tag");
-    if (const auto beep = parse_beep(reply))
+    if (const auto beep = parse_beep(reply, e))
         fuzz::require(*beep == QLatin1String("0") || *beep == QLatin1String("1"), "a beep");
     if (const auto record = parse_record_choice(reply))
         fuzz::require(*record == QLatin1String("0") || *record == QLatin1String("1"), "a record");
