@@ -33,12 +33,20 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(content "")
+# ctest starts the suites that took longest in the earlier runs of this
+# folder first (it keeps their times in Testing/Temporary); a cost given to a
+# test would override those times, so the number of tests of a suite stands
+# in for its cost only until there are times. tools/build-and-test.sh gives
+# the sanitizer build the times of the first build's run.
+get_filename_component(build_dir "${CTEST_FILE}" DIRECTORY)
+set(content "set(kyv_times \"${build_dir}/Testing/Temporary/CTestCostData.txt\")\n")
 foreach(suite IN LISTS suites)
-  # The bigger suites go first, so that no big one is left for the end.
   string(APPEND content
     "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
     "set_tests_properties([=[${suite}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen "
-    "TIMEOUT ${TEST_TIMEOUT} COST ${count_${suite}})\n")
+    "TIMEOUT ${TEST_TIMEOUT})\n"
+    "if(NOT EXISTS \"\${kyv_times}\")\n"
+    "  set_tests_properties([=[${suite}]=] PROPERTIES COST ${count_${suite}})\n"
+    "endif()\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -6,9 +6,9 @@
 #      standard library's assertions, built with clang together with the fuzz
 #      targets (build-asan/), then the suite: any finding fails the run;
 #   3. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
-# Each build compiles every source once (the fuzz targets link the library of
-# their build) with the common Qt headers precompiled; the suite runs one
-# process per test suite. The time of each stage is printed at the end.
+# Each build compiles every source once, in batches (the fuzz targets link the
+# library of their build), with the common Qt headers precompiled and lld as
+# the linker; the suite runs one process per test suite. The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -28,20 +28,33 @@ stage() {
 stage "layers"
 tools/check-layers.sh
 
+# The sources of each program are compiled in batches (a unity build), with
+# line tables for the debug information: the same build as
+# tools/build-and-run.sh makes, so neither rebuilds the other's.
 stage "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j"$jobs"
 stage "tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Line tables are all that the sanitizers' reports need of the debug
-# information, at a fraction of its cost.
+# information, at a fraction of its cost. Only what the stages run is built:
+# the test program (with the simulator its tests start) and the fuzz targets;
+# the program and the manual were built in the first stage.
 stage "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DKYV250_UNITY=ON \
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+cmake --build build-asan -j"$jobs" --target kyv250_tests kyv250_fuzz
 stage "tests under the sanitizers"
+# The suites' times of the first run let ctest start the longest first (a
+# clean build folder has no times of its own yet).
+if [ ! -f build-asan/Testing/Temporary/CTestCostData.txt ] &&
+  [ -f build/Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p build-asan/Testing/Temporary
+  cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/
+fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 stage "fuzz targets"

@@ -21,8 +21,8 @@ namespace kyv {
 
 namespace {
 
-constexpr int kWidthTwips = 6105;
-constexpr int kHeightTwips = 5685;
+constexpr int kSoftsetWidthTwips = 6105;
+constexpr int kSoftsetHeightTwips = 5685;
 // The part of the height the dialog's title bar takes.
 constexpr int kFrameHeightTwips = 400;
 
@@ -292,7 +292,7 @@ Softset::Softset(QWidget* parent)
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
-    fit_designed_size(*this, kWidthTwips, kHeightTwips, QSize(0, kFrameHeightTwips));
+    fit_designed_size(*this, kSoftsetWidthTwips, kSoftsetHeightTwips, QSize(0, kFrameHeightTwips));
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
     set_cancel_button(this, Command2);
     connect(Command1, &QPushButton::clicked, this, [this] { ok_click(); });

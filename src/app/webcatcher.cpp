@@ -12,8 +12,8 @@
 namespace kyv {
 
 namespace {
-constexpr int kWidthTwips = 1995;
-constexpr int kHeightTwips = 4560;
+constexpr int kCatcherWidthTwips = 1995;
+constexpr int kCatcherHeightTwips = 4560;
 }  // namespace
 
 Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
@@ -25,10 +25,10 @@ Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
     setWindowTitle(QString());
     setModal(false);
     // Whatever asks it to change size, the panel keeps its own.
-    fit_designed_size(*this, kWidthTwips, kHeightTwips);
+    fit_designed_size(*this, kCatcherWidthTwips, kCatcherHeightTwips);
 
     const int left = twips_to_px(120);
-    const int width = twips_to_px(kWidthTwips - 240);
+    const int width = twips_to_px(kCatcherWidthTwips - 240);
     int top = twips_to_px(120);
     auto label = [&](const char* name, const QString& text, const QFont& font, int height_twips) {
         auto* l = new Label(text, this);

@@ -12,7 +12,7 @@ namespace {
 
 const QString kSep = QStringLiteral(" , ");
 
-bool is_one_of(const QString& text, std::initializer_list<const char*> values) {
+bool mode_one_of(const QString& text, std::initializer_list<const char*> values) {
     for (const char* v : values)
         if (text == QLatin1String(v)) return true;
     return false;
@@ -114,7 +114,7 @@ bool HitLogger::frequency_hit(PanelValues& v, const Options& o, const Output& ou
 bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out) {
     LcdState& d = v.lcd;
     if (!(v.busy_lamp && d.id_valid == 1 && d.trunk_display == 1 && v.trunk_bank > 0)) return false;
-    const bool id_search = is_one_of(v.mode_number, {"10", "11", "14", "15", "18", "19"});
+    const bool id_search = mode_one_of(v.mode_number, {"10", "11", "14", "15", "18", "19"});
 
     const int b = d.display_bank - 1;
     if (d.display_bank > 0 && b <= 10 && id_search && state().x96 == 0) {

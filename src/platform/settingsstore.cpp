@@ -24,7 +24,7 @@ QString user_store_path(const QString& app) {
 QString machine_store_path() { return settings_root() + QStringLiteral("/machine.ini"); }
 
 // Registry-style paths use backslashes; ini groups use slashes.
-QString group_of(QString subkey) {
+QString settings_group_of(QString subkey) {
     subkey.replace(u'\\', u'/');
     return subkey;
 }
@@ -58,14 +58,14 @@ void save_setting(const QString& app, const QString& section, const QString& key
 
 QVariant machine_value(const QString& subkey, const QString& name) {
     QSettings s(machine_store_path(), QSettings::IniFormat);
-    s.beginGroup(group_of(subkey));
+    s.beginGroup(settings_group_of(subkey));
     return s.value(name);
 }
 
 void set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {
     QDir().mkpath(settings_root());
     QSettings s(machine_store_path(), QSettings::IniFormat);
-    s.beginGroup(group_of(subkey));
+    s.beginGroup(settings_group_of(subkey));
     s.setValue(name, value);
 }
 

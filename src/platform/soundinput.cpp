@@ -215,7 +215,7 @@ class QtSoundInput : public SoundInput {
     std::unique_ptr<QAudioSource> source_;
 };
 
-std::function<std::unique_ptr<SoundInput>()>& factory() {
+std::function<std::unique_ptr<SoundInput>()>& sound_input_factory() {
     static std::function<std::unique_ptr<SoundInput>()> f;
     return f;
 }
@@ -223,12 +223,12 @@ std::function<std::unique_ptr<SoundInput>()>& factory() {
 }  // namespace
 
 std::unique_ptr<SoundInput> make_sound_input() {
-    if (factory()) return factory()();
+    if (sound_input_factory()) return sound_input_factory()();
     return std::make_unique<QtSoundInput>();
 }
 
 void set_sound_input_factory(std::function<std::unique_ptr<SoundInput>()> f) {
-    factory() = std::move(f);
+    sound_input_factory() = std::move(f);
 }
 
 }  // namespace kyv

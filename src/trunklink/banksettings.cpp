@@ -16,11 +16,11 @@ namespace kyv {
 
 namespace {
 
-double delay1_secs() {
+double bank_delay1_secs() {
     return cfg().delay1 / 1000.0;
 }
 
-int type_of(int bank) {
+int bank_trunk_type(int bank) {
     return static_cast<int>(val(state().trunk_type[bank]));
 }
 
@@ -79,7 +79,7 @@ void BankSettingsTransfer::download() {
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         host_.set_progress(10 * (b + 1));
-        const int type = type_of(b);
+        const int type = bank_trunk_type(b);
         if (type != 4 && type != 5) continue;
         host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b));
         read_bandplan_lcd(script, menu_digit(b), b);
@@ -87,20 +87,20 @@ void BankSettingsTransfer::download() {
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         host_.set_progress(10 * (b + 1));
-        if (type_of(b) != 2) continue;
+        if (bank_trunk_type(b) != 2) continue;
         host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b));
         read_fleetmap(script, b);
     }
     script.receive_events(false);
     script.send(QString::fromLatin1(family_menus().download_end_key));
-    script.pause(delay1_secs());
+    script.pause(bank_delay1_secs());
     script.drop();
     if (script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 
 void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
-    const ReadPlan* plan = read_plan(family_menus(), type_of(bank));
+    const ReadPlan* plan = read_plan(family_menus(), bank_trunk_type(bank));
     if (!plan) return;
     auto& items = state().trunk_bank_settings[bank];
     if (plan->drop_first) script.drop();
@@ -134,7 +134,7 @@ void BankSettingsTransfer::upload() {
         host_.set_status(str_number(c.first_bank) + QStringLiteral(" - ") +
                          str_number(c.last_bank) +
                          QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
-        if (type_of(b) <= 0) continue;
+        if (bank_trunk_type(b) <= 0) continue;
         host_.set_position(QString::number(b + 1));
         send_bank(script, b);
     }
@@ -148,14 +148,14 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     State& s = state();
     const FamilyMenus& menus = family_menus();
     const QString type_text = s.trunk_type[bank];
-    const int type = type_of(bank);
+    const int type = bank_trunk_type(bank);
     const auto& items = s.trunk_bank_settings[bank];
 
     script.receive_events(false);
     script.send(QString::fromLatin1(menus.upload_bank_open));
-    script.pause(delay1_secs());
+    script.pause(bank_delay1_secs());
     script.send(tbn_query(bank));
-    script.pause(delay1_secs());
+    script.pause(bank_delay1_secs());
     if (type_text == QLatin1String("4") || type_text == QLatin1String("5")) {
         auto& configs = s.fleetmap_table[bank];
         for (int n = 1; n <= 3; ++n) {
@@ -167,7 +167,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
             script.send(command);
             if (script.stopped()) return;
             config[0] = freq;
-            if (n < 3) script.pause(delay1_secs());
+            if (n < 3) script.pause(bank_delay1_secs());
         }
         host_.set_scanner_trunk_type(bank, type_text);
     } else if (has_type(types({1, 2, 3, 6, 7, 8, 9}), type)) {
@@ -175,7 +175,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         host_.set_scanner_trunk_type(bank, type_text);
     }
     script.send(tbn_command(bank));
-    script.pause(delay1_secs());
+    script.pause(bank_delay1_secs());
     if (type == 2) write_fleetmap(script, bank);
 
     const int digit = menu_digit(bank);
@@ -187,7 +187,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
 
     if (type >= 1 && type <= 3) {
         const QString& control = items[tbs::kControl];
-        script.pause(delay1_secs());
+        script.pause(bank_delay1_secs());
         script.drop();
         if (control == QLatin1String("0")) {
             script.send(control_off_command(bank));
@@ -196,7 +196,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         } else if (type != 3 && QStringList({"1", "2", "3", "4"}).contains(control)) {
             script.send(control_plan_command(bank, control));
         }
-        script.pause(delay1_secs());
+        script.pause(bank_delay1_secs());
     }
     script.send(QString::fromLatin1(menus.upload_bank_close));
     script.drop();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kLastListPoll = 102;
 constexpr int kListRestarts = 5;
-constexpr double kDisplayWait = 0.1;
+constexpr double kIdDisplayWait = 0.1;
 // A scanner that answered none of this many polled queries in a row, each
 // waited for its full reply time, has gone silent.
 constexpr int kSilentQueries = 10;
@@ -331,7 +331,7 @@ bool IdDownload::read_entry(PortScript& script, int index) {
             script.key_pause();
         }
         const QString display = script.ask(
-            QStringLiteral("LCD"), kDisplayWait,
+            QStringLiteral("LCD"), kIdDisplayWait,
             [](const QString& text) { return display_complete(text, DisplayKind::Whole); });
         state().line_buffer = display;
         if (display_complete(display, DisplayKind::Whole)) record = parse_record_choice(display);

@@ -8,7 +8,7 @@ namespace kyv {
 
 namespace {
 
-constexpr double kDisplayWait = 0.1;
+constexpr double kMenuDisplayWait = 0.1;
 constexpr double kSearchKeyWait = 0.2;
 
 void key(PortScript& script, const QString& command) {
@@ -38,7 +38,7 @@ std::optional<QString> ask_display(PortScript& script, DisplayKind kind, double 
 // Steps 5..10 of a display read, after the walk's keys: the display, then
 // the leave key, also when the display did not come.
 std::optional<QString> display_read(PortScript& script, DisplayKind kind) {
-    const auto cut = ask_display(script, kind, kDisplayWait);
+    const auto cut = ask_display(script, kind, kMenuDisplayWait);
     key(script, leave_key());
     if (script.stopped()) return std::nullopt;
     return cut;

@@ -41,20 +41,20 @@ QStringList action_names(QAccessibleInterface* i) {
     return a ? a->actionNames() : QStringList();
 }
 
-void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
+void send_mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
-    mouse(w, QEvent::MouseButtonPress, b);
-    mouse(w, QEvent::MouseButtonRelease, b);
+void click_widget(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    send_mouse(w, QEvent::MouseButtonPress, b);
+    send_mouse(w, QEvent::MouseButtonRelease, b);
 }
-void double_click(QWidget* w) {
-    click(w);
-    mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
+void double_click_widget(QWidget* w) {
+    click_widget(w);
+    send_mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send_mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
 }
 void key_event(QWidget* w, QEvent::Type type, int key, bool repeat = false) {
     const QString text = key == Qt::Key_Space    ? QStringLiteral(" ")
@@ -63,7 +63,7 @@ void key_event(QWidget* w, QEvent::Type type, int key, bool repeat = false) {
     QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
     QApplication::sendEvent(w, &e);
 }
-void key(QWidget* w, int k) {
+void press_key(QWidget* w, int k) {
     key_event(w, QEvent::KeyPress, k);
     key_event(w, QEvent::KeyRelease, k);
 }
@@ -175,7 +175,7 @@ struct ControlKind {
 };
 
 TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
-    const auto left_click = [](Lcd2&, QWidget* c) { click(c); };
+    const auto left_click = [](Lcd2&, QWidget* c) { click_widget(c); };
     const ControlKind kinds[] = {
         {"upper key",
          "BC250D",
@@ -215,7 +215,7 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          "unlit",
          {kPress, kHold, kFocus},
          kHold,
-         [](Lcd2&, QWidget* c) { click(c, Qt::RightButton); },
+         [](Lcd2&, QWidget* c) { click_widget(c, Qt::RightButton); },
          "KEY06H\r\n"},
         {"digit key",
          "BC250D",
@@ -245,7 +245,7 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          "",
          {kPress, kHold, kFocus},
          kHold,
-         [](Lcd2&, QWidget* c) { click(c, Qt::RightButton); },
+         [](Lcd2&, QWidget* c) { click_widget(c, Qt::RightButton); },
          "KEY05H\r\n"},
         {"knob turned clockwise one step",
          "BC296D",
@@ -256,9 +256,9 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          {kIncrease, kDecrease, kPress, kFocus},
          kIncrease,
          [](Lcd2& w, QWidget* c) {
-             mouse(c, QEvent::MouseButtonPress, Qt::RightButton);
+             send_mouse(c, QEvent::MouseButtonPress, Qt::RightButton);
              w.engine().Timer7->fire();
-             mouse(c, QEvent::MouseButtonRelease, Qt::RightButton);
+             send_mouse(c, QEvent::MouseButtonRelease, Qt::RightButton);
          },
          "KEY15\r\n"},
         {"knob turned anticlockwise one step",
@@ -270,9 +270,9 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          {kIncrease, kDecrease, kPress, kFocus},
          kDecrease,
          [](Lcd2& w, QWidget* c) {
-             mouse(c, QEvent::MouseButtonPress, Qt::LeftButton);
+             send_mouse(c, QEvent::MouseButtonPress, Qt::LeftButton);
              w.engine().Timer11->fire();
-             mouse(c, QEvent::MouseButtonRelease, Qt::LeftButton);
+             send_mouse(c, QEvent::MouseButtonRelease, Qt::LeftButton);
          },
          "KEY16\r\n"},
         {"knob pressed",
@@ -283,7 +283,7 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          "0",
          {kIncrease, kDecrease, kPress, kFocus},
          kPress,
-         [](Lcd2&, QWidget* c) { double_click(c); },
+         [](Lcd2&, QWidget* c) { double_click_widget(c); },
          "KEY07H\r\n"},
         {"scan bank label",
          "BC250D",
@@ -293,7 +293,7 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          "active",
          {kToggle, kPress, kFocus},
          kToggle,
-         [](Lcd2&, QWidget* c) { double_click(c); },
+         [](Lcd2&, QWidget* c) { double_click_widget(c); },
          "SB A\r\n"},
         {"trunk list label",
          "BC250D",
@@ -303,7 +303,7 @@ TEST_F(PanelAccessibleTest, EachControlKindSpeaksAndActsAsTheMouseDoes) {
          "active",
          {kToggle, kPress, kFocus},
          kToggle,
-         [](Lcd2&, QWidget* c) { double_click(c); },
+         [](Lcd2&, QWidget* c) { double_click_widget(c); },
          ""},
     };
     for (const ControlKind& k : kinds) {
@@ -454,7 +454,7 @@ TEST_F(PanelAccessibleTest, EnterOnThePresetGridStartsTheRange) {
     for (Lcd2* w : {&by_key, &by_mouse}) w->sgrid->set_row(2);
     // One after the other: the waits of one panel's run let the other poll.
     take_written(by_key);
-    key(by_key.sgrid, Qt::Key_Return);
+    press_key(by_key.sgrid, Qt::Key_Return);
     const QByteArray sent = take_written(by_key);
     EXPECT_TRUE(sent.contains("LL01180000 J\r\n")) << sent.toStdString();
     take_written(by_mouse);
@@ -472,16 +472,17 @@ TEST_F(PanelAccessibleTest, KeysWorkFromTheKeyboard) {
         std::function<void(QWidget*)> keys;
         QByteArray sent;
     } cases[] = {
-        {"Space on a digit key", w.Picture7[3], [](QWidget* c) { key(c, Qt::Key_Space); },
+        {"Space on a digit key", w.Picture7[3], [](QWidget* c) { press_key(c, Qt::Key_Space); },
          "KEY02 3\r\n"},
         {"Enter on an upper key", w.Picture4[upper::kSearch],
-         [](QWidget* c) { key(c, Qt::Key_Return); }, "KEY09\r\n"},
+         [](QWidget* c) { press_key(c, Qt::Key_Return); }, "KEY09\r\n"},
         {"the context-menu key on PRI", w.Picture9[lower::kPri], context_menu_key, "KEY05H\r\n"},
         {"the context-menu key on a key without a right button", w.Picture7[3], context_menu_key,
          ""},
-        {"Space on the knob", w.Picture10, [](QWidget* c) { key(c, Qt::Key_Space); }, "KEY07H\r\n"},
+        {"Space on the knob", w.Picture10, [](QWidget* c) { press_key(c, Qt::Key_Space); },
+         "KEY07H\r\n"},
         {"Space on a scan bank label", w.linkb1[kScanBankBase + 1],
-         [](QWidget* c) { key(c, Qt::Key_Space); }, "SB ABC\r\n"},
+         [](QWidget* c) { press_key(c, Qt::Key_Space); }, "SB ABC\r\n"},
         {"Space with Ctrl on a key", w.Picture7[3],
          [](QWidget* c) {
              QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));

@@ -11,7 +11,7 @@ namespace kyv::sim {
 namespace {
 
 // Row `n` (1..4) of the "LCD" answer: its 16 characters.
-QByteArray row(Scanner& s, int n) {
+QByteArray scene_row(Scanner& s, int n) {
     const QList<QByteArray> rows = ask(s, "LCD").split('\r');
     return rows.value(n - 1).mid(6, 16);
 }
@@ -45,7 +45,7 @@ TEST(PanelScene, DisplayFollowsTheKeys) {
     const QByteArray lcd = ask(s, "LCD");
     EXPECT_EQ(lcd.count('\r'), 3);
     EXPECT_TRUE(lcd.startsWith("LCD1 [SCAN"));
-    EXPECT_EQ(row(s, 2), "     SCAN       ");
+    EXPECT_EQ(scene_row(s, 2), "     SCAN       ");
 
     s.channel(301).freq = "01550125";
     s.channel(301).tag = "POLICE";
@@ -53,9 +53,9 @@ TEST(PanelScene, DisplayFollowsTheKeys) {
     panel_scene(s).channel = 301;
     panel_scene(s).squelch = true;
     draw_panel_display(s);
-    EXPECT_EQ(row(s, 1), "POLICE     301  ");
-    EXPECT_EQ(row(s, 2), " 155.0125 FM    ");
-    EXPECT_EQ(row(s, 3), "Bank  04        ");
+    EXPECT_EQ(scene_row(s, 1), "POLICE     301  ");
+    EXPECT_EQ(scene_row(s, 2), " 155.0125 FM    ");
+    EXPECT_EQ(scene_row(s, 3), "Bank  04        ");
     EXPECT_EQ(ask(s, "MD"), "MD00");
 
     EXPECT_EQ(ask(s, "KEY07"), "OK");  // HOLD: manual
@@ -64,11 +64,11 @@ TEST(PanelScene, DisplayFollowsTheKeys) {
     EXPECT_EQ(ask(s, "KEY01"), "OK");  // SCAN moves on
     EXPECT_EQ(ask(s, "MD"), "MD00");
     EXPECT_EQ(ask(s, "SQ"), "SQ-");
-    EXPECT_EQ(row(s, 1), "SCAN            ");
+    EXPECT_EQ(scene_row(s, 1), "SCAN            ");
 
     EXPECT_EQ(ask(s, "KEY09"), "OK");  // SEARCH
     EXPECT_EQ(ask(s, "MD"), "MD02");
-    EXPECT_EQ(row(s, 3), "Range 10        ");
+    EXPECT_EQ(scene_row(s, 3), "Range 10        ");
     EXPECT_EQ(ask(s, "KEY07"), "OK");  // HOLD in search
     EXPECT_EQ(ask(s, "MD"), "MD03");
 
@@ -76,7 +76,7 @@ TEST(PanelScene, DisplayFollowsTheKeys) {
     EXPECT_EQ(ask(s, "MD"), "MD22");
     EXPECT_EQ(ask(s, "KEY07"), "OK");   // the leave key of this family
     EXPECT_EQ(ask(s, "KEY12H"), "OK");  // MUTE
-    EXPECT_TRUE(row(s, 4).startsWith("MUTE ON"));
+    EXPECT_TRUE(scene_row(s, 4).startsWith("MUTE ON"));
 }
 
 TEST(PanelScene, TrunkIdsAndTones) {
@@ -84,13 +84,13 @@ TEST(PanelScene, TrunkIdsAndTones) {
     s.fill_sample();
     EXPECT_EQ(ask(s, "KEY13"), "OK");  // TRUNK
     EXPECT_EQ(ask(s, "MD"), "MD12");
-    EXPECT_EQ(row(s, 1), "ID SCAN         ");
+    EXPECT_EQ(scene_row(s, 1), "ID SCAN         ");
     PanelScene& p = panel_scene(s);
     p.trunk_id = "12345";
     p.channel = 5;
     p.squelch = true;
     draw_panel_display(s);
-    EXPECT_EQ(row(s, 1), "M ID: 12345     ");
+    EXPECT_EQ(scene_row(s, 1), "M ID: 12345     ");
     p.trunk_id.clear();
     p.trunk = false;
     p.tone_kind = 1;
@@ -111,7 +111,7 @@ TEST(PanelScene, VfoTune) {
     EXPECT_EQ(ask(s, "RF01455000"), "OK");
     EXPECT_EQ(ask(s, "RF0145500"), "ERR");
     EXPECT_EQ(ask(s, "MD"), "MD01");
-    EXPECT_EQ(row(s, 2).left(9), " 145.5000");
+    EXPECT_EQ(scene_row(s, 2).left(9), " 145.5000");
 }
 
 }  // namespace

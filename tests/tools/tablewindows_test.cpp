@@ -15,7 +15,7 @@
 namespace kyv {
 namespace {
 
-void type(QWidget* w, const QString& chars) {
+void type_into_table(QWidget* w, const QString& chars) {
     for (QChar c : chars) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &e);
@@ -70,10 +70,10 @@ TEST_F(TableWindowsTest, BankTagButtons) {
     EXPECT_EQ(d.Text1[11]->text(), QStringLiteral("  Edge  "));
 
     // Comma, quote and Enter do not get in; 16 characters at most.
-    type(d.Text1[5], QStringLiteral("A,B\"C"));
+    type_into_table(d.Text1[5], QStringLiteral("A,B\"C"));
     press_enter(d.Text1[5]);
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral("Bank: 6ABC"));
-    type(d.Text1[5], QStringLiteral("1234567890"));
+    type_into_table(d.Text1[5], QStringLiteral("1234567890"));
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral("Bank: 6ABC123456"));
 
     d.clear_clicked();
@@ -226,7 +226,7 @@ TEST_F(TableWindowsTest, FindWindowRemembersItsChoicesAndShowsTheHit) {
         d.Option3D1[1]->set_value(true);
         EXPECT_EQ(cfg().findoptie0, 1);
         EXPECT_EQ(cfg().findoptie1, 1);
-        type(d.Text1, QStringLiteral("fire"));
+        type_into_table(d.Text1, QStringLiteral("fire"));
         d.Command1->click();
         EXPECT_EQ(d.Label2->text(), QStringLiteral("200"));
         EXPECT_EQ(d.Label4->text(), QStringLiteral("2"));
@@ -244,7 +244,7 @@ TEST_F(TableWindowsTest, FindWindowRemembersItsChoicesAndShowsTheHit) {
         EXPECT_EQ(d.Text1->text(), QStringLiteral("fire"));
         EXPECT_EQ(d.Label2->text(), QStringLiteral("200"));
         // A change of the text starts again too.
-        type(d.Text1, QStringLiteral(" 7"));
+        type_into_table(d.Text1, QStringLiteral(" 7"));
         d.Command1->click();
         EXPECT_EQ(d.Label2->text(), QStringLiteral("707"));
     }

@@ -18,7 +18,7 @@ void key(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::N
     QKeyEvent e(QEvent::KeyPress, k, m, text);
     QApplication::sendEvent(w, &e);
 }
-void type(QWidget* w, const QString& chars) {
+void type_into_tags(QWidget* w, const QString& chars) {
     for (QChar c : chars) key(w, 0, QString(c));
 }
 
@@ -156,9 +156,9 @@ TEST_F(TrTagsTest, TypingIntoTheGrid) {
     auto d = open();
     QWidget* g = d->grid1;
     select(*d, 1, 1, 1, 1);
-    type(g, QStringLiteral("12-a/I3"));
+    type_into_tags(g, QStringLiteral("12-a/I3"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3"));
-    type(g, QStringLiteral("45678"));
+    type_into_tags(g, QStringLiteral("45678"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I34567"));  // eight at most
     key(g, Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3456"));
@@ -170,13 +170,13 @@ TEST_F(TrTagsTest, TypingIntoTheGrid) {
 
     d->SSTab1->set_tab(1);
     select(*d, 1, 1, 1, 1);
-    type(g, QStringLiteral("123-45"));
+    type_into_tags(g, QStringLiteral("123-45"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("123-45"));
 
     // Tags: fill mode over the selected block.
     for (int r = 3; r <= 7; ++r) set_cell(*d, r, 2, "FD");
     select(*d, 3, 2, 7, 2);
-    type(g, QStringLiteral("X,\""));
+    type_into_tags(g, QStringLiteral("X,\""));
     for (int r = 3; r <= 7; ++r) EXPECT_EQ(cell(*d, r, 2), QStringLiteral("FDX")) << r;
     key(g, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d->grid1->row(), 4);
@@ -189,7 +189,7 @@ TEST_F(TrTagsTest, TypingIntoTheGrid) {
     EXPECT_EQ(d->grid1->row(), 100);
     EXPECT_EQ(cell(*d, 100, 1), QStringLiteral(" 7 "));
     select(*d, 5, 5, 5, 5);
-    type(g, QStringLiteral("Z"));
+    type_into_tags(g, QStringLiteral("Z"));
     EXPECT_EQ(cell(*d, 5, 5), QString());
 }
 
@@ -238,11 +238,11 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
     key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("000012"));
     EXPECT_EQ(d->grid1->row(), 7);
-    type(d->Text4, QStringLiteral("-x9"));
+    type_into_tags(d->Text4, QStringLiteral("-x9"));
     EXPECT_EQ(d->Text4->text(), QStringLiteral("0000129"));
     // Tag box: 17 characters typed, 16 written.
     d->Text5->clear();
-    type(d->Text5, QStringLiteral("ABCDEFGHIJ,\"KLMNOPQRS"));
+    type_into_tags(d->Text5, QStringLiteral("ABCDEFGHIJ,\"KLMNOPQRS"));
     EXPECT_EQ(d->Label6->text(), QStringLiteral("17"));
     key(d->Text5, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 2), QStringLiteral("ABCDEFGHIJKLMNOP"));
