@@ -35,6 +35,7 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
+#include "support/declining_answer.h"
 #include "support/sim_fixture.h"
 #include "trunk/trunkconfig.h"
 
@@ -89,18 +90,7 @@ class WalkUi : public UiService {
     std::function<void(QWidget&)> walk;
     QString icf_file, mem_file;
 
-    Answer message(const Message& m) override {
-        switch (m.buttons) {
-            case Buttons::Ok:
-                return Answer::Ok;
-            case Buttons::OkCancel:
-                return Answer::Cancel;
-            case Buttons::YesNo:
-            case Buttons::YesNoCancel:
-                return Answer::No;
-        }
-        return Answer::Ok;
-    }
+    Answer message(const Message& m) override { return test::declining_answer(m.buttons); }
     std::optional<QString> input(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }

@@ -33,6 +33,7 @@
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"
+#include "support/declining_answer.h"
 
 namespace kyv::bench {
 
@@ -212,16 +213,7 @@ class DocsUi : public QtUi {
 
     Answer message(const Message& m) override {
         std::printf("  message: %s\n", qPrintable(QString(m.text).replace(u'\r', u' ')));
-        switch (m.buttons) {
-            case Buttons::Ok:
-                return Answer::Ok;
-            case Buttons::OkCancel:
-                return Answer::Cancel;
-            case Buttons::YesNo:
-            case Buttons::YesNoCancel:
-                return Answer::No;
-        }
-        return Answer::Ok;
+        return test::declining_answer(m.buttons);
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override {
         return std::nullopt;
