@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace kyv {
 
@@ -187,6 +188,8 @@ bool SystemClock::wait_until(double seconds, const std::function<bool()>& done) 
     // again when the inner one has returned.
     static int depth = 0;
     const int mine = ++depth;
+    // What runs during the wait is no part of the tick that waits.
+    const double tick_due = std::exchange(g_tick_due, -1.0);
     bool hit = false;
     QEventLoop loop;
     QTimer deadline;
@@ -219,6 +222,7 @@ bool SystemClock::wait_until(double seconds, const std::function<bool()>& done) 
     }
     QObject::disconnect(watch);
     --depth;
+    g_tick_due = tick_due;
     if (hit) return true;
     // A wait too short for the event loop still lets what is pending run.
     if (!pumped) {
