@@ -37,7 +37,12 @@ PanelEngine::PanelEngine(QObject* parent) : QObject(parent), port_(make_serial_p
         return t;
     };
     Timer1 = timer("Timer1", 25, false, [this] { send_poll(); });
-    Timer10 = timer("Timer10", 50, false, [this] { parse_reply(); });
+    Timer10 = timer("Timer10", 50, false, [this] {
+        parse_reply();
+        // The sender wakes again once the answer is in: until then its ticks
+        // could not send.
+        if (reply_pending == 0) Timer1->set_idle(false);
+    });
     Timer2 = timer("Timer2", 1000, false, [this] { reply_watchdog(); });
     Timer12 = timer("Timer12", 500, false, [this] { skip_encrypted(); });
     Timer3 = timer("Timer3", 50, true, [this] { enc_marker_tick(); });
@@ -187,13 +192,19 @@ void PanelEngine::send_poll() {
     Entry entry(*this);
     if (closing_) return;
     if (retry_count > 21 && settings_.option[12] == 0) return;
-    if (reply_pending == 1) return;
+    if (reply_pending == 1) {
+        // Nothing to do until the collector has the answer, which wakes the
+        // sender again on its beat: the ticks meanwhile need no wake-up.
+        Timer1->set_idle(true);
+        return;
+    }
     port_->input();
     reply_buffer.clear();
     const PollStep step = next_poll(poll_state, scanning == 1);
     poll_state = step.next_state;
     send_poll_command(*port_, QLatin1String(step.command));
     reply_pending = 1;
+    Timer1->set_idle(true);
     Timer2->set_enabled(true);
 }
 
@@ -361,6 +372,7 @@ void PanelEngine::reply_watchdog() {
     discard_input();
     poll_state = 0;
     reply_pending = 0;
+    Timer1->set_idle(false);
     Timer1->set_enabled(true);
 }
 
@@ -399,6 +411,7 @@ void PanelEngine::reconnect() {
     for (Timer* t : {Timer1, Timer2, Timer10}) t->set_enabled(false);
     retry_count = 0;
     reply_pending = 0;
+    Timer1->set_idle(false);
     open_port(false);
     for (Timer* t : {Timer1, Timer2, Timer10}) t->set_enabled(true);
 }

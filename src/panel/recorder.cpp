@@ -143,6 +143,8 @@ void Recorder::closing() {
 
 void Recorder::start() {
     armed_ = true;
+    // The trigger ticks again on its beat.
+    engine_.Timer9->set_idle(false);
     emit changed();
 }
 
@@ -179,7 +181,12 @@ void Recorder::choose_folder() {
 // ---- ticks
 
 void Recorder::record_trigger() {
-    if (state().no_audio == 1 || !armed_) return;
+    if (!armed_) {
+        // Nothing to watch until Start: its ticks need no wake-up meanwhile.
+        engine_.Timer9->set_idle(true);
+        return;
+    }
+    if (state().no_audio == 1) return;
     const PanelValues& v = engine_.values();
     bool lit = v.busy_lamp;
     if (record_out() && record_flag(v.lcd.display_channel) != QLatin1String("1")) lit = false;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace kyv {
 
@@ -41,6 +42,11 @@ QElapsedTimer& monotonic() {
 // or a window timer asks to be woken this much early and sleeps the rest.
 constexpr double kFineTail = 0.001;
 
+// The due time of the system clock timer's tick being handled, -1 outside.
+double g_tick_due = -1;
+// Timers due this close together tick in one wake-up of the process.
+constexpr double kSameWakeUp = 0.001;
+
 // A timer over Qt's precise timer, ticking at its due times to a fraction of
 // a millisecond: the Qt timer is armed a little early for each tick, and the
 // tick sleeps the rest. Qt never runs a timer's handler inside itself; here
@@ -62,16 +68,34 @@ class QtClockTimer final : public ClockTimer {
         interval_ = seconds;
         running_ = true;
         due_ = system_clock().now() + seconds;
-        // Inside its own handler the tick is armed when the handler returns.
-        if (!in_tick_) arm();
+        // Inside its own handler the tick is armed when the handler returns;
+        // an idle timer only keeps its beat.
+        if (!in_tick_ && !idle_) arm();
     }
     void stop() override {
         running_ = false;
         timer_.stop();
     }
+    void set_idle(bool idle) override {
+        if (idle == idle_) return;
+        idle_ = idle;
+        if (idle) {
+            timer_.stop();
+            return;
+        }
+        if (!running_) return;
+        // The ticks passed while idle are skipped, keeping the beat; one due
+        // with the tick being handled (this timer's or another's) still
+        // comes, as it would have come in the same wake-up.
+        const double from = g_tick_due >= 0 ? g_tick_due : system_clock().now();
+        due_ = next_on_beat(due_, interval_, from, kSameWakeUp);
+        if (!in_tick_) arm();
+    }
     bool active() const override { return running_; }
     double remaining() const override {
-        return running_ ? std::max(0.0, due_ - system_clock().now()) : -1.0;
+        if (!running_) return -1.0;
+        const double now = system_clock().now();
+        return std::max(0.0, (idle_ ? next_on_beat(due_, interval_, now, 0) : due_) - now);
     }
     const Clock* owner() const override { return &system_clock(); }
 
@@ -86,13 +110,14 @@ class QtClockTimer final : public ClockTimer {
             static_cast<int>(std::clamp(ms, 0.0, double(std::numeric_limits<int>::max()))));
     }
     void on_timeout() {
-        if (!running_ || in_tick_) return;
+        if (!running_ || in_tick_ || idle_) return;
         const double left = due_ - system_clock().now();
         if (left > 2 * kFineTail) {  // woken early (a clock adjustment): again
             arm();
             return;
         }
         if (left > 0) system_clock().sleep(left);
+        const double this_due = due_;
         // The next tick counts from this one; a timer that fell behind does
         // not catch up with several ticks. One that comes due while the
         // handler runs follows once, right after it (armed with a due time
@@ -102,10 +127,13 @@ class QtClockTimer final : public ClockTimer {
         const auto tick = on_tick;  // a copy: the handler may delete this timer
         const auto alive = alive_;
         in_tick_ = true;
+        const double outer_due = g_tick_due;
+        g_tick_due = this_due;
         if (tick) tick();
+        g_tick_due = outer_due;
         if (!*alive) return;
         in_tick_ = false;
-        if (running_) arm();
+        if (running_ && !idle_) arm();
     }
 
     QTimer timer_;
@@ -117,6 +145,15 @@ class QtClockTimer final : public ClockTimer {
 };
 
 }  // namespace
+
+double next_on_beat(double due, double interval, double from, double tolerance) {
+    if (!(interval > 0) || due >= from - tolerance) return due;
+    // Whole beats only: the point reached is on the beat however far it is.
+    const double beats = std::ceil((from - tolerance - due) / interval - kSameTime);
+    double next = due + beats * interval;
+    if (next < from - tolerance - kSameTime) next += interval;
+    return next;
+}
 
 Clock& clock() {
     return g_clock ? *g_clock : system_clock();
@@ -151,6 +188,8 @@ bool SystemClock::wait_until(double seconds, const std::function<bool()>& done) 
     // again when the inner one has returned.
     static int depth = 0;
     const int mine = ++depth;
+    // What runs during the wait is no part of the tick that waits.
+    const double tick_due = std::exchange(g_tick_due, -1.0);
     bool hit = false;
     QEventLoop loop;
     QTimer deadline;
@@ -183,6 +222,7 @@ bool SystemClock::wait_until(double seconds, const std::function<bool()>& done) 
     }
     QObject::disconnect(watch);
     --depth;
+    g_tick_due = tick_due;
     if (hit) return true;
     // A wait too short for the event loop still lets what is pending run.
     if (!pumped) {
@@ -274,8 +314,10 @@ class ManualClockTimer final : public ClockTimer, public ManualClock::Source {
         if (next <= clock_->now_ + kSameTime) next = clock_->now_ + interval_;
         due_ = next;
         clock_->reorder(this);
+        // An idle timer goes on ticking without running anything, so that it
+        // keeps its place among the sources due at the same times.
         const auto tick = on_tick;  // a copy: the handler may delete this timer
-        if (!tick) return;
+        if (!tick || idle_) return;
         const auto alive = alive_;
         in_tick_ = true;
         tick();

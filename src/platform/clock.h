@@ -42,6 +42,14 @@ class ClockTimer {
     // finer beat than the event loop's.
     virtual void set_exact(bool exact) { exact_ = exact; }
     bool exact() const { return exact_; }
+    // Idle: the timer keeps its beat but its ticks run nothing and wake no
+    // one, for a timer whose ticks cannot do anything for a while. Made busy
+    // again, it ticks on at the points of the beat it had all along, so its
+    // handler runs at exactly the times it would have run had it ticked
+    // idly throughout; a tick due together with the one whose handler ends
+    // the idleness still comes. Starting and stopping leave it idle or busy.
+    virtual void set_idle(bool idle) { idle_ = idle; }
+    bool idle() const { return idle_; }
 
     // Runs at each tick. A timer never ticks again while its own handler
     // runs: a tick that comes due meanwhile follows once, after the handler
@@ -51,7 +59,14 @@ class ClockTimer {
 
   protected:
     bool exact_ = true;
+    bool idle_ = false;
 };
+
+// The next point of a beat of `interval` seconds through `due` that is not
+// before `from`, less `tolerance`: the first tick of an idle timer made
+// busy again at `from`. A point at most `tolerance` before `from` counts as
+// due together with it.
+double next_on_beat(double due, double interval, double from, double tolerance);
 
 class Clock {
   public:

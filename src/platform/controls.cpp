@@ -31,6 +31,7 @@ void Timer::start_counting() {
     if (ticking && (!tick_ || tick_->owner() != &clock())) {
         tick_ = clock().make_timer();
         tick_->set_exact(exact_);
+        tick_->set_idle(idle_);
         tick_->on_tick = [this] { fire(); };
     }
     if (!tick_) return;
@@ -44,6 +45,11 @@ void Timer::start_counting() {
 void Timer::set_exact(bool exact) {
     exact_ = exact;
     if (tick_) tick_->set_exact(exact);
+}
+
+void Timer::set_idle(bool idle) {
+    idle_ = idle;
+    if (tick_) tick_->set_idle(idle);
 }
 
 void Timer::set_interval(int ms) {

@@ -76,6 +76,11 @@ class Timer : public QObject {
     // millisecond (the default), or may come a little late, never early, for
     // one wake-up of the process less per tick (`ClockTimer::set_exact`).
     void set_exact(bool exact);
+    // Idle: the timer stays enabled and keeps its beat, but its ticks run
+    // nothing and wake no one until it is busy again; then the handler runs
+    // at the ticks it would have run at anyway (`ClockTimer::set_idle`).
+    void set_idle(bool idle);
+    bool idle() const { return idle_; }
 
     std::function<void()> on_timer;
 
@@ -85,6 +90,7 @@ class Timer : public QObject {
     int interval_ = 0;
     bool enabled_ = false;
     bool exact_ = true;
+    bool idle_ = false;
 };
 
 class ListCombo : public QComboBox {

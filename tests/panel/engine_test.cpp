@@ -2,6 +2,7 @@
 #include "panel/engine.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "memory/tables.h"
@@ -290,6 +291,73 @@ TEST_F(PanelEngineTest, HooksOfTheHistoryAndTheRecorder) {
     EXPECT_FALSE(engine_->Timer9->enabled());
     engine_->unload();
     EXPECT_TRUE(closed);
+}
+
+// The sender wakes only while it can send. Its polls go out at the very
+// ticks of a sender kept awake throughout, whatever the answers do (whole,
+// split, late, missing) and however the polling is paused, and keys go out
+// the moment they are pressed.
+TEST_F(PanelEngineTest, PollsGoOutAtTheSameTicksAndKeysAtOnce) {
+    struct Run {
+        QStringList log;
+        int sender_ticks = 0;
+    };
+    const auto run = [&](bool keep_sender_awake) {
+        Run r;
+        engine_ = std::make_unique<PanelEngine>();
+        port_ = factory_.ports.back();
+        open();
+        const double start = clock_.now();
+        const auto stamp = [&] { return QString::number((clock_.now() - start) * 1000.0, 'f', 1); };
+        int polls = 0;
+        port_->on_write = [&](const QByteArray& b) {
+            r.log << stamp() + u' ' + QString::fromLatin1(b).trimmed();
+            if (b.endsWith("\r\n") || b == "\r") return;  // a key, or the watchdog's CR
+            ++polls;
+            const QByteArray answer =
+                b == "LCD\r" ? test::lcd_reply(QStringLiteral("POLICE"), {}, {}, {}).toLatin1()
+                             : b.left(b.size() - 1) + " 0\r";
+            const double now = clock_.now();
+            if (polls == 40) return;  // no answer: the watchdog starts the cycle again
+            if (polls % 5 == 0) {     // in two pieces, the rest late
+                port_->arrive_at(now + 0.004, answer.left(3));
+                port_->arrive_at(now + 0.061, answer.mid(3));
+            } else {
+                port_->arrive_at(now + (polls % 3 == 0 ? 0.033 : 0.004), answer);
+            }
+        };
+        const auto sender = engine_->Timer1->on_timer;
+        engine_->Timer1->on_timer = [&, sender] {
+            ++r.sender_ticks;
+            sender();
+            if (keep_sender_awake) engine_->Timer1->set_idle(false);
+        };
+        for (int round = 0; round < 24; ++round) {
+            clock_.wait_with_events(0.237);
+            const QString pressed = stamp();
+            if (round == 3 || round == 15) {
+                // MODE pauses the polling and starts it again off the beat.
+                r.log << pressed + QStringLiteral(" (MODE)");
+                engine_->lower_key(lower::kMode);
+                continue;
+            }
+            engine_->digit_key(round % 10);
+            EXPECT_TRUE(r.log.last().startsWith(pressed + u' ')) << r.log.last().toStdString();
+        }
+        clock_.wait_with_events(0.5);
+        engine_->Timer1->on_timer = sender;
+        port_->on_write = nullptr;
+        return r;
+    };
+    const Run awake = run(true);
+    const Run idling = run(false);
+    EXPECT_EQ(idling.log.join(u'\n'), awake.log.join(u'\n'));
+    EXPECT_GT(idling.log.filter(QRegularExpression(QStringLiteral(" [A-Z]+$"))).size(), 30);
+    // The watchdog's lone CR: after the missing answer and after each MODE
+    // that dropped an answer on its way.
+    EXPECT_EQ(idling.log.filter(QRegularExpression(QStringLiteral("^[0-9.]+ $"))).size(), 3);
+    // The sender ticked only when it could send, or just after.
+    EXPECT_LT(idling.sender_ticks * 2, awake.sender_ticks);
 }
 
 TEST_F(PanelEngineTest, WithoutARecorderTheTriggerTimerStaysOff) {

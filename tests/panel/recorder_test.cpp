@@ -165,6 +165,27 @@ TEST_F(RecorderTest, SquelchOpenRecordsUntilThePostBusyDelayForLowAndMedium) {
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
+// Unarmed, the trigger has nothing to watch and idles; Start wakes it, and
+// a lamp already lit starts the recording at its next 25 ms tick.
+TEST_F(RecorderTest, TheTriggerIdlesUntilStartAndKeepsItsBeat) {
+    open();
+    const double polling_start = clock_.now();
+    run(0.1);
+    EXPECT_TRUE(engine_->Timer9->enabled() && engine_->Timer9->idle());
+    engine_->values().busy_lamp = true;
+    run(0.013);
+    EXPECT_TRUE(recorder_->indicator().isEmpty());
+    recorder_->start();
+    EXPECT_FALSE(engine_->Timer9->idle());
+    EXPECT_EQ(engine_->Timer9->remaining(), 12);
+    run(0.011);
+    EXPECT_TRUE(recorder_->indicator().isEmpty());
+    run(0.001);
+    EXPECT_EQ(recorder_->indicator(), QLatin1String(kRecordingText));
+    EXPECT_NEAR(clock_.now() - polling_start, 0.125, 1e-9);
+    recorder_->stop();
+}
+
 TEST_F(RecorderTest, AQualityChosenDuringARecordingKeepsItAndTakesEffectAtTheNextStart) {
     open();
     recorder_->start();

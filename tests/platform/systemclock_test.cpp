@@ -79,6 +79,29 @@ TEST_F(RealClock, ATimerNeverTicksEarlyNorInsideItsOwnHandler) {
     }
 }
 
+// Idle, a timer does not tick; busy again, it ticks no earlier than then
+// and on after that at its interval.
+TEST_F(RealClock, AnIdleTimerTicksOnlyWhenBusyAgain) {
+    Timer t(nullptr, 4, false);
+    t.set_exact(false);
+    t.set_enabled(true);
+    std::vector<double> ticks;
+    t.on_timer = [&] {
+        ticks.push_back(seconds());
+        if (ticks.size() == 1) t.set_idle(true);
+        if (ticks.size() == 3) t.set_enabled(false);
+    };
+    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 1; }));
+    pump_wait_for(0.013);
+    EXPECT_EQ(ticks.size(), 1u);
+    const double woken = seconds();
+    t.set_idle(false);
+    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 3; }));
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_GE(ticks[1], woken);
+    EXPECT_GE(ticks[2] - ticks[1], 0.003);  // whole milliseconds of a 4 ms beat
+}
+
 void RealClock::never_early_nor_inside(bool exact) {
     Timer t(nullptr, 4, false);
     t.set_exact(exact);

@@ -132,6 +132,62 @@ TEST_F(Timers, EnablingKeepsTheCountAndANewIntervalStartsItAgain) {
     EXPECT_EQ(t.remaining(), 200);
 }
 
+// A timer that can do nothing for a while idles: it ticks at no point, and
+// busy again it ticks on the beat it had, never counting from the moment
+// it woke. A tick due together with the one that wakes it still comes.
+TEST_F(Timers, AnIdleTimerKeepsItsBeat) {
+    Timer sender(nullptr, 25, true);
+    Timer collector(nullptr, 50, true);
+    sender.on_timer = [&] {
+        note(QStringLiteral("send"));
+        sender.set_idle(true);
+    };
+    int collected = 0;
+    collector.on_timer = [&] {
+        note(QStringLiteral("collect"));
+        if (++collected == 2) sender.set_idle(false);  // at 0.100
+    };
+    pump_wait_for(0.160);
+    EXPECT_EQ(log_.join(u' '), QStringLiteral("send@0.025 collect@0.050 collect@0.100 "
+                                              "send@0.100 collect@0.150"));
+    // Idle and enabled: the beat goes on, counted to its next point.
+    EXPECT_TRUE(sender.idle() && sender.enabled());
+    EXPECT_EQ(sender.remaining(), 15);
+    log_.clear();
+    sender.set_idle(false);  // off the beat (0.160): next at 0.175
+    pump_wait_for(0.020);
+    EXPECT_EQ(log_.join(u' '), QStringLiteral("send@0.175"));
+    // Started again while idle, it counts from then but stays quiet.
+    log_.clear();
+    collector.set_enabled(false);
+    sender.set_enabled(false);
+    sender.set_enabled(true);  // at 0.180
+    pump_wait_for(0.060);
+    EXPECT_TRUE(log_.isEmpty());
+    sender.set_idle(false);  // at 0.240: 0.230 has passed, 0.255 is next
+    pump_wait_for(0.020);
+    EXPECT_EQ(log_.join(u' '), QStringLiteral("send@0.255"));
+}
+
+TEST(NextOnBeat, FirstPointNotBeforeTheMoment) {
+    struct Case {
+        double due, from, tolerance, expected;
+    };
+    for (const Case& c : {
+             Case{10.0, 9.0, 0, 10.0},               // not yet due: unchanged
+             Case{10.0, 10.0, 0, 10.0},              // due at the moment
+             Case{10.0, 10.01, 0, 10.025},           // just passed: the next point
+             Case{10.0, 10.5, 0, 10.5},              // many beats on, on a point
+             Case{10.0, 10.51, 0, 10.525},           //
+             Case{10.0, 10.0255, 0.001, 10.025},     // within the tolerance
+             Case{10.0, 10.0265, 0.001, 10.05},      // beyond it
+             Case{1000.0125, 3600.0, 0, 3600.0125},  // far on, the phase kept
+         }) {
+        EXPECT_NEAR(next_on_beat(c.due, 0.025, c.from, c.tolerance), c.expected, 1e-9)
+            << c.due << " " << c.from;
+    }
+}
+
 TEST_F(Timers, ATimerDoesNotTickInsideItsOwnHandlerButOthersDo) {
     Timer w(nullptr, 1000, true), other(nullptr, 400, true);
     int depth = 0, max_depth = 0, refused = 0, others_inside = 0;
