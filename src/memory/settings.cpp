@@ -106,11 +106,20 @@ bool is_numeric(const QString& text) {
     return ok && std::isfinite(v);
 }
 
-void load_flag_from_store(const QString& key, const QString& default_value, i16& flag) {
-    const QString text = get_setting(kModelApp, QStringLiteral("model"), key, default_value);
+void load_flag_from_store(UserSettingsReader& store, const QString& key,
+                          const QString& default_value, i16& flag) {
+    const QString text = store.get(QStringLiteral("model"), key, default_value);
     if (!is_numeric(text)) return;
     const double whole_part = std::floor(text.trimmed().toDouble());
     flag = whole_part < 0 ? 0 : (whole_part > 1 ? 1 : static_cast<i16>(whole_part));
+}
+
+QString regsetting_from(MachineKeyReader& key, const QString& name, const QString& default_value) {
+    const QVariant stored = key.value(name);
+    QString v = stored.isValid() ? stored.toString() : QString();
+    if (v.isEmpty()) v = default_value;
+    v.chop(1);
+    return v;
 }
 
 }  // namespace
@@ -138,9 +147,10 @@ QString bad_port_message(int port) {
 
 void load_model_flags() {
     State& s = state();
-    load_flag_from_store(QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
-    load_flag_from_store(QStringLiteral("x96"), QStringLiteral("0"), s.x96);
-    load_flag_from_store(QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
+    UserSettingsReader store(kModelApp);
+    load_flag_from_store(store, QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
+    load_flag_from_store(store, QStringLiteral("x96"), QStringLiteral("0"), s.x96);
+    load_flag_from_store(store, QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
 }
 
 void save_model_flags() {
@@ -158,8 +168,9 @@ LoadResult load_settings() {
 
     // The folders; nothing stored means the program folder.
     const QString unknown = QStringLiteral("unknownx");
+    MachineKeyReader key(QString::fromLatin1(kMachineKey));
     auto folder = [&](const char* name) {
-        QString f = get_regsetting(QString::fromLatin1(name), unknown);
+        QString f = regsetting_from(key, QString::fromLatin1(name), unknown);
         return f == QLatin1String("unknown") ? program_folder() : f;
     };
     c.opendir = folder("opendir");
@@ -169,8 +180,10 @@ LoadResult load_settings() {
     s.current_bank = 0;
     s.channel_wrap = 2;
 
-    // Each file is read once for all its keys.
-    const ProfileFile setup_ini(ini_path(QStringLiteral("setup.ini")));
+    // Each file is read once for all its keys; the folder is listed once for
+    // both files.
+    FolderLookup files = program_folder_lookup();
+    const ProfileFile setup_ini(files.find(QStringLiteral("setup.ini")));
     const QString setup = QStringLiteral("setup");
     auto read_key = [&](const char* name, i16& target, const char* def) {
         setting_from_text(
@@ -200,7 +213,7 @@ LoadResult load_settings() {
     if (c.backupdelay < 1) c.backupdelay = 1;
     if (c.backupdelay > 99) c.backupdelay = 99;
 
-    const ProfileFile com_ini(ini_path(QStringLiteral("com250.ini")));
+    const ProfileFile com_ini(files.find(QStringLiteral("com250.ini")));
     const QString com = QStringLiteral("com");
     setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
     if (const auto b =
@@ -238,21 +251,39 @@ void save_setupini() {
     if (c.bandplan < 0) c.bandplan = 0;
     LineWriter w;
     if (!w.open(ini_path(QStringLiteral("setup.ini")))) return;
-    w.line(QStringLiteral("[setup]"));
+    // The lines are put together in one text and encoded at once.
+    QString text;
+    text.reserve(1024);
+    const QLatin1String end_of_line("\r\n");
+    auto number_line = [&](const char* name, int v) {
+        text += QLatin1String(name);
+        text += u'=';
+        text += QString::number(v);
+        text += end_of_line;
+    };
+    text += QLatin1String("[setup]");
+    text += end_of_line;
     for (const Key& k : setup_keys()) {
         const i16 v = c.*(k.member);
-        const QString name = QString::fromLatin1(k.name);
         switch (k.form) {
-            case Form::Flag: w.line(name + (v == 1 ? QStringLiteral("=1") : QStringLiteral("=0"))); break;
-            case Form::Choice:
-                if (v >= 0 && v <= 2) w.line(name + u'=' + QString::number(v));
+            case Form::Flag:
+                text += QLatin1String(k.name);
+                text += v == 1 ? QLatin1String("=1") : QLatin1String("=0");
+                text += end_of_line;
                 break;
-            case Form::Number: w.line(name + u'=' + QString::number(v)); break;
+            case Form::Choice:
+                if (v >= 0 && v <= 2) number_line(k.name, v);
+                break;
+            case Form::Number:
+                number_line(k.name, v);
+                break;
         }
     }
-    w.line(QStringLiteral("[cputune]"));
-    w.line(QStringLiteral("val2=") + QString::number(c.val2));
-    w.line(QStringLiteral("val3=") + QString::number(c.val3));
+    text += QLatin1String("[cputune]");
+    text += end_of_line;
+    number_line("val2", c.val2);
+    number_line("val3", c.val3);
+    w.write(text);
     w.commit();
 }
 
@@ -335,10 +366,8 @@ void reg_set_value(const QString& subkey, const QString& name, const QString& va
 }
 
 QString get_regsetting(const QString& name, const QString& default_value) {
-    QString v = reg_query_value(QString::fromLatin1(kMachineKey), name);
-    if (v.isEmpty()) v = default_value;
-    v.chop(1);
-    return v;
+    MachineKeyReader key(QString::fromLatin1(kMachineKey));
+    return regsetting_from(key, name, default_value);
 }
 
 void save_regsetting(const QString& name, const QString& value) {

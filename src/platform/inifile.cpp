@@ -37,7 +37,10 @@ QString ProfileFile::value(const QString& section, const QString& key,
     for (const Line& line : lines_) {
         if (line.section) {
             in_section = line.name.compare(want_section, Qt::CaseInsensitive) == 0;
-        } else if (in_section && line.name.compare(want_key, Qt::CaseInsensitive) == 0) {
+        } else if (in_section && line.name.size() == want_key.size() &&
+                   line.name.compare(want_key, Qt::CaseInsensitive) == 0) {
+            // (Texts of different lengths never compare equal, whatever the
+            // case: the length spares the comparison for most lines.)
             return line.value;
         }
     }

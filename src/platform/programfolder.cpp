@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace kyv {
 
@@ -22,15 +23,25 @@ QString program_folder() {
 
 void set_program_folder(const QString& folder) { folder_override() = folder; }
 
-QString find_file_any_case(const QString& folder, const QString& name) {
-    const QString exact = folder + u'/' + name;
+FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
+
+QString FolderLookup::find(const QString& name) {
+    const QString exact = folder_ + u'/' + name;
     if (QFileInfo::exists(exact)) return exact;
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries) {
+    const QDir dir(folder_);
+    if (!entries_) entries_ = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : *entries_) {
         if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     }
     return exact;
+}
+
+FolderLookup program_folder_lookup() {
+    return FolderLookup(program_folder());
+}
+
+QString find_file_any_case(const QString& folder, const QString& name) {
+    return FolderLookup(folder).find(name);
 }
 
 QString program_file(const QString& name) { return find_file_any_case(program_folder(), name); }
