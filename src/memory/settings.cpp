@@ -91,6 +91,23 @@ const std::vector<Key>& setup_keys() {
     return keys;
 }
 
+// The names and defaults of the [setup] keys as texts, made once: the
+// reader takes them at every start-up.
+struct KeyText {
+    QString name;
+    QString default_value;
+};
+
+const std::vector<KeyText>& setup_key_texts() {
+    static const std::vector<KeyText> texts = [] {
+        std::vector<KeyText> t;
+        for (const Key& k : setup_keys())
+            t.push_back({QString::fromLatin1(k.name), QString::fromLatin1(k.default_value)});
+        return t;
+    }();
+    return texts;
+}
+
 // A file of the program folder, found whatever the letter case of its name
 // on disk, for reading and for writing alike.
 QString ini_path(const QString& name) {
@@ -185,12 +202,14 @@ LoadResult load_settings() {
     FolderLookup files = program_folder_lookup();
     const ProfileFile setup_ini(files.find(QStringLiteral("setup.ini")));
     const QString setup = QStringLiteral("setup");
-    auto read_key = [&](const char* name, i16& target, const char* def) {
-        setting_from_text(
-            setup_ini.value(setup, QString::fromLatin1(name), QString::fromLatin1(def)), target);
+    auto read_key = [&](const QString& name, i16& target, const QString& def) {
+        setting_from_text(setup_ini.value(setup, name, def), target);
     };
-    for (const Key& k : setup_keys()) read_key(k.name, c.*(k.member), k.default_value);
-    read_key("remtrunk", c.remtrunk, "1");
+    const std::vector<Key>& keys = setup_keys();
+    const std::vector<KeyText>& texts = setup_key_texts();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        read_key(texts[i].name, c.*(keys[i].member), texts[i].default_value);
+    read_key(QStringLiteral("remtrunk"), c.remtrunk, QStringLiteral("1"));
     // These switches are kept in the file but never take effect.
     c.khz9 = 0;
     c.smart = 0;
