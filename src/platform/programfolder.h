@@ -32,7 +32,8 @@ class FolderLookup {
 
   private:
     QString folder_;
-    std::optional<QStringList> entries_;
+    // Every name the folder holds, files or not, read once.
+    std::optional<QStringList> names_;
 };
 
 // A lookup over the program folder.
