@@ -31,8 +31,9 @@ ProfileFile::ProfileFile(const QString& path) {
 
 QString ProfileFile::value(const QString& section, const QString& key,
                            const QString& default_value) const {
-    const QString want_section = section.trimmed();
-    const QString want_key = key.trimmed();
+    // Views rather than trimmed copies: this runs for every key of a file.
+    const QStringView want_section = QStringView(section).trimmed();
+    const QStringView want_key = QStringView(key).trimmed();
     bool in_section = false;
     for (const Line& line : lines_) {
         if (line.section) {
