@@ -12,17 +12,20 @@ ProfileFile::ProfileFile(const QString& path) {
     try {
         TextReader r(path, kSettingsFileLimit);
         while (!r.eof()) {
-            const QString t = r.read_line().trimmed();
+            // Views of the line: only the name and the value kept are copied.
+            const QString line = r.read_line();
+            const QStringView t = QStringView(line).trimmed();
             if (t.startsWith(u'[')) {
                 const qsizetype close = t.indexOf(u']');
-                lines_.push_back(
-                    {true, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), QString()});
+                lines_.push_back({true,
+                                  (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString(),
+                                  QString()});
                 continue;
             }
             const qsizetype eq = t.indexOf(u'=');
             if (eq < 0) continue;
-            lines_.push_back(
-                {false, t.left(eq).trimmed(), t.mid(eq + 1).trimmed().left(kMaxValue)});
+            lines_.push_back({false, t.left(eq).trimmed().toString(),
+                              t.mid(eq + 1).trimmed().left(kMaxValue).toString()});
         }
     } catch (const FileError&) {
         lines_.clear();
