@@ -123,6 +123,8 @@ struct Setup {
     // their padding bytes agree: only assignments of members follow.
     std::unique_ptr<State> reference{new State()};
     std::unique_ptr<State> expected{new State()};
+    // Whether `expected` differs from the reference in settings members only.
+    bool expected_settings_only = true;
     std::vector<std::pair<std::size_t, std::size_t>> gaps = unlisted_ranges();
     QString program, files;
 
@@ -256,7 +258,16 @@ void take_settings_state(State& to) {
 
 State& expected() {
     assign_all(*setup->expected, reference());
+    setup->expected_settings_only = false;
     return *setup->expected;
+}
+
+State& expected_settings() {
+    State& e = *setup->expected;
+    if (!setup->expected_settings_only) assign_all(e, reference());
+    setup->expected_settings_only = true;
+    take_settings_state(e);
+    return e;
 }
 
 QString put_program_file(const QString& name, const uint8_t* data, size_t size) {

@@ -103,6 +103,11 @@ void take_settings_state(State& to);
 // A state for expected values, equal to the reference when it is handed out
 // (made once; handing it out again puts back what was changed in it).
 State& expected();
+// The state for expected values holding the settings members as they are in
+// the process-wide state now and the reference everywhere else. The same as
+// `expected()` followed by `take_settings_state`, but it looks at the other
+// members only when a caller of `expected()` may have changed them.
+State& expected_settings();
 
 // Writes the input as file `name` of the program folder (after removing
 // every file there, so no other file of any letter case is found) and

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(load_settings() == LoadResult::Ok, "setup.ini ended the start");
     save_setupini();
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");
-    State& kept = fuzz::expected();
-    fuzz::take_settings_state(kept);
+    const State& kept = fuzz::expected_settings();
     save_setupini();
     const QByteArray written = fuzz::file_bytes(path);
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");

@@ -91,6 +91,23 @@ const std::vector<Key>& setup_keys() {
     return keys;
 }
 
+// The names and defaults of the [setup] keys as texts, made once: the
+// reader takes them at every start-up.
+struct KeyText {
+    QString name;
+    QString default_value;
+};
+
+const std::vector<KeyText>& setup_key_texts() {
+    static const std::vector<KeyText> texts = [] {
+        std::vector<KeyText> t;
+        for (const Key& k : setup_keys())
+            t.push_back({QString::fromLatin1(k.name), QString::fromLatin1(k.default_value)});
+        return t;
+    }();
+    return texts;
+}
+
 // A file of the program folder, found whatever the letter case of its name
 // on disk, for reading and for writing alike.
 QString ini_path(const QString& name) {
@@ -106,11 +123,20 @@ bool is_numeric(const QString& text) {
     return ok && std::isfinite(v);
 }
 
-void load_flag_from_store(const QString& key, const QString& default_value, i16& flag) {
-    const QString text = get_setting(kModelApp, QStringLiteral("model"), key, default_value);
+void load_flag_from_store(UserSettingsReader& store, const QString& key,
+                          const QString& default_value, i16& flag) {
+    const QString text = store.get(QStringLiteral("model"), key, default_value);
     if (!is_numeric(text)) return;
     const double whole_part = std::floor(text.trimmed().toDouble());
     flag = whole_part < 0 ? 0 : (whole_part > 1 ? 1 : static_cast<i16>(whole_part));
+}
+
+QString regsetting_from(MachineKeyReader& key, const QString& name, const QString& default_value) {
+    const QVariant stored = key.value(name);
+    QString v = stored.isValid() ? stored.toString() : QString();
+    if (v.isEmpty()) v = default_value;
+    v.chop(1);
+    return v;
 }
 
 }  // namespace
@@ -138,9 +164,10 @@ QString bad_port_message(int port) {
 
 void load_model_flags() {
     State& s = state();
-    load_flag_from_store(QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
-    load_flag_from_store(QStringLiteral("x96"), QStringLiteral("0"), s.x96);
-    load_flag_from_store(QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
+    UserSettingsReader store(kModelApp);
+    load_flag_from_store(store, QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
+    load_flag_from_store(store, QStringLiteral("x96"), QStringLiteral("0"), s.x96);
+    load_flag_from_store(store, QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
 }
 
 void save_model_flags() {
@@ -158,8 +185,9 @@ LoadResult load_settings() {
 
     // The folders; nothing stored means the program folder.
     const QString unknown = QStringLiteral("unknownx");
+    MachineKeyReader key(QString::fromLatin1(kMachineKey));
     auto folder = [&](const char* name) {
-        QString f = get_regsetting(QString::fromLatin1(name), unknown);
+        QString f = regsetting_from(key, QString::fromLatin1(name), unknown);
         return f == QLatin1String("unknown") ? program_folder() : f;
     };
     c.opendir = folder("opendir");
@@ -169,15 +197,19 @@ LoadResult load_settings() {
     s.current_bank = 0;
     s.channel_wrap = 2;
 
-    // Each file is read once for all its keys.
-    const ProfileFile setup_ini(ini_path(QStringLiteral("setup.ini")));
+    // Each file is read once for all its keys; the folder is listed once for
+    // both files.
+    FolderLookup files = program_folder_lookup();
+    const ProfileFile setup_ini(files.find(QStringLiteral("setup.ini")));
     const QString setup = QStringLiteral("setup");
-    auto read_key = [&](const char* name, i16& target, const char* def) {
-        setting_from_text(
-            setup_ini.value(setup, QString::fromLatin1(name), QString::fromLatin1(def)), target);
+    auto read_key = [&](const QString& name, i16& target, const QString& def) {
+        setting_from_text(setup_ini.value(setup, name, def), target);
     };
-    for (const Key& k : setup_keys()) read_key(k.name, c.*(k.member), k.default_value);
-    read_key("remtrunk", c.remtrunk, "1");
+    const std::vector<Key>& keys = setup_keys();
+    const std::vector<KeyText>& texts = setup_key_texts();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        read_key(texts[i].name, c.*(keys[i].member), texts[i].default_value);
+    read_key(QStringLiteral("remtrunk"), c.remtrunk, QStringLiteral("1"));
     // These switches are kept in the file but never take effect.
     c.khz9 = 0;
     c.smart = 0;
@@ -200,7 +232,7 @@ LoadResult load_settings() {
     if (c.backupdelay < 1) c.backupdelay = 1;
     if (c.backupdelay > 99) c.backupdelay = 99;
 
-    const ProfileFile com_ini(ini_path(QStringLiteral("com250.ini")));
+    const ProfileFile com_ini(files.find(QStringLiteral("com250.ini")));
     const QString com = QStringLiteral("com");
     setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
     if (const auto b =
@@ -238,21 +270,39 @@ void save_setupini() {
     if (c.bandplan < 0) c.bandplan = 0;
     LineWriter w;
     if (!w.open(ini_path(QStringLiteral("setup.ini")))) return;
-    w.line(QStringLiteral("[setup]"));
+    // The lines are put together in one text and encoded at once.
+    QString text;
+    text.reserve(1024);
+    const QLatin1String end_of_line("\r\n");
+    auto number_line = [&](const char* name, int v) {
+        text += QLatin1String(name);
+        text += u'=';
+        text += QString::number(v);
+        text += end_of_line;
+    };
+    text += QLatin1String("[setup]");
+    text += end_of_line;
     for (const Key& k : setup_keys()) {
         const i16 v = c.*(k.member);
-        const QString name = QString::fromLatin1(k.name);
         switch (k.form) {
-            case Form::Flag: w.line(name + (v == 1 ? QStringLiteral("=1") : QStringLiteral("=0"))); break;
-            case Form::Choice:
-                if (v >= 0 && v <= 2) w.line(name + u'=' + QString::number(v));
+            case Form::Flag:
+                text += QLatin1String(k.name);
+                text += v == 1 ? QLatin1String("=1") : QLatin1String("=0");
+                text += end_of_line;
                 break;
-            case Form::Number: w.line(name + u'=' + QString::number(v)); break;
+            case Form::Choice:
+                if (v >= 0 && v <= 2) number_line(k.name, v);
+                break;
+            case Form::Number:
+                number_line(k.name, v);
+                break;
         }
     }
-    w.line(QStringLiteral("[cputune]"));
-    w.line(QStringLiteral("val2=") + QString::number(c.val2));
-    w.line(QStringLiteral("val3=") + QString::number(c.val3));
+    text += QLatin1String("[cputune]");
+    text += end_of_line;
+    number_line("val2", c.val2);
+    number_line("val3", c.val3);
+    w.write(text);
     w.commit();
 }
 
@@ -335,10 +385,8 @@ void reg_set_value(const QString& subkey, const QString& name, const QString& va
 }
 
 QString get_regsetting(const QString& name, const QString& default_value) {
-    QString v = reg_query_value(QString::fromLatin1(kMachineKey), name);
-    if (v.isEmpty()) v = default_value;
-    v.chop(1);
-    return v;
+    MachineKeyReader key(QString::fromLatin1(kMachineKey));
+    return regsetting_from(key, name, default_value);
 }
 
 void save_regsetting(const QString& name, const QString& value) {

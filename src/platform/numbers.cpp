@@ -47,6 +47,15 @@ double val(QStringView text) {
     const qsizetype start = skip_blanks(text);
     const qsizetype len = number_length(text, start);
     if (len == 0) return 0;
+    // The number holds signs, digits and a point only: a short one is copied
+    // to the stack rather than to a new array.
+    char buffer[64];
+    if (len < static_cast<qsizetype>(sizeof buffer)) {
+        for (qsizetype i = 0; i < len; ++i)
+            buffer[i] = static_cast<char>(text[start + i].unicode());
+        buffer[len] = '\0';
+        return std::strtod(buffer, nullptr);
+    }
     const QByteArray digits = text.mid(start, len).toLatin1();
     return std::strtod(digits.constData(), nullptr);
 }

@@ -2,7 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace kyv {
 
@@ -22,15 +29,64 @@ QString program_folder() {
 
 void set_program_folder(const QString& folder) { folder_override() = folder; }
 
-QString find_file_any_case(const QString& folder, const QString& name) {
-    const QString exact = folder + u'/' + name;
-    if (QFileInfo::exists(exact)) return exact;
+namespace {
+
+// Every name in `folder` as the system gives it ("." and ".." aside); none
+// when the folder cannot be read. Read straight from the folder: a listing
+// through QDir costs many times more, which start-up pays for every file it
+// looks up.
+QStringList names_in(const QString& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A file, or a link to one, as a listing of files (`QDir::Files`) takes it.
+bool is_file(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The first file of the folder's sorted listing named `name` in any case.
+std::optional<QString> first_listed(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries) {
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     }
-    return exact;
+    return std::nullopt;
+}
+
+}  // namespace
+
+FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
+
+QString FolderLookup::find(const QString& name) {
+    const QString exact = folder_ + u'/' + name;
+    if (QFileInfo::exists(exact)) return exact;
+    if (!names_) names_ = names_in(folder_);
+    const QString* found = nullptr;
+    for (const QString& n : *names_) {
+        if (n.compare(name, Qt::CaseInsensitive) != 0 || !is_file(folder_ + u'/' + n)) continue;
+        // Several files that differ in case only: the one the sorted listing
+        // gives first is taken, as it always was.
+        if (found) return first_listed(folder_, name).value_or(exact);
+        found = &n;
+    }
+    return found ? QDir(folder_).filePath(*found) : exact;
+}
+
+FolderLookup program_folder_lookup() {
+    return FolderLookup(program_folder());
+}
+
+QString find_file_any_case(const QString& folder, const QString& name) {
+    return FolderLookup(folder).find(name);
 }
 
 QString program_file(const QString& name) { return find_file_any_case(program_folder(), name); }

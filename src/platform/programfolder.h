@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace kyv {
 
@@ -18,5 +20,23 @@ QString program_file(const QString& name);
 // The path of `name` in `folder`, found whatever its letter case on disk;
 // `folder`/`name` when no such file exists.
 QString find_file_any_case(const QString& folder, const QString& name);
+
+// Finds several files of one folder whatever their letter case, listing the
+// folder at most once (a reader that takes a few files in a row at start-up).
+// Each answer is the one `find_file_any_case` gives; the folder is taken not
+// to change while the lookup is used.
+class FolderLookup {
+  public:
+    explicit FolderLookup(QString folder);
+    QString find(const QString& name);
+
+  private:
+    QString folder_;
+    // Every name the folder holds, files or not, read once.
+    std::optional<QStringList> names_;
+};
+
+// A lookup over the program folder.
+FolderLookup program_folder_lookup();
 
 }  // namespace kyv

@@ -39,13 +39,23 @@ QString settings_root() {
 
 void set_settings_root(const QString& folder) { root_override() = folder; }
 
-QString get_setting(const QString& app, const QString& section, const QString& key,
-                    const QString& default_value) {
-    QSettings s(user_store_path(app), QSettings::IniFormat);
-    s.beginGroup(section);
-    const QVariant v = s.value(key);
+UserSettingsReader::UserSettingsReader(const QString& app)
+    : store_(std::make_unique<QSettings>(user_store_path(app), QSettings::IniFormat)) {}
+
+UserSettingsReader::~UserSettingsReader() = default;
+
+QString UserSettingsReader::get(const QString& section, const QString& key,
+                                const QString& default_value) {
+    store_->beginGroup(section);
+    const QVariant v = store_->value(key);
+    store_->endGroup();
     if (!v.isValid()) return default_value;
     return v.toString();
+}
+
+QString get_setting(const QString& app, const QString& section, const QString& key,
+                    const QString& default_value) {
+    return UserSettingsReader(app).get(section, key, default_value);
 }
 
 void save_setting(const QString& app, const QString& section, const QString& key,
@@ -56,10 +66,19 @@ void save_setting(const QString& app, const QString& section, const QString& key
     s.setValue(key, value);
 }
 
+MachineKeyReader::MachineKeyReader(const QString& subkey)
+    : store_(std::make_unique<QSettings>(machine_store_path(), QSettings::IniFormat)) {
+    store_->beginGroup(settings_group_of(subkey));
+}
+
+MachineKeyReader::~MachineKeyReader() = default;
+
+QVariant MachineKeyReader::value(const QString& name) {
+    return store_->value(name);
+}
+
 QVariant machine_value(const QString& subkey, const QString& name) {
-    QSettings s(machine_store_path(), QSettings::IniFormat);
-    s.beginGroup(settings_group_of(subkey));
-    return s.value(name);
+    return MachineKeyReader(subkey).value(name);
 }
 
 void set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {

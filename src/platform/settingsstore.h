@@ -12,6 +12,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+class QSettings;
 
 namespace kyv {
 
@@ -30,5 +33,28 @@ void save_setting(const QString& app, const QString& section, const QString& key
 inline constexpr const char* kMachineKey = "Software\\Quorvin\\KYV250B\\settings";
 QVariant machine_value(const QString& subkey, const QString& name);
 void set_machine_value(const QString& subkey, const QString& name, const QVariant& value);
+
+// A store opened once for several values (the readers at start-up take many
+// in a row). Each value is the one `get_setting` or `machine_value` gives;
+// the store is taken not to change while the reader is used.
+class UserSettingsReader {
+  public:
+    explicit UserSettingsReader(const QString& app);
+    ~UserSettingsReader();
+    QString get(const QString& section, const QString& key, const QString& default_value);
+
+  private:
+    std::unique_ptr<QSettings> store_;
+};
+
+class MachineKeyReader {
+  public:
+    explicit MachineKeyReader(const QString& subkey);
+    ~MachineKeyReader();
+    QVariant value(const QString& name);
+
+  private:
+    std::unique_ptr<QSettings> store_;
+};
 
 }  // namespace kyv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace kyv {
 namespace {
 
@@ -33,6 +35,15 @@ TEST(LenientNumbers, ReadsTheLeadingNumber) {
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.value) << "text \"" << c.text << '"';
+    }
+    // Numbers of any length are read whole: around 64 characters the reader
+    // changes how it copies them.
+    for (int digits : {62, 63, 64, 65, 300}) {
+        const QString number =
+            QStringLiteral("-") + QString(digits - 3, u'9') + QStringLiteral(".5");
+        EXPECT_DOUBLE_EQ(val(QStringLiteral(" ") + number + QStringLiteral("x")),
+                         std::strtod(number.toLatin1().constData(), nullptr))
+            << digits;
     }
     EXPECT_FALSE(has_leading_number(QStringLiteral("Empty")));
     EXPECT_TRUE(has_leading_number(QStringLiteral(" 0")));

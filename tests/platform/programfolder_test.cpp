@@ -1,0 +1,80 @@
+#include "platform/programfolder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kyv {
+namespace {
+
+// The lookup as a full sorted listing of the folder's files gives it.
+QString listed_lookup(const QString& folder, const QString& name) {
+    const QString exact = folder + u'/' + name;
+    if (QFile::exists(exact)) return exact;
+    const QDir dir(folder);
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    }
+    return exact;
+}
+
+class FolderLookupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp_.isValid());
+        folder_ = tmp_.path();
+        for (const char* f : {"Setup.INI", "ports.ini", ".Hidden.ini", "Twice.txt", "TWICE.txt",
+                              "twice.TXT", "target.dat"})
+            touch(QString::fromLatin1(f));
+        touch(QStringLiteral("Ümlaut.dat"));
+        ASSERT_TRUE(QDir(folder_).mkdir(QStringLiteral("DEFDATA.INI")));
+        ASSERT_TRUE(QFile::link(folder_ + QStringLiteral("/target.dat"),
+                                folder_ + QStringLiteral("/Names.DAT")));
+        ASSERT_TRUE(QFile::link(folder_ + QStringLiteral("/gone.dat"),
+                                folder_ + QStringLiteral("/TTYPE.dat")));
+    }
+
+    void touch(const QString& name) {
+        QFile f(folder_ + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QString at(const char* name) const { return folder_ + u'/' + QString::fromUtf8(name); }
+
+    QTemporaryDir tmp_;
+    QString folder_;
+};
+
+// Files, folders, links, hidden and non-ASCII names, names in several cases:
+// one lookup answers every name as the full listing does, and as a fresh
+// lookup does.
+TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
+    const char* names[] = {"setup.ini",   "SETUP.INI", "Setup.INI",
+                           "ports.ini",   "PORTS.INI", ".hidden.ini",
+                           "twice.txt",   "Twice.txt", "defdata.ini",
+                           "names.dat",   "ttype.dat", "ümlaut.DAT",
+                           "missing.ini", "",          "."};
+    FolderLookup shared(folder_);
+    for (const char* n : names) {
+        const QString name = QString::fromUtf8(n);
+        const QString want = listed_lookup(folder_, name);
+        EXPECT_EQ(shared.find(name), want) << n;
+        EXPECT_EQ(find_file_any_case(folder_, name), want) << n;
+    }
+    EXPECT_EQ(shared.find(QStringLiteral("setup.ini")), at("Setup.INI"));
+    EXPECT_EQ(shared.find(QStringLiteral("names.dat")), at("Names.DAT"));
+    EXPECT_EQ(shared.find(QStringLiteral("ümlaut.DAT")), at("Ümlaut.dat"));
+    // A folder and a link to nothing are no files.
+    EXPECT_EQ(shared.find(QStringLiteral("defdata.ini")), at("defdata.ini"));
+    EXPECT_EQ(shared.find(QStringLiteral("ttype.dat")), at("ttype.dat"));
+}
+
+TEST(FolderLookup, MissingFolderGivesTheExactPath) {
+    FolderLookup lookup(QStringLiteral("/nonexistent-kyv250-folder"));
+    EXPECT_EQ(lookup.find(QStringLiteral("setup.ini")),
+              QStringLiteral("/nonexistent-kyv250-folder/setup.ini"));
+}
+
+}  // namespace
+}  // namespace kyv
