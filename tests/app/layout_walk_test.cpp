@@ -35,7 +35,7 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
-#include "support/declining_answer.h"
+#include "support/walk_answers.h"
 #include "support/sim_fixture.h"
 #include "trunk/trunkconfig.h"
 
@@ -117,13 +117,7 @@ class WalkUi : public UiService {
             return info->result();
         }
         if (walk) walk(dialog);
-        if (auto* form = qobject_cast<FormDialog*>(&dialog)) {
-            form->unload();
-        } else {
-            dialog.reject();
-        }
-        dialog.hide();
-        return QDialog::Rejected;
+        return test::close_unchanged(dialog);
     }
     bool print_dialog(QPrinter&) override { return false; }
     void beep() override {}

@@ -33,7 +33,7 @@
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"
-#include "support/declining_answer.h"
+#include "support/walk_answers.h"
 
 namespace kyv::bench {
 
@@ -239,13 +239,7 @@ class DocsUi : public QtUi {
         }
         dialog.show();
         if (shoot) shoot(dialog);
-        if (auto* form = qobject_cast<FormDialog*>(&dialog)) {
-            form->unload();
-        } else {
-            dialog.reject();
-        }
-        dialog.hide();
-        return QDialog::Rejected;
+        return test::close_unchanged(dialog);
     }
     bool print_dialog(QPrinter&) override { return false; }
     void set_busy(bool) override {}
