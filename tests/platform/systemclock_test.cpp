@@ -99,7 +99,10 @@ TEST_F(RealClock, AnIdleTimerTicksOnlyWhenBusyAgain) {
     EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 3; }));
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_GE(ticks[1], woken);
-    EXPECT_GE(ticks[2] - ticks[1], 0.003);  // whole milliseconds of a 4 ms beat
+    // The second tick is a whole beat after the first point on the beat
+    // (which lies at most a millisecond before the wake-up); a first tick
+    // that came late under load may lie closer to it than a beat.
+    EXPECT_GE(ticks[2] - woken, 0.003);
 }
 
 void RealClock::never_early_nor_inside(bool exact) {
