@@ -84,15 +84,27 @@ std::optional<int> hexdigit_value(const QString& text) {
     return static_cast<int>(i);
 }
 
-std::optional<int> hexbyte_value(const QString& text) {
+namespace {
+
+// The value of an upper-case hexadecimal digit, or -1.
+int hex_digit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<int> hexbyte_value(QStringView text) {
     if (text.size() != 2) {
-        msgbox(QStringLiteral("hexsmeter problem") + text);
+        msgbox(QStringLiteral("hexsmeter problem") + text.toString());
         return std::nullopt;
     }
-    const auto hi = hexdigit_value(text.left(1));
-    const auto lo = hexdigit_value(text.mid(1, 1));
-    if (!hi || !lo) return std::nullopt;
-    return *hi * 16 + *lo;
+    const int hi = hex_digit(text[0]);
+    const int lo = hex_digit(text[1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    return hi * 16 + lo;
 }
 
 std::optional<int> bank_has_data(int bank) {
