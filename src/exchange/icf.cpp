@@ -71,9 +71,9 @@ void complete(Field& freq) {
     }
 }
 
-QString mode_code_of(QStringView digit) {
-    if (digit.size() != 1) return {};
-    switch (digit[0].unicode()) {
+// The mode code of a record's mode digit (0 where the record has none).
+QString mode_code_of(char16_t digit) {
+    switch (digit) {
         case '0':
         case '1':
         case '2':
@@ -114,16 +114,21 @@ QString one_char(QStringView text) {
 
 IcfChannel decode_icf_record(const QString& record, bool khz9) {
     IcfChannel ch;
-    const QStringView first = at(record, 7, 1);
-    int thousands = 0;
-    if (first.size() == 1 && first[0] >= u'0' && first[0] <= u'9')
-        thousands = (first[0].unicode() - u'0') & 3;
-    const bool empty = at(record, 7, 3) == QLatin1String("FFF");
+    // The character at a position counted from 1, or 0 past the end (no test
+    // below takes 0 for a character it looks for).
+    const QChar* const data = record.constData();
+    const qsizetype size = record.size();
+    const auto char_at = [&](int position) -> char16_t {
+        return position <= size ? data[position - 1].unicode() : 0;
+    };
+    const char16_t first = char_at(7);
+    const int thousands = first >= u'0' && first <= u'9' ? (first - u'0') & 3 : 0;
+    const bool empty = first == u'F' && char_at(8) == u'F' && char_at(9) == u'F';
 
     Field freq;
     if (empty) {
         // No frequency: the text stays null.
-    } else if (khz9 && at(record, 9, 1) == QLatin1String("F")) {
+    } else if (khz9 && char_at(9) == u'F') {
         const int n = hexbyte_value(at(record, 7, 2)).value_or(0);
         // 9 n + 495 kHz: three digits (495..999) or four (1000..2790).
         const int khz = 9 * n + 495;
@@ -147,7 +152,7 @@ IcfChannel decode_icf_record(const QString& record, bool khz9) {
         complete(freq);
         ch.freq = freq.text();
     }
-    ch.mode = mode_code_of(at(record, 23, 1));
+    ch.mode = mode_code_of(char_at(23));
     ch.step = one_char(at(record, 26, 1));
     Field name;
     for (int k = 0; k < 6; ++k) name.add(name_char(at(record, 27 + 2 * k, 2)));

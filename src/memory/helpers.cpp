@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -86,12 +87,18 @@ std::optional<int> hexdigit_value(const QString& text) {
 
 namespace {
 
-// The value of an upper-case hexadecimal digit, or -1.
+// The value of an upper-case hexadecimal digit, or -1: a look-up rather than
+// range tests, as the .icf reader asks it for every byte of a clone file.
 int hex_digit(QChar c) {
+    static constexpr auto table = [] {
+        std::array<signed char, 128> t{};
+        for (auto& v : t) v = -1;
+        for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) t['A' + i] = static_cast<signed char>(10 + i);
+        return t;
+    }();
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    return -1;
+    return u < table.size() ? table[u] : -1;
 }
 
 }  // namespace
@@ -101,8 +108,8 @@ std::optional<int> hexbyte_value(QStringView text) {
         msgbox(QStringLiteral("hexsmeter problem") + text.toString());
         return std::nullopt;
     }
-    const int hi = hex_digit(text[0]);
-    const int lo = hex_digit(text[1]);
+    const int hi = hex_digit(text.data()[0]);
+    const int lo = hex_digit(text.data()[1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     return hi * 16 + lo;
 }
