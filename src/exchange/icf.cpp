@@ -23,9 +23,9 @@ QStringView at(QStringView record, int position, int count) {
 // blank, so a name can neither reach a scanner command nor a memory file
 // layout with a character that breaks it.
 QChar name_char(QStringView pair) {
-    const auto v = hexbyte_value(pair);
-    if (!v || *v < 32 || *v > 126 || *v == '"') return u' ';
-    return QChar(*v);
+    const int v = hexbyte_value(pair).value_or(-1);
+    if (v < 32 || v > 126 || v == '"') return u' ';
+    return QChar(v);
 }
 
 // The characters of a decoded field, gathered without a text per piece and
@@ -183,27 +183,22 @@ QString IcfRead::message() const {
 
 namespace {
 
-IcfRead read_icf(TextReader& r, bool khz9) {
-    IcfRead result;
-    std::array<QString, kIcfRecords> records;
+IcfRecords read_records(TextReader& r) {
+    IcfRecords result;
     try {
         r.read_item();
         r.read_item();
-        for (int i = 0; i < kIcfRecords; ++i) records[i] = r.read_item();
+        for (int i = 0; i < kIcfRecords; ++i) result.records[i] = r.read_item();
     } catch (const FileError&) {
         result.status = IcfRead::Status::NotValid;
         return result;
     }
     for (int i = 0; i < kIcfRecords; ++i) {
-        if (records[i].size() < 38 || records[i].size() > 40) {
+        if (result.records[i].size() < 38 || result.records[i].size() > 40) {
             result.status = IcfRead::Status::BadRecord;
             result.bad_record = i;
             return result;
         }
-    }
-    for (int b = 0; b < 8; ++b) {
-        for (int c = 0; c < 50; ++c)
-            result.table[b][c] = decode_icf_record(records[50 * b + c], khz9);
     }
     result.status = IcfRead::Status::Ok;
     return result;
@@ -211,20 +206,37 @@ IcfRead read_icf(TextReader& r, bool khz9) {
 
 }  // namespace
 
-IcfRead read_icf_file(const QString& path, bool khz9) {
+IcfRecords read_icf_records(const QString& path) {
     try {
         TextReader r(path, kIcfFileLimit);
-        return read_icf(r, khz9);
+        return read_records(r);
     } catch (const FileError& e) {
-        IcfRead refused;
+        IcfRecords refused;
         if (e.too_large()) refused.too_large = e.description();
         return refused;
     }
 }
 
+IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
+    IcfRead result;
+    result.status = file.status;
+    result.bad_record = file.bad_record;
+    result.too_large = file.too_large;
+    if (file.status != IcfRead::Status::Ok) return result;
+    for (int b = 0; b < 8; ++b) {
+        for (int c = 0; c < 50; ++c)
+            result.table[b][c] = decode_icf_record(file.records[50 * b + c], khz9);
+    }
+    return result;
+}
+
+IcfRead read_icf_file(const QString& path, bool khz9) {
+    return decode_icf_records(read_icf_records(path), khz9);
+}
+
 IcfRead read_icf_bytes(const QByteArray& data, bool khz9) {
     TextReader r = TextReader::from_bytes(data);
-    return read_icf(r, khz9);
+    return decode_icf_records(read_records(r), khz9);
 }
 
 void apply_icf_bank(const IcfTable& table, int source, int target) {

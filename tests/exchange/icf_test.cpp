@@ -247,6 +247,37 @@ class IcfImport : public test::ExchangeTest {
     }
 };
 
+TEST_F(IcfImport, RecordsReadOnceDecodeBothWays) {
+    // A medium-wave record decodes per coding; the reading is the same.
+    const QString path = write_file(QStringLiteral("mw.icf"),
+                                    icf_file({{3, record("7CF00000", '8', '1', "414D20202020")}}));
+    const IcfRecords records = read_icf_records(path);
+    ASSERT_EQ(records.status, IcfRead::Status::Ok);
+    for (const bool khz9 : {false, true}) {
+        const IcfRead once = decode_icf_records(records, khz9);
+        const IcfRead read = read_icf_file(path, khz9);
+        ASSERT_EQ(once.status, IcfRead::Status::Ok);
+        EXPECT_EQ(once.table[0][3].freq, khz9 ? QStringLiteral("1.61100") : "3CF0.000000");
+        for (int b = 0; b < 8; ++b) {
+            for (int c = 0; c < 50; ++c) {
+                const IcfChannel &x = once.table[b][c], &y = read.table[b][c];
+                EXPECT_TRUE(x.freq == y.freq && x.mode == y.mode && x.step == y.step &&
+                            x.name == y.name)
+                    << b << " " << c;
+            }
+        }
+    }
+
+    // A refusal goes through the decoding with its message.
+    const IcfRecords bad =
+        read_icf_records(write_file(QStringLiteral("bad.icf"), icf_file({{9, "0018"}})));
+    EXPECT_EQ(bad.status, IcfRead::Status::BadRecord);
+    EXPECT_EQ(decode_icf_records(bad, true).message(),
+              QStringLiteral("Problem in datafile line: 9"));
+    const IcfRecords cut = read_icf_records(write_file(QStringLiteral("cut.icf"), icf_file({}, 9)));
+    EXPECT_EQ(decode_icf_records(cut, false).message(), QStringLiteral("Not a valid file!"));
+}
+
 TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     State& s = state();
     s.memdata[0][1] = {"", "0146.0000", "Old", "1", "0", "2", "1", "1", "12", "1", "1", "1", "7"};
