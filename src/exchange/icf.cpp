@@ -32,7 +32,10 @@ QChar name_char(QStringView pair) {
 // made into one text at the end.
 class Field {
   public:
-    void add(QChar c) { buf_[size_++] = c; }
+    void add(QChar c) {
+        Q_ASSERT(size_ < qsizetype(std::size(buf_)));
+        buf_[size_++] = c;
+    }
     void add(QStringView text) {
         for (const QChar c : text) add(c);
     }
@@ -71,7 +74,7 @@ void complete(Field& freq) {
     }
 }
 
-// The mode code of a record's mode digit (0 where the record has none).
+// The mode code of a record's mode digit (0 past the end of a short record).
 QString mode_code_of(char16_t digit) {
     switch (digit) {
         case '0':
