@@ -8,9 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
     const QString path = fuzz::put_file(QStringLiteral("input.icf"), data, size);
+    // `read_icf_file` is the reading of the records, which does not depend on
+    // the medium-wave coding, and their decoding: the file is read once and
+    // decoded both ways.
+    const IcfRecords records = read_icf_records(path);
     for (const bool khz9 : {false, true}) {
         const int target = khz9 ? kDummyBank : 4;
-        const IcfRead r = read_icf_file(path, khz9);
+        const IcfRead r = decode_icf_records(records, khz9);
         fuzz::require_unchanged("reading an .icf file changed the state");
         if (r.status != IcfRead::Status::Ok) {
             fuzz::require(!r.message().isEmpty(), "a refused .icf file without a message");

@@ -1,5 +1,7 @@
 #include "exchange/icf.h"
 
+#include <algorithm>
+
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/textfile.h"
@@ -8,48 +10,73 @@ namespace kyv {
 
 namespace {
 
-// Characters of the record, counted from 1 as the layout gives them.
-QString at(const QString& record, int position, int count) {
-    return record.mid(position - 1, count);
+// Characters of the record, counted from 1 as the layout gives them; fewer
+// (or none) where the record ends before them.
+QStringView at(QStringView record, int position, int count) {
+    const qsizetype from = position - 1;
+    if (from >= record.size()) return {};
+    return record.sliced(from, std::min<qsizetype>(count, record.size() - from));
 }
 
 // What a name byte becomes: printable ASCII stays; the blank byte 255, the
 // double quote, control and 8-bit codes, and a pair that is no byte become a
 // blank, so a name can neither reach a scanner command nor a memory file
 // layout with a character that breaks it.
-QChar name_char(const QString& pair) {
-    const auto v = hexbyte_value(pair);
-    if (!v || *v < 32 || *v > 126 || *v == '"') return u' ';
-    return QChar(*v);
+QChar name_char(QStringView pair) {
+    const int v = hexbyte_value(pair).value_or(-1);
+    if (v < 32 || v > 126 || v == '"') return u' ';
+    return QChar(v);
 }
+
+// The characters of a decoded field, gathered without a text per piece and
+// made into one text at the end.
+class Field {
+  public:
+    void add(QChar c) {
+        Q_ASSERT(size_ < qsizetype(std::size(buf_)));
+        buf_[size_++] = c;
+    }
+    void add(QStringView text) {
+        for (const QChar c : text) add(c);
+    }
+    void add(const char* latin1) {
+        while (*latin1) add(QLatin1Char(*latin1++));
+    }
+    bool empty() const { return size_ == 0; }
+    QChar back() const { return buf_[size_ - 1]; }
+    QString text() const { return QString(buf_, size_); }
+
+  private:
+    // The longest field is a frequency: 1 + 3 + 1 + 4 characters and two of
+    // completion.
+    QChar buf_[16];
+    qsizetype size_ = 0;
+};
 
 // Fraction completion of a four-decimal frequency: the 100 Hz digit of the
 // 6.25 and 12.5 kHz rasters stands for the 25 Hz parts that follow it.
-QString completed(const QString& freq) {
-    if (freq.isEmpty()) return freq;
+void complete(Field& freq) {
+    if (freq.empty()) return;
     switch (freq.back().unicode()) {
         case '0':
-            return freq + QStringLiteral("00");
+            return freq.add("00");
         case '1':
-            return freq + QStringLiteral("25");
-        case '2':
-            return freq + QStringLiteral("50");
-        case '3':
-            return freq + QStringLiteral("75");
         case '6':
-            return freq + QStringLiteral("25");
+            return freq.add("25");
+        case '2':
         case '7':
-            return freq + QStringLiteral("50");
+            return freq.add("50");
+        case '3':
         case '8':
-            return freq + QStringLiteral("75");
+            return freq.add("75");
         default:
-            return freq;
+            return;
     }
 }
 
-QString mode_code_of(const QString& digit) {
-    if (digit.size() != 1) return {};
-    switch (digit[0].unicode()) {
+// The mode code of a record's mode digit (0 past the end of a short record).
+QString mode_code_of(char16_t digit) {
+    switch (digit) {
         case '0':
         case '1':
         case '2':
@@ -70,37 +97,79 @@ QString mode_code_of(const QString& digit) {
     }
 }
 
+// A text of at most one character; the hexadecimal digits, which a step
+// digit nearly always is, share static texts instead of allocating one each.
+QString one_char(QStringView text) {
+    static const QString hex[] = {
+        QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+        QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("A"), QStringLiteral("B"),
+        QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+    if (text.size() == 1) {
+        const char16_t c = text[0].unicode();
+        if (c >= u'0' && c <= u'9') return hex[c - u'0'];
+        if (c >= u'A' && c <= u'F') return hex[c - u'A' + 10];
+    }
+    return text.toString();
+}
+
 }  // namespace
 
 IcfChannel decode_icf_record(const QString& record, bool khz9) {
     IcfChannel ch;
-    const QString first = at(record, 7, 1);
-    int thousands = 0;
-    if (first.size() == 1 && first[0] >= u'0' && first[0] <= u'9')
-        thousands = (first[0].unicode() - u'0') & 3;
-    QString freq = QString::number(thousands) + at(record, 8, 3) + u'.' + at(record, 11, 4);
-    const bool empty = at(record, 7, 3) == QLatin1String("FFF");
-    if (empty) freq.clear();
+    // The character at a position counted from 1, or 0 past the end (no test
+    // below takes 0 for a character it looks for).
+    const QChar* const data = record.constData();
+    const qsizetype size = record.size();
+    const auto char_at = [&](int position) -> char16_t {
+        return position <= size ? data[position - 1].unicode() : 0;
+    };
+    const char16_t first = char_at(7);
+    const int thousands = first >= u'0' && first <= u'9' ? (first - u'0') & 3 : 0;
+    const bool empty = first == u'F' && char_at(8) == u'F' && char_at(9) == u'F';
 
-    if (khz9 && !empty && at(record, 9, 1) == QLatin1String("F")) {
+    Field freq;
+    if (empty) {
+        // No frequency: the text stays null.
+    } else if (khz9 && char_at(9) == u'F') {
         const int n = hexbyte_value(at(record, 7, 2)).value_or(0);
-        const QString k = QString::number(9 * n + 495);
-        freq = k.size() == 3 ? QStringLiteral("0.") + k + QStringLiteral("00")
-                             : k.left(1) + u'.' + k.mid(1) + QStringLiteral("00");
+        // 9 n + 495 kHz: three digits (495..999) or four (1000..2790).
+        const int khz = 9 * n + 495;
+        const char digits[] = {char('0' + khz / 1000), char('0' + khz / 100 % 10),
+                               char('0' + khz / 10 % 10), char('0' + khz % 10)};
+        if (khz < 1000) {
+            freq.add("0.");
+            for (int i = 1; i < 4; ++i) freq.add(QLatin1Char(digits[i]));
+        } else {
+            freq.add(QLatin1Char(digits[0]));
+            freq.add(u'.');
+            for (int i = 1; i < 4; ++i) freq.add(QLatin1Char(digits[i]));
+        }
+        freq.add("00");
+        ch.freq = freq.text();
     } else {
-        freq = completed(freq);
+        freq.add(QLatin1Char(char('0' + thousands)));
+        freq.add(at(record, 8, 3));
+        freq.add(u'.');
+        freq.add(at(record, 11, 4));
+        complete(freq);
+        ch.freq = freq.text();
     }
-    ch.freq = freq;
-    ch.mode = mode_code_of(at(record, 23, 1));
-    ch.step = at(record, 26, 1);
-    for (int k = 0; k < 6; ++k) ch.name += name_char(at(record, 27 + 2 * k, 2));
+    ch.mode = mode_code_of(char_at(23));
+    ch.step = one_char(at(record, 26, 1));
+    Field name;
+    for (int k = 0; k < 6; ++k) name.add(name_char(at(record, 27 + 2 * k, 2)));
+    ch.name = name.text();
     return ch;
 }
 
 std::optional<QString> icf_step_code(const QString& digit) {
-    static const char* const codes[] = {"0", "0", "2", "3", "0", "2", "4", "2", "5", "6"};
+    static const QString codes[] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("2"),
+                                    QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("2"),
+                                    QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("5"),
+                                    QStringLiteral("6")};
     if (digit.size() != 1 || digit[0] < u'0' || digit[0] > u'9') return std::nullopt;
-    return QString::fromLatin1(codes[digit[0].unicode() - u'0']);
+    return codes[digit[0].unicode() - u'0'];
 }
 
 QString IcfRead::message() const {
@@ -117,27 +186,22 @@ QString IcfRead::message() const {
 
 namespace {
 
-IcfRead read_icf(TextReader& r, bool khz9) {
-    IcfRead result;
-    std::array<QString, kIcfRecords> records;
+IcfRecords read_records(TextReader& r) {
+    IcfRecords result;
     try {
         r.read_item();
         r.read_item();
-        for (int i = 0; i < kIcfRecords; ++i) records[i] = r.read_item();
+        for (int i = 0; i < kIcfRecords; ++i) result.records[i] = r.read_item();
     } catch (const FileError&) {
         result.status = IcfRead::Status::NotValid;
         return result;
     }
     for (int i = 0; i < kIcfRecords; ++i) {
-        if (records[i].size() < 38 || records[i].size() > 40) {
+        if (result.records[i].size() < 38 || result.records[i].size() > 40) {
             result.status = IcfRead::Status::BadRecord;
             result.bad_record = i;
             return result;
         }
-    }
-    for (int b = 0; b < 8; ++b) {
-        for (int c = 0; c < 50; ++c)
-            result.table[b][c] = decode_icf_record(records[50 * b + c], khz9);
     }
     result.status = IcfRead::Status::Ok;
     return result;
@@ -145,20 +209,37 @@ IcfRead read_icf(TextReader& r, bool khz9) {
 
 }  // namespace
 
-IcfRead read_icf_file(const QString& path, bool khz9) {
+IcfRecords read_icf_records(const QString& path) {
     try {
         TextReader r(path, kIcfFileLimit);
-        return read_icf(r, khz9);
+        return read_records(r);
     } catch (const FileError& e) {
-        IcfRead refused;
+        IcfRecords refused;
         if (e.too_large()) refused.too_large = e.description();
         return refused;
     }
 }
 
+IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
+    IcfRead result;
+    result.status = file.status;
+    result.bad_record = file.bad_record;
+    result.too_large = file.too_large;
+    if (file.status != IcfRead::Status::Ok) return result;
+    for (int b = 0; b < 8; ++b) {
+        for (int c = 0; c < 50; ++c)
+            result.table[b][c] = decode_icf_record(file.records[50 * b + c], khz9);
+    }
+    return result;
+}
+
+IcfRead read_icf_file(const QString& path, bool khz9) {
+    return decode_icf_records(read_icf_records(path), khz9);
+}
+
 IcfRead read_icf_bytes(const QByteArray& data, bool khz9) {
     TextReader r = TextReader::from_bytes(data);
-    return read_icf(r, khz9);
+    return decode_icf_records(read_records(r), khz9);
 }
 
 void apply_icf_bank(const IcfTable& table, int source, int target) {

@@ -44,9 +44,27 @@ struct IcfRead {
     QString message() const;
 };
 
-// Reads and decodes a whole file. A file that cannot be read, is larger than
-// `kIcfFileLimit`, or ends before all records, is NotValid; a record shorter than 38 or longer than
-// 40 characters makes it BadRecord. Only an Ok result holds a table.
+// A file's records as read, before they are decoded: the reading does not
+// depend on the coding of medium-wave channels, so a caller that wants both
+// codings reads the file once and decodes it twice.
+struct IcfRecords {
+    IcfRead::Status status = IcfRead::Status::NotValid;
+    int bad_record = -1;
+    QString too_large;
+    std::array<QString, kIcfRecords> records;  // as far as they were read
+};
+
+// Reads a file's records, refusing it as `read_icf_file` does.
+IcfRecords read_icf_records(const QString& path);
+// The file of `records` decoded: the table when they were read, else the
+// refusal.
+IcfRead decode_icf_records(const IcfRecords& records, bool khz9);
+
+// Reads and decodes a whole file (`read_icf_records` and then
+// `decode_icf_records`). A file that cannot be read, is larger than
+// `kIcfFileLimit`, or ends before all records, is NotValid; a record shorter
+// than 38 or longer than 40 characters makes it BadRecord. Only an Ok result
+// holds a table.
 IcfRead read_icf_file(const QString& path, bool khz9);
 IcfRead read_icf_bytes(const QByteArray& data, bool khz9);
 

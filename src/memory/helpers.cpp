@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -84,15 +85,33 @@ std::optional<int> hexdigit_value(const QString& text) {
     return static_cast<int>(i);
 }
 
-std::optional<int> hexbyte_value(const QString& text) {
+namespace {
+
+// The value of an upper-case hexadecimal digit, or -1: a look-up rather than
+// range tests, as the .icf reader asks it for every byte of a clone file.
+int hex_digit(QChar c) {
+    static constexpr auto table = [] {
+        std::array<signed char, 128> t{};
+        for (auto& v : t) v = -1;
+        for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) t['A' + i] = static_cast<signed char>(10 + i);
+        return t;
+    }();
+    const char16_t u = c.unicode();
+    return u < table.size() ? table[u] : -1;
+}
+
+}  // namespace
+
+std::optional<int> hexbyte_value(QStringView text) {
     if (text.size() != 2) {
-        msgbox(QStringLiteral("hexsmeter problem") + text);
+        msgbox(QStringLiteral("hexsmeter problem") + text.toString());
         return std::nullopt;
     }
-    const auto hi = hexdigit_value(text.left(1));
-    const auto lo = hexdigit_value(text.mid(1, 1));
-    if (!hi || !lo) return std::nullopt;
-    return *hi * 16 + *lo;
+    const int hi = hex_digit(text.data()[0]);
+    const int lo = hex_digit(text.data()[1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    return hi * 16 + lo;
 }
 
 std::optional<int> bank_has_data(int bank) {

@@ -48,7 +48,7 @@ QString format_freq(const QString& text);
 std::optional<int> hexdigit_value(const QString& text);
 // The value of two upper-case hexadecimal digits, or no value; a text of
 // another length is reported in a message box.
-std::optional<int> hexbyte_value(const QString& text);
+std::optional<int> hexbyte_value(QStringView text);
 
 // 1 when any of channels 1..100 of `bank` has a frequency above 0, else 0;
 // no value for a bank outside 0..10.

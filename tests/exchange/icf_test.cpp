@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <random>
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/icfwindow.h"
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
@@ -83,6 +85,124 @@ TEST(IcfRecord, Decoding) {
     }
 }
 
+// The record decoding as it was first written, a text for every piece of a
+// record; the decoding in use must give the same fields for any record,
+// including records cut short and pairs that are no byte. Where the plain
+// decoding reports a pair of the wrong length, this one notes the message.
+IcfChannel decode_piecewise(const QString& record, bool khz9, QStringList& messages) {
+    const auto at = [&](int position, int count) { return record.mid(position - 1, count); };
+    const auto byte = [&](const QString& pair) -> std::optional<int> {
+        if (pair.size() != 2) {
+            messages << QStringLiteral("hexsmeter problem") + pair;
+            return std::nullopt;
+        }
+        const auto hi = hexdigit_value(pair.left(1));
+        const auto lo = hexdigit_value(pair.mid(1, 1));
+        if (!hi || !lo) return std::nullopt;
+        return *hi * 16 + *lo;
+    };
+    IcfChannel ch;
+    const QString first = at(7, 1);
+    int thousands = 0;
+    if (first.size() == 1 && first[0] >= u'0' && first[0] <= u'9')
+        thousands = (first[0].unicode() - u'0') & 3;
+    QString freq = QString::number(thousands) + at(8, 3) + u'.' + at(11, 4);
+    const bool empty = at(7, 3) == QLatin1String("FFF");
+    if (empty) freq.clear();
+    if (khz9 && !empty && at(9, 1) == QLatin1String("F")) {
+        const QString k = QString::number(9 * byte(at(7, 2)).value_or(0) + 495);
+        freq = k.size() == 3 ? QStringLiteral("0.") + k + QStringLiteral("00")
+                             : k.left(1) + u'.' + k.mid(1) + QStringLiteral("00");
+    } else if (!freq.isEmpty()) {
+        switch (freq.back().unicode()) {
+            case '0':
+                freq += QStringLiteral("00");
+                break;
+            case '1':
+            case '6':
+                freq += QStringLiteral("25");
+                break;
+            case '2':
+            case '7':
+                freq += QStringLiteral("50");
+                break;
+            case '3':
+            case '8':
+                freq += QStringLiteral("75");
+                break;
+        }
+    }
+    ch.freq = freq;
+    const QString m = at(23, 1);
+    if (m.size() == 1) {
+        switch (m[0].unicode()) {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+                ch.mode = QStringLiteral("0");
+                break;
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+                ch.mode = QStringLiteral("1");
+                break;
+            case '8':
+            case '9':
+            case 'A':
+            case 'B':
+                ch.mode = QStringLiteral("2");
+                break;
+        }
+    }
+    ch.step = at(26, 1);
+    for (int k = 0; k < 6; ++k) {
+        const auto v = byte(at(27 + 2 * k, 2));
+        ch.name += !v || *v < 32 || *v > 126 || *v == '"' ? QChar(u' ') : QChar(*v);
+    }
+    return ch;
+}
+
+using IcfDecoding = test::AppTest;
+
+TEST_F(IcfDecoding, MatchesThePiecewiseDecoding) {
+    ui_.answer_all_messages(Answer::Ok);
+    // Characters a record may hold: the hexadecimal digits (most of the
+    // time, so that pairs, "FFF" and the medium-wave "F" come up often), the
+    // neighbours of their ranges, lower case, a quote and 8-bit characters.
+    const QString digits = QStringLiteral("0123456789ABCDEF");
+    const QString others = QStringLiteral("/:@G`afg \"~,\u00e9\u20ac\u0081");
+    std::mt19937 random(250);
+    const auto pick = [&](const QString& from) {
+        return from[std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random)];
+    };
+    for (int i = 0; i < 4000; ++i) {
+        // Mostly whole records (38..40 characters), also ones cut anywhere.
+        const int length = i % 4 == 0 ? int(random() % 41) : 38 + int(random() % 3);
+        QString record;
+        for (int k = 0; k < length; ++k) {
+            const bool f = k >= 6 && k <= 8 && random() % 3 == 0;
+            record += f ? QChar(u'F') : random() % 8 == 0 ? pick(others) : pick(digits);
+        }
+        for (const bool khz9 : {false, true}) {
+            QStringList expected_messages;
+            const IcfChannel want = decode_piecewise(record, khz9, expected_messages);
+            const size_t before = ui_.prompts.size();
+            const IcfChannel got = decode_icf_record(record, khz9);
+            const std::string context = record.toStdString() + (khz9 ? " (9 kHz)" : "");
+            EXPECT_EQ(got.freq, want.freq) << context;
+            EXPECT_EQ(got.freq.isNull(), want.freq.isNull()) << context;
+            EXPECT_EQ(got.mode, want.mode) << context;
+            EXPECT_EQ(got.step, want.step) << context;
+            EXPECT_EQ(got.name, want.name) << context;
+            QStringList messages;
+            for (size_t p = before; p < ui_.prompts.size(); ++p) messages << ui_.prompts[p].text;
+            EXPECT_EQ(messages, expected_messages) << context;
+        }
+    }
+}
+
 TEST(IcfRecord, StepCodes) {
     const char* const expected[] = {"0", "0", "2", "3", "0", "2", "4", "2", "5", "6"};
     for (int d = 0; d <= 9; ++d)
@@ -126,6 +246,37 @@ class IcfImport : public test::ExchangeTest {
             s.bank_tags[b] = b == 10 ? QStringLiteral("Dummy") : QStringLiteral("Tag%1").arg(b + 1);
     }
 };
+
+TEST_F(IcfImport, RecordsReadOnceDecodeBothWays) {
+    // A medium-wave record decodes per coding; the reading is the same.
+    const QString path = write_file(QStringLiteral("mw.icf"),
+                                    icf_file({{3, record("7CF00000", '8', '1', "414D20202020")}}));
+    const IcfRecords records = read_icf_records(path);
+    ASSERT_EQ(records.status, IcfRead::Status::Ok);
+    for (const bool khz9 : {false, true}) {
+        const IcfRead once = decode_icf_records(records, khz9);
+        const IcfRead read = read_icf_file(path, khz9);
+        ASSERT_EQ(once.status, IcfRead::Status::Ok);
+        EXPECT_EQ(once.table[0][3].freq, khz9 ? QStringLiteral("1.61100") : "3CF0.000000");
+        for (int b = 0; b < 8; ++b) {
+            for (int c = 0; c < 50; ++c) {
+                const IcfChannel &x = once.table[b][c], &y = read.table[b][c];
+                EXPECT_TRUE(x.freq == y.freq && x.mode == y.mode && x.step == y.step &&
+                            x.name == y.name)
+                    << b << " " << c;
+            }
+        }
+    }
+
+    // A refusal goes through the decoding with its message.
+    const IcfRecords bad =
+        read_icf_records(write_file(QStringLiteral("bad.icf"), icf_file({{9, "0018"}})));
+    EXPECT_EQ(bad.status, IcfRead::Status::BadRecord);
+    EXPECT_EQ(decode_icf_records(bad, true).message(),
+              QStringLiteral("Problem in datafile line: 9"));
+    const IcfRecords cut = read_icf_records(write_file(QStringLiteral("cut.icf"), icf_file({}, 9)));
+    EXPECT_EQ(decode_icf_records(cut, false).message(), QStringLiteral("Not a valid file!"));
+}
 
 TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     State& s = state();

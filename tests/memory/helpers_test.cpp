@@ -73,6 +73,13 @@ TEST_F(Helpers, HexParsers) {
     EXPECT_EQ(hexbyte_value(QStringLiteral("FF")), 255);
     EXPECT_EQ(hexbyte_value(QStringLiteral("A0")), 160);
     EXPECT_FALSE(hexbyte_value(QStringLiteral("0f")));
+    // The neighbours of the digit ranges are no digits, on either side.
+    for (const char16_t c : {u'/', u':', u'@', u'G', u'`', u'a', u'\u00c1', u'\u0130'}) {
+        EXPECT_FALSE(hexbyte_value(QString(QChar(c)) + u'0')) << int(c);
+        EXPECT_FALSE(hexbyte_value(QStringLiteral("0") + QChar(c))) << int(c);
+    }
+    EXPECT_EQ(hexbyte_value(QStringLiteral("9A")), 154);
+    EXPECT_EQ(hexbyte_value(QStringView(u"x7Cx").mid(1, 2)), 124);
     ui_.expect_message(QStringLiteral("hexsmeter problemF"));
     EXPECT_FALSE(hexbyte_value(QStringLiteral("F")));
 }
