@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
 
+#include <algorithm>
+
 #include "platform/textfile.h"
 
 namespace kyv {
@@ -10,33 +12,50 @@ constexpr int kMaxValue = 254;
 
 ProfileFile::ProfileFile(const QString& path) {
     try {
-        TextReader r(path, kSettingsFileLimit);
-        while (!r.eof()) {
-            // Views of the line: only the name and the value kept are copied.
-            const QString line = r.read_line();
-            const QStringView t = QStringView(line).trimmed();
-            if (t.startsWith(u'[')) {
-                const qsizetype close = t.indexOf(u']');
-                lines_.push_back({true,
-                                  (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString(),
-                                  QString()});
-                continue;
-            }
-            const qsizetype eq = t.indexOf(u'=');
-            if (eq < 0) continue;
-            lines_.push_back({false, t.left(eq).trimmed().toString(),
-                              t.mid(eq + 1).trimmed().left(kMaxValue).toString()});
-        }
+        // The file is decoded as a whole and cut into lines there: a byte
+        // becomes one character and only CR and LF end a line, so this gives
+        // the lines a line-by-line reading gives, without a text for each.
+        text_ = decode_8bit(read_file(path, kSettingsFileLimit));
     } catch (const FileError&) {
-        lines_.clear();
+        return;
+    }
+    const QStringView all(text_);
+    const qsizetype size = all.size();
+    // Room for the lines of a usual file at once.
+    lines_.reserve(std::min<qsizetype>(all.count(u'\n') + 1, 128));
+    // The next CR and the next LF, each looked for again only once passed.
+    qsizetype next_cr = all.indexOf(u'\r');
+    qsizetype next_lf = all.indexOf(u'\n');
+    auto next = [&](qsizetype& found, char16_t c, qsizetype from) {
+        if (found >= 0 && found < from) found = all.indexOf(c, from);
+        return found < 0 ? size : found;
+    };
+    qsizetype pos = 0;
+    while (pos < size) {
+        // The line runs to CR LF, LF or CR alone.
+        const qsizetype end = std::min(next(next_cr, u'\r', pos), next(next_lf, u'\n', pos));
+        const QStringView t = all.sliced(pos, end - pos).trimmed();
+        pos = end;
+        if (pos < size && all[pos] == u'\r') {
+            ++pos;
+            if (pos < size && all[pos] == u'\n') ++pos;
+        } else if (pos < size) {
+            ++pos;  // LF
+        }
+        if (t.startsWith(u'[')) {
+            const qsizetype close = t.indexOf(u']');
+            lines_.push_back({true, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}});
+            continue;
+        }
+        const qsizetype eq = t.indexOf(u'=');
+        if (eq < 0) continue;
+        lines_.push_back({false, t.left(eq).trimmed(), t.mid(eq + 1).trimmed().left(kMaxValue)});
     }
 }
 
-QString ProfileFile::value(const QString& section, const QString& key,
-                           const QString& default_value) const {
-    // Views rather than trimmed copies: this runs for every key of a file.
-    const QStringView want_section = QStringView(section).trimmed();
-    const QStringView want_key = QStringView(key).trimmed();
+std::optional<QStringView> ProfileFile::find(QStringView section, QStringView key) const {
+    const QStringView want_section = section.trimmed();
+    const QStringView want_key = key.trimmed();
     bool in_section = false;
     for (const Line& line : lines_) {
         if (line.section) {
@@ -48,6 +67,12 @@ QString ProfileFile::value(const QString& section, const QString& key,
             return line.value;
         }
     }
+    return std::nullopt;
+}
+
+QString ProfileFile::value(const QString& section, const QString& key,
+                           const QString& default_value) const {
+    if (const auto found = find(section, key)) return found->toString();
     return default_value.left(kMaxValue);
 }
 

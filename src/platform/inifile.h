@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace kyv {
@@ -17,16 +19,25 @@ QString read_profile_string(const QString& path, const QString& section, const Q
 // `read_profile_string` gives for the file as it was when it was read.
 class ProfileFile {
   public:
+    // A file without sections (a file known to be missing).
+    ProfileFile() = default;
     // A missing or unreadable file reads as one without sections.
     explicit ProfileFile(const QString& path);
+
     QString value(const QString& section, const QString& key, const QString& default_value) const;
+    // The value of the key as a view into the file's text, or none when the
+    // section or the key is missing: what `value` gives without its default
+    // and without a copy. The view lives as long as this object.
+    std::optional<QStringView> find(QStringView section, QStringView key) const;
 
   private:
+    // The whole file as text, decoded once; the lines are views into it.
+    QString text_;
     // The section headers and the lines holding "=", in file order.
     struct Line {
         bool section = false;
-        QString name;   // the section's name, or the key
-        QString value;  // the text after "=", at most 254 characters
+        QStringView name;   // the section's name, or the key
+        QStringView value;  // the text after "=", at most 254 characters
     };
     std::vector<Line> lines_;
 };

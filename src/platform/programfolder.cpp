@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -53,6 +52,14 @@ bool is_file(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Anything at `path`, a link followed, as `QFileInfo::exists` sees it; asked
+// of the system straight, which costs a fraction of the file information.
+bool exists(const QString& path) {
+    if (path.contains(QChar(0))) return false;  // no system path holds one
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 // The first file of the folder's sorted listing named `name` in any case.
 std::optional<QString> first_listed(const QString& folder, const QString& name) {
     const QDir dir(folder);
@@ -67,18 +74,24 @@ std::optional<QString> first_listed(const QString& folder, const QString& name) 
 FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
 
 QString FolderLookup::find(const QString& name) {
-    const QString exact = folder_ + u'/' + name;
-    if (QFileInfo::exists(exact)) return exact;
+    if (auto found = find_existing(name)) return *std::move(found);
+    return folder_ + u'/' + name;
+}
+
+std::optional<QString> FolderLookup::find_existing(const QString& name) {
+    QString exact = folder_ + u'/' + name;
+    if (exists(exact)) return exact;
     if (!names_) names_ = names_in(folder_);
     const QString* found = nullptr;
     for (const QString& n : *names_) {
         if (n.compare(name, Qt::CaseInsensitive) != 0 || !is_file(folder_ + u'/' + n)) continue;
         // Several files that differ in case only: the one the sorted listing
         // gives first is taken, as it always was.
-        if (found) return first_listed(folder_, name).value_or(exact);
+        if (found) return first_listed(folder_, name);
         found = &n;
     }
-    return found ? QDir(folder_).filePath(*found) : exact;
+    if (found) return QDir(folder_).filePath(*found);
+    return std::nullopt;
 }
 
 FolderLookup program_folder_lookup() {

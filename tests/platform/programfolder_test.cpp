@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kyv {
@@ -61,6 +62,10 @@ TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
         const QString want = listed_lookup(folder_, name);
         EXPECT_EQ(shared.find(name), want) << n;
         EXPECT_EQ(find_file_any_case(folder_, name), want) << n;
+        // Without a path where nothing is.
+        const std::optional<QString> existing = shared.find_existing(name);
+        EXPECT_EQ(existing.value_or(folder_ + u'/' + name), want) << n;
+        EXPECT_EQ(existing.has_value(), QFileInfo::exists(want)) << n;
     }
     EXPECT_EQ(shared.find(QStringLiteral("setup.ini")), at("Setup.INI"));
     EXPECT_EQ(shared.find(QStringLiteral("names.dat")), at("Names.DAT"));
@@ -74,6 +79,7 @@ TEST(FolderLookup, MissingFolderGivesTheExactPath) {
     FolderLookup lookup(QStringLiteral("/nonexistent-kyv250-folder"));
     EXPECT_EQ(lookup.find(QStringLiteral("setup.ini")),
               QStringLiteral("/nonexistent-kyv250-folder/setup.ini"));
+    EXPECT_FALSE(lookup.find_existing(QStringLiteral("setup.ini")));
 }
 
 }  // namespace
