@@ -7,8 +7,23 @@
 namespace kyv {
 
 namespace {
+
 constexpr int kMaxValue = 254;
+
+// A hash of `name` that two names equal without regard to case share: the
+// length and each character case folded, as the case-blind comparison folds
+// them. None for a name holding a surrogate, which that comparison folds as
+// a pair.
+std::optional<std::size_t> folded_hash(QStringView name) {
+    std::size_t h = static_cast<std::size_t>(name.size());
+    for (const QChar c : name) {
+        if (c.isSurrogate()) return std::nullopt;
+        h = h * 31 + c.toCaseFolded().unicode();
+    }
+    return h;
 }
+
+}  // namespace
 
 ProfileFile::ProfileFile(const QString& path) {
     try {
@@ -22,7 +37,9 @@ ProfileFile::ProfileFile(const QString& path) {
     const QStringView all(text_);
     const qsizetype size = all.size();
     // Room for the lines of a usual file at once.
-    lines_.reserve(std::min<qsizetype>(all.count(u'\n') + 1, 128));
+    const qsizetype usual = std::min<qsizetype>(all.count(u'\n') + 1, 128);
+    lines_.reserve(usual);
+    keys_.reserve(usual);
     // The next CR and the next LF, each looked for again only once passed.
     qsizetype next_cr = all.indexOf(u'\r');
     qsizetype next_lf = all.indexOf(u'\n');
@@ -31,6 +48,7 @@ ProfileFile::ProfileFile(const QString& path) {
         return found < 0 ? size : found;
     };
     qsizetype pos = 0;
+    int header = -1;
     while (pos < size) {
         // The line runs to CR LF, LF or CR alone.
         const qsizetype end = std::min(next(next_cr, u'\r', pos), next(next_lf, u'\n', pos));
@@ -44,16 +62,46 @@ ProfileFile::ProfileFile(const QString& path) {
         }
         if (t.startsWith(u'[')) {
             const qsizetype close = t.indexOf(u']');
-            lines_.push_back({true, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}});
+            header = static_cast<int>(lines_.size());
+            lines_.push_back(
+                {true, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}, -1});
             continue;
         }
         const qsizetype eq = t.indexOf(u'=');
         if (eq < 0) continue;
-        lines_.push_back({false, t.left(eq).trimmed(), t.mid(eq + 1).trimmed().left(kMaxValue)});
+        const QStringView name = t.left(eq).trimmed();
+        // A key before any section is never found.
+        if (header >= 0) {
+            if (const auto h = folded_hash(name))
+                keys_.emplace_back(*h, static_cast<int>(lines_.size()));
+            else
+                scan_only_ = true;
+        }
+        lines_.push_back({false, name, t.mid(eq + 1).trimmed().left(kMaxValue), header});
     }
+    std::sort(keys_.begin(), keys_.end());
 }
 
 std::optional<QStringView> ProfileFile::find(QStringView section, QStringView key) const {
+    const QStringView want_section = section.trimmed();
+    const QStringView want_key = key.trimmed();
+    const std::optional<std::size_t> h = folded_hash(want_key);
+    if (!h || scan_only_) return scan(want_section, want_key);
+    // The key lines of the hash in file order: the first under a section of
+    // the name and with the name answers, as a scan of every line finds it.
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), std::make_pair(*h, -1));
+    for (; it != keys_.end() && it->first == *h; ++it) {
+        const Line& line = lines_[static_cast<std::size_t>(it->second)];
+        if (line.name.size() == want_key.size() &&
+            line.name.compare(want_key, Qt::CaseInsensitive) == 0 &&
+            lines_[static_cast<std::size_t>(line.header)].name.compare(want_section,
+                                                                       Qt::CaseInsensitive) == 0)
+            return line.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringView> ProfileFile::scan(QStringView section, QStringView key) const {
     const QStringView want_section = section.trimmed();
     const QStringView want_key = key.trimmed();
     bool in_section = false;

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kyv {
@@ -31,6 +33,9 @@ class ProfileFile {
     std::optional<QStringView> find(QStringView section, QStringView key) const;
 
   private:
+    // The first key line that answers, scanning every line.
+    std::optional<QStringView> scan(QStringView section, QStringView key) const;
+
     // The whole file as text, decoded once; the lines are views into it.
     QString text_;
     // The section headers and the lines holding "=", in file order.
@@ -38,8 +43,16 @@ class ProfileFile {
         bool section = false;
         QStringView name;   // the section's name, or the key
         QStringView value;  // the text after "=", at most 254 characters
+        int header = -1;    // a key's section header (its line), -1 before any
     };
     std::vector<Line> lines_;
+    // The key lines by a hash of the name that names equal but for case
+    // share, and in file order within one hash: a look-up compares only the
+    // few lines of its hash.
+    std::vector<std::pair<std::size_t, int>> keys_;
+    // A name the hash does not cover (one holding a surrogate): every
+    // look-up then scans.
+    bool scan_only_ = false;
 };
 
 }  // namespace kyv

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace kyv {
@@ -33,16 +35,25 @@ namespace {
 // Every name in `folder` as the system gives it ("." and ".." aside); none
 // when the folder cannot be read. Read straight from the folder: a listing
 // through QDir costs many times more, which start-up pays for every file it
-// looks up.
+// looks up. The entries are read in blocks into a buffer of our own rather
+// than through a directory stream, which would allocate a large buffer of
+// its own for each listing.
 QStringList names_in(const QString& folder) {
     QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names << QFile::decodeName(e->d_name);
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    alignas(dirent64) char block[4096];
+    ssize_t got;
+    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(block + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            names << QFile::decodeName(e->d_name);
+        }
     }
-    ::closedir(dir);
+    ::close(fd);
     return names;
 }
 

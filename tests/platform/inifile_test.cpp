@@ -40,46 +40,20 @@ QString scanned_value(const QByteArray& bytes, const QString& section, const QSt
 // "=", blanks, every kind of line end, names in both cases, repeated
 // sections and keys, characters of the upper half of the code page.
 QByteArray odd_file(std::mt19937& rng) {
-    static const std::vector<QByteArray> pieces = {"[",
-                                                   "]",
-                                                   "=",
-                                                   " ",
-                                                   "\t",
-                                                   "\r",
-                                                   "\n",
-                                                   "\r\n",
-                                                   "\n\r",
-                                                   "setup",
-                                                   "SETUP",
-                                                   "Setup",
-                                                   "com",
-                                                   "cputune",
-                                                   "port",
-                                                   "PORT",
-                                                   "model",
-                                                   "Model",
-                                                   "x",
-                                                   "1",
-                                                   "-5",
-                                                   "200",
-                                                   "\x80",
-                                                   "\xb5",
-                                                   "\xe9",
-                                                   "\xc9",
-                                                   "\x9d",
-                                                   "[setup]\r\n",
-                                                   "[com]\r\n",
-                                                   "port=3\r\n",
-                                                   "model = 2 \r\n",
-                                                   "\xff",
-                                                   "= \r\n",
-                                                   "[ setup ]",
-                                                   "[]",
-                                                   "\x00",
-                                                   "\x0b",
-                                                   QByteArray(300, 'v'),
-                                                   ";",
-                                                   "\x0c"};
+    // The pieces, separated by "|".
+    static const std::vector<QByteArray> pieces = [] {
+        std::vector<QByteArray> p;
+        for (const QByteArray& t : QByteArray("[|]|=| |\t|\r|\n|\r\n|\n\r|;|\x0b|\x0c|setup|SETUP|"
+                                              "Setup|com|cputune|port|PORT|model|Model|x|k|s|1|-5|"
+                                              "200|\x80|\xb5|\xe9|\xc9|\x9d|\xff|[setup]\r\n|"
+                                              "[com]\r\n|port=3\r\n|model = 2 \r\n|= \r\n|"
+                                              "[ setup ]|[]")
+                                       .split('|'))
+            p.push_back(t);
+        p.emplace_back("\0", 1);
+        p.emplace_back(300, 'v');
+        return p;
+    }();
     QByteArray out;
     const int count = std::uniform_int_distribution<int>(0, 60)(rng);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
@@ -95,11 +69,12 @@ TEST(ProfileFile, AnswersAsTheScanOfEveryLine) {
                                   QStringLiteral(" setup "), QStringLiteral("com"),
                                   QStringLiteral("cputune"), QString(),
                                   QStringLiteral("x")};
-    const QStringList keys = {QStringLiteral("port"),   QStringLiteral("Port"),
-                              QStringLiteral(" model"), QStringLiteral("model"),
-                              QStringLiteral("x"),      QString(),
-                              QStringLiteral("1"),      QStringLiteral("\u00b5"),
-                              QStringLiteral("\u00c9"), QStringLiteral("setup")};
+    const QStringList keys = {
+        QStringLiteral("port"), QStringLiteral("Port"), QStringLiteral(" model"),
+        QStringLiteral("model"), QStringLiteral("x"), QString(), QStringLiteral("1"),
+        QStringLiteral("\u00b5"), QStringLiteral("\u00c9"), QStringLiteral("setup"),
+        // Signs that fold to "k" and "s"; a surrogate pair.
+        QStringLiteral("\u212a"), QStringLiteral("\u017fetup"), QStringLiteral("\U0001f600")};
     const QString def = QStringLiteral("default");
     std::mt19937 rng(250);
     for (int round = 0; round < 400; ++round) {
