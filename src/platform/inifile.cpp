@@ -39,7 +39,6 @@ ProfileFile::ProfileFile(const QString& path) {
     // Room for the lines of a usual file at once.
     const qsizetype usual = std::min<qsizetype>(all.count(u'\n') + 1, 128);
     lines_.reserve(usual);
-    keys_.reserve(usual);
     // The next CR and the next LF, each looked for again only once passed.
     qsizetype next_cr = all.indexOf(u'\r');
     qsizetype next_lf = all.indexOf(u'\n');
@@ -49,6 +48,7 @@ ProfileFile::ProfileFile(const QString& path) {
     };
     qsizetype pos = 0;
     int header = -1;
+    std::size_t keys = 0;
     while (pos < size) {
         // The line runs to CR LF, LF or CR alone.
         const qsizetype end = std::min(next(next_cr, u'\r', pos), next(next_lf, u'\n', pos));
@@ -70,16 +70,29 @@ ProfileFile::ProfileFile(const QString& path) {
         const qsizetype eq = t.indexOf(u'=');
         if (eq < 0) continue;
         const QStringView name = t.left(eq).trimmed();
-        // A key before any section is never found.
-        if (header >= 0) {
-            if (const auto h = folded_hash(name))
-                keys_.emplace_back(*h, static_cast<int>(lines_.size()));
-            else
-                scan_only_ = true;
-        }
         lines_.push_back({false, name, t.mid(eq + 1).trimmed().left(kMaxValue), header});
+        // A key before any section is never found.
+        if (header < 0) continue;
+        if (const auto h = folded_hash(name)) {
+            lines_.back().hash = *h;
+            ++keys;
+        } else {
+            scan_only_ = true;
+        }
     }
-    std::sort(keys_.begin(), keys_.end());
+    if (keys == 0 || scan_only_) return;
+    std::size_t count = 16;
+    while (count < 2 * keys) count *= 2;
+    buckets_.assign(count, -1);
+    // From the last line back, each put first in its bucket: the chains
+    // then run in file order.
+    for (int i = static_cast<int>(lines_.size()) - 1; i >= 0; --i) {
+        Line& line = lines_[static_cast<std::size_t>(i)];
+        if (line.section || line.header < 0) continue;
+        int& first = buckets_[line.hash & (count - 1)];
+        line.next = first;
+        first = i;
+    }
 }
 
 std::optional<QStringView> ProfileFile::find(QStringView section, QStringView key) const {
@@ -87,16 +100,17 @@ std::optional<QStringView> ProfileFile::find(QStringView section, QStringView ke
     const QStringView want_key = key.trimmed();
     const std::optional<std::size_t> h = folded_hash(want_key);
     if (!h || scan_only_) return scan(want_section, want_key);
-    // The key lines of the hash in file order: the first under a section of
-    // the name and with the name answers, as a scan of every line finds it.
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), std::make_pair(*h, -1));
-    for (; it != keys_.end() && it->first == *h; ++it) {
-        const Line& line = lines_[static_cast<std::size_t>(it->second)];
-        if (line.name.size() == want_key.size() &&
+    if (buckets_.empty()) return std::nullopt;
+    // The key lines of the bucket in file order: the first under a section
+    // of the name and with the name answers, as a scan of every line finds it.
+    for (int i = buckets_[*h & (buckets_.size() - 1)]; i >= 0;) {
+        const Line& line = lines_[static_cast<std::size_t>(i)];
+        if (line.hash == *h && line.name.size() == want_key.size() &&
             line.name.compare(want_key, Qt::CaseInsensitive) == 0 &&
             lines_[static_cast<std::size_t>(line.header)].name.compare(want_section,
                                                                        Qt::CaseInsensitive) == 0)
             return line.value;
+        i = line.next;
     }
     return std::nullopt;
 }

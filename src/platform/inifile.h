@@ -9,7 +9,6 @@
 #include <QStringView>
 #include <cstddef>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace kyv {
@@ -41,15 +40,18 @@ class ProfileFile {
     // The section headers and the lines holding "=", in file order.
     struct Line {
         bool section = false;
-        QStringView name;   // the section's name, or the key
-        QStringView value;  // the text after "=", at most 254 characters
-        int header = -1;    // a key's section header (its line), -1 before any
+        QStringView name;      // the section's name, or the key
+        QStringView value;     // the text after "=", at most 254 characters
+        int header = -1;       // a key's section header (its line), -1 before any
+        std::size_t hash = 0;  // a key's `folded_hash`
+        int next = -1;         // the next key line of its bucket
     };
     std::vector<Line> lines_;
-    // The key lines by a hash of the name that names equal but for case
-    // share, and in file order within one hash: a look-up compares only the
-    // few lines of its hash.
-    std::vector<std::pair<std::size_t, int>> keys_;
+    // The key lines under a section by a hash of the name that names equal
+    // but for case share: each bucket holds the first of its lines, which
+    // are chained in file order, so that a look-up compares only the few
+    // lines of its bucket.
+    std::vector<int> buckets_;
     // A name the hash does not cover (one holding a surrogate): every
     // look-up then scans.
     bool scan_only_ = false;

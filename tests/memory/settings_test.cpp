@@ -1,6 +1,7 @@
 #include "memory/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <limits>
 
@@ -244,6 +245,26 @@ TEST_F(Settings_, ModelFlags) {
     EXPECT_EQ(state().bc785d, 1);
     EXPECT_EQ(state().x96, 1);
     EXPECT_EQ(state().ubc33, 0);
+
+    // A store file removed since it was read holds nothing any more; so does
+    // the machine key's.
+    cfg().opendir = QStringLiteral("/a");
+    save_folders();
+    reset_state();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(cfg().opendir, QStringLiteral("/a"));
+    EXPECT_EQ(state().bc785d, 1);
+    ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/QuorvinKYV250.ini")));
+    ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/machine.ini")));
+    reset_state();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(state().bc785d, 0);
+    EXPECT_EQ(state().x96, 1);
+    EXPECT_EQ(state().ubc33, 1);
+    EXPECT_EQ(cfg().opendir, program_folder());
+    EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
+                          QStringLiteral("x96"), QStringLiteral("none")),
+              QStringLiteral("none"));
 }
 
 TEST_F(Settings_, MachineKeyFiller) {
