@@ -17,8 +17,16 @@ constexpr int kMaxValue = 254;
 std::optional<std::size_t> folded_hash(QStringView name) {
     std::size_t h = static_cast<std::size_t>(name.size());
     for (const QChar c : name) {
-        if (c.isSurrogate()) return std::nullopt;
-        h = h * 31 + c.toCaseFolded().unicode();
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            // ASCII folds to its small letters.
+            if (u >= u'A' && u <= u'Z') u += u'a' - u'A';
+        } else if (c.isSurrogate()) {
+            return std::nullopt;
+        } else {
+            u = c.toCaseFolded().unicode();
+        }
+        h = h * 31 + u;
     }
     return h;
 }
