@@ -293,8 +293,8 @@ LoadResult load_settings() {
 void save_setupini() {
     Settings& c = cfg();
     if (c.bandplan < 0) c.bandplan = 0;
-    // The file is plain ASCII (names and numbers): its bytes are put together
-    // at once, the way every text of the program is written.
+    // The file holds ASCII only (names and numbers), which the program's code
+    // page keeps byte for byte: the bytes are put together directly.
     QByteArray bytes;
     bytes.reserve(1024);
     auto number_line = [&](const char* name, int v) {

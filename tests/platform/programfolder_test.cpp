@@ -75,6 +75,22 @@ TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
     EXPECT_EQ(shared.find(QStringLiteral("ttype.dat")), at("ttype.dat"));
 }
 
+// A folder whose listing takes several reads from the system: every name is
+// seen.
+TEST(FolderLookup, LargeFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    for (int i = 0; i < 400; ++i) {
+        QFile f(tmp.filePath(QStringLiteral("a-rather-long-file-name-%1.DAT").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FolderLookup lookup(tmp.path());
+    for (int i : {0, 199, 399}) {
+        EXPECT_EQ(lookup.find(QStringLiteral("A-RATHER-LONG-FILE-NAME-%1.dat").arg(i)),
+                  tmp.filePath(QStringLiteral("a-rather-long-file-name-%1.DAT").arg(i)));
+    }
+}
+
 TEST(FolderLookup, MissingFolderGivesTheExactPath) {
     FolderLookup lookup(QStringLiteral("/nonexistent-kyv250-folder"));
     EXPECT_EQ(lookup.find(QStringLiteral("setup.ini")),
