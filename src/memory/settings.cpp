@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "memory/tables.h"
@@ -150,7 +151,25 @@ QString read_comini(const QString& section, const QString& key, const QString& d
                                default_value);
 }
 
-void setting_from_text(const QString& text, i16& target) {
+void setting_from_text(QStringView text, i16& target) {
+    // Most values are short whole numbers as the program writes them ("1",
+    // "-5", "200"): they are read straight, which gives what the lenient
+    // reading gives them. Anything else goes the lenient way.
+    const qsizetype first = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - first;
+    if (digits >= 1 && digits <= 4) {
+        int v = 0;
+        qsizetype i = first;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') break;
+            v = v * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            target = static_cast<i16>(first ? -v : v);
+            return;
+        }
+    }
     if (const auto v = to_int16(val(text))) target = *v;
 }
 
@@ -198,12 +217,18 @@ LoadResult load_settings() {
     s.channel_wrap = 2;
 
     // Each file is read once for all its keys; the folder is listed once for
-    // both files.
+    // both files, and a file that is not there is not opened.
     FolderLookup files = program_folder_lookup();
-    const ProfileFile setup_ini(files.find(QStringLiteral("setup.ini")));
+    auto profile = [&](const QString& name) {
+        const std::optional<QString> path = files.find_existing(name);
+        return path ? ProfileFile(*path) : ProfileFile();
+    };
+    const ProfileFile setup_ini = profile(QStringLiteral("setup.ini"));
     const QString setup = QStringLiteral("setup");
+    // A key's value read as a setting straight from the file's text.
     auto read_key = [&](const QString& name, i16& target, const QString& def) {
-        setting_from_text(setup_ini.value(setup, name, def), target);
+        const std::optional<QStringView> v = setup_ini.find(setup, name);
+        setting_from_text(v ? *v : QStringView(def), target);
     };
     const std::vector<Key>& keys = setup_keys();
     const std::vector<KeyText>& texts = setup_key_texts();
@@ -232,7 +257,7 @@ LoadResult load_settings() {
     if (c.backupdelay < 1) c.backupdelay = 1;
     if (c.backupdelay > 99) c.backupdelay = 99;
 
-    const ProfileFile com_ini(files.find(QStringLiteral("com250.ini")));
+    const ProfileFile com_ini = profile(QStringLiteral("com250.ini"));
     const QString com = QStringLiteral("com");
     setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
     if (const auto b =
@@ -268,27 +293,23 @@ LoadResult load_settings() {
 void save_setupini() {
     Settings& c = cfg();
     if (c.bandplan < 0) c.bandplan = 0;
-    LineWriter w;
-    if (!w.open(ini_path(QStringLiteral("setup.ini")))) return;
-    // The lines are put together in one text and encoded at once.
-    QString text;
-    text.reserve(1024);
-    const QLatin1String end_of_line("\r\n");
+    // The file holds ASCII only (names and numbers), which the program's code
+    // page keeps byte for byte: the bytes are put together directly.
+    QByteArray bytes;
+    bytes.reserve(1024);
     auto number_line = [&](const char* name, int v) {
-        text += QLatin1String(name);
-        text += u'=';
-        text += QString::number(v);
-        text += end_of_line;
+        bytes += name;
+        bytes += '=';
+        bytes += QByteArray::number(v);
+        bytes += "\r\n";
     };
-    text += QLatin1String("[setup]");
-    text += end_of_line;
+    bytes += "[setup]\r\n";
     for (const Key& k : setup_keys()) {
         const i16 v = c.*(k.member);
         switch (k.form) {
             case Form::Flag:
-                text += QLatin1String(k.name);
-                text += v == 1 ? QLatin1String("=1") : QLatin1String("=0");
-                text += end_of_line;
+                bytes += k.name;
+                bytes += v == 1 ? "=1\r\n" : "=0\r\n";
                 break;
             case Form::Choice:
                 if (v >= 0 && v <= 2) number_line(k.name, v);
@@ -298,12 +319,11 @@ void save_setupini() {
                 break;
         }
     }
-    text += QLatin1String("[cputune]");
-    text += end_of_line;
+    bytes += "[cputune]\r\n";
     number_line("val2", c.val2);
     number_line("val3", c.val3);
-    w.write(text);
-    w.commit();
+    // A path that holds no regular file (a folder, a device) is refused.
+    save_file(ini_path(QStringLiteral("setup.ini")), bytes);
 }
 
 void load_defdata() {

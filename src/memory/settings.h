@@ -18,7 +18,7 @@ QString read_comini(const QString& section, const QString& key, const QString& d
 
 // A read text turned into a 16-bit setting: read leniently, rounded half to
 // even; a number outside 16 bits leaves `target` as it was.
-void setting_from_text(const QString& text, i16& target);
+void setting_from_text(QStringView text, i16& target);
 
 enum class LoadResult { Ok, BadPort };
 

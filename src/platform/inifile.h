@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace kyv {
@@ -17,18 +20,41 @@ QString read_profile_string(const QString& path, const QString& section, const Q
 // `read_profile_string` gives for the file as it was when it was read.
 class ProfileFile {
   public:
+    // A file without sections (a file known to be missing).
+    ProfileFile() = default;
     // A missing or unreadable file reads as one without sections.
     explicit ProfileFile(const QString& path);
+
     QString value(const QString& section, const QString& key, const QString& default_value) const;
+    // The value of the key as a view into the file's text, or none when the
+    // section or the key is missing: what `value` gives without its default
+    // and without a copy. The view lives as long as this object.
+    std::optional<QStringView> find(QStringView section, QStringView key) const;
 
   private:
+    // The first key line that answers, scanning every line.
+    std::optional<QStringView> scan(QStringView section, QStringView key) const;
+
+    // The whole file as text, decoded once; the lines are views into it.
+    QString text_;
     // The section headers and the lines holding "=", in file order.
     struct Line {
         bool section = false;
-        QString name;   // the section's name, or the key
-        QString value;  // the text after "=", at most 254 characters
+        QStringView name;      // the section's name, or the key
+        QStringView value;     // the text after "=", at most 254 characters
+        int header = -1;       // a key's section header (its line), -1 before any
+        std::size_t hash = 0;  // a key's `folded_hash`
+        int next = -1;         // the next key line of its bucket
     };
     std::vector<Line> lines_;
+    // The key lines under a section by a hash of the name that names equal
+    // but for case share: each bucket holds the first of its lines, which
+    // are chained in file order, so that a look-up compares only the few
+    // lines of its bucket.
+    std::vector<int> buckets_;
+    // A name the hash does not cover (one holding a surrogate): every
+    // look-up then scans.
+    bool scan_only_ = false;
 };
 
 }  // namespace kyv

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace kyv {
@@ -34,16 +35,25 @@ namespace {
 // Every name in `folder` as the system gives it ("." and ".." aside); none
 // when the folder cannot be read. Read straight from the folder: a listing
 // through QDir costs many times more, which start-up pays for every file it
-// looks up.
+// looks up. The entries are read in blocks into a buffer of our own rather
+// than through a directory stream, which would allocate a large buffer of
+// its own for each listing.
 QStringList names_in(const QString& folder) {
     QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names << QFile::decodeName(e->d_name);
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    alignas(dirent64) char block[4096];
+    ssize_t got;
+    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(block + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            names << QFile::decodeName(e->d_name);
+        }
     }
-    ::closedir(dir);
+    ::close(fd);
     return names;
 }
 
@@ -51,6 +61,14 @@ QStringList names_in(const QString& folder) {
 bool is_file(const QString& path) {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Anything at `path`, a link followed, as `QFileInfo::exists` sees it; asked
+// of the system straight, which costs a fraction of the file information.
+bool exists(const QString& path) {
+    if (path.contains(QChar(0))) return false;  // no system path holds one
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // The first file of the folder's sorted listing named `name` in any case.
@@ -67,18 +85,24 @@ std::optional<QString> first_listed(const QString& folder, const QString& name) 
 FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
 
 QString FolderLookup::find(const QString& name) {
-    const QString exact = folder_ + u'/' + name;
-    if (QFileInfo::exists(exact)) return exact;
+    if (auto found = find_existing(name)) return *std::move(found);
+    return folder_ + u'/' + name;
+}
+
+std::optional<QString> FolderLookup::find_existing(const QString& name) {
+    QString exact = folder_ + u'/' + name;
+    if (exists(exact)) return exact;
     if (!names_) names_ = names_in(folder_);
     const QString* found = nullptr;
     for (const QString& n : *names_) {
         if (n.compare(name, Qt::CaseInsensitive) != 0 || !is_file(folder_ + u'/' + n)) continue;
         // Several files that differ in case only: the one the sorted listing
         // gives first is taken, as it always was.
-        if (found) return first_listed(folder_, name).value_or(exact);
+        if (found) return first_listed(folder_, name);
         found = &n;
     }
-    return found ? QDir(folder_).filePath(*found) : exact;
+    if (found) return QDir(folder_).filePath(*found);
+    return std::nullopt;
 }
 
 FolderLookup program_folder_lookup() {

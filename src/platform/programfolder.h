@@ -29,6 +29,9 @@ class FolderLookup {
   public:
     explicit FolderLookup(QString folder);
     QString find(const QString& name);
+    // The path `find` gives when something of that name is there, none when
+    // `find` gives a path where nothing is.
+    std::optional<QString> find_existing(const QString& name);
 
   private:
     QString folder_;

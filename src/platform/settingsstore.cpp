@@ -1,9 +1,12 @@
 #include "platform/settingsstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace kyv {
 
@@ -23,6 +26,17 @@ QString user_store_path(const QString& app) {
 
 QString machine_store_path() { return settings_root() + QStringLiteral("/machine.ini"); }
 
+// The store in the file at `path` for reading, none when no file is there:
+// such a store holds no values, and making the store object costs far more
+// than asking whether the file is there. (Every store object of the program
+// lives only while it is used and writes its values when it ends, so none
+// holds values that a file not there lacks.)
+std::unique_ptr<QSettings> store_for_reading(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
 // Registry-style paths use backslashes; ini groups use slashes.
 QString settings_group_of(QString subkey) {
     subkey.replace(u'\\', u'/');
@@ -40,12 +54,13 @@ QString settings_root() {
 void set_settings_root(const QString& folder) { root_override() = folder; }
 
 UserSettingsReader::UserSettingsReader(const QString& app)
-    : store_(std::make_unique<QSettings>(user_store_path(app), QSettings::IniFormat)) {}
+    : store_(store_for_reading(user_store_path(app))) {}
 
 UserSettingsReader::~UserSettingsReader() = default;
 
 QString UserSettingsReader::get(const QString& section, const QString& key,
                                 const QString& default_value) {
+    if (!store_) return default_value;
     store_->beginGroup(section);
     const QVariant v = store_->value(key);
     store_->endGroup();
@@ -67,14 +82,14 @@ void save_setting(const QString& app, const QString& section, const QString& key
 }
 
 MachineKeyReader::MachineKeyReader(const QString& subkey)
-    : store_(std::make_unique<QSettings>(machine_store_path(), QSettings::IniFormat)) {
-    store_->beginGroup(settings_group_of(subkey));
+    : store_(store_for_reading(machine_store_path())) {
+    if (store_) store_->beginGroup(settings_group_of(subkey));
 }
 
 MachineKeyReader::~MachineKeyReader() = default;
 
 QVariant MachineKeyReader::value(const QString& name) {
-    return store_->value(name);
+    return store_ ? store_->value(name) : QVariant();
 }
 
 QVariant machine_value(const QString& subkey, const QString& name) {

@@ -1,6 +1,7 @@
 #include "memory/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <limits>
 
@@ -125,6 +126,31 @@ TEST_F(Settings_, WrittenFileLayout) {
     EXPECT_EQ(cfg().bandplan, 3);
     EXPECT_EQ(cfg().delay1, 333);
     EXPECT_EQ(cfg().toolbar, before.toolbar);
+
+    // A number the program never reads back is written as it stands.
+    cfg().val3 = -12;
+    cfg().model = -1;
+    save_setupini();
+    EXPECT_EQ(written_value(QStringLiteral("val3")), QStringLiteral("-12"));
+    EXPECT_EQ(written_value(QStringLiteral("model")), QStringLiteral("<missing>"));
+}
+
+// Short whole numbers are read without the lenient number reading: every
+// text gives the setting that reading gives, and a text it cannot hold in
+// 16 bits leaves the setting as it was.
+TEST(SettingFromText, ReadsAsTheLenientNumberReading) {
+    const char* texts[] = {"0",     "1",     "-0",    "-",      "",        "9999",  "-9999",
+                           "10000", "32767", "32768", "-32768", "-32769",  "0012",  "00000",
+                           "1.5",   "2.5",   "1a",    "+1",     " 1",      "1 ",    "--1",
+                           "-1-",   "1e3",   "&H10",  "\u0663", "1\u0660", "12345", "0.0001"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        i16 expected = 77;
+        if (const auto v = to_int16(val(text))) expected = *v;
+        i16 got = 77;
+        setting_from_text(text, got);
+        EXPECT_EQ(got, expected) << t;
+    }
 }
 
 TEST_F(Settings_, ComIniAndUsbDelays) {
@@ -219,6 +245,26 @@ TEST_F(Settings_, ModelFlags) {
     EXPECT_EQ(state().bc785d, 1);
     EXPECT_EQ(state().x96, 1);
     EXPECT_EQ(state().ubc33, 0);
+
+    // A store file removed since it was read holds nothing any more; so does
+    // the machine key's.
+    cfg().opendir = QStringLiteral("/a");
+    save_folders();
+    reset_state();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(cfg().opendir, QStringLiteral("/a"));
+    EXPECT_EQ(state().bc785d, 1);
+    ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/QuorvinKYV250.ini")));
+    ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/machine.ini")));
+    reset_state();
+    ASSERT_EQ(load(), LoadResult::Ok);
+    EXPECT_EQ(state().bc785d, 0);
+    EXPECT_EQ(state().x96, 1);
+    EXPECT_EQ(state().ubc33, 1);
+    EXPECT_EQ(cfg().opendir, program_folder());
+    EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
+                          QStringLiteral("x96"), QStringLiteral("none")),
+              QStringLiteral("none"));
 }
 
 TEST_F(Settings_, MachineKeyFiller) {

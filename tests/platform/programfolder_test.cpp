@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kyv {
@@ -61,6 +62,10 @@ TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
         const QString want = listed_lookup(folder_, name);
         EXPECT_EQ(shared.find(name), want) << n;
         EXPECT_EQ(find_file_any_case(folder_, name), want) << n;
+        // Without a path where nothing is.
+        const std::optional<QString> existing = shared.find_existing(name);
+        EXPECT_EQ(existing.value_or(folder_ + u'/' + name), want) << n;
+        EXPECT_EQ(existing.has_value(), QFileInfo::exists(want)) << n;
     }
     EXPECT_EQ(shared.find(QStringLiteral("setup.ini")), at("Setup.INI"));
     EXPECT_EQ(shared.find(QStringLiteral("names.dat")), at("Names.DAT"));
@@ -70,10 +75,27 @@ TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
     EXPECT_EQ(shared.find(QStringLiteral("ttype.dat")), at("ttype.dat"));
 }
 
+// A folder whose listing takes several reads from the system: every name is
+// seen.
+TEST(FolderLookup, LargeFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    for (int i = 0; i < 400; ++i) {
+        QFile f(tmp.filePath(QStringLiteral("a-rather-long-file-name-%1.DAT").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FolderLookup lookup(tmp.path());
+    for (int i : {0, 199, 399}) {
+        EXPECT_EQ(lookup.find(QStringLiteral("A-RATHER-LONG-FILE-NAME-%1.dat").arg(i)),
+                  tmp.filePath(QStringLiteral("a-rather-long-file-name-%1.DAT").arg(i)));
+    }
+}
+
 TEST(FolderLookup, MissingFolderGivesTheExactPath) {
     FolderLookup lookup(QStringLiteral("/nonexistent-kyv250-folder"));
     EXPECT_EQ(lookup.find(QStringLiteral("setup.ini")),
               QStringLiteral("/nonexistent-kyv250-folder/setup.ini"));
+    EXPECT_FALSE(lookup.find_existing(QStringLiteral("setup.ini")));
 }
 
 }  // namespace
