@@ -52,7 +52,7 @@ int level780(const QString& first) {
 template <typename Target>
 void read_record(TextReader& r, Target& target, int count, ReadCounters& n, int skipped = 0) {
     n.third = 1;
-    r.read_item();
+    r.skip_items(1);
     for (int i = 0; i < count; ++i) {
         n.third = i + 2;
         target[i] = r.read_item();
@@ -85,7 +85,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
 
     n.first.reset();
     n.third.reset();
-    r.read_item();  // the separator line
+    r.skip_items(1);  // the separator line
     expect_record_end(r);
     for (int k = 0; k <= 11; ++k) {
         n.second = k;
@@ -136,7 +136,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.second.reset();
     for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
         n.third = 1;
-        r.read_item();
+        r.skip_items(1);
         for (int i = 0; i <= 9; ++i) {
             n.third = i + 2;
             (*active)[i] = item_to_int16(r.read_item());
@@ -151,7 +151,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
         n.first = b;
         n.second.reset();
         n.third.reset();
-        r.read_line();
+        r.skip_lines(1);
         for (int slot = 1; slot <= 50; ++slot) {
             n.second = slot;
             show_progress(slot);
@@ -164,7 +164,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             n.third = 4;
             ch[fld::kFreq] = r.read_item();
             n.third = 5;
-            r.read_item();
+            r.skip_items(1);
             expect_record_end(r);
         }
         for (int k = 0; k <= 149; ++k) {

@@ -76,7 +76,12 @@ std::unique_ptr<MemImage> MemImage::from_state() {
     img->search_bank_active = s.search_bank_active;
     img->fips_table = s.fips_table;
     img->priority_channel = s.priority_channel;
-    img->clear_channels();
+    // A new image holds null texts only: of what `clear_channels` does, the
+    // frequencies of "0" are left to do.
+    const QString zero = QStringLiteral("0");
+    for (auto& bank : img->memdata) {
+        for (auto& ch : bank) ch[fld::kFreq] = zero;
+    }
     return img;
 }
 
