@@ -94,11 +94,12 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     if (level < 3) return;
 
     r.skip_lines(10);
+    auto& trunk_ids = img.trunk_ids(true);
     for (int b = 0; b <= 9; ++b) {
         n.first = b;
         for (int slot = 0; slot <= 99; ++slot) {
             n.second = slot;
-            read_record(r, img.trunk_id_table[b][slot], 5, n);
+            read_record(r, trunk_ids[b][slot], 5, n);
         }
     }
     n.second.reset();
@@ -171,7 +172,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             n.second = k;
             // Records beyond slot 101 all land in slot 101, the last one
             // staying.
-            auto& id = img.trunk_id_table[b][std::min(k, 101)];
+            auto& id = img.trunk_ids()[b][std::min(k, 101)];
             n.third = 1;
             r.skip_items(3);
             n.third = 4;

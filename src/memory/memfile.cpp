@@ -213,6 +213,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
     }
     n.second = 10;
 
+    auto& trunk_ids = img.trunk_ids(true);
     for (int b = 0; b <= 9; ++b) {
         n.first = b;
         for (int slot = 0; slot <= 99; ++slot) {
@@ -220,7 +221,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
             r.skip_items(1);  // label
             for (int f = 0; f <= 4; ++f) {
                 n.third = f;
-                img.trunk_id_table[b][slot][f] = r.read_item();
+                trunk_ids[b][slot][f] = r.read_item();
             }
             expect_record_end(r);
             n.third = 5;

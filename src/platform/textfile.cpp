@@ -606,12 +606,11 @@ QString TextReader::read_line() {
 }
 
 QString TextReader::read_item() {
-    qsizetype from, to;
-    scan_item(from, to);
-    return take(from, to);
+    const ItemBounds item = scan_item();
+    return take(item.from, item.to);
 }
 
-void TextReader::scan_item(qsizetype& from_at, qsizetype& to_at) {
+TextReader::ItemBounds TextReader::scan_item() {
     const char* const begin = data_.constData();
     const char* const end = begin + data_.size();
     const char* p = begin + pos_;
@@ -642,8 +641,7 @@ void TextReader::scan_item(qsizetype& from_at, qsizetype& to_at) {
         }
     }
     pos_ = p - begin;
-    from_at = from - begin;
-    to_at = to - begin;
+    return {from - begin, to - begin};
 }
 
 QString TextReader::read_number_field() {
@@ -679,8 +677,7 @@ void TextReader::skip_lines(int count) {
 }
 
 void TextReader::skip_items(int count) {
-    qsizetype from, to;
-    for (int i = 0; i < count; ++i) scan_item(from, to);
+    for (int i = 0; i < count; ++i) scan_item();
 }
 
 }  // namespace kyv

@@ -185,7 +185,10 @@ class TextReader {
     void skip_blanks();
     // Passes the next item as `read_item` reads it, giving the bounds of its
     // text in the data (throws as `read_item` does).
-    void scan_item(qsizetype& from, qsizetype& to);
+    struct ItemBounds {
+        qsizetype from, to;
+    };
+    ItemBounds scan_item();
     QString take(qsizetype from, qsizetype to) const;
 
     QByteArray data_;

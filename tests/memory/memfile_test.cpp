@@ -274,6 +274,7 @@ TEST_F(MemFile, RoundTrip) {
         }
     }
     EXPECT_EQ(s.memdata[12], scrambled->memdata[12]);
+    EXPECT_EQ(s.trunk_id_table[10], scrambled->trunk_id_table[10]);  // the file has no bank 10
     EXPECT_EQ(s.bank_tags, before->bank_tags);
     for (int b = 0; b <= 9; ++b) {
         EXPECT_EQ(s.trunk_type[b], before->trunk_type[b].left(1)) << b;
