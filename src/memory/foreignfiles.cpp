@@ -172,7 +172,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             n.second = k;
             // Records beyond slot 101 all land in slot 101, the last one
             // staying.
-            auto& id = img.trunk_ids()[b][std::min(k, 101)];
+            auto& id = img.trunk_id_bank(b)[std::min(k, 101)];
             n.third = 1;
             r.skip_items(3);
             n.third = 4;

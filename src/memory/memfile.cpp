@@ -31,13 +31,27 @@ QString one_line(const QString& value) {
     return v;
 }
 
+// The text of a value that a quoted item cannot carry as it stands: line
+// breaks become blanks, double quotes single quotes.
+[[gnu::noinline]] QString changed_item_text(const QString& value) {
+    QString v = one_line(value);
+    v.replace(u'"', u'\'');
+    return v;
+}
+
+// Kept out of `add_item` and `memfile_item_text`, which then make no text of
+// their own for the values that are written as they stand (nearly all).
+[[gnu::noinline]] void add_changed_item(QString& line, const QString& value) {
+    line += changed_item_text(value);
+}
+
 // Appends a quoted item: a comma and the value in double quotes. A double
 // quote inside the value would end it early and shift every later item, so
 // it is written as a single quote.
 void add_item(QString& line, const QString& value) {
     line += QLatin1String(",\"");
     if (needs_item_change(value)) {
-        line += memfile_item_text(value);
+        add_changed_item(line, value);
     } else {
         line += value;
     }
@@ -58,9 +72,7 @@ void start_line(QString& line, const char* text, int number) {
 
 QString memfile_item_text(const QString& value) {
     if (!needs_item_change(value)) return value;
-    QString v = one_line(value);
-    v.replace(u'"', u'\'');
-    return v;
+    return changed_item_text(value);
 }
 
 bool write_memfile(const QString& path_in, QString* error) {

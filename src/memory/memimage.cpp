@@ -67,7 +67,7 @@ std::unique_ptr<MemImage> MemImage::from_state() {
     auto img = std::make_unique<MemImage>();
     img->bank_tags = s.bank_tags;
     img->trunk_type = s.trunk_type;
-    img->trunk_ids_pending = true;
+    img->trunk_banks_pending.fill(true);
     img->list_tags = s.list_tags;
     img->trunk_bank_settings = s.trunk_bank_settings;
     img->fleetmap_table = s.fleetmap_table;
@@ -86,18 +86,22 @@ std::unique_ptr<MemImage> MemImage::from_state() {
 }
 
 Table3<QString, 11, 111, 5>& MemImage::trunk_ids(bool whole_block) {
-    if (!trunk_ids_pending) return trunk_id_table;
-    trunk_ids_pending = false;
     const auto& from = state().trunk_id_table;
-    if (!whole_block) {
-        trunk_id_table = from;
-        return trunk_id_table;
-    }
     for (std::size_t b = 0; b < from.size(); ++b) {
-        for (std::size_t slot = b <= 9 ? 100 : 0; slot < from[b].size(); ++slot)
+        if (!trunk_banks_pending[b]) continue;
+        trunk_banks_pending[b] = false;
+        for (std::size_t slot = whole_block && b <= 9 ? 100 : 0; slot < from[b].size(); ++slot)
             trunk_id_table[b][slot] = from[b][slot];
     }
     return trunk_id_table;
+}
+
+std::array<std::array<QString, 5>, 111>& MemImage::trunk_id_bank(int bank) {
+    if (trunk_banks_pending[bank]) {
+        trunk_banks_pending[bank] = false;
+        trunk_id_table[bank] = state().trunk_id_table[bank];
+    }
+    return trunk_id_table[bank];
 }
 
 void MemImage::clear_channels() {
@@ -126,7 +130,9 @@ void MemImage::take_over() {
     }
     s.bank_tags = std::move(bank_tags);
     s.trunk_type = std::move(trunk_type);
-    if (!trunk_ids_pending) s.trunk_id_table = std::move(trunk_id_table);
+    for (std::size_t b = 0; b < trunk_id_table.size(); ++b) {
+        if (!trunk_banks_pending[b]) s.trunk_id_table[b] = std::move(trunk_id_table[b]);
+    }
     s.list_tags = std::move(list_tags);
     s.trunk_bank_settings = std::move(trunk_bank_settings);
     s.fleetmap_table = std::move(fleetmap_table);

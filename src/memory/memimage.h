@@ -33,10 +33,10 @@ struct MemImage {
     std::array<QString, 16> fips_table;
     std::array<i16, 11> priority_channel{};
 
-    // Whether `trunk_id_table` still stands for the state's table (an image
-    // made by `from_state` that no reader asked for it): it then holds
-    // nothing, and `take_over` leaves the state's table as it is.
-    bool trunk_ids_pending = false;
+    // Which banks of `trunk_id_table` still stand for the state's (of an
+    // image made by `from_state`, until a reader asks for them): such a bank
+    // holds nothing, and `take_over` leaves the state's bank as it is.
+    std::array<bool, 11> trunk_banks_pending{};
 
     // The alpha tags read, with their bank, for the tag pick-lists; they are
     // added once the data has been taken over.
@@ -54,6 +54,9 @@ struct MemImage {
     // the reader writes every field of banks 0..9, slots 0..99 (or fails and
     // drops the image): only the rest is copied.
     Table3<QString, 11, 111, 5>& trunk_ids(bool whole_block = false);
+    // Bank `bank` (0..10) of `trunk_id_table` for a reader that writes into
+    // it, the state's bank first when the image stands for the state's.
+    std::array<std::array<QString, 5>, 111>& trunk_id_bank(int bank);
 
     // Banks 0..11, slots 0..100: field 0 empty, frequency "0", fields 2..12
     // and the comment empty.

@@ -76,17 +76,20 @@ namespace {
 // The text of every single byte, made once. Items of one character ("0",
 // "1", a flag) are most of what the memory files hold; handing out a shared
 // copy of these saves an allocation for each of them.
+// Made apart from the decoder, whose frame then holds no text of its own.
+[[gnu::noinline]] const std::array<QString, 256>* make_single_byte_texts() {
+    auto* t = new std::array<QString, 256>;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0
+                               ? kHigh[b - 0x80]
+                               : static_cast<char16_t>(b);
+        (*t)[b] = QString(QChar(c));
+    }
+    return t;
+}
+
 const QString& single_byte_text(unsigned char byte) {
-    static const auto* const texts = [] {
-        auto* t = new std::array<QString, 256>;
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0
-                                   ? kHigh[b - 0x80]
-                                   : static_cast<char16_t>(b);
-            (*t)[b] = QString(QChar(c));
-        }
-        return t;
-    }();
+    static const auto* const texts = make_single_byte_texts();
     return (*texts)[byte];
 }
 
