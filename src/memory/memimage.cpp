@@ -62,9 +62,20 @@ void MemImage::operator delete(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
+std::unique_ptr<MemImage> MemImage::cleared() {
+    auto img = std::make_unique<MemImage>();
+    // A new image holds null texts only: of what `clear_channels` does, the
+    // frequencies of "0" are left to do.
+    const QString zero = QStringLiteral("0");
+    for (auto& bank : img->memdata) {
+        for (auto& ch : bank) ch[fld::kFreq] = zero;
+    }
+    return img;
+}
+
 std::unique_ptr<MemImage> MemImage::from_state() {
     const State& s = state();
-    auto img = std::make_unique<MemImage>();
+    auto img = cleared();
     img->bank_tags = s.bank_tags;
     img->trunk_type = s.trunk_type;
     img->trunk_banks_pending.fill(true);
@@ -76,12 +87,6 @@ std::unique_ptr<MemImage> MemImage::from_state() {
     img->search_bank_active = s.search_bank_active;
     img->fips_table = s.fips_table;
     img->priority_channel = s.priority_channel;
-    // A new image holds null texts only: of what `clear_channels` does, the
-    // frequencies of "0" are left to do.
-    const QString zero = QStringLiteral("0");
-    for (auto& bank : img->memdata) {
-        for (auto& ch : bank) ch[fld::kFreq] = zero;
-    }
     return img;
 }
 

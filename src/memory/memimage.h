@@ -48,6 +48,9 @@ struct MemImage {
     // `trunk_ids`: most broken files end before it, and every file that
     // carries it replaces most of it.
     static std::unique_ptr<MemImage> from_state();
+    // A new image whose channels are as `clear_channels` leaves them and
+    // whose other tables are empty.
+    static std::unique_ptr<MemImage> cleared();
 
     // `trunk_id_table` for a reader that writes into it; of an image made by
     // `from_state`, it becomes the state's table first. With `whole_block`

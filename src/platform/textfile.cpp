@@ -118,6 +118,18 @@ void encode_to(const QString& text, char* out) {
     for (; i < size; ++i) out[i] = encode_char(in[i]);
 }
 
+// Text holding bytes 0x80..0x9F, made apart from `decode_8bit`, whose frame
+// then holds no text of its own.
+[[gnu::noinline]] QString decode_with_high_bytes(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        o[i] = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : b;
+    }
+    return out;
+}
+
 }  // namespace
 
 QString decode_8bit(const char* data, qsizetype size) {
@@ -134,13 +146,7 @@ QString decode_8bit(const char* data, qsizetype size) {
                             static_cast<unsigned char>(data[first]) >= 0xA0))
         ++first;
     if (first == size) return QString::fromLatin1(data, size);
-    QString out(size, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        o[i] = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : b;
-    }
-    return out;
+    return decode_with_high_bytes(data, size);
 }
 
 QByteArray encode_8bit(const QString& text) {
