@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 
 #include <atomic>
+#include <charconv>
 #include <new>
 
 #if defined(__has_feature)
@@ -149,10 +150,26 @@ void MemImage::take_over() {
 }
 
 QString ReadCounters::message(int error_number) const {
-    auto shown = [](const std::optional<int>& c) { return c ? QString::number(*c) : QString(); };
-    return QStringLiteral("Not a valid file! Line: ") + shown(first) + QStringLiteral(" / ") +
-           shown(second) + QStringLiteral(" / ") + shown(third) + QStringLiteral(" Error: ") +
-           QString::number(error_number);
+    // Put together in one text: every broken file shows it.
+    QString text;
+    text.reserve(64);
+    const auto add_number = [&text](int number) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        text += QLatin1String(digits, end - digits);
+    };
+    const auto add_counter = [&](const std::optional<int>& c) {
+        if (c) add_number(*c);
+    };
+    text += QLatin1String("Not a valid file! Line: ");
+    add_counter(first);
+    text += QLatin1String(" / ");
+    add_counter(second);
+    text += QLatin1String(" / ");
+    add_counter(third);
+    text += QLatin1String(" Error: ");
+    add_number(error_number);
+    return text;
 }
 
 void take_bank_tag_line(QString& tag, const QString& line, int item) {
