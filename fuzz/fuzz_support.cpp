@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "memory/fill_tables.h"
 #include "memory/hooks.h"
@@ -181,8 +181,8 @@ Setup* setup = nullptr;
 // Written with the system's calls: a QFile costs more to set up than the
 // writing of a small input.
 void write_bytes(const QString& path, const uint8_t* data, size_t size) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) require(false, "cannot write the input");
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);

@@ -80,9 +80,8 @@ namespace {
 [[gnu::noinline]] const std::array<QString, 256>* make_single_byte_texts() {
     auto* t = new std::array<QString, 256>;
     for (int b = 0; b < 256; ++b) {
-        const char16_t c = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0
-                               ? kHigh[b - 0x80]
-                               : static_cast<char16_t>(b);
+        const char16_t c = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80]
+                                                                         : static_cast<char16_t>(b);
         (*t)[b] = QString(QChar(c));
     }
     return t;

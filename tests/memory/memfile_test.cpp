@@ -162,8 +162,8 @@ TEST_F(MemFile, ImagesStartAsTheReadersExpect) {
     for (int b = 0; b <= 10; ++b) {
         for (int slot = 0; slot <= 110; ++slot) {
             const bool replaced = b <= 9 && slot <= 99;
-            const std::array<QString, 5> want = replaced ? std::array<QString, 5>{}
-                                                          : s.trunk_id_table[b][slot];
+            const std::array<QString, 5> want =
+                replaced ? std::array<QString, 5>{} : s.trunk_id_table[b][slot];
             EXPECT_EQ(ids[b][slot], want) << b << " " << slot;
         }
     }
@@ -176,9 +176,9 @@ TEST_F(MemFile, ImagesStartAsTheReadersExpect) {
     banks->take_over();
     for (int b = 0; b <= 10; ++b) {
         for (int slot = 0; slot <= 110; ++slot) {
-            EXPECT_EQ(s.trunk_id_table[b][slot][0],
-                      b == 3 && slot == 7 ? QStringLiteral("new")
-                                          : before->trunk_id_table[b][slot][0]);
+            EXPECT_EQ(s.trunk_id_table[b][slot][0], b == 3 && slot == 7
+                                                        ? QStringLiteral("new")
+                                                        : before->trunk_id_table[b][slot][0]);
         }
     }
 }

@@ -164,7 +164,7 @@ TEST(TextReader, ReadsAsThePlainByteByByteReading) {
             const int op = static_cast<int>(random() % 5);
             std::optional<QString> want, got;
             try {
-                want = op == 0 || op == 3 ? plain.read_line()
+                want = op == 0 || op == 3   ? plain.read_line()
                        : op == 1 || op == 4 ? plain.read_item()
                                             : plain.read_number_field();
                 if (op >= 3) want = QString();
