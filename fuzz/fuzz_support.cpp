@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+
 #include "memory/fill_tables.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
@@ -174,11 +178,20 @@ struct Setup {
 
 Setup* setup = nullptr;
 
+// Written with the system's calls: a QFile costs more to set up than the
+// writing of a small input.
 void write_bytes(const QString& path, const uint8_t* data, size_t size) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        require(false, "cannot write the input");
-    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) require(false, "cannot write the input");
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) require(false, "cannot write the input");
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 // The first member in which two states differ, for the report.

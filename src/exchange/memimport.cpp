@@ -19,8 +19,7 @@ QString MemImportRead::message() const {
 
 MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
     MemImportRead result;
-    auto image = std::make_unique<MemImage>();
-    image->clear_channels();
+    auto image = MemImage::cleared();
     const MemfilePart part =
         kind == MemImportKind::Frequencies ? MemfilePart::BankTags : MemfilePart::TrunkLists;
     const MemfileRead read = read_memfile_image(path, *image, part);

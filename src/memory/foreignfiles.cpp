@@ -52,7 +52,7 @@ int level780(const QString& first) {
 template <typename Target>
 void read_record(TextReader& r, Target& target, int count, ReadCounters& n, int skipped = 0) {
     n.third = 1;
-    r.read_item();
+    r.skip_items(1);
     for (int i = 0; i < count; ++i) {
         n.third = i + 2;
         target[i] = r.read_item();
@@ -85,7 +85,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
 
     n.first.reset();
     n.third.reset();
-    r.read_item();  // the separator line
+    r.skip_items(1);  // the separator line
     expect_record_end(r);
     for (int k = 0; k <= 11; ++k) {
         n.second = k;
@@ -94,11 +94,12 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     if (level < 3) return;
 
     r.skip_lines(10);
+    auto& trunk_ids = img.trunk_ids(true);
     for (int b = 0; b <= 9; ++b) {
         n.first = b;
         for (int slot = 0; slot <= 99; ++slot) {
             n.second = slot;
-            read_record(r, img.trunk_id_table[b][slot], 5, n);
+            read_record(r, trunk_ids[b][slot], 5, n);
         }
     }
     n.second.reset();
@@ -136,7 +137,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.second.reset();
     for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
         n.third = 1;
-        r.read_item();
+        r.skip_items(1);
         for (int i = 0; i <= 9; ++i) {
             n.third = i + 2;
             (*active)[i] = item_to_int16(r.read_item());
@@ -151,7 +152,7 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
         n.first = b;
         n.second.reset();
         n.third.reset();
-        r.read_line();
+        r.skip_lines(1);
         for (int slot = 1; slot <= 50; ++slot) {
             n.second = slot;
             show_progress(slot);
@@ -164,14 +165,14 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             n.third = 4;
             ch[fld::kFreq] = r.read_item();
             n.third = 5;
-            r.read_item();
+            r.skip_items(1);
             expect_record_end(r);
         }
         for (int k = 0; k <= 149; ++k) {
             n.second = k;
             // Records beyond slot 101 all land in slot 101, the last one
             // staying.
-            auto& id = img.trunk_id_table[b][std::min(k, 101)];
+            auto& id = img.trunk_id_bank(b)[std::min(k, 101)];
             n.third = 1;
             r.skip_items(3);
             n.third = 4;

@@ -1,5 +1,7 @@
 #include "memory/memfile.h"
 
+#include <charconv>
+
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memimage.h"
@@ -14,6 +16,12 @@ const char* const kMemfileHeader = "KYV250 MEM V1.02 - KYV250 scanner memory dat
 
 namespace {
 
+// Whether `value` holds a line break or a double quote, which a quoted item
+// cannot carry as they stand.
+bool needs_item_change(const QString& value) {
+    return value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
+}
+
 // A value on a line of its own: a line break would start a new line.
 QString one_line(const QString& value) {
     if (!value.contains(u'\r') && !value.contains(u'\n')) return value;
@@ -23,29 +31,48 @@ QString one_line(const QString& value) {
     return v;
 }
 
+// The text of a value that a quoted item cannot carry as it stands: line
+// breaks become blanks, double quotes single quotes.
+[[gnu::noinline]] QString changed_item_text(const QString& value) {
+    QString v = one_line(value);
+    v.replace(u'"', u'\'');
+    return v;
+}
+
+// Kept out of `add_item` and `memfile_item_text`, which then make no text of
+// their own for the values that are written as they stand (nearly all).
+[[gnu::noinline]] void add_changed_item(QString& line, const QString& value) {
+    line += changed_item_text(value);
+}
+
 // Appends a quoted item: a comma and the value in double quotes. A double
 // quote inside the value would end it early and shift every later item, so
 // it is written as a single quote.
 void add_item(QString& line, const QString& value) {
     line += QLatin1String(",\"");
-    if (value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n')) {
-        line += memfile_item_text(value);
+    if (needs_item_change(value)) {
+        add_changed_item(line, value);
     } else {
         line += value;
     }
     line += u'"';
 }
 
-QString label(const char* text, int number) {
-    return QLatin1String(text) + QString::number(number);
+// Starts `line` anew with `text` and `number` ("TD512"), keeping the
+// line's memory for the next line.
+void start_line(QString& line, const char* text, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.resize(0);
+    line += QLatin1String(text);
+    line += QLatin1String(digits, end - digits);
 }
 
 }  // namespace
 
 QString memfile_item_text(const QString& value) {
-    QString v = one_line(value);
-    v.replace(u'"', u'\'');
-    return v;
+    if (!needs_item_change(value)) return value;
+    return changed_item_text(value);
 }
 
 bool write_memfile(const QString& path_in, QString* error) {
@@ -67,7 +94,7 @@ bool write_memfile(const QString& path_in, QString* error) {
     for (int b = 0; b <= 9; ++b) {
         for (int slot = 1; slot <= 100; ++slot) {
             const auto& ch = s.memdata[b][slot];
-            line = QString::number(100 * b + slot);
+            start_line(line, "", 100 * b + slot);
             for (int f = 1; f <= 12; ++f) add_item(line, ch[f]);
             add_item(line, s.memcomment[b][slot]);
             w.line(line);
@@ -76,45 +103,52 @@ bool write_memfile(const QString& path_in, QString* error) {
     w.line(QStringLiteral(" "));
 
     for (int i = 0; i <= 11; ++i) {
-        line = label("#$BT", i);
+        start_line(line, "#$BT", i);
         line += s.cfg.savenames == 1 ? QStringLiteral(" ") + one_line(s.bank_tags[i])
                                      : QStringLiteral(" None");
         w.line(line);
     }
     for (int k = 0; k <= 9; ++k) {
-        line = label("SR", k) + u' ';
+        start_line(line, "SR", k);
+        line += u' ';
         for (int f = 1; f <= 5; ++f) add_item(line, s.memdata[kEdgeBank][k][f]);
         w.line(line);
     }
     for (int b = 0; b <= 9; ++b) {
         for (int slot = 0; slot <= 99; ++slot) {
-            line = label("TD", 100 * b + slot) + u' ';
+            start_line(line, "TD", 100 * b + slot);
+            line += u' ';
             for (const QString& v : s.trunk_id_table[b][slot]) add_item(line, v);
             w.line(line);
         }
     }
     for (int b = 0; b <= 9; ++b) {
-        line = label("TID", b) + u' ';
+        start_line(line, "TID", b);
+        line += u' ';
         for (int l = 0; l <= 9; ++l) add_item(line, s.list_tags[b][l]);
         w.line(line);
     }
     for (int b = 0; b <= 9; ++b) {
-        line = label("TSI", b) + u' ';
+        start_line(line, "TSI", b);
+        line += u' ';
         for (int i = 0; i <= 9; ++i) add_item(line, s.trunk_bank_settings[b][i]);
         w.line(line);
     }
     for (int b = 0; b <= 9; ++b) {
-        w.line(label("#$TT", b) + u' ' + one_line(s.trunk_type[b]));
+        start_line(line, "#$TT", b);
+        line += u' ';
+        line += one_line(s.trunk_type[b]);
+        w.line(line);
     }
     for (int b = 0; b <= 9; ++b) {
         for (int c = 0; c <= 2; ++c) {
-            line = label("#$TBS", b);
+            start_line(line, "#$TBS", b);
             for (const QString& v : s.fleetmap_table[b][c]) add_item(line, v);
             w.line(line);
         }
     }
     for (int r = 0; r <= 9; ++r) {
-        line = label("#$SD", r);
+        start_line(line, "#$SD", r);
         for (const QString& v : s.sd_table[r]) add_item(line, v);
         w.line(line);
     }
@@ -128,7 +162,10 @@ bool write_memfile(const QString& path_in, QString* error) {
     for (const QString& v : s.fips_table) add_item(line, v);
     w.line(line);
     for (int b = 0; b <= 9; ++b) {
-        w.line(label("PRCH", b) + u' ' + QString::number(s.priority_channel[b]));
+        start_line(line, "PRCH", b);
+        line += u' ';
+        line += QString::number(s.priority_channel[b]);
+        w.line(line);
     }
 
     if (!w.commit()) return failed();
@@ -171,7 +208,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
         n.second = 101;
     }
     n.first = 10;
-    r.read_item();  // the line holding a blank
+    r.skip_items(1);  // the line holding a blank
     expect_record_end(r);
     hide_progress();
 
@@ -184,18 +221,19 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
 
     for (int k = 0; k <= 9; ++k) {
         n.second = k;
-        r.read_line();  // the search-range mirror is not read back
+        r.skip_lines(1);  // the search-range mirror is not read back
     }
     n.second = 10;
 
+    auto& trunk_ids = img.trunk_ids(true);
     for (int b = 0; b <= 9; ++b) {
         n.first = b;
         for (int slot = 0; slot <= 99; ++slot) {
             n.second = slot;
-            r.read_item();  // label
+            r.skip_items(1);  // label
             for (int f = 0; f <= 4; ++f) {
                 n.third = f;
-                img.trunk_id_table[b][slot][f] = r.read_item();
+                trunk_ids[b][slot][f] = r.read_item();
             }
             expect_record_end(r);
             n.third = 5;
@@ -207,7 +245,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
     for (auto* table : {&img.list_tags, &img.trunk_bank_settings}) {
         for (int b = 0; b <= 9; ++b) {
             n.first = b;
-            r.read_item();  // label
+            r.skip_items(1);  // label
             for (int i = 0; i <= 9; ++i) {
                 n.third = i;
                 (*table)[b][i] = r.read_item();
@@ -229,7 +267,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
         n.second = b;
         for (int c = 0; c <= 2; ++c) {
             n.third = c;
-            r.read_item();  // label
+            r.skip_items(1);  // label
             for (auto& v : img.fleetmap_table[b][c]) v = r.read_item();
             expect_record_end(r);
         }
@@ -239,7 +277,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
 
     for (int row = 0; row <= 9; ++row) {
         n.second = row;
-        r.read_item();  // label
+        r.skip_items(1);  // label
         for (int f = 0; f <= 4; ++f) img.sd_table[row][f] = r.read_item();
         r.skip_items(5);  // fields 5..9 keep their values
         expect_record_end(r);
@@ -247,14 +285,14 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
     n.second = 10;
 
     for (auto* active : {&img.scan_bank_active, &img.search_bank_active}) {
-        r.read_item();  // label
+        r.skip_items(1);  // label
         for (auto& v : *active) v = item_to_int16(r.read_item());
         expect_record_end(r);
     }
 
     if (version != 2) return;
 
-    r.read_item();  // label
+    r.skip_items(1);  // label
     for (int i = 0; i <= 15; ++i) {
         n.second = i;
         img.fips_table[i] = r.read_item();

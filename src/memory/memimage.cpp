@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 
 #include <atomic>
+#include <charconv>
 #include <new>
 
 #if defined(__has_feature)
@@ -62,12 +63,23 @@ void MemImage::operator delete(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
+std::unique_ptr<MemImage> MemImage::cleared() {
+    auto img = std::make_unique<MemImage>();
+    // A new image holds null texts only: of what `clear_channels` does, the
+    // frequencies of "0" are left to do.
+    const QString zero = QStringLiteral("0");
+    for (auto& bank : img->memdata) {
+        for (auto& ch : bank) ch[fld::kFreq] = zero;
+    }
+    return img;
+}
+
 std::unique_ptr<MemImage> MemImage::from_state() {
     const State& s = state();
-    auto img = std::make_unique<MemImage>();
+    auto img = cleared();
     img->bank_tags = s.bank_tags;
     img->trunk_type = s.trunk_type;
-    img->trunk_id_table = s.trunk_id_table;
+    img->trunk_banks_pending.fill(true);
     img->list_tags = s.list_tags;
     img->trunk_bank_settings = s.trunk_bank_settings;
     img->fleetmap_table = s.fleetmap_table;
@@ -76,8 +88,26 @@ std::unique_ptr<MemImage> MemImage::from_state() {
     img->search_bank_active = s.search_bank_active;
     img->fips_table = s.fips_table;
     img->priority_channel = s.priority_channel;
-    img->clear_channels();
     return img;
+}
+
+Table3<QString, 11, 111, 5>& MemImage::trunk_ids(bool whole_block) {
+    const auto& from = state().trunk_id_table;
+    for (std::size_t b = 0; b < from.size(); ++b) {
+        if (!trunk_banks_pending[b]) continue;
+        trunk_banks_pending[b] = false;
+        for (std::size_t slot = whole_block && b <= 9 ? 100 : 0; slot < from[b].size(); ++slot)
+            trunk_id_table[b][slot] = from[b][slot];
+    }
+    return trunk_id_table;
+}
+
+std::array<std::array<QString, 5>, 111>& MemImage::trunk_id_bank(int bank) {
+    if (trunk_banks_pending[bank]) {
+        trunk_banks_pending[bank] = false;
+        trunk_id_table[bank] = state().trunk_id_table[bank];
+    }
+    return trunk_id_table[bank];
 }
 
 void MemImage::clear_channels() {
@@ -106,7 +136,9 @@ void MemImage::take_over() {
     }
     s.bank_tags = std::move(bank_tags);
     s.trunk_type = std::move(trunk_type);
-    s.trunk_id_table = std::move(trunk_id_table);
+    for (std::size_t b = 0; b < trunk_id_table.size(); ++b) {
+        if (!trunk_banks_pending[b]) s.trunk_id_table[b] = std::move(trunk_id_table[b]);
+    }
     s.list_tags = std::move(list_tags);
     s.trunk_bank_settings = std::move(trunk_bank_settings);
     s.fleetmap_table = std::move(fleetmap_table);
@@ -118,10 +150,26 @@ void MemImage::take_over() {
 }
 
 QString ReadCounters::message(int error_number) const {
-    auto shown = [](const std::optional<int>& c) { return c ? QString::number(*c) : QString(); };
-    return QStringLiteral("Not a valid file! Line: ") + shown(first) + QStringLiteral(" / ") +
-           shown(second) + QStringLiteral(" / ") + shown(third) + QStringLiteral(" Error: ") +
-           QString::number(error_number);
+    // Put together in one text: every broken file shows it.
+    QString text;
+    text.reserve(64);
+    const auto add_number = [&text](int number) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        text += QLatin1String(digits, end - digits);
+    };
+    const auto add_counter = [&](const std::optional<int>& c) {
+        if (c) add_number(*c);
+    };
+    text += QLatin1String("Not a valid file! Line: ");
+    add_counter(first);
+    text += QLatin1String(" / ");
+    add_counter(second);
+    text += QLatin1String(" / ");
+    add_counter(third);
+    text += QLatin1String(" Error: ");
+    add_number(error_number);
+    return text;
 }
 
 void take_bank_tag_line(QString& tag, const QString& line, int item) {

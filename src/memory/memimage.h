@@ -33,13 +33,33 @@ struct MemImage {
     std::array<QString, 16> fips_table;
     std::array<i16, 11> priority_channel{};
 
+    // Which banks of `trunk_id_table` still stand for the state's (of an
+    // image made by `from_state`, until a reader asks for them): such a bank
+    // holds nothing, and `take_over` leaves the state's bank as it is.
+    std::array<bool, 11> trunk_banks_pending{};
+
     // The alpha tags read, with their bank, for the tag pick-lists; they are
     // added once the data has been taken over.
     std::vector<std::pair<QString, int>> tags;
 
     // A copy of the current tables; the channels (banks 0..11, slots
-    // 0..100) start as `clear_channels` leaves them.
+    // 0..100) start as `clear_channels` leaves them. The trunk ID table is
+    // the state's too, but it is copied only when a reader asks for it with
+    // `trunk_ids`: most broken files end before it, and every file that
+    // carries it replaces most of it.
     static std::unique_ptr<MemImage> from_state();
+    // A new image whose channels are as `clear_channels` leaves them and
+    // whose other tables are empty.
+    static std::unique_ptr<MemImage> cleared();
+
+    // `trunk_id_table` for a reader that writes into it; of an image made by
+    // `from_state`, it becomes the state's table first. With `whole_block`
+    // the reader writes every field of banks 0..9, slots 0..99 (or fails and
+    // drops the image): only the rest is copied.
+    Table3<QString, 11, 111, 5>& trunk_ids(bool whole_block = false);
+    // Bank `bank` (0..10) of `trunk_id_table` for a reader that writes into
+    // it, the state's bank first when the image stands for the state's.
+    std::array<std::array<QString, 5>, 111>& trunk_id_bank(int bank);
 
     // Banks 0..11, slots 0..100: field 0 empty, frequency "0", fields 2..12
     // and the comment empty.

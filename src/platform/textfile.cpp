@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -69,7 +71,68 @@ char encode_char(char16_t c) {
 
 }  // namespace
 
+namespace {
+
+// The text of every single byte, made once. Items of one character ("0",
+// "1", a flag) are most of what the memory files hold; handing out a shared
+// copy of these saves an allocation for each of them.
+// Made apart from the decoder, whose frame then holds no text of its own.
+[[gnu::noinline]] const std::array<QString, 256>* make_single_byte_texts() {
+    auto* t = new std::array<QString, 256>;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80]
+                                                                         : static_cast<char16_t>(b);
+        (*t)[b] = QString(QChar(c));
+    }
+    return t;
+}
+
+const QString& single_byte_text(unsigned char byte) {
+    static const auto* const texts = make_single_byte_texts();
+    return (*texts)[byte];
+}
+
+// Writes `text` in the code page to `out`, which has room for text.size()
+// bytes.
+void encode_to(const QString& text, char* out) {
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four characters at a time where all of them are ASCII: most text
+        // is.
+        for (; i + 4 <= size; i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if (word & 0xFF80FF80FF80FF80ULL) {
+                for (int k = 0; k < 4; ++k) out[i + k] = encode_char(in[i + k]);
+            } else {
+                out[i] = static_cast<char>(word);
+                out[i + 1] = static_cast<char>(word >> 16);
+                out[i + 2] = static_cast<char>(word >> 32);
+                out[i + 3] = static_cast<char>(word >> 48);
+            }
+        }
+    }
+    for (; i < size; ++i) out[i] = encode_char(in[i]);
+}
+
+// Text holding bytes 0x80..0x9F, made apart from `decode_8bit`, whose frame
+// then holds no text of its own.
+[[gnu::noinline]] QString decode_with_high_bytes(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        o[i] = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : b;
+    }
+    return out;
+}
+
+}  // namespace
+
 QString decode_8bit(const char* data, qsizetype size) {
+    if (size == 1) return single_byte_text(static_cast<unsigned char>(data[0]));
     // Eight bytes at a time while none has its high bit set: most text is
     // plain ASCII.
     qsizetype first = 0;
@@ -82,19 +145,12 @@ QString decode_8bit(const char* data, qsizetype size) {
                             static_cast<unsigned char>(data[first]) >= 0xA0))
         ++first;
     if (first == size) return QString::fromLatin1(data, size);
-    QString out(size, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        o[i] = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : b;
-    }
-    return out;
+    return decode_with_high_bytes(data, size);
 }
 
 QByteArray encode_8bit(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) out[i] = encode_char(in[i]);
+    encode_to(text, out.data());
     return out;
 }
 
@@ -380,14 +436,23 @@ bool LineWriter::open(const QString& path) {
     return true;
 }
 
+// The text is encoded straight into the file's bytes, which grow by
+// doubling: no text of its own is made for each line.
 void LineWriter::write(const QString& text) {
-    if (open_) bytes_ += encode_8bit(text);
+    if (!open_) return;
+    const qsizetype at = bytes_.size();
+    bytes_.resize(at + text.size());
+    encode_to(text, bytes_.data() + at);
 }
 
 void LineWriter::line(const QString& text) {
     if (!open_) return;
-    bytes_ += encode_8bit(text);
-    bytes_ += "\r\n";
+    const qsizetype at = bytes_.size();
+    bytes_.resize(at + text.size() + 2);
+    char* out = bytes_.data() + at;
+    encode_to(text, out);
+    out[text.size()] = '\r';
+    out[text.size() + 1] = '\n';
 }
 
 bool LineWriter::commit() {
@@ -549,6 +614,11 @@ QString TextReader::read_line() {
 }
 
 QString TextReader::read_item() {
+    const ItemBounds item = scan_item();
+    return take(item.from, item.to);
+}
+
+TextReader::ItemBounds TextReader::scan_item() {
     const char* const begin = data_.constData();
     const char* const end = begin + data_.size();
     const char* p = begin + pos_;
@@ -579,7 +649,7 @@ QString TextReader::read_item() {
         }
     }
     pos_ = p - begin;
-    return decode_8bit(from, to - from);
+    return {from - begin, to - begin};
 }
 
 QString TextReader::read_number_field() {
@@ -606,11 +676,16 @@ QString TextReader::read_number_field() {
 }
 
 void TextReader::skip_lines(int count) {
-    for (int i = 0; i < count; ++i) read_line();
+    const char* const begin = data_.constData();
+    for (int i = 0; i < count; ++i) {
+        if (eof()) throw FileError(err::kInputPastEnd);
+        pos_ = find_class(begin + pos_, begin + data_.size(), kLineEndByte) - begin;
+        consume_line_end();
+    }
 }
 
 void TextReader::skip_items(int count) {
-    for (int i = 0; i < count; ++i) read_item();
+    for (int i = 0; i < count; ++i) scan_item();
 }
 
 }  // namespace kyv

@@ -173,7 +173,8 @@ class TextReader {
     // Returns the field's text; the caller reads it as a number.
     QString read_number_field();
 
-    // Skips `count` lines / items.
+    // Skips `count` lines / items (an item skipped is passed over as
+    // `read_item` reads it, without making its text).
     void skip_lines(int count);
     void skip_items(int count);
 
@@ -182,6 +183,12 @@ class TextReader {
     bool at_line_end() const;
     void consume_line_end();
     void skip_blanks();
+    // Passes the next item as `read_item` reads it, giving the bounds of its
+    // text in the data (throws as `read_item` does).
+    struct ItemBounds {
+        qsizetype from, to;
+    };
+    ItemBounds scan_item();
     QString take(qsizetype from, qsizetype to) const;
 
     QByteArray data_;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "memory/fill_tables.h"
+#include "memory/memimage.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -131,6 +132,56 @@ class MemFile : public test::AppTest {
     bool progress_visible = false;
     int last_progress = -1;
 };
+
+// The images the readers start from: a new cleared one is what
+// `clear_channels` leaves of a filled one; one taken from the state holds
+// the state's tables, its trunk IDs once a reader asks for them (all, all
+// but the block a reader replaces, or a bank), and hands back unasked banks
+// as the state has them.
+TEST_F(MemFile, ImagesStartAsTheReadersExpect) {
+    test::fill_full_table();
+    const State& s = state();
+    auto filled = std::make_unique<MemImage>();
+    for (auto& bank : filled->memdata) {
+        for (auto& ch : bank) ch.fill(QStringLiteral("x"));
+    }
+    for (auto& bank : filled->memcomment) bank.fill(QStringLiteral("c"));
+    filled->clear_channels();
+    const auto cleared = MemImage::cleared();
+    EXPECT_EQ(cleared->memdata, filled->memdata);
+    EXPECT_EQ(cleared->memcomment, filled->memcomment);
+
+    const auto whole = MemImage::from_state();
+    EXPECT_EQ(whole->memdata, filled->memdata);
+    EXPECT_EQ(whole->sd_table, s.sd_table);
+    EXPECT_EQ(whole->fleetmap_table, s.fleetmap_table);
+    EXPECT_EQ(whole->trunk_ids(), s.trunk_id_table);
+
+    const auto block = MemImage::from_state();
+    const auto& ids = block->trunk_ids(true);
+    for (int b = 0; b <= 10; ++b) {
+        for (int slot = 0; slot <= 110; ++slot) {
+            const bool replaced = b <= 9 && slot <= 99;
+            const std::array<QString, 5> want =
+                replaced ? std::array<QString, 5>{} : s.trunk_id_table[b][slot];
+            EXPECT_EQ(ids[b][slot], want) << b << " " << slot;
+        }
+    }
+
+    const auto banks = MemImage::from_state();
+    EXPECT_EQ(banks->trunk_id_bank(3), s.trunk_id_table[3]);
+    banks->trunk_id_bank(3)[7][0] = QStringLiteral("new");
+    EXPECT_TRUE(banks->trunk_id_table[4][7][0].isEmpty());  // not asked for
+    const auto before = std::make_unique<State>(s);
+    banks->take_over();
+    for (int b = 0; b <= 10; ++b) {
+        for (int slot = 0; slot <= 110; ++slot) {
+            EXPECT_EQ(s.trunk_id_table[b][slot][0], b == 3 && slot == 7
+                                                        ? QStringLiteral("new")
+                                                        : before->trunk_id_table[b][slot][0]);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -274,6 +325,7 @@ TEST_F(MemFile, RoundTrip) {
         }
     }
     EXPECT_EQ(s.memdata[12], scrambled->memdata[12]);
+    EXPECT_EQ(s.trunk_id_table[10], scrambled->trunk_id_table[10]);  // the file has no bank 10
     EXPECT_EQ(s.bank_tags, before->bank_tags);
     for (int b = 0; b <= 9; ++b) {
         EXPECT_EQ(s.trunk_type[b], before->trunk_type[b].left(1)) << b;

@@ -159,18 +159,29 @@ TEST(TextReader, ReadsAsThePlainByteByByteReading) {
         auto fast = TextReader::from_bytes(round % 2 ? view : data);
         PlainReader plain(data);
         for (int step = 0; step < 30; ++step) {
-            const int op = static_cast<int>(random() % 3);
+            // Ops 3 and 4 skip a line / an item: the same place as reading
+            // one, no text.
+            const int op = static_cast<int>(random() % 5);
             std::optional<QString> want, got;
             try {
-                want = op == 0   ? plain.read_line()
-                       : op == 1 ? plain.read_item()
-                                 : plain.read_number_field();
+                want = op == 0 || op == 3   ? plain.read_line()
+                       : op == 1 || op == 4 ? plain.read_item()
+                                            : plain.read_number_field();
+                if (op >= 3) want = QString();
             } catch (const FileError&) {
             }
             try {
-                got = op == 0   ? fast.read_line()
-                      : op == 1 ? fast.read_item()
-                                : fast.read_number_field();
+                if (op == 3) {
+                    fast.skip_lines(1);
+                    got = QString();
+                } else if (op == 4) {
+                    fast.skip_items(1);
+                    got = QString();
+                } else {
+                    got = op == 0   ? fast.read_line()
+                          : op == 1 ? fast.read_item()
+                                    : fast.read_number_field();
+                }
             } catch (const FileError&) {
             }
             ASSERT_EQ(got, want) << "input " << data.toHex().toStdString() << " step " << step;
@@ -268,6 +279,53 @@ TEST(CodePage, Windows1252BothWays) {
     EXPECT_EQ(encode_8bit(decode_8bit(all)), all);
     // What the code page cannot hold is written as "?".
     EXPECT_EQ(encode_8bit(QStringLiteral("\u0080\u0400\u20ac")), QByteArray("??\x80"));
+}
+
+// The code page of texts of every length and mix, against a character by
+// character reading: single bytes (which the decoder hands out shared), runs
+// of ASCII (which both ways take several at a time) broken anywhere by
+// characters outside it, and the line writer, which encodes into its file.
+TEST(CodePage, EveryLengthAndMixAsCharacterByCharacter) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const QString chars = decode_8bit(all);
+    ASSERT_EQ(chars.size(), 256);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        EXPECT_EQ(decode_8bit(&byte, 1), QString(chars[b])) << b;
+    }
+    // The character of each byte, or one the code page cannot hold.
+    const QString pool = QStringLiteral("a7 ,\"\r\n\u00e9\u00ff\u20ac\u0081\u0080\u0400");
+    std::mt19937 random(1252);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    LineWriter w;
+    ASSERT_TRUE(w.open(path));
+    QByteArray want_file;
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int size = static_cast<int>(random() % 24);
+        for (int i = 0; i < size; ++i) {
+            // Mostly ASCII, as files are.
+            text += random() % 4 ? QChar(u'a' + static_cast<char16_t>(random() % 26))
+                                 : pool[static_cast<qsizetype>(random() % pool.size())];
+        }
+        QByteArray want;
+        for (const QChar c : text) {
+            const qsizetype at = chars.indexOf(c);
+            want += at >= 0 ? static_cast<char>(at) : '?';
+        }
+        ASSERT_EQ(encode_8bit(text), want) << text.toStdString();
+        ASSERT_EQ(decode_8bit(want),
+                  QString(text).replace(u'\u0400', u'?').replace(u'\u0080', u'?'));
+        w.line(text);
+        w.write(text);
+        want_file += want + "\r\n" + want;
+    }
+    ASSERT_TRUE(w.commit());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), want_file);
 }
 
 // How a value is written so that the item reader gives it back whole.
