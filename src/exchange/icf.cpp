@@ -139,12 +139,11 @@ IcfChannel decode_icf_record(const QString& record, bool khz9) {
                                char('0' + khz / 10 % 10), char('0' + khz % 10)};
         if (khz < 1000) {
             freq.add("0.");
-            for (int i = 1; i < 4; ++i) freq.add(QLatin1Char(digits[i]));
         } else {
             freq.add(QLatin1Char(digits[0]));
             freq.add(u'.');
-            for (int i = 1; i < 4; ++i) freq.add(QLatin1Char(digits[i]));
         }
+        for (int i = 1; i < 4; ++i) freq.add(QLatin1Char(digits[i]));
         freq.add("00");
         ch.freq = freq.text();
     } else {

@@ -77,14 +77,6 @@ QString format_freq(const QString& text) {
     return cfg().zero == 1 ? pad_decimals(text, 4) : pad_freq(text, 8, 5);
 }
 
-std::optional<int> hexdigit_value(const QString& text) {
-    static const QString digits = QStringLiteral("0123456789ABCDEF");
-    if (text.size() != 1) return std::nullopt;
-    const qsizetype i = digits.indexOf(text[0]);
-    if (i < 0) return std::nullopt;
-    return static_cast<int>(i);
-}
-
 namespace {
 
 // The value of an upper-case hexadecimal digit, or -1: a look-up rather than
@@ -102,6 +94,13 @@ int hex_digit(QChar c) {
 }
 
 }  // namespace
+
+std::optional<int> hexdigit_value(const QString& text) {
+    if (text.size() != 1) return std::nullopt;
+    const int v = hex_digit(text[0]);
+    if (v < 0) return std::nullopt;
+    return v;
+}
 
 std::optional<int> hexbyte_value(QStringView text) {
     if (text.size() != 2) {

@@ -438,21 +438,23 @@ bool LineWriter::open(const QString& path) {
 
 // The text is encoded straight into the file's bytes, which grow by
 // doubling: no text of its own is made for each line.
-void LineWriter::write(const QString& text) {
-    if (!open_) return;
+char* LineWriter::append(const QString& text, qsizetype extra) {
     const qsizetype at = bytes_.size();
-    bytes_.resize(at + text.size());
-    encode_to(text, bytes_.data() + at);
+    bytes_.resize(at + text.size() + extra);
+    char* out = bytes_.data() + at;
+    encode_to(text, out);
+    return out + text.size();
+}
+
+void LineWriter::write(const QString& text) {
+    if (open_) append(text, 0);
 }
 
 void LineWriter::line(const QString& text) {
     if (!open_) return;
-    const qsizetype at = bytes_.size();
-    bytes_.resize(at + text.size() + 2);
-    char* out = bytes_.data() + at;
-    encode_to(text, out);
-    out[text.size()] = '\r';
-    out[text.size() + 1] = '\n';
+    char* end = append(text, 2);
+    end[0] = '\r';
+    end[1] = '\n';
 }
 
 bool LineWriter::commit() {
@@ -604,13 +606,18 @@ QString TextReader::take(qsizetype from, qsizetype to) const {
 }
 
 QString TextReader::read_line() {
+    const ItemBounds line = scan_line();
+    return take(line.from, line.to);
+}
+
+TextReader::ItemBounds TextReader::scan_line() {
     if (eof()) throw FileError(err::kInputPastEnd);
     const char* const begin = data_.constData();
     const qsizetype start = pos_;
     pos_ = find_class(begin + pos_, begin + data_.size(), kLineEndByte) - begin;
-    const QString text = take(start, pos_);
+    const qsizetype end = pos_;
     consume_line_end();
-    return text;
+    return {start, end};
 }
 
 QString TextReader::read_item() {
@@ -676,12 +683,7 @@ QString TextReader::read_number_field() {
 }
 
 void TextReader::skip_lines(int count) {
-    const char* const begin = data_.constData();
-    for (int i = 0; i < count; ++i) {
-        if (eof()) throw FileError(err::kInputPastEnd);
-        pos_ = find_class(begin + pos_, begin + data_.size(), kLineEndByte) - begin;
-        consume_line_end();
-    }
+    for (int i = 0; i < count; ++i) scan_line();
 }
 
 void TextReader::skip_items(int count) {

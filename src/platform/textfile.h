@@ -103,6 +103,10 @@ class LineWriter {
     const QString& error() const { return error_; }
 
   private:
+    // Encodes `text` at the end of the file's bytes with room for `extra`
+    // bytes after it; returns where that room starts.
+    char* append(const QString& text, qsizetype extra);
+
     QString path_;
     QByteArray bytes_;
     bool open_ = false;
@@ -189,6 +193,9 @@ class TextReader {
         qsizetype from, to;
     };
     ItemBounds scan_item();
+    // Passes the next line as `read_line` reads it, giving the bounds of its
+    // text (throws as `read_line` does).
+    ItemBounds scan_line();
     QString take(qsizetype from, qsizetype to) const;
 
     QByteArray data_;
