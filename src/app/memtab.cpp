@@ -950,8 +950,7 @@ void MemTab::save_window_pos() {
 
 void MemTab::save_column_widths() {
     // The widths belong to the family the grid's columns are laid out for.
-    const State& s = state();
-    const int family = s.grid_bc785d >= 0 ? s.grid_bc785d : s.bc785d;
+    const int family = grid_family();
     const int count = family == 1 ? 11 : 10;
     std::vector<int> widths;
     for (int c = 1; c <= count; ++c) widths.push_back(memtabel->col_width(c));

@@ -32,12 +32,8 @@ void restore(FlexGrid& g, const Selection& s) {
     g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
-// The family and the 6.25 kHz step the grid's texts were shown for: its
+// The 6.25 kHz step of the model the grid's texts were shown for: its
 // layout's, or the model flags' before the first layout.
-int layout_bc785d() {
-    const State& s = state();
-    return s.grid_bc785d >= 0 ? s.grid_bc785d : s.bc785d;
-}
 int layout_x96() {
     const State& s = state();
     return s.grid_x96 >= 0 ? s.grid_x96 : s.x96;
@@ -77,6 +73,11 @@ bool grid_model_changed() {
     return s.grid_bc785d != s.bc785d || s.grid_x96 != s.x96 || s.grid_ubc33 != s.ubc33;
 }
 
+int grid_family() {
+    const State& s = state();
+    return s.grid_bc785d >= 0 ? s.grid_bc785d : s.bc785d;
+}
+
 void follow_model(FlexGrid& grid) {
     if (hooks().follow_model) {
         hooks().follow_model();
@@ -100,7 +101,7 @@ void commit_bank(FlexGrid& grid) {
 
     // The texts are read by the layout they were shown in, also when the
     // model changed since.
-    const int family = layout_bc785d();
+    const int family = grid_family();
     const int x96 = layout_x96();
     auto& rows = s.memdata[bank];
     for (int c = 1; c <= s.grid_cols; ++c) {
@@ -151,7 +152,7 @@ void show_bank(FlexGrid& grid) {
     grid.set_row_height(0, 500);
     for (int c = 1; c <= s.grid_cols; ++c) {
         show_progress(static_cast<int>(round_half_even(100.0 / s.grid_cols * c)));
-        const auto field = family_column_field(s.bc785d, c);
+        const auto field = family_column_field(grid_family(), c);
         if (!field) continue;
         for (int r = 1; r <= s.grid_rows; ++r) show_cell(grid, *field, r, c);
     }

@@ -27,6 +27,10 @@ void lay_out_columns(FlexGrid& grid);
 // Whether the model flags differ from those the grid was laid out for (never
 // before the first layout).
 bool grid_model_changed();
+// The family (`bc785d`) whose columns the grid shows: its layout's, or the
+// model flags' before the first layout. Whatever writes into the grid's
+// cells by field finds the column by it.
+int grid_family();
 // The grid laid out for the model flags: the columns here, the rest of the
 // window (menu caption, edit-bar lists, alignment) through the main window's
 // `follow_model` hook. The grid is not redrawn.

@@ -4,6 +4,9 @@
 // values under them and what a commit stores from each column agree with
 // the family now configured.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -249,6 +252,40 @@ TEST_F(GridFamily, EveryRoadToEveryModel) {
             ui_.prompts.clear();
         }
     }
+}
+
+// A window that stays open beside the main window (the control panel) meets
+// the other model while the grid shows a bank: until the next redraw the
+// grid keeps its columns, and an edit made meanwhile lands in them.
+TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
+    start(kModels[3]);  // BC796D
+    cfg().bandplan = 1;
+    cfg().round = 0;
+    set_model_flags(kModels[4].flags);  // a UBC3300 answered
+    FlexGrid& g = *window->memtabel;
+    g.set_selection(3, 1, 3, 1);
+    window->setup_editbar();
+    window->Text1->setText(QStringLiteral("121.5"));  // air band: AM, 25.0 kHz
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(window->Text1, &enter);
+    EXPECT_EQ(g.cols(), 12);
+    EXPECT_EQ(g.text_matrix(3, 1), QStringLiteral("0121.5000"));
+    EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("Off"));  // Attenuator, the default data
+    EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("AM"));
+    EXPECT_EQ(g.text_matrix(3, 11), QStringLiteral("25.0"));
+
+    hooks().commit_bank();
+    const auto& ch = state().memdata[0][3];
+    EXPECT_EQ(ch[fld::kMode], QStringLiteral("2"));
+    EXPECT_EQ(ch[fld::kStep], QStringLiteral("4"));
+    EXPECT_EQ(ch[fld::kAtten], QStringLiteral("0"));
+
+    // The next redraw shows the bank under the UBC3300's columns.
+    hooks().show_bank();
+    EXPECT_EQ(g.cols(), 11);
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("AM"));
+    EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
 }
 
 }  // namespace
