@@ -288,5 +288,29 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
 }
 
+// A tool of the scanner menu that met the other model (here the search range
+// editor's read): as it closes, what was typed is committed by the columns it
+// was typed in, and the grid is laid out for the model met.
+TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
+    start(kModels[3]);  // BC796D
+    FlexGrid& g = *window->memtabel;
+    ASSERT_EQ(g.text_matrix(0, 5), QStringLiteral("Record"));
+    g.set_text_matrix(1, 5, QStringLiteral("On"));  // typed, not committed
+    ui_.answer_all_messages(Answer::Ok);            // no scanner on the port
+    ui_.expect_modal(QStringLiteral("sevent"), [](QDialog&) {
+        set_model_flags(kModels[4].flags);  // a UBC3300 answered
+        return 0;
+    });
+    trigger("redit");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().memdata[0][1][fld::kRecord785], QStringLiteral("1"));
+    EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep - 1]);
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    ASSERT_EQ(g.cols(), 11);
+    EXPECT_EQ(g.text_matrix(0, 5), QStringLiteral("Beep Alert"));
+    EXPECT_EQ(g.text_matrix(1, 5), QStringLiteral("On"));
+    EXPECT_EQ(window->offsetcombo->count(), 3);
+}
+
 }  // namespace
 }  // namespace kyv
