@@ -105,23 +105,8 @@ TEST_F(PrintDialog, AllBanksToAPdfFile) {
 // Memory Banks" into a PDF file of A4 and of Letter pages, shows every
 // channel once on the pages and counts the pages it takes.
 TEST_F(PrintDialog, AFullTableOnA4AndLetterKeepsEveryChannelOnThePaper) {
-    State& s = state();
     for (int bank = 0; bank <= kDummyBank; ++bank) {
-        for (int slot = 1; slot <= 100; ++slot) {
-            s.memdata[bank][slot] = {"",
-                                     "1234.5678901234",
-                                     QString(16, u'W'),
-                                     "1",
-                                     "",
-                                     "7",
-                                     "1",
-                                     "1",
-                                     "291",
-                                     "1",
-                                     "1",
-                                     "3",
-                                     "9"};
-        }
+        for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(bank, slot, true);
     }
     set_print_device_factory({});
     QPrinter& sp = system_printer();

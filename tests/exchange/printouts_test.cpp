@@ -451,25 +451,6 @@ std::unique_ptr<Printer> printer_with_margins(QPageSize::PageSizeId paper) {
         std::make_unique<BlankPrintDevice>(size, size - QSizeF(720, 720)));
 }
 
-// A used channel whose row wraps: the frequency with all its digits pushes
-// the tag to the next line; with a tag of wide letters as well, the trunk and
-// what follows go to a third.
-void store_wrapping_channel(int bank, int slot, bool twice) {
-    state().memdata[bank][slot] = {"",
-                                   "1234.5678901234",
-                                   twice ? QString(16, u'W') : QStringLiteral("CH %1").arg(slot),
-                                   "1",
-                                   "",
-                                   "7",
-                                   "1",
-                                   "1",
-                                   "291",
-                                   "1",
-                                   "1",
-                                   "3",
-                                   "9"};
-}
-
 // What a printout of channels `first`..`last` must be: each channel's label
 // once, each row on one page, every text above its page's footer line and
 // inside the printable area, and the footers "Page n / m" counting the real
@@ -516,7 +497,7 @@ void expect_whole_pages(const Printer& p, int first, int last) {
 }
 
 TEST_F(Printouts, RowsThatWrapBeginTheNextPageInsteadOfRunningOverTheFooter) {
-    for (int slot = 1; slot <= 100; ++slot) store_wrapping_channel(3, slot, slot == 37);
+    for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(3, slot, slot == 37);
     state().current_bank = 3;
     for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
         SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
@@ -546,7 +527,7 @@ TEST_F(Printouts, RowsThatWrapBeginTheNextPageInsteadOfRunningOverTheFooter) {
 
 TEST_F(Printouts, AllMemoryBanksOfAFullTableKeepEveryChannel) {
     for (int bank = 0; bank <= kDummyBank; ++bank) {
-        for (int slot = 1; slot <= 100; ++slot) store_wrapping_channel(bank, slot, true);
+        for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(bank, slot, true);
     }
     for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
         SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
