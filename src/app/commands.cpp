@@ -40,11 +40,24 @@ namespace kyv {
 
 namespace {
 
+// After a window that may have met a scanner of another model: when the
+// model changed, the grid is committed by the layout it shows, then laid
+// out for the model and redrawn.
+void follow_model_met(MemTab& w) {
+    if (!grid_model_changed()) return;
+    commit_bank(*w.memtabel);
+    show_bank(*w.memtabel);
+    w.memtabel->set_visible(true);
+}
+
 // The virtual control panel `lcd2`: it opens modeless; once it has closed,
-// Timer5 clears `abort_flag` three seconds later.
+// Timer5 clears `abort_flag` three seconds later, and the grid follows a
+// model the panel met.
 void vc_click(MemTab& w) {
     panel::open_panel(&w, [main = QPointer<MemTab>(&w)] {
-        if (main) main->Timer5->set_enabled(true);
+        if (!main) return;
+        main->Timer5->set_enabled(true);
+        follow_model_met(*main);
     });
 }
 void close_vc() {
@@ -383,9 +396,9 @@ void run_wrapped(MemTab& w, const Command& c) {
     }
     if (c.wrap & kMarkChanged) s.datachanged = 1;
     // A window that closed itself while loading changed nothing to show.
-    if (!shown) return;
-    if (c.wrap & (kRedraw | kShowBank)) show_bank(grid);
-    if (c.wrap & kRedraw) grid.set_visible(true);
+    if (shown && (c.wrap & (kRedraw | kShowBank))) show_bank(grid);
+    if (shown && (c.wrap & kRedraw)) grid.set_visible(true);
+    follow_model_met(w);
 }
 
 void bind_commands(MemTab& w) {

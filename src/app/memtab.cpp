@@ -204,6 +204,7 @@ MemTab::~MemTab() {
     h.save = nullptr;
     h.redraw_later = nullptr;
     h.undo_changed = nullptr;
+    h.follow_model = nullptr;
     set_empty_status_target(nullptr);
 }
 
@@ -594,6 +595,7 @@ void MemTab::install_hooks() {
     h.save = [] { return save_command(); };
     h.redraw_later = [this] { Timer1->set_enabled(true); };
     h.undo_changed = [this] { refresh_undo_items(); };
+    h.follow_model = [this] { follow_model(); };
     set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
 }
 
@@ -811,31 +813,20 @@ void MemTab::init_grid() {
     }
 }
 
-void MemTab::set_family_columns() {
-    State& s = state();
-    const QStringList captions = family_captions(s.bc785d);
-    for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
-    s.grid_cols = static_cast<i16>(captions.size());
-    s.grid_colcount = static_cast<i16>(captions.size() + 1);
-}
-
 void MemTab::layout_grid() {
-    State& s = state();
-    s.grid_rows = 100;
-    memtabel->set_cols(s.grid_cols + 1);
-    memtabel->set_row(0);
-    for (int i = 1; i <= s.grid_cols && i < 16; ++i) {
-        memtabel->set_col(i);
-        memtabel->set_text_matrix(0, i, s.grid_caption[i]);
-        for (int code = 1; code < 16; ++code) {
-            if (s.column_caption[code] == s.grid_caption[i]) {
-                memtabel->set_col_width(i, s.column_width[code]);
-                break;
-            }
-        }
-    }
+    lay_out_columns(*memtabel);
     show_bank(*memtabel);
     memtabel->set_visible(true);
+}
+
+void MemTab::follow_model() {
+    set_scanner_menu_caption(true);
+    set_family_columns();
+    fill_delay_lists();
+    fill_step_lists();
+    lay_out_columns(*memtabel);
+    if (state().cfg.align < 0 || state().cfg.align > 2) state().cfg.align = 0;
+    apply_alignment();
 }
 
 void MemTab::apply_alignment() {
@@ -958,10 +949,12 @@ void MemTab::save_window_pos() {
 }
 
 void MemTab::save_column_widths() {
-    const int count = state().bc785d == 1 ? 11 : 10;
+    // The widths belong to the family the grid's columns are laid out for.
+    const int family = grid_family();
+    const int count = family == 1 ? 11 : 10;
     std::vector<int> widths;
     for (int c = 1; c <= count; ++c) widths.push_back(memtabel->col_width(c));
-    write_column_widths(state().bc785d, widths);
+    write_column_widths(family, widths);
 }
 
 // ================================================================= progress
@@ -1041,11 +1034,13 @@ void MemTab::tabbed1_click() {
 void MemTab::refresh_undo_items() {
     const State& s = state();
     const int bank = s.current_bank;
-    const bool available = command_built(QStringLiteral("tabundo")) && bank >= 0 &&
-                           bank <= kDummyBank && s.undo_available[bank] != 0;
-    for (QAction* a : {action(QStringLiteral("tabundo")), toolbar_button(1, 6)}) {
-        if (a) a->setEnabled(available);
-    }
+    const int mark = command_built(QStringLiteral("tabundo")) && bank >= 0 && bank <= kDummyBank
+                         ? s.undo_available[bank]
+                         : 0;
+    // After an Undo the menu item waits for a new copy; the toolbar's button
+    // puts the same copy back again.
+    if (QAction* a = action(QStringLiteral("tabundo"))) a->setEnabled(mark == 1);
+    if (QAction* a = toolbar_button(1, 6)) a->setEnabled(mark != 0);
 }
 
 void MemTab::bk0_click(int index) {
@@ -1097,13 +1092,9 @@ void MemTab::comset_click() {
     if (!run_serial_setup(this)) return;
     // Whatever the user did in the window, the grid follows the model family
     // now configured.
-    set_scanner_menu_caption(true);
-    set_family_columns();
-    fill_delay_lists();
-    fill_step_lists();
-    layout_grid();
-    if (state().cfg.align < 0 || state().cfg.align > 2) state().cfg.align = 0;
-    apply_alignment();
+    follow_model();
+    show_bank(*memtabel);
+    memtabel->set_visible(true);
 }
 
 void MemTab::ditun_click() {

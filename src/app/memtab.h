@@ -100,8 +100,11 @@ class MemTab : public QMainWindow {
     void add_code_variants();
     void init_grid();
     void layout_grid();
-    // The family's captions into grid_caption and the column counts.
-    void set_family_columns();
+    // The scanner menu's caption, the grid's columns, the edit bar's delay
+    // and step lists and the alignment for the model flags (the grid is not
+    // redrawn): after the serial setup, and whenever the grid is about to
+    // show a bank after another window met another model.
+    void follow_model();
     // The column alignment from the setting `align` (nothing for a value
     // outside 0..2).
     void apply_alignment();
@@ -126,8 +129,8 @@ class MemTab : public QMainWindow {
     // ---- bank tabs and the View menu's bank items
     void tabbed1_click();
     void bk0_click(int index);
-    // Undo (the Edit menu's item and the toolbar's button) is enabled while
-    // the shown bank's undo copy is newer than its last Undo.
+    // Undo: the Edit menu's item is enabled while the shown bank has a copy
+    // not yet put back, the toolbar's button while it has a copy at all.
     void refresh_undo_items();
 
     // ---- the grid's selection change and the edit bar set-up (the editor's

@@ -12,6 +12,7 @@
 #include "editor/fillshift.h"
 #include "editor/freqentry.h"
 #include "editor/toggles.h"
+#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
@@ -462,7 +463,7 @@ bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
     const int row = g.row();
     if (result->band) write_band_defaults(*result->band);
     if (!result->step_mark.isEmpty()) {
-        g.set_text_matrix(row, family_column(fld::kStep, state().bc785d), result->step_mark);
+        g.set_text_matrix(row, family_column(fld::kStep, grid_family()), result->step_mark);
     }
     write_selection(g, result->text);
     fil_defdata(g);
@@ -475,7 +476,7 @@ void Editor::write_band_defaults(const BandDefaults& band) {
     FlexGrid& g = grid();
     if (column_field() != fld::kFreq) return;
     const int row = g.row();
-    const int bc785d = state().bc785d;
+    const int bc785d = grid_family();
     move_cursor(g, row, family_column(fld::kMode, bc785d));
     if (!band.mode.isEmpty()) g.set_text(band.mode);
     move_cursor(g, row, family_column(fld::kStep, bc785d));

@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "memory/cellcodes.h"
+#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
@@ -93,9 +94,11 @@ void fil_defdata(FlexGrid& grid) {
     const State& s = state();
     for (int item = 0; item <= 6; ++item) {
         if (s.default_field_enabled[static_cast<std::size_t>(item)] != 1) continue;
-        const auto col = default_item_column(item, s.bc785d);
-        const auto text = default_item_text(
-            item, s.default_field_value[static_cast<std::size_t>(item)], s.bc785d);
+        // The columns and texts of the family the grid shows.
+        const int family = grid_family();
+        const auto col = default_item_column(item, family);
+        const auto text =
+            default_item_text(item, s.default_field_value[static_cast<std::size_t>(item)], family);
         if (col && text) grid.set_text_matrix(grid.row(), *col, *text);
     }
 }

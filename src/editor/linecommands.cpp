@@ -182,7 +182,8 @@ void tabundo(FlexGrid& grid) {
     const ChannelWatch watch;
     restore_undo_copy(bank);
     redraw(grid);
-    s.undo_available[bank] = 0;
+    // The copy stays: the toolbar's Undo puts the same copy back again.
+    s.undo_available[bank] = 2;
     if (hooks().undo_changed) hooks().undo_changed();
     watch.mark_if_changed();
 }

@@ -55,8 +55,9 @@ void memtab_remlines(FlexGrid& grid);
 void memtab_shiftup(FlexGrid& grid);
 
 // ---- undo
-// Puts the bank's undo copy back and redraws, when the copy is newer than
-// the last Undo of the bank (`undo_available`); the copy is used up then.
+// Puts the bank's undo copy back and redraws, when the bank has one
+// (`undo_available`). The copy stays, marked as put back: the menu item
+// waits for a new copy, the toolbar's Undo puts the same copy back again.
 void tabundo(FlexGrid& grid);
 
 }  // namespace kyv

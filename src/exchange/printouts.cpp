@@ -2,6 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
@@ -18,6 +22,9 @@ namespace {
 constexpr double kTopMargin = 500;
 constexpr double kBankMargin = 1000;   // memory banks and trunk IDs
 constexpr double kSearchMargin = 800;  // search ranges
+// How far short of the paper's width the rule under the headings ends.
+constexpr double kBankRule = 2000;  // memory banks and search ranges
+constexpr double kTrunkRule = 1500;
 
 const char* const kTitlePage1 = "Zentrakon for Uniden  - ";
 const char* const kTitle = "Zentrakon for Uniden BC250/296/785/796 - ";
@@ -44,24 +51,68 @@ struct Item {
     int column;
     QString text;
 };
-void print_line(Printer& p, std::initializer_list<Item> items) {
+using Items = std::vector<Item>;
+
+// Where `print_line` puts each item: `at(item, line)`, line 0 being the line
+// of the print position; returns how many lines the items take.
+template <typename At>
+int place_line(const Printer& p, const Items& items, At&& at) {
     double ends_at = p.current_x();
+    int line = 0;
     for (const Item& item : items) {
         const double x = p.column_x(item.column);
         // A small tolerance: positions are sums of fractional widths.
-        if (x < ends_at - 1e-6) p.new_line();
-        p.set_current_x(x);
-        p.print(item.text);
+        if (x < ends_at - 1e-6) ++line;
+        at(item, line);
         qsizetype visible = item.text.size();
         while (visible > 0 && item.text[visible - 1] == u' ') --visible;
         ends_at = x + p.text_width(item.text.left(visible));
     }
+    return line + 1;
+}
+
+void print_line(Printer& p, const Items& items) {
+    int current = 0;
+    place_line(p, items, [&p, &current](const Item& item, int line) {
+        if (line > current) {
+            p.new_line();
+            current = line;
+        }
+        p.set_current_x(p.column_x(item.column));
+        p.print(item.text);
+    });
     p.new_line();
 }
 
 void text_line(Printer& p, const QString& text) {
     p.print_at(1, text);
     p.new_line();
+}
+
+// `lead` and `name` as one line that ends no further right than the rule
+// under the headings (`short_of` twips short of the paper's width) and
+// inside the printable area: a name too wide loses characters from its
+// middle, shown as "…", so that its start and its end stay readable.
+void name_line(Printer& p, const QString& lead, const QString& name, double short_of) {
+    const double room = std::min(p.width() - short_of, p.printable_right());
+    if (p.text_width(lead + name) <= room) {
+        text_line(p, lead + name);
+        return;
+    }
+    const auto shortened = [&name](qsizetype kept) {
+        return name.left(kept - kept / 2) + QChar(0x2026) + name.right(kept / 2);
+    };
+    qsizetype lo = 0;
+    qsizetype hi = name.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (p.text_width(lead + shortened(mid)) <= room) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    text_line(p, lead + shortened(lo));
 }
 
 // 100 twips below the line just ended, from x = 0 to `right` twips short of
@@ -75,14 +126,15 @@ QString bank_number(int bank) {
     return bank == kDummyBank ? QStringLiteral("Dummy") : QString::number(bank + 1);
 }
 
-// Title, empty line, bank line (when asked), bank name, file name, empty line.
-void header_block(Printer& p, const char* title, int bank, bool bank_line) {
+// Title, empty line, bank line (when asked), bank name, file name (ending
+// where the rule `rule_short_of` does), empty line.
+void header_block(Printer& p, const char* title, int bank, bool bank_line, double rule_short_of) {
     const State& s = state();
     text_line(p, QString::fromLatin1(title) + today());
     p.new_line();
     if (bank_line) text_line(p, QStringLiteral("Bank: ") + bank_number(bank));
     text_line(p, QStringLiteral("Bankname: ") + s.bank_tags[bank]);
-    text_line(p, QStringLiteral("Filename: ") + s.fnaam);
+    name_line(p, QStringLiteral("Filename: "), s.fnaam, rule_short_of);
     p.new_line();
 }
 
@@ -98,7 +150,7 @@ void bank_headings(Printer& p) {
                    {105, QStringLiteral("ATT")},
                    {111, QStringLiteral("Mode")},
                    {118, QStringLiteral("Step")}});
-    rule(p, 2000);
+    rule(p, kBankRule);
 }
 
 QString print_step_text(const QString& code) {
@@ -111,39 +163,58 @@ QString print_tone_text(const QString& code) {
     return t.isEmpty() ? QStringLiteral("--") : t;
 }
 
-void channel_row(Printer& p, int bank, int slot) {
+Items channel_items(int bank, int slot) {
     const auto& ch = state().memdata[bank][slot];
     const QString label = QString::number(100 * bank + slot) + QStringLiteral(": ");
-    if (val(ch[fld::kFreq]) <= 0) {
-        print_line(p, {{1, label}, {8, QStringLiteral("Empty")}});
-        return;
-    }
-    print_line(p, {{1, label},
-                   {7, ch[fld::kFreq]},
-                   {21, ch[fld::kTag]},
-                   {52, flag_text(ch[fld::kTrunk])},
-                   {60, channel_delay_text(ch[fld::kDelay])},
-                   {70, flag_text(ch[fld::kRecord])},
-                   {79, flag_text(ch[fld::kBeep])},
-                   {88, print_tone_text(ch[fld::kPlDpl])},
-                   {97, flag_text(ch[fld::kLockout])},
-                   {105, flag_text(ch[fld::kAtten])},
-                   {111, mode_text(ch[fld::kMode])},
-                   {118, print_step_text(ch[fld::kStep])}});
+    if (val(ch[fld::kFreq]) <= 0) return {{1, label}, {8, QStringLiteral("Empty")}};
+    return {{1, label},
+            {7, ch[fld::kFreq]},
+            {21, ch[fld::kTag]},
+            {52, flag_text(ch[fld::kTrunk])},
+            {60, channel_delay_text(ch[fld::kDelay])},
+            {70, flag_text(ch[fld::kRecord])},
+            {79, flag_text(ch[fld::kBeep])},
+            {88, print_tone_text(ch[fld::kPlDpl])},
+            {97, flag_text(ch[fld::kLockout])},
+            {105, flag_text(ch[fld::kAtten])},
+            {111, mode_text(ch[fld::kMode])},
+            {118, print_step_text(ch[fld::kStep])}};
+}
+
+// Where the footer line stands: 3000 twips above the paper's lower edge, or
+// higher when the printable area ends above its end.
+double footer_y(const Printer& p) {
+    return std::min(p.height() - 3000, p.printable_bottom() - p.line_height());
 }
 
 void bank_footer(Printer& p, int page, int page_total) {
-    p.set_current_y(p.height() - 3000);
+    p.set_current_y(footer_y(p));
     p.print_at(1, QStringLiteral("   ---   Page ") + QString::number(page) + QStringLiteral(" / ") +
                       QString::number(page_total));
     p.new_line();
 }
 
-void bank_page(Printer& p, const char* title, int bank, int first_slot, int page, int total) {
-    header_block(p, title, bank, true);
+// Slots `first_slot` .. `first_slot` + 49 of the bank from a new page, whose
+// number is `page` (counted on by the pages the slots take). A row whose
+// lines would not all end an empty line above the footer line begins the
+// next page, under the header block and the headings again.
+void bank_pages(Printer& p, const char* title, int bank, int first_slot, int& page, int total) {
+    header_block(p, title, bank, true, kBankRule);
     bank_headings(p);
+    const double rows_end = footer_y(p) - p.line_height();
+    bool rows_on_page = false;
     for (int slot = first_slot; slot < first_slot + 50; ++slot) {
-        channel_row(p, bank, slot);
+        const Items row = channel_items(bank, slot);
+        const int lines = place_line(p, row, [](const Item&, int) {});
+        if (rows_on_page && p.current_y() + lines * p.line_height() > rows_end + 1e-6) {
+            bank_footer(p, page, total);
+            p.new_page();
+            ++page;
+            header_block(p, kTitle, bank, true, kBankRule);
+            bank_headings(p);
+        }
+        print_line(p, row);
+        rows_on_page = true;
         // An empty line after every tenth slot, but none after the last.
         if (slot % 10 == 0 && slot != 100) p.new_line();
     }
@@ -168,18 +239,25 @@ int trunk_slot(int list, int entry) {
 
 }  // namespace
 
-void print_memory_bank(Printer& p, int bank, int page_total) {
+void print_memory_bank(Printer& p, int bank, int first_page, int page_total) {
     if (bank < 0 || bank > kDummyBank) return;
     try {
         set_up_page(p, kBankMargin);
-        const bool one_bank = page_total == 2;
-        const int first = one_bank ? 1 : 2 * bank + 1;
-        bank_page(p, kTitlePage1, bank, 1, first, page_total);
+        int page = first_page;
+        bank_pages(p, kTitlePage1, bank, 1, page, page_total);
         p.new_page();
-        bank_page(p, kTitle, bank, 51, first + 1, page_total);
+        ++page;
+        bank_pages(p, kTitle, bank, 51, page, page_total);
     } catch (const PrintError& e) {
         report(QStringLiteral("Problem in printerroutine bank: ") + QString::number(bank), e);
     }
+}
+
+int memory_bank_pages(const Printer& p, int bank) {
+    if (bank < 0 || bank > kDummyBank) return 0;
+    const std::unique_ptr<Printer> measure = p.measuring_copy();
+    print_memory_bank(*measure, bank, 1, 0);
+    return measure->pages();
 }
 
 void print_trunk_ids(Printer& p, int bank) {
@@ -187,12 +265,12 @@ void print_trunk_ids(Printer& p, int bank) {
     const State& s = state();
     try {
         set_up_page(p, kBankMargin);
-        header_block(p, kTitle, bank, bank != kDummyBank);
+        header_block(p, kTitle, bank, bank != kDummyBank, kTrunkRule);
         print_line(p, {{8, QStringLiteral("ID")},
                        {22, QStringLiteral("Tag")},
                        {68, QStringLiteral("ID")},
                        {82, QStringLiteral("Tag")}});
-        rule(p, 1500);
+        rule(p, kTrunkRule);
         const auto& ids = s.trunk_id_table[bank];
         for (int k = 1; k <= 5; ++k) {
             if (k > 1) p.new_line();
@@ -222,14 +300,14 @@ void print_search_ranges(Printer& p) {
         text_line(p, QString::fromLatin1(kTitle) + today());
         p.new_line();
         text_line(p, QStringLiteral("Search / Edge data."));
-        text_line(p, QStringLiteral("Filename: ") + s.fnaam);
+        name_line(p, QStringLiteral("Filename: "), s.fnaam, kBankRule);
         p.new_line();
         print_line(p, {{6, QStringLiteral("Start")},
                        {22, QStringLiteral("End")},
                        {38, QStringLiteral("Mode")},
                        {48, QStringLiteral("Step")},
                        {60, QStringLiteral("Comments")}});
-        rule(p, 2000);
+        rule(p, kBankRule);
         for (int r = 0; r <= 9; ++r) {
             const auto& range = s.sd_table[r];
             const QString label = QString::number(r + 1) + QStringLiteral(": ");
@@ -264,16 +342,23 @@ void run_print_job(Printer& p, int choice) {
     const int bank = state().current_bank;
     switch (choice) {
         case kPrintActiveBank:
-            print_memory_bank(p, bank, 2);
+            print_memory_bank(p, bank, 1, memory_bank_pages(p, bank));
             step([&] { p.end_doc(); });
             break;
-        case kPrintAllBanks:
+        case kPrintAllBanks: {
+            // The footers count the pages the banks really take.
+            std::array<int, kDummyBank + 1> pages{};
+            int total = 0;
+            for (int b = 0; b <= kDummyBank; ++b) total += pages[b] = memory_bank_pages(p, b);
+            int first = 1;
             for (int b = 0; b <= kDummyBank; ++b) {
-                print_memory_bank(p, b, 22);
+                print_memory_bank(p, b, first, total);
+                first += pages[b];
                 step([&] { p.new_page(); });
             }
             step([&] { p.end_doc(); });
             break;
+        }
         case kPrintTrunkIdsActive:
             print_trunk_ids(p, bank);
             step([&] { p.end_doc(); });

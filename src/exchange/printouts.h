@@ -13,10 +13,15 @@ namespace kyv {
 
 class Printer;
 
-// Bank `bank` (0..10) on two pages: slots 1..50, a new page, slots 51..100.
-// The footers number the pages 2 x bank + 1 and + 2 of `page_total`, or 1 and
-// 2 when `page_total` is 2. Leaves the job open after the second page.
-void print_memory_bank(Printer& p, int bank, int page_total);
+// Bank `bank` (0..10): slots 1..50, a new page, slots 51..100, each half on
+// one page unless wrapped rows fill it: a row that would not fit above the
+// footer line begins the next page. The footers number the pages from
+// `first_page` on, each with " / " and `page_total`. Leaves the job open
+// after the bank's last page.
+void print_memory_bank(Printer& p, int bank, int first_page, int page_total);
+// The number of pages `print_memory_bank` takes for the bank on the paper of
+// `p` (2 when no page fills up).
+int memory_bank_pages(const Printer& p, int bank);
 
 // The ten scan lists of bank `bank` (0..10) on one page; leaves the job open.
 void print_trunk_ids(Printer& p, int bank);
@@ -34,7 +39,8 @@ enum PrintChoice {
 };
 
 // Runs the print job of `choice` for the bank `current_bank`: the printouts,
-// the new pages between banks and the end of the document. A failure of a
+// the new pages between banks and the end of the document. The memory bank
+// footers count the pages of the whole job. A failure of a
 // new page or of the end is reported and the job goes on with its next step.
 void run_print_job(Printer& p, int choice);
 

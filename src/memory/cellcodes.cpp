@@ -146,6 +146,10 @@ std::optional<QString> pldpl_code(const QString& text) {
 }
 
 void commit_channel(int bank, int slot) {
+    commit_channel(bank, slot, state().bc785d, state().x96);
+}
+
+void commit_channel(int bank, int slot, int bc785d, int x96) {
     State& s = state();
     auto& ch = s.memdata[bank][slot];
 
@@ -161,8 +165,8 @@ void commit_channel(int bank, int slot) {
         if (auto c = flag_code(ch[f], f)) ch[f] = *c;
     }
     if (auto c = mode_code(ch[fld::kMode])) ch[fld::kMode] = *c;
-    if (auto c = delay_code(ch[fld::kDelay], s.bc785d)) ch[fld::kDelay] = *c;
-    if (auto c = step_code(ch[fld::kStep], s.x96)) ch[fld::kStep] = *c;
+    if (auto c = delay_code(ch[fld::kDelay], bc785d)) ch[fld::kDelay] = *c;
+    if (auto c = step_code(ch[fld::kStep], x96)) ch[fld::kStep] = *c;
     if (auto c = pldpl_code(ch[fld::kPlDpl])) {
         ch[fld::kPlDpl] = *c;
     } else if (ch[fld::kPlDpl].isEmpty()) {

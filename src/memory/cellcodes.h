@@ -47,8 +47,11 @@ std::optional<QString> pldpl_code(const QString& text);
 // The conversions of the commit for channel `slot` of `bank` after the grid
 // texts were copied into it: frequency form and 1300 MHz limit; for a used
 // channel every display text into its code and the comment cut to 40
-// characters. An empty channel keeps its texts.
+// characters. An empty channel keeps its texts. The delay and step texts are
+// read as the family `bc785d` and the step list of `x96` show them (by
+// default the model flags').
 void commit_channel(int bank, int slot);
+void commit_channel(int bank, int slot, int bc785d, int x96);
 
 // The display text of field `code` (1..12, 13 the comment) of channel `slot`
 // of `bank`; empty for an empty channel. A PL/DPL code written with "L" is

@@ -3,6 +3,7 @@
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "platform/flexgrid.h"
@@ -31,7 +32,60 @@ void restore(FlexGrid& g, const Selection& s) {
     g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
+// The 6.25 kHz step of the model the grid's texts were shown for: its
+// layout's, or the model flags' before the first layout.
+int layout_x96() {
+    const State& s = state();
+    return s.grid_x96 >= 0 ? s.grid_x96 : s.x96;
+}
+
 }  // namespace
+
+void set_family_columns() {
+    State& s = state();
+    const QStringList captions = family_captions(s.bc785d);
+    for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
+    s.grid_cols = static_cast<i16>(captions.size());
+    s.grid_colcount = static_cast<i16>(captions.size() + 1);
+    s.grid_bc785d = s.bc785d;
+    s.grid_x96 = s.x96;
+    s.grid_ubc33 = s.ubc33;
+}
+
+void lay_out_columns(FlexGrid& grid) {
+    State& s = state();
+    s.grid_rows = 100;
+    grid.set_cols(s.grid_cols + 1);
+    for (int i = 1; i <= s.grid_cols && i < 16; ++i) {
+        grid.set_text_matrix(0, i, s.grid_caption[i]);
+        for (int code = 1; code < 16; ++code) {
+            if (s.column_caption[code] == s.grid_caption[i]) {
+                grid.set_col_width(i, s.column_width[code]);
+                break;
+            }
+        }
+    }
+}
+
+bool grid_model_changed() {
+    const State& s = state();
+    if (s.grid_bc785d < 0) return false;
+    return s.grid_bc785d != s.bc785d || s.grid_x96 != s.x96 || s.grid_ubc33 != s.ubc33;
+}
+
+int grid_family() {
+    const State& s = state();
+    return s.grid_bc785d >= 0 ? s.grid_bc785d : s.bc785d;
+}
+
+void follow_model(FlexGrid& grid) {
+    if (hooks().follow_model) {
+        hooks().follow_model();
+        return;
+    }
+    set_family_columns();
+    lay_out_columns(grid);
+}
 
 void commit_bank(FlexGrid& grid) {
     State& s = state();
@@ -45,9 +99,13 @@ void commit_bank(FlexGrid& grid) {
     const Selection sel = remember(grid);
     grid.set_visible(false);
 
+    // The texts are read by the layout they were shown in, also when the
+    // model changed since.
+    const int family = grid_family();
+    const int x96 = layout_x96();
     auto& rows = s.memdata[bank];
     for (int c = 1; c <= s.grid_cols; ++c) {
-        const auto field = family_column_field(s.bc785d, c);
+        const auto field = family_column_field(family, c);
         if (!field) continue;
         for (int r = 1; r <= 100; ++r) {
             rows[r][*field] = grid.text_matrix(r, c);
@@ -61,7 +119,7 @@ void commit_bank(FlexGrid& grid) {
 
     for (int r = 1; r <= s.grid_rows && r <= 100; ++r) {
         show_progress(r);
-        commit_channel(bank, r);
+        commit_channel(bank, r, family, x96);
     }
 
     restore(grid, sel);
@@ -87,13 +145,14 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
 }
 
 void show_bank(FlexGrid& grid) {
+    if (grid_model_changed()) follow_model(grid);
     const State& s = state();
     Selection sel = remember(grid);
     if (sel.row > s.grid_rows) sel.row = s.grid_rows;
     grid.set_row_height(0, 500);
     for (int c = 1; c <= s.grid_cols; ++c) {
         show_progress(static_cast<int>(round_half_even(100.0 / s.grid_cols * c)));
-        const auto field = family_column_field(s.bc785d, c);
+        const auto field = family_column_field(grid_family(), c);
         if (!field) continue;
         for (int r = 1; r <= s.grid_rows; ++r) show_cell(grid, *field, r, c);
     }

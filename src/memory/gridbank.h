@@ -3,6 +3,12 @@
 // `show_bank` draws the bank into the grid, `save_undo_bank` commits and
 // keeps the bank's undo copy, and `show_empty_status` tells in the status bar
 // which banks hold data.
+//
+// The grid's columns belong to the scanner model they were laid out for
+// (`grid_bc785d`, `grid_x96`, `grid_ubc33`): a commit reads them by that
+// layout, and `show_bank` lays the grid out again first when the model
+// flags have changed since (a transfer or a tool met another scanner), so
+// no bank is ever shown or committed under the other family's columns.
 #pragma once
 
 #include <QString>
@@ -11,6 +17,24 @@
 namespace kyv {
 
 class FlexGrid;
+
+// The family's captions into `grid_caption`, with `grid_cols` and
+// `grid_colcount`; the model flags become the grid's model.
+void set_family_columns();
+// Column count, header captions and default column widths from the layout
+// tables into the grid.
+void lay_out_columns(FlexGrid& grid);
+// Whether the model flags differ from those the grid was laid out for (never
+// before the first layout).
+bool grid_model_changed();
+// The family (`bc785d`) whose columns the grid shows: its layout's, or the
+// model flags' before the first layout. Whatever writes into the grid's
+// cells by field finds the column by it.
+int grid_family();
+// The grid laid out for the model flags: the columns here, the rest of the
+// window (menu caption, edit-bar lists, alignment) through the main window's
+// `follow_model` hook. The grid is not redrawn.
+void follow_model(FlexGrid& grid);
 
 // Commits the grid into bank `current_bank` of the memory table. A current
 // bank outside 0..10 is reported ("Create error, ...") and nothing changes.
@@ -21,7 +45,9 @@ void commit_bank(FlexGrid& grid);
 void show_cell(FlexGrid& grid, int code, int row, int column);
 
 // Redraws every data cell of the grid from bank `current_bank`; the cursor
-// and selection stay where they were.
+// and selection stay where they were. A grid laid out for another model is
+// laid out again first (`follow_model`), without a commit: whatever the grid
+// held was committed by its own layout before the model changed.
 void show_bank(FlexGrid& grid);
 
 // Commits the grid, then keeps fields 1..12 of channels 1..100 of the

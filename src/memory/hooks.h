@@ -35,6 +35,11 @@ struct MainHooks {
     // The main window's grid `memtabel` (its editor installs it), for the
     // editor's routines that other windows and menus run without it.
     std::function<FlexGrid*()> main_grid;
+    // The model flags changed since the grid was laid out: the main window
+    // lays out the grid's columns (`set_family_columns`, `lay_out_columns`),
+    // the scanner menu's caption, the edit bar's lists and the alignment for
+    // them, as after the serial setup. The grid is not redrawn.
+    std::function<void()> follow_model;
     // An undo copy was taken or used up (`undo_available` changed): the
     // Undo items follow the mark of the bank shown.
     std::function<void()> undo_changed;

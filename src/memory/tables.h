@@ -145,6 +145,11 @@ struct State {
 
     // ---- grid layout tables
     i16 grid_rows = 0, grid_cols = 0, grid_colcount = 0;
+    // The model flags the grid's columns and the edit bar's lists were last
+    // laid out for (-1 before the first layout): the grid is committed by
+    // this layout, and laid out again before it shows a bank of another
+    // model.
+    i16 grid_bc785d = -1, grid_x96 = -1, grid_ubc33 = -1;
     std::array<QString, 16> grid_caption;
     std::array<QString, 16> column_caption;
     std::array<i16, 16> column_width{};
@@ -153,7 +158,9 @@ struct State {
     // ---- main window state used by several parts
     i16 loading = 0;
     // The undo copy of each bank 0..10 (fields 1..12 of slots 1..100, and
-    // the slots' comments) and whether it is newer than the last Undo.
+    // the slots' comments) and its mark: 0 no copy, 1 a copy not yet put
+    // back, 2 a copy an Undo put back (the toolbar's Undo puts it back
+    // again, the menu item waits for a new copy).
     std::array<i16, 16> undo_available{};
     Table3<QString, 11, 101, 13> undo_bank;
     Table2<QString, 11, 101> undo_comment;

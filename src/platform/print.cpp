@@ -59,7 +59,10 @@ double text_width_em(const QFont& font, const QString& text) {
 // ============================================================== devices
 
 BlankPrintDevice::BlankPrintDevice(QPageSize::PageSizeId paper)
-    : paper_(QPageSize(paper).size(QPageSize::Millimeter) * (1440.0 / 25.4)) {}
+    : paper_(QPageSize(paper).size(QPageSize::Millimeter) * (1440.0 / 25.4)), printable_(paper_) {}
+
+BlankPrintDevice::BlankPrintDevice(QSizeF paper, QSizeF printable)
+    : paper_(paper), printable_(printable) {}
 
 struct QtPrintDevice::Painting {
     QPainter painter;
@@ -75,6 +78,11 @@ QtPrintDevice::~QtPrintDevice() {
 
 QSizeF QtPrintDevice::paper_twips() const {
     return printer_.pageLayout().fullRect(QPageLayout::Millimeter).size() * (1440.0 / 25.4);
+}
+
+QSizeF QtPrintDevice::printable_twips() const {
+    // The painter's origin is the corner of this rectangle.
+    return printer_.pageLayout().paintRect(QPageLayout::Millimeter).size() * (1440.0 / 25.4);
 }
 
 double QtPrintDevice::px(double twips) const {
@@ -122,7 +130,18 @@ void QtPrintDevice::end() {
 
 Printer::Printer(std::unique_ptr<PrintDevice> device) : device_(std::move(device)) {
     paper_ = device_->paper_twips();
+    printable_ = device_->printable_twips();
     set_font(QStringLiteral("Arial"), 8.25);
+}
+
+std::unique_ptr<Printer> Printer::measuring_copy() const {
+    auto copy = std::make_unique<Printer>(std::make_unique<BlankPrintDevice>(paper_, printable_));
+    copy->font_ = font_;
+    copy->points_ = points_;
+    copy->measure_ = measure_;
+    copy->left_ = left_;
+    copy->top_ = top_;
+    return copy;
 }
 
 Printer::~Printer() {

@@ -50,6 +50,9 @@ class PrintDevice {
     virtual ~PrintDevice() = default;
     // The paper's width and height in twips.
     virtual QSizeF paper_twips() const = 0;
+    // The printable area's width and height in twips; the paper's unless
+    // the printer keeps margins.
+    virtual QSizeF printable_twips() const { return paper_twips(); }
     virtual void begin() = 0;
     virtual void new_page() = 0;
     // `text` with the top of its line at `y`; `ascent` is the font's ascent
@@ -64,7 +67,10 @@ class PrintDevice {
 class BlankPrintDevice : public PrintDevice {
   public:
     explicit BlankPrintDevice(QPageSize::PageSizeId paper = QPageSize::A4);
+    // Paper and printable area in twips.
+    BlankPrintDevice(QSizeF paper, QSizeF printable);
     QSizeF paper_twips() const override { return paper_; }
+    QSizeF printable_twips() const override { return printable_; }
     void begin() override {}
     void new_page() override {}
     void text(double, double, double, const QFont&, const QString&) override {}
@@ -73,6 +79,7 @@ class BlankPrintDevice : public PrintDevice {
 
   private:
     QSizeF paper_;
+    QSizeF printable_;
 };
 
 // Pages on a QPrinter (a printer of the system or a PDF file).
@@ -83,6 +90,7 @@ class QtPrintDevice : public PrintDevice {
     explicit QtPrintDevice(QPrinter& printer, bool forget_file = false);
     ~QtPrintDevice() override;
     QSizeF paper_twips() const override;
+    QSizeF printable_twips() const override;
     void begin() override;
     void new_page() override;
     void text(double x, double y, double ascent, const QFont& font, const QString& text) override;
@@ -118,6 +126,13 @@ class Printer {
     // The paper's width and height in twips.
     double width() const { return paper_.width(); }
     double height() const { return paper_.height(); }
+    // The right and lower edges of the printable area, in twips from the
+    // origin: nothing drawn past them reaches the paper.
+    double printable_right() const { return printable_.width() - left_; }
+    double printable_bottom() const { return printable_.height() - top_; }
+    // A printer that draws nowhere, on the same paper and printable area:
+    // it lays a printout out to count its pages.
+    std::unique_ptr<Printer> measuring_copy() const;
 
     // The average character width and the line height of the font, in twips.
     double char_width() const { return measure_.average_width * em_twips(); }
@@ -168,6 +183,7 @@ class Printer {
 
     std::unique_ptr<PrintDevice> device_;
     QSizeF paper_;
+    QSizeF printable_;
     double left_ = 0, top_ = 0;
     double x_ = 0, y_ = 0;
     QFont font_;

@@ -190,6 +190,7 @@ EditTrunk::EditTrunk(int edit_bank, QWidget* parent)
     apply_pending_ = false;
     for (ListCombo* c : Combo1) c->set_list_index(0);
     Command1->setEnabled(false);
+    centre_on_screen(*this);
 }
 
 EditItems EditTrunk::items() const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "memory/tables.h"
+#include "platform/placement.h"
 #include "trunk/idrules.h"
 #include "trunk/tagrows.h"
 #include "trunk/trunkdata.h"
@@ -63,6 +64,7 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
     set_cancel_button(this, Command2);
+    centre_on_screen(*this);
 }
 
 void ListTags::left_clicked() {

@@ -11,6 +11,7 @@
 #include "platform/flexgrid.h"
 #include "platform/icons.h"
 #include "platform/layoutrule.h"
+#include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
@@ -60,6 +61,7 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
     tab_clicked();
     // Choosing another tab runs the tab switch; the Dummy bank has no tab.
     if (s.current_bank >= 0 && s.current_bank <= 9) SSTab1->set_tab(s.current_bank);
+    centre_on_screen(*this);
 }
 
 TrTags::~TrTags() = default;

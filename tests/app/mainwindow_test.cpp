@@ -352,7 +352,7 @@ TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
 
     // The family changes: the other file is written, with 11 widths.
     state().bc785d = 1;
-    w->set_family_columns();
+    set_family_columns();
     w->layout_grid();
     w->save_column_widths();
     EXPECT_EQ(read_column_widths(1).size(), 11u);

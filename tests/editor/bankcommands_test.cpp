@@ -114,12 +114,21 @@ TEST_F(BankCommands, ClearSelectedLinesAskNoThenYesThenUndo) {
     undo();
     EXPECT_EQ(tags(2), QStringList({"POLICE", "FIRE"}));
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("FIRE"));
-    // The copy is used up, in the menu as on the toolbar.
+    // The menu item waits for a new copy; the toolbar's Undo puts the same
+    // copy back once more.
     EXPECT_FALSE(undo_enabled());
-    EXPECT_FALSE(w->toolbar_button(1, 6)->isEnabled());
+    EXPECT_TRUE(w->toolbar_button(1, 6)->isEnabled());
     set_cell(1, fld::kTag, QStringLiteral("TYPED"));
-    run_command(*w, QStringLiteral("tabundo"));
+    undo();  // the disabled item's key does nothing
     EXPECT_EQ(cell(1, fld::kTag), QStringLiteral("TYPED"));
+    button(1, 6);
+    EXPECT_EQ(cell(1, fld::kTag), QStringLiteral("POLICE"));
+    EXPECT_EQ(tags(2), QStringList({"POLICE", "FIRE"}));
+    EXPECT_TRUE(w->toolbar_button(1, 6)->isEnabled());
+    // A new copy makes the menu item available again.
+    select(1, 2);
+    choose("center_tags");
+    EXPECT_TRUE(undo_enabled());
     EXPECT_TRUE(ui_.script_done());
 }
 

@@ -9,6 +9,17 @@
 
 namespace kyv::test {
 
+// A used channel whose printed row wraps: the frequency with all its digits
+// pushes the tag to the next line; with a tag of wide letters as well
+// (`twice`), the trunk and what follows go to a third.
+inline void store_wrapping_channel(int bank, int slot, bool twice) {
+    auto& ch = state().memdata[bank][slot];
+    const char* const fields[] = {
+        "", "1234.5678901234", "", "1", "", "7", "1", "1", "291", "1", "1", "3", "9"};
+    for (int f = 0; f < 13; ++f) ch[f] = QLatin1String(fields[f]);
+    ch[fld::kTag] = twice ? QString(16, u'W') : QStringLiteral("CH %1").arg(slot);
+}
+
 class ExchangeTest : public AppTest {
   protected:
     void SetUp() override {

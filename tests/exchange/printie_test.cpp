@@ -1,8 +1,11 @@
 #include "exchange/printie.h"
 
 #include <QFile>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <map>
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
@@ -11,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/print.h"
 #include "support/pdf_check.h"
+#include "support/pdf_text.h"
 #include "support/print_devices.h"
 
 namespace kyv {
@@ -94,6 +98,58 @@ TEST_F(PrintDialog, AllBanksToAPdfFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(test::pdf_page_count(f.readAll()), 22);
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
+// On real paper: a table whose every row wraps twice, printed as "All
+// Memory Banks" into a PDF file of A4 and of Letter pages, shows every
+// channel once on the pages and counts the pages it takes.
+TEST_F(PrintDialog, AFullTableOnA4AndLetterKeepsEveryChannelOnThePaper) {
+    for (int bank = 0; bank <= kDummyBank; ++bank) {
+        for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(bank, slot, true);
+    }
+    set_print_device_factory({});
+    QPrinter& sp = system_printer();
+    const QPageLayout layout = sp.pageLayout();
+    sp.setOutputFormat(QPrinter::PdfFormat);
+    sp.setOutputFileName({});
+    for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
+        sp.setPageSize(QPageSize(paper));
+        const QString path = temp_path(QStringLiteral("full-%1.pdf").arg(int(paper)));
+        ui_.expect_modal(QStringLiteral("printie"),
+                         [](QDialog& d) {
+                             static_cast<Printie&>(d).option(kPrintAllBanks)->click();
+                             click(d, "Command1");
+                             return d.result();
+                         })
+            .expect_file(path);
+        show_print_dialog();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        const int pages = test::pdf_page_count(pdf);
+        EXPECT_GT(pages, 22);
+        const QString text = test::pdf_text(pdf);
+        std::map<int, int> labels;
+        static const QRegularExpression label(QStringLiteral("(?<![\\d.])(\\d{1,4}):\\s"));
+        for (auto it = label.globalMatch(text); it.hasNext();)
+            ++labels[it.next().captured(1).toInt()];
+        EXPECT_EQ(labels.size(), 1100u);
+        for (int n = 1; n <= 1100; ++n) EXPECT_EQ(labels[n], 1) << "channel " << n;
+        // The footers, in page order.
+        QStringList footers;
+        static const QRegularExpression footer(QStringLiteral("Page\\s+(\\d+)\\s+/\\s+(\\d+)"));
+        for (auto it = footer.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            footers << m.captured(1) + u'/' + m.captured(2);
+        }
+        QStringList expected;
+        for (int page = 1; page <= pages; ++page)
+            expected << QStringLiteral("%1/%2").arg(page).arg(pages);
+        EXPECT_EQ(footers, expected);
+    }
+    sp.setPageLayout(layout);
     EXPECT_TRUE(ui_.messages().isEmpty());
 }
 

@@ -4,7 +4,9 @@
 #include <QLineF>
 #include <QLocale>
 #include <QPointF>
+#include <QRegularExpression>
 #include <functional>
+#include <map>
 
 #include "exchange/exchange_fixture.h"
 #include "memory/tables.h"
@@ -67,7 +69,7 @@ TEST_F(Printouts, MemoryBankPagesOneAndTwo) {
                        "0", "150",       "0",        "1", "3", "6"};
     s.memdata[2][100] = {"",  "0851.0125", "Last", "1", "",  "7", "0",
                          "1", "188",       "1",    "0", "2", "8"};
-    print_memory_bank(printer, 2, 2);
+    print_memory_bank(printer, 2, 1, 2);
     EXPECT_EQ(printer.pages(), 2);
 
     const auto p1 = placed(printer, 1);
@@ -146,7 +148,7 @@ TEST_F(Printouts, EveryColumnFitsOnA4AndLetter) {
         "", "0146.5200", "WWWWWWWWWWWWWWWW", "1", "", "4", "1", "1", "291", "1", "1", "1", "6"};
     for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
         Printer p(std::make_unique<BlankPrintDevice>(paper));
-        print_memory_bank(p, 0, 2);
+        print_memory_bank(p, 0, 1, 2);
         double right = 0;
         for (const auto& t : p.texts()) right = std::max(right, t.x + p.text_width(t.text));
         EXPECT_LT(1000 + right, p.width() - 360) << "paper " << paper;
@@ -174,7 +176,7 @@ TEST_F(Printouts, ToneAndCodeTexts) {
                               "0", t.tone,      "0", "0", "0", "0"};
         ++slot;
     }
-    print_memory_bank(printer, 0, 2);
+    print_memory_bank(printer, 0, 1, 2);
     const auto p1 = placed(printer, 1);
     for (int i = 0; i < static_cast<int>(std::size(tones)); ++i) {
         const Placed* label = find(p1, QStringLiteral("%1: ").arg(i + 1));
@@ -189,7 +191,7 @@ TEST_F(Printouts, DummyBankAndFourDigitChannels) {
     State& s = state();
     s.memdata[kDummyBank][1][fld::kFreq] = "0155.0000";
     s.memdata[kDummyBank][1][fld::kTag] = "D";
-    print_memory_bank(printer, kDummyBank, 2);
+    print_memory_bank(printer, kDummyBank, 1, 2);
     const auto p1 = placed(printer, 1);
     EXPECT_NE(find(p1, QStringLiteral("Bank: Dummy")), nullptr);
     EXPECT_NE(find(p1, QStringLiteral("Bankname: Dummy")), nullptr);
@@ -205,7 +207,7 @@ TEST_F(Printouts, DummyBankAndFourDigitChannels) {
     EXPECT_EQ(placed(printer, 2).back().text, QStringLiteral("   ---   Page 2 / 2"));
 
     Printer p9(std::make_unique<BlankPrintDevice>());
-    print_memory_bank(p9, 9, 22);
+    print_memory_bank(p9, 9, 19, 22);
     EXPECT_NE(find(placed(p9, 1), QStringLiteral("Bank: 10")), nullptr);
     EXPECT_NE(find(placed(p9, 2), QStringLiteral("1000: ")), nullptr);
     EXPECT_EQ(p9.page_texts(1).back().text, QStringLiteral("   ---   Page 19 / 22"));
@@ -221,7 +223,7 @@ TEST_F(Printouts, AnItemLeftOfTheTextBeforeGoesToItsColumnOnTheNextLine) {
         "", "123456.78901234", QString(16, u'W'), "0", "", "0", "0", "1", "0", "0", "0", "0", "0"};
     s.memdata[3][2] = {"", "0155.0000", "Next", "0", "", "0", "0", "0", "0", "0", "0", "0", "0"};
     s.sd_table[0] = {"0118.000000000000", "0136.00000", "2", "1", "Air"};
-    print_memory_bank(printer, 3, 2);
+    print_memory_bank(printer, 3, 1, 2);
     const auto p1 = placed(printer, 1);
     const Placed* label = find(p1, QStringLiteral("301: "));
     ASSERT_NE(label, nullptr);
@@ -290,7 +292,7 @@ TEST_F(Printouts, MarginsOfEachPrintout) {
         std::function<void(Printer&)> print;
         double left;
     } cases[] = {
-        {"memory bank", [](Printer& p) { print_memory_bank(p, 0, 2); }, 1000},
+        {"memory bank", [](Printer& p) { print_memory_bank(p, 0, 1, 2); }, 1000},
         {"trunk IDs", [](Printer& p) { print_trunk_ids(p, 0); }, 1000},
         {"search ranges", [](Printer& p) { print_search_ranges(p); }, 800},
     };
@@ -430,13 +432,169 @@ TEST_F(Printouts, APrinterThatFailsIsReportedPerBankAndStep) {
 
     ui_.prompts.clear();
     Printer q(std::make_unique<test::LoggingPrintDevice>(log));
-    print_memory_bank(q, 3, 2);
+    print_memory_bank(q, 3, 1, 2);
     print_search_ranges(q);
     EXPECT_EQ(
         ui_.messages(),
         (QStringList{"Problem in printerroutine bank: 3\r\n Err = 482\r\n Error: Printer error",
                      "Problem in search printerroutine\r\n Err = 482\r\n Error: Printer "
                      "error"}));
+}
+
+// ---- pages that fill up
+
+// A printer's paper with the margins a laser printer keeps: a quarter inch
+// at each edge is not printable.
+std::unique_ptr<Printer> printer_with_margins(QPageSize::PageSizeId paper) {
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter) * (1440.0 / 25.4);
+    return std::make_unique<Printer>(
+        std::make_unique<BlankPrintDevice>(size, size - QSizeF(720, 720)));
+}
+
+// What a printout of channels `first`..`last` must be: each channel's label
+// once, each row on one page, every text above its page's footer line and
+// inside the printable area, and the footers "Page n / m" counting the real
+// pages.
+void expect_whole_pages(const Printer& p, int first, int last) {
+    const QString footer_lead = QStringLiteral("   ---   Page ");
+    const int pages = p.pages();
+    std::vector<double> footer_y(static_cast<std::size_t>(pages) + 1, -1);
+    for (const auto& t : p.texts()) {
+        if (!t.text.startsWith(footer_lead)) continue;
+        EXPECT_EQ(footer_y[t.page], -1) << "a second footer on page " << t.page;
+        footer_y[t.page] = t.y;
+        EXPECT_EQ(t.text, footer_lead + QStringLiteral("%1 / %2").arg(t.page).arg(pages));
+        EXPECT_NEAR(t.y, p.height() - 3000, 1e-6);
+    }
+    for (int page = 1; page <= pages; ++page) EXPECT_GE(footer_y[page], 0) << "page " << page;
+
+    std::map<int, int> seen;  // channel -> times
+    int row_page = 0;
+    bool in_row = false;
+    for (const auto& t : p.texts()) {
+        EXPECT_GE(t.x, 0) << t.text.toStdString();
+        EXPECT_LE(t.x + p.text_width(t.text.trimmed()), p.printable_right() + 1e-6)
+            << t.text.toStdString();
+        EXPECT_LE(t.y + p.line_height(), p.printable_bottom() + 1e-6) << t.text.toStdString();
+        if (t.text.startsWith(footer_lead)) {
+            in_row = false;
+            continue;
+        }
+        EXPECT_LE(t.y + p.line_height(), footer_y[t.page] + 1e-6)
+            << t.text.toStdString() << " on page " << t.page;
+        static const QRegularExpression label(QStringLiteral("^(\\d+): $"));
+        const auto m = label.match(t.text);
+        if (m.hasMatch()) {
+            ++seen[m.captured(1).toInt()];
+            row_page = t.page;
+            in_row = true;
+        } else if (in_row) {
+            EXPECT_EQ(t.page, row_page) << "a row split at " << t.text.toStdString();
+        }
+    }
+    for (int n = first; n <= last; ++n) EXPECT_EQ(seen[n], 1) << "channel " << n;
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(last - first + 1));
+}
+
+TEST_F(Printouts, RowsThatWrapBeginTheNextPageInsteadOfRunningOverTheFooter) {
+    for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(3, slot, slot == 37);
+    state().current_bank = 3;
+    for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
+        auto p = printer_with_margins(paper);
+        run_print_job(*p, kPrintActiveBank);
+        EXPECT_GT(p->pages(), 2);
+        expect_whole_pages(*p, 301, 400);
+        // Every page after a turn starts with the header block and headings.
+        for (int page = 1; page <= p->pages(); ++page) {
+            const auto texts = p->page_texts(page);
+            ASSERT_GE(texts.size(), 3u);
+            EXPECT_TRUE(texts[0].text.startsWith(QStringLiteral("Zentrakon for Uniden")));
+            EXPECT_EQ(texts[1].text, QStringLiteral("Bank: 4"));
+        }
+        // Slots 51..100 still begin a page of their own.
+        int page51 = 0, page50 = 0;
+        for (const auto& t : p->texts()) {
+            if (t.text == QLatin1String("351: ")) page51 = t.page;
+            if (t.text == QLatin1String("350: ")) page50 = t.page;
+        }
+        EXPECT_EQ(page51, page50 + 1);
+        EXPECT_EQ(p->page_texts(page51)[0].text,
+                  QStringLiteral("Zentrakon for Uniden BC250/296/785/796 - ") + date());
+    }
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
+TEST_F(Printouts, AllMemoryBanksOfAFullTableKeepEveryChannel) {
+    for (int bank = 0; bank <= kDummyBank; ++bank) {
+        for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(bank, slot, true);
+    }
+    for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
+        auto p = printer_with_margins(paper);
+        run_print_job(*p, kPrintAllBanks);
+        EXPECT_GT(p->pages(), 22);
+        expect_whole_pages(*p, 1, 1100);
+    }
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
+// A file name too wide for the page is shortened in its middle, so that its
+// start and its end stay readable and it ends where the rule under the
+// headings ends, inside the printable area.
+TEST_F(Printouts, ALongFileNameIsShortenedInItsMiddle) {
+    const QString deep = QStringLiteral(
+        "/home/listener/Documents/Scanner memory files/County and state systems/2024-25/"
+        "Northern regions/weekends monitoring.mem");
+    ASSERT_EQ(deep.size(), 119);
+    const QString deeper = QStringLiteral("/home/listener") + QString(8, u'/') +
+                           QStringLiteral("/Archive").repeated(20) + QStringLiteral("/scan.mem");
+    const struct {
+        const char* name;
+        std::function<void(Printer&)> print;
+        double rule_short_of;
+    } cases[] = {
+        {"memory bank", [](Printer& p) { print_memory_bank(p, 0, 1, 2); }, 2000},
+        {"trunk IDs", [](Printer& p) { print_trunk_ids(p, 0); }, 1500},
+        {"search ranges", [](Printer& p) { print_search_ranges(p); }, 2000},
+    };
+    for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
+        for (const QString& name : {deep, deeper}) {
+            state().fnaam = name;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (paper == QPageSize::A4 ? " A4 " : " Letter ") +
+                             std::to_string(name.size()));
+                auto p = printer_with_margins(paper);
+                c.print(*p);
+                const double room = std::min(p->width() - c.rule_short_of, p->printable_right());
+                int lines = 0;
+                for (const auto& t : p->texts()) {
+                    if (!t.text.startsWith(QStringLiteral("Filename: "))) continue;
+                    ++lines;
+                    const double end = t.x + p->text_width(t.text);
+                    EXPECT_LE(end, room + 1e-6);
+                    if (t.text == QStringLiteral("Filename: ") + name) continue;  // it fits
+                    EXPECT_GT(end, room - 2 * p->char_width());
+                    EXPECT_EQ(t.text.count(QChar(0x2026)), 1);
+                    const QStringList halves = t.text.mid(10).split(QChar(0x2026));
+                    EXPECT_TRUE(name.startsWith(halves.value(0)));
+                    EXPECT_TRUE(name.endsWith(halves.value(1)));
+                    EXPECT_NEAR(halves.value(0).size(), halves.value(1).size(), 1);
+                }
+                EXPECT_GE(lines, 1);
+            }
+        }
+    }
+    // The name of the report: past the rule on A4 paper, shortened there.
+    state().fnaam = deep;
+    auto p = printer_with_margins(QPageSize::A4);
+    print_memory_bank(*p, 0, 1, 2);
+    EXPECT_TRUE(p->page_texts(1)[3].text.contains(QChar(0x2026)));
+    // A name that fits stays whole.
+    state().fnaam = QStringLiteral("/home/u/scanner.mem");
+    p = printer_with_margins(QPageSize::A4);
+    print_search_ranges(*p);
+    EXPECT_EQ(p->page_texts(1)[2].text, QStringLiteral("Filename: /home/u/scanner.mem"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "memory/bandplans.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/flexgrid.h"
 #include "support/fixture.h"
@@ -192,6 +193,44 @@ TEST_F(GridBank, SaveUndoBankCommitsAndKeepsTheCopy) {
     EXPECT_EQ(s.undo_bank[10][3][fld::kChanNo], QString());
     EXPECT_EQ(s.undo_available[10], 1);
     EXPECT_EQ(s.undo_available[0], 0);
+}
+
+// The model changes behind the grid (a window met another scanner): what
+// the grid holds is committed by the layout it was shown in, and the next
+// redraw lays the grid out for the new family first.
+TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
+    State& s = state();
+    s.x96 = 1;
+    s.bc785d = 1;
+    fill_column_tables([](const QString& t) { return 100.0 * t.size(); });
+    set_family_columns();
+    lay_out_columns(grid);
+    ASSERT_EQ(grid.cols(), 12);
+    s.current_bank = 2;
+    store(2, 7, kChannel);
+    show_bank(grid);
+    grid.set_text_matrix(7, 5, QStringLiteral("Off"));  // Record
+    grid.set_text_matrix(7, 6, QStringLiteral("Off"));  // Beep Alert
+
+    // A BC250D now: family 0, without the 6.25 kHz step.
+    s.bc785d = 0;
+    s.x96 = 0;
+    EXPECT_TRUE(grid_model_changed());
+    commit_bank(grid);
+    const auto& ch = s.memdata[2][7];
+    EXPECT_EQ(ch[fld::kRecord785], QStringLiteral("0"));
+    EXPECT_EQ(ch[fld::kBeep], QStringLiteral("0"));
+    EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("172"));
+    EXPECT_EQ(ch[fld::kDelay], QStringLiteral("3"));  // "4" of the family it was shown in
+    EXPECT_EQ(ch[fld::kStep], QStringLiteral("8"));   // "6.25" of the model it was shown for
+
+    show_bank(grid);
+    EXPECT_FALSE(grid_model_changed());
+    EXPECT_EQ(grid.cols(), 11);
+    EXPECT_EQ(grid.text_matrix(0, 5), QStringLiteral("Beep Alert"));
+    EXPECT_EQ(grid.col_width(5), s.column_width[fld::kBeep]);
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "Off", "-146.2", "Off", "On",
+                                   "NFM", "6.25"}));
 }
 
 }  // namespace

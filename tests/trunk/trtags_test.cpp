@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/flexgrid.h"
+#include "platform/placement.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
 #include "trunk/trunk_fixture.h"
@@ -505,6 +506,40 @@ TEST_F(TrTagsTest, IdListCommandShowsTheEditorModally) {
     idlist_command();
     EXPECT_EQ(state().trunk_id_table[0][0][0], QStringLiteral("9"));
     EXPECT_EQ(state().backup_hold, 0);
+}
+
+// The ID editor and the two windows it opens stand in the middle of the
+// screen, not over the window they were opened from.
+TEST_F(TrTagsTest, EditorAndItsWindowsOpenCentredOnTheScreen) {
+    QWidget owner;
+    const QRect screen = screen_rect();
+    owner.setGeometry(screen.x(), screen.y(), screen.width() / 3, screen.height() / 3);
+    owner.show();
+    QStringList seen;
+    const auto centred = [&seen, screen](QDialog& w) {
+        w.show();
+        QApplication::processEvents();
+        const QRect r = w.frameGeometry();
+        EXPECT_NEAR(r.center().x(), screen.center().x(), 2) << w.objectName().toStdString();
+        EXPECT_NEAR(r.center().y(), screen.center().y(), 2) << w.objectName().toStdString();
+        seen << w.objectName();
+    };
+    ui_.expect_modal(QStringLiteral("trtags"), [&](QDialog& w) {
+        centred(w);
+        auto& d = static_cast<TrTags&>(w);
+        for (const char* name : {"editrunk", "listtags"}) {
+            ui_.expect_modal(QLatin1String(name), [&](QDialog& child) {
+                centred(child);
+                return 0;
+            });
+        }
+        d.Command1->click();
+        d.Command3->click();
+        return 0;
+    });
+    idlist_command(&owner);
+    EXPECT_EQ(seen, QStringList({"trtags", "editrunk", "listtags"}));
+    EXPECT_TRUE(ui_.script_done());
 }
 
 }  // namespace

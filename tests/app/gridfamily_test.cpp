@@ -1,0 +1,316 @@
+// The grid follows the scanner family: whichever way the model changes (the
+// serial setup, its AutoDetect, a Read or a Send that meets another model,
+// or a file opened after another window met one), the grid's headers, the
+// values under them and what a commit stores from each column agree with
+// the family now configured.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/mainwindow_fixture.h"
+#include "link/kyvomm8.h"
+#include "link/protocol.h"
+#include "link/serialsetup.h"
+#include "link/transfer_sim_fixture.h"
+#include "memory/hooks.h"
+#include "memory/memfile.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/flexgrid.h"
+#include "platform/settingsstore.h"
+
+namespace kyv {
+namespace {
+
+struct ScannerModel {
+    sim::Model sim;
+    const char* name;
+    ModelFlags flags;
+    int code;  // the serial setup's model option
+};
+
+const ScannerModel kModels[] = {
+    {sim::Model::BC250D, "BC250D", {0, 0, 0}, kBC250D},
+    {sim::Model::BC785D, "BC785D", {1, 0, 0}, kBC785D},
+    {sim::Model::BC296D, "BC296D", {0, 1, 0}, kBC296D},
+    {sim::Model::BC796D, "BC796D", {1, 1, 0}, kBC796D},
+    {sim::Model::UBC3300, "UBC3300", {0, 1, 1}, kUBC3300},
+};
+
+enum class Road { SerialSetup, AutoDetect, Read, Send, Open };
+const char* road_name(Road r) {
+    switch (r) {
+        case Road::SerialSetup:
+            return "serial setup";
+        case Road::AutoDetect:
+            return "AutoDetect";
+        case Road::Read:
+            return "Read";
+        case Road::Send:
+            return "Send";
+        case Road::Open:
+            return "Open";
+    }
+    return "";
+}
+
+const QStringList kFamily0 = {"Freq. (MHz)", "Tag",      "Trunk",      "Delay Time", "Beep Alert",
+                              "PL/DPL",      "Lock Out", "Attenuator", "Mode",       "Step"};
+const QStringList kFamily1 = {"Freq. (MHz)", "Tag",        "Trunk",  "Delay Time",
+                              "Record",      "Beep Alert", "PL/DPL", "Lock Out",
+                              "Attenuator",  "Mode",       "Step"};
+
+// Channel 1 of bank 1, fields 1..12; neighbouring columns hold different
+// texts, so a column shown or committed in its neighbour's place shows.
+const QStringList kChannel = {"0155.1250", "COUNTY FIRE", "1", "0", "2", "1",
+                              "1",         "150",         "0", "1", "3", "3"};
+
+// What each column shows of `kChannel`, what is typed into it, and where the
+// commit puts it (field and code).
+struct Column {
+    const char* caption;
+    QString shown;
+    QString typed;
+    int field;
+    const char* stored;
+};
+std::vector<Column> columns() {
+    const State& s = state();
+    return {
+        {"Freq. (MHz)", "0155.1250", "162.55", fld::kFreq, "0162.5500"},
+        {"Tag", "COUNTY FIRE", "EDITED", fld::kTag, "EDITED"},
+        {"Trunk", "On", "Off", fld::kTrunk, "0"},
+        {"Delay Time", "2", "None", fld::kDelay, "0"},
+        {"Record", "Off", "On", fld::kRecord785, "1"},
+        {"Beep Alert", "On", "Off", fld::kBeep, "0"},
+        {"PL/DPL", QStringLiteral("-") + s.ctcss_table[1], s.ctcss_table[2], fld::kPlDpl, "2"},
+        {"Lock Out", "Off", "On", fld::kLockout, "1"},
+        {"Attenuator", "On", "Off", fld::kAtten, "0"},
+        {"Mode", "NFM", "AM", fld::kMode, "2"},
+        {"Step", "12.5", "7.5", fld::kStep, "1"},
+    };
+}
+
+class GridFamily : public test::TransferSimTest {
+  protected:
+    void TearDown() override {
+        window.reset();
+        TransferSimTest::TearDown();
+    }
+
+    // Starts the program configured for `from`, with the port settings of
+    // the transfers and bank 1's channel 1 on screen.
+    void start(const ScannerModel& from) {
+        const QString app = QStringLiteral("QuorvinKYV250");
+        const QString section = QStringLiteral("model");
+        save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.flags.bc785d));
+        save_setting(app, section, QStringLiteral("x96"), QString::number(from.flags.x96));
+        save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.flags.ubc33));
+        write_program_file(QStringLiteral("setup.ini"),
+                           "[setup]\r\ndelay1=25\r\nsynctagsr=0\r\nsynctagst=0\r\n");
+        write_program_file(QStringLiteral("com250.ini"), "[com]\r\nport=1\r\nbaud=19200\r\n");
+        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+        window = start_main_window();
+        ASSERT_TRUE(window);
+        ASSERT_EQ(current_model_flags().bc785d, from.flags.bc785d);
+        State& s = state();
+        for (int f = 1; f <= 12; ++f) s.memdata[0][1][f] = kChannel[f - 1];
+        hooks().show_bank();
+        s.datachanged = 0;
+    }
+
+    // The transfer window as the user drives it: its opening read, then
+    // channel 100 alone by `button`, until it closes.
+    std::function<int(QDialog&)> transfer(const char* button) {
+        return [this, button](QDialog& d) {
+            auto& w = static_cast<Kyvomm8&>(d);
+            open(w);
+            TransferEngine& e = w.engine();
+            e.choose_range(2);
+            e.set_range_text(0, QStringLiteral("100"));
+            e.set_range_text(1, QStringLiteral("100"));
+            e.set_kind(DataKind::Frequencies, true);
+            w.findChild<QPushButton*>(QLatin1String(button))->click();
+            EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
+            return w.result();
+        };
+    }
+
+    // Changes the model to `to` by `road`.
+    void change(Road road, const ScannerModel& to) {
+        ui_.answer_all_messages(Answer::Yes);
+        switch (road) {
+            case Road::SerialSetup:
+                ui_.expect_modal(QStringLiteral("comsetup"), [&to](QDialog& d) {
+                    d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(to.code))->click();
+                    d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                    return d.result();
+                });
+                trigger("comset");
+                break;
+            case Road::AutoDetect:
+                add_scanner(to.sim);
+                ui_.expect_modal(QStringLiteral("comsetup"), [](QDialog& d) {
+                    d.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+                    d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                    return d.result();
+                });
+                trigger("comset");
+                break;
+            case Road::Read:
+                add_scanner(to.sim);
+                ui_.expect_modal(QStringLiteral("kyvomm8"), transfer("command1"));
+                trigger("menread");
+                EXPECT_TRUE(commands().contains(QStringLiteral("MA100")));  // it was read
+                break;
+            case Road::Send:
+                add_scanner(to.sim);
+                ui_.expect_modal(QStringLiteral("kyvomm8"), transfer("Command20"));
+                trigger("memsend");
+                EXPECT_TRUE(commands().contains(QStringLiteral("PM100 00000000")));  // it was sent
+                break;
+            case Road::Open: {
+                // The table as a file, opened after another window (a tool
+                // that identifies the scanner) met the other model.
+                const QString path = temp_path(QStringLiteral("table.mem"));
+                hooks().commit_bank();
+                ASSERT_TRUE(write_memfile(path));
+                set_model_flags(to.flags);
+                ui_.expect_file(path);
+                trigger("tabopen");
+                break;
+            }
+        }
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(current_model_flags(), to.flags);
+    }
+    void trigger(const char* item) {
+        QAction* a = window->action(QString::fromLatin1(item));
+        ASSERT_TRUE(a && a->isEnabled()) << item;
+        a->trigger();
+    }
+
+    // Headers, the values under them and a commit of an edit in every
+    // column, for the family of `m`.
+    void expect_grid_of(const ScannerModel& m) {
+        const QStringList& captions = m.flags.bc785d == 1 ? kFamily1 : kFamily0;
+        FlexGrid& g = *window->memtabel;
+        EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QLatin1String(m.name));
+        ASSERT_EQ(g.cols(), captions.size() + 1);
+        const std::vector<Column> all = columns();
+        std::vector<Column> shown;
+        for (int c = 1; c <= captions.size(); ++c) {
+            EXPECT_EQ(g.text_matrix(0, c), captions[c - 1]) << "column " << c;
+            const auto it = std::find_if(all.begin(), all.end(), [&](const Column& x) {
+                return captions[c - 1] == QLatin1String(x.caption);
+            });
+            ASSERT_NE(it, all.end());
+            shown.push_back(*it);
+            EXPECT_EQ(g.text_matrix(1, c), it->shown) << it->caption;
+        }
+        // The edit bar's lists are the model's.
+        EXPECT_EQ(window->offsetcombo->count(), m.flags.bc785d == 1 ? 9 : 3);
+        EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0,
+                  m.flags.x96 == 1 || m.flags.ubc33 == 1);
+
+        for (int c = 1; c <= captions.size(); ++c) g.set_text_matrix(1, c, shown[c - 1].typed);
+        hooks().commit_bank();
+        const auto& ch = state().memdata[0][1];
+        for (const Column& col : shown)
+            EXPECT_EQ(ch[col.field], QLatin1String(col.stored)) << col.caption;
+        // The record flag of the other family keeps its code.
+        if (m.flags.bc785d == 1) {
+            EXPECT_EQ(ch[fld::kRecord], kChannel[fld::kRecord - 1]);
+        } else {
+            EXPECT_EQ(ch[fld::kRecord785], kChannel[fld::kRecord785 - 1]);
+        }
+    }
+
+    std::unique_ptr<MemTab> window;
+};
+
+TEST_F(GridFamily, EveryRoadToEveryModel) {
+    for (const ScannerModel& to : kModels) {
+        // Each change crosses to the other family.
+        const ScannerModel& from = to.flags.bc785d == 1 ? kModels[4] : kModels[3];
+        for (Road road :
+             {Road::SerialSetup, Road::AutoDetect, Road::Read, Road::Send, Road::Open}) {
+            SCOPED_TRACE(std::string(from.name) + " to " + to.name + " by " + road_name(road));
+            start(from);
+            expect_grid_of(from);
+            for (int f = 1; f <= 12; ++f) state().memdata[0][1][f] = kChannel[f - 1];
+            hooks().show_bank();
+            change(road, to);
+            expect_grid_of(to);
+            window.reset();
+            sim_clock_.remove_servers();
+            sims_.clear();
+            ui_.prompts.clear();
+        }
+    }
+}
+
+// A window that stays open beside the main window (the control panel) meets
+// the other model while the grid shows a bank: until the next redraw the
+// grid keeps its columns, and an edit made meanwhile lands in them.
+TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
+    start(kModels[3]);  // BC796D
+    cfg().bandplan = 1;
+    cfg().round = 0;
+    set_model_flags(kModels[4].flags);  // a UBC3300 answered
+    FlexGrid& g = *window->memtabel;
+    g.set_selection(3, 1, 3, 1);
+    window->setup_editbar();
+    window->Text1->setText(QStringLiteral("121.5"));  // air band: AM, 25.0 kHz
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(window->Text1, &enter);
+    EXPECT_EQ(g.cols(), 12);
+    EXPECT_EQ(g.text_matrix(3, 1), QStringLiteral("0121.5000"));
+    EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("Off"));  // Attenuator, the default data
+    EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("AM"));
+    EXPECT_EQ(g.text_matrix(3, 11), QStringLiteral("25.0"));
+
+    hooks().commit_bank();
+    const auto& ch = state().memdata[0][3];
+    EXPECT_EQ(ch[fld::kMode], QStringLiteral("2"));
+    EXPECT_EQ(ch[fld::kStep], QStringLiteral("4"));
+    EXPECT_EQ(ch[fld::kAtten], QStringLiteral("0"));
+
+    // The next redraw shows the bank under the UBC3300's columns.
+    hooks().show_bank();
+    EXPECT_EQ(g.cols(), 11);
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("AM"));
+    EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
+}
+
+// A tool of the scanner menu that met the other model (here the search range
+// editor's read): as it closes, what was typed is committed by the columns it
+// was typed in, and the grid is laid out for the model met.
+TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
+    start(kModels[3]);  // BC796D
+    FlexGrid& g = *window->memtabel;
+    ASSERT_EQ(g.text_matrix(0, 5), QStringLiteral("Record"));
+    g.set_text_matrix(1, 5, QStringLiteral("On"));  // typed, not committed
+    ui_.answer_all_messages(Answer::Ok);            // no scanner on the port
+    ui_.expect_modal(QStringLiteral("sevent"), [](QDialog&) {
+        set_model_flags(kModels[4].flags);  // a UBC3300 answered
+        return 0;
+    });
+    trigger("redit");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().memdata[0][1][fld::kRecord785], QStringLiteral("1"));
+    EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep - 1]);
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    ASSERT_EQ(g.cols(), 11);
+    EXPECT_EQ(g.text_matrix(0, 5), QStringLiteral("Beep Alert"));
+    EXPECT_EQ(g.text_matrix(1, 5), QStringLiteral("On"));
+    EXPECT_EQ(window->offsetcombo->count(), 3);
+}
+
+}  // namespace
+}  // namespace kyv
