@@ -120,6 +120,9 @@ struct TransferControls {
     bool read_enabled = false;        // command1 "Read Data"
     bool send_enabled = false;        // Command20 "&Send Data"
     bool delete_enabled = false;      // Command3 "&Delete Bank"
+    // A transfer that Read Data, Send Data or Delete Bank started is under
+    // way: it ends with the window, or with STOP.
+    bool running = false;
     bool send_hidden_enabled = true;  // the hidden Command5
     int range_option = -1;            // Option3D2: 0 all, 1 single, 2 range
     bool combo_enabled = false;
@@ -265,6 +268,9 @@ class TransferEngine : public QObject {
     // Read Data, Send Data or Delete Bank is starting (or deleting), or a
     // kind still talks on the port: the three buttons do nothing.
     bool busy() const;
+    // Something of a transfer is still to come: a step or end timer is
+    // armed, or a kind talks on the port.
+    bool talking() const;
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
     bool is_read() const { return mode_ == Mode::Read; }

@@ -10,6 +10,15 @@
 //   button it closes the window as its close box does, when it has one, and
 //   does nothing in a window without a close box.
 //
+// - When the control that has the focus is disabled (a button that disables
+//   itself while its work runs, or the frame around it), the focus goes to
+//   the control the window names for it (`set_focus_after_disable`, the
+//   control useful next: STOP while a transfer runs, the first box of a
+//   table). Without one, or while that one cannot take it, the focus goes
+//   on to the next control, as Qt moves it, except that it never lands on
+//   the cancel button and is never left nowhere: then the first control of
+//   the window that can take it gets it.
+//
 // Every program dialog takes the rule with `set_window_keys` when it is
 // built (`FormDialog` does so for its windows); a window with a cancel
 // button names it with `set_cancel_button`. Under the rule a dialog also
@@ -27,6 +36,10 @@ namespace kyv {
 void set_window_keys(QDialog* window);
 // The button Escape presses (nullptr: none). Puts the window under the rule.
 void set_cancel_button(QDialog* window, QAbstractButton* button);
+
+// The control the focus goes to when the focused control of `window` is
+// disabled (nullptr: none named). Puts the window under the rule.
+void set_focus_after_disable(QDialog* window, QWidget* control);
 
 // Whether the window has a close box in its title bar.
 bool has_close_box(const QWidget* window);
