@@ -14,6 +14,7 @@
 #include "link/transfer_fixture.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
+#include "support/accessible_action.h"
 
 namespace kyv {
 namespace {
@@ -1083,12 +1084,6 @@ void press_key(QWidget& window, int key, const QString& text) {
     QApplication::sendEvent(target, &up);
 }
 
-void act(QWidget* control, const QString& action) {
-    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control);
-    ASSERT_TRUE(i && i->actionInterface()) << control->objectName().toStdString();
-    i->actionInterface()->doAction(action);
-}
-
 class TransferKeys : public TransferStart {
   protected:
     // A window with its options usable, shown and active, as the user
@@ -1112,25 +1107,25 @@ class TransferKeys : public TransferStart {
 TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
     fill_bank(0, QStringLiteral("0146.5200"));
     cfg().expert = 1;
-    const QString toggle = QAccessibleActionInterface::toggleAction();
     for (Mode mode : {Mode::Read, Mode::Send}) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         auto w = shown_window(mode);
         TransferEngine& e = w->engine();
-        act(child<OptionButton>(*w, "Option3D2_0"), QAccessibleActionInterface::pressAction());
+        test::accessible_action(child<OptionButton>(*w, "Option3D2_0"),
+                                QAccessibleActionInterface::pressAction());
         for (int k = 0; k < kDataKinds; ++k) {
             QCheckBox* box = child<QCheckBox>(*w, qPrintable(QStringLiteral("Check3D3_%1").arg(k)));
-            act(box, toggle);
+            test::accessible_toggle(box);
             EXPECT_TRUE(box->isChecked()) << k;
             EXPECT_TRUE(e.controls().kinds[k]) << k;
-            act(box, toggle);
+            test::accessible_toggle(box);
             EXPECT_FALSE(e.controls().kinds[k]) << k;
         }
         if (mode == Mode::Read) {
-            act(child<QCheckBox>(*w, "Check3D5"), toggle);
+            test::accessible_toggle(child<QCheckBox>(*w, "Check3D5"));
             EXPECT_TRUE(e.controls().merge);
         }
-        act(child<QCheckBox>(*w, "Check3D3_0"), toggle);
+        test::accessible_toggle(child<QCheckBox>(*w, "Check3D3_0"));
         child<QPushButton>(*w, mode == Mode::Read ? "command1" : "Command20")->click();
         const QStringList stream = take_sent();
         EXPECT_TRUE(stream.contains(mode == Mode::Read ? QStringLiteral("MA001")
