@@ -1084,14 +1084,27 @@ void press_key(QWidget& window, int key, const QString& text) {
     QApplication::sendEvent(target, &up);
 }
 
+// Bank 1 holds channels; uploads are not confirmed.
 class TransferKeys : public TransferStart {
   protected:
+    void SetUp() override {
+        TransferStart::SetUp();
+        fill_bank(0, QStringLiteral("0146.5200"));
+        cfg().expert = 1;
+    }
     // A window with its options usable, shown and active, as the user
     // meets it.
     std::unique_ptr<Kyvomm8> shown_window(Mode mode) {
         auto w = open_window(mode);
         w->show();
         QApplication::setActiveWindow(w.get());
+        return w;
+    }
+    // The same, set to move the channels of all banks.
+    std::unique_ptr<Kyvomm8> all_channels_window(Mode mode) {
+        auto w = shown_window(mode);
+        w->engine().set_kind(DataKind::Frequencies, true);
+        w->engine().choose_range(0);
         return w;
     }
     template <typename T>
@@ -1105,8 +1118,6 @@ class TransferKeys : public TransferStart {
 // Assistive technology ticks the data kinds and Merge Data with the boxes'
 // Toggle action: the transfer works with what the boxes show.
 TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
-    fill_bank(0, QStringLiteral("0146.5200"));
-    cfg().expert = 1;
     for (Mode mode : {Mode::Read, Mode::Send}) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         auto w = shown_window(mode);
@@ -1139,8 +1150,6 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
 // Read Data and Send Data lock the options with themselves in them: the
 // focus goes to STOP, and stays there when STOP unlocks them.
 TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
-    fill_bank(0, QStringLiteral("0146.5200"));
-    cfg().expert = 1;
     const struct {
         Mode mode;
         const char* button;
@@ -1153,10 +1162,8 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        auto w = shown_window(c.mode);
+        auto w = all_channels_window(c.mode);
         TransferEngine& e = w->engine();
-        e.set_kind(DataKind::Frequencies, true);
-        e.choose_range(0);
         QPushButton* button = child<QPushButton>(*w, c.button);
         QPushButton* stop = child<QPushButton>(*w, "command3d1");
         button->setFocus();
@@ -1173,14 +1180,10 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
 // Escape during a download or an upload presses STOP: the transfer ends and
 // the window stays, its options usable; Escape in the idle window closes it.
 TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
-    fill_bank(0, QStringLiteral("0146.5200"));
-    cfg().expert = 1;
     for (Mode mode : {Mode::Read, Mode::Send}) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
-        auto w = shown_window(mode);
+        auto w = all_channels_window(mode);
         TransferEngine& e = w->engine();
-        e.set_kind(DataKind::Frequencies, true);
-        e.choose_range(0);
         mode == Mode::Read ? e.read_data() : e.send_data();
         ASSERT_TRUE(e.controls().running);
         take_sent();
