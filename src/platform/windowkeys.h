@@ -1,4 +1,5 @@
-// Enter and Escape in the program's dialogs, one rule for every window:
+// Enter, Escape and the focus in the program's dialogs, one rule for every
+// window:
 //
 // - Enter presses the push button that has the focus, the one the user
 //   aimed at, and no other: no window has a default button (Qt would make
@@ -9,7 +10,6 @@
 //   (nothing while that button is hidden or disabled). Without a cancel
 //   button it closes the window as its close box does, when it has one, and
 //   does nothing in a window without a close box.
-//
 // - When the control that has the focus is disabled (a button that disables
 //   itself while its work runs, or the frame around it), the focus goes to
 //   the control the window names for it (`set_focus_after_disable`, the

@@ -175,7 +175,7 @@ class KeyboardWalk : public test::WindowWalk {};
 
 TEST_P(KeyboardWalk, TabVisitsEveryControlOfEveryWindowAndComesBack) {
     auto rule = std::make_shared<KeyboardRule>();
-    rule_ = [rule](const QWidget& w) { return (*rule)(const_cast<QWidget&>(w)); };
+    rule_ = [rule](QWidget& w) { return (*rule)(w); };
     walk_every_window();
 }
 

@@ -357,8 +357,9 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
         }
     }
 
-    // What the walk checks in each view.
-    std::function<QStringList(const QWidget&)> rule_ = layout_faults;
+    // What the walk checks in each view (a rule may work the window: press
+    // its keys).
+    std::function<QStringList(QWidget&)> rule_ = layout_faults;
     WalkUi walk_ui_;
     bool walk_ui_installed_ = false;
     std::unique_ptr<MemTab> window_;
