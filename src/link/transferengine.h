@@ -120,9 +120,6 @@ struct TransferControls {
     bool read_enabled = false;        // command1 "Read Data"
     bool send_enabled = false;        // Command20 "&Send Data"
     bool delete_enabled = false;      // Command3 "&Delete Bank"
-    // A transfer that Read Data, Send Data or Delete Bank started is under
-    // way: it ends with the window, or with STOP.
-    bool running = false;
     bool send_hidden_enabled = true;  // the hidden Command5
     int range_option = -1;            // Option3D2: 0 all, 1 single, 2 range
     bool combo_enabled = false;
@@ -146,6 +143,9 @@ struct TransferControls {
     int delay_bar = 250;           // HScroll1
     QString delay_text;            // Text6
     bool delay_green = true;
+    // A transfer that Read Data, Send Data or Delete Bank started is under
+    // way: it ends with the window, or with STOP (Escape presses STOP).
+    bool running = false;
 };
 
 class TransferEngine : public QObject {

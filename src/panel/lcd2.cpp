@@ -11,8 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "memory/datafiles.h"
 #include "memory/helpers.h"

@@ -100,7 +100,8 @@ std::vector<QWidget*> focus_round(QWidget& window, QWidget* start, bool forward,
         }
         if (next == start) return met;
         if (!next || next->window() != &window) {
-            faults << QStringLiteral("%1 from %2 goes to %3").arg(dir, describe(at), describe(next));
+            faults
+                << QStringLiteral("%1 from %2 goes to %3").arg(dir, describe(at), describe(next));
             return met;
         }
         met.push_back(next);
@@ -150,7 +151,8 @@ class KeyboardRule {
             const bool reached = std::any_of(c.begin(), c.end(), [&ahead](QWidget* w) {
                 return std::find(ahead.begin(), ahead.end(), w) != ahead.end();
             });
-            if (!reached) faults << QStringLiteral("Tab does not reach %1").arg(describe(c.front()));
+            if (!reached)
+                faults << QStringLiteral("Tab does not reach %1").arg(describe(c.front()));
         }
         start->setFocus(Qt::TabFocusReason);
         std::vector<QWidget*> back = focus_round(window, start, false, most, lone, faults);

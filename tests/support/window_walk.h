@@ -36,10 +36,9 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
-#include "support/walk_answers.h"
 #include "support/sim_fixture.h"
+#include "support/walk_answers.h"
 #include "trunk/trunkconfig.h"
-
 
 namespace kyv::test {
 
