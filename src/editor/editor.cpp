@@ -53,6 +53,8 @@ int typed_code(const QKeyEvent& e) {
 
 Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent), c_(controls) {
     FlexGrid& g = grid();
+    // Tab moves between the columns; Ctrl+Tab leaves the grid.
+    g.set_tab_keys(true);
     g.on_key_down = [this](int& key, Qt::KeyboardModifiers m) { key_down(key, m); };
     g.on_key_press = [this](int& ascii) { key_press(ascii); };
     g.on_dbl_click = [this] { dbl_click(); };

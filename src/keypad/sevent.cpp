@@ -129,6 +129,9 @@ void SearchEvents::build() {
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     // Ok and Cancel close the window after a running script; the others wait.
     set_script_controls({Command6, Command3, Command5, Apply});
+    // Read and Send are off while they run, Apply once it has applied: the
+    // ranges are what the user works on next.
+    set_focus_after_disable(this, Text1[0]);
 }
 
 void SearchEvents::fill_lists() {

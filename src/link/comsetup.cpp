@@ -158,7 +158,8 @@ void ComSetup::build() {
         // the user chose.
         if (on && !loading_) cfg().bandplan = 3;
     });
-    connect(check1_, &QCheckBox::clicked, this, [](bool checked) {
+    // Cleared by a click, Space or assistive technology alike.
+    connect(check1_, &QCheckBox::toggled, this, [](bool checked) {
         if (!checked) {
             cfg().delay1 = 100;
             cfg().delay2 = 200;

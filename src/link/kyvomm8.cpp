@@ -88,8 +88,11 @@ void Kyvomm8::build() {
     auto* data_layout = new QGridLayout(data);
     for (int k = 0; k < kDataKinds; ++k) {
         check3d3_[k] = named(new QCheckBox(kind_caption(k), data), indexed("Check3D3", k));
-        connect(check3d3_[k], &QCheckBox::clicked, this,
-                [this, k](bool on) { engine_->set_kind(static_cast<DataKind>(k), on); });
+        // The engine follows the box, whatever ticked it: a click, Space or
+        // assistive technology's Toggle.
+        connect(check3d3_[k], &QCheckBox::toggled, this, [this, k](bool on) {
+            if (!syncing_) engine_->set_kind(static_cast<DataKind>(k), on);
+        });
         data_layout->addWidget(check3d3_[k], k / 2, k % 2);
     }
     command22_ = named(new QPushButton(QStringLiteral("All"), data), QStringLiteral("Command22"));
@@ -99,7 +102,9 @@ void Kyvomm8::build() {
 
     check3d5_ =
         named(new QCheckBox(QStringLiteral("Merge Data"), frame3d6_), QStringLiteral("Check3D5"));
-    connect(check3d5_, &QCheckBox::clicked, this, [this](bool on) { engine_->set_merge(on); });
+    connect(check3d5_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!syncing_) engine_->set_merge(on);
+    });
     options->addWidget(check3d5_, 4, 0);
 
     command1_ = command_button(frame3d6_, QStringLiteral("Read Data"), QStringLiteral("command1"));
@@ -167,10 +172,14 @@ void Kyvomm8::build() {
     for (QLabel* l : label6_) l->installEventFilter(this);
     main->addWidget(frame3d2_);
 
-    command3d1_ = command_button(this, QStringLiteral("STOP"), QStringLiteral("command3d1"));
+    // Alt+T: Alt+S is Send Data's.
+    command3d1_ = command_button(this, QStringLiteral("S&TOP"), QStringLiteral("command3d1"));
     command3d1_->setStyleSheet(QStringLiteral("background: red; color: white; font-weight: bold;"));
     connect(command3d1_, &QPushButton::clicked, this, [this] { engine_->stop(); });
     main->addWidget(command3d1_);
+    // While a transfer runs, the options (with the button that started it)
+    // are locked: STOP is what the keyboard user wants next.
+    set_focus_after_disable(this, command3d1_);
 }
 
 void Kyvomm8::sync() {
@@ -187,6 +196,9 @@ void Kyvomm8::sync() {
         return all || now != before;
     };
     if (changed(c.caption, was.caption)) setWindowTitle(c.caption);
+    // Escape presses STOP while a transfer runs, and closes the window
+    // otherwise.
+    if (changed(c.running, was.running)) set_cancel_button(this, c.running ? command3d1_ : nullptr);
     if (changed(c.options_enabled, was.options_enabled)) frame3d6_->setEnabled(c.options_enabled);
     if (changed(c.read_enabled, was.read_enabled)) command1_->setEnabled(c.read_enabled);
     if (changed(c.send_enabled, was.send_enabled)) command20_->setEnabled(c.send_enabled);

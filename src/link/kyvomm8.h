@@ -5,7 +5,9 @@
 // Constructing the window loads it: the port is opened and the start burst
 // sent before it is shown. Its activation (the first show) starts the opening
 // read of the bank tags and trunk types. The window closes itself at the end
-// of a transfer; closing it closes the port.
+// of a transfer; closing it closes the port. Escape presses STOP while a
+// transfer that Read Data, Send Data or Delete Bank started runs, and closes
+// the window otherwise; the locked options hand the focus to STOP.
 //
 // Controls carry their design names as object names: "command1" (Read
 // Data), "Command20" (Send Data), "Command3" (Delete Bank), "Option3D2_0" ..

@@ -331,6 +331,7 @@ void TransferEngine::query_unload() {
 void TransferEngine::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    ctl_.running = false;
     stop_all_timers();
     set_busy(false);
     txlog_.close();
@@ -503,6 +504,14 @@ bool TransferEngine::busy() const {
     return starting_ || (busy_check_ && busy_check_());
 }
 
+bool TransferEngine::talking() const {
+    if (busy_check_ && busy_check_()) return true;
+    for (QObject* o : children()) {
+        if (auto* t = qobject_cast<Timer*>(o); t && t->enabled()) return true;
+    }
+    return false;
+}
+
 void TransferEngine::start_transfer() {
     // A second click while the first one still identifies the scanner (a
     // double click) would start a second conversation inside the first.
@@ -515,7 +524,15 @@ void TransferEngine::start_transfer() {
     // STOP pressed while the scanner was identified: nothing starts.
     if (stopped()) return;
     if (const auto first = next_kind(std::nullopt)) {
+        ctl_.running = true;
+        changed();
         start_kind(*first);
+        // A kind that refused to start (a range not chosen, nothing to send)
+        // left nothing running.
+        if (ctl_.running && !talking()) {
+            ctl_.running = false;
+            changed();
+        }
     } else {
         msgbox(select_which("data", is_read() ? "download" : "upload"));
     }
@@ -777,6 +794,7 @@ void TransferEngine::stop() {
     for (const auto& hook : stop_hooks_) hook();
     f.retry_count = 0;
     stop_channel_timers();
+    ctl_.running = false;
     ctl_.options_enabled = true;
     ctl_.delete_enabled = true;
     if (!is_read()) ctl_.send_hidden_enabled = true;
@@ -1034,6 +1052,7 @@ void TransferEngine::delete_bank() {
     port_->set_rthreshold(0);
     f.stop_flag = 0;
     set_busy(true);
+    ctl_.running = true;
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
@@ -1048,6 +1067,7 @@ void TransferEngine::delete_bank() {
     ctl_.status.clear();
     ctl_.channel = QStringLiteral("0");
     ctl_.progress = 0;
+    ctl_.running = false;
     changed();
     set_busy(false);
 }

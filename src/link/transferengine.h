@@ -143,6 +143,9 @@ struct TransferControls {
     int delay_bar = 250;           // HScroll1
     QString delay_text;            // Text6
     bool delay_green = true;
+    // A transfer that Read Data, Send Data or Delete Bank started is under
+    // way: it ends with the window, or with STOP (Escape presses STOP).
+    bool running = false;
 };
 
 class TransferEngine : public QObject {
@@ -265,6 +268,9 @@ class TransferEngine : public QObject {
     // Read Data, Send Data or Delete Bank is starting (or deleting), or a
     // kind still talks on the port: the three buttons do nothing.
     bool busy() const;
+    // Something of a transfer is still to come: a step or end timer is
+    // armed, or a kind talks on the port.
+    bool talking() const;
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
     bool is_read() const { return mode_ == Mode::Read; }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "memory/datafiles.h"
 #include "memory/helpers.h"
@@ -264,7 +265,7 @@ void Lcd2::build_pages() {
         engine_->start_search_range(sgrid->row());
     };
     Check2 = check(QStringLiteral("Auto Resume after:"), src, tw(60, 3150, 2000, 300), "Check2");
-    connect(Check2, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(2, on); });
+    connect(Check2, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(2, on); });
     Combo1 = new ListCombo(src);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(tw(2100, 3120, 800, 330));
@@ -286,15 +287,15 @@ void Lcd2::build_pages() {
         Check7to10[i] = check(i % 2 == 0 ? QStringLiteral("in Trunk ID search mode")
                                          : QStringLiteral("in Search mode"),
                               g, tw(120, 240 + (i % 2) * 300, 3500, 300), names[i]);
-        connect(Check7to10[i], &QCheckBox::clicked, this,
+        connect(Check7to10[i], &QCheckBox::toggled, this,
                 [this, i](bool on) { engine_->set_option(4 + i, on); });
     }
     Check4 = check(QStringLiteral("Only Log new frequencies / trunk id's"), log,
                    tw(60, 1080, 5000, 300), "Check4");
-    connect(Check4, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(1, on); });
+    connect(Check4, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(1, on); });
     Check3 =
         check(QStringLiteral("Log History Data to disk:"), log, tw(60, 1500, 3000, 300), "Check3");
-    connect(Check3, &QCheckBox::clicked, this, [this](bool on) {
+    connect(Check3, &QCheckBox::toggled, this, [this](bool on) {
         engine_->set_running_log(on);
         draw_log_setup();
     });
@@ -345,7 +346,7 @@ void Lcd2::build_pages() {
     Frame10->setObjectName(QStringLiteral("Frame10"));
     Check11 = check(QStringLiteral("Use Record Out parameter"), Frame10, tw(120, 300, 4000, 300),
                     "Check11");
-    connect(Check11, &QCheckBox::clicked, this, [this](bool on) { engine_->set_option(8, on); });
+    connect(Check11, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(8, on); });
     Frame10->hide();
     QWidget* rec = pages_[kAudioRec];
     Command4 = button(QStringLiteral("Start"), rec, tw(120, 240, 1500, 450), "Command4");
@@ -376,7 +377,7 @@ void Lcd2::build_pages() {
         if (size > 0) change_display_font([size](QFont& f) { f.setPointSize(size); });
     };
     Check5 = check(QStringLiteral("Bold"), font_frame, tw(120, 1110, 1500, 300), "Check5");
-    connect(Check5, &QCheckBox::clicked, this, [this](bool on) {
+    connect(Check5, &QCheckBox::toggled, this, [this](bool on) {
         engine_->appearance().font_bold = on ? 1 : 0;
         change_display_font([on](QFont& f) { f.setBold(on); });
     });
@@ -410,7 +411,7 @@ void Lcd2::build_pages() {
     });
     Check6 =
         check(QStringLiteral("Use custom settings:"), font_page, tw(60, 1700, 3000, 300), "Check6");
-    connect(Check6, &QCheckBox::clicked, this, [this] { custom_click(); });
+    connect(Check6, &QCheckBox::toggled, this, [this] { custom_click(); });
 
     // ---- Misc.
     QWidget* misc = pages_[kMisc];
@@ -562,6 +563,10 @@ void Lcd2::fill_search_grid() {
 
 void Lcd2::load_appearance() {
     Appearance& a = engine_->appearance();
+    // The boxes show the stored settings; their handlers are run below as
+    // loading needs them.
+    const QSignalBlocker quiet_bold(Check5);
+    const QSignalBlocker quiet_custom(Check6);
     if (engine_->settings().color_custom == 1) {
         const int name = Combo3->findText(screen_family(a.font_name));
         if (name >= 0) Combo3->setCurrentIndex(name);
@@ -719,6 +724,9 @@ void Lcd2::draw_toggles() {
 
 void Lcd2::draw_log_setup() {
     Label18->set_caption(engine_->settings().log_filename);
+    // The box shows the log's state; only the user's change opens or closes
+    // the log.
+    const QSignalBlocker quiet(Check3);
     Check3->setChecked(engine_->running_log_on());
 }
 

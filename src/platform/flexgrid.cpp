@@ -434,11 +434,19 @@ void FlexGrid::set_visible(bool visible) {
 // ---------------------------------------------------------------- keyboard
 
 bool FlexGrid::event(QEvent* e) {
-    // Tab and Shift+Tab are keys of the grid, not focus moves.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
+            if (tab_keys_ && !(k->modifiers() & Qt::ControlModifier)) {
+                keyPressEvent(k);
+            } else {
+                // The focus leaves the grid to the window's next (Shift:
+                // previous) control, as from any other control.
+                const bool back =
+                    k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+                focusNextPrevChild(!back);
+                k->accept();
+            }
             return true;
         }
     }

@@ -18,10 +18,12 @@
 // - There is no in-place editor: typing reaches the owner through the key
 //   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
 //   setting it to 0); Escape goes past the grid to its window (the cancel
-//   button or the close box of platform/windowkeys.h). `on_sel_change`
-//   fires whenever the selection changes, whether the user or code moved
-//   it: once per setter call that changed something, so code that moves the
-//   cursor and the selection together uses `set_selection` to raise it once.
+//   button or the close box of platform/windowkeys.h). Tab moves the focus
+//   on to the window's next control unless the owner takes it (`tab_keys`).
+// - `on_sel_change` fires whenever the selection changes, whether the user
+//   or code moved it: once per setter call that changed something, so code
+//   that moves the cursor and the selection together uses `set_selection` to
+//   raise it once.
 // - Moving the selection from code does not scroll. `set_top_row` scrolls to
 //   a row, `scroll_to_cell` just far enough to bring a cell on screen (for
 //   example after Enter, a shift, a fill or a paste moved the cursor).
@@ -90,6 +92,14 @@ class FlexGrid : public QTableView {
     bool is_selected(int row, int col) const {
         return row >= sel_top() && row <= sel_bottom() && col >= sel_left() && col <= sel_right();
     }
+
+    // Whether Tab and Shift+Tab are keys of the grid (its owner moves between
+    // columns with them, through `on_key_down`, which sees Shift+Tab as Tab
+    // with Shift); Ctrl+Tab and Ctrl+Shift+Tab then move the focus to the
+    // window's next and previous control. Off (the default), every Tab moves
+    // the focus, as in any form.
+    bool tab_keys() const { return tab_keys_; }
+    void set_tab_keys(bool on) { tab_keys_ = on; }
 
     FillStyle fill_style() const { return fill_style_; }
     void set_fill_style(FillStyle style) { fill_style_ = style; }
@@ -204,6 +214,7 @@ class FlexGrid : public QTableView {
     FillStyle fill_style_ = FillStyle::Single;
     QColor fixed_color_;
     bool visible_ = true;
+    bool tab_keys_ = false;
     bool flush_posted_ = false;
     bool hide_check_posted_ = false;
     bool applying_sizes_ = false;

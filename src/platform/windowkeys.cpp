@@ -17,9 +17,12 @@ class WindowKeys : public QObject {
     explicit WindowKeys(QDialog* window) : QObject(window), window_(window) {
         window->installEventFilter(this);
         clear_automatic_defaults();
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { focus_changed(old, now); });
     }
 
     void set_cancel(QAbstractButton* b) { cancel_ = b; }
+    void set_after_disable(QWidget* w) { after_disable_ = w; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
@@ -46,6 +49,31 @@ class WindowKeys : public QObject {
   private:
     static bool usable(const QAbstractButton* b, const QWidget* window) {
         return b && b->isEnabled() && b->isVisibleTo(window);
+    }
+
+    static bool takes_focus(const QWidget* w, const QWidget* window) {
+        return w && w->window() == window && w->isEnabled() && w->isVisibleTo(window) &&
+               (w->focusPolicy() & Qt::TabFocus);
+    }
+
+    // The focus left `old` because it was disabled: it goes to the control
+    // named for this, or stays where Qt put it unless that is the cancel
+    // button or nowhere.
+    void focus_changed(QWidget* old, QWidget* now) {
+        if (!old || old->window() != window_ || old->isEnabled() || !window_->isVisible()) return;
+        QWidget* target = nullptr;
+        if (takes_focus(after_disable_, window_)) {
+            target = after_disable_;
+        } else if (!now || now == cancel_.data()) {
+            for (QWidget* w = window_->nextInFocusChain(); w && w != window_;
+                 w = w->nextInFocusChain()) {
+                if (w != cancel_.data() && !w->focusProxy() && takes_focus(w, window_)) {
+                    target = w;
+                    break;
+                }
+            }
+        }
+        if (target && target != now) target->setFocus(Qt::OtherFocusReason);
     }
 
     // No button is a default, nor becomes one by taking the focus (the
@@ -86,6 +114,7 @@ class WindowKeys : public QObject {
 
     QDialog* window_;
     QPointer<QAbstractButton> cancel_;
+    QPointer<QWidget> after_disable_;
 };
 
 WindowKeys* keys_of(QDialog* window) {
@@ -103,6 +132,10 @@ void set_window_keys(QDialog* window) {
 
 void set_cancel_button(QDialog* window, QAbstractButton* button) {
     if (window) keys_of(window)->set_cancel(button);
+}
+
+void set_focus_after_disable(QDialog* window, QWidget* control) {
+    if (window) keys_of(window)->set_after_disable(control);
 }
 
 bool has_close_box(const QWidget* window) {

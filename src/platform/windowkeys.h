@@ -1,4 +1,5 @@
-// Enter and Escape in the program's dialogs, one rule for every window:
+// Enter, Escape and the focus in the program's dialogs, one rule for every
+// window:
 //
 // - Enter presses the push button that has the focus, the one the user
 //   aimed at, and no other: no window has a default button (Qt would make
@@ -9,6 +10,14 @@
 //   (nothing while that button is hidden or disabled). Without a cancel
 //   button it closes the window as its close box does, when it has one, and
 //   does nothing in a window without a close box.
+// - When the control that has the focus is disabled (a button that disables
+//   itself while its work runs, or the frame around it), the focus goes to
+//   the control the window names for it (`set_focus_after_disable`, the
+//   control useful next: STOP while a transfer runs, the first box of a
+//   table). Without one, or while that one cannot take it, the focus goes
+//   on to the next control, as Qt moves it, except that it never lands on
+//   the cancel button and is never left nowhere: then the first control of
+//   the window that can take it gets it.
 //
 // Every program dialog takes the rule with `set_window_keys` when it is
 // built (`FormDialog` does so for its windows); a window with a cancel
@@ -27,6 +36,10 @@ namespace kyv {
 void set_window_keys(QDialog* window);
 // The button Escape presses (nullptr: none). Puts the window under the rule.
 void set_cancel_button(QDialog* window, QAbstractButton* button);
+
+// The control the focus goes to when the focused control of `window` is
+// disabled (nullptr: none named). Puts the window under the rule.
+void set_focus_after_disable(QDialog* window, QWidget* control);
 
 // Whether the window has a close box in its title bar.
 bool has_close_box(const QWidget* window);

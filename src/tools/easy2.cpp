@@ -69,7 +69,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     auto field_box = [&](int index, const char* caption) {
         ef[index] = new QCheckBox(QLatin1String(caption), fields);
         ef[index]->setObjectName(QStringLiteral("ef_%1").arg(index));
-        connect(ef[index], &QCheckBox::clicked, this, [this] { enable_apply(); });
+        connect(ef[index], &QCheckBox::toggled, this, [this] { enable_apply(); });
         fg->addWidget(ef[index], line, 0);
         return ef[index];
     };

@@ -239,6 +239,9 @@ void TrTags::build() {
 
     SSTab1->on_click = [this] { tab_clicked(); };
     grid1->on_key_press = [this](int& key) { grid_key_press(key); };
+    // Tab moves between the columns; Ctrl+Tab leaves the grid for the
+    // buttons below it.
+    grid1->set_tab_keys(true);
     grid1->on_key_down = [this](int& key, Qt::KeyboardModifiers m) { grid_key_down(key, m); };
     grid1->on_dbl_click = [this] { grid_dbl_click(); };
     grid1->on_sel_change = [this] { grid_sel_change(); };

@@ -41,6 +41,28 @@ TEST_F(Keys, TabMovesToTheColumnAfterTheSelectionAndWraps) {
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));
 }
 
+TEST_F(Keys, CtrlTabLeavesTheGridForTheNextAndThePreviousControl) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    select(3, 2);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QWidget* to;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, w->Text1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, w->tabbed1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to->objectName().toStdString());
+        grid().setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &grid());
+        key(c.key, c.mods);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+        EXPECT_EQ(sel(), QStringLiteral("3,2-3,2"));
+    }
+}
+
 TEST_F(Keys, CtrlDAndCtrlUShiftTheChannelInTheGridOnly) {
     // Fill Down as its command will be bound.
     int fill_downs = 0;

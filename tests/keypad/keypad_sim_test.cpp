@@ -122,6 +122,34 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC296D) {
     EXPECT_TRUE(w.unloaded());
 }
 
+// Read and Apply are off while they work: the focus goes to the first range,
+// not to Cancel, so that pressing Space again does not close the window.
+TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
+    sim::PtyServer& sim = scanner(sim::Model::BC296D);
+    sample_banks(banks(sim), 4, 1, 8);
+    SearchEvents w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto space = [] {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+    };
+    for (QPushButton* button : {w.Command3, w.Apply}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus();
+        space();
+        EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
+        space();
+        EXPECT_FALSE(w.unloaded());
+    }
+    EXPECT_EQ(state().sd_table[0][4], QStringLiteral("AIR BAND"));
+}
+
 TEST_F(KeypadOnScanner, RangeEditorReadsABC785D) {
     sim::PtyServer& sim = scanner(sim::Model::BC785D);
     sample_banks(banks(sim), 3, 2, 7);

@@ -14,6 +14,7 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
+#include "support/accessible_action.h"
 #include "support/fake_serial_port.h"
 #include "support/sim_fixture.h"
 
@@ -242,7 +243,9 @@ TEST_F(SerialSetup, UsbBoxAndCancel) {
     auto* usb = child<QCheckBox>(w, "Check1");
     EXPECT_TRUE(usb->isChecked());
     EXPECT_EQ(cfg().delay1, 200);  // opening changes no pause
-    usb->click();                  // cleared: the plain pauses at once
+    // Cleared (here by assistive technology's Toggle): the plain pauses at
+    // once.
+    test::accessible_toggle(usb);
     EXPECT_EQ(cfg().delay1, 100);
     EXPECT_EQ(cfg().delay2, 200);
     EXPECT_EQ(cfg().delay3, 400);

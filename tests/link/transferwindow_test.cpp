@@ -14,6 +14,7 @@
 #include "link/transfer_fixture.h"
 #include "platform/controls.h"
 #include "platform/programfolder.h"
+#include "support/accessible_action.h"
 
 namespace kyv {
 namespace {
@@ -1068,6 +1069,147 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
         stream = stream.mid(stream.lastIndexOf(QStringLiteral("KEY07")) + 1);
         EXPECT_EQ(stream.mid(0, c.head.size()), c.head);
     }
+}
+
+// ---- the keyboard and assistive technology
+
+// A key pressed and released where the keyboard sends it: to the control
+// with the focus (the window when none has it).
+void press_key(QWidget& window, int key, const QString& text) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    if (QApplication::focusWidget()) target = QApplication::focusWidget();
+    QApplication::sendEvent(target, &up);
+}
+
+// Bank 1 holds channels; uploads are not confirmed.
+class TransferKeys : public TransferStart {
+  protected:
+    void SetUp() override {
+        TransferStart::SetUp();
+        fill_bank(0, QStringLiteral("0146.5200"));
+        cfg().expert = 1;
+    }
+    // A window with its options usable, shown and active, as the user
+    // meets it.
+    std::unique_ptr<Kyvomm8> shown_window(Mode mode) {
+        auto w = open_window(mode);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+    // The same, set to move the channels of all banks.
+    std::unique_ptr<Kyvomm8> all_channels_window(Mode mode) {
+        auto w = shown_window(mode);
+        w->engine().set_kind(DataKind::Frequencies, true);
+        w->engine().choose_range(0);
+        return w;
+    }
+    template <typename T>
+    static T* child(Kyvomm8& w, const char* name) {
+        T* c = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+};
+
+// Assistive technology ticks the data kinds and Merge Data with the boxes'
+// Toggle action: the transfer works with what the boxes show.
+TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
+        auto w = shown_window(mode);
+        TransferEngine& e = w->engine();
+        test::accessible_action(child<OptionButton>(*w, "Option3D2_0"),
+                                QAccessibleActionInterface::pressAction());
+        for (int k = 0; k < kDataKinds; ++k) {
+            QCheckBox* box = child<QCheckBox>(*w, qPrintable(QStringLiteral("Check3D3_%1").arg(k)));
+            test::accessible_toggle(box);
+            EXPECT_TRUE(box->isChecked()) << k;
+            EXPECT_TRUE(e.controls().kinds[k]) << k;
+            test::accessible_toggle(box);
+            EXPECT_FALSE(e.controls().kinds[k]) << k;
+        }
+        if (mode == Mode::Read) {
+            test::accessible_toggle(child<QCheckBox>(*w, "Check3D5"));
+            EXPECT_TRUE(e.controls().merge);
+        }
+        test::accessible_toggle(child<QCheckBox>(*w, "Check3D3_0"));
+        child<QPushButton>(*w, mode == Mode::Read ? "command1" : "Command20")->click();
+        const QStringList stream = take_sent();
+        EXPECT_TRUE(stream.contains(mode == Mode::Read ? QStringLiteral("MA001")
+                                                       : QStringLiteral("PM001 01465200")))
+            << stream.join(u' ').toStdString();
+        // Merge Data kept the table's channels.
+        EXPECT_EQ(state().memdata[0][2][1], QStringLiteral("0146.5200"));
+    }
+}
+
+// Read Data and Send Data lock the options with themselves in them: the
+// focus goes to STOP, and stays there when STOP unlocks them.
+TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
+    const struct {
+        Mode mode;
+        const char* button;
+        int key;
+        const char* text;
+    } cases[] = {
+        {Mode::Read, "command1", Qt::Key_Return, "\r"},
+        {Mode::Read, "command1", Qt::Key_Space, " "},
+        {Mode::Send, "Command20", Qt::Key_Space, " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto w = all_channels_window(c.mode);
+        TransferEngine& e = w->engine();
+        QPushButton* button = child<QPushButton>(*w, c.button);
+        QPushButton* stop = child<QPushButton>(*w, "command3d1");
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        press_key(*w, c.key, QString::fromLatin1(c.text));
+        EXPECT_FALSE(e.controls().options_enabled);
+        EXPECT_EQ(QApplication::focusWidget(), stop);
+        press_key(*w, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_TRUE(e.controls().options_enabled);
+        EXPECT_EQ(QApplication::focusWidget(), stop);
+    }
+}
+
+// Escape during a download or an upload presses STOP: the transfer ends and
+// the window stays, its options usable; Escape in the idle window closes it.
+TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
+        auto w = all_channels_window(mode);
+        TransferEngine& e = w->engine();
+        mode == Mode::Read ? e.read_data() : e.send_data();
+        ASSERT_TRUE(e.controls().running);
+        take_sent();
+        press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(e.form().stop_flag, 1);
+        EXPECT_FALSE(e.controls().running);
+        EXPECT_TRUE(e.controls().options_enabled);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->unloaded());
+        // Nothing more goes out after STOP.
+        for (int i = 0; i < 5; ++i) clock_.wait_with_events(1);
+        QStringList after = take_sent();
+        EXPECT_EQ(after, QStringList());
+        press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_TRUE(w->unloaded());
+    }
+}
+
+// STOP says what it is, and Alt+T presses it.
+TEST_F(TransferKeys, StopIsNamedAndHasAnAccessKey) {
+    auto w = shown_window(Mode::Send);
+    QPushButton* stop = child<QPushButton>(*w, "command3d1");
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(stop);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("STOP"));
+    EXPECT_EQ(stop->shortcut(), QKeySequence(QStringLiteral("Alt+T")));
 }
 
 }  // namespace

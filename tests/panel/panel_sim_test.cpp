@@ -24,6 +24,7 @@
 #include "platform/twips.h"
 #include "sim/keypad.h"
 #include "sim/panel.h"
+#include "support/accessible_action.h"
 #include "support/sim_fixture.h"
 #include "support/wave_check.h"
 
@@ -440,9 +441,9 @@ TEST_F(PanelWindowOnScanner, VfoIniWrittenOnCloseAndReadBack) {
     run(1.0);
     EXPECT_FALSE(w.Frame10->isHidden());  // the BC785D records by channel
     w.Check4->click();
-    w.Check7to10[1]->click();
+    // The engine follows the box, also when assistive technology ticks it.
+    test::accessible_toggle(w.Check7to10[1]);
     w.Check11->setChecked(true);
-    w.engine().set_option(8, true);
     w.engine().settings().log_filename = QStringLiteral("/tmp/hits.csv");
     w.close();
     let_go();

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include "platform/twips.h"
 #include "support/qt_printers.h"
@@ -319,14 +321,76 @@ TEST_F(FlexGridInput, KeyDownThenKeyPress) {
     key(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(log.value(1), QStringLiteral("press:13"));
     log.clear();
-    // Keys without a character raise no KeyPress; Tab stays in the grid.
+    // Keys without a character raise no KeyPress.
     key(Qt::Key_Delete, QStringLiteral("\x7f"));
-    key(Qt::Key_Tab, QStringLiteral("\t"));
-    key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
-    EXPECT_EQ(log, QStringList({QStringLiteral("down:%1").arg(Qt::Key_Delete),
-                                QStringLiteral("down:%1").arg(Qt::Key_Tab),
-                                QStringLiteral("down:%1").arg(Qt::Key_Tab)}));
+    EXPECT_EQ(log, QStringList({QStringLiteral("down:%1").arg(Qt::Key_Delete)}));
     EXPECT_EQ(sel(), QStringLiteral("2,2-2,2"));
+}
+
+// The grid between two boxes of a window, as the keyboard meets it.
+class FlexGridFocus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        grid = new FlexGrid(&window);
+        after = new QLineEdit(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid),
+                           static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+        grid->set_rows(4);
+        grid->set_cols(4);
+        grid->on_key_down = [this](int& key, Qt::KeyboardModifiers m) {
+            if (key == Qt::Key_Tab)
+                downs << QStringLiteral("Tab%1").arg(m & Qt::ShiftModifier ? "+Shift" : "");
+        };
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    // The control with the focus after the key, pressed in the grid.
+    QWidget* press_in_grid(int key, Qt::KeyboardModifiers m) {
+        grid->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        QKeyEvent e(QEvent::KeyPress, key, m, QStringLiteral("\t"));
+        QApplication::sendEvent(grid, &e);
+        return QApplication::focusWidget();
+    }
+
+    QWidget window;
+    QLineEdit* before = nullptr;
+    FlexGrid* grid = nullptr;
+    QLineEdit* after = nullptr;
+    QStringList downs;
+};
+
+TEST_F(FlexGridFocus, TabLeavesTheGridUnlessItsOwnerTakesTab) {
+    const struct Case {
+        bool tab_keys;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* focus;  // "grid", "before", "after"
+        const char* down;   // what the owner hears, "" for nothing
+    } cases[] = {
+        {false, Qt::Key_Tab, Qt::NoModifier, "after", ""},
+        {false, Qt::Key_Backtab, Qt::ShiftModifier, "before", ""},
+        {false, Qt::Key_Tab, Qt::ControlModifier, "after", ""},
+        {true, Qt::Key_Tab, Qt::NoModifier, "grid", "Tab"},
+        {true, Qt::Key_Backtab, Qt::ShiftModifier, "grid", "Tab+Shift"},
+        {true, Qt::Key_Tab, Qt::ControlModifier, "after", ""},
+        {true, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "before", ""},
+        {true, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, "before", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tab_keys << ' ' << c.key << ' ' << int(c.mods));
+        grid->set_tab_keys(c.tab_keys);
+        downs.clear();
+        QWidget* focus = press_in_grid(c.key, c.mods);
+        const QString expected = QLatin1String(c.focus);
+        EXPECT_EQ(focus, expected == QLatin1String("grid")     ? static_cast<QWidget*>(grid)
+                         : expected == QLatin1String("before") ? static_cast<QWidget*>(before)
+                                                               : static_cast<QWidget*>(after));
+        EXPECT_EQ(downs.join(u','), QLatin1String(c.down));
+    }
 }
 
 TEST_F(FlexGridInput, ArrowKeysMoveAndExtendUnlessKeyDownSwallowsThem) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <map>
 
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
@@ -180,6 +181,57 @@ TEST(WindowKeysRule, EscapeFromControlsThatTakeKeysThemselves) {
         QApplication::sendEvent(control, &press);
         EXPECT_EQ(w.pressed, QStringList({"Cancel"}));
         if (auto* box = qobject_cast<QLineEdit*>(control)) EXPECT_EQ(box->text(), QString());
+    }
+}
+
+// A button that disables itself (or whose frame is disabled) hands the focus
+// to the control the window names for it; without one the focus goes on as
+// Qt moves it, but never to the cancel button and never nowhere.
+TEST(WindowKeysRule, TheFocusOfADisabledButtonGoesWhereItIsUseful) {
+    const struct Case {
+        const char* what;
+        bool named;          // the box is named as the control to go to
+        bool frame;          // the frame around "All" is disabled instead
+        const char* before;  // the control after "All" in the window, "" none
+        const char* focus;   // where the focus goes
+    } cases[] = {
+        {"Qt's next control", false, false, "tick", "tick"},
+        {"not the cancel button", false, false, "cancel", "box"},
+        {"not nowhere", false, true, "tick", "box"},
+        {"the named control", true, false, "tick", "box"},
+        {"the named control from a frame", true, true, "cancel", "box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormDialog dialog;
+        auto* column = new QVBoxLayout(&dialog);
+        auto* box = new TextBox(&dialog);
+        auto* frame = new QWidget(&dialog);
+        auto* all = new QPushButton(QStringLiteral("All"), frame);
+        (new QVBoxLayout(frame))->addWidget(all);
+        auto* tick = new QCheckBox(QStringLiteral("Frequencies"), &dialog);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        column->addWidget(box);
+        column->addWidget(frame);
+        if (QByteArray(c.before) == "tick") {
+            column->addWidget(tick);
+            column->addWidget(cancel);
+        } else {
+            QWidget::setTabOrder(all, cancel);
+            QWidget::setTabOrder(cancel, tick);
+            column->addWidget(cancel);
+            column->addWidget(tick);
+        }
+        set_cancel_button(&dialog, cancel);
+        if (c.named) set_focus_after_disable(&dialog, box);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        all->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), all);
+        (c.frame ? static_cast<QWidget*>(frame) : all)->setEnabled(false);
+        const std::map<QByteArray, QWidget*> controls = {
+            {"box", box}, {"tick", tick}, {"cancel", cancel}};
+        EXPECT_EQ(QApplication::focusWidget(), controls.at(c.focus));
     }
 }
 

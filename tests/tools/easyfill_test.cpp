@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "support/accessible_action.h"
 #include "tools/easy2.h"
 #include "tools/tools_fixture.h"
 
@@ -336,6 +337,7 @@ TEST_F(EasyFillTest, WhichEditsBringApplyBack) {
         {"from", [](Easy2& d) { d.Text1->setText(QStringLiteral("3")); }, true},
         {"to", [](Easy2& d) { d.Text2->setText(QStringLiteral("30")); }, true},
         {"field box", [](Easy2& d) { d.ef[11]->click(); }, true},
+        {"field box by its action", [](Easy2& d) { test::accessible_toggle(d.ef[10]); }, true},
         {"delay list", [](Easy2& d) { d.Combo2[5]->set_list_index(4); }, true},
         {"mode list", [](Easy2& d) { d.ec11->set_list_index(2); }, true},
         {"start", [](Easy2& d) { d.Text6->setText(QStringLiteral("146")); }, false},

@@ -207,6 +207,32 @@ TEST_F(TrTagsTest, TabKeysWalkTheColumns) {
     EXPECT_EQ(d->grid1->col(), 4);
 }
 
+// From the grid Ctrl+Tab reaches the buttons below it; an ID typed in the
+// grid is stored by Ok pressed from the keyboard.
+TEST_F(TrTagsTest, CtrlTabLeavesTheGridForTheButtons) {
+    auto d = open();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QWidget* g = d->grid1;
+    select(*d, 2, 1, 2, 1);
+    g->setFocus();
+    type_into_tags(g, QStringLiteral("123"));
+    key(g, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), d->SSTab1);
+    g->setFocus();
+    key(g, Qt::Key_Tab, QStringLiteral("\t"), Qt::ControlModifier);
+    EXPECT_EQ(d->grid1->col(), 1);
+    QStringList reached;
+    for (int i = 0; i < 4 && QApplication::focusWidget() != d->Command4; ++i) {
+        reached << QApplication::focusWidget()->objectName();
+        key(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+    }
+    EXPECT_EQ(reached, QStringList({QStringLiteral("Command1"), QStringLiteral("Command11")}));
+    ASSERT_EQ(QApplication::focusWidget(), d->Command4);
+    key(d->Command4, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(entry(0, 2)[0], QStringLiteral("123"));
+}
+
 TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
     state().trunk_type[0] = QStringLiteral("5");
     auto d = open();
