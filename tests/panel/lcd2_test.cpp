@@ -368,6 +368,28 @@ TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
     EXPECT_TRUE(ui_.script_done());
 }
 
+// Without a sound input the red indicator goes out again, Start is usable
+// and the recording page says that no sound input was found.
+TEST_F(Lcd2Test, RecordingPageSaysWhenThereIsNoSoundInput) {
+    sound_.state->device = false;
+    Lcd2& w = open("BC250D");
+    EXPECT_TRUE(w.no_input_note->isHidden());
+    w.Command4->click();
+    ui_.expect_message(QStringLiteral("Starting recording failed!"))
+        .expect_message(QStringLiteral("No audio device, recording disabled"))
+        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
+    w.engine().values().busy_lamp = true;
+    w.engine().Timer9->fire();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w.Label27->caption(), QString());
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_FALSE(w.Command5->isEnabled());
+    EXPECT_FALSE(w.no_input_note->isHidden());
+    EXPECT_EQ(w.no_input_note->caption(),
+              QStringLiteral(
+                  "No sound input was found: recording is off until the program is restarted."));
+}
+
 // A poll cycle whose answers change nothing paints nothing; a changed
 // character paints its own row from that cell on, a blinking one only its
 // cell.
