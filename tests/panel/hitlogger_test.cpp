@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <functional>
 #include <vector>
-#include <QStringList>
 
 #include "memory/tables.h"
 #include "support/fixture.h"
