@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -86,6 +87,20 @@ void EasyProgram::build() {
     connect(Command1, &QPushButton::clicked, this, [this] { cancel_clicked(); });
     set_cancel_button(this, Command1);
     set_script_controls({Command5, Command1});
+    // Filters installed later see the window's keys first: Escape during a
+    // run comes here before the rule of the window's keys.
+    installEventFilter(this);
+}
+
+bool EasyProgram::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == this && e->type() == QEvent::KeyPress && script_running()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+    }
+    return KeypadDialog::eventFilter(watched, e);
 }
 
 void EasyProgram::set_range(int first, int last) {

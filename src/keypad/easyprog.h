@@ -9,6 +9,10 @@
 // bank list "Combo2", the range boxes "Text1_0" (Start) and "Text1_1" (End),
 // the progress label "Label2" and the buttons "Command5" (Start) and
 // "Command1" (Cancel).
+//
+// Escape presses Cancel; while a run goes, when Cancel is disabled, it asks
+// the window to close as a close box would: the run stops at its next
+// channel and the window closes.
 #pragma once
 
 #include <QCheckBox>
@@ -37,6 +41,9 @@ class EasyProgram : public KeypadDialog {
     Label* Label2 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command1 = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void build();

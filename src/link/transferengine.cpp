@@ -918,16 +918,16 @@ void TransferEngine::send_channel() {
 
     const auto& fields = s.memdata[pos.bank][pos.slot];
     auto field = frequency_field(fields[fld::kFreq]);
-    if (!field) {
-        log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
-        field = QString::fromLatin1(kEmptyFrequency);
-    }
+    const bool not8 = !field;
+    if (not8) field = QString::fromLatin1(kEmptyFrequency);
     if (*field == QLatin1String(kEmptyFrequency)) f.commstate = cs::kSendDone;
     const QString command =
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
+    if (!pause(delay1_secs())) return;
+    // The log tells what went out: a STOP in the pause leaves no line.
+    if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
     log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                            s.trunk_type[std::min(b, 10)], f.scanner_trunk_type[std::min(b, 10)]));
-    if (!pause(delay1_secs())) return;
     set_status(command);
     set_channel(QString::number(f.current_channel));
     timer1_->set_enabled(true);

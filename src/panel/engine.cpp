@@ -1,6 +1,7 @@
 #include "panel/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/protocol.h"
 #include "memory/tables.h"
@@ -66,7 +67,14 @@ void PanelEngine::notify(int parts) {
 }
 
 void PanelEngine::send(const QString& command) {
-    if (!command.isEmpty()) send_command(*port_, command);
+    if (command.isEmpty()) return;
+    // While the watchdog has the port closed to reconnect, a key pressed
+    // meanwhile goes out once the port is open again.
+    if (reconnecting_) {
+        held_commands_ << command;
+        return;
+    }
+    send_command(*port_, command);
 }
 
 // ================================================================ opening
@@ -218,6 +226,7 @@ void PanelEngine::parse_reply() {
     Entry entry(*this);
     if (closing_ || !port_->is_open()) return;
     reply_buffer += port_->input();
+    drop_key_answers(reply_buffer);
     if (reply_buffer.isEmpty() || !reply_complete(reply_buffer, poll_state)) return;
 
     const QString& r = reply_buffer;
@@ -365,11 +374,15 @@ void PanelEngine::reply_watchdog() {
     vertraagv(wait);
     if (s.abort_flag == 1 || closing_) return;
     port_->close();
+    reconnecting_ = true;
     wait = 0.3;
     vertraagv(wait);
+    reconnecting_ = false;
+    const QStringList held = std::exchange(held_commands_, {});
     if (s.abort_flag == 1 || closing_) return;
     port_->open();
     discard_input();
+    for (const QString& command : held) send(command);
     poll_state = 0;
     reply_pending = 0;
     Timer1->set_idle(false);

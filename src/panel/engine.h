@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -211,6 +212,10 @@ class PanelEngine : public QObject {
     QString caption_ = QStringLiteral("KYV250 - Virtual Control");
     bool closing_ = false;
     bool unloaded_ = false;
+    // The watchdog has closed the port and opens it again after its wait;
+    // key and set commands wait for it in `held_commands_`.
+    bool reconnecting_ = false;
+    QStringList held_commands_;
     int depth_ = 0;
 };
 

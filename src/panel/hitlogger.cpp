@@ -203,13 +203,21 @@ bool HitLogger::tone_hit(PanelValues& v, const Options& o, const Output& out, i1
 void HitLogger::auto_resume_tick(const PanelValues& v, const Options& o, double seconds,
                                  const Output& out) {
     if (v.mode_number == QLatin1String("01") || v.mode_number == QLatin1String("Menu")) return;
-    if (!squelch_open_start && v.busy_lamp) squelch_open_start = std::floor(seconds);
-    open_seconds.reset();
-    if (squelch_open_start) open_seconds = seconds - *squelch_open_start;
-    if (!squelch_open_start || seconds - *squelch_open_start > 99)
-        squelch_open_start = std::floor(seconds);
-    const double open = open_seconds.value_or(0);
-    if (o.auto_resume && open > auto_resume_seconds &&
+    // The count runs only while the scanner stays on one transmission: from
+    // the first tick that finds the squelch open, for as long as it stays
+    // open. A scanner that scans has its squelch shut, so it is never
+    // resumed.
+    if (!v.busy_lamp) {
+        squelch_open_start.reset();
+        open_seconds.reset();
+        return;
+    }
+    if (!squelch_open_start) squelch_open_start = seconds;
+    open_seconds = seconds - *squelch_open_start;
+    // A count that has gone on for long starts again (no choice is that
+    // long).
+    if (*open_seconds > kMaxOpenCount) squelch_open_start = seconds;
+    if (o.auto_resume && *open_seconds > auto_resume_seconds &&
         (v.mode_number == QLatin1String("00") || v.mode_number == QLatin1String("02"))) {
         if (out.send) out.send(QStringLiteral("KEY00"));
         squelch_open_start.reset();

@@ -2,8 +2,9 @@
 // and the answers left and writes one log line for each new hit (a
 // frequency the scanner stopped on with the squelch open, a trunk ID, a
 // subtone or DCS code found by the tone search), optionally locking out or
-// resuming after it; every 100 ms it resumes the scanner once the squelch
-// has been open longer than the chosen time.
+// resuming after it; every 100 ms it resumes the scanner once it has stayed
+// on one transmission (the squelch open all along) longer than the chosen
+// time.
 //
 // A log line holds ten fields, joined by " , " except the last two
 // separators: kind, bank, channel, frequency, ID, CTCSS, DCS, time, mode
@@ -51,7 +52,8 @@ class HitLogger {
     // One tick of the logger (500 ms).
     void log_hits(PanelValues& v, const Options& o, const Output& out);
     // One tick of the automatic resume (100 ms); `seconds` is the monotonic
-    // clock.
+    // clock. The squelch is counted open from the first tick that finds the
+    // busy lamp lit; a tick that finds it dark ends the count.
     void auto_resume_tick(const PanelValues& v, const Options& o, double seconds,
                           const Output& out);
 
@@ -82,6 +84,9 @@ class HitLogger {
     bool trunk_id_hit(PanelValues& v, const Options& o, const Output& out);
     bool tone_hit(PanelValues& v, const Options& o, const Output& out, i16 tone_state);
 };
+
+// The longest count of open squelch, in seconds; it starts again after.
+inline constexpr double kMaxOpenCount = 99;
 
 // The bank of a channel number text: channel 215 is bank 3, 1000 bank 10,
 // an empty channel bank 1.

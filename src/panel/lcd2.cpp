@@ -353,6 +353,9 @@ void Lcd2::build_pages() {
     connect(Command4, &QPushButton::clicked, this, [this] { recorder_->start(); });
     Command5 = button(QStringLiteral("Stop"), rec, tw(1800, 240, 1500, 450), "Command5");
     connect(Command5, &QPushButton::clicked, this, [this] { recorder_->stop(); });
+    no_input_note =
+        label(QLatin1String(kNoSoundInputText), rec, tw(120, 900, 8000, 300), "no_input_note");
+    no_input_note->hide();
     draw_recorder();
 
     // ---- Font
@@ -741,6 +744,7 @@ void Lcd2::draw_recorder() {
     Label27->set_caption(r.indicator());
     Command4->setEnabled(!r.armed());
     Command5->setEnabled(r.armed());
+    no_input_note->setVisible(r.no_sound_input());
     Label33->set_caption(r.audiopath());
 }
 

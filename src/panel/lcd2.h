@@ -92,6 +92,7 @@ class Lcd2 : public QMainWindow {
     QCheckBox* Check11 = nullptr;
     QPushButton* Command4 = nullptr;  // "Start"
     QPushButton* Command5 = nullptr;  // "Stop"
+    Label* no_input_note = nullptr;   // no sound input, recording off
     ListCombo* Combo2 = nullptr;
     ListCombo* Combo3 = nullptr;
     QCheckBox* Check5 = nullptr;

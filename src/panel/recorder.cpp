@@ -142,6 +142,10 @@ void Recorder::closing() {
 // ---- controls
 
 void Recorder::start() {
+    if (state().no_audio == 1) {
+        recording_impossible();
+        return;
+    }
     armed_ = true;
     // The trigger ticks again on its beat.
     engine_.Timer9->set_idle(false);
@@ -233,6 +237,20 @@ void Recorder::start_recording() {
     if (!device_closed_) capture_.start_capture();
     starting_ = false;
     rec_start_ = now();
+    // The device failed: nothing records, and the panel must not say it
+    // does.
+    if (state().no_audio == 1 && !device_closed_) recording_impossible();
+}
+
+void Recorder::recording_impossible() {
+    armed_ = false;
+    no_sound_input_ = true;
+    Timer5->set_enabled(false);
+    // A device that took the start all the same records nothing for us.
+    if (capture_.recording()) capture_.stop_capture();
+    // With recording off, clearing the indicator saves nothing.
+    indicator_.clear();
+    emit changed();
 }
 
 void Recorder::save_recording() {

@@ -9,6 +9,12 @@
 // are recorded. Stop disarms and saves a recording that runs; so does
 // closing the panel.
 //
+// A sound input that cannot be opened, take the format or record turns
+// recording off for the rest of the program's run: the start that finds out
+// clears the indicator and disarms, and the page says that no sound input
+// was found; Start says so again, in this panel or a later one, instead of
+// arming.
+//
 // The quality, the delay and the unused trigger choice live in audio.ini in
 // the program folder; the folder of the recordings and the Record Out box
 // are panel settings (vfo.ini).
@@ -33,6 +39,10 @@ class PanelEngine;
 
 inline constexpr const char* kAudioIni = "audio.ini";
 inline constexpr const char* kRecordingText = "Recording";
+// What the "Audio Rec." page says once recording has turned out to be
+// impossible.
+inline constexpr const char* kNoSoundInputText =
+    "No sound input was found: recording is off until the program is restarted.";
 inline constexpr int kMinAudioDelay = 100;
 inline constexpr int kMaxAudioDelay = 1000;
 
@@ -82,7 +92,7 @@ class Recorder : public QObject {
     void closing();
 
     // ---- the controls
-    void start();  // "Start": arms
+    void start();  // "Start": arms, unless recording is impossible
     void stop();   // "Stop": disarms and saves a recording that runs
     // "Low" (0) or "Medium" (1).
     void set_quality(int index);
@@ -97,6 +107,8 @@ class Recorder : public QObject {
 
     // ---- what the window shows, and state for tests
     bool armed() const { return armed_; }
+    // Recording turned out to be impossible, and the page says so.
+    bool no_sound_input() const { return no_sound_input_; }
     const QString& indicator() const { return indicator_; }
     const AudioSettings& settings() const { return settings_; }
     QString audiopath() const;
@@ -115,12 +127,15 @@ class Recorder : public QObject {
     void start_recording();
     void save_recording();
     void lamp_lit();
+    // Recording is off for good: indicator cleared, disarmed, page told.
+    void recording_impossible();
     QDateTime now() const;
 
     PanelEngine& engine_;
     WaveCapture capture_;
     AudioSettings settings_;
     bool armed_ = false;
+    bool no_sound_input_ = false;
     QString indicator_;
     QString rec_freq_;
     QString rec_id_;

@@ -43,6 +43,18 @@ PollStep next_poll(i16 state, bool scanning) {
     }
 }
 
+void drop_key_answers(QString& buffer) {
+    static const QString ok = QStringLiteral("OK\r");
+    qsizetype at = 0;
+    while ((at = buffer.indexOf(ok, at)) >= 0) {
+        // Only a whole line: at the start or right after another line.
+        if (at == 0 || buffer[at - 1] == u'\r')
+            buffer.remove(at, ok.size());
+        else
+            at += ok.size();
+    }
+}
+
 bool reply_complete(const QString& buffer, i16 state) {
     if (buffer.isEmpty() || buffer.back() != u'\r') return false;
     return state != poll::kLcd || buffer.contains(QLatin1String("LCD4"));

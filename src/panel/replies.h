@@ -40,6 +40,11 @@ struct PollStep {
 // still, "LCD", "MD", "TB" while it scans.
 PollStep next_poll(i16 state, bool scanning);
 
+// Takes the scanner's "OK" lines out of `buffer`: they answer the key and
+// set commands written between two polls, never a poll, and one that came
+// in while a poll was awaited would be taken for that poll's answer.
+void drop_key_answers(QString& buffer);
+
 // An answer is complete when it ends in CR; the display answer only when it
 // also holds its fourth row.
 bool reply_complete(const QString& buffer, i16 state);

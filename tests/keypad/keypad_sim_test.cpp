@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <functional>
+#include <utility>
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
@@ -462,22 +464,47 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     EXPECT_TRUE(sim.scanner().channel(999).atten);
 }
 
+// A close request during a run, from the close box or by Escape (Cancel is
+// disabled meanwhile), stops the run at the next channel and closes the
+// window.
 TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {
-    sim::PtyServer& sim = scanner(sim::Model::BC250D);
-    EasyProgram w;
-    w.Check1[4]->setChecked(true);
-    w.Combo1[4]->set_list_index(1);
-    sim.clear_log();
-    sim.on_command = [&](const sim::Received& r) {
-        if (r.command == "MA003")
-            QMetaObject::invokeMethod(
-                &w, [&w] { w.reject(); }, Qt::QueuedConnection);
+    struct Case {
+        const char* how;
+        std::function<void(EasyProgram&)> close;
+    } cases[] = {
+        {"close box", [](EasyProgram& w) { w.close(); }},
+        {"Escape",
+         [](EasyProgram& w) {
+             // From the control that has the focus, as the key comes.
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w.Check1[4], &esc);
+         }},
     };
-    w.Command5->click();
-    sim.on_command = nullptr;
-    EXPECT_TRUE(w.unloaded());
-    EXPECT_EQ(state().abort_flag, 1);
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA001", "LON", "MA002", "LON", "MA003", "LON"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        sim::PtyServer& sim = scanner(sim::Model::BC250D);
+        EasyProgram w;
+        w.show();
+        w.Check1[4]->setChecked(true);
+        w.Combo1[4]->set_list_index(1);
+        sim.clear_log();
+        bool asked = false;
+        sim.on_command = [&](const sim::Received& r) {
+            if (r.command == "MA003" && !std::exchange(asked, true))
+                QMetaObject::invokeMethod(
+                    &w, [&w, &c] { c.close(w); }, Qt::QueuedConnection);
+        };
+        w.Command5->click();
+        sim.on_command = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(w.unloaded());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(state().abort_flag, 1);
+        EXPECT_EQ(sim.commands(),
+                  (QList<QByteArray>{"MA001", "LON", "MA002", "LON", "MA003", "LON"}));
+        sim_clock_.remove_servers();
+        sims_.clear();
+    }
 }
 
 // ---------------------------------------------------------------- sextend

@@ -266,5 +266,61 @@ TEST_F(TransferPacing, NothingGoesOutAfterStop) {
     }
 }
 
+// The upload log txlog.txt holds a line for each "PM" that went out, and
+// none for one that STOP kept back: STOP pressed in the pause before a
+// channel's "PM" leaves no line for that channel.
+TEST_F(TransferPacing, TheUploadLogHoldsOnlyWhatWentOut) {
+    sim::PtyServer& sim = scanner();
+    use_channels(sim.scanner(), 100, 101);
+    WriteLog log(sim.slave_path());
+    struct Upload {
+        QList<QByteArray> logged;  // the commands of the log's channel lines
+        QList<QByteArray> sent;    // the channels' "PM" commands the scanner received
+        std::vector<double> at;    // when each "PM" was written
+    };
+    // STOP `stop_after` seconds after Send Data (below 0: none).
+    const auto upload = [&](double stop_after) {
+        Upload u;
+        auto w = window(Mode::Send, 100, 101);
+        sim.clear_log();
+        log.writes.clear();
+        const double start = clock().now();
+        bool pressed = false;
+        sim_clock_.on_events = [&] {
+            if (pressed || stop_after < 0 || clock().now() < start + stop_after) return;
+            pressed = true;
+            click(*w, "command3d1");
+        };
+        click(*w, "Command20");
+        run_for(3);
+        sim_clock_.on_events = nullptr;
+        EXPECT_EQ(pressed, stop_after >= 0);
+        for (const QByteArray& line : read_program_file(QStringLiteral("txlog.txt")).split('\n')) {
+            if (!line.startsWith("PM")) continue;
+            const qsizetype tail = line.indexOf(" ts:");
+            u.logged << line.mid(6, tail - 6);
+        }
+        // A channel's "PM" goes out again as its first write step.
+        for (const sim::Received& r : sim.received())
+            if (r.command.startsWith("PM") && !u.sent.contains(r.command)) u.sent << r.command;
+        for (const auto& write : log.writes)
+            if (write.bytes.startsWith("PM")) u.at.push_back(write.time - start);
+        return u;
+    };
+    const Upload whole = upload(-1);
+    ASSERT_EQ(whole.sent, (QList<QByteArray>{"PM100 04600100", "PM101 04600101"}));
+    EXPECT_EQ(whole.logged, whole.sent);
+    const double delay1 = cfg().delay1 / 1000.0;
+    // The first write of each channel's "PM".
+    ASSERT_EQ(whole.at.size(), 4u);
+    const std::vector<double> channel_at = {whole.at[0], whole.at[2]};
+    for (size_t k = 0; k < channel_at.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Upload stopped = upload(channel_at[k] - delay1 / 2);
+        EXPECT_EQ(stopped.sent, whole.sent.mid(0, static_cast<qsizetype>(k)));
+        EXPECT_EQ(stopped.logged, stopped.sent);
+    }
+}
+
 }  // namespace
 }  // namespace kyv

@@ -360,6 +360,50 @@ TEST_F(PanelEngineTest, PollsGoOutAtTheSameTicksAndKeysAtOnce) {
     EXPECT_LT(idling.sender_ticks * 2, awake.sender_ticks);
 }
 
+// The scanner answers a key with "OK". An "OK" that comes in while a poll is
+// awaited, before its answer, alone or in one read with it, or after it, is
+// no answer to the poll: the mode stays as the "MD" answer says and the
+// cycle goes on with the next command. Here the key is the automatic resume
+// of "Auto Resume after:".
+TEST_F(PanelEngineTest, TheOkToAKeyIsNoPollAnswer) {
+    enum class Ok { Alone, WithTheAnswer, AfterTheAnswer };
+    for (const Ok ok : {Ok::Alone, Ok::WithTheAnswer, Ok::AfterTheAnswer}) {
+        SCOPED_TRACE(static_cast<int>(ok));
+        engine_ = std::make_unique<PanelEngine>();
+        port_ = factory_.ports.back();
+        open();
+        PanelValues& v = engine_->values();
+        v.mode_number = QStringLiteral("00");
+        v.busy_lamp = true;
+        engine_->set_option(2, true);
+        engine_->set_auto_resume_seconds(1);
+        engine_->poll_state = poll::kSq4;  // "MD" comes next
+        engine_->reply_pending = 0;
+        EXPECT_EQ(poll({}), "MD\r");
+        if (ok == Ok::AfterTheAnswer) port_->arrive("MD02\r");
+        port_->on_write = [this](const QByteArray& b) {
+            if (b == "KEY00\r\n") port_->arrive("OK\r");
+        };
+        engine_->Timer4->fire();
+        engine_->logger().squelch_open_start = clock_.now() - 1.5;  // open for 1.5 s
+        engine_->Timer4->fire();
+        port_->on_write = nullptr;
+        ASSERT_TRUE(port_->written.endsWith("KEY00\r\n"));
+        if (ok == Ok::Alone) {
+            engine_->Timer10->fire();
+            EXPECT_EQ(engine_->reply_pending, 1);  // the answer is still awaited
+            EXPECT_EQ(poll({}), "");
+            EXPECT_EQ(v.mode_number, QStringLiteral("00"));
+        }
+        if (ok != Ok::AfterTheAnswer) port_->arrive("MD02\r");
+        engine_->Timer10->fire();
+        EXPECT_EQ(v.mode_number, QStringLiteral("02"));
+        EXPECT_EQ(engine_->reply_pending, 0);
+        EXPECT_EQ(poll("RM FM\r"), "RM\r");
+        EXPECT_EQ(v.modulation, QStringLiteral("FM"));
+    }
+}
+
 TEST_F(PanelEngineTest, WithoutARecorderTheTriggerTimerStaysOff) {
     open();
     EXPECT_FALSE(engine_->Timer9->enabled());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QLocale>
 #include <QStringList>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 #include "memory/tables.h"
 #include "support/fixture.h"
@@ -232,35 +235,60 @@ TEST_F(HitLog, SubtoneSearchFillsTheCtcssField) {
 
 // ---- automatic resume
 
-TEST_F(HitLog, AutoResumeAfterTheChosenSeconds) {
-    o_.auto_resume = true;
-    log_.auto_resume_seconds = 5;
+// "Auto Resume after:" resumes a scanner that has stayed on one
+// transmission longer than the chosen time: the squelch counts from the
+// first tick that finds it open, and a tick that finds it shut ends the
+// count. A scanner that scans (its squelch shut) is never resumed.
+TEST_F(HitLog, AutoResumeCountsOnlyWhileTheSquelchStaysOpen) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        int seconds;
+        std::function<bool(double)> lit;  // the lamp, seconds after the start
+        // Seconds after the start, each within a tick (ticks 0.1 s apart).
+        std::vector<double> resumes;
+    } cases[] = {
+        {"one transmission", "00", 5, [](double t) { return t < 5.5; }, {5.05}},
+        {"limit search", "02", 2, [](double t) { return t < 2.3; }, {2.05}},
+        {"scanning", "00", 1, [](double) { return false; }, {}},
+        {"short stops", "00", 1, [](double t) { return std::fmod(t, 0.8) < 0.5; }, {}},
+        {"open again", "00", 1, [](double t) { return t < 0.6 || (t >= 0.9 && t < 2.5); }, {1.95}},
+        {"manual", "01", 1, [](double) { return true; }, {}},
+        {"trunk scan", "12", 1, [](double) { return true; }, {}},
+        {"menu", "Menu", 1, [](double) { return true; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HitLogger log;
+        o_.auto_resume = true;
+        log.auto_resume_seconds = static_cast<i16>(c.seconds);
+        v_.mode_number = QLatin1String(c.mode);
+        std::vector<double> resumes;
+        double at = 0;
+        out_.send = [&](const QString& command) {
+            EXPECT_EQ(command, QStringLiteral("KEY00"));
+            resumes.push_back(at);
+        };
+        for (int i = 0; i <= 60; ++i) {
+            at = i / 10.0;
+            v_.busy_lamp = c.lit(at);
+            log.auto_resume_tick(v_, o_, 37000.0 + at, out_);
+        }
+        ASSERT_EQ(resumes.size(), c.resumes.size());
+        for (size_t k = 0; k < resumes.size(); ++k) EXPECT_NEAR(resumes[k], c.resumes[k], 0.051);
+    }
+
+    // Unticked: the count runs, nothing is sent.
+    HitLogger log;
+    o_.auto_resume = false;
     v_.mode_number = QStringLiteral("00");
     v_.busy_lamp = true;
-    int sends = 0;
-    double resumed_at = 0;
-    out_.send = [&](const QString& c) {
-        EXPECT_EQ(c, QStringLiteral("KEY00"));
-        ++sends;
-    };
-    for (double t = 100.0; t < 107.05; t += 0.1) {
-        log_.auto_resume_tick(v_, o_, t, out_);
-        if (sends == 1 && resumed_at == 0) resumed_at = t;
-    }
-    EXPECT_EQ(sends, 1);
-    EXPECT_NEAR(resumed_at, 105.1, 1e-6);
-
-    // Never in manual mode, nor in a trunk mode.
-    sends = 0;
-    for (const char* mode : {"01", "12", "Menu"}) {
-        v_.mode_number = QLatin1String(mode);
-        log_.squelch_open_start.reset();
-        for (double t = 200.0; t < 210; t += 0.1) log_.auto_resume_tick(v_, o_, t, out_);
-    }
-    EXPECT_EQ(sends, 0);
+    out_.send = [](const QString&) { ADD_FAILURE() << "sent"; };
+    for (int i = 0; i <= 80; ++i) log.auto_resume_tick(v_, o_, 37000.0 + i / 10.0, out_);
+    EXPECT_NEAR(log.open_seconds.value_or(0), 8.0, 1e-6);
 }
 
-// The open squelch is counted for at most 99 seconds, then from that second
+// The open squelch is counted for at most 99 seconds, then from that tick
 // again: after 150 s open in a trunk mode, scan mode resumes 60 s after the
 // count restarted, not at once.
 TEST_F(HitLog, AutoResumeCountsAtMost99SecondsAtATime) {
@@ -285,11 +313,11 @@ TEST_F(HitLog, AutoResumeCountsAtMost99SecondsAtATime) {
     tick_until(1150.0);
     EXPECT_TRUE(resumes.empty());  // no resume in a trunk mode
     EXPECT_NEAR(peak, 99.1, 1e-6);
-    EXPECT_NEAR(log_.open_seconds.value_or(0), 1149.9 - 1099, 1e-6);
+    EXPECT_NEAR(log_.open_seconds.value_or(0), 1149.9 - 1099.1, 1e-6);
     v_.mode_number = QStringLiteral("00");
     tick_until(1170.0);
     ASSERT_EQ(resumes.size(), 1u);
-    EXPECT_NEAR(resumes[0], 1159.1, 1e-6);
+    EXPECT_NEAR(resumes[0], 1159.15, 0.051);  // 60 s after the restart, within a tick
 }
 
 TEST(LogStamp, TimeAndShortDateWithoutCommas) {

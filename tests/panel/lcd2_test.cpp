@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "memory/tables.h"
@@ -176,6 +177,72 @@ TEST_F(Lcd2Test, ClicksReachTheScanner) {
     EXPECT_EQ(take_written(), "KEY14\r\n");
     click(w.Picture4[upper::kAtt]);
     EXPECT_EQ(take_written(), "ATN\r\n");
+}
+
+// A key pressed at any moment of the second after a page change sends its
+// command once, by the pointer and by assistive technology alike, also while
+// the link is restored meanwhile (the watchdog closes the port for a moment
+// after an answer that did not come, and opens it again). The press comes
+// as the user's does, from the event loop, also inside the panel's waits.
+TEST_F(Lcd2Test, KeysPressedRightAfterAPageChangeAreNeverLost) {
+    struct Case {
+        const char* model;
+        int key;
+        QByteArray sent;
+    } cases[] = {
+        {"BC785D", lower::kChFreq, "KEY14\r\n"},
+        {"BC796D", lower::kChFreq, "KEY14\r\n"},
+        {"BC796D", lower::kVUp, "KEY15\r\n"},
+    };
+    constexpr int kKeyboardPage = 0, kMiscPage = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " key " << c.key);
+        delete window_;
+        Lcd2& w = open(c.model);
+        bool silent = false;
+        port_->on_write = [&](const QByteArray& b) {
+            if (b.endsWith("\r\n") || b == "\r") return;  // a key, or the watchdog's CR
+            if (std::exchange(silent, false)) return;
+            port_->arrive(b == "LCD\r" ? test::lcd_reply(QStringLiteral("BANK 1  CH 001"),
+                                                         QStringLiteral("0155.1250 FM"), {}, {})
+                                             .toLatin1()
+                                       : b.left(b.size() - 1) + " 0\r");
+        };
+        QWidget* key = w.Picture9[c.key];
+        const auto press_key = [&](bool by_pointer) {
+            if (by_pointer) {
+                press(key);
+                release(key);
+            } else {
+                QAccessible::queryAccessibleInterface(key)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+            }
+        };
+        int closes = 0;
+        for (int step = 0; step <= 40; ++step) {
+            const int moment = 25 * step;  // ms after the page change
+            SCOPED_TRACE(moment);
+            w.SSTab1->set_tab(kKeyboardPage);
+            clock_.wait_with_events(2.0);
+            // An answer goes missing half a second before the page change.
+            silent = true;
+            clock_.wait_with_events(0.5);
+            w.SSTab1->set_tab(kMiscPage);
+            ASSERT_TRUE(key->isVisibleTo(&w));
+            take_written();
+            const bool by_pointer = step % 2 == 0;
+            Timer press_at(nullptr, moment, moment > 0);
+            press_at.on_timer = [&] {
+                press_at.set_enabled(false);
+                press_key(by_pointer);
+            };
+            if (moment == 0) press_key(by_pointer);
+            clock_.wait_with_events(1.5);
+            EXPECT_EQ(take_written().count(c.sent), 1);
+            closes = port_->closes;
+        }
+        EXPECT_EQ(closes, 41);  // the link was restored once after each page change
+    }
 }
 
 TEST_F(Lcd2Test, VfoBoxTunesOnEnterAndFiltersKeys) {
@@ -366,6 +433,28 @@ TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
     EXPECT_TRUE(w.Command4->isEnabled());
     EXPECT_EQ(QDir(temp_path(QStringLiteral("rec"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(ui_.script_done());
+}
+
+// Without a sound input the red indicator goes out again, Start is usable
+// and the recording page says that no sound input was found.
+TEST_F(Lcd2Test, RecordingPageSaysWhenThereIsNoSoundInput) {
+    sound_.state->device = false;
+    Lcd2& w = open("BC250D");
+    EXPECT_TRUE(w.no_input_note->isHidden());
+    w.Command4->click();
+    ui_.expect_message(QStringLiteral("Starting recording failed!"))
+        .expect_message(QStringLiteral("No audio device, recording disabled"))
+        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
+    w.engine().values().busy_lamp = true;
+    w.engine().Timer9->fire();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w.Label27->caption(), QString());
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_FALSE(w.Command5->isEnabled());
+    EXPECT_FALSE(w.no_input_note->isHidden());
+    EXPECT_EQ(w.no_input_note->caption(),
+              QStringLiteral(
+                  "No sound input was found: recording is off until the program is restarted."));
 }
 
 // A poll cycle whose answers change nothing paints nothing; a changed

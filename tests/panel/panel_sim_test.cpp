@@ -393,6 +393,53 @@ TEST_F(PanelOnScanner, SquelchOpenRecordsUntilItClosesIntoOneFile) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
+// "Auto Resume after:" 1 s: a scanner that scans is never resumed; one that
+// stays on a transmission is resumed once, a second after the squelch
+// opened, and scans on. The scanner's "OK" to the resume upsets no poll
+// answer: the mode read stays the scan mode throughout.
+TEST_F(PanelOnScanner, AutoResumeOnlyAfterAStopLongerThanTheChosenTime) {
+    scanner(sim::Model::BC250D);
+    sim_->with_scanner([](sim::Scanner& s) { s.channel(301).freq = "01550125"; });
+    scene([](sim::Scanner& s, sim::PanelScene& p) {
+        s.mode = "SCAN";
+        p.channel = 0;
+    });
+    open();
+    engine_->set_option(2, true);
+    engine_->set_auto_resume_seconds(1);
+    run(1.0);
+    QStringList modes;
+    double lit = -1;  // when the busy lamp first lit
+    sim_clock_.on_events = [&] {
+        const QString& m = engine_->values().mode_number;
+        if (modes.isEmpty() || modes.last() != m) modes << m;
+        if (lit < 0 && engine_->values().busy_lamp) lit = clock().now();
+    };
+    sim_->clear_log();
+    run(5.0);
+    EXPECT_EQ(keys(), QList<QByteArray>());
+
+    EXPECT_LT(lit, 0);
+    scene([](sim::Scanner&, sim::PanelScene& p) {
+        p.channel = 301;
+        p.squelch = true;
+        p.signal = 180;
+    });
+    run(3.0);
+    sim_clock_.on_events = nullptr;
+    ASSERT_EQ(keys(), QList<QByteArray>{"KEY00"});
+    ASSERT_GE(lit, 0);
+    for (const sim::Received& r : sim_->received()) {
+        // Counted from the resume timer's first tick with the lamp lit, and
+        // sent at its first tick past the second (ticks 0.1 s apart).
+        if (r.command != "KEY00") continue;
+        EXPECT_GT(r.time - lit, 1.0);
+        EXPECT_LT(r.time - lit, 1.25);
+    }
+    EXPECT_EQ(modes, QStringList{QStringLiteral("00")});
+    EXPECT_EQ(engine_->scanning, 1);  // scanning on
+}
+
 TEST_F(PanelOnScanner, ClosingDuringASearchStartEndsItThere) {
     scanner(sim::Model::BC250D, 9600);
     test::set_preset(2, "0118.0000", "0136.0000");

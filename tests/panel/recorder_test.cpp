@@ -342,33 +342,75 @@ TEST_F(RecorderTest, AudioIniReadWithItsRulesAndWrittenBack) {
               "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=350\r\ntrigger=0\r\n");
 }
 
-TEST_F(RecorderTest, WithoutASoundInputRecordingStaysOffUntilTheProgramEnds) {
-    sound_.state->device = false;
-    open();
-    recorder_->start();
-    ui_.expect_message(QStringLiteral("Starting recording failed!"))
-        .expect_message(QStringLiteral("No audio device, recording disabled"))
-        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
-    squelch(true);
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(state().no_audio, 1);
-    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));  // until Stop
-    squelch(false);
-    run(1.0);
-    EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));
-    recorder_->stop();
-    EXPECT_EQ(recorder_->indicator(), QString());
-    close();
+// A sound input that is missing, refuses the format or refuses to record:
+// the start that finds out says so in its messages, clears the "Recording"
+// indicator and disarms, and the page says that no sound input was found.
+// Start says so again, in this panel and after it is opened again, instead
+// of arming; recording stays off until the program ends.
+TEST_F(RecorderTest, WithoutASoundInputRecordingIsOffAndThePanelSaysSo) {
+    struct Case {
+        const char* fault;
+        bool test::FakeSoundState::*off;
+        QStringList messages;
+    } cases[] = {
+        {"no device",
+         &test::FakeSoundState::device,
+         {QStringLiteral("Starting recording failed!"),
+          QStringLiteral("No audio device, recording disabled"),
+          QStringLiteral("No Audio Recording Device Available..")}},
+        {"format refused",
+         &test::FakeSoundState::format_ok,
+         {QStringLiteral("No audio device, recording disabled"),
+          QStringLiteral("No Audio Recording Device Available..")}},
+        {"recording refused",
+         &test::FakeSoundState::record_ok,
+         {QStringLiteral("No Audio Recording Device Available..")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        state().no_audio = 0;  // a new run of the program
+        *sound_.state = {};
+        sound_.state.get()->*c.off = false;
+        open();
+        recorder_->start();
+        EXPECT_TRUE(recorder_->armed());
+        for (const QString& m : c.messages) ui_.expect_message(m);
+        squelch(true);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().no_audio, 1);
+        EXPECT_EQ(recorder_->indicator(), QString());
+        EXPECT_FALSE(recorder_->armed());
+        EXPECT_TRUE(recorder_->no_sound_input());
+        EXPECT_FALSE(sound_.state->recording);
+        run(1.0);
+        squelch(false);
+        run(1.0);
+        EXPECT_EQ(recorder_->indicator(), QString());
 
-    // Opened again, with a device now: still off.
-    sound_.state->device = true;
-    open();
-    recorder_->start();
-    squelch(true);
-    run(0.5);
-    EXPECT_EQ(recorder_->indicator(), QString());
-    EXPECT_EQ(sound_.state->records, 0);
-    EXPECT_EQ(ui_.prompts.size(), 3u);
+        // Start again: it says so and does not arm.
+        recorder_->start();
+        EXPECT_FALSE(recorder_->armed());
+        squelch(true);
+        run(0.5);
+        EXPECT_EQ(recorder_->indicator(), QString());
+        close();
+
+        // Opened again, with a sound input now: still off, and Start says so.
+        *sound_.state = {};
+        open();
+        EXPECT_FALSE(recorder_->no_sound_input());
+        recorder_->start();
+        EXPECT_FALSE(recorder_->armed());
+        EXPECT_TRUE(recorder_->no_sound_input());
+        squelch(true);
+        run(0.5);
+        EXPECT_EQ(recorder_->indicator(), QString());
+        EXPECT_EQ(sound_.state->records, 0);
+        close();
+        EXPECT_TRUE(files().isEmpty());
+        EXPECT_EQ(ui_.prompts.size(), static_cast<size_t>(c.messages.size()));
+        ui_.prompts.clear();
+    }
 }
 
 TEST_F(RecorderTest, AFailedSaveNamesTheFileAndTheNextRecordingIsSaved) {
