@@ -31,8 +31,9 @@ namespace kyv::bench {
 // - a send pauses `delay1` after each of the two leave keys at its start,
 //   twice before each "PM" (once for the replies of "TR" / "MA", which
 //   ride in that pause, once before the "PM"), once before each write step
-//   of a used channel, 0.1 s after a "TR", and `pause_secs` after each
-//   channel's last reply (an empty channel ends with its "PM").
+//   of a used channel (its frequency step a second "PM" of the channel),
+//   0.1 s after a "TR", and `pause_secs` after each channel's last reply (an
+//   empty channel ends with its first "PM").
 struct TransferFloor {
     double command_ms = 0;     // the commands, each up to its CR
     double reply_ms = 0;       // the replies, each up to its CR
@@ -54,6 +55,13 @@ struct TransferFloor {
         TransferFloor f;
         const double byte_ms = sim::PtyServer::byte_time(baud) * 1000;
         auto is = [](const QByteArray& cmd, const char* head) { return cmd.startsWith(head); };
+        // A send's "PM" names its channel; the second "PM" of a used channel
+        // (its frequency write step) names the same channel as the first.
+        auto channel_of = [&](const QByteArray& cmd) {
+            return is(cmd, "PM") ? cmd.mid(2, 3) : QByteArray();
+        };
+        QByteArray channel;  // of the last "PM"
+        int channels = 0;
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const QByteArray& cmd = sent[i];
             const QByteArray next = i + 1 < sent.size() ? sent[i + 1] : QByteArray();
@@ -69,23 +77,21 @@ struct TransferFloor {
                 ++f.pauses;
             } else if (is(cmd, "TR")) {
                 ++f.trunk_changes;
-            } else if (is(cmd, "PM")) {
+            } else if (is(cmd, "PM") && channel_of(cmd) != channel) {
+                // A channel's first command.
+                channel = channel_of(cmd);
+                ++channels;
                 f.pauses += 2;
-                // A channel whose "PM" is not followed by its write steps was
-                // empty.
-                if (next.isEmpty() || is(next, "PM") || is(next, "MA") || is(next, "TR"))
-                    ++f.empty;
+                // Its write steps follow unless it was empty.
+                const bool next_channel = is(next, "PM") && channel_of(next) != channel;
+                if (next.isEmpty() || is(next, "MA") || is(next, "TR") || next_channel) ++f.empty;
             } else if (!is(cmd, "MA")) {
                 ++f.pauses;  // a write step
             }
         }
         f.pause_ms = f.pauses * double(delay1);
         f.tr_ms = f.trunk_changes * 100.0;
-        if (!read) {
-            int channels = 0;
-            for (const QByteArray& cmd : sent) channels += is(cmd, "PM") ? 1 : 0;
-            f.pause_secs_ms = channels * pause_secs * 1000.0;
-        }
+        f.pause_secs_ms = channels * pause_secs * 1000.0;
         return f;
     }
 };
