@@ -169,6 +169,11 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
         const double expected =
             read ? 7.0 * channels : 2 + 11.0 * channels + (channels - 1) / 100 + 1;
         if (commands != expected) st.SkipWithError("not the commands of the transfer");
+        // Every channel is used: a read pauses six times a channel, a send
+        // twelve times and twice for its leave keys.
+        const int pauses = read ? 6 * channels : 12 * channels + 2;
+        if (floor.pauses != pauses || floor.empty != 0)
+            st.SkipWithError("the floor does not follow the transfer");
     }
     kyv::remove_write_tap(tap);
     server.stop();
