@@ -428,8 +428,8 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
     QByteArray copy_name;
     Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), ".old-", 0600,
                           copy_name));
-    if (!copy.ok() || !write_all(copy.get(), old.constData(), old.size()) ||
-        !sync_fd(copy.get()) || !copy.close()) {
+    if (!copy.ok() || !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
+        !copy.close()) {
         const int why = errno;
         copy.reset();
         if (!copy_name.isEmpty()) ::unlink(copy_name.constData());

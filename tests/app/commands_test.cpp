@@ -528,7 +528,8 @@ TEST_F(Commands, ASaveAsThatWroteNoFileKeepsTheOpenFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui_.expect_file(c.chosen);
-        if (!c.message.isEmpty()) ui_.expect_message(QStringLiteral("The file could not be saved:"));
+        if (!c.message.isEmpty())
+            ui_.expect_message(QStringLiteral("The file could not be saved:"));
         const std::size_t before = ui_.prompts.size();
         choose("tabsaveas");
         EXPECT_TRUE(ui_.script_done());
@@ -772,7 +773,7 @@ TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
 }
 
 // The files the exit writes into the program folder.
-const QStringList kExitFiles = {"lastused.sav", "lastfile.ini", "names.dat",   "TTYPE.dat",
+const QStringList kExitFiles = {"lastused.sav", "lastfile.ini", "names.dat",  "TTYPE.dat",
                                 "setup.ini",    "defdata.ini",  "window.dat", "tabw250.ini"};
 
 // A program folder that takes no new file but holds the program's files,

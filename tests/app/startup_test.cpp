@@ -310,16 +310,17 @@ TEST_F(MainWindowTest, SettingsFilesThatCannotBeReadAreNamedAndKept) {
     const QString why_folder = QStringLiteral("It is not a regular file.");
     struct Case {
         const char* what;
-        QByteArray setup;         // setup.ini
-        QStringList big_files;    // 2 MB each
-        QStringList folders;      // a folder where the file should be
-        QStringList named;        // in the order the start-up reads them
+        QByteArray setup;       // setup.ini
+        QStringList big_files;  // 2 MB each
+        QStringList folders;    // a folder where the file should be
+        QStringList named;      // in the order the start-up reads them
         QStringList whys;
     } cases[] = {
-        {"setup.ini", "[setup]\r\nloadlast=1\r\n" + big, {}, {},
-         {"setup.ini"}, {why_big}},
-        {"the files setup.ini points to", "[setup]\r\nwindow=1\r\ntabwidth=1\r\n",
-         {"window.dat", "names.dat", "TTYPE.dat", "tabw250.ini"}, {"defdata.ini"},
+        {"setup.ini", "[setup]\r\nloadlast=1\r\n" + big, {}, {}, {"setup.ini"}, {why_big}},
+        {"the files setup.ini points to",
+         "[setup]\r\nwindow=1\r\ntabwidth=1\r\n",
+         {"window.dat", "names.dat", "TTYPE.dat", "tabw250.ini"},
+         {"defdata.ini"},
          {"defdata.ini", "window.dat", "names.dat", "TTYPE.dat", "tabw250.ini"},
          {why_folder, why_big, why_big, why_big, why_big}},
     };
@@ -332,15 +333,19 @@ TEST_F(MainWindowTest, SettingsFilesThatCannotBeReadAreNamedAndKept) {
         write_program_file(QStringLiteral("setup.ini"), c.setup);
         for (const QString& name : c.big_files) write_program_file(name, big);
         for (const QString& name : c.folders) QDir().mkpath(program_path(name));
-        QString message = c.named.size() == 1
-                              ? QStringLiteral("This settings file could not be read and was ignored:")
-                              : QStringLiteral("These settings files could not be read and were ignored:");
+        QString message =
+            c.named.size() == 1
+                ? QStringLiteral("This settings file could not be read and was ignored:")
+                : QStringLiteral("These settings files could not be read and were ignored:");
         for (int i = 0; i < c.named.size(); ++i)
             message += QStringLiteral("\r\n") + program_path(c.named[i]) + QStringLiteral("\r\n") +
                        c.whys[i];
-        message += c.named.size() == 1
-                       ? QStringLiteral("\r\nThe program runs on its defaults and leaves the file as it is.")
-                       : QStringLiteral("\r\nThe program runs on its defaults and leaves the files as they are.");
+        message +=
+            c.named.size() == 1
+                ? QStringLiteral(
+                      "\r\nThe program runs on its defaults and leaves the file as it is.")
+                : QStringLiteral(
+                      "\r\nThe program runs on its defaults and leaves the files as they are.");
         const std::size_t before = ui_.prompts.size();
         ui_.expect_modal(QStringLiteral("info"), test::run_splash);
         ui_.expect_message(message);

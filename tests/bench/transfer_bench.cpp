@@ -164,8 +164,8 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
             if (in) sent << cmd;
         }
         commands = sent.size();
-        floor = kyv::bench::TransferFloor::of(sent, before, read, delay1, c.baud,
-                                              e.form().pause_secs);
+        floor =
+            kyv::bench::TransferFloor::of(sent, before, read, delay1, c.baud, e.form().pause_secs);
         const double expected =
             read ? 7.0 * channels : 2 + 11.0 * channels + (channels - 1) / 100 + 1;
         if (commands != expected) st.SkipWithError("not the commands of the transfer");

@@ -412,9 +412,8 @@ class SaveFolders {
     SaveFolders() {
         QDir(dir_.path()).mkpath(QStringLiteral("files"));
         set_keep_folder(keep());
-        set_new_file_check([this](const QString& folder) {
-            return !refusing_.contains(QDir::cleanPath(folder));
-        });
+        set_new_file_check(
+            [this](const QString& folder) { return !refusing_.contains(QDir::cleanPath(folder)); });
     }
     ~SaveFolders() {
         set_new_file_check(nullptr);
@@ -460,7 +459,7 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         bool locked_keep;    // nor does the cache folder
         rlim_t limit;        // a full disk: no file grows past this (0: none)
         bool saved;
-        QString why;         // the reason given ("" when saved)
+        QString why;  // the reason given ("" when saved)
     } cases[] = {
         {"a new file", false, 0, false, false, 0, true, {}},
         {"a file replaced", true, 0640, false, false, 0, true, {}},
