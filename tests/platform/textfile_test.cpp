@@ -551,8 +551,8 @@ bool as_plain_user(const std::function<bool()>& attempt) {
 
 // The same with the system's own permissions, as a user they bind: in a
 // folder where only the file itself is writable the file is written in
-// place, a new file is refused with the system's reason, and a file without
-// write permission stays as it is.
+// place, a new file is refused with the system's reason, and a read-only
+// file stays as it is.
 TEST(SaveFile, AFolderThatTakesNoNewFileAsAPlainUser) {
     SaveFolders folders;
     const QString folder = folders.files();
@@ -564,7 +564,7 @@ TEST(SaveFile, AFolderThatTakesNoNewFileAsAPlainUser) {
     auto mode = [](const QString& p, mode_t m) {
         return chmod(QFile::encodeName(p).constData(), m) == 0;
     };
-    ASSERT_TRUE(mode(QFileInfo(folder).path(), 0755) && mode(path, 0666) && mode(fixed, 0644) &&
+    ASSERT_TRUE(mode(QFileInfo(folder).path(), 0755) && mode(path, 0666) && mode(fixed, 0444) &&
                 mode(folders.keep(), 0777) && mode(folder, 0555));
     const QString denied = system_reason(EACCES);
     EXPECT_TRUE(as_plain_user([&] {
