@@ -740,6 +740,8 @@ bool MemTab::load() {
     }
 
     load_bandplan();
+    // Settings and data files that could not be read: said once, here.
+    tell_refused_files();
 
     for (int r = 1; r <= 100; ++r) memtabel->set_text_matrix(r, 0, QString::number(r));
     memtabel->set_row(1);

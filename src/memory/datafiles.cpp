@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "memory/helpers.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
@@ -13,11 +14,19 @@ namespace kyv {
 
 namespace {
 
-// Opens a file of the program folder, or nothing when it cannot be read.
-std::optional<TextReader> open_program_file(const QString& name) {
+enum class AtStartUp { No, Yes };
+
+// Opens a file of the program folder, or nothing when it cannot be read. A
+// file the start-up reads that is there but refused (too large, unreadable,
+// no regular file) is noted, so that the user is told and the exit leaves
+// it alone.
+std::optional<TextReader> open_program_file(const QString& name,
+                                            AtStartUp start_up = AtStartUp::Yes) {
+    const QString path = program_file(name);
     try {
-        return TextReader(program_file(name), kSettingsFileLimit);
-    } catch (const FileError&) {
+        return TextReader(path, kSettingsFileLimit);
+    } catch (const FileError& e) {
+        if (start_up == AtStartUp::Yes) note_refused_file(path, e);
         return std::nullopt;
     }
 }
@@ -84,6 +93,9 @@ void load_bandplan() {
     State& s = state();
     auto file = open_program_file(QStringLiteral("bandplan.dat"));
     if (!file) {
+        // A file that is there but could not be read is reported with the
+        // other refused files, not as missing.
+        if (is_refused_file(QStringLiteral("bandplan.dat"))) return;
         if (s.cfg.bandplan == 2) {
             msgbox(QStringLiteral("Custum Bandplan bandplan.dat not found in working directory!"));
             s.cfg.bandplan = 0;
@@ -106,7 +118,7 @@ void load_bandplan() {
 
 void load_searchtxt() {
     State& s = state();
-    auto file = open_program_file(QStringLiteral("SEARCH.TXT"));
+    auto file = open_program_file(QStringLiteral("SEARCH.TXT"), AtStartUp::No);
     if (!file) return;
     bool ended = false;
     // An item that cannot be read because the file has ended leaves its cell

@@ -7,6 +7,7 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
+#include "memory/settings.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
@@ -56,6 +57,11 @@ QString lastfile_path() {
 QString lastfile_line(const QString& path) {
     if (decode_8bit(encode_8bit(path)) == path) return path;
     return decode_8bit(path.toUtf8());
+}
+
+// Whether `path` can stand on one line of lastfile.ini.
+bool fits_one_line(const QString& path) {
+    return !path.contains(u'\r') && !path.contains(u'\n');
 }
 
 // The path on a line of lastfile.ini: as 8-bit text, or as UTF-8 when only
@@ -160,10 +166,7 @@ void open_command() {
 QString save_as_dialog() {
     const FileDialogResult result =
         main_file_dialog(FileDialogRequest::Kind::Save, QStringLiteral("KYV250 data files|*.mem"));
-    if (result.cancelled || result.file_name.isEmpty()) {
-        set_fnaam(QStringLiteral("Untitled"));
-        return {};
-    }
+    if (result.cancelled || result.file_name.isEmpty()) return {};
     QString name = result.file_name;
     if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".mem"))) {
         name += QStringLiteral(".mem");
@@ -172,30 +175,36 @@ QString save_as_dialog() {
         if (QFileInfo::exists(name) &&
             msgbox(name + QStringLiteral(" already exists.") + line_end() +
                        QStringLiteral("Do you want to replace it?"),
-                   Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes) {
-            set_fnaam(QStringLiteral("Untitled"));
+                   Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes)
             return {};
-        }
     }
-    set_fnaam(name);
     return name;
 }
+
+namespace {
+
+// Writes the table to `target` and, once the file is written, makes it the
+// current file. A file that was not written leaves the current file name
+// (and with it the title and lastfile.ini) as it was.
+bool save_to(const QString& target) {
+    if (target.isEmpty() || !write_reporting(target)) return false;
+    if (state().fnaam != target) set_fnaam(target);
+    return true;
+}
+
+}  // namespace
 
 bool save_command() {
     commit_grid();
     check_table();
     const QString& fnaam = state().fnaam;
-    const QString target = is_untitled(fnaam) ? save_as_dialog() : fnaam;
-    if (target.isEmpty()) return false;
-    return write_reporting(target);
+    return save_to(is_untitled(fnaam) ? save_as_dialog() : fnaam);
 }
 
 bool save_as_command() {
     commit_grid();
     check_table();
-    const QString target = save_as_dialog();
-    if (target.isEmpty()) return false;
-    return write_reporting(target);
+    return save_to(save_as_dialog());
 }
 
 QString write_failure_reason(const QString& path, const QString& error) {
@@ -214,7 +223,11 @@ void reopen_last_file() {
     try {
         TextReader r(path, kSettingsFileLimit);
         line = r.read_line();
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        // A file that could not be read is left as it is at exit; the user
+        // is told why no file was opened.
+        note_refused_file(path, e);
+        tell_refused_files();
         return;
     }
     if (line.isEmpty()) return;
@@ -257,7 +270,10 @@ void write_exit_copy() {
     check_table();
     write_memfile(program_file(QStringLiteral("lastused.sav")));
     const State& s = state();
-    if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1)
+    // A path that cannot stand on the file's one line is not remembered:
+    // the file keeps the path it holds.
+    if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1 &&
+        fits_one_line(s.fnaam) && !is_refused_file(QStringLiteral("lastfile.ini")))
         write_lines(lastfile_path(), {lastfile_line(s.fnaam)});
     ui().set_busy(false);
 }

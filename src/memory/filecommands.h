@@ -42,12 +42,14 @@ void open_command();
 // Save: commits the grid, checks the table and writes it to the current
 // file, or asks for a name while there is none. True when the file was
 // written; a write that failed is reported with the file and the reason.
+// A name chosen in the dialog becomes the current file name (and the
+// window's title) only once the file is written.
 bool save_command();
 // Save As: the same, always asking for a name.
 bool save_as_command();
 // The Save As dialog: the chosen name (".mem" appended when the name holds
-// neither ".MEM" nor ".mem"), which becomes the current file name. Empty,
-// and the file name "Untitled", when the user cancelled.
+// neither ".MEM" nor ".mem"); empty when the user cancelled. The current
+// file name is left to the save.
 QString save_as_dialog();
 
 // The reason a memory file could not be written to `path`, for the message:
@@ -56,7 +58,8 @@ QString save_as_dialog();
 QString write_failure_reason(const QString& path, const QString& error = {});
 
 // Reopens the file named on the first line of lastfile.ini (when `loadlast`
-// is 1 and the line is not empty).
+// is 1 and the line is not empty). A lastfile.ini that is there but cannot be
+// read is reported once and left as it is at exit.
 void reopen_last_file();
 
 // The automatic backup's file name for `when`: "MM-DD-YYYY_HH_MM_SS
@@ -76,7 +79,10 @@ QString backup_folder();
 bool backup_minute(int& minutes, const QDateTime& now);
 
 // The exit copy: commits the grid, checks the table, writes lastused.sav and,
-// when `loadlast` is 1 and a file is open, lastfile.ini with its path.
+// when `loadlast` is 1 and a file is open, lastfile.ini with its path (a
+// path holding a line break is not written: the file keeps the path it
+// holds). Files the user may not write, and a lastfile.ini the start-up could
+// not read, are left as they are.
 void write_exit_copy();
 
 }  // namespace kyv

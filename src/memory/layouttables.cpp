@@ -5,6 +5,7 @@
 
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
@@ -48,12 +49,16 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
         TextReader r(path, kSettingsFileLimit);
         *exists = true;
         for (int i = 0; i < count && !r.eof(); ++i) out.push_back(val(r.read_number_field()));
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        // A file that is there but could not be read at all is left alone
+        // at exit (the user is told at start-up).
+        if (!*exists) note_refused_file(path, e);
     }
     return out;
 }
 
 bool write_numbers(const QString& name, const std::vector<double>& values) {
+    if (is_refused_file(name)) return false;
     LineWriter w;
     if (!w.open(program_file(name))) return false;
     for (double v : values) w.line(print_number(v));

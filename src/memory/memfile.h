@@ -20,7 +20,8 @@ inline constexpr qint64 kMemfileLimit = 1024 * 1024;
 // begins with "." is written as "bc250" followed by it). The file is written
 // beside the target and put in place only when complete, so a failure leaves
 // any old file as it was (in a folder where only the file itself may be
-// written, the file is written in place). A double quote inside a quoted
+// written, the file is written in place, its old contents kept until the new
+// file stands); a read-only file is not replaced. A double quote inside a quoted
 // value is written as a single quote, a line break inside a value as a
 // blank, so that the file always reads back (`memfile_item_text`). On
 // success `datachanged` becomes 0. Shows nothing; returns whether the file

@@ -1,11 +1,13 @@
 #include "memory/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -224,6 +226,8 @@ LoadResult load_settings() {
         return path ? ProfileFile(*path) : ProfileFile();
     };
     const ProfileFile setup_ini = profile(QStringLiteral("setup.ini"));
+    if (setup_ini.refusal())
+        note_refused_file(files.find(QStringLiteral("setup.ini")), *setup_ini.refusal());
     const QString setup = QStringLiteral("setup");
     // A key's value read as a setting straight from the file's text.
     auto read_key = [&](const QString& name, i16& target, const QString& def) {
@@ -258,6 +262,8 @@ LoadResult load_settings() {
     if (c.backupdelay > 99) c.backupdelay = 99;
 
     const ProfileFile com_ini = profile(QStringLiteral("com250.ini"));
+    if (com_ini.refusal())
+        note_refused_file(files.find(QStringLiteral("com250.ini")), *com_ini.refusal());
     const QString com = QStringLiteral("com");
     setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
     if (const auto b =
@@ -322,6 +328,8 @@ void save_setupini() {
     bytes += "[cputune]\r\n";
     number_line("val2", c.val2);
     number_line("val3", c.val3);
+    // A file the start-up could not read still holds the user's settings.
+    if (is_refused_file(QStringLiteral("setup.ini"))) return;
     // A path that holds no regular file (a folder, a device) is refused.
     save_file(ini_path(QStringLiteral("setup.ini")), bytes);
 }
@@ -329,11 +337,14 @@ void save_setupini() {
 void load_defdata() {
     State& s = state();
     const QString path = ini_path(QStringLiteral("defdata.ini"));
-    if (!QFileInfo::exists(path)) {
+    auto defaults = [&] {
         for (int i : {0, 1, 2, 4, 5}) s.default_field_enabled[i] = 1;
         s.default_field_enabled[3] = 0;
         for (int i : {0, 2, 4, 5}) s.default_field_value[i] = 0;
         s.default_field_value[1] = 1;
+    };
+    if (!QFileInfo::exists(path)) {
+        defaults();
         return;
     }
     // A number that cannot be read leaves its item as it was; the end of the
@@ -355,15 +366,23 @@ void load_defdata() {
             for (int i = 0; i <= 10; ++i) read_into(r, s.default_field_value[i]);
         } catch (const FileError&) {
         }
-    } catch (const FileError&) {
-        for (auto& e : s.default_field_enabled) {
-            if (e != 0 && e != 1) e = 0;
+    } catch (const FileError& e) {
+        // A file that is there but refused (too large, no regular file,
+        // unreadable) counts as missing: the defaults, and the file is kept.
+        note_refused_file(path, e);
+        if (is_refused_file(QStringLiteral("defdata.ini"))) {
+            defaults();
+            return;
+        }
+        for (auto& flag : s.default_field_enabled) {
+            if (flag != 0 && flag != 1) flag = 0;
         }
     }
 }
 
 void save_defdata() {
     const State& s = state();
+    if (is_refused_file(QStringLiteral("defdata.ini"))) return;
     LineWriter w;
     if (!w.open(ini_path(QStringLiteral("defdata.ini")))) return;
     for (i16 v : s.default_field_enabled) w.line(print_number(v));
@@ -372,20 +391,30 @@ void save_defdata() {
 }
 
 void save_bank_tags() {
+    if (is_refused_file(QStringLiteral("names.dat"))) return;
     QStringList lines;
     for (int i = 0; i <= 10; ++i) lines << state().bank_tags[i];
     write_lines(ini_path(QStringLiteral("names.dat")), lines);
 }
 
 void save_trunk_types() {
+    if (is_refused_file(QStringLiteral("TTYPE.dat"))) return;
     QStringList lines;
     // The reader takes the values as items: one holding a comma or starting
     // with a blank or a quote is written so that it comes back whole.
     for (int i = 0; i <= 9; ++i) lines << item_text(state().trunk_type[i]);
-    // Replace whatever letter case the file had on disk.
+    // The file is written in capitals, replacing whatever letter case it had
+    // on disk; a read-only file stays as it is. Where the folder takes no new
+    // file, the file is written under the name it has.
     const QString existing = program_file(QStringLiteral("TTYPE.dat"));
     const QString target = program_folder() + QStringLiteral("/TTYPE.dat");
-    if (write_lines(target, lines) && existing != target) QFile::remove(existing);
+    if (existing == target || is_read_only_file(existing)) {
+        write_lines(existing, lines);
+    } else if (write_lines(target, lines)) {
+        QFile::remove(existing);
+    } else {
+        write_lines(existing, lines);
+    }
 }
 
 QString reg_query_value(const QString& subkey, const QString& name) {
@@ -411,6 +440,61 @@ QString get_regsetting(const QString& name, const QString& default_value) {
 
 void save_regsetting(const QString& name, const QString& value) {
     reg_set_value(QString::fromLatin1(kMachineKey), name, value);
+}
+
+void note_refused_file(const QString& path, const FileError& e) {
+    if (e.number() == err::kFileNotFound) return;
+    QString why;
+    switch (e.refusal()) {
+        case FileError::Refusal::TooLarge:
+            why = QStringLiteral("The file is larger than %1.").arg(size_text(kSettingsFileLimit));
+            break;
+        case FileError::Refusal::NotAFile:
+            why = QStringLiteral("It is not a regular file.");
+            break;
+        case FileError::Refusal::None:
+            why = e.description();
+            break;
+    }
+    State& s = state();
+    for (const RefusedFile& f : s.refused_files) {
+        if (f.path == path) return;
+    }
+    s.refused_files.push_back({path, why, false});
+}
+
+bool is_refused_file(const QString& name) {
+    for (const RefusedFile& f : state().refused_files) {
+        if (QFileInfo(f.path).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+QString refused_files_message() {
+    QStringList lines;
+    int count = 0;
+    for (const RefusedFile& f : state().refused_files) {
+        if (f.told) continue;
+        lines << QDir::toNativeSeparators(f.path) << f.why;
+        ++count;
+    }
+    if (count == 0) return {};
+    const QString crlf = line_end();
+    if (count == 1) {
+        return QStringLiteral("This settings file could not be read and was ignored:") + crlf +
+               lines.join(crlf) + crlf +
+               QStringLiteral("The program runs on its defaults and leaves the file as it is.");
+    }
+    return QStringLiteral("These settings files could not be read and were ignored:") + crlf +
+           lines.join(crlf) + crlf +
+           QStringLiteral("The program runs on its defaults and leaves the files as they are.");
+}
+
+void tell_refused_files() {
+    const QString message = refused_files_message();
+    if (message.isEmpty()) return;
+    for (RefusedFile& f : state().refused_files) f.told = true;
+    msgbox(message, Buttons::Ok, Icon::Exclamation);
 }
 
 void save_folders() {

@@ -11,6 +11,8 @@
 
 namespace kyv {
 
+class FileError;
+
 // A key of setup.ini / com250.ini in the program folder, or `default_value`
 // when the file, the section or the key is missing.
 QString read_setupini(const QString& section, const QString& key, const QString& default_value);
@@ -56,5 +58,19 @@ void reg_set_value(const QString& subkey, const QString& name, const QString& va
 
 // The three folders into the machine-wide key (the shut-down's step).
 void save_folders();
+
+// Settings and data files of the program folder that their reader refused
+// at start-up. `note_refused_file` records the file at `path` with the
+// reader's error (a missing file, error 53, is no refusal and is passed
+// over); the program then runs on its defaults for it.
+void note_refused_file(const QString& path, const FileError& e);
+// True when the program folder's file `name` (any letter case) was refused:
+// the exit leaves it as it is.
+bool is_refused_file(const QString& name);
+// The message naming the refused files the user was not told about yet and
+// why each was ignored; empty when there is none.
+QString refused_files_message();
+// Shows `refused_files_message` once for those files.
+void tell_refused_files();
 
 }  // namespace kyv

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -69,8 +70,20 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// A settings or data file of the program folder that its reader refused at
+// start-up (too large, unreadable, no regular file): the program runs on its
+// defaults for it and never writes over it.
+struct RefusedFile {
+    QString path;
+    QString why;        // for the user: "Permission denied", ...
+    bool told = false;  // the user was told about it
+
+    bool operator==(const RefusedFile&) const = default;
+};
+
 struct State {
     Settings cfg;
+    std::vector<RefusedFile> refused_files;
 
     // ---- memory table and channel data
     Table3<QString, 13, 112, 13> memdata;

@@ -39,7 +39,8 @@ ProfileFile::ProfileFile(const QString& path) {
         // becomes one character and only CR and LF end a line, so this gives
         // the lines a line-by-line reading gives, without a text for each.
         text_ = decode_8bit(read_file(path, kSettingsFileLimit));
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (e.number() != err::kFileNotFound) refusal_ = e;
         return;
     }
     const QStringView all(text_);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fileerror.h"
+
 namespace kyv {
 
 QString read_profile_string(const QString& path, const QString& section, const QString& key,
@@ -24,6 +26,11 @@ class ProfileFile {
     ProfileFile() = default;
     // A missing or unreadable file reads as one without sections.
     explicit ProfileFile(const QString& path);
+
+    // Why the file was not read when its reader refused it (larger than
+    // `kSettingsFileLimit`, unreadable, no regular file); none when the file
+    // was read or is missing.
+    const std::optional<FileError>& refusal() const { return refusal_; }
 
     QString value(const QString& section, const QString& key, const QString& default_value) const;
     // The value of the key as a view into the file's text, or none when the
@@ -55,6 +62,7 @@ class ProfileFile {
     // A name the hash does not cover (one holding a surrogate): every
     // look-up then scans.
     bool scan_only_ = false;
+    std::optional<FileError> refusal_;
 };
 
 }  // namespace kyv

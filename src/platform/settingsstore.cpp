@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/textfile.h"
+
 #include <sys/stat.h>
 
 namespace kyv {
@@ -75,6 +77,8 @@ QString get_setting(const QString& app, const QString& section, const QString& k
 
 void save_setting(const QString& app, const QString& section, const QString& key,
                   const QString& value) {
+    // A store file the user made read-only keeps what it holds.
+    if (is_read_only_file(user_store_path(app))) return;
     QDir().mkpath(settings_root());
     QSettings s(user_store_path(app), QSettings::IniFormat);
     s.beginGroup(section);
@@ -97,6 +101,7 @@ QVariant machine_value(const QString& subkey, const QString& name) {
 }
 
 void set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {
+    if (is_read_only_file(machine_store_path())) return;
     QDir().mkpath(settings_root());
     QSettings s(machine_store_path(), QSettings::IniFormat);
     s.beginGroup(settings_group_of(subkey));

@@ -7,7 +7,8 @@
 //   or number values (the folders opendir, savedir and backdir).
 //
 // On this platform both live in ini files of the user's configuration folder
-// (~/.config/kyv250/). Tests point them at a temporary folder.
+// (~/.config/kyv250/). Tests point them at a temporary folder. A store file
+// the user made read-only is never written.
 #pragma once
 
 #include <QString>

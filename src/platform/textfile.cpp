@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -227,30 +228,40 @@ bool sync_fd(int fd) {
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-// Copies everything of `from` (read from its start) into `to`.
-bool copy_fd(int from, int to) {
-    if (::lseek(from, 0, SEEK_SET) < 0) return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        if (!write_all(to, buffer, n)) return false;
-    }
+NewFileCheck& new_file_check() {
+    static NewFileCheck check;
+    return check;
 }
 
-// Creates a new file of its own beside `path`, named after it with `tag`
-// and a few characters that make the name unused; -1 with errno set when
-// the folder takes none. A file name too long to take the additions is cut
-// (between characters) so that the new name still fits the folder.
-int create_beside(const QByteArray& path, const char* tag, QByteArray& name) {
+QString& keep_folder_override() {
+    static QString folder;
+    return folder;
+}
+
+// Opens `name` with `flags`, which create it; -1 with errno EACCES when the
+// new-file check refuses its folder.
+int open_new(const QByteArray& name, int flags, mode_t mode) {
+    if (const NewFileCheck& check = new_file_check()) {
+        const qsizetype slash = name.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : name.left(slash);
+        if (!check(QFile::decodeName(folder))) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return open_fd(name, flags, mode);
+}
+
+// Creates a new file of its own named after `path` (the file name cut off
+// at `file_start`) with `tag` and a few characters that make the name
+// unused; -1 with errno set when the folder takes none. A file name too long
+// to take the additions is cut (between characters) so that the new name
+// still fits the folder.
+int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
+                  QByteArray& name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr qsizetype kRandom = 6;
     QByteArray base = path;
-    const qsizetype file_start = path.lastIndexOf('/') + 1;
     const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandom;
     if (path.size() - file_start > room) {
         qsizetype cut = file_start + room;
@@ -262,10 +273,38 @@ int create_beside(const QByteArray& path, const char* tag, QByteArray& name) {
         name = base + tag;
         for (int i = 0; i < kRandom; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        const int fd = open_fd(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+        const int fd = open_new(name, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// A new file of its own beside `path` (see `create_unused`).
+int create_beside(const QByteArray& path, const char* tag, QByteArray& name) {
+    return create_unused(path, path.lastIndexOf('/') + 1, tag, 0666, name);
+}
+
+// Whether the file `st` describes at `path` is one the user may not write
+// (see `is_read_only_file`).
+bool read_only(const QByteArray& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Reads everything of `fd` from its start into `out`.
+bool read_all(int fd, QByteArray& out) {
+    out.clear();
+    if (::lseek(fd, 0, SEEK_SET) < 0) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buffer, n);
+    }
 }
 
 void sync_folder_of(const QByteArray& path) {
@@ -275,10 +314,12 @@ void sync_folder_of(const QByteArray& path) {
     if (dir.ok()) ::fsync(dir.get());
 }
 
-// Rewrites the open file `fd` with `bytes` and syncs it.
+// Writes `size` bytes over the open file `fd` from its start, cuts it to
+// that size and syncs it. Written over the old bytes first, the file needs
+// new room on the disk only for what it grows by.
 bool rewrite(int fd, const char* data, qsizetype size) {
-    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, data, size) &&
-           sync_fd(fd);
+    return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, data, size) &&
+           ::ftruncate(fd, static_cast<off_t>(size)) == 0 && sync_fd(fd);
 }
 
 bool fail_with(QString* error, const QString& why) {
@@ -314,7 +355,9 @@ QByteArray read_file(const QString& path, qint64 limit) {
         if (errno == ENOENT || errno == ENOTDIR) throw FileError(err::kFileNotFound);
         if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
             throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
-        throw FileError(err::kPathFileAccess);
+        // The system's reason ("Permission denied") tells the user more than
+        // the number does.
+        throw FileError(err::kPathFileAccess, reason(errno));
     }
     if (::fstat(fd.get(), &st) != 0) throw FileError(err::kPathFileAccess);
     if (!S_ISREG(st.st_mode)) throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
@@ -343,37 +386,69 @@ QByteArray read_file(const QString& path, qint64 limit) {
     return data;
 }
 
+bool is_read_only_file(const QString& path) {
+    const QByteArray name = native(path);
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && read_only(name, st);
+}
+
+QString keep_folder() {
+    if (!keep_folder_override().isEmpty()) return keep_folder_override();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/kyv250");
+}
+
+void set_keep_folder(const QString& folder) {
+    keep_folder_override() = folder;
+}
+
+void set_new_file_check(NewFileCheck check) {
+    new_file_check() = std::move(check);
+}
+
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
     const QByteArray target = native(path);
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) && read_only(target, st))
+        return fail_with(error, QString::fromLatin1(kReadOnlyReason));
     Fd file(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
     if (!file.ok()) return fail_with(error, reason(errno));
-    struct stat st;
     if (::fstat(file.get(), &st) != 0) return fail_with(error, reason(errno));
     if (!S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
 
-    // The copy of the old file comes first; without it nothing is touched.
+    // The old contents are kept twice before anything is touched: in
+    // memory, to put them back when the writing fails, and in the cache
+    // folder, where they stay should the program end in the middle.
+    QByteArray old;
+    if (!read_all(file.get(), old)) return fail_with(error, reason(errno));
+    const QString keep = keep_folder();
+    QDir().mkpath(keep);
+    const QByteArray keep_path = native(keep) + '/';
+    const qsizetype file_start = target.lastIndexOf('/') + 1;
     QByteArray copy_name;
-    Fd copy(create_beside(target, ".bak-", copy_name));
-    if (!copy.ok()) return fail_with(error, reason(errno));
-    if (!copy_fd(file.get(), copy.get()) || !sync_fd(copy.get())) {
+    Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), ".old-", 0600,
+                          copy_name));
+    if (!copy.ok() || !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
+        !copy.close()) {
         const int why = errno;
         copy.reset();
-        ::unlink(copy_name.constData());
-        return fail_with(error, reason(why));
+        if (!copy_name.isEmpty()) ::unlink(copy_name.constData());
+        return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
+                                    .arg(QDir::toNativeSeparators(keep), reason(why)));
     }
 
     if (rewrite(file.get(), bytes.constData(), bytes.size()) && file.close()) {
-        copy.reset();
         ::unlink(copy_name.constData());
+        if (error) error->clear();
         return true;
     }
     const int why = errno;
-    // The old file goes back; the disk held it before, so it fits again.
-    Fd again(open_fd(target, O_RDWR));
-    const bool restored = again.ok() && ::lseek(copy.get(), 0, SEEK_SET) == 0 &&
-                          ::ftruncate(again.get(), 0) == 0 && copy_fd(copy.get(), again.get()) &&
-                          sync_fd(again.get()) && again.close();
-    copy.reset();
+    file.reset();
+    // The old contents go back; the disk held them before, so they fit
+    // again.
+    Fd again(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
+    const bool restored =
+        again.ok() && rewrite(again.get(), old.constData(), old.size()) && again.close();
     if (restored) {
         ::unlink(copy_name.constData());
         return fail_with(error, reason(why));
@@ -390,6 +465,10 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
+    // Renaming a new file over it would need only the folder's permission:
+    // a file the user may not write is never replaced.
+    if (exists && read_only(target, st))
+        return fail_with(error, QString::fromLatin1(kReadOnlyReason));
 
     QByteArray temp_name;
     Fd temp(create_beside(target, ".tmp-", temp_name));
@@ -429,6 +508,10 @@ bool LineWriter::open(const QString& path) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         error_ = not_a_file_text(path);
+        return false;
+    }
+    if (is_read_only_file(path)) {
+        error_ = QString::fromLatin1(kReadOnlyReason);
         return false;
     }
     path_ = path;
@@ -492,12 +575,18 @@ bool LogFile::open(const QString& path) {
     error_.clear();
     const QByteArray name = native(path);
     struct stat st;
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         error_ = not_a_file_text(path);
         return false;
     }
+    if (exists && read_only(name, st)) {
+        error_ = QString::fromLatin1(kReadOnlyReason);
+        return false;
+    }
     // Without waiting: a pipe put there meanwhile is refused, not waited on.
-    Fd fd(open_fd(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY, 0666));
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY;
+    Fd fd(exists ? open_fd(name, flags, 0666) : open_new(name, flags, 0666));
     if (!fd.ok()) {
         error_ = reason(errno);
         return false;

@@ -4,14 +4,15 @@
 // program's files goes through `decode_8bit` / `encode_8bit` (or the reader
 // and writer below, which use them).
 //
-// `save_file` and `LineWriter` (documents and settings) write a whole file
-// into a temporary file beside the target, sync it and put it in place only
-// when every byte is on the disk, so a failure never leaves a truncated file
-// where a good one stood. Where the folder takes no temporary file, or the
-// finished file cannot be renamed over the old one, the file is written in
-// place, but only after a copy of the old file was made beside it; the copy
-// is put back when the writing fails, and when no copy can be made the save
-// is refused and the old file stays.
+// `save_file` and `LineWriter` (documents and settings) never replace a file
+// the user may not write: a read-only file is refused and stays as it is.
+// Otherwise they write the whole file into a temporary file beside the
+// target, sync it and put it in place only when every byte is on the disk,
+// so a failure never leaves a truncated file where a good one stood. Where
+// the folder takes no new file (or the finished file cannot be renamed over
+// the old one) the file is written in place: its old contents are kept in
+// memory and in a file of the user's cache folder first, and put back when
+// the writing fails part-way.
 //
 // `LogFile` (the transfer logs) starts a file afresh and puts each line into
 // it as it is written, so that after a crash or a kill the file shows what
@@ -29,6 +30,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/fileerror.h"
@@ -64,19 +66,42 @@ QString too_large_message(const QString& path, qint64 limit);
 // more than `limit` bytes. Never waits on a pipe or a device.
 QByteArray read_file(const QString& path, qint64 limit);
 
+// Why a save of a file the user may not write fails.
+inline constexpr const char* kReadOnlyReason = "The file is read-only.";
+
+// True when `path` names a file that is there and that the user may not
+// write. A file without any write bit counts as read-only also for a user
+// whom permissions do not bind (root), as editors treat it.
+bool is_read_only_file(const QString& path);
+
 // Writes `bytes` as the file at `path` as described at the top: false when
 // the file could not be written, the old file then being as it was, with the
-// system's reason ("No space left on device", "Permission denied", ...) in
-// `error` when given. A path that names something other than a regular file
-// is refused.
+// reason in `error` when given: `kReadOnlyReason`, or the system's own ("No
+// space left on device", "Permission denied", ...). A path that names
+// something other than a regular file is refused.
 bool save_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The in-place part of `save_file`, for an existing file whose folder takes
-// no temporary file: a copy of the old file beside it first (refused when
-// none can be made), then the file rewritten and synced; on a failure the
-// copy is written back. The copy is removed once it is no longer needed; it
-// stays only when even writing it back failed, and `error` then names it.
+// no new file: the old contents are read into memory and kept in a file of
+// `keep_folder` (without that copy nothing is touched), then the file is
+// rewritten and synced; on a failure the old contents are written back. The
+// kept copy is removed once it is no longer needed; it stays only when even
+// writing the old contents back failed, and `error` then names it.
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The folder where an in-place save keeps the old contents while it writes:
+// "kyv250" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache).
+// Tests point it at a folder of their own.
+QString keep_folder();
+void set_keep_folder(const QString& folder);
+
+// Asked before the file layer makes a new file in a folder (the temporary
+// file of a save, a kept copy, a new log or document): false refuses, as a
+// folder the user may not write refuses ("Permission denied"). For tests,
+// which run as root too, where no permission refuses anything; none set
+// lets every folder take new files.
+using NewFileCheck = std::function<bool(const QString& folder)>;
+void set_new_file_check(NewFileCheck check);
 
 class LineWriter {
   public:
@@ -85,8 +110,8 @@ class LineWriter {
     LineWriter& operator=(const LineWriter&) = delete;
 
     // Starts a file for `path`, written by `commit` with `save_file`. A path
-    // that is there but is no regular file (a folder, a device, a pipe) is
-    // refused.
+    // that is there but is no regular file (a folder, a device, a pipe), or a
+    // read-only file, is refused.
     bool open(const QString& path);
     bool is_open() const { return open_; }
     // Appends `text` and CR LF (see `encode_8bit`).
@@ -125,8 +150,8 @@ class LogFile {
     LogFile& operator=(const LogFile&) = delete;
 
     // Creates `path` anew (an older file's content is dropped). A path that
-    // is there but is no regular file is refused. False when the log cannot
-    // be written; its lines are then dropped.
+    // is there but is no regular file, or a read-only file, is refused. False
+    // when the log cannot be written; its lines are then dropped.
     bool open(const QString& path);
     bool is_open() const { return fd_ >= 0; }
     // Writes `text` and CR LF to the file at once (see `encode_8bit`). A

@@ -29,7 +29,9 @@
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
+#include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/textfile.h"
 #include "support/fake_serial_port.h"
 
 namespace kyv {
@@ -486,11 +488,67 @@ TEST_F(Commands, SaveAndSaveAs) {
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("second.MEM"))));
     EXPECT_EQ(state().fnaam, file(QStringLiteral("second.MEM")));
 
-    // Save As cancelled: no file written, no file name.
+    // Save As cancelled: no file written, the file name stays.
     ui_.expect_file(std::nullopt);
     choose("tabsaveas");
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(state().fnaam, file(QStringLiteral("second.MEM")));
     EXPECT_EQ(QDir(files).entryList(QDir::Files).size(), 2);
+}
+
+// A Save As that wrote no file leaves the window as it was: the title, the
+// current file name and, at exit, lastfile.ini still name the open file. A
+// read-only file chosen as the target is refused and stays as it is.
+TEST_F(Commands, ASaveAsThatWroteNoFileKeepsTheOpenFile) {
+    State& s = state();
+    s.cfg.loadlast = 1;
+    const QString open = memory_file(QStringLiteral("open.mem"), QStringLiteral("0460.0000"));
+    ASSERT_TRUE(read_memfile(open));
+    const QString title = w->windowTitle();
+    const QString fixed = memory_file(QStringLiteral("fixed.mem"), QStringLiteral("0150.0000"));
+    ASSERT_TRUE(QFile::setPermissions(fixed, QFile::ReadOwner | QFile::ReadGroup));
+    QFile f(fixed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray fixed_bytes = f.readAll();
+    f.close();
+    type(1, 1, QStringLiteral("146.52"));
+
+    struct Case {
+        const char* what;
+        std::optional<QString> chosen;
+        QString message;  // "" for none
+    } cases[] = {
+        {"a read-only file", fixed,
+         QStringLiteral("The file could not be saved:\r\n") + fixed +
+             QStringLiteral("\r\nThe file is read-only.")},
+        {"a missing folder", file(QStringLiteral("gone/new.mem")),
+         QStringLiteral("The file could not be saved:\r\n") + file(QStringLiteral("gone/new.mem")) +
+             QStringLiteral("\r\nThe folder does not exist.")},
+        {"cancelled", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_.expect_file(c.chosen);
+        if (!c.message.isEmpty())
+            ui_.expect_message(QStringLiteral("The file could not be saved:"));
+        const std::size_t before = ui_.prompts.size();
+        choose("tabsaveas");
+        EXPECT_TRUE(ui_.script_done());
+        if (!c.message.isEmpty()) EXPECT_EQ(ui_.prompts.back().text, c.message);
+        EXPECT_EQ(ui_.prompts.size(), before + (c.message.isEmpty() ? 1 : 2));
+        EXPECT_EQ(s.fnaam, open);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(s.datachanged, 1);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), fixed_bytes);
+    EXPECT_EQ(QFileInfo(fixed).permissions() &
+                  (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    choose("exit_tab");
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), open.toLatin1() + "\r\n");
 }
 
 TEST_F(Commands, AnImportFromAnotherProgramsFileMarksTheDataChanged) {
@@ -712,6 +770,82 @@ TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
     // A second close request after the unload passes without questions.
     w->close();
     EXPECT_TRUE(ui_.script_done());
+}
+
+// The files the exit writes into the program folder.
+const QStringList kExitFiles = {"lastused.sav", "lastfile.ini", "names.dat",  "TTYPE.dat",
+                                "setup.ini",    "defdata.ini",  "window.dat", "tabw250.ini"};
+
+// A program folder that takes no new file but holds the program's files,
+// each writable: every exit write reaches its file, written in place, and
+// nothing new is left in the folder.
+TEST_F(Commands, TheExitWritesReachAProgramFolderThatTakesNoNewFile) {
+    State& s = state();
+    s.cfg.loadlast = 1;
+    s.cfg.window = 1;
+    s.cfg.delay1 = 150;
+    s.bank_tags[2] = QStringLiteral("Fire");
+    s.trunk_type[4] = QStringLiteral("2");
+    const QString open = memory_file(QStringLiteral("open.mem"), QStringLiteral("0460.0000"));
+    ASSERT_TRUE(read_memfile(open));
+    for (const QString& name : kExitFiles) write_program_file(name, "old\r\n");
+    const QString folder = QDir::cleanPath(program_folder());
+    set_new_file_check([&](const QString& f) { return QDir::cleanPath(f) != folder; });
+
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    desktop_close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui_.script_done());
+
+    for (const QString& name : kExitFiles)
+        EXPECT_NE(read_program_file(name), QByteArray("old\r\n")) << name.toStdString();
+    EXPECT_TRUE(read_program_file(QStringLiteral("lastused.sav")).startsWith("KYV250 MEM V1.02"));
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), open.toLatin1() + "\r\n");
+    EXPECT_TRUE(read_program_file(QStringLiteral("setup.ini")).contains("\r\ndelay1=150\r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("names.dat")).contains("Fire\r\n"));
+    QStringList listed = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = kExitFiles;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(QDir(keep_folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Files the user made read-only are left as they are by the exit, without
+// a message: the settings, the exit copy and the settings stores.
+TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
+    State& s = state();
+    s.cfg.delay1 = 150;
+    s.bc785d = 1;
+    save_folders();
+    save_model_flags();
+    const QStringList paths = {program_path(QStringLiteral("setup.ini")),
+                               program_path(QStringLiteral("lastused.sav")),
+                               settings_root() + QStringLiteral("/machine.ini"),
+                               settings_root() + QStringLiteral("/QuorvinKYV250.ini")};
+    write_program_file(QStringLiteral("setup.ini"), "[setup]\r\ndelay1=300\r\n");
+    write_program_file(QStringLiteral("lastused.sav"), "old\r\n");
+    std::vector<QByteArray> before;
+    for (const QString& p : paths) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.toStdString();
+        before.push_back(f.readAll());
+        ASSERT_TRUE(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    s.bc785d = 0;
+    cfg().opendir = files + QStringLiteral("/elsewhere");
+
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    desktop_close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui_.script_done());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QFile f(paths[static_cast<qsizetype>(i)]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before[i]) << paths[static_cast<qsizetype>(i)].toStdString();
+    }
+    // The files that may be written are.
+    EXPECT_FALSE(read_program_file(QStringLiteral("defdata.ini")).isEmpty());
 }
 
 // ---------------------------------------------------------------- timers

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -297,6 +299,85 @@ TEST_F(MainWindowTest, AMissingCustomBandPlanIsReportedBeforeTheWindowShows) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(cfg().bandplan, 0);
+}
+
+// Settings and data files that cannot be read (too large, not a regular
+// file) are named once at start-up with the reason; the program runs on its
+// defaults for them, and the exit leaves each of them as it is.
+TEST_F(MainWindowTest, SettingsFilesThatCannotBeReadAreNamedAndKept) {
+    const QByteArray big(2 * 1024 * 1024, '1');
+    const QString why_big = QStringLiteral("The file is larger than 1 MB.");
+    const QString why_folder = QStringLiteral("It is not a regular file.");
+    struct Case {
+        const char* what;
+        QByteArray setup;       // setup.ini
+        QStringList big_files;  // 2 MB each
+        QStringList folders;    // a folder where the file should be
+        QStringList named;      // in the order the start-up reads them
+        QStringList whys;
+    } cases[] = {
+        {"setup.ini", "[setup]\r\nloadlast=1\r\n" + big, {}, {}, {"setup.ini"}, {why_big}},
+        {"the files setup.ini points to",
+         "[setup]\r\nwindow=1\r\ntabwidth=1\r\n",
+         {"window.dat", "names.dat", "TTYPE.dat", "tabw250.ini"},
+         {"defdata.ini"},
+         {"defdata.ini", "window.dat", "names.dat", "TTYPE.dat", "tabw250.ini"},
+         {why_folder, why_big, why_big, why_big, why_big}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        reset_state();
+        QDir(program_path({})).removeRecursively();
+        QDir().mkpath(program_path({}));
+        write_program_file(QStringLiteral("setup.ini"), c.setup);
+        for (const QString& name : c.big_files) write_program_file(name, big);
+        for (const QString& name : c.folders) QDir().mkpath(program_path(name));
+        QString message =
+            c.named.size() == 1
+                ? QStringLiteral("This settings file could not be read and was ignored:")
+                : QStringLiteral("These settings files could not be read and were ignored:");
+        for (int i = 0; i < c.named.size(); ++i)
+            message += QStringLiteral("\r\n") + program_path(c.named[i]) + QStringLiteral("\r\n") +
+                       c.whys[i];
+        message +=
+            c.named.size() == 1
+                ? QStringLiteral(
+                      "\r\nThe program runs on its defaults and leaves the file as it is.")
+                : QStringLiteral(
+                      "\r\nThe program runs on its defaults and leaves the files as they are.");
+        const std::size_t before = ui_.prompts.size();
+        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+        ui_.expect_message(message);
+        window = start_main_window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.back().text, message);
+        EXPECT_EQ(ui_.prompts.back().icon, Icon::Exclamation);
+        // The splash and the one message.
+        EXPECT_EQ(ui_.prompts.size(), before + 2);
+
+        // The defaults: no last file to open, the tags and trunk types of a
+        // first run, the window maximised.
+        const State& s = state();
+        EXPECT_EQ(s.cfg.loadlast, 0);
+        EXPECT_EQ(s.bank_tags[2], QStringLiteral("Bank: 3"));
+        EXPECT_EQ(s.default_field_value[1], 1);
+        EXPECT_TRUE(window->isMaximized());
+
+        state().bank_tags[2] = QStringLiteral("Fire");
+        state().trunk_type[4] = QStringLiteral("2");
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), before + 3);
+        EXPECT_EQ(read_program_file(QStringLiteral("setup.ini")).size() == c.setup.size(),
+                  c.named.contains(QStringLiteral("setup.ini")));
+        for (const QString& name : c.big_files)
+            EXPECT_EQ(read_program_file(name), big) << name.toStdString();
+        for (const QString& name : c.folders)
+            EXPECT_TRUE(QFileInfo(program_path(name)).isDir()) << name.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, TheSplashGrowsAndClosesItself) {

@@ -1,22 +1,19 @@
 // The channel transfer through the real transfer window (offscreen, shown)
 // against the simulated scanner on a pseudo terminal, in real time: a read
 // and a send of 100 and of 1000 used channels, timed against the least time
-// the pauses and the line allow.
+// the pauses and the line allow (`TransferFloor`, transfer_scene.h).
 //
-// The least time (`min_ms`):
-// - the pauses: a read pauses 6 x `delay1` per used channel (before each
-//   of "RM", "DL", "BA C", "ST", "TA C", "CS"; the next "MA" follows the
-//   "CS" reply at once); a send pauses 12 x `delay1` per channel (two before
-//   its "PM", one before each of its ten write steps) and 2 x `delay1` for
-//   the two leave keys at the start;
-// - the line: every byte takes 10 / baud seconds, the commands with their
-//   CR LF and the replies with their CR.
-// The time is taken from the first command of the transfer (the first "MA"
-// of a read, the first leave key of a send) to the moment the last channel
-// is done (the window hands over to the end of the transfer). `ratio` is the
-// time over the least time; `per_cmd_ms` what each command costs beyond it.
-// `cpu_ms` is the CPU time of the program's thread meanwhile (the window's
-// drawing included, the simulator's thread not).
+// The floor (`floor_ms`) and its terms: `pause_ms` (the `delay1` pauses,
+// `pauses` of them), `tr_ms` (0.1 s after each "TR"), `pause_secs_ms`
+// (`pause_secs` after each channel sent), `cmd_ms` (every command up to its
+// CR) and `reply_ms` (every reply up to its CR), ten bits a character;
+// `empty` counts the empty channels the floor took as such. The time is
+// taken from the first command of the transfer (the first "MA" of a read,
+// the first leave key of a send) to the moment the last channel is done (the
+// window hands over to the end of the transfer). `ratio` is the time over
+// the floor; `per_cmd_ms` what each command costs beyond it. `cpu_ms` is the
+// CPU time of the program's thread meanwhile (the window's drawing included,
+// the simulator's thread not).
 //
 // A 1000-channel read takes about four minutes at 25 ms, a send about
 // seven: run them alone, e.g. --benchmark_filter=Through.*/100/ first.
@@ -110,7 +107,8 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
                 first_write = Steady::now();
         });
 
-    double measured_ms = 0, min_ms = 0, line_ms = 0, commands = 0, cpu_ms = 0;
+    double measured_ms = 0, commands = 0, cpu_ms = 0;
+    kyv::bench::TransferFloor floor;
     for (auto _ : st) {
         kyv::Kyvomm8 w(mode);
         kyv::TransferEngine& e = w.engine();
@@ -166,28 +164,33 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
             if (in) sent << cmd;
         }
         commands = sent.size();
-        kyv::sim::Scanner replay = before;
-        const double byte_ms = kyv::sim::PtyServer::byte_time(c.baud) * 1000;
-        line_ms = 0;
-        for (const QByteArray& cmd : sent) {
-            const auto reply = replay.handle(cmd);
-            line_ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
-        }
-        const double pauses = read ? 6.0 * channels : 12.0 * channels + 2;
-        min_ms = pauses * delay1 + line_ms;
+        floor =
+            kyv::bench::TransferFloor::of(sent, before, read, delay1, c.baud, e.form().pause_secs);
         const double expected =
             read ? 7.0 * channels : 2 + 11.0 * channels + (channels - 1) / 100 + 1;
         if (commands != expected) st.SkipWithError("not the commands of the transfer");
+        // Every channel is used: a read pauses six times a channel, a send
+        // twelve times and twice for its leave keys.
+        const int pauses = read ? 6 * channels : 12 * channels + 2;
+        if (floor.pauses != pauses || floor.empty != 0)
+            st.SkipWithError("the floor does not follow the transfer");
     }
     kyv::remove_write_tap(tap);
     server.stop();
+    const double floor_ms = floor.total_ms();
     st.counters["channels"] = channels;
     st.counters["commands"] = commands;
-    st.counters["min_ms"] = min_ms;
-    st.counters["line_ms"] = line_ms;
+    st.counters["empty"] = floor.empty;
+    st.counters["pauses"] = floor.pauses;
+    st.counters["pause_ms"] = floor.pause_ms;
+    st.counters["tr_ms"] = floor.tr_ms;
+    st.counters["pause_secs_ms"] = floor.pause_secs_ms;
+    st.counters["cmd_ms"] = floor.command_ms;
+    st.counters["reply_ms"] = floor.reply_ms;
+    st.counters["floor_ms"] = floor_ms;
     st.counters["measured_ms"] = measured_ms;
-    st.counters["ratio"] = min_ms > 0 ? measured_ms / min_ms : 0;
-    st.counters["per_cmd_ms"] = commands > 0 ? (measured_ms - min_ms) / commands : 0;
+    st.counters["ratio"] = floor_ms > 0 ? measured_ms / floor_ms : 0;
+    st.counters["per_cmd_ms"] = commands > 0 ? (measured_ms - floor_ms) / commands : 0;
     st.counters["cpu_ms"] = cpu_ms;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }

@@ -20,6 +20,82 @@
 
 namespace kyv::bench {
 
+// The least time a channel transfer can take, and its terms: the pauses the
+// transfer window keeps and the line's time, each command up to its CR and
+// each reply up to its CR.
+//
+// The pauses follow from the commands that went out:
+// - a read pauses `delay1` before each command but "MA" ("RM", "DL",
+//   "BA C", "ST", "TA C", "CS"; an empty channel's "CS" alone), the next
+//   "MA" following the "CS" reply at once;
+// - a send pauses `delay1` after each of the two leave keys at its start,
+//   twice before each "PM" (once for the replies of "TR" / "MA", which
+//   ride in that pause, once before the "PM"), once before each write step
+//   of a used channel (its frequency step a second "PM" of the channel),
+//   0.1 s after a "TR", and `pause_secs` after each channel's last reply (an
+//   empty channel ends with its first "PM").
+struct TransferFloor {
+    double command_ms = 0;     // the commands, each up to its CR
+    double reply_ms = 0;       // the replies, each up to its CR
+    double pause_ms = 0;       // the `delay1` pauses
+    double tr_ms = 0;          // 0.1 s after each "TR"
+    double pause_secs_ms = 0;  // `pause_secs` after each channel sent
+    int pauses = 0;            // how many `delay1` pauses
+    int empty = 0;             // channels that were empty
+    int trunk_changes = 0;     // "TR" commands
+    int commands = 0;
+
+    double line_ms() const { return command_ms + reply_ms; }
+    double total_ms() const { return line_ms() + pause_ms + tr_ms + pause_secs_ms; }
+
+    // The floor of the commands `sent` (from the transfer's first command
+    // on), `replay` being the scanner as it stood before them.
+    static TransferFloor of(const QList<QByteArray>& sent, sim::Scanner replay, bool read,
+                            int delay1, int baud, int pause_secs) {
+        TransferFloor f;
+        const double byte_ms = sim::PtyServer::byte_time(baud) * 1000;
+        auto is = [](const QByteArray& cmd, const char* head) { return cmd.startsWith(head); };
+        // A send's "PM" names its channel; the second "PM" of a used channel
+        // (its frequency write step) names the same channel as the first.
+        auto channel_of = [&](const QByteArray& cmd) {
+            return is(cmd, "PM") ? cmd.mid(2, 3) : QByteArray();
+        };
+        QByteArray channel;  // of the last "PM"
+        int channels = 0;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            const QByteArray& cmd = sent[i];
+            const QByteArray next = i + 1 < sent.size() ? sent[i + 1] : QByteArray();
+            ++f.commands;
+            f.command_ms += (cmd.size() + 1) * byte_ms;
+            if (const auto reply = replay.handle(cmd)) f.reply_ms += (reply->size() + 1) * byte_ms;
+            if (read) {
+                if (!is(cmd, "MA")) ++f.pauses;
+                if (is(cmd, "MA") && is(next, "CS")) ++f.empty;
+                continue;
+            }
+            if (is(cmd, "KEY")) {
+                ++f.pauses;
+            } else if (is(cmd, "TR")) {
+                ++f.trunk_changes;
+            } else if (is(cmd, "PM") && channel_of(cmd) != channel) {
+                // A channel's first command.
+                channel = channel_of(cmd);
+                ++channels;
+                f.pauses += 2;
+                // Its write steps follow unless it was empty.
+                const bool next_channel = is(next, "PM") && channel_of(next) != channel;
+                if (next.isEmpty() || is(next, "MA") || is(next, "TR") || next_channel) ++f.empty;
+            } else if (!is(cmd, "MA")) {
+                ++f.pauses;  // a write step
+            }
+        }
+        f.pause_ms = f.pauses * double(delay1);
+        f.tr_ms = f.trunk_changes * 100.0;
+        f.pause_secs_ms = channels * pause_secs * 1000.0;
+        return f;
+    }
+};
+
 class TransferScene {
   public:
     TransferScene() : saved_(state().cfg), hooks_(hooks()) {
@@ -62,8 +138,9 @@ class TransferScene {
 
     // The time the commands the server received and the replies `replay`
     // (the scanner as it stood before them) gives take on the line at `baud`:
-    // ten bits a character, the command with its CR LF, the reply with its
-    // CR; `count` sees each command.
+    // ten bits a character, each command up to its CR (the scanner answers
+    // there; the LF after it goes out while the reply comes back) and each
+    // reply up to its CR; `count` sees each command.
     static double line_ms(const sim::PtyServer& server, sim::Scanner replay, int baud,
                           const std::function<void(const QByteArray&)>& count) {
         const double byte_ms = sim::PtyServer::byte_time(baud) * 1000;
@@ -71,7 +148,7 @@ class TransferScene {
         for (const QByteArray& cmd : server.commands()) {
             count(cmd);
             const auto reply = replay.handle(cmd);
-            ms += (cmd.size() + 2 + (reply ? reply->size() + 1 : 0)) * byte_ms;
+            ms += (cmd.size() + 1 + (reply ? reply->size() + 1 : 0)) * byte_ms;
         }
         return ms;
     }

@@ -180,17 +180,18 @@ TEST_F(FileCommands, SaveAsNames) {
     }
 
     // A name the dialog took as typed, whose ".mem" file exists already: the
-    // replacement is asked for.
+    // replacement is asked for. Declined, nothing is written and the file
+    // name stays.
     ui_.expect_file(file_path(QStringLiteral("bank")));
     ui_.expect_message(QStringLiteral("bank.mem already exists."), Answer::No);
     EXPECT_FALSE(save_as_command());
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(state().fnaam, file_path(QStringLiteral("a, b c.mem")));
 
-    // A cancelled Save As leaves no file name.
+    // A cancelled Save As leaves the file name as it was.
     set_fnaam(file_path(QStringLiteral("bank.MEM")));
     ui_.expect_file(std::nullopt);
     EXPECT_FALSE(save_as_command());
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    EXPECT_EQ(state().fnaam, file_path(QStringLiteral("bank.MEM")));
 }
 
 TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) {
@@ -320,6 +321,47 @@ TEST_F(FileCommands, TheLastFileComesBackWhateverTheLettersOfItsPath) {
         EXPECT_EQ(state().cfg.loadlast, 1);
         EXPECT_TRUE(ui_.prompts.empty()) << c.folder;
     }
+}
+
+// A path that cannot stand on the one line of lastfile.ini (it holds a line
+// break) is not remembered: the file keeps the previous path, and the next
+// start opens that one without a message and keeps `loadlast` on.
+TEST_F(FileCommands, OnlyAPathThatFitsOneLineIsRemembered) {
+    const QString previous = memory_file(QStringLiteral("previous.mem"), QStringLiteral("Prev"));
+    for (const char* name : {"two\nlines.mem", "two\rlines.mem", "two\r\nlines.mem"}) {
+        SCOPED_TRACE(name);
+        reset_state();
+        cfg().loadlast = 1;
+        write_program_file(QStringLiteral("lastfile.ini"), previous.toLatin1() + "\r\n");
+        set_fnaam(file_path(QString::fromLatin1(name)));
+        write_exit_copy();
+        EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), previous.toLatin1() + "\r\n");
+
+        reset_state();
+        cfg().loadlast = 1;
+        reopen_last_file();
+        EXPECT_EQ(state().fnaam, previous);
+        EXPECT_EQ(state().cfg.loadlast, 1);
+        EXPECT_TRUE(ui_.prompts.empty());
+    }
+}
+
+// A lastfile.ini that cannot be read is named once, no file is opened, and
+// the exit leaves it as it is.
+TEST_F(FileCommands, ALastFileListThatCannotBeReadIsKept) {
+    const QByteArray big(2 * 1024 * 1024, 'x');
+    write_program_file(QStringLiteral("lastfile.ini"), big);
+    cfg().loadlast = 1;
+    ui_.expect_message(QStringLiteral("This settings file could not be read and was ignored:\r\n") +
+                       program_path(QStringLiteral("lastfile.ini")) +
+                       QStringLiteral("\r\nThe file is larger than 1 MB.\r\n"));
+    reopen_last_file();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    set_fnaam(memory_file(QStringLiteral("open.mem"), QStringLiteral("Open")));
+    write_exit_copy();
+    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), big);
+    EXPECT_EQ(ui_.prompts.size(), 1u);
 }
 
 TEST_F(FileCommands, BackupFileName) {

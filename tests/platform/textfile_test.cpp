@@ -404,72 +404,135 @@ QString system_reason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// A disk that fills up while the file is written: the old file stays byte
-// for byte, the reason is the system's own, and nothing is left beside it.
-TEST(SaveFile, AFullDiskKeepsTheOldFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data.mem"));
-    const QByteArray old(3000, 'o');
-    ASSERT_TRUE(save_file(path, old));
-    QString why;
-    {
-        test::FileSizeLimit full(4096);
-        ASSERT_TRUE(full.ok());
-        EXPECT_FALSE(save_file(path, QByteArray(9000, 'n'), &why));
+// The file layer's folders for a test: a folder for the files, the cache
+// folder where in-place saves keep the old contents, and the folders that
+// take no new file (through the file layer's check, which binds root too).
+class SaveFolders {
+  public:
+    SaveFolders() {
+        QDir(dir_.path()).mkpath(QStringLiteral("files"));
+        set_keep_folder(keep());
+        set_new_file_check(
+            [this](const QString& folder) { return !refusing_.contains(QDir::cleanPath(folder)); });
     }
-    EXPECT_EQ(why, system_reason(EFBIG));
-    EXPECT_EQ(bytes_of(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+    ~SaveFolders() {
+        set_new_file_check(nullptr);
+        set_keep_folder({});
+    }
+    SaveFolders(const SaveFolders&) = delete;
+    SaveFolders& operator=(const SaveFolders&) = delete;
 
-    // The same through the line writer, which the documents use.
-    {
-        test::FileSizeLimit full(4096);
-        LineWriter w;
-        ASSERT_TRUE(w.open(path));
-        for (int i = 0; i < 1000; ++i) w.line(QStringLiteral("a line of the new file"));
-        EXPECT_FALSE(w.commit());
-        EXPECT_EQ(w.error(), system_reason(EFBIG));
+    QString files() const { return dir_.filePath(QStringLiteral("files")); }
+    QString keep() const { return dir_.filePath(QStringLiteral("cache")); }
+    // Makes `folder` take no new file.
+    void refuse_new_files(const QString& folder) { refusing_ << QDir::cleanPath(folder); }
+    // The files of a folder.
+    static QStringList listed(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
     }
-    EXPECT_EQ(bytes_of(path), old);
+
+  private:
+    QTemporaryDir dir_;
+    QStringList refusing_;
+};
+
+mode_t mode_of(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
 }
 
-// Written in place, the old file is copied beside it first: a failure puts
-// it back, a success leaves no copy behind.
-TEST(SaveFile, InPlaceKeepsACopyUntilTheNewFileStands) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data.mem"));
+// Every way a save meets the user's file: the old file stays byte for byte
+// (with its mode) unless the new one stands complete, a read-only file is
+// never replaced, a folder that takes no new file gets the file written in
+// place with the old contents kept in the cache folder until it stands, and
+// the reason is the real one. Root and plain users alike.
+TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
+    const QString kReadOnly = QString::fromLatin1(kReadOnlyReason);
+    const QString kDenied = system_reason(EACCES);
+    const QString kFull = system_reason(EFBIG);
+    struct Case {
+        const char* what;
+        bool exists;         // an old file of 3000 bytes is there
+        mode_t mode;         // its mode
+        bool locked_folder;  // the file's folder takes no new file
+        bool locked_keep;    // nor does the cache folder
+        rlim_t limit;        // a full disk: no file grows past this (0: none)
+        bool saved;
+        QString why;  // the reason given ("" when saved)
+    } cases[] = {
+        {"a new file", false, 0, false, false, 0, true, {}},
+        {"a file replaced", true, 0640, false, false, 0, true, {}},
+        {"a full disk", true, 0644, false, false, 4096, false, kFull},
+        {"a read-only file", true, 0444, false, false, 0, false, kReadOnly},
+        {"a read-only file in a locked folder", true, 0444, true, false, 0, false, kReadOnly},
+        {"a locked folder: written in place", true, 0640, true, false, 0, true, {}},
+        {"a locked folder on a full disk: the old contents come back", true, 0644, true, false,
+         4096, false, kFull},
+        {"a new file in a locked folder", false, 0, true, false, 0, false, kDenied},
+        {"a locked folder and no room for the kept copy", true, 0644, true, true, 0, false,
+         QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
+    };
     const QByteArray old(3000, 'o');
-    ASSERT_TRUE(save_file(path, old));
-    QString why;
-    {
-        test::FileSizeLimit full(4096);
-        EXPECT_FALSE(save_file_in_place(path, QByteArray(9000, 'n'), &why));
-    }
-    EXPECT_EQ(why, system_reason(EFBIG));
-    EXPECT_EQ(bytes_of(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+    const QByteArray fresh(9000, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        if (c.exists) {
+            ASSERT_TRUE(save_file(path, old));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        }
+        if (c.locked_folder) folders.refuse_new_files(folders.files());
+        if (c.locked_keep) folders.refuse_new_files(folders.keep());
+        QString why = QStringLiteral("not set");
+        bool saved = false;
+        if (c.limit > 0) {
+            test::FileSizeLimit full(c.limit);
+            ASSERT_TRUE(full.ok());
+            saved = save_file(path, fresh, &why);
+        } else {
+            saved = save_file(path, fresh, &why);
+        }
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(why, c.why.contains(u'%') ? c.why.arg(folders.keep()) : c.why);
+        EXPECT_EQ(bytes_of(path), c.saved ? fresh : c.exists ? old : QByteArray());
+        if (c.exists) EXPECT_EQ(mode_of(path), c.mode);
+        // Nothing is left beside the file, nor in the cache folder.
+        EXPECT_EQ(SaveFolders::listed(folders.files()),
+                  c.exists || c.saved ? QStringList{QStringLiteral("data.mem")} : QStringList{});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
 
-    EXPECT_TRUE(save_file_in_place(path, "new\r\n", &why));
-    EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.mem")});
+        // The line writer of the documents and settings goes the same way.
+        if (c.exists && !c.saved && c.limit == 0) {
+            LineWriter w;
+            if (w.open(path)) {
+                w.line(QStringLiteral("new"));
+                EXPECT_FALSE(w.commit());
+            }
+            EXPECT_EQ(w.error(), why);
+            EXPECT_EQ(bytes_of(path), old);
+        }
+    }
 }
 
 // A file whose name is as long as the folder allows leaves no room to add to
-// it: the temporary file and the copy beside it take a shorter name, and the
-// file is saved like any other.
+// it: the temporary file and the kept copy take a shorter name, and the file
+// is saved like any other.
 TEST(SaveFile, ANameAsLongAsTheFolderAllowsIsSavedToo) {
-    QTemporaryDir dir;
+    SaveFolders folders;
     // 125 letters of two bytes each: 255 bytes in all.
     const QString name = QString(125, u'\u00e9') + QStringLiteral("a.mem");
     ASSERT_EQ(QFile::encodeName(name).size(), NAME_MAX);
-    const QString path = dir.filePath(name);
+    const QString path = folders.files() + u'/' + name;
     ASSERT_TRUE(save_file(path, "old\r\n"));
     QString why;
     EXPECT_TRUE(save_file(path, "new\r\n", &why)) << why.toStdString();
     EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
     EXPECT_TRUE(save_file_in_place(path, "in place\r\n", &why)) << why.toStdString();
     EXPECT_EQ(bytes_of(path), QByteArray("in place\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{name});
+    EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
 }
 
 // Runs `attempt` as a user who may not create files in the folder: as root
@@ -486,31 +549,43 @@ bool as_plain_user(const std::function<bool()>& attempt) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// In a folder where only the file itself is writable there is room neither
-// for the temporary file nor for the copy of the old file: the save is
-// refused with the reason, and the old file stays.
-TEST(SaveFile, AFolderThatTakesNoNewFileRefusesTheSave) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("fixed"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+// The same with the system's own permissions, as a user they bind: in a
+// folder where only the file itself is writable the file is written in
+// place, a new file is refused with the system's reason, and a read-only
+// file stays as it is.
+TEST(SaveFile, AFolderThatTakesNoNewFileAsAPlainUser) {
+    SaveFolders folders;
+    const QString folder = folders.files();
     const QString path = folder + QStringLiteral("/data.txt");
+    const QString fixed = folder + QStringLiteral("/fixed.txt");
     ASSERT_TRUE(write_lines(path, {QStringLiteral("old")}));
+    ASSERT_TRUE(write_lines(fixed, {QStringLiteral("old")}));
+    ASSERT_TRUE(QDir().mkpath(folders.keep()));
     auto mode = [](const QString& p, mode_t m) {
         return chmod(QFile::encodeName(p).constData(), m) == 0;
     };
-    ASSERT_TRUE(mode(dir.path(), 0755) && mode(path, 0666) && mode(folder, 0555));
+    ASSERT_TRUE(mode(QFileInfo(folder).path(), 0755) && mode(path, 0666) && mode(fixed, 0444) &&
+                mode(folders.keep(), 0777) && mode(folder, 0555));
     const QString denied = system_reason(EACCES);
     EXPECT_TRUE(as_plain_user([&] {
         QString why;
-        return !write_lines(path, {QStringLiteral("new")}, &why) && why == denied;
+        return write_lines(path, {QStringLiteral("new")}, &why) && why.isEmpty();
     }));
     EXPECT_TRUE(as_plain_user([&] {
         QString why;
         return !write_lines(folder + QStringLiteral("/other.txt"), {}, &why) && why == denied;
     }));
+    EXPECT_TRUE(as_plain_user([&] {
+        QString why;
+        return !write_lines(fixed, {QStringLiteral("new")}, &why) &&
+               why == QString::fromLatin1(kReadOnlyReason);
+    }));
     ASSERT_TRUE(mode(folder, 0755));
-    EXPECT_EQ(bytes_of(path), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("data.txt")});
+    EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
+    EXPECT_EQ(bytes_of(fixed), QByteArray("old\r\n"));
+    EXPECT_EQ(SaveFolders::listed(folder),
+              (QStringList{QStringLiteral("data.txt"), QStringLiteral("fixed.txt")}));
+    EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
 }
 
 // A log starts afresh and holds every line as soon as it is written, so a
@@ -539,6 +614,26 @@ TEST(LogFile, StartsAfreshAndHoldsEachLineAtOnce) {
     }
     EXPECT_FALSE(log.open(dir.filePath(QStringLiteral("no/folder/log.txt"))));
     EXPECT_EQ(log.error(), system_reason(ENOENT));
+
+    // A read-only log is left as it is; a folder that takes no new file
+    // gets no new log, but a log already there starts afresh.
+    {
+        SaveFolders folders;
+        const QString fixed = folders.files() + QStringLiteral("/txlog.txt");
+        ASSERT_TRUE(write_lines(fixed, {QStringLiteral("kept")}));
+        ASSERT_EQ(::chmod(QFile::encodeName(fixed).constData(), 0444), 0);
+        EXPECT_FALSE(log.open(fixed));
+        EXPECT_EQ(log.error(), QString::fromLatin1(kReadOnlyReason));
+        EXPECT_EQ(bytes_of(fixed), QByteArray("kept\r\n"));
+        folders.refuse_new_files(folders.files());
+        EXPECT_FALSE(log.open(folders.files() + QStringLiteral("/rxdat.txt")));
+        EXPECT_EQ(log.error(), system_reason(EACCES));
+        ASSERT_EQ(::chmod(QFile::encodeName(fixed).constData(), 0644), 0);
+        EXPECT_TRUE(log.open(fixed));
+        log.close();
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("txlog.txt")});
+        EXPECT_EQ(bytes_of(fixed), QByteArray());
+    }
 
     // A disk that fills up closes the log; what was written stays.
     ASSERT_TRUE(log.open(path));

@@ -14,6 +14,7 @@
 #include "platform/portmap.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/textfile.h"
 #include "support/fake_sound_input.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
@@ -28,6 +29,7 @@ class AppTest : public ::testing::Test {
         QDir(dir_.path()).mkpath(QStringLiteral("config"));
         set_program_folder(dir_.path() + QStringLiteral("/program"));
         set_settings_root(dir_.path() + QStringLiteral("/config"));
+        set_keep_folder(dir_.path() + QStringLiteral("/cache"));
         reset_state();
         reset_hooks();
         set_clock(&clock_);
@@ -42,6 +44,8 @@ class AppTest : public ::testing::Test {
         reset_state();
         set_program_folder({});
         set_settings_root({});
+        set_keep_folder({});
+        set_new_file_check(nullptr);
     }
 
     QString program_path(const QString& name) const {
