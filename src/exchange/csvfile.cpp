@@ -73,8 +73,13 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     moves->addStretch(1);
     grid->addLayout(moves, 1, 2);
 
-    grid->addWidget(button("Command4", "Clear ^", &CsvFile::clear_found), 2, 0, 1, 2);
-    grid->addWidget(button("Command7", "Clear ^", &CsvFile::clear_selected), 2, 3, 1, 2);
+    // The two "Clear ^" buttons are named by the lists above them.
+    QPushButton* clear_found = button("Command4", "Clear ^", &CsvFile::clear_found);
+    clear_found->setAccessibleName(QStringLiteral("Clear frequency data found"));
+    grid->addWidget(clear_found, 2, 0, 1, 2);
+    QPushButton* clear_selected = button("Command7", "Clear ^", &CsvFile::clear_selected);
+    clear_selected->setAccessibleName(QStringLiteral("Clear data selected for import"));
+    grid->addWidget(clear_selected, 2, 3, 1, 2);
 
     auto* imports = new QHBoxLayout;
     imports->addWidget(button("Command1", "Import From File", &CsvFile::import_from_file));
@@ -88,6 +93,8 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     exports->addWidget(button("Command2", "Export To Table:", &CsvFile::export_to_table), 1, 0);
     combo1_ = new ListCombo(this);
     combo1_->setObjectName(QStringLiteral("Combo1"));
+    // The button before it names it: the bank "Export To Table:" writes to.
+    combo1_->setAccessibleName(QStringLiteral("Export To Table bank"));
     for (int i = 1; i <= 10; ++i) combo1_->add_item(QString::number(i));
     combo1_->add_item(QStringLiteral("D"));
     exports->addWidget(combo1_, 1, 1);
