@@ -51,13 +51,13 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
 
     // A double click moves the entry to the other list.
     auto list = [this, grid](const char* name, int column, void (CsvFile::*move)()) {
-        auto* l = new QListWidget(this);
+        auto* l = new ListBox(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setMinimumSize(180, 300);
         grid->addWidget(l, 1, column, 1, 2);
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l, move] {
-            if (l->currentRow() >= 0) (this->*move)();
+            if (l->current_row() >= 0) (this->*move)();
         });
         return l;
     };
@@ -166,7 +166,7 @@ void CsvFile::import_from_clipboard() {
     ui().set_busy(false);
 }
 
-void CsvFile::move_entry(QListWidget* from, int row, QListWidget* to) {
+void CsvFile::move_entry(ListBox* from, int row, ListBox* to) {
     QListWidgetItem* item = from->takeItem(row);
     if (item) to->addItem(item);
 }
@@ -186,8 +186,8 @@ void CsvFile::move_all_left() {
     show_counts();
 }
 
-void CsvFile::move_current(QListWidget* from, QListWidget* to, const QString& none_message) {
-    const int row = from->currentRow();
+void CsvFile::move_current(ListBox* from, ListBox* to, const QString& none_message) {
+    const int row = from->current_row();
     if (row < 0) {
         msgbox(none_message);
         return;
