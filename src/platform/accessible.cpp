@@ -1039,6 +1039,16 @@ QStringList accessibility_faults(const QWidget& window) {
         if (i->role() == QAccessible::ProgressBar && name.isEmpty())
             faults << where + QStringLiteral(" has no accessible name");
         if (!is_interactive(i->role())) continue;
+        if (i->role() == QAccessible::ComboBox) {
+            // The text field of a box that takes typing speaks for it while
+            // the user types.
+            for (int c = 0; c < i->childCount(); ++c) {
+                QAccessibleInterface* part = i->child(c);
+                if (part && part->role() == QAccessible::EditableText &&
+                    part->text(QAccessible::Name).trimmed().isEmpty())
+                    faults << where + QStringLiteral(" has a text field without a name");
+            }
+        }
         if (name.isEmpty()) {
             faults << where + QStringLiteral(" has no accessible name");
         } else {

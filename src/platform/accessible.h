@@ -89,8 +89,8 @@ void set_keyboard_route(QObject* control, const QString& keys);
 // are left out):
 // - the window, a shown interactive control (by its accessible role:
 //   buttons, check and option buttons, text boxes, lists, grids, tab strips,
-//   sliders, scroll bars, dials) or a shown progress bar without an
-//   accessible name;
+//   sliders, scroll bars, dials), the text field of a combo box or a shown
+//   progress bar without an accessible name;
 // - shown controls that share one name (a user could not tell them apart);
 // - a list, text box or combo box whose name is its value (a name says what
 //   the control holds, the value what is in it);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -432,8 +433,29 @@ TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoIsItsField) {
     // The window renames the list: the field follows.
     list->setAccessibleName(QStringLiteral("Step in kHz"));
     EXPECT_EQ(i->child(1)->text(QAccessible::Name), QStringLiteral("Step in kHz"));
-    EXPECT_TRUE(accessibility_faults(window).filter(QStringLiteral("value")).isEmpty())
+    window.setWindowTitle(QStringLiteral("Easy Fill"));
+    EXPECT_TRUE(accessibility_faults(window).isEmpty())
         << accessibility_faults(window).join(u'\n').toStdString();
+
+    // Qt's own box, on this desktop, is named by its value whatever its
+    // label, its field has no name and its closed list's entries say they
+    // show: the check finds all three.
+    auto* other = new QLabel(QStringLiteral("Baudrate:"), &window);
+    auto* qt_box = new QComboBox(&window);
+    qt_box->setObjectName(QStringLiteral("Combo1"));
+    qt_box->setEditable(true);
+    qt_box->addItems({QStringLiteral("9600"), QStringLiteral("19200")});
+    other->setBuddy(qt_box);
+    row->addWidget(other);
+    row->addWidget(qt_box);
+    qt_box->show();
+    other->show();
+    const QStringList faults = accessibility_faults(window);
+    EXPECT_EQ(faults, QStringList({"QWidget/Combo1 has a text field without a name",
+                                   "QWidget/Combo1 is named by its value \"9600\"",
+                                   "QComboBoxPrivateContainer/QComboBoxListView is hidden but 2 "
+                                   "of its 2 items tell they show (\"9600\")"}))
+        << faults.join(u'\n').toStdString();
 }
 
 // An option or a tab chosen through its action takes the focus as a click
