@@ -945,8 +945,7 @@ QString place_of(QAccessibleInterface* i) {
 // A list that is out of sight, with all its items: assistive technology
 // must not count them among what shows (a screen reader's review would read
 // them out). Lists in sight tell of their items themselves.
-void check_hidden_lists(QAccessibleInterface* i, const QWidget* window, QStringList& faults,
-                        int depth = 0) {
+void check_hidden_lists(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
     if (!i || depth > 64) return;
     if (is_list(i->role())) {
         const auto* w = qobject_cast<const QWidget*>(i->object());
@@ -970,16 +969,15 @@ void check_hidden_lists(QAccessibleInterface* i, const QWidget* window, QStringL
                                         .arg(first);
         return;
     }
-    for (int c = 0; c < i->childCount(); ++c)
-        check_hidden_lists(i->child(c), window, faults, depth + 1);
+    for (int c = 0; c < i->childCount(); ++c) check_hidden_lists(i->child(c), faults, depth + 1);
 }
 
 // The objects under `i` that tell assistive technology they have the
 // keyboard focus while they do not: a widget has it when Qt says so (a focus
 // proxy shares it), an item of a list or grid when it is the current item of
 // a list that has it.
-void check_focus_claims(QAccessibleInterface* i, const QWidget* window, const QString& holder,
-                        QStringList& faults, int depth = 0) {
+void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringList& faults,
+                        int depth = 0) {
     if (!i || depth > 64) return;
     const auto* w = qobject_cast<const QWidget*>(i->object());
     const QWidget* owner = widget_of(i);
@@ -998,8 +996,9 @@ void check_focus_claims(QAccessibleInterface* i, const QWidget* window, const QS
         return;
     }
     for (int c = 0; c < i->childCount(); ++c)
-        check_focus_claims(i->child(c), window, holder, faults, depth + 1);
+        check_focus_claims(i->child(c), holder, faults, depth + 1);
 }
+
 }  // namespace
 
 void set_keyboard_route(QObject* control, QAction* route) {
@@ -1072,7 +1071,7 @@ QStringList accessibility_faults(const QWidget& window) {
             faults << controls.join(QStringLiteral(", ")) +
                           QStringLiteral(" share the name \"%1\"").arg(name);
     }
-    check_hidden_lists(top, &window, faults);
+    check_hidden_lists(top, faults);
     return faults;
 }
 
@@ -1082,7 +1081,7 @@ QStringList focus_faults() {
     const QString holder = focus ? path_of(focus, focus->window()) : QStringLiteral("nothing");
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
-        check_focus_claims(QAccessible::queryAccessibleInterface(top), top, holder, faults);
+        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults);
     }
     return faults;
 }
