@@ -977,6 +977,22 @@ TEST(AccessibilityFaults, OnlyTheFocusedControlSaysItHasTheFocus) {
     EXPECT_TRUE(table->cellAt(1, 1)->state().focused);
 }
 
+// A minimised window keeps its title as its name (Qt would read its icon
+// text), and follows a new title.
+TEST(Accessible, MinimisedWindowKeepsItsTitleAsItsName) {
+    install_accessible_controls();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("KYV250 - Virtual Control"));
+    window.show();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("KYV250 - Virtual Control"));
+    window.setWindowTitle(QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
+    window.showNormal();
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
+}
+
 // A label that a click works is a button whose action clicks it.
 TEST(Accessible, ClickableLabelIsAButtonThatClicks) {
     struct Clicks : QObject {
