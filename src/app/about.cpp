@@ -38,6 +38,8 @@ About::About(QWidget* parent)
     setObjectName(QStringLiteral("about"));
     set_window_keys(this);
     setWindowTitle(QString());
+    // Without a title the box needs a name for assistive technology.
+    setAccessibleName(QStringLiteral("About KYV250"));
     setModal(true);
 
     auto* picture = new AboutPicture(this);

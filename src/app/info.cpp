@@ -60,6 +60,8 @@ Label* caption_label(QWidget* parent, const QString& text, double points, QColor
 Info::Info(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("info"));
+    // The splash has no title bar: its name for assistive technology.
+    setAccessibleName(QStringLiteral("KYV250"));
     set_window_keys(this);
     setModal(true);
     setFixedSize(twips_to_px(kWidthTwips), twips_to_px(height_twips_));

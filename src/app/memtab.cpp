@@ -513,6 +513,7 @@ void MemTab::build_body() {
 
     tabbed1 = new TabStrip(client);
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
+    tabbed1->setAccessibleName(QStringLiteral("Banks"));
     for (int i = 0; i < 10; ++i) tabbed1->add_tab(QStringLiteral("Bank %1").arg(i + 1));
     tabbed1->add_tab(QStringLiteral("Dummy"));
     // The grid's panel lies 800 twips below the strip's top: the tab rows
@@ -546,6 +547,7 @@ void MemTab::build_body() {
     StatusBar1->set_panel_text(3, QStringLiteral("Bank 1"));
     prstatus = new ProgressBar(this);
     prstatus->setObjectName(QStringLiteral("prstatus"));
+    prstatus->setAccessibleName(QStringLiteral("Progress"));
     prstatus->hide();
 
     Label4 = new Label({}, client);

@@ -101,6 +101,7 @@ Softset::Softset(QWidget* parent)
 
     tabbed1 = new TabStrip(this);
     tabbed1->setObjectName(QStringLiteral("tabbed1"));
+    tabbed1->setAccessibleName(QStringLiteral("Setup pages"));
     // All six tabs in one row, as wide as the dialog.
     tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
     for (const char* caption :

@@ -23,6 +23,8 @@ Info2::Info2(QWidget* parent, std::function<void(QWidget*)> import_clipboard)
     setObjectName(QStringLiteral("info2"));
     set_window_keys(this);
     setWindowTitle(QString());
+    // Without a title the panel is named after the menu item that opens it.
+    setAccessibleName(QStringLiteral("Web Frequency Catcher"));
     setModal(false);
     // Whatever asks it to change size, the panel keeps its own.
     fit_designed_size(*this, kCatcherWidthTwips, kCatcherHeightTwips);

@@ -34,6 +34,10 @@ BankImportDialog::BankImportDialog(const Design& d, QWidget* parent) : QDialog(p
     auto* source_frame = new QGroupBox(d.source_caption, this);
     source_frame->setObjectName(QStringLiteral("Frame3D1"));
     source_layout_ = new QVBoxLayout(source_frame);
+    // Options one under the other without gaps, as in a list: the two
+    // frames of them make the window as high as it is, which at a large
+    // font must still fit the screen.
+    source_layout_->setSpacing(0);
     for (int i = 0; i < d.sources.size(); ++i) {
         auto* o = new OptionButton(d.sources[i], source_frame);
         o->setObjectName(QStringLiteral("Option3D1_%1").arg(i));
@@ -46,6 +50,7 @@ BankImportDialog::BankImportDialog(const Design& d, QWidget* parent) : QDialog(p
     auto* target_frame = new QGroupBox(QStringLiteral("Into bank:"), this);
     target_frame->setObjectName(QStringLiteral("Frame3D2"));
     auto* target_layout = new QVBoxLayout(target_frame);
+    target_layout->setSpacing(0);
     for (int i = 0; i <= 10; ++i) {
         auto* o = new OptionButton(QStringLiteral("Dummy"), target_frame);
         o->setObjectName(QStringLiteral("Option3D2_%1").arg(i));

@@ -51,13 +51,13 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
 
     // A double click moves the entry to the other list.
     auto list = [this, grid](const char* name, int column, void (CsvFile::*move)()) {
-        auto* l = new QListWidget(this);
+        auto* l = new ListBox(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setMinimumSize(180, 300);
         grid->addWidget(l, 1, column, 1, 2);
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l, move] {
-            if (l->currentRow() >= 0) (this->*move)();
+            if (l->current_row() >= 0) (this->*move)();
         });
         return l;
     };
@@ -73,8 +73,13 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     moves->addStretch(1);
     grid->addLayout(moves, 1, 2);
 
-    grid->addWidget(button("Command4", "Clear ^", &CsvFile::clear_found), 2, 0, 1, 2);
-    grid->addWidget(button("Command7", "Clear ^", &CsvFile::clear_selected), 2, 3, 1, 2);
+    // The two "Clear ^" buttons are named by the lists above them.
+    QPushButton* clear_found = button("Command4", "Clear ^", &CsvFile::clear_found);
+    clear_found->setAccessibleName(QStringLiteral("Clear frequency data found"));
+    grid->addWidget(clear_found, 2, 0, 1, 2);
+    QPushButton* clear_selected = button("Command7", "Clear ^", &CsvFile::clear_selected);
+    clear_selected->setAccessibleName(QStringLiteral("Clear data selected for import"));
+    grid->addWidget(clear_selected, 2, 3, 1, 2);
 
     auto* imports = new QHBoxLayout;
     imports->addWidget(button("Command1", "Import From File", &CsvFile::import_from_file));
@@ -88,6 +93,8 @@ CsvFile::CsvFile(QWidget* parent) : QDialog(parent) {
     exports->addWidget(button("Command2", "Export To Table:", &CsvFile::export_to_table), 1, 0);
     combo1_ = new ListCombo(this);
     combo1_->setObjectName(QStringLiteral("Combo1"));
+    // The button before it names it: the bank "Export To Table:" writes to.
+    combo1_->setAccessibleName(QStringLiteral("Export To Table bank"));
     for (int i = 1; i <= 10; ++i) combo1_->add_item(QString::number(i));
     combo1_->add_item(QStringLiteral("D"));
     exports->addWidget(combo1_, 1, 1);
@@ -159,7 +166,7 @@ void CsvFile::import_from_clipboard() {
     ui().set_busy(false);
 }
 
-void CsvFile::move_entry(QListWidget* from, int row, QListWidget* to) {
+void CsvFile::move_entry(ListBox* from, int row, ListBox* to) {
     QListWidgetItem* item = from->takeItem(row);
     if (item) to->addItem(item);
 }
@@ -179,8 +186,8 @@ void CsvFile::move_all_left() {
     show_counts();
 }
 
-void CsvFile::move_current(QListWidget* from, QListWidget* to, const QString& none_message) {
-    const int row = from->currentRow();
+void CsvFile::move_current(ListBox* from, ListBox* to, const QString& none_message) {
+    const int row = from->current_row();
     if (row < 0) {
         msgbox(none_message);
         return;

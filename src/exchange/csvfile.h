@@ -18,11 +18,11 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace kyv {
 
+class ListBox;
 class ListCombo;
 
 class CsvFile : public QDialog {
@@ -32,8 +32,8 @@ class CsvFile : public QDialog {
 
     QStringList found() const;
     QStringList selected() const;
-    QListWidget* found_list() const { return list1_; }
-    QListWidget* selected_list() const { return list2_; }
+    ListBox* found_list() const { return list1_; }
+    ListBox* selected_list() const { return list2_; }
     QLabel* found_count() const { return label2_; }
     QLabel* selected_count() const { return label3_; }
     ListCombo* bank_list() const { return combo1_; }
@@ -62,13 +62,13 @@ class CsvFile : public QDialog {
     void show_counts();
     void fill_found(const QStringList& entries);
     // Moves the entry at `row` of `from` to the end of `to`.
-    static void move_entry(QListWidget* from, int row, QListWidget* to);
+    static void move_entry(ListBox* from, int row, ListBox* to);
     // Moves the current entry of `from`; with none, the message.
-    void move_current(QListWidget* from, QListWidget* to, const QString& none_message);
+    void move_current(ListBox* from, ListBox* to, const QString& none_message);
     int start_channel() const;
 
-    QListWidget* list1_ = nullptr;
-    QListWidget* list2_ = nullptr;
+    ListBox* list1_ = nullptr;
+    ListBox* list2_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     ListCombo* combo1_ = nullptr;

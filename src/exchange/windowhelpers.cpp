@@ -58,6 +58,7 @@ FlexGrid* make_bank_viewer(QWidget* parent, int rows, const QStringList& headers
     }
     for (int r = 1; r <= rows; ++r)
         grid->set_text_matrix(r, 0, QString::number(first_label + r - 1));
+    fit_grid_widths(*grid);
     grid->set_row(0);
     grid->set_col(0);
     grid->setMinimumSize(640, 420);

@@ -40,8 +40,8 @@ ImportButtons add_import_buttons(QDialog* dialog, QBoxLayout* layout);
 
 // The viewer "grid1" of the bank import windows: `rows` channel rows under
 // the header row, the column captions `headers` (data columns 1..), each
-// `width` twips wide, and the channel or slot numbers from `first_label` in
-// the label column.
+// `width` twips wide or as wide as its caption needs, and the channel or
+// slot numbers from `first_label` in the label column.
 FlexGrid* make_bank_viewer(QWidget* parent, int rows, const QStringList& headers, int width,
                            int first_label);
 

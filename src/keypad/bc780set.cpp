@@ -87,6 +87,8 @@ void GeneralParameters::build() {
     for (int k = 0; k < kFipsSlots; ++k) {
         Text2[k] = named(new TextBox(fips_frame), indexed("Text2", k));
         Text2[k]->setMaxLength(6);
+        // The frame's caption alone would name all fifteen alike.
+        Text2[k]->setAccessibleName(QStringLiteral("FIPS %1:").arg(k + 1));
         Text2[k]->setFixedWidth(70);
         Text2[k]->char_filter = digit_char;
         fips->addWidget(Text2[k], k / 5, k % 5);

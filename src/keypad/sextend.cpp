@@ -8,6 +8,7 @@
 #include "keypad/rangeextender.h"
 #include "memory/datafiles.h"
 #include "memory/tables.h"
+#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
@@ -49,15 +50,16 @@ void SearchExtender::build() {
     sgrid->set_rows(201);
     sgrid->set_cols(6);
     const int widths[] = {500, 1000, 1000, 500, 500, 2500};
-    int total = 0;
-    for (int c = 0; c < 6; ++c) {
-        sgrid->set_col_width(c, widths[c]);
-        total += widths[c];
-    }
-    sgrid->setFixedSize(twips_to_px(total + 400), twips_to_px(3600));
+    for (int c = 0; c < 6; ++c) sgrid->set_col_width(c, widths[c]);
     for (int r = 1; r <= 200; ++r) sgrid->set_text_matrix(r, 0, QString::number(r));
     const char* const headings[] = {"Start", "End", "Mode", "Step", "Tag"};
     for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(0, c + 1, QLatin1String(headings[c]));
+    // The grid is as wide as its columns, which are as wide as their
+    // captions and labels need.
+    fit_grid_widths(*sgrid);
+    int total = 0;
+    for (int c = 0; c < 6; ++c) total += sgrid->col_width(c);
+    sgrid->setFixedSize(twips_to_px(total + 400), twips_to_px(3600));
     sgrid->on_dbl_click = [this] { grid_double_clicked(); };
     // Enter loads the current row's range as a double-click does: the
     // keyboard's way to it.

@@ -1,7 +1,6 @@
 #include "link/comsetup.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,6 +72,7 @@ void ComSetup::build() {
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setMaxLength(3);
     text1_->setToolTip(QStringLiteral("enter comport number 9 - 19"));
+    text1_->setAccessibleName(QStringLiteral("Other comport number"));
     text1_->setFixedWidth(40);
     text1_->installEventFilter(this);
     auto* other_row = new QHBoxLayout;
@@ -82,8 +82,9 @@ void ComSetup::build() {
     auto* label1 = new QLabel(QStringLiteral("Baudrate:"), port_frame);
     label1->setObjectName(QStringLiteral("Label1"));
     grid->addWidget(label1, 1, 2);
-    combo1_ = new QComboBox(port_frame);
+    combo1_ = new ListCombo(port_frame);
     combo1_->setObjectName(QStringLiteral("Combo1"));
+    label1->setBuddy(combo1_);
     grid->addWidget(combo1_, 2, 2);
     check1_ = new QCheckBox(QStringLiteral("Enable extra delay (option for USB)"), port_frame);
     check1_->setObjectName(QStringLiteral("Check1"));

@@ -17,7 +17,6 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +24,7 @@ class QRadioButton;
 
 namespace kyv {
 
+class ListCombo;
 class SerialPort;
 
 class ComSetup : public QDialog {
@@ -58,7 +58,7 @@ class ComSetup : public QDialog {
 
     std::array<QRadioButton*, 9> port_options_{};
     QLineEdit* text1_ = nullptr;
-    QComboBox* combo1_ = nullptr;
+    ListCombo* combo1_ = nullptr;
     QCheckBox* check1_ = nullptr;
     std::array<QRadioButton*, 5> model_options_{};
     QPushButton* detect_button_ = nullptr;

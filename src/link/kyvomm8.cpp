@@ -148,6 +148,7 @@ void Kyvomm8::build() {
     text6_->setReadOnly(true);
     text6_->setFixedWidth(50);
     text6_->setToolTip(QStringLiteral("Rs232 communication delay, default = 100. "));
+    text6_->setAccessibleName(QStringLiteral("Delay in mS."));
     hscroll1_ = named(new QScrollBar(Qt::Horizontal, frame3d2_), QStringLiteral("HScroll1"));
     hscroll1_->setRange(25, 250);
     hscroll1_->setPageStep(5);

@@ -136,6 +136,9 @@ void Lcd2::build() {
 
     Picture11 = new SignalMeter(client);
     Picture11->setObjectName(QStringLiteral("Picture11"));
+    // "Busy" under the bars in the small font of the panel's other notes:
+    // the meter is only 495 twips wide.
+    Picture11->setFont(small);
     Picture11->setGeometry(tw(8340, 300, 495, 2595));
     Picture11->hide();
 
@@ -147,6 +150,7 @@ void Lcd2::build() {
     // its tabs fit one row then, and the pages start right below that row.
     SSTab1 = new TabStrip(client);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setAccessibleName(QStringLiteral("Panel pages"));
     SSTab1->setFont(small);
     SSTab1->setGeometry(tw(90, 3450, 8970, 4420));
     for (const char* caption : {"Keyboard", "History", "Src Extender", "Log Setup", "Audio Setup",
@@ -287,6 +291,8 @@ void Lcd2::build_pages() {
         Check7to10[i] = check(i % 2 == 0 ? QStringLiteral("in Trunk ID search mode")
                                          : QStringLiteral("in Search mode"),
                               g, tw(120, 240 + (i % 2) * 300, 3500, 300), names[i]);
+        // Both frames hold the same two captions: the frame tells them apart.
+        Check7to10[i]->setAccessibleName(g->title() + u' ' + Check7to10[i]->text());
         connect(Check7to10[i], &QCheckBox::toggled, this,
                 [this, i](bool on) { engine_->set_option(4 + i, on); });
     }

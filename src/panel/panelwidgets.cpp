@@ -298,6 +298,16 @@ void PanelKey::focusOutEvent(QFocusEvent* e) {
 
 SignalMeter::SignalMeter(QWidget* parent) : QWidget(parent) {
     install_panel_accessible();
+    busy_ = new QLabel(QStringLiteral("Busy"), this);
+    busy_->setObjectName(QStringLiteral("Label4_3"));
+    busy_->setAlignment(Qt::AlignCenter);
+    busy_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    set_colours(text_, background_);
+}
+
+void SignalMeter::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    busy_->setGeometry(0, twips_to_px(2100), width(), twips_to_px(300));
 }
 
 void SignalMeter::set_level(int bars) {
@@ -310,6 +320,9 @@ void SignalMeter::set_level(int bars) {
 void SignalMeter::set_colours(QRgb text, QRgb background) {
     text_ = text;
     background_ = background;
+    QPalette pal = busy_->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(text_));
+    busy_->setPalette(pal);
     update();
 }
 
@@ -323,9 +336,6 @@ void SignalMeter::paintEvent(QPaintEvent*) {
         const QColor on = i >= 6 ? QColor(0xff, 0x30, 0x30) : QColor(0x30, 0xe0, 0x30);
         p.fillRect(r, i < bars_ ? on : QColor(0x20, 0x20, 0x20));
     }
-    p.setPen(QColor::fromRgb(text_));
-    p.drawText(QRect(0, twips_to_px(2100), width(), twips_to_px(300)), Qt::AlignCenter,
-               QStringLiteral("Busy"));
 }
 
 // ---------------------------------------------------------------- knob

@@ -114,7 +114,8 @@ class PanelKey : public QWidget {
     bool space_held_ = false;
 };
 
-// The eight bars of the signal meter and the "Busy" lamp.
+// The eight bars of the signal meter and, under them, the "Busy" label in
+// the meter's font (the meter shows while the squelch is open).
 class SignalMeter : public QWidget {
     Q_OBJECT
   public:
@@ -125,8 +126,10 @@ class SignalMeter : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
+    QLabel* busy_ = nullptr;
     int bars_ = 0;
     QRgb text_ = 0xff00ffff;
     QRgb background_ = 0xff000000;

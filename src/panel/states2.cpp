@@ -22,6 +22,8 @@ States2::States2(PanelSettings& settings, const Appearance& swatches, QWidget* p
       settings_(settings),
       swatches_(swatches) {
     setObjectName(QStringLiteral("states2"));
+    // No title bar: its name for assistive technology.
+    setAccessibleName(QStringLiteral("Virtual Control status"));
     fit_designed_size(*this, kWidth, kHeight);
     const char* names[] = {"Label1", "Label4", "Label5", "Label8"};
     for (int i = 0; i < 4; ++i) {

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -51,6 +52,19 @@ QString plain_caption(const QString& caption) {
     return out;
 }
 
+// A click of the mouse gives the focus to the control clicked, or else to
+// the nearest control around it that takes the focus by a click; an action
+// that stands for a click does the same.
+void focus_as_a_click(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow()) return;
+    }
+}
+
 // ---------------------------------------------------------------- option button
 
 class OptionButtonAccessible : public QAccessibleWidget {
@@ -82,7 +96,9 @@ class OptionButtonAccessible : public QAccessibleWidget {
     // Both select the button as a click does: the click runs its handler.
     void doAction(const QString& action) override {
         if (action == pressAction() || action == toggleAction()) {
-            if (button()->isEnabled()) button()->click();
+            if (!button()->isEnabled()) return;
+            focus_as_a_click(button());
+            button()->click();
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -170,7 +186,9 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
     // As a click on the tab: it becomes current and the strip's click
     // handler runs (not again for the tab that is current already).
     void doAction(const QString& action) override {
-        if (action == pressAction() && isValid() && strip_->isEnabled()) strip_->set_tab(index_);
+        if (action != pressAction() || !isValid() || !strip_->isEnabled()) return;
+        focus_as_a_click(strip_.data());
+        strip_->set_tab(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -357,25 +375,29 @@ class ListComboAccessible : public QAccessibleWidget {
         if (list_) QAccessible::deleteAccessibleInterface(list_);
     }
 
-    int childCount() const override { return 1; }
+    // The list of entries; a box that takes typing has its text field
+    // besides, named as the box is.
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {
+        if (index == 1) return field();
         if (index != 0) return nullptr;
         if (!list_)
             list_ = QAccessible::registerAccessibleInterface(new ComboListAccessible(combo()));
         return QAccessible::accessibleInterface(list_);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return list_ && QAccessible::accessibleInterface(list_) == child ? 0 : -1;
+        if (list_ && QAccessible::accessibleInterface(list_) == child) return 0;
+        if (child && combo()->lineEdit() && child->object() == combo()->lineEdit()) return 1;
+        return -1;
     }
 
-    // The name: what the window names the list, its label, or else the shown
-    // entry (as this desktop names combo boxes); never a frame's caption.
+    // The name: what the window names the list or its label; never the shown
+    // entry (that is the value) nor a frame's caption.
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name: {
                 if (!combo()->accessibleName().isEmpty()) return combo()->accessibleName();
-                if (const QString label = buddy_caption(); !label.isEmpty()) return label;
-                return combo()->currentText();
+                return buddy_caption();
             }
             case QAccessible::Value:
                 return combo()->currentText();
@@ -405,6 +427,16 @@ class ListComboAccessible : public QAccessibleWidget {
             if (l->buddy() == combo()) return plain_caption(l->text());
         }
         return {};
+    }
+    // The text field of a box that takes typing. It has no label of its own:
+    // it carries the box's name, brought up to date whenever assistive
+    // technology comes to it through the box.
+    QAccessibleInterface* field() const {
+        QLineEdit* edit = combo()->lineEdit();
+        if (!edit) return nullptr;
+        if (const QString name = text(QAccessible::Name); edit->accessibleName() != name)
+            edit->setAccessibleName(name);
+        return QAccessible::queryAccessibleInterface(edit);
     }
     mutable QAccessible::Id list_ = 0;
 };
@@ -471,9 +503,7 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
         if (auto* b = qobject_cast<OptionButton*>(object)) return new OptionButtonAccessible(b);
     }
     if (class_name == QLatin1String("kyv::ListCombo")) {
-        // An editable box keeps Qt's interface, which holds its text field.
-        auto* c = qobject_cast<ListCombo*>(object);
-        if (c && !c->isEditable()) return new ListComboAccessible(c);
+        if (auto* c = qobject_cast<ListCombo*>(object)) return new ListComboAccessible(c);
     }
     if (class_name == QLatin1String("kyv::TabStrip")) {
         if (auto* s = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(s);
@@ -493,11 +523,31 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     return nullptr;
 }
 
+// Keeps every window's icon text equal to its title: Qt names a minimised
+// window by its icon text, which the program's windows never set apart, and
+// a window must keep its name while it is minimised (the main window while
+// the panel stands in for it).
+class TitleKeeper : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::WindowTitleChange && e->type() != QEvent::WindowStateChange)
+            return false;
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->isWindow() && w->windowIconText() != w->windowTitle())
+            w->setWindowIconText(w->windowTitle());
+        return false;
+    }
+};
+
 }  // namespace
 
 void install_accessible_controls() {
     static const bool installed = [] {
         QAccessible::installFactory(make_interface);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new TitleKeeper(app));
         return true;
     }();
     (void)installed;
@@ -652,7 +702,15 @@ void name_one(QWidget* w) {
     }
     if (left) {
         if (const QString name = lent_name(left, w, true); !name.isEmpty()) {
-            lend(w, left, name);
+            if (qobject_cast<const QLabel*>(left)) {
+                lend(w, left, name);
+            } else {
+                // The value of the setting the button beside it switches:
+                // named apart from the button.
+                QString setting = name;
+                while (setting.endsWith(u':')) setting.chop(1);
+                w->setAccessibleName(setting.trimmed() + QStringLiteral(" value"));
+            }
             return;
         }
     }
@@ -852,6 +910,95 @@ void collect_reachable(QAccessibleInterface* i, std::set<const QObject*>& seen, 
     for (int c = 0; c < i->childCount(); ++c) collect_reachable(i->child(c), seen, depth + 1);
 }
 
+// Controls whose value is what the user picks or types: their name must say
+// what they hold, not repeat it. (Qt's lists give their name as their value.)
+bool named_by_value(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::SpinBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_list(QAccessible::Role role) {
+    return role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
+}
+
+// The nearest widget an interface stands for or lies in.
+const QWidget* widget_of(QAccessibleInterface* i) {
+    for (int depth = 0; i && depth < 64; ++depth, i = i->parent()) {
+        if (const auto* w = qobject_cast<const QWidget*>(i->object())) return w;
+    }
+    return nullptr;
+}
+
+QString place_of(QAccessibleInterface* i) {
+    const QWidget* w = widget_of(i);
+    QString where = w ? path_of(w, w->window()) : QStringLiteral("?");
+    if (!i->object()) where += QStringLiteral(" item \"%1\"").arg(i->text(QAccessible::Name));
+    return where;
+}
+
+// A list that is out of sight, with all its items: assistive technology
+// must not count them among what shows (a screen reader's review would read
+// them out). Lists in sight tell of their items themselves.
+void check_hidden_lists(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
+    if (!i || depth > 64) return;
+    if (is_list(i->role())) {
+        const auto* w = qobject_cast<const QWidget*>(i->object());
+        const bool hidden = w ? !w->isVisible() : i->state().invisible;
+        if (!hidden) return;
+        if (!i->state().invisible)
+            faults << place_of(i) + QStringLiteral(" is hidden but tells it shows");
+        int showing = 0;
+        QString first;
+        for (int c = 0; c < i->childCount(); ++c) {
+            QAccessibleInterface* item = i->child(c);
+            // (Qt's stand-in for a grid's corner is a bare pane, no item.)
+            if (!item || item->role() == QAccessible::Pane || item->state().invisible) continue;
+            if (showing++ == 0) first = item->text(QAccessible::Name);
+        }
+        if (showing > 0)
+            faults << place_of(i) + QStringLiteral(
+                                        " is hidden but %1 of its %2 items tell they show (\"%3\")")
+                                        .arg(showing)
+                                        .arg(i->childCount())
+                                        .arg(first);
+        return;
+    }
+    for (int c = 0; c < i->childCount(); ++c) check_hidden_lists(i->child(c), faults, depth + 1);
+}
+
+// The objects under `i` that tell assistive technology they have the
+// keyboard focus while they do not: a widget has it when Qt says so (a focus
+// proxy shares it), an item of a list or grid when it is the current item of
+// a list that has it.
+void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringList& faults,
+                        int depth = 0) {
+    if (!i || depth > 64) return;
+    const auto* w = qobject_cast<const QWidget*>(i->object());
+    const QWidget* owner = widget_of(i);
+    if (i->state().focused && !(owner && owner->hasFocus()))
+        faults << place_of(i) + QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+    if (is_list(i->role())) {
+        // Only the current item of a list speaks of the focus.
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        QAccessibleTableInterface* table = i->tableInterface();
+        if (!view || !table || !view->currentIndex().isValid()) return;
+        const QModelIndex current = view->currentIndex();
+        QAccessibleInterface* item = table->cellAt(current.row(), current.column());
+        if (item && item->state().focused && !view->hasFocus())
+            faults << place_of(item) +
+                          QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+        return;
+    }
+    for (int c = 0; c < i->childCount(); ++c)
+        check_focus_claims(i->child(c), holder, faults, depth + 1);
+}
+
 }  // namespace
 
 void set_keyboard_route(QObject* control, QAction* route) {
@@ -864,9 +1011,14 @@ void set_keyboard_route(QObject* control, const QString& keys) {
 
 QStringList accessibility_faults(const QWidget& window) {
     QStringList faults;
+    QAccessibleInterface* top =
+        QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&window));
+    if (top && top->text(QAccessible::Name).trimmed().isEmpty())
+        faults << name_of(&window) + QStringLiteral(" has no accessible name");
     std::set<const QObject*> reachable;
-    collect_reachable(QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&window)),
-                      reachable);
+    collect_reachable(top, reachable);
+    // Names of the controls that a user tells apart by them.
+    std::map<QString, QStringList> named;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (w->window() != &window || !w->isVisible()) continue;
         if (inside_compound(w, &window)) continue;
@@ -882,20 +1034,54 @@ QStringList accessibility_faults(const QWidget& window) {
             faults << where + QStringLiteral(" speaks no role");
             continue;
         }
+        const QString name = i->text(QAccessible::Name).trimmed();
+        if (i->role() == QAccessible::ProgressBar && name.isEmpty())
+            faults << where + QStringLiteral(" has no accessible name");
         if (!is_interactive(i->role())) continue;
+        if (i->role() == QAccessible::ComboBox) {
+            // The text field of a box that takes typing speaks for it while
+            // the user types.
+            for (int c = 0; c < i->childCount(); ++c) {
+                QAccessibleInterface* part = i->child(c);
+                if (part && part->role() == QAccessible::EditableText &&
+                    part->text(QAccessible::Name).trimmed().isEmpty())
+                    faults << where + QStringLiteral(" has a text field without a name");
+            }
+        }
+        if (name.isEmpty()) {
+            faults << where + QStringLiteral(" has no accessible name");
+        } else {
+            named[name] << where;
+            if (named_by_value(i->role()) && name == i->text(QAccessible::Value).trimmed())
+                faults << where + QStringLiteral(" is named by its value \"%1\"").arg(name);
+        }
         if (i->role() == QAccessible::PageTabList) {
-            // A strip of tabs is named by its tabs, each a control of its own.
             for (int t = 0; t < i->childCount(); ++t) {
                 QAccessibleInterface* tab = i->child(t);
                 if (tab->role() == QAccessible::PageTab &&
                     tab->text(QAccessible::Name).trimmed().isEmpty())
                     faults << where + QStringLiteral(" has a tab without a name (%1)").arg(t);
             }
-        } else if (i->text(QAccessible::Name).trimmed().isEmpty()) {
-            faults << where + QStringLiteral(" has no accessible name");
         }
         if (w->isEnabled() && !(w->focusPolicy() & Qt::TabFocus) && !reached_otherwise(w))
             faults << where + QStringLiteral(" cannot take the focus by Tab");
+    }
+    for (const auto& [name, controls] : named) {
+        if (controls.size() > 1)
+            faults << controls.join(QStringLiteral(", ")) +
+                          QStringLiteral(" share the name \"%1\"").arg(name);
+    }
+    check_hidden_lists(top, faults);
+    return faults;
+}
+
+QStringList focus_faults() {
+    QStringList faults;
+    const QWidget* focus = QApplication::focusWidget();
+    const QString holder = focus ? path_of(focus, focus->window()) : QStringLiteral("nothing");
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults);
     }
     return faults;
 }

@@ -6,27 +6,30 @@
 // - `OptionButton` is a radio button (Qt would call a button outside an
 //   exclusive group a check box). Its caption is its name, it is checked
 //   while selected, and its actions ("Press", "Toggle") select it as a click
-//   does: the other buttons of its group are cleared and its click handler
-//   runs.
+//   does: it takes the focus, the other buttons of its group are cleared and
+//   its click handler runs.
 // - `TabStrip` is a page-tab list with one child per tab, named by the tab's
 //   whole caption (a shortened one it shows is the tab's description),
 //   selectable, selected while it is the current tab; the strip's value is
 //   the current tab's caption. A tab's action "Press" makes it current as a
-//   click does (the strip's click handler runs); the strip reports the
-//   change of the current tab. After the tabs comes the strip's body, which
-//   holds the pages, when it has any: the controls on them are reached from
-//   the window through the strip.
-// - `ListCombo` (a drop-down list that takes no typing) is a combo box
-//   whose value is the entry it shows. Its name is the caption of its label
-//   (the label whose buddy it is) or, without one, the shown entry, as
-//   combo boxes on this desktop are named. Its one child is the list of its
-//   entries, the shown one selected; an entry's action "Press" picks it as
-//   the user's pick does (the click handler runs). An editable box keeps
-//   Qt's own interface.
+//   click does (the strip takes the focus, its click handler runs); the
+//   strip reports the change of the current tab. After the tabs comes the
+//   strip's body, which holds the pages, when it has any: the controls on
+//   them are reached from the window through the strip.
+// - `ListCombo` (a drop-down list) is a combo box whose value is the entry
+//   it shows. Its name is the name the window gives it or the caption of its
+//   label (the label whose buddy it is), never its value (Qt's own combo
+//   boxes on this desktop are named by their value). Its first child is the
+//   list of its entries, out of sight while the list is closed, the shown
+//   one selected; an entry's action "Press" picks it as the user's pick does
+//   (the click handler runs). A box that takes typing has its text field as
+//   a second child, named as the box is.
 // - `ProgressBar` is a progress bar whose value is its percentage.
 // - A label that a click works (`mark_clickable_label`) is a push button
 //   named by its text whose action "Press" clicks it: the left button goes
 //   down and comes up on it, as the mouse does.
+// - A window keeps its title as its name while it is minimised (Qt would
+//   name it by its icon text, which follows the title here).
 //
 // The interfaces come from a factory that the controls install the first
 // time one of them is built, so every entry point of the program (the
@@ -57,9 +60,9 @@ void mark_clickable_label(Label* label);
 // beside them (text boxes, lists, combo boxes, grids, sliders) and have
 // none yet, as assistive technology reads a form:
 // - the label on the control's left in its row, or else the label right
-//   above it, becomes its buddy; a check box or option button there lends
-//   its caption instead (a check box that switches a setting and the list
-//   beside it that picks the setting's value);
+//   above it, becomes its buddy; a check box or option button on its left
+//   names it as the value of the setting it switches (a check box "Trunk:"
+//   and the list beside it that picks the setting's value: "Trunk value");
 // - a control in a column of such controls under a heading, with a label
 //   at the start of its row (a table of boxes: "Start:" over a column,
 //   "3" before a row), is named by both: "Start: 3";
@@ -84,9 +87,13 @@ void set_keyboard_route(QObject* control, const QString& keys);
 // The controls of `window` that assistive technology or the keyboard cannot
 // use, one line each, as the window shows now (hidden controls and pages
 // are left out):
-// - a shown interactive control (by its accessible role: buttons, check and
-//   option buttons, text boxes, lists, grids, tab strips, sliders, scroll
-//   bars, dials) without an accessible name;
+// - the window, a shown interactive control (by its accessible role:
+//   buttons, check and option buttons, text boxes, lists, grids, tab strips,
+//   sliders, scroll bars, dials), the text field of a combo box or a shown
+//   progress bar without an accessible name;
+// - shown controls that share one name (a user could not tell them apart);
+// - a list, text box or combo box whose name is its value (a name says what
+//   the control holds, the value what is in it);
 // - an enabled one that the Tab key does not reach, unless a keyboard
 //   shortcut or a menu command does what it does (a button with a mnemonic,
 //   a route set above) or it is an option button of an exclusive group whose
@@ -95,9 +102,16 @@ void set_keyboard_route(QObject* control, const QString& keys);
 //   (assistive technology sees a bare pane);
 // - a shown control, text or container of controls that assistive
 //   technology does not meet walking down from the window's interface, as
-//   a screen reader or a driver on the accessibility bus finds controls.
+//   a screen reader or a driver on the accessibility bus finds controls;
+// - a hidden list, or an item of one, that tells it shows.
 // The parts of compound controls (a list's scroll bars, a combo box's text
 // field) are their control's business and are not looked at.
 QStringList accessibility_faults(const QWidget& window);
+
+// The objects of the shown windows that tell assistive technology they have
+// the keyboard focus while another control has it (a grid's current cell in
+// a window behind a dialog), one line each. Only the focus widget (and the
+// widgets whose focus proxy it is) and its current item may say so.
+QStringList focus_faults();
 
 }  // namespace kyv

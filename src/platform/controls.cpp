@@ -353,6 +353,43 @@ QPushButton* command_button(QWidget* parent, const QString& caption, const QStri
     return b;
 }
 
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    QAbstractItemModel* m = model();
+    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (kept_ < first) return;
+                if (kept_ > last) {
+                    kept_ -= last - first + 1;
+                } else {
+                    kept_ = last + 1 < count() ? first : first - 1;
+                }
+            });
+    connect(m, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (kept_ >= first) kept_ += last - first + 1;
+            });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { kept_ = -1; });
+}
+
+int ListBox::current_row() const {
+    return currentIndex().isValid() ? currentRow() : kept_;
+}
+
+void ListBox::focusInEvent(QFocusEvent* e) {
+    // Back before the view makes its first entry current.
+    if (!currentIndex().isValid() && kept_ >= 0 && kept_ < count())
+        selectionModel()->setCurrentIndex(model()->index(kept_, 0), QItemSelectionModel::NoUpdate);
+    kept_ = -1;
+    QListWidget::focusInEvent(e);
+}
+
+void ListBox::focusOutEvent(QFocusEvent* e) {
+    QListWidget::focusOutEvent(e);
+    if (hasFocus() || !currentIndex().isValid()) return;
+    kept_ = currentRow();
+    selectionModel()->clearCurrentIndex();
+}
+
 QGroupBox* option_row(QWidget* parent, const QString& caption, const QStringList& captions,
                       const char* base, std::span<OptionButton*> buttons) {
     auto* frame = new QGroupBox(caption, parent);

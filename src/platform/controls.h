@@ -18,6 +18,9 @@
 //   a group of option buttons can also have none selected.
 // - `TabStrip` (platform/tabstrip.h): tabs in as many rows as the width
 //   needs; making a tab current runs the click handler.
+// - `ListBox`: a list of text entries whose current entry stays current
+//   while another control has the focus, but tells assistive technology it
+//   has the focus only while the list has it (Qt's list keeps saying so).
 // - `Label`: a new caption runs the change handler.
 // - `ProgressBar`: setting the value does not repaint at once every time, so
 //   fast loops that report progress stay fast; assistive technology reads
@@ -41,6 +44,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QString>
@@ -132,6 +136,26 @@ class OptionButton : public QRadioButton {
 
   private:
     void deselect_siblings();
+};
+
+// The current entry (`current_row`, -1: none) is the one the user moved to
+// last or the program set; while the focus is elsewhere the list keeps it
+// aside, following the rows as entries are taken out or put in before it
+// (taken out, the entry after it, or else the one before, becomes current),
+// and makes it current again when the focus comes back.
+class ListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    int current_row() const;
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    int kept_ = -1;  // the current entry while the focus is elsewhere
 };
 
 class Label : public QLabel {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -156,6 +157,7 @@ void FlexGrid::reshape(int rows, int cols) {
     apply_sizes();
     select(std::min(row_, rows - 1), std::min(col_, cols - 1), std::min(row_sel_, rows - 1),
            std::min(col_sel_, cols - 1));
+    follow_cursor();  // the new model has no current cell yet
 }
 
 void FlexGrid::apply_sizes() {
@@ -231,6 +233,7 @@ void FlexGrid::select(int row, int col, int row_sel, int col_sel) {
     row_sel_ = row_sel;
     col_sel_ = col_sel;
     cells_changed();
+    follow_cursor();
     if (on_sel_change) on_sel_change();
 }
 
@@ -520,13 +523,42 @@ void FlexGrid::navigate(int key, Qt::KeyboardModifiers mods) {
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* e) {
+    // The cursor cell first: the view would make its first cell current.
+    follow_cursor();
     QTableView::focusInEvent(e);
     viewport()->update();
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* e) {
     QTableView::focusOutEvent(e);
+    follow_cursor();
     viewport()->update();
+}
+
+// ---------------------------------------------------------------- accessibility
+
+// Assistive technology follows the view's current cell (it says the cell
+// has the focus, and hears of each new one): the cursor cell while the grid
+// has the focus, none while another control has it.
+void FlexGrid::follow_cursor() {
+    QItemSelectionModel* sm = selectionModel();
+    if (!sm) return;
+    const QModelIndex cell =
+        hasFocus() && row_ > 0 && col_ > 0 ? model_->index(row_ - 1, col_ - 1) : QModelIndex();
+    if (sm->currentIndex() == cell) return;
+    if (cell.isValid()) {
+        sm->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    } else {
+        sm->clearCurrentIndex();
+    }
+}
+
+// Assistive technology tells a cell in sight by its place on the screen: a
+// grid out of sight (on a hidden page) has no cell in sight either. Nothing
+// is drawn then, so no drawing needs the place.
+QRect FlexGrid::visualRect(const QModelIndex& index) const {
+    if (!isVisible()) return {};
+    return QTableView::visualRect(index);
 }
 
 // ---------------------------------------------------------------- mouse

@@ -33,6 +33,10 @@
 // - `set_visible(false)` keeps the grid from repainting while code refills
 //   it; when the grid is still hidden once control returns to the event
 //   loop it disappears from the screen.
+// - Assistive technology reads the grid as a table: the fixed row and column
+//   are its headers; the cursor cell is its current cell while the grid has
+//   the focus (no cell says it has the focus otherwise), and no cell of a
+//   grid out of sight says it shows.
 #pragma once
 
 #include <QColor>
@@ -171,6 +175,7 @@ class FlexGrid : public QTableView {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    QRect visualRect(const QModelIndex& index) const override;
 
   private:
     friend class FlexGridModel;
@@ -191,6 +196,9 @@ class FlexGrid : public QTableView {
     // Sets the four selection values; fires on_sel_change when they changed.
     void select(int row, int col, int row_sel, int col_sel);
     void navigate(int key, Qt::KeyboardModifiers modifiers);
+    // Makes the cursor cell the view's current cell while the grid has the
+    // focus (none otherwise).
+    void follow_cursor();
     int visible_rows() const;
     // The cell at a viewport position, clamped to the data cells.
     std::pair<int, int> data_cell_at(QPoint viewport_pos) const;

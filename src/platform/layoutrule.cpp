@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,13 +18,17 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 
@@ -38,6 +43,61 @@ constexpr int kNoMaxLength = 32767;
 // margin), and what a button keeps between its icon and its caption.
 constexpr int kLineEditMargin = 2;
 constexpr int kIconSpacing = 4;
+
+// The part of a cell's text that shows: blanks at the end away from its
+// alignment show nothing and may be cut.
+QString shown_text(const QString& text, Qt::Alignment alignment) {
+    qsizetype first = 0, end = text.size();
+    if (!(alignment & Qt::AlignLeft))
+        while (first < end && text[first].isSpace()) ++first;
+    if (!(alignment & Qt::AlignRight))
+        while (end > first && text[end - 1].isSpace()) --end;
+    return text.mid(first, end - first);
+}
+
+Qt::Alignment alignment_of(const QVariant& v) {
+    return v.isValid() ? Qt::Alignment(v.toInt()) : Qt::Alignment(Qt::AlignLeft);
+}
+
+// The width a header gives the text of a section of `width` pixels (the
+// style's label rectangle inside the section).
+int header_text_room(const QHeaderView& header, int width, int height) {
+    QStyleOptionHeader opt;
+    opt.initFrom(&header);
+    opt.orientation = header.orientation();
+    opt.rect = QRect(0, 0, width, height);
+    return header.style()->subElementRect(QStyle::SE_HeaderLabel, &opt, &header).width();
+}
+
+// The width a header section needs to show `text` whole.
+int caption_width_needed(const QHeaderView& header, const QString& text, int height) {
+    constexpr int kProbe = 1000;
+    return header.fontMetrics().horizontalAdvance(text) + kProbe -
+           header_text_room(header, kProbe, height);
+}
+
+// The room a cell of a column `width` pixels wide gives its text: the item
+// margins on both sides, and the grid line on its right.
+int cell_text_room(const QTableView& grid, int width) {
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    return width - margins - (grid.showGrid() ? 1 : 0);
+}
+
+int cell_text_width(const QTableView& grid, const QModelIndex& i) {
+    const QAbstractItemModel* model = grid.model();
+    const QString text =
+        shown_text(model->data(i).toString(), alignment_of(model->data(i, Qt::TextAlignmentRole)));
+    if (text.isEmpty()) return 0;
+    const QVariant font = model->data(i, Qt::FontRole);
+    return QFontMetrics(font.isValid() ? font.value<QFont>() : grid.font()).horizontalAdvance(text);
+}
+
+QString caption_text(const QAbstractItemModel& model, int section, Qt::Orientation o) {
+    return shown_text(model.headerData(section, o).toString(),
+                      alignment_of(model.headerData(section, o, Qt::TextAlignmentRole)));
+}
+
 }  // namespace
 
 void fit_designed_size(QWidget& window, double width_twips, double height_twips, QSize frame_twips,
@@ -60,6 +120,33 @@ void fit_designed_size(QWidget& window, double width_twips, double height_twips,
 void fit_text_height(QWidget& control) {
     const int line = control.fontMetrics().height();
     if (control.height() < line) control.resize(control.width(), line);
+}
+
+void fit_grid_widths(FlexGrid& grid) {
+    const QAbstractItemModel* model = grid.model();
+    const QHeaderView* top = grid.horizontalHeader();
+    const QHeaderView* side = grid.verticalHeader();
+    // A width in twips that shows at least `px` pixels.
+    auto widen = [&grid](int col, int px) {
+        if (grid.col_width(col) <= 0 || twips_to_px(grid.col_width(col)) >= px) return;
+        grid.set_col_width(col, static_cast<int>(std::ceil(px_to_twips(px))));
+    };
+    int labels = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        labels = std::max(labels, caption_width_needed(*side, caption_text(*model, r, Qt::Vertical),
+                                                       side->defaultSectionSize()));
+    widen(0, labels);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int need =
+            caption_width_needed(*top, caption_text(*model, c, Qt::Horizontal), top->height());
+        int text = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            text = std::max(text, cell_text_width(grid, model->index(r, c)));
+        if (text > 0)
+            need = std::max(need,
+                            text + grid.columnWidth(c) - cell_text_room(grid, grid.columnWidth(c)));
+        widen(c + 1, need);
+    }
 }
 
 void keep_room_when_hidden(QWidget* control) {
@@ -223,6 +310,69 @@ bool edges_meet(const QRect& a, const QRect& b) {
     return common.width() <= kEdgeOverlap || common.height() <= kEdgeOverlap;
 }
 
+// The texts of a grid that its column captions, row labels and cells cut.
+// A caption or label is drawn in the header's label rectangle, a cell's text
+// inside the item margins, a grid line taking a cell's last pixel; a column
+// of no width is hidden.
+void check_grid(const QTableView& grid, const QString& where, QStringList& faults) {
+    const QAbstractItemModel* model = grid.model();
+    if (!model) return;
+    const int rows = model->rowCount(), cols = model->columnCount();
+    const QHeaderView* top = grid.horizontalHeader();
+    const QHeaderView* side = grid.verticalHeader();
+    auto shown = [&](int c) { return !grid.isColumnHidden(c) && grid.columnWidth(c) > 0; };
+    // The first text of a part that does not fit, and how many do not.
+    struct Cut {
+        int count = 0, need = 0, room = 0;
+        QString text;
+        void add(const QString& t, int n, int r) {
+            if (count++ > 0) return;
+            text = t;
+            need = n;
+            room = r;
+        }
+    };
+    auto report = [&](const QString& part, const Cut& cut) {
+        if (cut.count == 0) return;
+        QString line = where + u' ' + part + QStringLiteral(" \"") + cut.text +
+                       QStringLiteral("\" needs %1 pixels, has %2").arg(cut.need).arg(cut.room);
+        if (cut.count > 1) line += QStringLiteral(" (and %1 more)").arg(cut.count - 1);
+        faults << line;
+    };
+    if (!top->isHidden()) {
+        for (int c = 0; c < cols; ++c) {
+            if (!shown(c)) continue;
+            const QString text = caption_text(*model, c, Qt::Horizontal);
+            const int need = top->fontMetrics().horizontalAdvance(text);
+            const int room = header_text_room(*top, top->sectionSize(c), top->height());
+            Cut cut;
+            if (need > room) cut.add(text, need, room);
+            report(QStringLiteral("column caption %1").arg(c + 1), cut);
+        }
+    }
+    if (!side->isHidden() && side->width() > 0) {
+        const int room = header_text_room(*side, side->width(), side->defaultSectionSize());
+        Cut cut;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = caption_text(*model, r, Qt::Vertical);
+            const int need = side->fontMetrics().horizontalAdvance(text);
+            if (need > room) cut.add(text, need, room);
+        }
+        report(QStringLiteral("row label"), cut);
+    }
+    for (int c = 0; c < cols; ++c) {
+        if (!shown(c)) continue;
+        const int room = cell_text_room(grid, grid.columnWidth(c));
+        Cut cut;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = model->index(r, c);
+            const int need = cell_text_width(grid, i);
+            if (need > room) cut.add(model->data(i).toString(), need, room);
+        }
+        report(QStringLiteral("column %1 cell").arg(c + 1), cut);
+    }
+}
+
 // Checks the controls on `parent`, whose part `visible` (in its own
 // coordinates) can be seen.
 void check(const QWidget& parent, const QRect& visible, const QString& path, QStringList& faults) {
@@ -266,14 +416,35 @@ void check(const QWidget& parent, const QRect& visible, const QString& path, QSt
         }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (const auto* grid = qobject_cast<const QTableView*>(kids[i]))
+            check_grid(*grid, path + u'/' + name_of(grid), faults);
         if (!is_compound(kids[i])) check(*kids[i], seen[i], path + u'/' + name_of(kids[i]), faults);
     }
+}
+
+// The window with its frame on the smallest screen: the platform's frame,
+// or the frame the designs count on where the platform draws a thinner one.
+void check_window_size(const QWidget& window, QStringList& faults) {
+    const QSize design_frame(twips_to_px(kWindowFrameTwips.width()),
+                             twips_to_px(kWindowFrameTwips.height()));
+    const QSize own_frame = window.frameGeometry().size() - window.geometry().size();
+    const QSize whole = window.size() + own_frame.expandedTo(design_frame);
+    if (whole.width() > kSmallestScreen.width() || whole.height() > kSmallestScreen.height())
+        faults << name_of(&window) + u' ' + rect_text(window.geometry()) +
+                      QStringLiteral(" does not fit a screen of %1x%2 with its frame (%3x%4)")
+                          .arg(kSmallestScreen.width())
+                          .arg(kSmallestScreen.height())
+                          .arg(whole.width())
+                          .arg(whole.height());
 }
 
 }  // namespace
 
 QStringList layout_faults(const QWidget& window) {
     QStringList faults;
+    // A maximised window fills whatever screen it is on.
+    if (window.isWindow() && !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        check_window_size(window, faults);
     check(window, window.rect(), name_of(&window), faults);
     return faults;
 }

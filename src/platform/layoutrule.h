@@ -16,7 +16,8 @@
 //    its contents need. A control placed at a designed height is at least
 //    one line of its font high (`fit_text_height`), and a control placed at
 //    a designed width at least as wide as its caption or its designed text
-//    length needs (`fit_text_width`).
+//    length needs (`fit_text_width`); a grid's columns are at least as wide
+//    as their texts (`fit_grid_widths`).
 // 4. The result, which `layout_faults` checks: every shown control lies
 //    inside the visible area of its parent (in a frame, clear of the frame's
 //    caption), is at least one line of its font high when it shows text,
@@ -25,6 +26,11 @@
 //    A page may lie over its tab strip's body (not over its tabs), and
 //    anything may lie over a backdrop, a picture drawn as the window's
 //    background (`mark_backdrop`), which may itself run past the window.
+//    A grid shows the whole text of its column captions, its row labels and
+//    its cells in their widths (a hidden column, of no width, is left out).
+// 5. Every window, with its frame, fits the smallest screen the program is
+//    made for (`kSmallestScreen`): a window whose contents grow with a large
+//    font gives up room where its contents can scroll (a grid's rows).
 #pragma once
 
 #include <QSize>
@@ -36,9 +42,14 @@ class QWidget;
 
 namespace kyv {
 
+class FlexGrid;
+
 // The part of a window's designed size that its frame (borders and title
 // bar) takes, in twips.
 inline constexpr QSize kWindowFrameTwips{120, 465};
+
+// The smallest screen, in pixels, on which every window must fit whole.
+inline constexpr QSize kSmallestScreen{1280, 800};
 
 // Gives `window` its designed size (in twips, `frame_twips` of which its
 // frame takes), or the size its layout needs when that is more. A window the
@@ -62,6 +73,12 @@ int text_width(const QWidget& control);
 // its fixed width when it has one; placed by hand, it grows to the right.
 void fit_text_width(QWidget& control);
 
+// Widens each column of `grid` (the label column 0 included) that is
+// narrower than the whole text of its caption, its row labels or its cells at
+// the grid's fonts: a designed width is a least width. A column of no width
+// stays hidden. A window runs it once the texts are in.
+void fit_grid_widths(FlexGrid& grid);
+
 // The control keeps its room in its layout while it is hidden, so that the
 // window's size does not depend on what it shows at the moment.
 void keep_room_when_hidden(QWidget* control);
@@ -79,11 +96,12 @@ bool may_cut_text(const QWidget& control);
 // or maximum length (0: none given).
 int designed_text_length(const QLineEdit& box);
 
-// The controls of `window` that break rule 4, one line each, named by the
-// object names (or class and caption) on the way from the window, with their
-// rectangles. Hidden controls and pages are left out: a window is checked as
-// it shows at this moment. Controls made of inner widgets of their own (lists,
-// grids, buttons, text boxes) are checked as one piece.
+// The controls of `window` that break rules 4 and 5, one line each, named by
+// the object names (or class and caption) on the way from the window, with
+// their rectangles. Hidden controls and pages are left out: a window is
+// checked as it shows at this moment. Controls made of inner widgets of their
+// own (lists, grids, buttons, text boxes) are checked as one piece; of a grid
+// the texts of its captions, labels and cells are checked besides.
 QStringList layout_faults(const QWidget& window);
 
 }  // namespace kyv

@@ -17,18 +17,25 @@ ActBank::ActBank(QWidget* parent) : FormDialog(parent) {
     auto* g = new QGridLayout(this);
     g->setSizeConstraint(QLayout::SetFixedSize);
     const char* const rows[] = {"Scanbank:", "Searchbank:"};
+    // The boxes show bare numbers, the same in both rows: their names say
+    // which bank they switch.
+    const char* const kinds[] = {"Scan", "Search"};
     for (int r = 0; r < 2; ++r) {
+        const QString kind = QLatin1String(kinds[r]);
         g->addWidget(new QLabel(QLatin1String(rows[r]), this), r, 0);
         for (int i = 0; i < 10; ++i) {
             QCheckBox*& box = Check1[10 * r + i];
             box = new QCheckBox(QString::number(i + 1), this);
             box->setObjectName(QStringLiteral("Check1_%1").arg(10 * r + i));
+            box->setAccessibleName(QStringLiteral("%1 bank %2").arg(kind).arg(i + 1));
             g->addWidget(box, r, i + 1);
         }
         cmd_all[r] = new QPushButton(QStringLiteral("All"), this);
         cmd_clr[r] = new QPushButton(QStringLiteral("Clr"), this);
         cmd_all[r]->setObjectName(QStringLiteral("cmd_all_%1").arg(r));
         cmd_clr[r]->setObjectName(QStringLiteral("cmd_clr_%1").arg(r));
+        cmd_all[r]->setAccessibleName(QStringLiteral("All %1 banks").arg(kind.toLower()));
+        cmd_clr[r]->setAccessibleName(QStringLiteral("Clear %1 banks").arg(kind.toLower()));
         g->addWidget(cmd_all[r], r, 11);
         g->addWidget(cmd_clr[r], r, 12);
         for (bool tick : {true, false}) {

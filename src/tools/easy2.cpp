@@ -82,6 +82,9 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     Text6->setText(QStringLiteral("0400.0000"));
     Combo3 = new ListCombo(fields);
     Combo3->setObjectName(QStringLiteral("Combo3"));
+    // The start and the step of the series share the row of "Frequency:".
+    Text6->setAccessibleName(QStringLiteral("Start frequency"));
+    Combo3->setAccessibleName(QStringLiteral("Step in kHz"));
     Combo3->setEditable(true);
     auto* step_box = new TextBox(Combo3);
     step_box->char_filter = easy_number_key;

@@ -110,19 +110,27 @@ void TrTags::build() {
         connect(b, &QToolButton::clicked, this, [this, run = t.run] { (this->*run)(); });
         bar->addWidget(b);
     }
+    // Two buttons share each tip (their pictures tell the order): their
+    // names tell it too.
     const struct {
         const char* name;
         const char* tip;
         const char* icon;
+        const char* accessible;
         IdSort how;
     } sorts[] = {
-        {"Command13", "Sort Trunk Id's", "sort_up", IdSort::IdAscending},
-        {"Command14", "Sort Trunk Id's", "sort_down", IdSort::IdDescending},
-        {"Command15", "Sort Trunk Tags", "sort_up", IdSort::TagAscending},
-        {"Command16", "Sort Trunk Tags", "sort_down", IdSort::TagDescending},
+        {"Command13", "Sort Trunk Id's", "sort_up", "Sort trunk IDs ascending",
+         IdSort::IdAscending},
+        {"Command14", "Sort Trunk Id's", "sort_down", "Sort trunk IDs descending",
+         IdSort::IdDescending},
+        {"Command15", "Sort Trunk Tags", "sort_up", "Sort trunk tags ascending",
+         IdSort::TagAscending},
+        {"Command16", "Sort Trunk Tags", "sort_down", "Sort trunk tags descending",
+         IdSort::TagDescending},
     };
     for (const auto& t : sorts) {
         QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
+        b->setAccessibleName(QLatin1String(t.accessible));
         connect(b, &QToolButton::clicked, this, [this, how = t.how] { sort_lines(how); });
         bar->addWidget(b);
     }
@@ -183,6 +191,7 @@ void TrTags::build() {
     // Bank tabs over the grid.
     SSTab1 = new TabStrip(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setAccessibleName(QStringLiteral("Banks"));
     for (int k = 0; k < 10; ++k) SSTab1->add_tab(QStringLiteral("%1: ").arg(k + 1));
     // Two rows of five: the window is as wide as five tabs of bank tags.
     SSTab1->set_tabs_per_row(5);
@@ -267,6 +276,9 @@ void TrTags::set_grid_headers() {
         grid1->set_text_matrix(0, c, QLatin1String(headers[c - 1]));
     }
     for (int c = 0; c <= 5; ++c) grid1->set_col_alignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    // Row labels such as "10-10" and the captions need more than their
+    // designed widths at a large font.
+    fit_grid_widths(*grid1);
     load_trunk_copy();
 }
 

@@ -101,6 +101,7 @@ void TrunkConfig::build() {
     // The bank tabs, five to a row, with the page of the bank shown on their
     // body: the trunk type and the settings frame of that type.
     tabbed1 = named(new TabStrip(this), QStringLiteral("tabbed1"));
+    tabbed1->setAccessibleName(QStringLiteral("Banks"));
     tabbed1->set_tabs_per_row(5);
     for (int b = 1; b <= 10; ++b) tabbed1->add_tab(QStringLiteral("Bank %1").arg(b));
     main->addWidget(tabbed1, 1);
@@ -130,11 +131,15 @@ void TrunkConfig::build() {
     }
 
     // A labelled list with its "All" button, on row `row` of a frame's grid.
+    // The button writes the list's value to every bank; its name says which.
     auto list_row = [](QGridLayout* g, int row, QWidget* frame, const QString& label,
                        ListCombo* list, QPushButton* all) {
         g->addWidget(new QLabel(label, frame), row, 0);
         g->addWidget(list, row, 1);
-        if (all) g->addWidget(all, row, 2);
+        if (all) {
+            all->setAccessibleName(QString(label).remove(u':') + QStringLiteral(" to all banks"));
+            g->addWidget(all, row, 2);
+        }
     };
     auto all_button = [](QWidget* frame, const QString& name) {
         return small_button(command_button(frame, QStringLiteral("All"), name));
@@ -187,6 +192,7 @@ void TrunkConfig::build() {
                                           QStringLiteral("Label1_3"));
             Combo2 = named(new ListCombo(frame), QStringLiteral("Combo2"));
             Command7 = all_button(frame, QStringLiteral("Command7"));
+            Command7->setAccessibleName(QStringLiteral("Control Channel to all banks"));
             g->addWidget(control_channel_label, row, 0);
             g->addWidget(Combo2, row, 1);
             g->addWidget(Command7, row, 2);
@@ -206,6 +212,8 @@ void TrunkConfig::build() {
             for (int b = 0; b < 8; ++b) {
                 Text4[b] = named(new TextBox(frame), indexed("Text4", b));
                 Text4[b]->setFixedWidth(32);
+                // Named by the row's label and the block number under it.
+                Text4[b]->setAccessibleName(QStringLiteral("Custom %1:").arg(b));
                 Text4[b]->char_filter = accepts_block_key;
                 Text4[b]->installEventFilter(this);
                 block_labels[b] = new QLabel(QString::number(b), frame);

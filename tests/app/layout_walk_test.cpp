@@ -2,11 +2,12 @@
 // model and at the desktop fonts the program follows, and checked against
 // the layout rule (platform/layoutrule.h): no shown control lies outside the
 // visible area of its parent, is lower or narrower than its text (a caption,
-// a designed text length) or is covered by another control. Every page of
-// every tab strip is looked at, every trunk type of Trunk Configuration, the
-// windows that other windows open from their buttons, the panel's display
-// in every font family and size its font page offers, and the panel's mini
-// status window.
+// a designed text length) or is covered by another control, no grid cuts the
+// text of a caption, a row label or a cell, and every window fits a screen
+// of 1280x800 pixels. Every page of every tab strip is looked at, every trunk
+// type of Trunk Configuration, the windows that other windows open from their
+// buttons, the panel's display in every font family and size its font page
+// offers, and the panel's mini status window.
 #include <gtest/gtest.h>
 
 #include "platform/layoutrule.h"
@@ -42,14 +43,18 @@ INSTANTIATE_TEST_SUITE_P(Models, LayoutWalk,
                                            Case{sim::Model::UBC3300, "UBC3300", 0, 1, 1, 12}),
                          case_name);
 
-// The same walk for keyboard and screen-reader users: every shown control a
-// user works has a role and a name, and the Tab key reaches it (or a menu
-// command or a shortcut does what it does). Names and focus do not depend on
-// the font: the models at the platform's font are enough.
+// The same walk for keyboard and screen-reader users: every window and every
+// shown control a user works has a role and a name, unique in its window and
+// never its value, and the Tab key reaches it (or a menu command or a
+// shortcut does what it does); no hidden list says it shows, and only the
+// control with the focus says it has it (the windows open over a grid that
+// had the focus; the main window is looked at while the panel is open, the
+// panel while it is minimised). Names and focus do not depend on the font:
+// the models at the platform's font are enough.
 class AccessibilityWalk : public LayoutWalk {};
 
 TEST_P(AccessibilityWalk, EveryControlOfEveryWindowHasANameAndTakesTheFocus) {
-    rule_ = accessibility_faults;
+    rule_ = [](QWidget& w) { return accessibility_faults(w) + focus_faults(); };
     walk_every_window();
 }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,11 +381,11 @@ TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(entries->child(i)->state().selected) << i;
 
     // The entry shown, set by the program, is the value and the selected
-    // entry; a box without a label is named by it.
+    // entry; it never names the box (a name says what the box is for).
     bare->setCurrentIndex(2);
     named_list->setCurrentIndex(1);
     EXPECT_EQ(plain->text(QAccessible::Value), QStringLiteral("Right"));
-    EXPECT_EQ(plain->text(QAccessible::Name), QStringLiteral("Right"));
+    EXPECT_EQ(plain->text(QAccessible::Name), QString());
     EXPECT_EQ(named->text(QAccessible::Value), QStringLiteral("Center"));
     EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Grid Text Alignment:"));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(entries->child(i)->state().selected, i == 2) << i;
@@ -396,6 +397,119 @@ TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
     EXPECT_EQ(entries->childCount(), 1);
     EXPECT_EQ(entries->child(0)->text(QAccessible::Name), QStringLiteral("None"));
     EXPECT_EQ(entries->child(1), nullptr);
+}
+
+// A list that also takes typing is named by its label as the others are, and
+// so is its text field; its entries stay out of sight while it is closed.
+TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoIsItsField) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Step:"), &window);
+    auto* list = new ListCombo(&window);
+    list->setEditable(true);
+    label->setBuddy(list);
+    row->addWidget(label);
+    row->addWidget(list);
+    list->add_items({QStringLiteral("5.0"), QStringLiteral("12.5"), QStringLiteral("25.0")});
+    list->setCurrentIndex(1);
+    window.show();
+
+    QAccessibleInterface* i = iface(list);
+    EXPECT_EQ(i->role(), QAccessible::ComboBox);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Step:"));
+    EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("12.5"));
+    list->lineEdit()->setText(QStringLiteral("7.5"));
+    EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("7.5"));
+    ASSERT_EQ(i->childCount(), 2);
+    QAccessibleInterface* entries = i->child(0);
+    EXPECT_EQ(entries->role(), QAccessible::List);
+    ASSERT_EQ(entries->childCount(), 3);
+    for (int e = 0; e < 3; ++e) EXPECT_TRUE(entries->child(e)->state().invisible) << e;
+    QAccessibleInterface* field = i->child(1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Step:"));
+    EXPECT_EQ(i->indexOfChild(field), 1);
+    // The window renames the list: the field follows.
+    list->setAccessibleName(QStringLiteral("Step in kHz"));
+    EXPECT_EQ(i->child(1)->text(QAccessible::Name), QStringLiteral("Step in kHz"));
+    window.setWindowTitle(QStringLiteral("Easy Fill"));
+    EXPECT_TRUE(accessibility_faults(window).isEmpty())
+        << accessibility_faults(window).join(u'\n').toStdString();
+
+    // Qt's own box, on this desktop, is named by its value whatever its
+    // label, its field has no name and its closed list's entries say they
+    // show: the check finds all three.
+    auto* other = new QLabel(QStringLiteral("Baudrate:"), &window);
+    auto* qt_box = new QComboBox(&window);
+    qt_box->setObjectName(QStringLiteral("Combo1"));
+    qt_box->setEditable(true);
+    qt_box->addItems({QStringLiteral("9600"), QStringLiteral("19200")});
+    other->setBuddy(qt_box);
+    row->addWidget(other);
+    row->addWidget(qt_box);
+    qt_box->show();
+    other->show();
+    const QStringList faults = accessibility_faults(window);
+    EXPECT_EQ(faults, QStringList({"QWidget/Combo1 has a text field without a name",
+                                   "QWidget/Combo1 is named by its value \"9600\"",
+                                   "QComboBoxPrivateContainer/QComboBoxListView is hidden but 2 "
+                                   "of its 2 items tell they show (\"9600\")"}))
+        << faults.join(u'\n').toStdString();
+}
+
+// An option or a tab chosen through its action takes the focus as a click
+// on it does; a control that a click gives no focus passes it to the control
+// around it that takes it, or leaves it where it was.
+TEST(Accessible, ChoosingByActionTakesTheFocusAsAClickDoes) {
+    const struct {
+        const char* what;
+        Qt::FocusPolicy option_policy, frame_policy;
+        bool option_focused, frame_focused;
+    } cases[] = {
+        {"an option that takes the focus", Qt::StrongFocus, Qt::NoFocus, true, false},
+        {"an option that takes none, in a frame that does", Qt::NoFocus, Qt::ClickFocus, false,
+         true},
+        {"neither takes it", Qt::NoFocus, Qt::NoFocus, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* first = new QPushButton(QStringLiteral("Read"), &window);
+        auto* frame = new QWidget(&window);
+        frame->setFocusPolicy(c.frame_policy);
+        auto* inner = new QHBoxLayout(frame);
+        auto* option = new OptionButton(QStringLiteral("Single Bank:"), frame);
+        option->setFocusPolicy(c.option_policy);
+        inner->addWidget(option);
+        row->addWidget(first);
+        row->addWidget(frame);
+        window.show();
+        first->setFocus();
+        iface(option)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(option->value());
+        EXPECT_EQ(window.focusWidget() == option, c.option_focused);
+        EXPECT_EQ(window.focusWidget() == frame, c.frame_focused);
+        EXPECT_EQ(window.focusWidget() == first, !c.option_focused && !c.frame_focused);
+    }
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("Read"), &window);
+    auto* strip = new TabStrip(&window);
+    row->addWidget(first);
+    row->addWidget(strip);
+    for (const char* caption : {"Keyboard", "History"}) strip->add_tab(QLatin1String(caption));
+    window.show();
+    first->setFocus();
+    iface(strip)->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A strip takes the focus by Tab only, not by a click on a tab.
+    EXPECT_EQ(strip->tab(), 1);
+    EXPECT_EQ(window.focusWidget(), first);
+    strip->setFocusPolicy(Qt::StrongFocus);
+    iface(strip)->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(strip->tab(), 0);
+    EXPECT_EQ(window.focusWidget(), strip);
 }
 
 // The grids already spoke as tables; they keep doing so.
@@ -490,12 +604,18 @@ TEST(NameByLabels, EachControlTakesTheNameOfWhatStandsBesideIt) {
              return last;
          },
          "End: 2"},
-        {"check box before the list that picks its value",
+        {"check box before the list that picks its value: named apart from the box",
          [](QWidget& w) {
              place(new QCheckBox(QStringLiteral("Trunk:"), &w), 10, 10);
              return place(new ListCombo(&w), 120, 10);
          },
-         "Trunk:"},
+         "Trunk value"},
+        {"option button before its list",
+         [](QWidget& w) {
+             place(new QRadioButton(QStringLiteral("Single Bank:"), &w), 10, 10);
+             return place(new ListCombo(&w), 120, 10);
+         },
+         "Single Bank value"},
         {"a check box above a box lends nothing",
          [](QWidget& w) {
              place(new QCheckBox(QStringLiteral("Activity ID"), &w), 10, 10);
@@ -709,15 +829,85 @@ TEST(AccessibilityFaults, FindsControlsWithoutNameFocusOrRole) {
          [](QWidget& w) {
              auto* strip = place(new TabStrip(&w), 10, 10, 300, 100);
              strip->setObjectName("SSTab1");
+             strip->setAccessibleName(QStringLiteral("Banks"));
              strip->add_tab(QStringLiteral("Keyboard"));
              strip->add_tab(QString());
          },
          "SSTab1 has a tab without a name (1)"},
+        {"a tab strip without a name",
+         [](QWidget& w) {
+             auto* strip = place(new TabStrip(&w), 10, 10, 300, 100);
+             strip->setObjectName("SSTab1");
+             strip->add_tab(QStringLiteral("Keyboard"));
+         },
+         "SSTab1 has no accessible name"},
+        {"a progress bar without a name",
+         [](QWidget& w) { place(new ProgressBar(&w), 10, 10)->setObjectName("panel3d1"); },
+         "panel3d1 has no accessible name"},
+        {"... named",
+         [](QWidget& w) {
+             place(new ProgressBar(&w), 10, 10)->setAccessibleName(QStringLiteral("Progress"));
+         },
+         ""},
+        {"a window without a name", [](QWidget& w) { w.setWindowTitle(QString()); },
+         "window has no accessible name"},
+        {"two buttons of one caption",
+         [](QWidget& w) {
+             place(new QPushButton(QStringLiteral("Clear ^"), &w), 10, 10)
+                 ->setObjectName("Command4");
+             place(new QPushButton(QStringLiteral("Clear ^"), &w), 10, 40)
+                 ->setObjectName("Command7");
+         },
+         "window/Command4, window/Command7 share the name \"Clear ^\""},
+        {"... named apart",
+         [](QWidget& w) {
+             place(new QPushButton(QStringLiteral("Clear ^"), &w), 10, 10)
+                 ->setAccessibleName(QStringLiteral("Clear frequency data found"));
+             place(new QPushButton(QStringLiteral("Clear ^"), &w), 10, 40)
+                 ->setAccessibleName(QStringLiteral("Clear data selected for import"));
+         },
+         ""},
+        {"a box named by its text",
+         [](QWidget& w) {
+             QLineEdit* b = box(w, 10, 10);
+             b->setObjectName("Text2");
+             b->setText(QStringLiteral("1"));
+             b->setAccessibleName(QStringLiteral("1"));
+         },
+         "Text2 is named by its value \"1\""},
+        {"a list whose name is its entry",
+         [](QWidget& w) {
+             auto* list = place(new ListCombo(&w), 10, 10);
+             list->setObjectName("Combo1");
+             list->add_items({QStringLiteral("19200"), QStringLiteral("38400")});
+             list->setAccessibleName(QStringLiteral("19200"));
+         },
+         "Combo1 is named by its value \"19200\""},
+        {"a hidden list whose items say they show",
+         [](QWidget& w) {
+             auto* list = place(new QListWidget(&w), 10, 10, 150, 100);
+             list->setObjectName("List1");
+             list->setAccessibleName(QStringLiteral("Found:"));
+             list->addItems({QStringLiteral("0155.0000"), QStringLiteral("0460.0250")});
+             list->hide();
+         },
+         "List1 is hidden but 2 of its 2 items tell they show"},
+        {"a hidden grid says none of its cells shows",
+         [](QWidget& w) {
+             auto* grid = place(new FlexGrid(&w), 10, 10, 300, 150);
+             grid->setAccessibleName(QStringLiteral("History"));
+             grid->set_rows(4);
+             grid->set_cols(3);
+             grid->set_text_matrix(1, 1, QStringLiteral("0155.0000"));
+             grid->hide();
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
         window.setObjectName("window");
+        window.setWindowTitle(QStringLiteral("Window"));
         window.resize(400, 300);
         c.build(window);
         window.show();
@@ -730,6 +920,77 @@ TEST(AccessibilityFaults, FindsControlsWithoutNameFocusOrRole) {
             EXPECT_TRUE(faults[0].contains(c.fault)) << faults[0].toStdString();
         }
     }
+}
+
+// Only the control with the keyboard focus, and its current item, say they
+// have it: a grid's cursor cell does not once another window has the focus,
+// and says so again when the grid has it back; a list of Qt's own keeps
+// saying so, which the check finds.
+TEST(AccessibilityFaults, OnlyTheFocusedControlSaysItHasTheFocus) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Main"));
+    auto* row = new QHBoxLayout(&main);
+    auto* grid = new FlexGrid(&main);
+    grid->setObjectName("memtabel");
+    grid->set_rows(4);
+    grid->set_cols(3);
+    grid->set_text_matrix(2, 2, QStringLiteral("0155.0000"));
+    row->addWidget(grid);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    grid->setFocus();
+    grid->set_row(2);
+    grid->set_col(2);
+    QAccessibleTableInterface* table = iface(grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->cellAt(1, 1)->state().focused);
+    EXPECT_TRUE(focus_faults().isEmpty()) << focus_faults().join(u'\n').toStdString();
+
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Dialog"));
+    auto* ok = new QPushButton(QStringLiteral("Ok"), &dialog);
+    (new QHBoxLayout(&dialog))->addWidget(ok);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ok->setFocus();
+    ASSERT_TRUE(ok->hasFocus());
+    EXPECT_FALSE(table->cellAt(1, 1)->state().focused);
+    EXPECT_TRUE(focus_faults().isEmpty()) << focus_faults().join(u'\n').toStdString();
+
+    // A list of Qt's own keeps its current item's claim.
+    auto* list = new QListWidget(&main);
+    list->setObjectName("List1");
+    list->addItems({QStringLiteral("0155.0000"), QStringLiteral("0460.0250")});
+    list->setCurrentRow(1);
+    row->addWidget(list);
+    list->show();
+    const QStringList faults = focus_faults();
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        faults[0].contains(QStringLiteral("List1 item \"0460.0250\" tells it has the focus, "
+                                          "which QWidget/QPushButton \"Ok\" has")))
+        << faults[0].toStdString();
+    delete list;
+
+    QApplication::setActiveWindow(&main);
+    grid->setFocus();
+    EXPECT_TRUE(table->cellAt(1, 1)->state().focused);
+}
+
+// A minimised window keeps its title as its name (Qt would read its icon
+// text), and follows a new title.
+TEST(Accessible, MinimisedWindowKeepsItsTitleAsItsName) {
+    install_accessible_controls();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("KYV250 - Virtual Control"));
+    window.show();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("KYV250 - Virtual Control"));
+    window.setWindowTitle(QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
+    window.showNormal();
+    EXPECT_EQ(iface(&window)->text(QAccessible::Name), QStringLiteral("BUSYBUSYBUSYBUSYBuSY"));
 }
 
 // A label that a click works is a button whose action clicks it.

@@ -1,9 +1,15 @@
 #include "platform/controls.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "platform/accessible.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -98,6 +104,55 @@ TEST(Controls, StatusBarPanelsAndProgressBar) {
     EXPECT_EQ(p.value(), 100);
     p.set_value(-5);
     EXPECT_EQ(p.value(), 0);
+}
+
+// A list keeps its current entry while the focus is on a button (the
+// button moves that entry), but only the button says it has the focus; the
+// kept entry follows entries taken out and put in, and is current again
+// when the list has the focus back.
+TEST(Controls, ListBoxKeepsItsCurrentEntryButNotTheFocusClaim) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Import"));
+    auto* row = new QHBoxLayout(&window);
+    auto* list = new ListBox(&window);
+    auto* button = new QPushButton(QStringLiteral(">>>"), &window);
+    row->addWidget(list);
+    row->addWidget(button);
+    list->addItems({"a", "b", "c", "d", "e"});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    list->setFocus();
+    list->setCurrentRow(2);
+    EXPECT_EQ(list->current_row(), 2);
+    button->setFocus();
+    EXPECT_EQ(list->current_row(), 2);
+    EXPECT_TRUE(focus_faults().isEmpty()) << focus_faults().join(u'\n').toStdString();
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        int current;
+    } steps[] = {
+        {"an entry before it taken out", [&] { delete list->takeItem(0); }, 1},        // b c d e
+        {"an entry put in before it", [&] { list->insertItem(0, "z"); }, 2},           // z b c d e
+        {"an entry after it taken out", [&] { delete list->takeItem(4); }, 2},         // z b c d
+        {"it taken out: the next one", [&] { delete list->takeItem(2); }, 2},          // z b d
+        {"the last taken out: the one before", [&] { delete list->takeItem(2); }, 1},  // z b
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(list->current_row(), step.current);
+    }
+    list->setFocus();
+    EXPECT_EQ(list->currentRow(), 1);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(list)->child(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("b"));
+    EXPECT_TRUE(item->state().focused);
+    list->clear();
+    button->setFocus();
+    EXPECT_EQ(list->current_row(), -1);
 }
 
 }  // namespace

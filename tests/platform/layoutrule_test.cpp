@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "support/qt_printers.h"
@@ -24,6 +25,17 @@ QLabel* label(QWidget* parent, const char* name, QRect r) {
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(r);
     return l;
+}
+
+// A grid of three narrow data columns (300 twips) and five rows.
+FlexGrid* narrow_grid(QWidget& w) {
+    auto* g = new FlexGrid(&w);
+    g->setObjectName(QStringLiteral("grid1"));
+    g->setGeometry(10, 10, 280, 150);
+    g->set_rows(5);
+    g->set_cols(4);
+    for (int c = 0; c < 4; ++c) g->set_col_width(c, 300);
+    return g;
 }
 
 // Small windows, each with one way of laying out controls, and what the
@@ -228,6 +240,30 @@ TEST(LayoutFaults, NamesEveryControlOutOfSightCutOrCovered) {
          },
          {"window/typed (10,10 40x25) is narrower than its text",
           "window/limited (10,40 40x25) is narrower than its text"}},
+        {"a grid's caption, row labels and cells cut",
+         [](QWidget& w) {
+             FlexGrid* g = narrow_grid(w);
+             g->set_text_matrix(0, 1, QStringLiteral("Beep Al."));
+             g->set_text_matrix(3, 0, QStringLiteral("10-10"));
+             g->set_text_matrix(4, 0, QStringLiteral("10-100"));
+             g->set_text_matrix(2, 2, QStringLiteral("0146.5200"));
+         },
+         {"window/grid1 column caption 1 \"Beep Al.\" needs",
+          "window/grid1 row label \"10-10\" needs",
+          "window/grid1 column 2 cell \"0146.5200\" needs"}},
+        {"... blanks away from the alignment may go; a hidden column is left out",
+         [](QWidget& w) {
+             FlexGrid* g = narrow_grid(w);
+             g->set_text_matrix(1, 1, QStringLiteral("7") + QString(40, u' '));
+             g->set_col_alignment(2, Qt::AlignRight | Qt::AlignVCenter);
+             g->set_text_matrix(1, 2, QString(40, u' ') + QStringLiteral("7"));
+             g->set_col_width(3, 0);
+             g->set_text_matrix(0, 3, QStringLiteral("Record"));
+         },
+         {}},
+        {"a window higher than the smallest screen with its frame",
+         [](QWidget& w) { w.resize(300, 790); },
+         {"window (0,0 300x790) does not fit a screen of 1280x800 with its frame"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +347,37 @@ TEST(LayoutRule, AControlIsAtLeastAsWideAsItsText) {
     EXPECT_GE(laid->width(), text_width(*laid));
     EXPECT_TRUE(layout_faults(window).filter(QStringLiteral("narrower")).isEmpty())
         << layout_faults(window).join(u'\n').toStdString();
+}
+
+// Columns widened to their texts at a large font: the captions, the row
+// labels and the cells show whole; a column wide enough keeps its width and
+// a hidden one stays hidden.
+TEST(LayoutRule, AGridColumnIsAtLeastAsWideAsItsTexts) {
+    QWidget window;
+    window.resize(600, 300);
+    QFont large = window.font();
+    large.setPointSize(12);
+    window.setFont(large);
+    FlexGrid* g = narrow_grid(window);
+    g->set_col_width(2, 3000);
+    g->set_col_width(3, 0);
+    g->set_text_matrix(0, 1, QStringLiteral("Beep Al."));
+    g->set_text_matrix(0, 3, QStringLiteral("Record"));
+    for (int r = 1; r < 5; ++r) g->set_text_matrix(r, 0, QStringLiteral("10-%1").arg(r * 25));
+    g->set_text_matrix(2, 1, QStringLiteral("0146.5200"));
+    g->set_text_matrix(3, 2, QStringLiteral("Fire"));
+    ASSERT_FALSE(layout_faults(window).filter(QStringLiteral("needs")).isEmpty());
+    fit_grid_widths(*g);
+    EXPECT_TRUE(layout_faults(window).filter(QStringLiteral("needs")).isEmpty())
+        << layout_faults(window).join(u'\n').toStdString();
+    EXPECT_GT(g->col_width(0), 300);
+    EXPECT_GT(g->col_width(1), 300);
+    EXPECT_EQ(g->col_width(2), 3000);
+    EXPECT_EQ(g->col_width(3), 0);
+    // Once wide enough, again changes nothing.
+    const int widened = g->col_width(1);
+    fit_grid_widths(*g);
+    EXPECT_EQ(g->col_width(1), widened);
 }
 
 }  // namespace

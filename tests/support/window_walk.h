@@ -202,6 +202,9 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
         window_ = start_main_window();
         ASSERT_TRUE(window_);
         window_->show();
+        // The user works in the grid: the windows open over a grid that had
+        // the focus.
+        window_->memtabel->setFocus();
         walk(*window_);
         run_every_menu_command();
 
@@ -282,6 +285,8 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
     void walk_panel(panel::Lcd2& lcd) {
         sim_clock_.wait_with_events(1);
         walk(lcd);
+        // The main window gives way to the panel.
+        check(*window_, QStringLiteral("while the panel is open"));
         check_display(lcd, QStringLiteral("design font"));
         if (!lcd.Check6->isChecked()) lcd.Check6->click();
         for (int size = 0; size < lcd.Combo2->list_count(); ++size) {
@@ -315,6 +320,7 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
                                               "fixed family";
         lcd.showMinimized();
         QCoreApplication::processEvents();
+        check(lcd, QStringLiteral("minimised"));
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("states2") && top->isVisible()) walk(*top);
         }
