@@ -147,8 +147,7 @@ QString read_setupini(const QString& section, const QString& key, const QString&
 }
 
 QString read_comini(const QString& section, const QString& key, const QString& default_value) {
-    return read_profile_string(ini_path(QStringLiteral("com250.ini")), section, key,
-                               default_value);
+    return read_profile_string(ini_path(QStringLiteral("com250.ini")), section, key, default_value);
 }
 
 void setting_from_text(QStringView text, i16& target) {
@@ -177,8 +176,9 @@ QString bad_port_message(int port) {
     return QStringLiteral(
                "The comport setting in the communication .ini file is wrong. Value is set at: ") +
            QString::number(port) +
-           QStringLiteral(". Value must be between 1 and 19. Please run the commmunication "
-                          "setup program.");
+           QStringLiteral(
+               ". Value must be between 1 and 19. Please run the commmunication "
+               "setup program.");
 }
 
 void load_model_flags() {
@@ -202,12 +202,18 @@ LoadResult load_settings() {
     Settings& c = s.cfg;
     s.crlf = QStringLiteral("\r\n");
 
-    // The folders; nothing stored means the program folder.
+    // The folders.
     const QString unknown = QStringLiteral("unknownx");
     MachineKeyReader key(QString::fromLatin1(kMachineKey));
+    // Nothing stored means the program folder; so does the folder of the
+    // program itself, where the program folder once was: nothing is kept
+    // beside the program, which a rebuild or an update may wipe.
+    const QString beside_program = install_folder();
     auto folder = [&](const char* name) {
         QString f = regsetting_from(key, QString::fromLatin1(name), unknown);
-        return f == QLatin1String("unknown") ? program_folder() : f;
+        if (f == QLatin1String("unknown") || same_folder(f, beside_program))
+            return program_folder();
+        return f;
     };
     c.opendir = folder("opendir");
     c.savedir = folder("savedir");

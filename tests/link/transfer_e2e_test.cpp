@@ -588,8 +588,8 @@ TEST_F(TransferE2E, StopDuringARead) {
     run_for(10);
     // Channel 5, whose read had begun, is read to its end; nothing follows.
     const QStringList cmds = commands();
-    EXPECT_EQ(cmds.mid(2 + 4 * 7), QStringList({"MA005", "RM", "DL", "BA C 005", "ST",
-                                                "TA C 005", "CS"}));
+    EXPECT_EQ(cmds.mid(2 + 4 * 7),
+              QStringList({"MA005", "RM", "DL", "BA C 005", "ST", "TA C 005", "CS"}));
     EXPECT_EQ(cmds.size(), 2 + 5 * 7);
     EXPECT_EQ(state().memdata[0][5][fld::kFreq], QStringLiteral("0150.0000"));
     EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 5"));

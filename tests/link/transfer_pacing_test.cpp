@@ -270,8 +270,8 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
         const Line& line;
         bool silent_after_stop;
     };
-    const Case cases[] = {{kLines[0], false}, {kLines[1], false}, {kLines[2], false},
-                          {kLines[0], true}};
+    const Case cases[] = {
+        {kLines[0], false}, {kLines[1], false}, {kLines[2], false}, {kLines[0], true}};
     for (const Case& c : cases) {
         sim::PtyServer& sim = scanner();
         use_channels(sim.scanner(), kFirst, kLast);
@@ -351,8 +351,7 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                 const int last_read = c.silent_after_stop ? in_progress - 1 : in_progress;
                 for (int ch = kFirst; ch <= kLast; ++ch) {
                     SCOPED_TRACE(ch);
-                    EXPECT_EQ(channel(s.memdata, ch),
-                              channel(ch <= last_read ? read : before, ch));
+                    EXPECT_EQ(channel(s.memdata, ch), channel(ch <= last_read ? read : before, ch));
                 }
                 EXPECT_EQ(e.controls().status,
                           last_read >= kFirst
