@@ -147,7 +147,8 @@ QString read_setupini(const QString& section, const QString& key, const QString&
 }
 
 QString read_comini(const QString& section, const QString& key, const QString& default_value) {
-    return read_profile_string(ini_path(QStringLiteral("com250.ini")), section, key, default_value);
+    return read_profile_string(ini_path(QStringLiteral("com250.ini")), section, key,
+                               default_value);
 }
 
 void setting_from_text(QStringView text, i16& target) {
@@ -176,9 +177,8 @@ QString bad_port_message(int port) {
     return QStringLiteral(
                "The comport setting in the communication .ini file is wrong. Value is set at: ") +
            QString::number(port) +
-           QStringLiteral(
-               ". Value must be between 1 and 19. Please run the commmunication "
-               "setup program.");
+           QStringLiteral(". Value must be between 1 and 19. Please run the commmunication "
+                          "setup program.");
 }
 
 void load_model_flags() {
