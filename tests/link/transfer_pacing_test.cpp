@@ -101,6 +101,19 @@ class TransferPacing : public test::TransferSimTest {
     static void click(Kyvomm8& w, const char* name) {
         w.findChild<QPushButton*>(QLatin1String(name))->click();
     }
+    // The window after STOP: still open, its options usable, nothing asked.
+    void expect_stopped(Kyvomm8& w) {
+        EXPECT_EQ(w.engine().form().stop_flag, 1);
+        EXPECT_TRUE(w.engine().controls().options_enabled);
+        EXPECT_FALSE(w.unloaded());
+        EXPECT_TRUE(ui_.prompts.empty());
+    }
+    // Closes the window and the scanner of a case.
+    void close(std::unique_ptr<Kyvomm8>& w) {
+        w.reset();
+        sims_.clear();
+        sim_clock_.remove_servers();
+    }
 };
 
 // The commands of the transfer in the order they went out, each with the
@@ -176,9 +189,7 @@ TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
         EXPECT_EQ(sent.size(), 3u * 7);
         if (sent.size() == 3u * 7) expect_paced(sent, Mode::Read);
         EXPECT_EQ(state().memdata[1][1][fld::kTag], QStringLiteral("CHANNEL 101"));
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
@@ -198,9 +209,7 @@ TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
         EXPECT_EQ(sent.size(), commands);
         if (sent.size() == commands) expect_paced(sent, Mode::Send);
         EXPECT_EQ(sim.scanner().channel(101).tag, QByteArray("CHANNEL 101"));
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
@@ -215,7 +224,6 @@ TEST_F(TransferPacing, NothingGoesOutAfterStopInASend) {
         sim::PtyServer& sim = scanner();
         use_channels(sim.scanner(), 100, 101);
         auto w = window(Mode::Send, 100, 101);
-        TransferEngine& e = w->engine();
         answer(sim, line);
         WriteLog log(sim.slave_path());
         for (int k = 0; k < commands; ++k) {
@@ -243,15 +251,10 @@ TEST_F(TransferPacing, NothingGoesOutAfterStopInASend) {
                 ASSERT_TRUE(pressed);
                 EXPECT_EQ(log.writes.size(), writes_at_stop)
                     << log.writes.back().bytes.toStdString();
-                EXPECT_EQ(e.form().stop_flag, 1);
-                EXPECT_TRUE(e.controls().options_enabled);
-                EXPECT_FALSE(w->unloaded());
-                EXPECT_TRUE(ui_.prompts.empty());
+                expect_stopped(*w);
             }
         }
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
@@ -362,15 +365,10 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                     const QByteArray& bytes = log.writes[i].bytes;
                     EXPECT_FALSE(bytes.startsWith("MA") || bytes.startsWith("PC")) << bytes.data();
                 }
-                EXPECT_EQ(e.form().stop_flag, 1);
-                EXPECT_TRUE(e.controls().options_enabled);
-                EXPECT_FALSE(w->unloaded());
-                EXPECT_TRUE(ui_.prompts.empty());
+                expect_stopped(*w);
             }
         }
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
