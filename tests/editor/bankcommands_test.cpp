@@ -10,6 +10,7 @@
 #include "editor/editor_fixture.h"
 #include "link/transferengine.h"
 #include "memory/gridbank.h"
+#include "memory/memfile.h"
 #include "support/fake_serial_port.h"
 
 namespace kyv {
@@ -329,6 +330,32 @@ TEST_F(BankCommands, UndoAfterAReadBringsBackTheBankAsItStoodBeforeTheRead) {
     w->tabbed1->set_tab(4);
     EXPECT_FALSE(undo_enabled());
     EXPECT_EQ(channels(4), bank5);
+}
+
+// Opening a memory file replaces the table as a read does: Undo brings back
+// the bank as it stood before the file was opened.
+TEST_F(BankCommands, UndoAfterOpeningAFileBringsBackTheBankAsItStoodBefore) {
+    State& s = state();
+    const QString other = temp_path(QStringLiteral("other.mem"));
+    {
+        const auto mine = s.memdata;
+        s.memdata[0][1][fld::kTag] = QStringLiteral("OTHER FILE");
+        ASSERT_TRUE(write_memfile(other));
+        s.memdata = mine;
+    }
+    select(1, 1);
+    choose("center_tags");  // an older copy of bank 1
+    set_cell(2, fld::kTag, QStringLiteral("TYPED"));
+    s.datachanged = 1;
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    ui_.expect_file(other);
+    choose("tabopen");
+    ASSERT_TRUE(ui_.script_done());
+    EXPECT_EQ(tag(1), QStringLiteral("OTHER FILE"));
+    EXPECT_TRUE(undo_enabled());
+    undo();
+    EXPECT_EQ(tag(1), QStringLiteral("     POLICE"));
+    EXPECT_EQ(tag(2), QStringLiteral("TYPED"));
 }
 
 // ---------------------------------------------------------------- table commands
