@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program, the scanner simulator and the
-# user manual, and starts the program.
+# Installs what is needed (with the desktop opener and a PDF viewer for the
+# Help menu), builds the program, the scanner simulator and the user manual,
+# and starts the program. The program keeps the user's settings and files in
+# ~/.local/share/kyv250 ($XDG_DATA_HOME/kyv250), never in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh --desktop
 # Built as tools/build-and-test.sh builds it (in batches, with line tables
 # for the debug information), so neither rebuilds the other's build.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON \

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
+# With --desktop (tools/build-and-run.sh), also what Help needs to show the
+# user manual: the desktop opener xdg-open (xdg-utils) and, when no program
+# for PDF files is set up yet, the PDF viewer mupdf.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config lld
@@ -8,6 +11,13 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation xvfb xauth
 )
+if [ "${1:-}" = "--desktop" ]; then
+  packages+=(xdg-utils)
+  if ! command -v xdg-mime >/dev/null 2>&1 ||
+    [ -z "$(xdg-mime query default application/pdf 2>/dev/null)" ]; then
+    packages+=(mupdf)
+  fi
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QtGlobal>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/about.h"
@@ -179,17 +180,17 @@ const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
         // File
         {"menunew", kNone, new_command},
-        {"tabopen", kNone, [](MemTab&) { open_command(); }},
+        {"tabopen", kKeepUndo, [](MemTab&) { open_command(); }},
         {"savenu", kNone, [](MemTab&) { save_command(); }},
         {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
-        {"open_special", kNone, [](MemTab&) { marking_changes(openspecial_command); }},
+        {"open_special", kKeepUndo, [](MemTab&) { marking_changes(openspecial_command); }},
         {"impadv", kSnapshot | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_icf_import(&w); }},
         {"imp_ic2", kSnapshot | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_mem_frequencies_import(&w); }},
         {"imp_trtags", kSnapshot | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_mem_trunk_ids_import(&w); }},
-        {"open_780file", kNone, [](MemTab&) { marking_changes(open_780file_command); }},
+        {"open_780file", kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }},
         {"expcsv", kCommit, [](MemTab& w) { show_csv_export(&w); }},
         {"menuprint", kCommit, [](MemTab& w) { show_print_dialog(&w); }},
         {"imp_csv", kCommit, [](MemTab& w) { show_advanced_import(&w); }},
@@ -388,6 +389,11 @@ void run_wrapped(MemTab& w, const Command& c) {
     if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
     if (c.wrap & kCommit) commit_bank(grid);
     if (c.wrap & kSnapshot) save_undo_bank(grid);
+    std::optional<BankChannels> before;
+    if (c.wrap & kKeepUndo) {
+        commit_bank(grid);
+        before = bank_channels();
+    }
     bool shown = true;
     if (c.plain) {
         c.plain(w);
@@ -395,6 +401,7 @@ void run_wrapped(MemTab& w, const Command& c) {
         shown = c.shown(w);
     }
     if (c.wrap & kMarkChanged) s.datachanged = 1;
+    if (before) keep_undo_copies(*before);
     // A window that closed itself while loading changed nothing to show.
     if (shown && (c.wrap & (kRedraw | kShowBank))) show_bank(grid);
     if (shown && (c.wrap & kRedraw)) grid.set_visible(true);

@@ -59,6 +59,9 @@ enum Wrap : unsigned {
     kMarkChanged = 1u << 4,
     kRedraw = 1u << 5,
     kShowBank = 1u << 6,
+    // The command replaces banks as a whole (opening a file): each bank it
+    // changes keeps, as its undo copy, the bank as it stood before.
+    kKeepUndo = 1u << 7,
 };
 
 // Stands in place of the handler on a table line whose window is left out of

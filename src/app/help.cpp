@@ -45,12 +45,21 @@ void open_help_file() {
 }  // namespace
 
 QString help_file_path() {
-    return program_file(QStringLiteral("Kyv250.hlp"));
+    // One the user put into the program folder, else one beside the program.
+    const QString own = program_file(QStringLiteral("Kyv250.hlp"));
+    if (QFileInfo::exists(own)) return own;
+    const QString beside = find_file_any_case(install_folder(), QStringLiteral("Kyv250.hlp"));
+    return QFileInfo::exists(beside) ? beside : own;
 }
 
 QString user_manual_path() {
-    const QString manual = find_file_any_case(program_folder(), QStringLiteral("Manual"));
-    return find_file_any_case(manual, QStringLiteral("kyv250.pdf"));
+    // Beside the program, as the build leaves it, or in the documentation
+    // folder of an installation.
+    const QString manual = find_file_any_case(install_folder(), QStringLiteral("Manual"));
+    const QString built = find_file_any_case(manual, QStringLiteral("kyv250.pdf"));
+    if (QFileInfo::exists(built)) return built;
+    const QString installed = installed_doc_folder() + QStringLiteral("/kyv250.pdf");
+    return QFileInfo::exists(installed) ? installed : built;
 }
 
 void show_help_contents() {

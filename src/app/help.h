@@ -9,8 +9,11 @@ class QWidget;
 
 namespace kyv {
 
-// The help file Kyv250.hlp and the manual Manual/kyv250.pdf in the program
-// folder (found whatever their letter case on disk).
+// The help file Kyv250.hlp (in the program folder, else beside the program)
+// and the manual: Manual/kyv250.pdf beside the program, else kyv250.pdf in
+// the documentation folder of an installation. Found whatever their letter
+// case on disk; when missing, the path beside the program (the program
+// folder's for the help file).
 QString help_file_path();
 QString user_manual_path();
 
@@ -27,7 +30,7 @@ void open_user_manual();
 
 // Makes the user manual: the Markdown text `markdown_path` (docs/manual.md
 // of the sources) as the PDF file `pdf_path`. The build runs it to put
-// Manual/kyv250.pdf into the program folder. Empty text on success,
+// Manual/kyv250.pdf beside the program. Empty text on success,
 // otherwise what went wrong.
 QString build_user_manual(const QString& markdown_path, const QString& pdf_path);
 

@@ -332,6 +332,7 @@ void TransferEngine::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     ctl_.running = false;
+    channel_read_ = stop_after_channel_ = false;
     stop_all_timers();
     set_busy(false);
     txlog_.close();
@@ -611,8 +612,17 @@ void TransferEngine::read_frequencies() {
     f.current_channel = static_cast<i16>(f.range_start + 1);
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     port_->set_rthreshold(1);
-    timer1_->set_enabled(true);
+    channel_read_ = true;
+    stop_after_channel_ = false;
     set_channel(channel_display(f.current_channel));
+    begin_channel();
+}
+
+void TransferEngine::begin_channel() {
+    const TransferForm& f = form();
+    const ChannelPosition pos = channel_position(f.current_channel);
+    if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = state().memdata[pos.bank][pos.slot];
+    timer1_->set_enabled(true);
     send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
 }
 
@@ -631,9 +641,8 @@ void TransferEngine::parse_reply() {
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
     if (pos.bank > 12 || pos.slot > 111) return;
-    ChannelFields& fields = s.memdata[pos.bank][pos.slot];
     const ChannelReply r =
-        parse_channel_reply(f.replybuf, f.commstate, f.current_channel, s.bc785d, fields);
+        parse_channel_reply(f.replybuf, f.commstate, f.current_channel, s.bc785d, read_fields_);
     log_rx(r.log);
     if (r.empty) f.commstate = cs::kChanEmpty;
 }
@@ -666,11 +675,20 @@ void TransferEngine::complete_channel() {
     TransferForm& f = form();
     set_status(f.replybuf);
     parse_reply();
+    // Every reply of the channel is in: it goes into the table whole.
+    const ChannelPosition pos = channel_position(f.current_channel);
+    if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
     f.commstate = cs::kReadFreq;
     f.replybuf.clear();
     ++f.current_channel;
     f.retry_count = 0;
+    if (stop_after_channel_) {
+        end_channel_read();
+        stop();
+        return;
+    }
     if (f.current_channel > f.range_end) {
+        channel_read_ = false;
         port_->set_rthreshold(0);
         ctl_.progress = 0;
         changed();
@@ -678,10 +696,29 @@ void TransferEngine::complete_channel() {
         return;
     }
     set_channel(channel_display(f.current_channel));
-    timer1_->set_enabled(true);
     log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
             QString::number(s.current_bank)});
-    send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
+    begin_channel();
+}
+
+bool TransferEngine::finish_channel_first() {
+    TransferForm& f = form();
+    // The watchdog is resetting the port: the scanner did not answer.
+    if (!channel_read_ || unloaded_ || f.commstate == cs::kIgnore) return false;
+    f.stop_flag = 1;
+    stop_after_channel_ = true;
+    return true;
+}
+
+void TransferEngine::end_channel_read() {
+    if (!channel_read_) return;
+    channel_read_ = false;
+    stop_after_channel_ = false;
+    const TransferForm& f = form();
+    const int last = f.current_channel - 1;
+    set_status(last > f.range_start
+                   ? QStringLiteral("Stopped after channel %1").arg(last)
+                   : QStringLiteral("Stopped before channel %1").arg(f.current_channel));
 }
 
 // ---- the receive handler and the watchdog
@@ -693,6 +730,7 @@ void TransferEngine::on_comm(int event) {
     timer1_->set_enabled(false);
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
+        end_channel_read();
         msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
@@ -731,6 +769,13 @@ void TransferEngine::watchdog() {
     TransferForm& f = form();
     // The window has closed: its port stays closed.
     if (unloaded_) return;
+    // STOP waits for a channel that the scanner no longer answers: the
+    // channel stays as it was, and the read stops now.
+    if (stop_after_channel_) {
+        end_channel_read();
+        stop();
+        return;
+    }
     set_busy(false);
     timer1_->set_enabled(false);
     f.commstate = cs::kIgnore;
@@ -739,6 +784,7 @@ void TransferEngine::watchdog() {
     if (f.retry_count > 2) set_status(QStringLiteral("Error: retrycount: %1").arg(f.retry_count));
     set_state_text(QString::number(f.retry_count));
     if (f.retry_count >= kGiveUpRetries) {
+        end_channel_read();
         msgbox(QStringLiteral(
                    "Communication Timeout. Please check if scanner is switched on/connected/in "
                    "remote mode."),
@@ -760,7 +806,7 @@ void TransferEngine::watchdog() {
         f.commstate = cs::kReadFreq;
         f.replybuf.clear();
         f.current_channel = text_to_int16(ctl_.channel);
-        send_read_command(QStringLiteral("MA") + channel_text(f.current_channel));
+        begin_channel();
     } else {
         f.commstate = cs::kSendFreq;
         f.replybuf.clear();
@@ -786,6 +832,8 @@ void TransferEngine::stop_all_timers() {
 }
 
 void TransferEngine::stop() {
+    if (finish_channel_first()) return;
+    end_channel_read();
     TransferForm& f = form();
     f.stop_flag = 1;
     set_busy(false);

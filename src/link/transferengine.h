@@ -18,6 +18,14 @@
 // gives up at the tenth time-out. STOP ends the running transfer at once,
 // also inside the pauses of an upload: nothing goes out after it.
 //
+// A channel read stops between channels, never inside one: the replies of a
+// channel are gathered apart and go into the memory table together when its
+// last reply has come. STOP during a channel's read lets it finish (its
+// remaining steps) and then stops; when the scanner stops answering
+// meanwhile, or the read ends on an error, the channel is left as it was.
+// The status line then names the last channel read ("Stopped after channel
+// 209").
+//
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
 // next ticked kind in the mode's order, or the end of the transfer (`Timer3`)
@@ -286,6 +294,15 @@ class TransferEngine : public QObject {
     void enable_options();
     void set_busy(bool busy);
     void complete_channel();
+    // Sends the "MA" that starts the read of `current_channel`, which is
+    // gathered from the channel as it stands in the table.
+    void begin_channel();
+    // STOP while a channel is being read and the scanner answers: the
+    // channel is finished first (true); the stop follows its last reply.
+    bool finish_channel_first();
+    // The channel read ends here (by STOP or an error): the status line
+    // names the last channel read. Nothing when no channel read runs.
+    void end_channel_read();
     void send_read_command(const QString& command);
     // Sends a scripted command (one whose reply the receive handler does not
     // take); 1 when it went out, 0 when the port refused it.
@@ -337,6 +354,12 @@ class TransferEngine : public QObject {
     std::function<bool()> busy_check_;
     LogFile rxdat_;
     LogFile txlog_;
+    // The channel being read, as gathered so far; the read of channels runs
+    // (`channel_read_`) from its first "MA" to its last reply or a stop, and
+    // `stop_after_channel_` holds a STOP until the channel is complete.
+    ChannelFields read_fields_;
+    bool channel_read_ = false;
+    bool stop_after_channel_ = false;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

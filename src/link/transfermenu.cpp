@@ -1,6 +1,7 @@
 #include "link/transfermenu.h"
 
 #include "link/kyvomm8.h"
+#include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
@@ -42,10 +43,14 @@ bool read_from_scanner(QWidget* parent) {
     }
     commit_and_check();
     s.datachanged = 0;
+    // Undo after the read brings back each bank the read changed as it
+    // stood just before it.
+    const BankChannels before = bank_channels();
     {
         Kyvomm8 window(TransferEngine::Mode::Read, parent);
         window.show_modal();
     }
+    keep_undo_copies(before);
     set_fnaam(QStringLiteral("Untitled"));
     take_scanner_bank_tags();
     s.datachanged = 1;

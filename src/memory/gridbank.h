@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+#include "memory/tables.h"
+
 namespace kyv {
 
 class FlexGrid;
@@ -54,6 +56,20 @@ void show_bank(FlexGrid& grid);
 // current bank and their comments as its undo copy and marks the copy
 // available.
 void save_undo_bank(FlexGrid& grid);
+
+// The channels of banks 0..10 as they stand (fields 1..12 of slots 1..100
+// and their comments): taken before a command that changes banks as a whole
+// without going through the grid (a read from the scanner).
+struct BankChannels {
+    Table3<QString, 11, 101, 13> fields;
+    Table2<QString, 11, 101> comments;
+};
+BankChannels bank_channels();
+
+// Every bank whose channels now differ from `before` gets `before` as its
+// undo copy, marked available: Undo after such a command brings the bank
+// back as it stood, not an older copy. Banks left unchanged keep theirs.
+void keep_undo_copies(const BankChannels& before);
 
 // Shows `empty_status_text()` where the main window installed it (the second
 // status-bar panel).

@@ -204,12 +204,18 @@ LoadResult load_settings() {
     Settings& c = s.cfg;
     s.crlf = QStringLiteral("\r\n");
 
-    // The folders; nothing stored means the program folder.
+    // The folders.
     const QString unknown = QStringLiteral("unknownx");
     MachineKeyReader key(QString::fromLatin1(kMachineKey));
+    // Nothing stored means the program folder; so does the folder of the
+    // program itself, where the program folder once was: nothing is kept
+    // beside the program, which a rebuild or an update may wipe.
+    const QString beside_program = install_folder();
     auto folder = [&](const char* name) {
         QString f = regsetting_from(key, QString::fromLatin1(name), unknown);
-        return f == QLatin1String("unknown") ? program_folder() : f;
+        if (f == QLatin1String("unknown") || same_folder(f, beside_program))
+            return program_folder();
+        return f;
     };
     c.opendir = folder("opendir");
     c.savedir = folder("savedir");

@@ -1,6 +1,7 @@
 #include "platform/markdownpdf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,14 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+#include "platform/pdfoutline.h"
 
 namespace kyv {
 
@@ -118,20 +123,132 @@ void set_print_look(QTextDocument& doc) {
     }
 }
 
-// Lays `doc` out on the pages of `writer` with the margins above and prints
-// it, each page with its number at the foot. Screenshots stay sharp: images
-// go into the file without lossy compression.
-void print_pages(QTextDocument& doc, QPdfWriter& writer) {
+// A chapter (a heading of the first level after the document's title) or a
+// section (a heading of the second level within a chapter).
+struct Heading {
+    QTextBlock block;
+    int level;  // 0 a chapter, 1 a section
+};
+
+std::vector<Heading> chapters_and_sections(const QTextDocument& doc) {
+    std::vector<Heading> out;
+    bool title = true;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 1) {
+            if (title) {
+                title = false;
+                continue;
+            }
+            out.push_back({block, 0});
+        } else if (level == 2 && !out.empty()) {
+            out.push_back({block, 1});
+        }
+    }
+    return out;
+}
+
+// True when the list item `item` names the chapter `title` ("Getting
+// started" for "1. Getting started").
+bool names_chapter(const QString& item, const QString& title) {
+    const QString name = item.trimmed();
+    return !name.isEmpty() && (title == name || title.endsWith(u' ' + name));
+}
+
+// The list that names every chapter, in order: the contents.
+QTextList* contents_list(const QTextDocument& doc, const QStringList& chapters) {
+    if (chapters.isEmpty()) return nullptr;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextList* list = block.textList();
+        if (!list || list->itemNumber(block) != 0 || list->count() != chapters.size()) continue;
+        bool all = true;
+        for (int i = 0; i < list->count() && all; ++i)
+            all = names_chapter(list->item(i).text(), chapters[i]);
+        if (all) return list;
+    }
+    return nullptr;
+}
+
+// Puts a table of the chapters in the place of the contents list: each
+// chapter's heading, and its page number on the right.
+QTextTable* contents_table(QTextDocument& doc, QTextList* list, const QStringList& chapters) {
+    const QTextBlock first = list->item(0);
+    const QTextBlock last = list->item(list->count() - 1);
+    QTextCursor cursor(&doc);
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    list->remove(cursor.block());
+    cursor.setBlockFormat(QTextBlockFormat());
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
+                                      QTextLength(QTextLength::PercentageLength, 10)});
+    QTextTable* table = cursor.insertTable(static_cast<int>(chapters.size()), 2, format);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    for (int i = 0; i < chapters.size(); ++i) {
+        table->cellAt(i, 0).firstCursorPosition().insertText(chapters[i]);
+        table->cellAt(i, 1).firstCursorPosition().setBlockFormat(right);
+    }
+    return table;
+}
+
+void set_page_numbers(QTextTable* table, const std::vector<int>& pages) {
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+        const QTextTableCell cell = table->cellAt(i, 1);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cursor.insertText(QString::number(pages[i] + 1));
+    }
+}
+
+// Where `block` stands in the laid-out document: its page (from 0), and its
+// top as a fraction of the page's height.
+std::pair<int, double> place_of(const QTextDocument& doc, const QTextBlock& block) {
+    const double height = doc.pageSize().height();
+    const double top = doc.documentLayout()->blockBoundingRect(block).top();
+    const int page = static_cast<int>(top / height);
+    return {page, top / height - page};
+}
+
+// Lays `doc` out on the pages of `writer` with the margins above.
+void lay_out_pages(QTextDocument& doc, QPdfWriter& writer) {
     // With the writer as its paint device the layout counts lengths in
     // screen pixels and scales them to the writer's resolution.
     doc.documentLayout()->setPaintDevice(&writer);
     const double margin_px = kMarginCm / 2.54 * kScreenDpi;
-    const double margin = margin_px * writer.resolution() / kScreenDpi;
     QTextFrameFormat frame = doc.rootFrame()->frameFormat();
     frame.setMargin(margin_px);
     doc.rootFrame()->setFrameFormat(frame);
-    const QSizeF page(writer.width(), writer.height());
-    doc.setPageSize(page);
+    doc.setPageSize(QSizeF(writer.width(), writer.height()));
+}
+
+// Fills in the page numbers of the contents: a copy of the document is laid
+// out, until the numbers hold (a number's width could move a page break).
+// The document itself is laid out only when it is complete.
+void number_contents(const QTextDocument& doc, QTextTable* table, QPdfWriter& writer) {
+    std::vector<int> pages;
+    for (int round = 0; round < 4; ++round) {
+        const std::unique_ptr<QTextDocument> probe(doc.clone());
+        lay_out_pages(*probe, writer);
+        std::vector<int> now;
+        for (const Heading& h : chapters_and_sections(*probe))
+            if (h.level == 0) now.push_back(place_of(*probe, h.block).first);
+        if (now == pages) return;
+        pages = now;
+        set_page_numbers(table, pages);
+    }
+}
+
+// Prints the laid-out `doc`, each page with its number at the foot.
+// Screenshots stay sharp: images go into the file without lossy compression.
+void print_pages(QTextDocument& doc, QPdfWriter& writer) {
+    const double margin = kMarginCm / 2.54 * writer.resolution();
+    const QSizeF page = doc.pageSize();
 
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -180,18 +297,37 @@ MarkdownPdfResult write_markdown_pdf(const QString& markdown_path, const QString
         return result;
     }
 
-    QDir().mkpath(QFileInfo(pdf_path).absolutePath());
-    QSaveFile out(pdf_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(pdf_path, out.errorString());
-        return result;
-    }
+    QBuffer printed;
+    printed.open(QIODevice::WriteOnly);
+    std::vector<PdfBookmark> bookmarks;
     {
-        QPdfWriter writer(&out);
+        QPdfWriter writer(&printed);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("KYV250"));
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
+        QStringList chapters;
+        for (const Heading& h : chapters_and_sections(doc))
+            if (h.level == 0) chapters << h.block.text();
+        if (QTextList* list = contents_list(doc, chapters))
+            number_contents(doc, contents_table(doc, list, chapters), writer);
+        lay_out_pages(doc, writer);
+        for (const Heading& h : chapters_and_sections(doc)) {
+            const auto [page, top] = place_of(doc, h.block);
+            bookmarks.push_back({h.block.text(), h.level, page, top});
+        }
         print_pages(doc, writer);
+    }
+    const QByteArray pdf = add_pdf_outline(printed.data(), bookmarks);
+    if (pdf.isEmpty()) {
+        result.error = QStringLiteral("Cannot add the bookmarks to %1").arg(pdf_path);
+        return result;
+    }
+
+    QDir().mkpath(QFileInfo(pdf_path).absolutePath());
+    QSaveFile out(pdf_path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(pdf_path, out.errorString());
+        return result;
     }
     if (!out.commit()) {
         result.error = QStringLiteral("Cannot write %1: %2").arg(pdf_path, out.errorString());

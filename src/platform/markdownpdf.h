@@ -1,6 +1,14 @@
 // Turns a Markdown document into a PDF file: Qt's Markdown reader lays the
 // text out and Qt's PDF writer prints it on A4 pages with page numbers. The
 // build makes the user manual this way, and the tests check the same code.
+//
+// The first heading of the first level is the document's title; every later
+// one starts a chapter on a new page, and the headings of the second level
+// within a chapter are its sections. A list that names every chapter in
+// order (the items "Getting started" or "1. Getting started" for the
+// chapter "1. Getting started") is the contents: in the PDF it becomes a
+// table of the chapters with the page each starts on. The chapters and
+// their sections are the PDF's bookmarks.
 #pragma once
 
 #include <QString>

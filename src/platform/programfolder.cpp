@@ -3,32 +3,92 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kyv {
 
+#ifndef KYV250_DOC_FROM_BIN
+#define KYV250_DOC_FROM_BIN "../share/doc/kyv250"
+#endif
+
 namespace {
+
 QString& folder_override() {
     static QString f;
     return f;
 }
-}  // namespace
 
-QString program_folder() {
-    QString f = folder_override();
-    if (f.isEmpty()) f = QCoreApplication::applicationDirPath();
+QString& install_override() {
+    static QString f;
+    return f;
+}
+
+QString without_trailing_slash(QString f) {
     while (f.size() > 1 && f.endsWith(u'/')) f.chop(1);
     return f;
 }
 
-void set_program_folder(const QString& folder) { folder_override() = folder; }
+// The user's data folder as the environment names it.
+QString data_folder() {
+    const QString named = qEnvironmentVariable("KYV250_DATA_DIR");
+    if (!named.isEmpty()) return QDir::cleanPath(QDir(named).absolutePath());
+    // A relative or empty XDG_DATA_HOME counts as not set.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/kyv250"));
+}
+
+// The files of a program folder that a start takes over from the folder of
+// the program: settings, data files and the last table. Logs and reports
+// are made afresh.
+constexpr const char* kSeedFiles[] = {
+    "setup.ini",    "com250.ini", "ports.ini",   "defdata.ini",  "names.dat",
+    "TTYPE.dat",    "window.dat", "tabw250.ini", "tabw785.ini",  "lastfile.ini",
+    "lastused.sav", "vfo.ini",    "audio.ini",   "bandplan.dat", "SEARCH.TXT",
+};
+
+}  // namespace
+
+QString program_folder() {
+    const QString& f = folder_override();
+    return without_trailing_slash(f.isEmpty() ? data_folder() : f);
+}
+
+void set_program_folder(const QString& folder) {
+    folder_override() = folder;
+}
+
+QString install_folder() {
+    const QString& f = install_override();
+    return without_trailing_slash(f.isEmpty() ? QCoreApplication::applicationDirPath() : f);
+}
+
+void set_install_folder(const QString& folder) {
+    install_override() = folder;
+}
+
+QString installed_doc_folder() {
+    return QDir::cleanPath(install_folder() + u'/' + QStringLiteral(KYV250_DOC_FROM_BIN));
+}
+
+bool same_folder(const QString& a, const QString& b) {
+    const auto canonical = [](const QString& f) {
+        const QFileInfo info(f);
+        const QString c = info.canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
+    };
+    if (a.isEmpty() || b.isEmpty()) return false;
+    return canonical(a) == canonical(b);
+}
 
 namespace {
 
@@ -113,6 +173,38 @@ QString find_file_any_case(const QString& folder, const QString& name) {
     return FolderLookup(folder).find(name);
 }
 
-QString program_file(const QString& name) { return find_file_any_case(program_folder(), name); }
+QString program_file(const QString& name) {
+    return find_file_any_case(program_folder(), name);
+}
+
+ProgramFolderSetup prepare_program_folder() {
+    ProgramFolderSetup setup;
+    const QString folder = program_folder();
+    if (QFileInfo(folder).isDir()) return setup;
+    if (!QDir().mkpath(folder)) {
+        setup.failed = true;
+        return setup;
+    }
+    setup.made = true;
+    const QString from = install_folder();
+    if (same_folder(from, folder)) return setup;
+    const auto copy = [&](const QString& source, const QString& target) {
+        if (QFile::copy(source, target)) setup.seeded << target;
+    };
+    FolderLookup files(from);
+    for (const char* name : kSeedFiles) {
+        if (const auto found = files.find_existing(QString::fromLatin1(name)))
+            copy(*found, folder + u'/' + QFileInfo(*found).fileName());
+    }
+    const QDir backups(from + QStringLiteral("/backup"));
+    const QStringList mems = backups.exists()
+                                 ? backups.entryList({QStringLiteral("*.mem")}, QDir::Files)
+                                 : QStringList();
+    if (!mems.isEmpty() && QDir(folder).mkdir(QStringLiteral("backup"))) {
+        for (const QString& m : mems)
+            copy(backups.filePath(m), folder + QStringLiteral("/backup/") + m);
+    }
+    return setup;
+}
 
 }  // namespace kyv

@@ -1,5 +1,11 @@
-// The program folder: the folder of the executable, where every settings and
-// working file of the program lives. Tests point it at a temporary folder.
+// The program folder: the user's data folder, where every settings and
+// working file of the program lives (settings, data files, lastused.sav, the
+// transfer logs and, by default, the automatic backups). It is the folder
+// named by the environment variable KYV250_DATA_DIR when that is set (for
+// portable use and for tools that drive the program), otherwise
+// $XDG_DATA_HOME/kyv250, by default ~/.local/share/kyv250. The program may
+// stand anywhere; the files that come with it (the manual) are looked up
+// beside it. Tests point both folders at temporary ones.
 #pragma once
 
 #include <QString>
@@ -11,6 +17,37 @@ namespace kyv {
 // The program folder, without a trailing "/".
 QString program_folder();
 void set_program_folder(const QString& folder);
+
+// The folder of the program itself (the executable's), without a trailing
+// "/": where the files that come with the program lie, and where older
+// versions kept the program folder.
+QString install_folder();
+void set_install_folder(const QString& folder);
+
+// The folder of the program's documentation in an installation: the
+// documentation folder of the install prefix, reached from the executable's
+// folder (bin/../share/doc/kyv250 as a plain install lays it out).
+QString installed_doc_folder();
+
+// What `prepare_program_folder` did.
+struct ProgramFolderSetup {
+    bool made = false;    // the folder was not there and has been made
+    bool failed = false;  // it is not there and could not be made
+    QStringList seeded;   // the files copied into it, by their paths there
+};
+
+// Makes the program folder on the program's first start (when it is not
+// there yet) and seeds it from the folder of the program: the settings and
+// working files that a program folder beside the executable holds (the
+// files an older version kept there, or that come with the program, such
+// as SEARCH.TXT and bandplan.dat) and the memory files of its `backup`
+// folder are copied in. An existing folder is left as it is. Nothing in
+// the program's own folder is changed.
+ProgramFolderSetup prepare_program_folder();
+
+// True when `a` and `b` name the same folder (after making them absolute
+// and clean, links followed where they exist).
+bool same_folder(const QString& a, const QString& b);
 
 // The path of `name` in the program folder. When a file of that name exists
 // in another letter case (for example "ttype.dat" for "TTYPE.dat"), that

@@ -1088,7 +1088,7 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
 
 TEST_F(Commands, HelpFileAndManual) {
     const QString hlp = program_path(QStringLiteral("Kyv250.hlp"));
-    const QString manual = program_path(QStringLiteral("Manual/kyv250.pdf"));
+    const QString manual = install_path(QStringLiteral("Manual/kyv250.pdf"));
     const auto last_message = [this] { return ui_.prompts.back().text; };
 
     // Neither file: each command names what it looked for.
@@ -1102,9 +1102,27 @@ TEST_F(Commands, HelpFileAndManual) {
     EXPECT_EQ(last_message(), QStringLiteral("Cannot find the user manual\r\n") + manual);
     EXPECT_TRUE(opened.isEmpty());
 
-    // The manual alone: Contents, its toolbar button and Search open it.
-    ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("Manual"))));
-    write_program_file(QStringLiteral("Manual/kyv250.pdf"), "%PDF-1.4");
+    // An installed program finds its manual in the documentation folder of
+    // its prefix.
+    const QString installed = temp_path(QStringLiteral("share/doc/kyv250/kyv250.pdf"));
+    ASSERT_TRUE(QDir().mkpath(temp_path(QStringLiteral("share/doc/kyv250"))));
+    {
+        QFile pdf(installed);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4");
+    }
+    choose("open_manaul");
+    EXPECT_EQ(opened, QStringList({installed}));
+    opened.clear();
+
+    // The manual beside the program comes first: Contents, its toolbar
+    // button and Search open it.
+    ASSERT_TRUE(QDir().mkpath(install_path(QStringLiteral("Manual"))));
+    {
+        QFile pdf(manual);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4");
+    }
     choose("help_edit");
     click(1, 31);
     choose("srchelp");

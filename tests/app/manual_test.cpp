@@ -54,8 +54,8 @@ class Manual : public test::MainWindowTest {
 };
 
 TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
-    // Into the program folder, where the build puts it beside the program.
-    const QString pdf_path = program_path(QStringLiteral("Manual/kyv250.pdf"));
+    // Beside the program, where the build puts it.
+    const QString pdf_path = install_path(QStringLiteral("Manual/kyv250.pdf"));
     const QString error =
         build_user_manual(QStringLiteral(KYV_TESTS_DIR "/../docs/manual.md"), pdf_path);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -64,6 +64,30 @@ TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
     const QByteArray pdf = file.readAll();
     ASSERT_GT(test::pdf_page_count(pdf), 1);
     const QString text = test::comparable(test::pdf_text(pdf));
+
+    // Every chapter is a bookmark leading to its page, and the contents on
+    // the first page give that page's number.
+    QFile source(QStringLiteral(KYV_TESTS_DIR "/../docs/manual.md"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QStringList chapters;
+    for (const QByteArray& line : source.readAll().split('\n'))
+        if (line.startsWith("# ")) chapters << QString::fromUtf8(line.mid(2)).trimmed();
+    chapters.removeFirst();  // the title
+    ASSERT_GT(chapters.size(), 10);
+    const QStringList pages = test::pdf_page_texts(pdf);
+    QStringList bookmarks;
+    for (const test::PdfOutlineEntry& e : test::pdf_outline(pdf)) {
+        if (e.level != 0) continue;
+        bookmarks << e.title;
+        ASSERT_GE(e.page, 1) << e.title.toStdString();
+        EXPECT_TRUE(test::comparable(pages[e.page])
+                        .startsWith(test::comparable(e.title)))  // the chapter starts its page
+            << e.title.toStdString();
+        EXPECT_TRUE(test::comparable(pages[0]).contains(test::comparable(e.title) +
+                                                        QString::number(e.page + 1)))
+            << e.title.toStdString();
+    }
+    EXPECT_EQ(bookmarks, chapters);
 
     ASSERT_NE(start(), nullptr);
     QStringList names;

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 
 #include "app/mainwindow_fixture.h"
 #include "memory/layouttables.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
 #include "platform/flexgrid.h"
@@ -408,6 +411,169 @@ TEST_F(MainWindowTest, ADoubleClickClosesTheSplashHalfASecondLater) {
     info.timer2()->fire();
     EXPECT_EQ(info.result(), QDialog::Accepted);
     EXPECT_FALSE(info.timer2()->enabled());
+}
+
+// ---------------------------------------------------------------- the program folder
+
+// The program started with its files in the user's data folder, which the
+// environment names, and the program itself in a folder of its own (`build`)
+// that holds what an older version left beside it.
+class ProgramFolderStart : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        saved_xdg_ = qgetenv("XDG_DATA_HOME");
+        saved_named_ = qgetenv("KYV250_DATA_DIR");
+        qunsetenv("KYV250_DATA_DIR");
+        qputenv("XDG_DATA_HOME", temp_path(QStringLiteral("xdg")).toLocal8Bit());
+        set_program_folder({});
+        build_ = temp_path(QStringLiteral("build"));
+        set_install_folder(build_);
+        data_ = temp_path(QStringLiteral("xdg/kyv250"));
+    }
+    void TearDown() override {
+        window.reset();
+        qputenv("XDG_DATA_HOME", saved_xdg_);
+        if (saved_named_.isNull()) {
+            qunsetenv("KYV250_DATA_DIR");
+        } else {
+            qputenv("KYV250_DATA_DIR", saved_named_);
+        }
+        MainWindowTest::TearDown();
+    }
+
+    // Writes `content` into the file `name` of the folder beside the program.
+    void beside_program(const QString& name, const QByteArray& content) {
+        const QString path = build_ + u'/' + name;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every file and folder under `folder` with its size, time and content.
+    static QStringList tree(const QString& folder) {
+        QStringList out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch())
+                       .arg(QString::fromLatin1(contents(info.filePath()).toHex()));
+        }
+        out.sort();
+        return out;
+    }
+
+    QString build_, data_;
+    QByteArray saved_xdg_, saved_named_;
+};
+
+// A first start makes the data folder and seeds it with the settings and
+// files an older version kept beside the program, and with its backups; the
+// logs and the manual stay where they are. A later start leaves the folder
+// as it is.
+TEST_F(ProgramFolderStart, AFirstStartMakesAndSeedsTheDataFolder) {
+    beside_program(QStringLiteral("setup.ini"), "[setup]\r\ndelay1=150\r\n");
+    beside_program(QStringLiteral("ports.ini"), "1=/tmp/scanner\r\n");
+    beside_program(QStringLiteral("lastused.sav"), "KYV250 MEM V1.02");
+    beside_program(QStringLiteral("ttype.dat"), "2\r\n");
+    beside_program(QStringLiteral("backup/01-02-2024_03_04_05 membackup.mem"), "backup");
+    beside_program(QStringLiteral("rxdat.txt"), "log");
+    beside_program(QStringLiteral("Manual/kyv250.pdf"), "%PDF-1.4");
+    ASSERT_FALSE(QFileInfo::exists(data_));
+
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(program_folder(), data_);
+    EXPECT_TRUE(QFileInfo(data_).isDir());
+    QStringList seeded = QDir(data_).entryList(QDir::Files);
+    seeded.sort();
+    EXPECT_EQ(seeded, QStringList({"lastused.sav", "ports.ini", "setup.ini", "ttype.dat"}));
+    EXPECT_EQ(contents(data_ + QStringLiteral("/ports.ini")), "1=/tmp/scanner\r\n");
+    EXPECT_EQ(QDir(data_ + QStringLiteral("/backup")).entryList(QDir::Files),
+              QStringList({"01-02-2024_03_04_05 membackup.mem"}));
+    // The seeded settings are the ones the program started with.
+    EXPECT_EQ(cfg().delay1, 150);
+    EXPECT_EQ(cfg().backdir, data_);
+    EXPECT_TRUE(ui_.script_done());
+
+    // The next start takes the folder as it is.
+    window.reset();
+    reset_state();
+    beside_program(QStringLiteral("setup.ini"), "[setup]\r\ndelay1=300\r\n");
+    ASSERT_TRUE(QFile::remove(data_ + QStringLiteral("/ports.ini")));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(cfg().delay1, 150);
+    EXPECT_FALSE(QFileInfo::exists(data_ + QStringLiteral("/ports.ini")));
+}
+
+// Nothing beside the program (an installed program): the folder is made
+// empty and the program starts as on a first run.
+TEST_F(ProgramFolderStart, AFirstStartOfAnInstalledProgram) {
+    ASSERT_TRUE(QDir().mkpath(build_));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(QFileInfo(data_).isDir());
+    EXPECT_TRUE(QDir(data_).isEmpty());
+    EXPECT_EQ(cfg().delay1, 100);
+    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_TRUE(window->isMaximized());
+}
+
+// A data folder that cannot be made is named in a message; the program
+// starts all the same.
+TEST_F(ProgramFolderStart, ADataFolderThatCannotBeMadeIsNamed) {
+    ASSERT_TRUE(QDir().mkpath(temp_path(QStringLiteral("xdg"))));
+    {
+        QFile blocker(data_);  // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ui_.expect_message(QStringLiteral("Cannot make the folder for KYV250's settings and files:"));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.prompts.front().text.contains(data_));
+    EXPECT_TRUE(ui_.script_done());
+}
+
+// A whole session, from a start to the exit, with an automatic backup:
+// every file goes into the data folder, nothing is written beside the
+// program, also when the folders stored by an older version name it.
+TEST_F(ProgramFolderStart, TheRunningProgramNeverWritesBesideItself) {
+    beside_program(QStringLiteral("kyv250"), "program");
+    beside_program(QStringLiteral("Manual/kyv250.pdf"), "%PDF-1.4");
+    beside_program(QStringLiteral("setup.ini"), "[setup]\r\nloadlast=1\r\nwindow=1\r\n");
+    beside_program(QStringLiteral("backup/old membackup.mem"), "backup");
+    for (const char* name : {"opendir", "savedir", "backdir"})
+        save_regsetting(QString::fromLatin1(name), build_ + u'x');
+    const QStringList before = tree(build_);
+
+    ASSERT_NE(start(), nullptr);
+    MemTab* w = window.get();
+    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_EQ(cfg().savedir, data_);
+    EXPECT_EQ(cfg().backdir, data_);
+    w->memtabel->set_text_matrix(1, 1, QStringLiteral("146.52"));
+    state().datachanged = 1;
+    cfg().backena = 1;
+    cfg().backupdelay = 1;
+    w->Timer3->fire();
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    w->windowHandle()->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui_.script_done());
+
+    EXPECT_EQ(tree(build_), before);
+    for (const char* name :
+         {"setup.ini", "lastused.sav", "defdata.ini", "names.dat", "TTYPE.dat", "window.dat"})
+        EXPECT_TRUE(QFileInfo::exists(data_ + u'/' + QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QDir(data_ + QStringLiteral("/backup")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(get_regsetting(QStringLiteral("backdir"), {}), data_);
 }
 
 }  // namespace

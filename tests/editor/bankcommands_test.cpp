@@ -8,7 +8,9 @@
 
 #include "app/commands.h"
 #include "editor/editor_fixture.h"
+#include "link/transferengine.h"
 #include "memory/gridbank.h"
+#include "memory/memfile.h"
 #include "support/fake_serial_port.h"
 
 namespace kyv {
@@ -278,6 +280,91 @@ TEST_F(BankCommands, UndoFollowsTheBankShown) {
     w->tabbed1->set_tab(0);
     EXPECT_TRUE(undo_enabled());
     EXPECT_TRUE(w->toolbar_button(1, 6)->isEnabled());
+}
+
+// Edits, a command that keeps a copy, more edits, then a read from the
+// scanner: Undo brings back each bank the read changed as it stood just
+// before the read (the edits after the copy included), not the older copy.
+TEST_F(BankCommands, UndoAfterAReadBringsBackTheBankAsItStoodBeforeTheRead) {
+    test::FakePortFactory ports;
+    State& s = state();
+    // Fields 1..12 of a bank's channels and their comments: what Undo puts
+    // back.
+    const auto channels = [&s](int bank) {
+        QStringList out;
+        for (int slot = 1; slot <= 100; ++slot) {
+            for (int f = fld::kFreq; f <= fld::kStep; ++f) out << s.memdata[bank][slot][f];
+            out << s.memcomment[bank][slot];
+        }
+        return out;
+    };
+    set_cell(1, fld::kTag, QStringLiteral("EDIT ONE"));
+    select(1, 1);
+    choose("center_tags");  // keeps a copy of bank 1
+    set_cell(2, fld::kTag, QStringLiteral("EDIT TWO"));
+    s.memdata[2][7][fld::kFreq] = QStringLiteral("0453.2500");
+    s.memdata[2][7][fld::kTag] = QStringLiteral("BANK THREE");
+    s.datachanged = 1;
+
+    // The read empties banks 1 and 3 and fills a channel of each.
+    QStringList bank1, bank3, bank5;
+    ui_.expect_message(QStringLiteral("Data is not saved. Save it now?"), Answer::No);
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog&) {
+        bank1 = channels(0);
+        bank3 = channels(2);
+        bank5 = channels(4);
+        for (int b : {0, 2}) {
+            TransferEngine::clearcurrentmem(b);
+            s.memdata[b][1][fld::kFreq] = QStringLiteral("0460.5000");
+            s.memdata[b][1][fld::kTag] = QStringLiteral("FROM SCANNER");
+        }
+        return 0;
+    });
+    key(Qt::Key_F5);
+    ASSERT_TRUE(ui_.script_done());
+    EXPECT_TRUE(bank1.join(u'|').contains(QStringLiteral("|EDIT TWO|")));
+    EXPECT_EQ(cell(1, fld::kTag), QStringLiteral("FROM SCANNER"));
+    EXPECT_TRUE(undo_enabled());
+
+    undo();
+    EXPECT_EQ(channels(0), bank1);
+    EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("EDIT TWO"));
+    EXPECT_EQ(note(1), QStringLiteral("c1"));
+    // Bank 3, changed by the read too; bank 5, which it left alone, has no
+    // copy.
+    w->tabbed1->set_tab(2);
+    EXPECT_TRUE(undo_enabled());
+    undo();
+    EXPECT_EQ(channels(2), bank3);
+    w->tabbed1->set_tab(4);
+    EXPECT_FALSE(undo_enabled());
+    EXPECT_EQ(channels(4), bank5);
+}
+
+// Opening a memory file replaces the table as a read does: Undo brings back
+// the bank as it stood before the file was opened.
+TEST_F(BankCommands, UndoAfterOpeningAFileBringsBackTheBankAsItStoodBefore) {
+    State& s = state();
+    const QString other = temp_path(QStringLiteral("other.mem"));
+    {
+        const auto mine = s.memdata;
+        s.memdata[0][1][fld::kTag] = QStringLiteral("OTHER FILE");
+        ASSERT_TRUE(write_memfile(other));
+        s.memdata = mine;
+    }
+    select(1, 1);
+    choose("center_tags");  // an older copy of bank 1
+    set_cell(2, fld::kTag, QStringLiteral("TYPED"));
+    s.datachanged = 1;
+    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    ui_.expect_file(other);
+    choose("tabopen");
+    ASSERT_TRUE(ui_.script_done());
+    EXPECT_EQ(tag(1), QStringLiteral("OTHER FILE"));
+    EXPECT_TRUE(undo_enabled());
+    undo();
+    EXPECT_EQ(tag(1), QStringLiteral("     POLICE"));
+    EXPECT_EQ(tag(2), QStringLiteral("TYPED"));
 }
 
 // ---------------------------------------------------------------- table commands

@@ -457,7 +457,7 @@ TEST_F(TransferE2E, WatchdogGivesUp) {
     EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: 10"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
 }
 
 TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
@@ -491,21 +491,29 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
+    sim.scanner().channel(2).freq = "04601250";
+    auto& old2 = state().memdata[0][2];
+    old2[fld::kFreq] = QStringLiteral("0151.0000");
+    old2[fld::kTag] = QStringLiteral("OLD TWO");
+    const auto before2 = old2;
     auto w = range_window(Mode::Read, 1, 3);
     TransferEngine& e = w->engine();
-    sim.no_cr_on("ST");
+    sim.no_cr_on("TA C 002");
     ui_.expect_message(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
     w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
     EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 10));
     run_for(5);
     QStringList expected = {"SI", "SI"};
-    expected << kUsedChannel1.mid(0, 5);
+    expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_FALSE(w->unloaded());
-    // What was read before stays.
+    // The channel read before stays; the one in progress is as it was.
     EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0155.1250"));
+    EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
+    EXPECT_EQ(state().memdata[0][2], before2);
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
 }
 
 TEST_F(TransferE2E, AReplyInThreePieces) {
@@ -578,11 +586,13 @@ TEST_F(TransferE2E, StopDuringARead) {
     };
     w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
     run_for(10);
+    // Channel 5, whose read had begun, is read to its end; nothing follows.
     const QStringList cmds = commands();
-    EXPECT_TRUE(cmds.contains(QStringLiteral("MA005")));
-    EXPECT_FALSE(cmds.contains(QStringLiteral("MA006")));
-    EXPECT_FALSE(cmds.contains(QStringLiteral("PC A")));
-    EXPECT_LE(cmds.size(), 2 + 4 * 7 + 2);
+    EXPECT_EQ(cmds.mid(2 + 4 * 7),
+              QStringList({"MA005", "RM", "DL", "BA C 005", "ST", "TA C 005", "CS"}));
+    EXPECT_EQ(cmds.size(), 2 + 5 * 7);
+    EXPECT_EQ(state().memdata[0][5][fld::kFreq], QStringLiteral("0150.0000"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 5"));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_EQ(e.form().stop_flag, 1);

@@ -101,6 +101,19 @@ class TransferPacing : public test::TransferSimTest {
     static void click(Kyvomm8& w, const char* name) {
         w.findChild<QPushButton*>(QLatin1String(name))->click();
     }
+    // The window after STOP: still open, its options usable, nothing asked.
+    void expect_stopped(Kyvomm8& w) {
+        EXPECT_EQ(w.engine().form().stop_flag, 1);
+        EXPECT_TRUE(w.engine().controls().options_enabled);
+        EXPECT_FALSE(w.unloaded());
+        EXPECT_TRUE(ui_.prompts.empty());
+    }
+    // Closes the window and the scanner of a case.
+    void close(std::unique_ptr<Kyvomm8>& w) {
+        w.reset();
+        sims_.clear();
+        sim_clock_.remove_servers();
+    }
 };
 
 // The commands of the transfer in the order they went out, each with the
@@ -176,9 +189,7 @@ TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
         EXPECT_EQ(sent.size(), 3u * 7);
         if (sent.size() == 3u * 7) expect_paced(sent, Mode::Read);
         EXPECT_EQ(state().memdata[1][1][fld::kTag], QStringLiteral("CHANNEL 101"));
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
@@ -198,71 +209,166 @@ TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
         EXPECT_EQ(sent.size(), commands);
         if (sent.size() == commands) expect_paced(sent, Mode::Send);
         EXPECT_EQ(sim.scanner().channel(101).tag, QByteArray("CHANNEL 101"));
-        w.reset();
-        sims_.clear();
-        sim_clock_.remove_servers();
+        close(w);
     }
 }
 
-// STOP pressed at any moment of a transfer: while a command's reply is
+// STOP pressed at any moment of an upload: while a command's reply is
 // awaited, or in the pause after it came, whether replies come whole, late
 // or in pieces. Nothing goes out after it; the options are usable again.
-TEST_F(TransferPacing, NothingGoesOutAfterStop) {
-    struct Transfer {
-        Mode mode;
-        const char* button;
-        int commands;  // the commands to press STOP at, from the first
-    } transfers[] = {
-        // The leave keys, channel 100 with its write steps, the bank's "MA"
-        // and channel 101's "PM".
-        {Mode::Send, "Command20", 2 + 11 + 2},
-        // Channel 100's read and channel 101's "MA".
-        {Mode::Read, "command1", 7 + 1},
-    };
-    for (const Transfer& t : transfers) {
-        for (const Line& line : kLines) {
-            sim::PtyServer& sim = scanner();
-            use_channels(sim.scanner(), 100, 101);
-            auto w = window(t.mode, 100, 101);
-            TransferEngine& e = w->engine();
-            answer(sim, line);
-            WriteLog log(sim.slave_path());
-            for (int k = 0; k < t.commands; ++k) {
-                for (const bool answered : {false, true}) {
-                    SCOPED_TRACE(testing::Message()
-                                 << (t.mode == Mode::Send ? "send" : "read") << ", " << line.name
-                                 << ", command " << k << (answered ? " answered" : " sent"));
-                    sim.clear_log();
-                    size_t writes_at_stop = 0;
-                    bool pressed = false;
-                    sim_clock_.on_events = [&] {
-                        if (pressed) return;
-                        const std::vector<sim::Received> got = sim.received();
-                        // The transfer's commands follow the two "SI".
-                        const size_t at = 2 + static_cast<size_t>(k);
-                        if (got.size() <= at) return;
-                        if (answered && !(got[at].replied >= 0 && clock().now() >= got[at].replied))
-                            return;
-                        pressed = true;
-                        writes_at_stop = log.writes.size();
-                        click(*w, "command3d1");
-                    };
-                    click(*w, t.button);
-                    run_for(3);
-                    sim_clock_.on_events = nullptr;
-                    ASSERT_TRUE(pressed);
-                    EXPECT_EQ(log.writes.size(), writes_at_stop)
-                        << log.writes.back().bytes.toStdString();
-                    EXPECT_EQ(e.form().stop_flag, 1);
-                    EXPECT_TRUE(e.controls().options_enabled);
-                    EXPECT_FALSE(w->unloaded());
-                    EXPECT_TRUE(ui_.prompts.empty());
-                }
+TEST_F(TransferPacing, NothingGoesOutAfterStopInASend) {
+    // The leave keys, channel 100 with its write steps, the bank's "MA" and
+    // channel 101's "PM".
+    const int commands = 2 + 11 + 2;
+    for (const Line& line : kLines) {
+        sim::PtyServer& sim = scanner();
+        use_channels(sim.scanner(), 100, 101);
+        auto w = window(Mode::Send, 100, 101);
+        answer(sim, line);
+        WriteLog log(sim.slave_path());
+        for (int k = 0; k < commands; ++k) {
+            for (const bool answered : {false, true}) {
+                SCOPED_TRACE(testing::Message() << line.name << ", command " << k
+                                                << (answered ? " answered" : " sent"));
+                sim.clear_log();
+                size_t writes_at_stop = 0;
+                bool pressed = false;
+                sim_clock_.on_events = [&] {
+                    if (pressed) return;
+                    const std::vector<sim::Received> got = sim.received();
+                    // The transfer's commands follow the two "SI".
+                    const size_t at = 2 + static_cast<size_t>(k);
+                    if (got.size() <= at) return;
+                    if (answered && !(got[at].replied >= 0 && clock().now() >= got[at].replied))
+                        return;
+                    pressed = true;
+                    writes_at_stop = log.writes.size();
+                    click(*w, "command3d1");
+                };
+                click(*w, "Command20");
+                run_for(3);
+                sim_clock_.on_events = nullptr;
+                ASSERT_TRUE(pressed);
+                EXPECT_EQ(log.writes.size(), writes_at_stop)
+                    << log.writes.back().bytes.toStdString();
+                expect_stopped(*w);
             }
-            w.reset();
-            sims_.clear();
-            sim_clock_.remove_servers();
         }
+        close(w);
+    }
+}
+
+// STOP pressed at every step of a channel read (each command sent, and in
+// the pause after its reply), with replies whole, late or in pieces, and
+// with a scanner that answers nothing more after STOP. The table holds whole
+// channels only: each as the scanner has it or as it was before the read.
+// The channel in progress is finished when the scanner answers, and left as
+// it was when it does not; no later channel is asked for; the status line
+// names the last channel read.
+TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
+    constexpr int kFirst = 100, kLast = 102;
+    // Channel 100 and 102 used, 101 empty in the scanner: 7 + 2 + 7 commands.
+    const int commands = 7 + 2 + 7;
+    struct Case {
+        const Line& line;
+        bool silent_after_stop;
+    };
+    const Case cases[] = {
+        {kLines[0], false}, {kLines[1], false}, {kLines[2], false}, {kLines[0], true}};
+    for (const Case& c : cases) {
+        sim::PtyServer& sim = scanner();
+        use_channels(sim.scanner(), kFirst, kLast);
+        sim.scanner().channel(101).freq = "00000000";
+        // The table before the read: other channels than the scanner's.
+        State& s = state();
+        const auto channel = [&](const auto& memdata, int ch) {
+            const ChannelPosition pos = channel_position(ch);
+            return memdata[pos.bank][pos.slot];
+        };
+        for (int ch = kFirst; ch <= kLast; ++ch) {
+            const ChannelPosition pos = channel_position(ch);
+            auto& fields = s.memdata[pos.bank][pos.slot];
+            for (int f = 2; f <= 12; ++f) fields[f] = QStringLiteral("1");
+            fields[fld::kFreq] = QStringLiteral("0151.%1").arg(ch, 4, 10, QChar(u'0'));
+            fields[fld::kTag] = QStringLiteral("OLD %1").arg(ch);
+        }
+        const auto before = s.memdata;
+        auto w = window(Mode::Read, kFirst, kLast);
+        TransferEngine& e = w->engine();
+        // What a whole read gives.
+        click(*w, "command1");
+        ASSERT_TRUE(run_until([&] { return e.timer3()->enabled() || w->unloaded(); }));
+        // Kept open for the cases: the options are usable again.
+        e.timer3()->set_enabled(false);
+        e.stop();
+        const auto read = s.memdata;
+        for (int ch = kFirst; ch <= kLast; ++ch) ASSERT_NE(channel(read, ch), channel(before, ch));
+
+        answer(sim, c.line);
+        WriteLog log(sim.slave_path());
+        for (int k = 0; k < commands; ++k) {
+            for (const bool answered : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.line.name << (c.silent_after_stop ? ", silent after STOP" : "")
+                             << ", command " << k << (answered ? " answered" : " sent"));
+                s.memdata = before;
+                sim.clear_log();
+                // The transfer's commands follow the two "SI".
+                const size_t at = log.writes.size() + 2 + static_cast<size_t>(k);
+                bool pressed = false;
+                size_t writes_at_stop = 0;
+                int in_progress = 0;
+                sim_clock_.on_events = [&] {
+                    if (pressed || log.writes.size() <= at) return;
+                    if (answered) {
+                        const std::vector<sim::Received> got = sim.received();
+                        const size_t i = 2 + static_cast<size_t>(k);
+                        if (got.size() <= i || got[i].replied < 0 || clock().now() < got[i].replied)
+                            return;
+                    }
+                    // The last reply of the range ends the read at once.
+                    if (e.form().current_channel > kLast) return;
+                    pressed = true;
+                    writes_at_stop = log.writes.size();
+                    in_progress = e.form().current_channel;
+                    if (c.silent_after_stop) sim.silent_on({});
+                    click(*w, "command3d1");
+                };
+                click(*w, "command1");
+                run_for(3);
+                sim_clock_.on_events = nullptr;
+                sim.clear_faults();
+                answer(sim, c.line);
+                if (!pressed && answered && k == commands - 1) {
+                    // The read was over before a pump came: all of it read.
+                    EXPECT_EQ(s.memdata, read);
+                    e.timer3()->set_enabled(false);
+                    e.stop();
+                    continue;
+                }
+                ASSERT_TRUE(pressed);
+                ASSERT_GE(in_progress, kFirst);
+
+                // The channel in progress is finished unless the scanner
+                // fell silent.
+                const int last_read = c.silent_after_stop ? in_progress - 1 : in_progress;
+                for (int ch = kFirst; ch <= kLast; ++ch) {
+                    SCOPED_TRACE(ch);
+                    EXPECT_EQ(channel(s.memdata, ch), channel(ch <= last_read ? read : before, ch));
+                }
+                EXPECT_EQ(e.controls().status,
+                          last_read >= kFirst
+                              ? QStringLiteral("Stopped after channel %1").arg(last_read)
+                              : QStringLiteral("Stopped before channel %1").arg(kFirst));
+                // Nothing but the rest of that channel went out.
+                for (size_t i = writes_at_stop; i < log.writes.size(); ++i) {
+                    const QByteArray& bytes = log.writes[i].bytes;
+                    EXPECT_FALSE(bytes.startsWith("MA") || bytes.startsWith("PC")) << bytes.data();
+                }
+                expect_stopped(*w);
+            }
+        }
+        close(w);
     }
 }
 

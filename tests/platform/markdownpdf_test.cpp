@@ -152,5 +152,59 @@ TEST_F(MarkdownPdf, AFailureNamesTheFileAndKeepsTheOldPdf) {
     EXPECT_EQ(test::pdf_page_count(read(QStringLiteral("old.pdf"))), 1);
 }
 
+// Chapters and their sections become the bookmarks, each leading to the page
+// its heading is on; the list that names the chapters becomes the contents
+// with those pages' numbers. A list that names other things stays as it is.
+TEST_F(MarkdownPdf, ContentsAndBookmarksLeadToTheChapters) {
+    QByteArray md =
+        "# Guide\n\nIntro.\n\n**Contents**\n\n1. Alpha\n2. Beta\n3. Gamma\n\n"
+        "Other list:\n\n1. Alpha\n2. Delta\n\n# 1. Alpha\n\n## 1.1 First part\n\n";
+    for (int i = 1; i <= 120; ++i) md += "Alpha paragraph " + QByteArray::number(i) + ".\n\n";
+    md += "## 1.2 Second part\n\nMore.\n\n# 2. Beta\n\nText.\n\n# 3. Gamma\n\n## 3.1 Only part\n\n";
+    write(QStringLiteral("guide.md"), md);
+    const MarkdownPdfResult r = write_markdown_pdf(
+        path(QStringLiteral("guide.md")), path(QStringLiteral("guide.pdf")), QStringLiteral("T"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QByteArray pdf = read(QStringLiteral("guide.pdf"));
+    ASSERT_GT(test::pdf_page_count(pdf), 4);
+    const QStringList pages = test::pdf_page_texts(pdf);
+
+    const QList<test::PdfOutlineEntry> outline = test::pdf_outline(pdf);
+    QStringList titles;
+    for (const auto& e : outline) titles << QString(e.level, u'>') + e.title;
+    EXPECT_EQ(titles, QStringList({"1. Alpha", ">1.1 First part", ">1.2 Second part", "2. Beta",
+                                   "3. Gamma", ">3.1 Only part"}));
+    for (const auto& e : outline) {
+        SCOPED_TRACE(e.title.toStdString());
+        ASSERT_GE(e.page, 1);
+        EXPECT_TRUE(test::comparable(pages[e.page]).contains(test::comparable(e.title)));
+    }
+    EXPECT_GT(outline[2].page, outline[1].page);  // the section after the long one
+
+    // The contents on the first page: each chapter with the number printed
+    // at the foot of its page; the other list keeps its own items.
+    const QString first = test::comparable(pages[0]);
+    for (const auto& e : outline) {
+        if (e.level != 0) continue;
+        EXPECT_TRUE(first.contains(test::comparable(e.title) + QString::number(e.page + 1)))
+            << e.title.toStdString();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("Otherlist:1.Alpha2.Delta"))) << first.toStdString();
+}
+
+// A document without chapters has an empty outline and no contents.
+TEST_F(MarkdownPdf, WithoutChaptersTheOutlineIsEmpty) {
+    write(QStringLiteral("note.md"), "# Note\n\n1. Alpha\n2. Beta\n");
+    ASSERT_TRUE(write_markdown_pdf(path(QStringLiteral("note.md")),
+                                   path(QStringLiteral("note.pdf")), QStringLiteral("T"))
+                    .ok);
+    const QByteArray pdf = read(QStringLiteral("note.pdf"));
+    EXPECT_EQ(test::pdf_page_count(pdf), 1);
+    EXPECT_TRUE(test::pdf_outline(pdf).isEmpty());
+    EXPECT_TRUE(pdf.contains("/Type /Outlines"));
+    EXPECT_TRUE(
+        test::comparable(test::pdf_text(pdf)).contains(QStringLiteral("Note1.Alpha2.Beta")));
+}
+
 }  // namespace
 }  // namespace kyv

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace kyv {
 namespace {
@@ -96,6 +98,69 @@ TEST(FolderLookup, MissingFolderGivesTheExactPath) {
     EXPECT_EQ(lookup.find(QStringLiteral("setup.ini")),
               QStringLiteral("/nonexistent-kyv250-folder/setup.ini"));
     EXPECT_FALSE(lookup.find_existing(QStringLiteral("setup.ini")));
+}
+
+// The program folder as the environment names it: KYV250_DATA_DIR first
+// (made absolute), then $XDG_DATA_HOME/kyv250 when that is an absolute
+// path, else ~/.local/share/kyv250.
+TEST(ProgramFolder, NamedByTheEnvironment) {
+    const char* const names[] = {"KYV250_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<QByteArray> saved;
+    for (const char* n : names) saved.push_back(qgetenv(n));
+    const QString cwd = QDir::currentPath();
+    struct Case {
+        const char* data_dir;
+        const char* xdg;
+        QString want;
+    } cases[] = {
+        {"/srv/kyv", "/x/share", QStringLiteral("/srv/kyv")},
+        {"/srv/kyv/", nullptr, QStringLiteral("/srv/kyv")},
+        {"portable", "/x/share", cwd + QStringLiteral("/portable")},
+        {nullptr, "/x/share", QStringLiteral("/x/share/kyv250")},
+        {nullptr, "relative/share", QStringLiteral("/home/listener/.local/share/kyv250")},
+        {nullptr, "", QStringLiteral("/home/listener/.local/share/kyv250")},
+        {nullptr, nullptr, QStringLiteral("/home/listener/.local/share/kyv250")},
+    };
+    qputenv("HOME", "/home/listener");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.data_dir ? c.data_dir : "-") << " " << (c.xdg ? c.xdg : "-"));
+        for (const auto& [name, value] :
+             {std::pair{"KYV250_DATA_DIR", c.data_dir}, std::pair{"XDG_DATA_HOME", c.xdg}}) {
+            if (value) {
+                qputenv(name, value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+        EXPECT_EQ(program_folder(), c.want);
+    }
+    // A folder set by the program (the tests) comes before the environment.
+    set_program_folder(QStringLiteral("/tmp/elsewhere/"));
+    EXPECT_EQ(program_folder(), QStringLiteral("/tmp/elsewhere"));
+    set_program_folder({});
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].isNull()) {
+            qunsetenv(names[i]);
+        } else {
+            qputenv(names[i], saved[i]);
+        }
+    }
+}
+
+TEST(ProgramFolder, SameFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("real")));
+    ASSERT_TRUE(
+        QFile::link(tmp.filePath(QStringLiteral("real")), tmp.filePath(QStringLiteral("link"))));
+    EXPECT_TRUE(
+        same_folder(tmp.filePath(QStringLiteral("real")), tmp.filePath(QStringLiteral("link/"))));
+    EXPECT_TRUE(same_folder(tmp.filePath(QStringLiteral("real/../real")),
+                            tmp.filePath(QStringLiteral("real"))));
+    EXPECT_TRUE(same_folder(QStringLiteral("/no/such/a/"), QStringLiteral("/no/such/a")));
+    EXPECT_FALSE(same_folder(tmp.filePath(QStringLiteral("real")), tmp.path()));
+    EXPECT_FALSE(same_folder(QString(), tmp.path()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The common test fixture: a fresh process-wide state, a temporary program
-// folder and settings store, a scripted UI, a manual clock and a fake sound
-// input (no test records from the machine's own sound device).
+// folder, folder of the program and settings store, a scripted UI, a manual
+// clock and a fake sound input (no test records from the machine's own
+// sound device).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +28,11 @@ class AppTest : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkpath(QStringLiteral("program"));
         QDir(dir_.path()).mkpath(QStringLiteral("config"));
+        QDir(dir_.path()).mkpath(QStringLiteral("install"));
         set_program_folder(dir_.path() + QStringLiteral("/program"));
+        // The folder of the program, where the manual lies: not the test
+        // program's own.
+        set_install_folder(dir_.path() + QStringLiteral("/install"));
         set_settings_root(dir_.path() + QStringLiteral("/config"));
         set_keep_folder(dir_.path() + QStringLiteral("/cache"));
         reset_state();
@@ -43,6 +48,7 @@ class AppTest : public ::testing::Test {
         reset_hooks();
         reset_state();
         set_program_folder({});
+        set_install_folder({});
         set_settings_root({});
         set_keep_folder({});
         set_new_file_check(nullptr);
@@ -50,6 +56,10 @@ class AppTest : public ::testing::Test {
 
     QString program_path(const QString& name) const {
         return dir_.path() + QStringLiteral("/program/") + name;
+    }
+    // A file beside the program (the manual).
+    QString install_path(const QString& name) const {
+        return dir_.path() + QStringLiteral("/install/") + name;
     }
     // Writes `content` as bytes into a file of the program folder.
     void write_program_file(const QString& name, const QByteArray& content) const {

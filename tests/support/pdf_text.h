@@ -8,7 +8,9 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
+#include <functional>
 
 namespace kyv::test {
 
@@ -168,11 +170,11 @@ inline QList<QByteArray> tokens(const QByteArray& content) {
 
 }  // namespace pdf_detail
 
-// The text a PDF file shows on its pages, page after page, in the order it
-// was drawn; a glyph drawn outside its page's media box does not count. Each
-// piece of text drawn on its own ends with a blank. Glyphs without a
-// ToUnicode entry read as U+FFFD.
-inline QString pdf_text(const QByteArray& pdf) {
+// The text a PDF file shows on each of its pages, in the order it was drawn;
+// a glyph drawn outside its page's media box does not count. Each piece of
+// text drawn on its own ends with a blank. Glyphs without a ToUnicode entry
+// read as U+FFFD.
+inline QStringList pdf_page_texts(const QByteArray& pdf) {
     using namespace pdf_detail;
     const QMap<int, Object> objs = objects(pdf);
 
@@ -223,8 +225,9 @@ inline QString pdf_text(const QByteArray& pdf) {
         }
     }
 
-    QString text;
+    QStringList texts;
     for (const Page& page : pages) {
+        QString text;
         const QHash<quint16, QString>* font = nullptr;
         QList<Matrix> saved;
         Matrix ctm, line;
@@ -277,8 +280,59 @@ inline QString pdf_text(const QByteArray& pdf) {
             }
             operands.clear();
         }
+        texts << text;
     }
-    return text;
+    return texts;
+}
+
+// The text of all pages, page after page.
+inline QString pdf_text(const QByteArray& pdf) {
+    return pdf_page_texts(pdf).join(QString());
+}
+
+struct PdfOutlineEntry {
+    QString title;
+    int level;  // 0 for the outline's top level
+    int page;   // the page it leads to, from 0; -1 when that is no page of the file
+
+    bool operator==(const PdfOutlineEntry&) const = default;
+};
+
+// The outline (bookmarks) of the file that the catalog of its last trailer
+// names, in the order a viewer lists it, each entry before its children.
+inline QList<PdfOutlineEntry> pdf_outline(const QByteArray& pdf) {
+    using namespace pdf_detail;
+    const QMap<int, Object> objs = objects(pdf);
+    const auto last_ref = [](const QByteArray& text, const char* key) {
+        const QRegularExpression re(QLatin1String(key) + QStringLiteral("\\s*(\\d+) 0 R"));
+        int n = -1;
+        for (auto it = re.globalMatch(QString::fromLatin1(text)); it.hasNext();)
+            n = it.next().captured(1).toInt();
+        return n;
+    };
+    const int root = last_ref(pdf.mid(pdf.lastIndexOf("trailer")), "/Root");
+    const QByteArray catalog = objs.value(root).dict;
+    QList<int> pages;
+    static const QRegularExpression kids(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+    static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
+    const auto k = kids.match(QString::fromLatin1(objs.value(last_ref(catalog, "/Pages")).dict));
+    for (auto it = ref.globalMatch(k.captured(1)); it.hasNext();)
+        pages << it.next().captured(1).toInt();
+
+    QList<PdfOutlineEntry> out;
+    static const QRegularExpression title(QStringLiteral("/Title\\s*<FEFF([0-9A-Fa-f]*)>"));
+    const std::function<void(int, int)> walk = [&](int item, int level) {
+        for (int guard = 0; item > 0 && guard < 10000; ++guard) {
+            const QByteArray dict = objs.value(item).dict;
+            const auto t = title.match(QString::fromLatin1(dict));
+            out << PdfOutlineEntry{utf16_hex(t.captured(1).toLatin1()), level,
+                                   static_cast<int>(pages.indexOf(last_ref(dict, "/Dest \\[")))};
+            if (const int child = last_ref(dict, "/First"); child > 0) walk(child, level + 1);
+            item = last_ref(dict, "/Next");
+        }
+    };
+    walk(last_ref(objs.value(last_ref(catalog, "/Outlines")).dict, "/First"), 0);
+    return out;
 }
 
 // `text` as texts are compared: without white space, so that line breaks
