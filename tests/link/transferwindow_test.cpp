@@ -1172,6 +1172,8 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         EXPECT_FALSE(e.controls().options_enabled);
         EXPECT_EQ(QApplication::focusWidget(), stop);
         press_key(*w, Qt::Key_Space, QStringLiteral(" "));
+        // A read finishes the channel in progress before it stops.
+        for (int i = 0; i < 5 && !e.controls().options_enabled; ++i) clock_.wait_with_events(1);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_EQ(QApplication::focusWidget(), stop);
     }
@@ -1189,11 +1191,14 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         take_sent();
         press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
         EXPECT_EQ(e.form().stop_flag, 1);
+        // A read finishes the channel in progress, an upload stops at once.
+        for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
         EXPECT_FALSE(e.controls().running);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->unloaded());
-        // Nothing more goes out after STOP.
+        // Nothing more goes out once it has stopped.
+        take_sent();
         for (int i = 0; i < 5; ++i) clock_.wait_with_events(1);
         QStringList after = take_sent();
         EXPECT_EQ(after, QStringList());
