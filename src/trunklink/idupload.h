@@ -16,10 +16,9 @@
 
 #include "platform/textfile.h"
 #include "trunklink/trunkcontext.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
-
-inline constexpr const char* kTrunkLog = "TRUNCK.TXT";
 
 class IdUpload {
   public:

@@ -228,6 +228,57 @@ QString PortScript::ask(const QString& command, double least,
     return answer;
 }
 
+std::optional<QString> PortScript::next_line() {
+    const qsizetype cr = inbox_.indexOf(u'\r');
+    if (cr < 0) return std::nullopt;
+    QString line = inbox_.left(cr);
+    inbox_.remove(0, cr + 1);
+    while (line.startsWith(u'\n')) line.remove(0, 1);
+    return line;
+}
+
+bool PortScript::ask_lines(const QString& command, double least,
+                           const std::function<bool(const QString& line, bool sent)>& line) {
+    if (stopped()) return false;
+    bool sent = false;
+    bool answered = false;
+    // Hands on what has come whole; true once the answer is among it.
+    const auto hand_on = [&] {
+        collect();
+        while (!answered) {
+            const auto next = next_line();
+            if (!next) break;
+            answered = line(*next, sent) && sent;
+        }
+        return answered;
+    };
+    // The replies still due from earlier commands come first: the scanner
+    // answers in order.
+    hand_on();
+    if (!due_.empty())
+        wait_until(
+            [&] {
+                hand_on();
+                return due_.empty();
+            },
+            clock().now() + reply_limit());
+    // Those that have not come by now are given up; should one come after
+    // all, its key tells it from the answer.
+    due_.clear();
+    owing_since_ = -1;
+    came_short_ = false;
+    if (stopped()) return false;
+    send(command);
+    if (stopped()) return false;
+    sent = true;
+    const double sent_at = clock().now();
+    pause(least);
+    if (!stopped() && !hand_on())
+        wait_until([&] { return hand_on(); }, sent_at + std::max(least, reply_limit()));
+    if (stopped()) return false;
+    return hand_on();
+}
+
 bool PortScript::read_reply(QString& text, double limit) {
     if (stopped()) return false;
     text += std::exchange(inbox_, QString());

@@ -41,6 +41,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "link/pollpace.h"
 
@@ -85,6 +86,19 @@ class PortScript {
     // latest `reply_limit()` (never less than `least`) after it was sent.
     QString ask(const QString& command, double least,
                 const std::function<bool(const QString&)>& complete = {});
+    // A query whose answer is known by its key, not by its place among the
+    // lines: like `ask` it first waits for the replies still due from earlier
+    // commands (at most `reply_limit()`), then sends `command`; from the
+    // start it hands every whole line that comes, in order and each once, to
+    // `line`, with whether `command` had gone out when the line came, until
+    // `line` answers true for a line that came after it, or `reply_limit()`
+    // (never less than `least`) after it went out. Nothing is dropped
+    // unseen: a late reply of an earlier query of the caller's is still
+    // known by its key, and lines that answer nothing the caller asked (a
+    // stray line, an "OK" of a key) are passed over. True when `line`
+    // answered true; false when no line did in time or the script stopped.
+    bool ask_lines(const QString& command, double least,
+                   const std::function<bool(const QString& line, bool sent)>& line);
     // Appends what arrives to `text` until it ends in CR or `limit` seconds
     // have passed (no other event runs meanwhile); true when it ends in CR.
     bool read_reply(QString& text, double limit);
@@ -138,6 +152,9 @@ class PortScript {
     QString after_owed(int owed) const;
     // Waits until `done` holds or the clock reaches `until`.
     void wait_until(const std::function<bool()>& done, double until);
+    // The first whole line of the inbox, taken from it (a leading LF of a
+    // CR LF line end dropped); no value while none has come whole.
+    std::optional<QString> next_line();
 
     SerialPort& port_;
     std::function<bool()> stop_;
