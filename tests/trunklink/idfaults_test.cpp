@@ -149,107 +149,166 @@ struct Line {
     int delay1;
 };
 
+// Lines of both families at 4800, 9600 and 19200 baud, `delay1` at 25 and
+// 100 ms, the families taking turns.
+const Line kLines[] = {
+    {sim::Model::BC250D, 4800, 25},  {sim::Model::BC796D, 9600, 100},
+    {sim::Model::BC296D, 19200, 25}, {sim::Model::BC785D, 4800, 100},
+    {sim::Model::UBC3300, 9600, 25}, {sim::Model::BC796D, 19200, 100},
+    {sim::Model::BC785D, 4800, 25},  {sim::Model::BC250D, 9600, 100},
+    {sim::Model::BC796D, 19200, 25}, {sim::Model::BC296D, 4800, 100},
+    {sim::Model::BC785D, 9600, 25},  {sim::Model::UBC3300, 19200, 100},
+};
+// The record walk is read on the BC785D / BC796D only.
+const Line kWalkLines[] = {
+    {sim::Model::BC785D, 4800, 25},   {sim::Model::BC796D, 9600, 100},
+    {sim::Model::BC785D, 19200, 100}, {sim::Model::BC796D, 4800, 100},
+    {sim::Model::BC785D, 9600, 25},   {sim::Model::BC796D, 19200, 25},
+};
+
 // Entries `first`, `first` + `step` ... of bank B below `end`.
 std::set<int> every_entry(int first, int step, int end = 200) {
     std::set<int> out;
     for (int n = first; n < end; n += step) out.insert(n);
     return out;
 }
+const std::set<int> kUnknown = {-1};  // a late reply may come in time or not
 
-// One fault of each kind on each read, once and on every n-th reply, and
-// stray lines; each at two lines (model, speed, `delay1`) in turn, which
-// cover both families at 4800, 9600 and 19200 baud with `delay1` at 25 and
-// 100 ms. Bank B holds 30 IDs in lists A..C; a fault on the n-th "TA I" or
-// "BA I" hits the n-th of them, one on "TG B" the n-th entry of the bank.
-TEST_F(IdFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
-    const Line lines[] = {
-        {sim::Model::BC250D, 4800, 25},   {sim::Model::BC796D, 9600, 100},
-        {sim::Model::BC296D, 19200, 25},  {sim::Model::BC785D, 4800, 100},
-        {sim::Model::UBC3300, 9600, 25},  {sim::Model::BC796D, 19200, 100},
-        {sim::Model::BC785D, 4800, 25},   {sim::Model::BC250D, 9600, 100},
-        {sim::Model::BC796D, 19200, 25},  {sim::Model::BC296D, 4800, 100},
-        {sim::Model::BC785D, 9600, 25},   {sim::Model::UBC3300, 19200, 100},
-    };
-    // The record walk is read on the BC785D / BC796D only.
-    const Line walk_lines[] = {
-        {sim::Model::BC785D, 4800, 25},   {sim::Model::BC796D, 9600, 100},
-        {sim::Model::BC785D, 19200, 100}, {sim::Model::BC796D, 4800, 100},
-        {sim::Model::BC785D, 9600, 25},   {sim::Model::BC796D, 19200, 25},
-    };
-    const std::set<int> unknown = {-1};  // a late reply may come in time or not
-    const struct {
-        const char* fault;
-        std::set<int> unread;
-        bool merge = false;
-        bool walk = false;
-    } cases[] = {
-        // the ID poll
+struct FaultCase {
+    const char* fault;
+    std::set<int> unread;  // the entries left old (`kUnknown`: not checked)
+    bool merge = false;
+};
+
+// Bank B read from a scanner that holds 30 IDs in its lists A..C, with
+// `fault` switched on: a fault on the n-th "TA I" or "BA I" hits the n-th
+// of the IDs, one on the n-th "TG B" the n-th entry of the bank. Each case
+// runs on two lines in turn (of both families unless `walk`: the record
+// walk, read on the BC785D / BC796D only).
+class IdFaultTableTest : public IdFaultTest {
+  protected:
+    void run_cases(std::initializer_list<FaultCase> cases, bool walk = false) {
+        int next = 0;
+        for (const FaultCase& c : cases) {
+            for (int k = 0; k < 2; ++k, ++next) {
+                const Line& line = walk ? kWalkLines[next % std::size(kWalkLines)]
+                                        : kLines[next % std::size(kLines)];
+                SCOPED_TRACE(std::string(c.fault) + " " +
+                             sim::model_name(line.model).toStdString() + " at " +
+                             std::to_string(line.baud) + ", delay1 " +
+                             std::to_string(line.delay1) + (c.merge ? ", merged" : ""));
+                start(line.model, true, line.baud);
+                cfg().delay1 = line.delay1;
+                cfg().textra = 1;
+                ui_.answer_all_messages(Answer::Ok);
+                ui_.prompts.clear();
+                QFile::remove(program_file(QStringLiteral("TRUNCK.TXT")));
+                fill_scanner_bank(1);
+                old_tables();
+                choose_bank(1);
+                merge = c.merge;
+                server().add_fault(*sim::Fault::parse(QLatin1String(c.fault)));
+                EXPECT_TRUE(read({DataKind::TrunkIds}));
+                const std::set<int> old = check_entries({1}, sim::in_785_family(line.model));
+                if (c.unread != kUnknown) EXPECT_EQ(old, c.unread);
+                EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));
+                TearDown();
+                SetUp();
+            }
+        }
+    }
+};
+
+// The ID poll, one reply and every n-th; the list-tag poll, whose late or
+// lost replies shift nothing.
+class IdPollFaultTest : public IdFaultTableTest {};
+TEST_F(IdPollFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
+    run_cases({
         {"err,cmd=TG B A2,times=1", {102}},
         {"silent,cmd=TG B A2,times=1", {102}, true},
-        {"late,cmd=TG B A5,times=1,seconds=1.5", unknown},
+        {"late,cmd=TG B A5,times=1,seconds=1.5", kUnknown},
         {"err,cmd=TG B,nth=4,every=7", every_entry(103, 7)},
         {"silent,cmd=TG B,nth=3,every=9", every_entry(102, 9), true},
-        {"late,cmd=TG B,every=5,seconds=0.3", unknown},
-        // the list-tag poll: a late or lost reply shifts nothing
+        {"late,cmd=TG B,every=5,seconds=0.3", kUnknown},
         {"late,cmd=TA L,nth=50,times=1,seconds=1.3", {}},
         {"err,cmd=TA L,nth=20,every=11", {}},
         {"silent,cmd=TA L,nth=30,times=1", {}},
-        // the ID tags
+    });
+}
+
+// The ID tags and beep alerts.
+class IdTagFaultTest : public IdFaultTableTest {};
+TEST_F(IdTagFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
+    run_cases({
         {"err,cmd=TA I B A2,times=1", {102}},
         {"silent,cmd=TA I B A7,times=1", {107}, true},
-        {"late,cmd=TA I B A3,times=1,seconds=0.5", unknown},
+        {"late,cmd=TA I B A3,times=1,seconds=0.5", kUnknown},
         {"err,cmd=TA I,nth=2,every=6", every_entry(101, 6, 130)},
         {"silent,cmd=TA I,every=8", every_entry(100, 8, 130)},
-        {"late,cmd=TA I,every=4,seconds=0.6", unknown},
-        // the beep alerts
+        {"late,cmd=TA I,every=4,seconds=0.6", kUnknown},
         {"err,cmd=BA I B A2,times=1", {102}},
-        {"late,cmd=BA I B A4,times=1,seconds=0.6", unknown, true},
+        {"late,cmd=BA I B A4,times=1,seconds=0.6", kUnknown, true},
         {"silent,cmd=BA I,nth=2,every=8", every_entry(101, 8, 130)},
-        {"late,cmd=BA I,every=5,seconds=1.0", unknown},
-        // the record walk
-        {"late,cmd=LCD,nth=3,times=1,seconds=0.8", unknown, false, true},
-        {"silent,cmd=LCD,nth=5,every=6", every_entry(104, 6, 130), true, true},
-        {"err,cmd=LCD,nth=2,every=9", every_entry(101, 9, 130), false, true},
-        {"err,cmd=KEY03,every=4", {}, false, true},
-        {"late,cmd=KEY04,every=5,seconds=0.3", unknown, false, true},
-        {"silent,cmd=KEY02 3,every=7", {}, false, true},
-        // lines nobody asked for
+        {"late,cmd=BA I,every=5,seconds=1.0", kUnknown},
+    });
+}
+
+// The record walk: its keys and the display.
+class IdWalkFaultTest : public IdFaultTableTest {};
+TEST_F(IdWalkFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
+    run_cases(
+        {
+            {"late,cmd=LCD,nth=3,times=1,seconds=0.8", kUnknown},
+            {"silent,cmd=LCD,nth=5,every=6", every_entry(104, 6, 130), true},
+            {"err,cmd=LCD,nth=2,every=9", every_entry(101, 9, 130)},
+            {"err,cmd=KEY03,every=4", {}},
+            {"late,cmd=KEY04,every=5,seconds=0.3", kUnknown},
+            {"silent,cmd=KEY02 3,every=7", {}},
+            {"stray,cmd=KEY,every=9,bytes=OK", {}},
+            {"stray,cmd=LCD,every=3,seconds=0.05", {}},
+        },
+        true);
+}
+
+// Lines nobody asked for, in every read.
+class IdStrayLineTest : public IdFaultTableTest {};
+TEST_F(IdStrayLineTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
+    run_cases({
         {"stray,cmd=TA I,every=4", {}},
         {"stray,cmd=BA I,every=5,bytes=OK", {}},
         {"stray,cmd=TG B,every=6,bytes=OK", {}},
         {"stray,cmd=TG B,every=17", {}},
         {"stray,cmd=TA L,every=13", {}},
-        {"stray,cmd=TA I,every=7,bytes=ERR", unknown},
-        {"stray,cmd=KEY,every=9,bytes=OK", {}, false, true},
-        {"stray,cmd=LCD,every=3,seconds=0.05", {}, false, true},
-    };
-    int next_line = 0;
-    int next_walk_line = 0;
-    for (const auto& c : cases) {
-        for (int k = 0; k < 2; ++k) {
-            const Line& line = c.walk ? walk_lines[next_walk_line++ % std::size(walk_lines)]
-                                      : lines[next_line++ % std::size(lines)];
-            SCOPED_TRACE(std::string(c.fault) + " " + sim::model_name(line.model).toStdString() +
-                         " at " + std::to_string(line.baud) + ", delay1 " +
-                         std::to_string(line.delay1) + (c.merge ? ", merged" : ""));
-            start(line.model, true, line.baud);
-            cfg().delay1 = line.delay1;
-            cfg().textra = 1;
-            ui_.answer_all_messages(Answer::Ok);
-            ui_.prompts.clear();
-            QFile::remove(program_file(QStringLiteral("TRUNCK.TXT")));
-            fill_scanner_bank(1);
-            old_tables();
-            choose_bank(1);
-            merge = c.merge;
-            server().add_fault(*sim::Fault::parse(QLatin1String(c.fault)));
-            ASSERT_TRUE(read({DataKind::TrunkIds}));
-            const std::set<int> old = check_entries({1}, sim::in_785_family(line.model));
-            if (c.unread != unknown) EXPECT_EQ(old, c.unread);
-            EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));
-            TearDown();
-            SetUp();
-        }
+        {"stray,cmd=TA I,every=7,bytes=ERR", kUnknown},
+    });
+}
+
+// All banks of a BC796D at 4800 baud with `delay1` at its lowest, the polls
+// at their fastest: a list-tag reply 1.3 s late, or a line nobody asked for
+// during the ID poll or the tags and flags, leaves every ID read, the last
+// entries of bank J too.
+TEST_F(IdFaultTest, AllBanksAt4800WithTheFastestPolls) {
+    for (const char* fault :
+         {"late,cmd=TA L,nth=50,times=1,seconds=1.3", "stray,cmd=TG E C,times=1",
+          "stray,cmd=TA I,nth=20,times=1", "stray,cmd=BA I,nth=5,times=1,bytes=OK"}) {
+        SCOPED_TRACE(fault);
+        start(sim::Model::BC796D, true, 4800);
+        cfg().delay1 = 25;
+        cfg().textra = 0;
+        scanner().trunk_types[9] = 1;
+        for (int b = 0; b < 10; ++b) fill_scanner_bank(b);
+        auto& last = sim_bank(9).entries[9];
+        last[8] = sim::TrunkEntry{"077778", "J8", true, false};
+        last[9] = sim::TrunkEntry{"077779", "J9", false, true};
+        old_tables();
+        choose_all();
+        ui_.prompts.clear();
+        server().add_fault(*sim::Fault::parse(QLatin1String(fault)));
+        EXPECT_TRUE(read({DataKind::TrunkIds}));
+        EXPECT_EQ(check_entries({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false), std::set<int>());
+        EXPECT_EQ(state().trunk_id_table[9][99][0], QStringLiteral("077779"));
+        TearDown();
+        SetUp();
     }
 }
 
