@@ -30,10 +30,6 @@ double delay1_secs() {
     return cfg().delay1 / 1000.0;
 }
 
-bool is_sct(const TrunkHost& host, int bank) {
-    return val(host.scanner_trunk_type(bank)) == 9;
-}
-
 // The port open, its input dropped, the reply buffer empty.
 void fresh_port(TrunkHost& host) {
     SerialPort& port = host.port();
@@ -257,10 +253,10 @@ void IdDownload::read_ids() {
 
 bool IdDownload::id_poll_ends(int n) const {
     const int b = n / 100;
-    if (is_sct(host_, b)) {
+    if (scanner_bank_is_sct(host_, b)) {
         if (b == 9 || choice_.option == 1) return true;
         int run = 0;
-        for (int k = b; k <= 9 && is_sct(host_, k); ++k) ++run;
+        for (int k = b; k <= 9 && scanner_bank_is_sct(host_, k); ++k) ++run;
         n = 100 * (b + run);
     }
     const QString& replies = host_.replybuf();
@@ -275,7 +271,7 @@ void IdDownload::id_tick() {
     ++n;
     host_.set_position(QString::number(n));
     const int b = n / 100;
-    if (is_sct(host_, b)) {
+    if (scanner_bank_is_sct(host_, b)) {
         if (b == 9 || choice_.option == 1) {
             id_timer_->set_enabled(false);
             finish_ids();
@@ -283,7 +279,7 @@ void IdDownload::id_tick() {
         }
         int run = 0;
         for (int k = b; k <= 9; ++k) {
-            if (!is_sct(host_, k)) break;
+            if (!scanner_bank_is_sct(host_, k)) break;
             ++run;
         }
         n = 100 * (b + run);
@@ -316,7 +312,7 @@ void IdDownload::finish_ids() {
     // are not touched.
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         const EntryAddress e = entry_address(n);
-        if (e.bank < 0 || e.bank > 9 || is_sct(host_, e.bank)) continue;
+        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
         const std::optional<QString>& id = ids_[e.bank][e.slot()];
         auto& entry = s.trunk_id_table[e.bank][e.slot()];
         if (!id)
@@ -344,7 +340,7 @@ void IdDownload::read_tags_and_flags() {
         if (script.stopped()) return;
         host_.set_position(QString::number(n));
         const EntryAddress e = entry_address(n);
-        if (e.bank < 0 || e.bank > 9 || is_sct(host_, e.bank)) continue;
+        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
         const std::optional<QString>& id = ids_[e.bank][e.slot()];
         if (!id || id->isEmpty()) continue;
         if (!read_entry(script, n, *id)) return;

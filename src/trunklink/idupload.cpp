@@ -124,7 +124,9 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     auto& entry = s.trunk_id_table[e.bank][e.slot()];
     const QString number = QString::number(index);
     if (entry[0].isEmpty() || entry[0] == QLatin1String("------")) {
-        if (c.delid != 1) return true;
+        // The IDs of an EDACS SCT bank are never read from the scanner: an
+        // entry empty in the table says nothing of the scanner's.
+        if (c.delid != 1 || scanner_bank_is_sct(host_, e.bank)) return true;
         host_.set_status(QStringLiteral("Delete ID:") + number);
         script.send(id_delete_command(e));
         return script.pause(kStepWait);

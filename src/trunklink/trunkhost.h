@@ -83,4 +83,10 @@ class TrunkHost {
     virtual void on_stop(std::function<void()> hook) = 0;
 };
 
+// The scanner reported `bank` as EDACS SCT (type code 9), whose IDs the
+// trunk ID download does not read.
+inline bool scanner_bank_is_sct(const TrunkHost& host, int bank) {
+    return val(host.scanner_trunk_type(bank)) == 9;
+}
+
 }  // namespace kyv

@@ -5,6 +5,7 @@
 // read (never a neighbour's value, never emptied), and the transfer names
 // exactly the entries it could not read.
 #include <QFile>
+#include <QRegularExpression>
 #include <set>
 
 #include "platform/programfolder.h"
@@ -307,6 +308,71 @@ TEST_F(IdFaultTest, AllBanksAt4800WithTheFastestPolls) {
         EXPECT_TRUE(read({DataKind::TrunkIds}));
         EXPECT_EQ(check_entries({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false), std::set<int>());
         EXPECT_EQ(state().trunk_id_table[9][99][0], QStringLiteral("077779"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The scanner's trunk ID side as text, the placeholders of an empty tag
+// ("--", "-") taken as the empty tag they stand for.
+QStringList scanner_ids(sim::Scanner& scanner) {
+    QStringList out;
+    const auto& banks = scanner.feature_state<sim::TrunkMemory>().banks;
+    for (int b = 0; b < 10; ++b) {
+        for (int l = 0; l < 10; ++l) {
+            const QByteArray& tag = banks[b].list_tags[l];
+            out << QStringLiteral("%1 %2 list tag %3").arg(b).arg(l).arg(
+                       QString::fromLatin1(tag == "-" ? QByteArray() : tag));
+            for (int d = 0; d < 10; ++d) {
+                const sim::TrunkEntry& e = banks[b].entries[l][d];
+                out << QStringLiteral("%1 %2%3 %4 %5 %6 %7")
+                           .arg(b)
+                           .arg(l)
+                           .arg(d)
+                           .arg(QString::fromLatin1(e.id),
+                                QString::fromLatin1(e.tag == "--" ? QByteArray() : e.tag))
+                           .arg(e.beep)
+                           .arg(e.record);
+            }
+        }
+    }
+    return out;
+}
+
+// Read, then sent back with `delid` 1: one reply of each kind lost in the
+// read changes nothing on the scanner, and the IDs of its EDACS SCT bank
+// (bank J), which no read takes, survive. The table held what the scanner
+// holds before the read (an earlier read), as a user's table does.
+TEST_F(IdFaultTest, ARoundTripWithLostRepliesChangesNothingOnTheScanner) {
+    for (sim::Model model : {sim::Model::BC250D, sim::Model::BC785D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        start(model);
+        cfg().textra = 1;
+        cfg().delid = 1;
+        fill_scanner_bank(1);
+        ASSERT_EQ(scanner().trunk_types[9], 9);
+        const QStringList before = scanner_ids(scanner());
+        ASSERT_TRUE(before.contains(QStringLiteral("9 01 09-101 TALK 90 0 1")));
+        for (auto& bank : state().trunk_id_table)
+            for (auto& entry : bank) entry = {};
+        ASSERT_TRUE(read({DataKind::TrunkIds}));
+
+        // The 13th display is that of B A8: bank A holds five IDs, B A2 is not
+        // asked for.
+        for (const char* fault : {"silent,cmd=TG B A2,times=1", "silent,cmd=TA I B A4,times=1",
+                                  "silent,cmd=BA I B A6,times=1", "silent,cmd=LCD,nth=13,times=1"})
+            server().add_fault(*sim::Fault::parse(QLatin1String(fault)));
+        ui_.expect_message(sim::in_785_family(model)
+                               ? QStringLiteral("bank B entries 1-2, 1-4, 1-6, 1-8;")
+                               : QStringLiteral("bank B entries 1-2, 1-4, 1-6;"));
+        ASSERT_TRUE(read({DataKind::TrunkIds}));
+        server().clear_faults();
+        ASSERT_TRUE(send({DataKind::TrunkIds}));
+        const QStringList sent = kind_commands();
+        EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^TG J .. 0$"))).isEmpty());
+        EXPECT_TRUE(sent.contains(QStringLiteral("TG A C5 0")));
+        EXPECT_EQ(scanner_ids(scanner()), before);
+        EXPECT_TRUE(ui_.script_done());
         TearDown();
         SetUp();
     }
