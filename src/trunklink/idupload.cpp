@@ -102,9 +102,11 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     if (script.stopped()) return false;
     // STOP lets the entry finish: an ID never stays on the scanner with the
     // tag or flags of the one it replaced.
-    PortScript::Whole whole_entry(script);
-    script.drop();
     const EntryAddress e = entry_address(index);
+    PortScript::Whole whole_entry(script, QStringLiteral("bank ") + bank_letter(e.bank) +
+                                              QStringLiteral(" entry ") +
+                                              trunkmsg::entry_place(index));
+    script.drop();
     if (e.bank < 0 || e.bank > 9) return true;
     const QString& type = s.trunk_type[e.bank];
 

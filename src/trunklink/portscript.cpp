@@ -39,6 +39,11 @@ double PortScript::silence_limit() {
     return reply_limit() + 2.0;
 }
 
+QString PortScript::section() const {
+    if (whole_ == 0) return {};
+    return section_.isEmpty() ? QStringLiteral("the menu walk") : section_;
+}
+
 bool PortScript::stopped() {
     if (ended_) return true;
     if (!halted_ && stop_ && stop_()) halted_ = true;

@@ -117,16 +117,23 @@ class PortScript {
     void halt() { halted_ = true; }
     // The port failed during the script.
     bool lost() const { return lost_; }
+    // Inside a whole section: what it does ("the menu walk" unless named);
+    // empty outside.
+    QString section() const;
 
-    // A section that STOP does not cut (see the file comment).
+    // A section that STOP does not cut (see the file comment), named for
+    // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
+    // section around it has a name.
     class Whole {
       public:
         // A STOP that came before the section ends the script first.
-        explicit Whole(PortScript& script) : script_(script) {
+        explicit Whole(PortScript& script, const QString& what = {}) : script_(script) {
             script_.stopped();
-            ++script_.whole_;
+            if (script_.whole_++ == 0 || script_.section_.isEmpty()) script_.section_ = what;
         }
-        ~Whole() { --script_.whole_; }
+        ~Whole() {
+            if (--script_.whole_ == 0) script_.section_.clear();
+        }
         Whole(const Whole&) = delete;
         Whole& operator=(const Whole&) = delete;
 
@@ -164,6 +171,7 @@ class PortScript {
     bool lost_ = false;
     bool watch_silence_ = false;
     int whole_ = 0;
+    QString section_;
     QString inbox_;
     // Reply lines still due, and commands sent since the last one came.
     // The word of the command each reply line still due answers, oldest

@@ -54,6 +54,9 @@ class TrunkHost {
 
     // The STOP request of the running transfer.
     virtual bool stopped() const = 0;
+    // No kind talks on the port any more (the scanner is free): after STOP,
+    // the window may offer its options again.
+    virtual void talk_ended() = 0;
     // The port failed (the scanner or its adapter is gone): the transfer
     // ends at once with the communication time-out message, as STOP ends it.
     virtual void comm_lost() = 0;

@@ -36,6 +36,11 @@ QString not_keyed(const QStringList& lines) {
         .join(line_end());
 }
 
+QString entry_place(int index) {
+    const int digit = index % 10;
+    return QString::number(index % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);
+}
+
 QString ids_not_read(const std::vector<int>& entries) {
     QStringList banks;
     QStringList names;
@@ -49,8 +54,7 @@ QString ids_not_read(const std::vector<int>& entries) {
     for (int n : entries) {
         if (n / 100 != bank) close_bank();
         bank = n / 100;
-        const int digit = n % 10;
-        names << QString::number(n % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);
+        names << entry_place(n);
     }
     close_bank();
     return QStringLiteral("Trunk IDs not read: ") + banks.join(QStringLiteral("; ")) +

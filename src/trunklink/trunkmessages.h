@@ -25,6 +25,10 @@ QString comm_timeout();
 // The settings an upload could not key into the scanner, one line per
 // setting with the banks that keep their old value.
 QString not_keyed(const QStringList& lines);
+// The place of trunk ID entry `index` (0..999) in its bank: its list
+// (1..10), "-" and its place in the list (1..10, the entry digit 0 being
+// the tenth): entry 102 is "1-2", entry 110 "2-10".
+QString entry_place(int index);
 // The entries (indexes 0..999, by bank, list and place) a trunk ID download could not
 // read: "Trunk IDs not read: bank B entries 1-2, 3-5; bank D entries 10-10;
 // their old values are kept.", each entry named by its list (1..10) and its
