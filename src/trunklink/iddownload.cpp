@@ -38,11 +38,9 @@ void fresh_port(TrunkHost& host) {
     host.replybuf().clear();
 }
 
-// The replies a poll has gathered: the lines of its own command word.
-int gathered(TrunkHost& host) {
-    const QString word = host.commstate() == cs::kListTags ? QStringLiteral("TA L")
-                                                           : QStringLiteral("TG");
-    return poll_replies(host.replybuf(), word);
+// The replies a poll of the command `word` has gathered.
+int gathered(TrunkHost& host, const char* word) {
+    return poll_replies(host.replybuf(), QString::fromLatin1(word));
 }
 
 // What an entry the download has read holds: `read` (ID, tag, record,
@@ -137,6 +135,7 @@ void IdDownload::read_list_tags() {
     drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kListTags;
+    poll_word_ = "TA L";
     host_.poll_count() = -1;
     run.script.send(QString::fromLatin1(kListTagOpening));
     pace_.start(clock().now());
@@ -169,7 +168,7 @@ bool IdDownload::holds(bool ending) {
         port_alive();
         return true;
     }
-    const int replies = gathered(host_);
+    const int replies = gathered(host_, poll_word_);
     const bool hold = pace_.hold(replies, ending, clock().now(), reply_limit());
     // A scanner that has gone silent with its port open (switched off, the
     // cable pulled at its end) ends the transfer: the replies it did not
@@ -206,7 +205,7 @@ void IdDownload::list_tag_tick() {
             return;
         }
         if (retries < kListRestarts) {
-            stale_ = pace_.due(gathered(host_));
+            stale_ = pace_.due(gathered(host_, poll_word_));
             read_list_tags();
             return;
         }
@@ -230,7 +229,7 @@ void IdDownload::finish_list_tags() {
         for (int l = 0; l < 10; ++l)
             if (tags[b][l]) state().list_tags[b][l] = *tags[b][l];
     host_.set_busy(false);
-    stale_ = pace_.due(gathered(host_));
+    stale_ = pace_.due(gathered(host_, poll_word_));
     host_.replybuf().clear();
     read_ids();
 }
@@ -241,6 +240,7 @@ void IdDownload::read_ids() {
     drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kIdLists;
+    poll_word_ = "TG";
     host_.poll_count() = choice_.entry_low - 1;
     run.script.send(QString::fromLatin1(kIdOpening));
     pace_.start(clock().now());
@@ -320,7 +320,7 @@ void IdDownload::finish_ids() {
         else if (id->isEmpty())
             entry = read_entry_fields(entry, merge_, {QString(), QString(), QString(), QString()});
     }
-    stale_ = pace_.due(gathered(host_));
+    stale_ = pace_.due(gathered(host_, poll_word_));
     host_.replybuf().clear();
     read_tags_and_flags();
 }
@@ -389,6 +389,9 @@ bool IdDownload::read_entry(PortScript& script, int index, const QString& id) {
     const bool records = cfg().textra == 1 && state().bc785d == 1;
     std::optional<QString> record;
     if (records) record = read_record(script, e, look);
+    // A reply of the entry that is late is still awaited, as the next query
+    // would await it before it goes out.
+    if (!tag || !beep) script.await_due(look);
     if (script.stopped()) return false;
 
     if (tag && beep && (record || !records)) {

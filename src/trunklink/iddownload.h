@@ -111,6 +111,8 @@ class IdDownload {
     bool merge_ = false;
     bool awaiting_ = false;
     PollPace pace_;
+    // The command word of the running poll's queries and replies.
+    const char* poll_word_ = "TA L";
     // Replies of the last poll still due when it ended.
     int stale_ = 0;
     // The IDs the ID poll gathered, by bank and slot (no value: no reply).

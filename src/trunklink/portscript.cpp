@@ -242,23 +242,12 @@ std::optional<QString> PortScript::next_line() {
     return line;
 }
 
-bool PortScript::ask_lines(const QString& command, double least,
-                           const std::function<bool(const QString& line, bool sent)>& line) {
-    if (stopped()) return false;
-    bool sent = false;
-    bool answered = false;
-    // Hands on what has come whole; true once the answer is among it.
+void PortScript::await_due(const std::function<void(const QString& line)>& line) {
+    if (stopped()) return;
     const auto hand_on = [&] {
         collect();
-        while (!answered) {
-            const auto next = next_line();
-            if (!next) break;
-            answered = line(*next, sent) && sent;
-        }
-        return answered;
+        while (const auto next = next_line()) line(*next);
     };
-    // The replies still due from earlier commands come first: the scanner
-    // answers in order.
     hand_on();
     if (!due_.empty())
         wait_until(
@@ -268,14 +257,31 @@ bool PortScript::ask_lines(const QString& command, double least,
             },
             clock().now() + reply_limit());
     // Those that have not come by now are given up; should one come after
-    // all, its key tells it from the answer.
+    // all, its key tells it from a later answer.
     due_.clear();
     owing_since_ = -1;
     came_short_ = false;
+}
+
+bool PortScript::ask_lines(const QString& command, double least,
+                           const std::function<bool(const QString& line, bool sent)>& line) {
+    // The replies still due from earlier commands come first: the scanner
+    // answers in order.
+    await_due([&](const QString& text) { line(text, false); });
     if (stopped()) return false;
     send(command);
     if (stopped()) return false;
-    sent = true;
+    bool answered = false;
+    // Hands on what has come whole; true once the answer is among it.
+    const auto hand_on = [&] {
+        collect();
+        while (!answered) {
+            const auto next = next_line();
+            if (!next) break;
+            answered = line(*next, true);
+        }
+        return answered;
+    };
     const double sent_at = clock().now();
     pause(least);
     if (!stopped() && !hand_on())

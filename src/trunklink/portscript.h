@@ -86,6 +86,11 @@ class PortScript {
     // latest `reply_limit()` (never less than `least`) after it was sent.
     QString ask(const QString& command, double least,
                 const std::function<bool(const QString&)>& complete = {});
+    // Waits for the replies still due from the commands sent, at most
+    // `reply_limit()`, and hands every whole line that comes meanwhile (and
+    // has come before) to `line`, in order and each once; the replies that
+    // have not come by then are given up.
+    void await_due(const std::function<void(const QString& line)>& line);
     // A query whose answer is known by its key, not by its place among the
     // lines: like `ask` it first waits for the replies still due from earlier
     // commands (at most `reply_limit()`), then sends `command`; from the
