@@ -195,13 +195,16 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          19200,
          true},
         {{DataKind::TrunkIds, sim::Model::BC250D},
-         "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.3",
+         "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.6",
          19200,
          true},
-        // the end of an ID tag that comes while the entry's beep alert is
-        // asked for: taken by its key
+        // the end of an ID tag or beep alert that comes while the entry is
+        // still read: taken by its key
         {{DataKind::TrunkIds, sim::Model::BC250D},
          "split,cmd=TA I B A1,times=1,pieces=3,seconds=0.4",
+         19200},
+        {{DataKind::TrunkIds, sim::Model::BC250D},
+         "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.3",
          19200},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU B,times=1,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU,seconds=0.25", 19200},
