@@ -60,7 +60,7 @@ TEST_F(IdDownloadTest, AllBanksGoldenLogAndTables) {
     EXPECT_EQ(ids()[1][99][0], QStringLiteral("002004"));
     EXPECT_EQ(ids()[2][1][0], QStringLiteral("100-12"));
     EXPECT_EQ(ids()[1][4], (std::array<QString, 5>{}));  // "------": no ID, no tag read
-    EXPECT_EQ(ids()[9][1][0], QStringLiteral("OLD"));  // not read, not cleared
+    EXPECT_EQ(ids()[9][1][0], QStringLiteral("OLD"));    // not read, not cleared
     EXPECT_EQ(s.tags_read, 1);
     EXPECT_EQ(s.single_bank_read, 0);
     EXPECT_TRUE(engine().unloaded());
@@ -110,8 +110,8 @@ TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
         read_one = {"", "", "1", "1", "x"};
         for (const char* prefix : {"TG B A7", "BA I B A1"}) server().silent_on(prefix);
         merge = merged;
-        ui_.expect_message(
-            QStringLiteral("Trunk IDs not read: bank B entries 1-1, 1-7; their old values are kept."));
+        ui_.expect_message(QStringLiteral(
+            "Trunk IDs not read: bank B entries 1-1, 1-7; their old values are kept."));
         ASSERT_TRUE(read({DataKind::TrunkIds}));
         EXPECT_EQ(kept, (std::array<QString, 5>{"777777", "OLD TAG", "1", "1", ""}));
         EXPECT_EQ(flags, (std::array<QString, 5>{"", "", "1", "1", "x"}));

@@ -181,13 +181,7 @@ TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
         tables_at_stop = [&] { at_stop = Tables::now(); };
         stop_when([&] { return server().commands().count(QByteArray(c.trigger)) >= c.nth; }, false);
         if (c.kind == DataKind::TrunkIds && !c.reading)
-            stop_when(
-                [&] {
-                    for (const QByteArray& cmd : server().commands())
-                        if (cmd.startsWith(c.trigger)) return true;
-                    return false;
-                },
-                false);
+            stop_when([&] { return received_starting(c.trigger); }, false);
         run_limit = 120;
         EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
         run_for(3);
@@ -246,13 +240,7 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         qsizetype seen = 0;
         QStringList while_finishing;
         stopped_at = -1;
-        stop_when(
-            [&] {
-                for (const QByteArray& cmd : server().commands())
-                    if (cmd.startsWith(c.trigger)) return true;
-                return false;
-            },
-            false);
+        stop_when([&] { return received_starting(c.trigger); }, false);
         const auto stop_hook = sim_clock_.on_events;
         sim_clock_.on_events = [&] {
             stop_hook();
@@ -284,7 +272,8 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         EXPECT_LT(last_command - free, 0.1);
         const QString finishing =
             QStringLiteral("STOP: finishing ") + c.finishing + QStringLiteral(", please wait..");
-        EXPECT_TRUE(while_finishing.contains(finishing)) << while_finishing.join(u'|').toStdString();
+        EXPECT_TRUE(while_finishing.contains(finishing))
+            << while_finishing.join(u'|').toStdString();
         // The bank takes its time to finish, and nothing of the next follows.
         if (c.kind == DataKind::TrunkBankSettings) {
             EXPECT_GT(free - stopped, 5.0);
