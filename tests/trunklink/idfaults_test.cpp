@@ -119,6 +119,7 @@ class IdFaultTest : public test::TrunkSimTest {
         });
         if (old.empty()) {
             EXPECT_EQ(named, statuses.end());
+            EXPECT_TRUE(log.isEmpty());
             EXPECT_TRUE(ui_.messages().filter(QStringLiteral("not read")).isEmpty());
         } else {
             const QString want = not_read_text(old);
