@@ -13,7 +13,7 @@ struct KindName {
 const KindName kKinds[] = {
     {Fault::Kind::Silent, "silent"}, {Fault::Kind::Err, "err"},       {Fault::Kind::Split, "split"},
     {Fault::Kind::Late, "late"},     {Fault::Kind::Junk, "junk"},     {Fault::Kind::NoCr, "nocr"},
-    {Fault::Kind::CrLf, "crlf"},     {Fault::Kind::HangUp, "hangup"},
+    {Fault::Kind::CrLf, "crlf"},     {Fault::Kind::HangUp, "hangup"}, {Fault::Kind::Stray, "stray"},
 };
 
 // "\r", "\n", "\\" and "\xHH" in `text`; nothing when an escape is broken.
@@ -77,6 +77,9 @@ Fault Fault::of(Kind kind) {
             f.seconds = 1.0;
             f.times = 1;  // the line comes back to stay
             break;
+        case Kind::Stray:
+            f.bytes = "\x8f#@!";
+            break;
         default:
             break;
     }
@@ -86,7 +89,8 @@ Fault Fault::of(Kind kind) {
 bool Fault::applies(const QByteArray& command) {
     if (!command.startsWith(prefix)) return false;
     ++seen_;
-    if (seen_ < nth || (times >= 0 && applied_ >= times)) return false;
+    if (seen_ < nth || (seen_ - nth) % every != 0 || (times >= 0 && applied_ >= times))
+        return false;
     ++applied_;
     return true;
 }
@@ -120,6 +124,9 @@ std::optional<Fault> Fault::parse(const QString& text, QString* error) {
         } else if (key == QLatin1String("nth")) {
             f.nth = value.toInt(&ok);
             ok = ok && f.nth >= 1;
+        } else if (key == QLatin1String("every")) {
+            f.every = value.toInt(&ok);
+            ok = ok && f.every >= 1;
         } else if (key == QLatin1String("times")) {
             f.times = value.toInt(&ok);
             ok = ok && f.times >= -1;
@@ -134,8 +141,8 @@ std::optional<Fault> Fault::parse(const QString& text, QString* error) {
             ok = bytes.has_value();
             if (ok) f.bytes = *bytes;
         } else {
-            return fail(QStringLiteral("unknown setting \"%1\" (cmd, nth, times, seconds, "
-                                       "pieces, bytes)")
+            return fail(QStringLiteral("unknown setting \"%1\" (cmd, nth, every, times, "
+                                       "seconds, pieces, bytes)")
                             .arg(key));
         }
         if (!ok) return fail(QStringLiteral("bad value in \"%1\"").arg(part));

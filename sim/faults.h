@@ -2,9 +2,9 @@
 // commands, for tests and from the kyv250-sim command line.
 //
 // A fault applies to the commands that begin with its `prefix` (every
-// command when empty), from the `nth` such command on, `times` times (-1: for
-// ever). Several faults can apply to one command; they act in the order they
-// were added.
+// command when empty), from the `nth` such command on, to every `every`-th of
+// them (1: each one), `times` times (-1: for ever). Several faults can apply
+// to one command; they act in the order they were added.
 //
 // Kinds, with their command-line names:
 //   silent   no reply at all
@@ -18,12 +18,16 @@
 //            an adapter is pulled out) and comes back after `seconds` at the
 //            same path (`seconds` below 0: never); once unless `times` says
 //            otherwise
+//   stray    the reply as usual, then an unasked line: `bytes` and a CR,
+//            `seconds` after the command (at once when 0), behind whatever
+//            the line is sending then
 //
 // Text form (`--fault` of kyv250-sim): the kind, then comma-separated
 // settings, e.g. "silent,cmd=MA,nth=3,times=1", "late,cmd=SI,seconds=1.5",
 // "split,pieces=3,seconds=0.05", "junk,cmd=RM,bytes=#@!\x8f",
-// "hangup,cmd=MA,nth=10,seconds=2". Settings: cmd (the prefix), nth, times,
-// seconds, pieces, bytes ("\r", "\n", "\\" and "\xHH" escapes).
+// "hangup,cmd=MA,nth=10,seconds=2", "stray,cmd=TA I,every=7,bytes=OK".
+// Settings: cmd (the prefix), nth, every, times, seconds, pieces, bytes
+// ("\r", "\n", "\\" and "\xHH" escapes).
 #pragma once
 
 #include <QByteArray>
@@ -33,15 +37,17 @@
 namespace kyv::sim {
 
 struct Fault {
-    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp };
+    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp, Stray };
     Kind kind = Kind::Silent;
     QByteArray prefix;   // the commands it applies to (empty: every command)
     int nth = 1;         // the first matching command it applies to
+    int every = 1;       // from then on every `every`-th matching command
     int times = -1;      // how many matching commands from then on; -1 all
                          // (hangup: 1 unless set)
     int pieces = 3;      // split: into how many pieces
-    double seconds = 0;  // late: the delay; split: between pieces; hangup: until back
-    QByteArray bytes;    // junk: sent instead of the reply
+    double seconds = 0;  // late: the delay; split: between pieces; hangup: until back;
+                         // stray: after the command
+    QByteArray bytes;    // junk: sent instead of the reply; stray: the line
 
     // Counts `command` when it matches; true when the fault applies to it.
     bool applies(const QByteArray& command);

@@ -36,16 +36,20 @@ void usage(std::FILE* to) {
                  "               junk    junk instead, no CR   nocr    reply without CR\n"
                  "               crlf    reply ends in CR LF   hangup  the line hangs up\n"
                  "                                                     and comes back\n"
+                 "               stray   the reply, then an unasked line\n"
                  "             settings, comma-separated: cmd=PREFIX (the commands it\n"
                  "             applies to; all when left out), nth=N (from the N-th such\n"
-                 "             command on), times=N (that many times; -1 always; hangup\n"
-                 "             once unless given),\n"
+                 "             command on), every=N (every N-th of them from there),\n"
+                 "             times=N (that many times; -1 always; hangup once unless\n"
+                 "             given),\n"
                  "             seconds=S (late: the delay; split: between pieces; hangup:\n"
-                 "             until the line is back), pieces=N, bytes=TEXT (junk; \\r, \\n,\n"
-                 "             \\xHH escapes). Examples:\n"
+                 "             until the line is back; stray: after the command),\n"
+                 "             pieces=N, bytes=TEXT (junk, stray; \\r, \\n, \\xHH escapes).\n"
+                 "             Examples:\n"
                  "               --fault silent,cmd=MA,nth=3,times=1\n"
                  "               --fault late,cmd=SI,seconds=1.5\n"
-                 "               --fault hangup,cmd=MA,nth=10,seconds=2\n");
+                 "               --fault hangup,cmd=MA,nth=10,seconds=2\n"
+                 "               --fault stray,cmd=TA I,every=7,bytes=OK\n");
 }
 
 }  // namespace

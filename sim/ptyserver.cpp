@@ -409,10 +409,16 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
     double due = at;
     int pieces = 1;
     double gap = 0;
+    // Unasked lines to follow the reply: when, and what.
+    std::vector<std::pair<double, QByteArray>> strays;
+    const auto send_strays = [&] {
+        for (const auto& [when, line] : strays) queue(when, line, reply_baud(in_baud));
+    };
     for (Fault& f : faults_) {
         if (!f.applies(command)) continue;
         switch (f.kind) {
             case Fault::Kind::Silent:
+                send_strays();
                 return;
             case Fault::Kind::HangUp:
                 hang_up(f.seconds);
@@ -437,9 +443,15 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
                 pieces = std::max(1, f.pieces);
                 gap = f.seconds;
                 break;
+            case Fault::Kind::Stray:
+                strays.emplace_back(at + f.seconds, f.bytes + '\r');
+                break;
         }
     }
-    if (!bytes) return;
+    if (!bytes) {
+        send_strays();
+        return;
+    }
     const QByteArray all = *bytes + ending;
     const int baud = reply_baud(in_baud);
     pieces = std::min<int>(pieces, std::max<qsizetype>(1, all.size()));
@@ -449,6 +461,7 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
         if (!piece.isEmpty()) queue(due + i * gap, piece, baud);
     }
     if (!all.isEmpty()) log_.back().replied = out_free_;
+    send_strays();
 }
 
 void PtyServer::queue(double ready, const QByteArray& bytes, int baud) {

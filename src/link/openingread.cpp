@@ -36,24 +36,6 @@ bool first_and_last_in(const QString& replies, const QString& key) {
     return keyed_at(replies, key + u'A') >= 0 && keyed_at(replies, key + u'J') >= 0;
 }
 
-// The replies of a poll among the lines gathered: those that begin with the
-// poll's key ("TA B ", "TB ", its blank optional) and error answers. The
-// replies to the commands the window sent before the poll (its start burst)
-// may still come in on a slow line after the poll has dropped the pending
-// input; they are not counted.
-int poll_replies(const QString& replies, const QString& key) {
-    const QString word = key.trimmed();
-    int n = 0;
-    qsizetype from = 0;
-    for (qsizetype cr = replies.indexOf(u'\r'); cr >= 0; cr = replies.indexOf(u'\r', from)) {
-        QStringView line = QStringView(replies).mid(from, cr - from);
-        while (!line.isEmpty() && line.front() == u'\n') line = line.mid(1);
-        if (line.startsWith(word) || line.contains(QLatin1String("ERR"))) ++n;
-        from = cr + 1;
-    }
-    return n;
-}
-
 // Whether a tick of an opening poll holds while the replies lag behind its
 // queries (never once the first and the last bank have answered). The ticks
 // from the one after the last bank's query on end the poll: they wait for
@@ -61,7 +43,11 @@ int poll_replies(const QString& replies, const QString& key) {
 bool opening_holds(TransferForm& f, const QString& key) {
     if (first_and_last_in(f.replybuf, key)) return false;
     const bool ending = f.poll_count + 1 >= kLastTick;
-    return f.opening_pace.hold(poll_replies(f.replybuf, key), ending, clock().now(), reply_limit());
+    // The replies to the commands the window sent before the poll (its start
+    // burst) may still come in on a slow line after the poll has dropped the
+    // pending input; they are not counted.
+    return f.opening_pace.hold(poll_replies(f.replybuf, QStringView(key).trimmed()), ending,
+                               clock().now(), reply_limit());
 }
 
 }  // namespace

@@ -13,6 +13,18 @@ constexpr int kWholeDisplayChars = 168;
 
 }  // namespace
 
+int poll_replies(const QString& replies, QStringView word) {
+    int n = 0;
+    qsizetype from = 0;
+    for (qsizetype cr = replies.indexOf(u'\r'); cr >= 0; cr = replies.indexOf(u'\r', from)) {
+        QStringView line = QStringView(replies).mid(from, cr - from);
+        while (!line.isEmpty() && line.front() == u'\n') line = line.mid(1);
+        if (line.startsWith(word) || line.contains(QLatin1String("ERR"))) ++n;
+        from = cr + 1;
+    }
+    return n;
+}
+
 double line_time(int chars) {
     const int baud = cfg().baud > 0 ? cfg().baud : 19200;
     return chars * 10.0 / baud;
@@ -25,6 +37,8 @@ double reply_limit() {
 void PollPace::start(double now) {
     sent_.assign(1, now);
     lost_ = 0;
+    replies_seen_ = 0;
+    sent_at_reply_ = 0;
 }
 
 void PollPace::sent(double now) {
@@ -38,11 +52,16 @@ int PollPace::due(int replies) const {
 
 int PollPace::lost(int replies) const {
     const int open = std::max(0, static_cast<int>(sent_.size()) - replies);
-    return std::min(lost_, open);
+    const int since_reply = static_cast<int>(sent_.size()) - sent_at_reply_;
+    return std::min({lost_, open, since_reply});
 }
 
 bool PollPace::hold(int replies, bool ending, double now, double limit) {
     const int total = static_cast<int>(sent_.size());
+    if (replies > replies_seen_) {
+        replies_seen_ = replies;
+        sent_at_reply_ = total;
+    }
     // Replies given up for lost that came after all.
     lost_ = std::min(lost_, std::max(0, total - replies));
     for (;;) {

@@ -842,13 +842,32 @@ void TransferEngine::stop() {
     for (const auto& hook : stop_hooks_) hook();
     f.retry_count = 0;
     stop_channel_timers();
-    ctl_.running = false;
-    ctl_.options_enabled = true;
-    ctl_.delete_enabled = true;
-    if (!is_read()) ctl_.send_hidden_enabled = true;
+    // A kind that finishes the walk or bank in progress keeps the scanner
+    // busy: until it is done, Read, Send and Delete Bank are disabled, and
+    // Escape still presses STOP rather than closing the window under it.
+    finishing_ = busy_check_ && busy_check_();
+    ctl_.running = finishing_;
+    if (finishing_)
+        lock_options();
+    else
+        offer_options();
     changed();
     if (unloaded_) return;
     reopen_port();
+}
+
+void TransferEngine::offer_options() {
+    ctl_.options_enabled = true;
+    ctl_.delete_enabled = true;
+    if (!is_read()) ctl_.send_hidden_enabled = true;
+}
+
+void TransferEngine::kinds_idle() {
+    if (!finishing_ || (busy_check_ && busy_check_())) return;
+    finishing_ = false;
+    ctl_.running = false;
+    offer_options();
+    changed();
 }
 
 // ---- Send Data

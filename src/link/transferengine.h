@@ -205,6 +205,9 @@ class TransferEngine : public QObject {
     void send_data();    // Command20
     void delete_bank();  // Command3
     void stop();         // command3d1 STOP
+    // The kinds no longer talk on the port: after a STOP that let one of
+    // them finish its walk or bank, the options come back now.
+    void kinds_idle();
 
     // ---- extension points (see the header comment)
     using Starter = std::function<void()>;
@@ -292,6 +295,8 @@ class TransferEngine : public QObject {
     // or an empty range leaves it as it is.
     void set_progress(double position, double low, double high);
     void enable_options();
+    // After STOP: the options, Delete Bank and (send mode) the hidden Send.
+    void offer_options();
     void set_busy(bool busy);
     void complete_channel();
     // Sends the "MA" that starts the read of `current_channel`, which is
@@ -363,6 +368,8 @@ class TransferEngine : public QObject {
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;
+    // STOP waits for a kind that finishes its walk or bank.
+    bool finishing_ = false;
 };
 
 }  // namespace kyv

@@ -47,9 +47,6 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
     s.backup_hold = 1;
     for (int k = 0; k < 10; ++k)
         SSTab1->set_tab_caption(k, QStringLiteral("%1: ").arg(k + 1) + s.bank_tags[k]);
-    grid1->set_col_back_color(5, QColor(0, 128, 128));
-    if (s.font_found == 1 && s.cfg.ffont == 1)
-        grid1->set_col_font(2, QFont(QStringLiteral("Courier New")));
     grid1->set_col_width(0, 500);
     grid1->set_row(1);
     grid1->set_col(1);
@@ -268,6 +265,10 @@ QString TrTags::shown_type() const {
 void TrTags::set_grid_headers() {
     grid1->set_rows(kRows + 1);
     grid1->set_cols(6);
+    // The grid keeps the format only of columns it has.
+    grid1->set_col_back_color(5, QColor(0, 128, 128));
+    if (state().font_found == 1 && cfg().ffont == 1)
+        grid1->set_col_font(2, QFont(QStringLiteral("Courier New")));
     for (int row = 1; row <= kRows; ++row) grid1->set_text_matrix(row, 0, row_label(row));
     const int widths[] = {1000, 2000, state().bc785d == 1 ? 800 : 0, 800, 2000};
     const char* const headers[] = {"ID", "Tag", "Record", "Beep Al.", "Scan List Tag"};

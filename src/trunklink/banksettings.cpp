@@ -144,7 +144,7 @@ void BankSettingsTransfer::upload() {
 
 void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     // STOP lets the bank finish, up to its closing command.
-    PortScript::Whole whole_bank(script);
+    PortScript::Whole whole_bank(script, QStringLiteral("bank ") + QString::number(bank + 1));
     State& s = state();
     const FamilyMenus& menus = family_menus();
     const QString type_text = s.trunk_type[bank];

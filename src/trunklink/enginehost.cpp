@@ -54,6 +54,7 @@ class EngineHost : public QObject, public TrunkHost {
     }
     // A window that has closed stops its kinds as STOP does.
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
+    void talk_ended() override { engine_.kinds_idle(); }
     void comm_lost() override {
         if (stopped()) return;
         // Stopped before the message: nothing of the transfer runs while it

@@ -7,7 +7,9 @@
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/programfolder.h"
 #include "platform/serialport.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 #include "trunklink/trunkmessages.h"
@@ -28,10 +30,6 @@ double delay1_secs() {
     return cfg().delay1 / 1000.0;
 }
 
-bool is_sct(const TrunkHost& host, int bank) {
-    return val(host.scanner_trunk_type(bank)) == 9;
-}
-
 // The port open, its input dropped, the reply buffer empty.
 void fresh_port(TrunkHost& host) {
     SerialPort& port = host.port();
@@ -40,9 +38,46 @@ void fresh_port(TrunkHost& host) {
     host.replybuf().clear();
 }
 
-// The replies a poll has gathered.
-int gathered(TrunkHost& host) {
-    return static_cast<int>(host.replybuf().count(u'\r'));
+// The replies a poll of the command `word` has gathered.
+int gathered(TrunkHost& host, const char* word) {
+    return poll_replies(host.replybuf(), QString::fromLatin1(word));
+}
+
+// What an entry the download has read holds: `read` (ID, tag, record,
+// beep) where a value was read; the fields the download does not read keep
+// their value with "Merge Data", and are emptied without it.
+std::array<QString, 5> read_entry_fields(const std::array<QString, 5>& old, bool merge,
+                                         const std::array<std::optional<QString>, 4>& read) {
+    std::array<QString, 5> out;
+    for (int i = 0; i < 5; ++i) {
+        if (i < 4 && read[i])
+            out[i] = *read[i];
+        else if (merge)
+            out[i] = old[i];
+    }
+    return out;
+}
+
+// Takes the value of a reply of entry `e` to "TA I" or "BA I", known by its
+// whole key, into `tag` or `beep`; true when the line is one of them.
+bool take_entry_line(const QString& line, const EntryAddress& e, std::optional<QString>& tag,
+                     std::optional<QString>& beep) {
+    const QString text = line + u'\r';
+    if (line.startsWith(QLatin1String("TA I "))) {
+        const auto got = parse_id_tag(text, e);
+        if (got && !tag) tag = got;
+        return got.has_value();
+    }
+    if (line.startsWith(QLatin1String("BAN I ")) || line.startsWith(QLatin1String("BAF I "))) {
+        const auto got = parse_beep(text, e);
+        if (got && !beep) beep = got;
+        return got.has_value();
+    }
+    return false;
+}
+
+bool is_error_line(const QString& line) {
+    return line.trimmed() == QLatin1String("ERR");
 }
 
 }  // namespace
@@ -100,6 +135,7 @@ void IdDownload::read_list_tags() {
     drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kListTags;
+    poll_word_ = "TA L";
     host_.poll_count() = -1;
     run.script.send(QString::fromLatin1(kListTagOpening));
     pace_.start(clock().now());
@@ -132,7 +168,7 @@ bool IdDownload::holds(bool ending) {
         port_alive();
         return true;
     }
-    const int replies = gathered(host_);
+    const int replies = gathered(host_, poll_word_);
     const bool hold = pace_.hold(replies, ending, clock().now(), reply_limit());
     // A scanner that has gone silent with its port open (switched off, the
     // cable pulled at its end) ends the transfer: the replies it did not
@@ -169,7 +205,7 @@ void IdDownload::list_tag_tick() {
             return;
         }
         if (retries < kListRestarts) {
-            stale_ = pace_.due(gathered(host_));
+            stale_ = pace_.due(gathered(host_, poll_word_));
             read_list_tags();
             return;
         }
@@ -193,7 +229,7 @@ void IdDownload::finish_list_tags() {
         for (int l = 0; l < 10; ++l)
             if (tags[b][l]) state().list_tags[b][l] = *tags[b][l];
     host_.set_busy(false);
-    stale_ = pace_.due(gathered(host_));
+    stale_ = pace_.due(gathered(host_, poll_word_));
     host_.replybuf().clear();
     read_ids();
 }
@@ -204,6 +240,7 @@ void IdDownload::read_ids() {
     drop_stale(run.script);
     fresh_port(host_);
     host_.commstate() = cs::kIdLists;
+    poll_word_ = "TG";
     host_.poll_count() = choice_.entry_low - 1;
     run.script.send(QString::fromLatin1(kIdOpening));
     pace_.start(clock().now());
@@ -216,10 +253,10 @@ void IdDownload::read_ids() {
 
 bool IdDownload::id_poll_ends(int n) const {
     const int b = n / 100;
-    if (is_sct(host_, b)) {
+    if (scanner_bank_is_sct(host_, b)) {
         if (b == 9 || choice_.option == 1) return true;
         int run = 0;
-        for (int k = b; k <= 9 && is_sct(host_, k); ++k) ++run;
+        for (int k = b; k <= 9 && scanner_bank_is_sct(host_, k); ++k) ++run;
         n = 100 * (b + run);
     }
     const QString& replies = host_.replybuf();
@@ -234,7 +271,7 @@ void IdDownload::id_tick() {
     ++n;
     host_.set_position(QString::number(n));
     const int b = n / 100;
-    if (is_sct(host_, b)) {
+    if (scanner_bank_is_sct(host_, b)) {
         if (b == 9 || choice_.option == 1) {
             id_timer_->set_enabled(false);
             finish_ids();
@@ -242,7 +279,7 @@ void IdDownload::id_tick() {
         }
         int run = 0;
         for (int k = b; k <= 9; ++k) {
-            if (!is_sct(host_, k)) break;
+            if (!scanner_bank_is_sct(host_, k)) break;
             ++run;
         }
         n = 100 * (b + run);
@@ -268,18 +305,22 @@ void IdDownload::finish_ids() {
     host_.set_busy(false);
     host_.set_status(QStringLiteral("Filter ID"));
     State& s = state();
-    if (!merge_) {
-        for (int b = choice_.first_bank; b <= choice_.last_bank; ++b) {
-            if (b < 0 || b > 9) continue;
-            for (int slot = 0; slot < 100; ++slot)
-                for (QString& field : s.trunk_id_table[b][slot]) field.clear();
-        }
+    ids_ = parse_trunk_ids(host_.replybuf());
+    unread_.clear();
+    // The entries the scanner holds no ID in are read now; an entry whose
+    // reply did not come keeps what it holds. The banks the poll skipped
+    // are not touched.
+    for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
+        const EntryAddress e = entry_address(n);
+        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
+        const std::optional<QString>& id = ids_[e.bank][e.slot()];
+        auto& entry = s.trunk_id_table[e.bank][e.slot()];
+        if (!id)
+            unread_.push_back(n);
+        else if (id->isEmpty())
+            entry = read_entry_fields(entry, merge_, {QString(), QString(), QString(), QString()});
     }
-    const IdReplies ids = parse_trunk_ids(host_.replybuf());
-    for (int b = 0; b < 10; ++b)
-        for (int slot = 0; slot < 100; ++slot)
-            if (ids[b][slot]) s.trunk_id_table[b][slot][0] = *ids[b][slot];
-    stale_ = pace_.due(gathered(host_));
+    stale_ = pace_.due(gathered(host_, poll_word_));
     host_.replybuf().clear();
     read_tags_and_flags();
 }
@@ -294,56 +335,124 @@ void IdDownload::read_tags_and_flags() {
     host_.commstate() = cs::kIdTags;
     script.receive_events(false);
     script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
+    displays_owed_ = 0;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         if (script.stopped()) return;
-        if (!read_entry(script, n)) return;
+        host_.set_position(QString::number(n));
+        const EntryAddress e = entry_address(n);
+        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
+        const std::optional<QString>& id = ids_[e.bank][e.slot()];
+        if (!id || id->isEmpty()) continue;
+        if (!read_entry(script, n, *id)) return;
     }
     if (script.stopped()) return;
+    report_unread();
     host_.kind_done(TrunkKind::TrunkIds);
 }
 
-bool IdDownload::read_entry(PortScript& script, int index) {
-    host_.set_position(QString::number(index));
+bool IdDownload::read_entry(PortScript& script, int index, const QString& id) {
     const EntryAddress e = entry_address(index);
-    if (e.bank < 0 || e.bank > 9) return true;
-    auto& entry = state().trunk_id_table[e.bank][e.slot()];
-    if (entry[0].isEmpty()) return true;
     const QString number = QString::number(index);
+    std::optional<QString> tag;
+    std::optional<QString> beep;
+    // Every line that comes during the entry's reads is looked at: a reply
+    // of this entry is taken by its key whenever it comes, any other line
+    // is passed over. One of this entry's replies answers a command sent
+    // after the displays still owed from earlier walks: those will not come
+    // any more, as the scanner answers in order.
+    const auto look = [&](const QString& line) {
+        if (take_entry_line(line, e, tag, beep)) displays_owed_ = 0;
+    };
 
     script.receive_events(false);
     host_.set_status(QStringLiteral("Read ID tags / ") + number);
-    const QString tag_reply = script.ask(id_tag_query(e), delay1_secs());
+    script.ask_lines(id_tag_query(e), delay1_secs(), [&](const QString& line, bool sent) {
+        if (is_error_line(line)) return sent;
+        look(line);
+        return tag.has_value();
+    });
     if (script.stopped()) return false;
-    const auto tag = parse_id_tag(tag_reply, e);
     host_.set_status(QStringLiteral("Filter ID Tags"));
     host_.set_busy(false);
 
     host_.set_status(QStringLiteral("Read ID beep alert / ") + number);
-    const QString beep_reply = script.ask(beep_query(e), delay1_secs());
+    script.ask_lines(beep_query(e), delay1_secs(), [&](const QString& line, bool sent) {
+        if (is_error_line(line)) return sent;
+        // A reply without the entry's key answers the query it follows.
+        if (sent && !beep && (line == QLatin1String("BAN") || line == QLatin1String("BAF")))
+            beep = parse_beep(line + u'\r', e);
+        look(line);
+        return beep.has_value();
+    });
     if (script.stopped()) return false;
-    const auto beep = parse_beep(beep_reply, e);
 
+    const bool records = cfg().textra == 1 && state().bc785d == 1;
     std::optional<QString> record;
-    if (cfg().textra == 1 && state().bc785d == 1) {
-        PortScript::Whole walk(script);
-        for (const QString& k : record_path(e)) {
-            script.send(k);
-            script.key_pause();
-        }
-        const QString display = script.ask(
-            QStringLiteral("LCD"), kIdDisplayWait,
-            [](const QString& text) { return display_complete(text, DisplayKind::Whole); });
-        state().line_buffer = display;
-        if (display_complete(display, DisplayKind::Whole)) record = parse_record_choice(display);
-        script.send(QString::fromLatin1(kLeaveKey785));
-        script.key_pause();
-    }
+    if (records) record = read_record(script, e, look);
+    // A reply of the entry that is late is still awaited, as the next query
+    // would await it before it goes out.
+    if (!tag || !beep) script.await_due(look);
     if (script.stopped()) return false;
-    if (tag) entry[1] = *tag;
-    if (beep) entry[3] = *beep;
-    if (record) entry[2] = *record;
+
+    if (tag && beep && (record || !records)) {
+        auto& entry = state().trunk_id_table[e.bank][e.slot()];
+        entry = read_entry_fields(entry, merge_, {id, tag, record, beep});
+    } else {
+        unread_.push_back(index);
+    }
     host_.replybuf().clear();
     return true;
+}
+
+std::optional<QString> IdDownload::read_record(PortScript& script, const EntryAddress& e,
+                                               const std::function<void(const QString&)>& other) {
+    PortScript::Whole walk(script);
+    for (const QString& k : record_path(e)) {
+        script.send(k);
+        script.key_pause();
+    }
+    // The display's four lines in a row, from "LCD1 [" on; the displays
+    // still owed from earlier walks come first and are passed over, as is a
+    // display that comes before the query.
+    QString display;
+    int owed = displays_owed_;
+    const bool came = script.ask_lines(
+        QStringLiteral("LCD"), kIdDisplayWait, [&](const QString& line, bool sent) {
+            const QString next = QStringLiteral("LCD%1 [").arg(display.count(u'\r') + 1);
+            if (line.startsWith(QLatin1String("LCD1 [")))
+                display = line + u'\r';
+            else if (!display.isEmpty() && line.startsWith(next))
+                display += line + u'\r';
+            else if (is_error_line(line))
+                return sent;
+            else
+                other(line);
+            if (!display_complete(display, DisplayKind::Whole)) return false;
+            if (sent && owed == 0) return true;
+            if (owed > 0) --owed;
+            display.clear();
+            return false;
+        });
+    displays_owed_ = came ? 0 : owed + 1;
+    state().line_buffer = display;
+    script.send(QString::fromLatin1(kLeaveKey785));
+    script.key_pause();
+    if (!came || !display_complete(display, DisplayKind::Whole)) return std::nullopt;
+    return parse_record_choice(display);
+}
+
+void IdDownload::report_unread() {
+    if (unread_.empty()) return;
+    // By bank, list and place in the list, the tenth entry (digit 0) last.
+    const auto place = [](int n) { return 10 * (n / 10) + (n % 10 == 0 ? 10 : n % 10); };
+    std::sort(unread_.begin(), unread_.end(), [&](int a, int b) { return place(a) < place(b); });
+    const QString text = trunkmsg::ids_not_read(unread_);
+    host_.set_status(text);
+    LogFile log;
+    log.open(program_file(QString::fromLatin1(kTrunkLog)));
+    log.line(text);
+    log.close();
+    msgbox(text);
 }
 
 }  // namespace kyv

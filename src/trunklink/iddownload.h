@@ -14,26 +14,41 @@
 //   "TG J J9", skipping the banks the scanner reports as EDACS SCT; it ends
 //   when both "TG A A1" and "TG J J9" have come in or after the last entry.
 // - tags and flags: a scripted loop over the entries that hold an ID:
-//   "TA I", then "BA I", then the record walk, each after a fixed pause.
+//   "TA I", then "BA I", then the record walk; each query waits `delay1`,
+//   and then until its answer is in, at most the reply limit.
 //
 // The polls keep within reach of the line (`PollPace`): on a slow line or
 // with a scanner that answers late, a tick holds its query while the
 // replies lag behind, and the poll ends only once the replies to its last
-// queries are in. Replies are known by their whole key, so a late one is
-// never taken for another entry.
+// queries are in. A poll counts only the lines that answer it (its own
+// replies and "ERR"), not the late replies of the poll before nor a line
+// nobody asked for. Replies are known by their whole key, so a late one is
+// never taken for another entry: the tag and beep alert of an entry are
+// taken from the lines that carry its key, whenever during the entry's
+// reads they come, and a reply of an earlier entry is passed over.
 //
 // The tables change only when a step has gathered its replies: the list
-// tags all at once, the IDs of the chosen banks all at once (emptied first
-// unless "Merge Data" is ticked), each ID's tag and flags once all of its
-// reads are done. STOP ends the running step within one wait (the record
-// walk of an entry is finished first) and nothing follows it; a port that
-// fails, or a scanner that stops answering during a poll or the tags and
-// flags, ends the download with the communication time-out message and
-// keeps what was stored.
+// tags all at once; an entry the scanner holds no ID in once the ID poll is
+// done; an entry with an ID once its tag, beep alert and record flag are
+// all in. An entry whose reply did not come (a lost or late reply, an
+// "ERR", a display that did not come whole) keeps what the table held, ID,
+// tag and flags together, with or without "Merge Data", and the download
+// names those entries at its end (status line, TRUNCK.TXT and a message).
+// The banks the ID poll skips (EDACS SCT) are neither read nor cleared.
+// STOP ends the running step within one wait (the record walk of an entry
+// is finished first) and nothing follows it; a port that fails, or a
+// scanner that stops answering during a poll or the tags and flags, ends
+// the download with the communication time-out message and keeps what was
+// stored.
 #pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "link/pollpace.h"
 #include "trunklink/trunkcontext.h"
+#include "trunklink/trunkwire.h"
 
 namespace kyv {
 
@@ -76,8 +91,16 @@ class IdDownload {
     // Lets in and drops the replies still due from the poll before, so that
     // a step counts and reads only its own.
     void drop_stale(PortScript& script);
-    // Reads tag and flags of one entry; false when STOP ended it.
-    bool read_entry(PortScript& script, int index);
+    // Reads tag and flags of the entry at `index` whose ID the poll gave as
+    // `id`, and stores the entry once all came; false when STOP ended it.
+    bool read_entry(PortScript& script, int index, const QString& id);
+    // The record flag of entry `e` by its menu walk and the display; no
+    // value when the display did not come whole. The other lines that come
+    // meanwhile go to `other`.
+    std::optional<QString> read_record(PortScript& script, const EntryAddress& e,
+                                       const std::function<void(const QString&)>& other);
+    // Names the entries not read, when there are any.
+    void report_unread();
 
     TrunkContext& ctx_;
     TrunkHost& host_;
@@ -88,8 +111,16 @@ class IdDownload {
     bool merge_ = false;
     bool awaiting_ = false;
     PollPace pace_;
+    // The command word of the running poll's queries and replies.
+    const char* poll_word_ = "TA L";
     // Replies of the last poll still due when it ended.
     int stale_ = 0;
+    // The IDs the ID poll gathered, by bank and slot (no value: no reply).
+    IdReplies ids_;
+    // The entries not read, in order.
+    std::vector<int> unread_;
+    // Displays asked for whose reply has not come (given up).
+    int displays_owed_ = 0;
 };
 
 }  // namespace kyv

@@ -102,9 +102,11 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     if (script.stopped()) return false;
     // STOP lets the entry finish: an ID never stays on the scanner with the
     // tag or flags of the one it replaced.
-    PortScript::Whole whole_entry(script);
-    script.drop();
     const EntryAddress e = entry_address(index);
+    PortScript::Whole whole_entry(script, QStringLiteral("bank ") + bank_letter(e.bank) +
+                                              QStringLiteral(" entry ") +
+                                              trunkmsg::entry_place(index));
+    script.drop();
     if (e.bank < 0 || e.bank > 9) return true;
     const QString& type = s.trunk_type[e.bank];
 
@@ -124,7 +126,9 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     auto& entry = s.trunk_id_table[e.bank][e.slot()];
     const QString number = QString::number(index);
     if (entry[0].isEmpty() || entry[0] == QLatin1String("------")) {
-        if (c.delid != 1) return true;
+        // The IDs of an EDACS SCT bank are never read from the scanner: an
+        // entry empty in the table says nothing of the scanner's.
+        if (c.delid != 1 || scanner_bank_is_sct(host_, e.bank)) return true;
         host_.set_status(QStringLiteral("Delete ID:") + number);
         script.send(id_delete_command(e));
         return script.pause(kStepWait);

@@ -2,8 +2,9 @@
 // a trunk type change where the scanner reported another type, then every
 // entry of the entry range: an ID with its tag, beep alert and (BC785D /
 // BC796D with `textra`) record flag, or, with `delid`, the deletion of an
-// empty entry. The ID and tag writes and their replies are logged in
-// TRUNCK.TXT in the program folder.
+// empty entry, except in a bank that is EDACS SCT on the scanner (once its
+// type is sent), whose IDs a download never reads. The ID and tag writes and their replies are
+// logged in TRUNCK.TXT in the program folder.
 //
 // Only the ID and tag writes wait for a reply (up to its closing CR, at most
 // 2 s; with `option10` a fixed 0.1 s instead); every other command is
@@ -16,10 +17,9 @@
 
 #include "platform/textfile.h"
 #include "trunklink/trunkcontext.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
-
-inline constexpr const char* kTrunkLog = "TRUNCK.TXT";
 
 class IdUpload {
   public:

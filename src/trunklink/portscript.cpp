@@ -39,6 +39,11 @@ double PortScript::silence_limit() {
     return reply_limit() + 2.0;
 }
 
+QString PortScript::section() const {
+    if (whole_ == 0) return {};
+    return section_.isEmpty() ? QStringLiteral("the menu walk") : section_;
+}
+
 bool PortScript::stopped() {
     if (ended_) return true;
     if (!halted_ && stop_ && stop_()) halted_ = true;
@@ -226,6 +231,63 @@ QString PortScript::ask(const QString& command, double least,
     const QString answer = came_short_ ? QString() : after_owed(owed);
     inbox_.clear();
     return answer;
+}
+
+std::optional<QString> PortScript::next_line() {
+    const qsizetype cr = inbox_.indexOf(u'\r');
+    if (cr < 0) return std::nullopt;
+    QString line = inbox_.left(cr);
+    inbox_.remove(0, cr + 1);
+    while (line.startsWith(u'\n')) line.remove(0, 1);
+    return line;
+}
+
+void PortScript::await_due(const std::function<void(const QString& line)>& line) {
+    if (stopped()) return;
+    const auto hand_on = [&] {
+        collect();
+        while (const auto next = next_line()) line(*next);
+    };
+    hand_on();
+    if (!due_.empty())
+        wait_until(
+            [&] {
+                hand_on();
+                return due_.empty();
+            },
+            clock().now() + reply_limit());
+    // Those that have not come by now are given up; should one come after
+    // all, its key tells it from a later answer.
+    due_.clear();
+    owing_since_ = -1;
+    came_short_ = false;
+}
+
+bool PortScript::ask_lines(const QString& command, double least,
+                           const std::function<bool(const QString& line, bool sent)>& line) {
+    // The replies still due from earlier commands come first: the scanner
+    // answers in order.
+    await_due([&](const QString& text) { line(text, false); });
+    if (stopped()) return false;
+    send(command);
+    if (stopped()) return false;
+    bool answered = false;
+    // Hands on what has come whole; true once the answer is among it.
+    const auto hand_on = [&] {
+        collect();
+        while (!answered) {
+            const auto next = next_line();
+            if (!next) break;
+            answered = line(*next, true);
+        }
+        return answered;
+    };
+    const double sent_at = clock().now();
+    pause(least);
+    if (!stopped() && !hand_on())
+        wait_until([&] { return hand_on(); }, sent_at + std::max(least, reply_limit()));
+    if (stopped()) return false;
+    return hand_on();
 }
 
 bool PortScript::read_reply(QString& text, double limit) {

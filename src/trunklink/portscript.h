@@ -41,6 +41,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "link/pollpace.h"
 
@@ -85,6 +86,24 @@ class PortScript {
     // latest `reply_limit()` (never less than `least`) after it was sent.
     QString ask(const QString& command, double least,
                 const std::function<bool(const QString&)>& complete = {});
+    // Waits for the replies still due from the commands sent, at most
+    // `reply_limit()`, and hands every whole line that comes meanwhile (and
+    // has come before) to `line`, in order and each once; the replies that
+    // have not come by then are given up.
+    void await_due(const std::function<void(const QString& line)>& line);
+    // A query whose answer is known by its key, not by its place among the
+    // lines: like `ask` it first waits for the replies still due from earlier
+    // commands (at most `reply_limit()`), then sends `command`; from the
+    // start it hands every whole line that comes, in order and each once, to
+    // `line`, with whether `command` had gone out when the line came, until
+    // `line` answers true for a line that came after it, or `reply_limit()`
+    // (never less than `least`) after it went out. Nothing is dropped
+    // unseen: a late reply of an earlier query of the caller's is still
+    // known by its key, and lines that answer nothing the caller asked (a
+    // stray line, an "OK" of a key) are passed over. True when `line`
+    // answered true; false when no line did in time or the script stopped.
+    bool ask_lines(const QString& command, double least,
+                   const std::function<bool(const QString& line, bool sent)>& line);
     // Appends what arrives to `text` until it ends in CR or `limit` seconds
     // have passed (no other event runs meanwhile); true when it ends in CR.
     bool read_reply(QString& text, double limit);
@@ -103,16 +122,23 @@ class PortScript {
     void halt() { halted_ = true; }
     // The port failed during the script.
     bool lost() const { return lost_; }
+    // Inside a whole section: what it does ("the menu walk" unless named);
+    // empty outside.
+    QString section() const;
 
-    // A section that STOP does not cut (see the file comment).
+    // A section that STOP does not cut (see the file comment), named for
+    // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
+    // section around it has a name.
     class Whole {
       public:
         // A STOP that came before the section ends the script first.
-        explicit Whole(PortScript& script) : script_(script) {
+        explicit Whole(PortScript& script, const QString& what = {}) : script_(script) {
             script_.stopped();
-            ++script_.whole_;
+            if (script_.whole_++ == 0 || script_.section_.isEmpty()) script_.section_ = what;
         }
-        ~Whole() { --script_.whole_; }
+        ~Whole() {
+            if (--script_.whole_ == 0) script_.section_.clear();
+        }
         Whole(const Whole&) = delete;
         Whole& operator=(const Whole&) = delete;
 
@@ -138,6 +164,9 @@ class PortScript {
     QString after_owed(int owed) const;
     // Waits until `done` holds or the clock reaches `until`.
     void wait_until(const std::function<bool()>& done, double until);
+    // The first whole line of the inbox, taken from it (a leading LF of a
+    // CR LF line end dropped); no value while none has come whole.
+    std::optional<QString> next_line();
 
     SerialPort& port_;
     std::function<bool()> stop_;
@@ -147,6 +176,7 @@ class PortScript {
     bool lost_ = false;
     bool watch_silence_ = false;
     int whole_ = 0;
+    QString section_;
     QString inbox_;
     // Reply lines still due, and commands sent since the last one came.
     // The word of the command each reply line still due answers, oldest

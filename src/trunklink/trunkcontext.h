@@ -2,12 +2,16 @@
 // window: the window (`TrunkHost`) and the scripts that talk on its port
 // now. STOP halts every running script (at once, or at the end of the menu
 // walk or bank it is in), so none of them sends another command after that,
-// and the window asks `talking()` before it lets a new transfer start. A
-// script whose port fails, or (when it watches for silence) whose scanner
+// and the window asks `talking()` before it lets a new transfer start. While
+// a halted script finishes its walk or bank the status line says so; when
+// the last script has ended the window hears that the scanner is free
+// (`TrunkHost::talk_ended`), and the status line names what was finished.
+// A script whose port fails, or (when it watches for silence) whose scanner
 // stops answering, ends the transfer (`TrunkHost::comm_lost`).
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "trunklink/portscript.h"
@@ -23,9 +27,16 @@ class TrunkContext {
 
     TrunkHost& host;
 
-    // Halts every running script (STOP).
+    // Halts every running script (STOP); one that is inside a walk or bank
+    // finishes it first, and the status line says so.
     void halt_scripts() {
-        for (PortScript* s : scripts_) s->halt();
+        for (PortScript* s : scripts_) {
+            s->halt();
+            if (finishing_.isEmpty()) finishing_ = s->section();
+        }
+        if (!finishing_.isEmpty())
+            host.set_status(QStringLiteral("STOP: finishing ") + finishing_ +
+                            QStringLiteral(", please wait.."));
     }
     bool scripts_running() const { return !scripts_.empty(); }
 
@@ -40,7 +51,14 @@ class TrunkContext {
                   [&h = ctx.host] { h.comm_lost(); }) {
             ctx_.scripts_.push_back(&script);
         }
-        ~Scope() { std::erase(ctx_.scripts_, &script); }
+        ~Scope() {
+            std::erase(ctx_.scripts_, &script);
+            if (!ctx_.scripts_.empty()) return;
+            if (!ctx_.finishing_.isEmpty())
+                ctx_.host.set_status(QStringLiteral("Stopped after ") +
+                                     std::exchange(ctx_.finishing_, QString()));
+            ctx_.host.talk_ended();
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -53,6 +71,8 @@ class TrunkContext {
 
   private:
     std::vector<PortScript*> scripts_;
+    // The walk or bank that halted scripts finish.
+    QString finishing_;
 };
 
 }  // namespace kyv

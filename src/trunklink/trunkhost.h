@@ -54,6 +54,9 @@ class TrunkHost {
 
     // The STOP request of the running transfer.
     virtual bool stopped() const = 0;
+    // No kind talks on the port any more (the scanner is free): after STOP,
+    // the window may offer its options again.
+    virtual void talk_ended() = 0;
     // The port failed (the scanner or its adapter is gone): the transfer
     // ends at once with the communication time-out message, as STOP ends it.
     virtual void comm_lost() = 0;
@@ -82,5 +85,11 @@ class TrunkHost {
     // Run by STOP.
     virtual void on_stop(std::function<void()> hook) = 0;
 };
+
+// The scanner reported `bank` as EDACS SCT (type code 9), whose IDs the
+// trunk ID download does not read.
+inline bool scanner_bank_is_sct(const TrunkHost& host, int bank) {
+    return val(host.scanner_trunk_type(bank)) == 9;
+}
 
 }  // namespace kyv

@@ -36,6 +36,31 @@ QString not_keyed(const QStringList& lines) {
         .join(line_end());
 }
 
+QString entry_place(int index) {
+    const int digit = index % 10;
+    return QString::number(index % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);
+}
+
+QString ids_not_read(const std::vector<int>& entries) {
+    QStringList banks;
+    QStringList names;
+    int bank = -1;
+    const auto close_bank = [&] {
+        if (!names.isEmpty())
+            banks << QStringLiteral("bank ") + QChar(u'A' + bank) + QStringLiteral(" entries ") +
+                         names.join(QStringLiteral(", "));
+        names.clear();
+    };
+    for (int n : entries) {
+        if (n / 100 != bank) close_bank();
+        bank = n / 100;
+        names << entry_place(n);
+    }
+    close_bank();
+    return QStringLiteral("Trunk IDs not read: ") + banks.join(QStringLiteral("; ")) +
+           QStringLiteral("; their old values are kept.");
+}
+
 QString reconfirm_upload() {
     return QStringList{
         QStringLiteral("WARNING: Please re-confirm data upload."),

@@ -3,10 +3,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace kyv {
 struct BankChoice;
-}
+
+// The log of the trunk ID transfers in the program folder: the upload's ID
+// and tag writes, the download's entries not read.
+inline constexpr const char* kTrunkLog = "TRUNCK.TXT";
+}  // namespace kyv
 
 namespace kyv::trunkmsg {
 
@@ -20,6 +25,15 @@ QString comm_timeout();
 // The settings an upload could not key into the scanner, one line per
 // setting with the banks that keep their old value.
 QString not_keyed(const QStringList& lines);
+// The place of trunk ID entry `index` (0..999) in its bank: its list
+// (1..10), "-" and its place in the list (1..10, the entry digit 0 being
+// the tenth): entry 102 is "1-2", entry 110 "2-10".
+QString entry_place(int index);
+// The entries (indexes 0..999, by bank, list and place) a trunk ID download could not
+// read: "Trunk IDs not read: bank B entries 1-2, 3-5; bank D entries 10-10;
+// their old values are kept.", each entry named by its list (1..10) and its
+// place in the list (1..10).
+QString ids_not_read(const std::vector<int>& entries);
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.
 QString reconfirm_upload();

@@ -124,6 +124,25 @@ TEST_F(SimLine, FaultSwitchesByCommandAndByTheNthTime) {
     EXPECT_EQ(ask(*port, "RM"), QStringLiteral("RM WFM\r"));
 }
 
+// An unasked line after the reply (every second "ST"), later than it, and
+// without it.
+TEST_F(SimLine, StrayLinesFollowTheReply) {
+    sim::PtyServer& sim = add_scanner(sim::Model::BC796D);
+    sim.add_fault(*sim::Fault::parse(QStringLiteral("stray,cmd=ST,every=2,bytes=OK")));
+    sim.add_fault(*sim::Fault::parse(QStringLiteral("stray,cmd=RM,seconds=0.3")));
+    sim.add_fault(*sim::Fault::parse(QStringLiteral("silent,cmd=RM,nth=2")));
+    auto port = open_port();
+    EXPECT_EQ(ask(*port, "ST"), QStringLiteral("ST 7.5K\rOK\r"));
+    EXPECT_EQ(ask(*port, "ST"), QStringLiteral("ST 7.5K\r"));
+    EXPECT_EQ(ask(*port, "ST"), QStringLiteral("ST 7.5K\rOK\r"));
+    EXPECT_EQ(ask(*port, "RM"), QStringLiteral("RM WFM\r"));
+    // The first one's stray line comes during the second, which is silent
+    // but for its own stray line.
+    EXPECT_EQ(ask(*port, "RM"), QStringLiteral("\x8f#@!\r"));
+    wait_seconds(0.2);
+    EXPECT_EQ(port->input(), QStringLiteral("\x8f#@!\r"));
+}
+
 TEST_F(SimLine, TheLineHangsUpAndComesBackAtTheSamePath) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
     sim.hang_up_on("SI", 2, 0.5);

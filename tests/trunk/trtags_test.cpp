@@ -120,6 +120,33 @@ TEST_F(TrTagsTest, OpensOnTheCurrentBankWithItsLegend) {
     EXPECT_EQ(d2->shown_tab(), 0);
 }
 
+// The scan list tag column has its colour, and the tag column the fixed
+// font when "Courier New" is there and the setting asks for it; the grid
+// itself holds them, in every cell of the column.
+TEST_F(TrTagsTest, ColumnColourAndFontAreTheGrids) {
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed font" : "no fixed font");
+        state().font_found = 1;
+        cfg().ffont = fixed ? 1 : 0;
+        auto d = open();
+        FlexGrid& g = *d->grid1;
+        EXPECT_EQ(g.col_back_color(5), QColor(0, 128, 128));
+        const QModelIndex list_tag = g.model()->index(49, 4);  // row 50, column 5
+        EXPECT_EQ(g.model()->data(list_tag, Qt::BackgroundRole).value<QColor>(),
+                  QColor(0, 128, 128));
+        EXPECT_FALSE(g.model()->data(g.model()->index(49, 1), Qt::BackgroundRole).isValid());
+        const QModelIndex tag = g.model()->index(99, 1);  // row 100, column 2
+        if (fixed) {
+            EXPECT_EQ(g.col_font(2).family(), QStringLiteral("Courier New"));
+            EXPECT_EQ(g.model()->data(tag, Qt::FontRole).value<QFont>().family(),
+                      QStringLiteral("Courier New"));
+        } else {
+            EXPECT_FALSE(g.model()->data(tag, Qt::FontRole).isValid());
+        }
+        EXPECT_FALSE(g.model()->data(g.model()->index(99, 0), Qt::FontRole).isValid());
+    }
+}
+
 // The bank tabs stand in two rows of five, and bank tags of full length
 // keep the window as wide as five of them: never one row of ten that runs
 // past the screen.

@@ -60,7 +60,7 @@ TEST_F(IdDownloadTest, AllBanksGoldenLogAndTables) {
     EXPECT_EQ(ids()[1][99][0], QStringLiteral("002004"));
     EXPECT_EQ(ids()[2][1][0], QStringLiteral("100-12"));
     EXPECT_EQ(ids()[1][4], (std::array<QString, 5>{}));  // "------": no ID, no tag read
-    EXPECT_EQ(ids()[9][1][0], QString());
+    EXPECT_EQ(ids()[9][1][0], QStringLiteral("OLD"));    // not read, not cleared
     EXPECT_EQ(s.tags_read, 1);
     EXPECT_EQ(s.single_bank_read, 0);
     EXPECT_TRUE(engine().unloaded());
@@ -94,27 +94,33 @@ TEST_F(IdDownloadTest, SingleBankReadsAllListTagsButOneBanksIds) {
     EXPECT_EQ(state().single_bank_read, 1);
 }
 
-// "Merge Data": an entry whose replies are missing keeps ID, tag and flags;
-// without it the chosen banks start empty.
-TEST_F(IdDownloadTest, MergeKeepsWhatTheScannerDidNotAnswer) {
-    start(sim::Model::BC250D);
-    choose_bank(1);
-    auto& kept = state().trunk_id_table[1][7];
-    kept = {"777777", "OLD TAG", "1", "1", ""};
-    auto& flags = state().trunk_id_table[1][1];
-    flags = {"", "", "1", "1", ""};
-    for (const char* prefix : {"TG B A7", "TA I B A7", "BA I B A7", "BA I B A1"})
-        server().silent_on(prefix);
-    merge = true;
-    ASSERT_TRUE(read({DataKind::TrunkIds}));
-    EXPECT_EQ(kept, (std::array<QString, 5>{"777777", "OLD TAG", "1", "1", ""}));
-    EXPECT_EQ(flags[0], QStringLiteral("002000"));
-    EXPECT_EQ(flags[3], QStringLiteral("1"));  // no "BA" in the reply: kept
-
-    merge = false;
-    ASSERT_TRUE(read({DataKind::TrunkIds}));
-    EXPECT_EQ(kept, (std::array<QString, 5>{}));
-    EXPECT_EQ(flags[3], QString());
+// An entry whose replies are missing keeps ID, tag and flags, with "Merge
+// Data" or without; without it the entries that were read lose what the
+// read does not read (the record flag of the BC250D).
+TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
+    for (bool merged : {true, false}) {
+        SCOPED_TRACE(merged ? "merged" : "not merged");
+        start(sim::Model::BC250D);
+        choose_bank(1);
+        auto& kept = state().trunk_id_table[1][7];
+        kept = {"777777", "OLD TAG", "1", "1", ""};
+        auto& flags = state().trunk_id_table[1][1];
+        flags = {"", "", "1", "1", "x"};
+        auto& read_one = state().trunk_id_table[1][2];
+        read_one = {"", "", "1", "1", "x"};
+        for (const char* prefix : {"TG B A7", "BA I B A1"}) server().silent_on(prefix);
+        merge = merged;
+        ui_.expect_message(QStringLiteral(
+            "Trunk IDs not read: bank B entries 1-1, 1-7; their old values are kept."));
+        ASSERT_TRUE(read({DataKind::TrunkIds}));
+        EXPECT_EQ(kept, (std::array<QString, 5>{"777777", "OLD TAG", "1", "1", ""}));
+        EXPECT_EQ(flags, (std::array<QString, 5>{"", "", "1", "1", "x"}));
+        EXPECT_EQ(read_one, merged ? (std::array<QString, 5>{"002001", "--", "1", "1", "x"})
+                                   : (std::array<QString, 5>{"002001", "--", "", "1", ""}));
+        EXPECT_TRUE(ui_.script_done());
+        TearDown();
+        SetUp();
+    }
 }
 
 // A scanner that answers every "TA L" with "ERR": five runs of 103 queries,

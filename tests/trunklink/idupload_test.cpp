@@ -128,6 +128,43 @@ TEST_F(IdUploadTest, TypeChangeWhereTheScannerDiffers) {
     EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
 }
 
+// With `delid`, the empty entries of a bank that is EDACS SCT on the
+// scanner once the upload has sent its type are not deleted (a read never
+// takes that bank's IDs); its IDs are sent all the same.
+TEST_F(IdUploadTest, NoDeletionsInAnEdacsSctBank) {
+    const struct {
+        int table_type;
+        int scanner_type;
+        int option8;
+        bool deletes;
+    } cases[] = {
+        {9, 9, 0, false},
+        {9, 1, 0, false},  // the type change makes it EDACS SCT
+        {1, 9, 0, true},   // ... or Motorola
+        {1, 9, 1, false},  // no type change: it stays EDACS SCT
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.table_type) + " on a scanner of " +
+                     std::to_string(c.scanner_type) + (c.option8 ? ", option8" : ""));
+        start(sim::Model::BC250D, false);
+        scanner().trunk_types[9] = c.scanner_type;
+        cfg().option8 = c.option8;
+        State& s = state();
+        s.trunk_type[9] = QString::number(c.table_type);
+        for (auto& entry : s.trunk_id_table[9]) entry = {};
+        s.trunk_id_table[9][21] = {"09-101", "SCT", "0", "1", ""};
+        choose_bank(9);
+        ASSERT_TRUE(send({DataKind::TrunkIds}));
+        const QStringList sent = kind_commands();
+        EXPECT_TRUE(sent.contains(QStringLiteral("TG J C1 09-101")));
+        EXPECT_TRUE(sent.contains(QStringLiteral("BAN I J C1")));
+        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG J [A-J]\\d 0$"))).size(),
+                  c.deletes ? 99 : 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
     start(sim::Model::BC250D, false);
     choose_bank(0);

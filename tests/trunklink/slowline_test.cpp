@@ -71,6 +71,8 @@ class SlowLineTest : public test::TrunkSimTest {
         else
             choose_all();
         if (faults) faults(server());
+        // A trunk ID entry not read is named at the end of the read.
+        ui_.answer_all_messages(Answer::Ok);
         EXPECT_TRUE(read({kind}));
         const Tables got = Tables::now();
         TearDown();
@@ -193,13 +195,17 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          19200,
          true},
         {{DataKind::TrunkIds, sim::Model::BC250D},
-         "split,cmd=TA I B A1,times=1,pieces=3,seconds=0.4",
+         "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.6",
          19200,
          true},
+        // the end of an ID tag or beep alert that comes while the entry is
+        // still read: taken by its key
         {{DataKind::TrunkIds, sim::Model::BC250D},
-         "split,cmd=BA I B A1,times=1,pieces=6,seconds=0.6",
-         19200,
-         true},
+         "split,cmd=TA I B A1,times=1,pieces=3,seconds=0.4",
+         19200},
+        {{DataKind::TrunkIds, sim::Model::BC250D},
+         "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.3",
+         19200},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU B,times=1,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC796D}, "late,cmd=LU,seconds=0.25", 19200},
         // trunk IDs, list tags and ID tags
@@ -246,7 +252,8 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
             EXPECT_TRUE(c.too_late) << n << ": " << v.toStdString();
         });
         // A value that is not right is the old one: the few fields of the one
-        // reply that came too late (and the fleet map's preset, which follows
+        // reply that came too late, or of its trunk ID entry, which keeps
+        // all its values then (and the fleet map's preset, which follows
         // from its codes).
         if (c.too_late) {
             EXPECT_GE(kept_old, 1);

@@ -181,13 +181,7 @@ TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
         tables_at_stop = [&] { at_stop = Tables::now(); };
         stop_when([&] { return server().commands().count(QByteArray(c.trigger)) >= c.nth; }, false);
         if (c.kind == DataKind::TrunkIds && !c.reading)
-            stop_when(
-                [&] {
-                    for (const QByteArray& cmd : server().commands())
-                        if (cmd.startsWith(c.trigger)) return true;
-                    return false;
-                },
-                false);
+            stop_when([&] { return received_starting(c.trigger); }, false);
         run_limit = 120;
         EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
         run_for(3);
@@ -206,6 +200,96 @@ TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
         EXPECT_TRUE(Tables::now() == *at_stop);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
+        TearDown();
+        SetUp();
+    }
+}
+
+// STOP in a bank settings upload at 4800 baud (the default key pause of
+// 400 ms: the bank in progress takes many seconds to finish) and in a trunk
+// ID entry: until the scanner is free the options and the Send button are
+// disabled and the status line says what is being finished; then they are
+// enabled, the status names what was finished, and Send starts anew.
+TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
+    const struct {
+        DataKind kind;
+        const char* trigger;
+        const char* finishing;
+    } cases[] = {
+        {DataKind::TrunkBankSettings, "TBN C", "bank 3"},
+        {DataKind::TrunkIds, "TG B A3 ", "bank B entry 1-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finishing);
+        start(sim::Model::BC796D, true, 4800);
+        cfg().delay3 = 400;
+        cfg().textra = 1;
+        State& s = state();
+        for (int b = 0; b < 10; ++b) {
+            s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+        }
+        s.trunk_id_table[1][3] = {"012345", "TALK", "1", "1", ""};
+        if (c.kind == DataKind::TrunkIds)
+            choose_bank(1);
+        else
+            choose_all();
+        QPushButton* send_button = nullptr;
+        QWidget* options = nullptr;
+        double stopped = -1, free = -1, last_command = -1;
+        qsizetype seen = 0;
+        QStringList while_finishing;
+        stopped_at = -1;
+        stop_when([&] { return received_starting(c.trigger); }, false);
+        const auto stop_hook = sim_clock_.on_events;
+        sim_clock_.on_events = [&] {
+            stop_hook();
+            if (!window || stopped_at < 0) return;
+            if (stopped < 0) {
+                send_button = window->findChild<QPushButton*>(QStringLiteral("Command20"));
+                options = window->findChild<QWidget*>(QStringLiteral("Frame3D6"));
+                stopped = clock().now();
+            }
+            if (server().commands().size() != seen) {
+                seen = server().commands().size();
+                last_command = clock().now();
+            }
+            if (free >= 0) return;
+            if (send_button->isEnabled()) {
+                free = clock().now();
+                return;
+            }
+            EXPECT_FALSE(options->isEnabled());
+            if (while_finishing.isEmpty() || while_finishing.last() != engine().controls().status)
+                while_finishing << engine().controls().status;
+        };
+        EXPECT_FALSE(send({c.kind}));
+        run_for(30);
+        ASSERT_GE(stopped, 0);
+        ASSERT_GE(free, 0);
+        // The scanner was busy until then: the last commands (on their way on
+        // the slow line when the options came back) came at once.
+        EXPECT_LT(last_command - free, 0.1);
+        const QString finishing =
+            QStringLiteral("STOP: finishing ") + c.finishing + QStringLiteral(", please wait..");
+        EXPECT_TRUE(while_finishing.contains(finishing))
+            << while_finishing.join(u'|').toStdString();
+        // The bank takes its time to finish, and nothing of the next follows.
+        if (c.kind == DataKind::TrunkBankSettings) {
+            EXPECT_GT(free - stopped, 5.0);
+            EXPECT_FALSE(server().commands().contains("TBN D"));
+        }
+        EXPECT_EQ(engine().controls().status, QStringLiteral("Stopped after ") + c.finishing);
+        EXPECT_TRUE(options->isEnabled());
+        EXPECT_TRUE(send_button->isEnabled());
+        EXPECT_FALSE(scanner().menu.open());
+        // Send now starts anew.
+        sim_clock_.on_events = nullptr;
+        const qsizetype before = server().commands().size();
+        send_button->click();
+        EXPECT_GT(server().commands().size(), before);
+        engine().stop();
+        run_for(30);
         TearDown();
         SetUp();
     }

@@ -118,6 +118,12 @@ class TrunkSimTest : public TransferSimTest {
         };
     }
     qsizetype stopped_at = -1;
+    // The scanner has received a command that begins with `prefix`.
+    bool received_starting(const char* prefix) const {
+        for (const QByteArray& cmd : sims_[0]->commands())
+            if (cmd.startsWith(prefix)) return true;
+        return false;
+    }
     // Called at the moment of the STOP.
     std::function<void()> tables_at_stop = [] {};
 

@@ -6,10 +6,22 @@
 #include "memory/tables.h"
 #include "support/qt_printers.h"
 #include "trunklink/trunkmenus.h"
+#include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
 
 namespace kyv {
 namespace {
+
+// Entries not read are named by bank, then by list and place in the list
+// (the tenth entry, digit 0, as 10).
+TEST(TrunkWire, EntriesNotReadByBankListAndPlace) {
+    EXPECT_EQ(trunkmsg::ids_not_read({102, 103, 110, 301, 390}),
+              QStringLiteral("Trunk IDs not read: bank B entries 1-2, 1-3, 2-10; bank D entries "
+                             "1-1, 10-10; their old values are kept."));
+    EXPECT_EQ(
+        trunkmsg::ids_not_read({999}),
+        QStringLiteral("Trunk IDs not read: bank J entries 10-9; their old values are kept."));
+}
 
 TEST(TrunkWire, CommandFormsAreByteExact) {
     const EntryAddress b3{0, 1, 3};
