@@ -257,9 +257,13 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
             if (free >= 0) return;
             if (send_button->isEnabled()) {
                 free = clock().now();
+                // Idle again: Escape closes the window.
+                EXPECT_FALSE(engine().controls().running);
                 return;
             }
             EXPECT_FALSE(options->isEnabled());
+            // Still busy: Escape presses STOP rather than closing the window.
+            EXPECT_TRUE(engine().controls().running);
             if (while_finishing.isEmpty() || while_finishing.last() != engine().controls().status)
                 while_finishing << engine().controls().status;
         };
