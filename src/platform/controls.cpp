@@ -371,6 +371,13 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     connect(m, &QAbstractItemModel::modelReset, this, [this] { kept_ = -1; });
 }
 
+// The list's model outlives this part of the object: it is deleted with
+// the widget's children and tells of its reset then, when no ListBox is
+// left to hear it.
+ListBox::~ListBox() {
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 int ListBox::current_row() const {
     return currentIndex().isValid() ? currentRow() : kept_;
 }

@@ -147,6 +147,7 @@ class ListBox : public QListWidget {
     Q_OBJECT
   public:
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
 
     int current_row() const;
 
