@@ -40,7 +40,8 @@ double PortScript::silence_limit() {
 }
 
 QString PortScript::section() const {
-    if (whole_ == 0) return {};
+    // A script that has ended (its port failed) finishes nothing.
+    if (whole_ == 0 || ended_) return {};
     return section_.isEmpty() ? QStringLiteral("the menu walk") : section_;
 }
 

@@ -122,8 +122,9 @@ class PortScript {
     void halt() { halted_ = true; }
     // The port failed during the script.
     bool lost() const { return lost_; }
-    // Inside a whole section: what it does ("the menu walk" unless named);
-    // empty outside.
+    // Inside a whole section that is still to be finished: what it does
+    // ("the menu walk" unless named); empty outside one, and once the script
+    // has ended (a failed port cuts the section short).
     QString section() const;
 
     // A section that STOP does not cut (see the file comment), named for

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "trunk_fixture.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 namespace {
@@ -297,6 +298,41 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         TearDown();
         SetUp();
     }
+}
+
+// The scanner lost while STOP lets the bank in progress finish (4800 baud,
+// a bank takes seconds): the bank was cut short, so the status line does not
+// say it was finished but that the scanner was lost; the options come back
+// and Escape closes the window again.
+TEST_F(StopTest, ALossWhileTheBankFinishesIsNotCalledFinished) {
+    start(sim::Model::BC796D, true, 4800);
+    cfg().delay3 = 400;
+    State& s = state();
+    for (int b = 0; b < 10; ++b) {
+        s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+    }
+    choose_all();
+    stopped_at = -1;
+    stop_when([&] { return received_starting("TBN C"); }, false);
+    const auto stop_hook = sim_clock_.on_events;
+    double stopped = -1;
+    QString status_at_loss;
+    sim_clock_.on_events = [&] {
+        stop_hook();
+        if (!window || stopped_at < 0 || !status_at_loss.isEmpty()) return;
+        if (stopped < 0) stopped = clock().now();
+        if (clock().now() < stopped + 2) return;
+        status_at_loss = engine().controls().status;
+        server().close_terminal();
+    };
+    EXPECT_FALSE(send({DataKind::TrunkBankSettings}));
+    run_for(10);
+    ASSERT_EQ(status_at_loss, QStringLiteral("STOP: finishing bank 3, please wait.."));
+    EXPECT_EQ(engine().controls().status, trunkmsg::comm_timeout());
+    EXPECT_TRUE(engine().controls().options_enabled);
+    EXPECT_FALSE(engine().controls().running);
+    EXPECT_FALSE(engine().unloaded());
 }
 
 // A poll that STOP has ended talks no more: a new read starts at once.
