@@ -1123,6 +1123,8 @@ void TransferEngine::delete_bank() {
     f.stop_flag = 0;
     set_busy(true);
     ctl_.running = true;
+    // No other transfer can start meanwhile: its buttons are disabled.
+    lock_options();
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
@@ -1138,6 +1140,7 @@ void TransferEngine::delete_bank() {
     ctl_.channel = QStringLiteral("0");
     ctl_.progress = 0;
     ctl_.running = false;
+    offer_options();
     changed();
     set_busy(false);
 }

@@ -300,6 +300,52 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
     }
 }
 
+// While a kind runs, Read Data, Send Data and Delete Bank are disabled (a
+// click on them would do nothing), and Escape presses STOP.
+TEST_F(StopTest, TheOptionsAreLockedWhileEachKindRuns) {
+    const struct {
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* at;  // looked at once the scanner has seen this command
+    } cases[] = {
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A"},
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TG D A0"},
+        {sim::Model::BC785D, true, DataKind::TrunkIds, "BA I C A2"},
+        {sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C"},
+        {sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A5 0"},
+        {sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C"},
+        {sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBND"},
+        {sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C"},
+        {sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.reading ? " read" : " send"));
+        start(c.model);
+        for (int b = 0; b < 10; ++b)
+            state().trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        for (auto& bank : state().list_tags)
+            for (QString& t : bank) t = QStringLiteral("-");
+        bool looked = false;
+        sim_clock_.on_events = [&] {
+            if (looked || !window || !received_starting(c.at)) return;
+            looked = true;
+            const TransferControls& ctl = engine().controls();
+            EXPECT_FALSE(ctl.options_enabled);
+            EXPECT_FALSE(ctl.delete_enabled);
+            EXPECT_TRUE(ctl.running);
+            for (const char* button : {"command1", "Command20", "Command3"})
+                EXPECT_FALSE(window->findChild<QPushButton*>(QLatin1String(button))->isEnabled())
+                    << button;
+        };
+        run_limit = 120;
+        EXPECT_TRUE(c.reading ? read({c.kind}) : send({c.kind}));
+        EXPECT_TRUE(looked);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The scanner lost while STOP lets the bank in progress finish (4800 baud,
 // a bank takes seconds): the bank was cut short, so the status line does not
 // say it was finished but that the scanner was lost; the options come back
