@@ -332,7 +332,7 @@ void TransferEngine::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     ctl_.running = false;
-    channel_read_ = stop_after_channel_ = false;
+    channel_read_ = false;
     stop_all_timers();
     set_busy(false);
     txlog_.close();
@@ -501,12 +501,16 @@ bool TransferEngine::scanner_answers(const QString& refusal) {
     return false;
 }
 
+bool TransferEngine::kinds_talk() const {
+    return busy_check_ && busy_check_();
+}
+
 bool TransferEngine::busy() const {
-    return starting_ || (busy_check_ && busy_check_());
+    return starting_ || kinds_talk();
 }
 
 bool TransferEngine::talking() const {
-    if (busy_check_ && busy_check_()) return true;
+    if (kinds_talk()) return true;
     for (QObject* o : children()) {
         if (auto* t = qobject_cast<Timer*>(o); t && t->enabled()) return true;
     }
@@ -613,7 +617,6 @@ void TransferEngine::read_frequencies() {
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     port_->set_rthreshold(1);
     channel_read_ = true;
-    stop_after_channel_ = false;
     set_channel(channel_display(f.current_channel));
     begin_channel();
 }
@@ -682,7 +685,8 @@ void TransferEngine::complete_channel() {
     f.replybuf.clear();
     ++f.current_channel;
     f.retry_count = 0;
-    if (stop_after_channel_) {
+    // STOP waited for this channel.
+    if (stopped()) {
         end_channel_read();
         stop();
         return;
@@ -706,14 +710,12 @@ bool TransferEngine::finish_channel_first() {
     // The watchdog is resetting the port: the scanner did not answer.
     if (!channel_read_ || unloaded_ || f.commstate == cs::kIgnore) return false;
     f.stop_flag = 1;
-    stop_after_channel_ = true;
     return true;
 }
 
 void TransferEngine::end_channel_read() {
     if (!channel_read_) return;
     channel_read_ = false;
-    stop_after_channel_ = false;
     const TransferForm& f = form();
     const int last = f.current_channel - 1;
     set_status(last > f.range_start
@@ -771,7 +773,7 @@ void TransferEngine::watchdog() {
     if (unloaded_) return;
     // STOP waits for a channel that the scanner no longer answers: the
     // channel stays as it was, and the read stops now.
-    if (stop_after_channel_) {
+    if (channel_read_ && stopped()) {
         end_channel_read();
         stop();
         return;
@@ -843,11 +845,11 @@ void TransferEngine::stop() {
     f.retry_count = 0;
     stop_channel_timers();
     // A kind that finishes the walk or bank in progress keeps the scanner
-    // busy: until it is done, Read, Send and Delete Bank are disabled, and
-    // Escape still presses STOP rather than closing the window under it.
-    finishing_ = busy_check_ && busy_check_();
-    ctl_.running = finishing_;
-    if (finishing_)
+    // busy: the transfer runs on until it is done (`kinds_idle`), with Read,
+    // Send and Delete Bank disabled, and Escape still presses STOP rather
+    // than closing the window under it.
+    ctl_.running = kinds_talk();
+    if (ctl_.running)
         lock_options();
     else
         offer_options();
@@ -863,8 +865,9 @@ void TransferEngine::offer_options() {
 }
 
 void TransferEngine::kinds_idle() {
-    if (!finishing_ || (busy_check_ && busy_check_())) return;
-    finishing_ = false;
+    // Only a transfer that STOP let run on ends here: a kind that is done by
+    // itself hands over by `kind_done`.
+    if (!ctl_.running || !stopped() || kinds_talk()) return;
     ctl_.running = false;
     offer_options();
     changed();
@@ -1120,6 +1123,8 @@ void TransferEngine::delete_bank() {
     f.stop_flag = 0;
     set_busy(true);
     ctl_.running = true;
+    // No other transfer can start meanwhile: its buttons are disabled.
+    lock_options();
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
@@ -1135,6 +1140,7 @@ void TransferEngine::delete_bank() {
     ctl_.channel = QStringLiteral("0");
     ctl_.progress = 0;
     ctl_.running = false;
+    offer_options();
     changed();
     set_busy(false);
 }

@@ -152,7 +152,9 @@ struct TransferControls {
     QString delay_text;            // Text6
     bool delay_green = true;
     // A transfer that Read Data, Send Data or Delete Bank started is under
-    // way: it ends with the window, or with STOP (Escape presses STOP).
+    // way: it ends with the window, or with STOP (Escape presses STOP). When
+    // STOP waits for the part in progress (the channel being read, a kind's
+    // walk or bank), the transfer runs on, stopped, until that part is done.
     bool running = false;
 };
 
@@ -276,6 +278,8 @@ class TransferEngine : public QObject {
     // Read Data and Send Data: a scanner must answer, then the first ticked
     // kind starts.
     void start_transfer();
+    // A kind of the extension still talks on the port (`install_busy_check`).
+    bool kinds_talk() const;
     // Read Data, Send Data or Delete Bank is starting (or deleting), or a
     // kind still talks on the port: the three buttons do nothing.
     bool busy() const;
@@ -360,16 +364,13 @@ class TransferEngine : public QObject {
     LogFile rxdat_;
     LogFile txlog_;
     // The channel being read, as gathered so far; the read of channels runs
-    // (`channel_read_`) from its first "MA" to its last reply or a stop, and
-    // `stop_after_channel_` holds a STOP until the channel is complete.
+    // (`channel_read_`) from its first "MA" to its last reply or a stop. A
+    // STOP request while it runs waits for the channel to be complete.
     ChannelFields read_fields_;
     bool channel_read_ = false;
-    bool stop_after_channel_ = false;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;
-    // STOP waits for a kind that finishes its walk or bank.
-    bool finishing_ = false;
 };
 
 }  // namespace kyv

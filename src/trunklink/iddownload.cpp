@@ -112,6 +112,7 @@ void IdDownload::stop() {
 void IdDownload::start() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
+    host_.lock_options();
     choice_ = c;
     merge_ = host_.merge();
     state().single_bank_read = c.option == 1 ? 1 : 0;

@@ -1,6 +1,7 @@
 // The trunk ID download of "Read Data": the ten scan-list tags of every bank,
 // then the ID lists of the chosen banks, then the tag, beep alert and (on the
-// BC785D / BC796D with `textra`) record flag of every ID found.
+// BC785D / BC796D with `textra`) record flag of every ID found. The window's
+// options are locked from its start (`TrunkHost::lock_options`).
 //
 // Three steps:
 // - list tags: a poll. The opening query "TA L A 0" goes out; its reply

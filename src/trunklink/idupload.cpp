@@ -52,6 +52,7 @@ void IdUpload::start() {
         s.single_bank_read = 0;
     }
 
+    host_.lock_options();
     host_.sending_starts();
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;

@@ -3,8 +3,9 @@
 // entry of the entry range: an ID with its tag, beep alert and (BC785D /
 // BC796D with `textra`) record flag, or, with `delid`, the deletion of an
 // empty entry, except in a bank that is EDACS SCT on the scanner (once its
-// type is sent), whose IDs a download never reads. The ID and tag writes and their replies are
-// logged in TRUNCK.TXT in the program folder.
+// type is sent), whose IDs a download never reads. The ID and tag writes and
+// their replies are logged in TRUNCK.TXT in the program folder. The window's
+// options are locked once the upload is confirmed.
 //
 // Only the ID and tag writes wait for a reply (up to its closing CR, at most
 // 2 s; with `option10` a fixed 0.1 s instead); every other command is

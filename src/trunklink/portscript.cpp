@@ -40,7 +40,8 @@ double PortScript::silence_limit() {
 }
 
 QString PortScript::section() const {
-    if (whole_ == 0) return {};
+    // A script that has ended (its port failed) finishes nothing.
+    if (whole_ == 0 || ended_) return {};
     return section_.isEmpty() ? QStringLiteral("the menu walk") : section_;
 }
 
@@ -162,17 +163,31 @@ void PortScript::wait_until(const std::function<bool()>& done, double until) {
     pump_wait_for(left, [&] { return stopped() || done(); });
 }
 
+void PortScript::wait_due(const std::function<void()>& take) {
+    if (due_.empty()) return;
+    wait_until(
+        [&] {
+            take();
+            return due_.empty();
+        },
+        clock().now() + reply_limit());
+}
+
+bool PortScript::send_and_await(const QString& command, double least,
+                                const std::function<bool()>& answered) {
+    send(command);
+    if (stopped()) return false;
+    const double sent_at = clock().now();
+    pause(least);
+    if (!stopped() && !answered()) wait_until(answered, sent_at + std::max(least, reply_limit()));
+    return !stopped();
+}
+
 void PortScript::settle(const QString& next) {
     if (stopped()) return;
     collect();
     const int lines_before = lines_;
-    if (!due_.empty())
-        wait_until(
-            [this] {
-                collect();
-                return due_.empty();
-            },
-            clock().now() + reply_limit());
+    wait_due([this] { collect(); });
     // Replies that have not come are given up, unless one of them answers a
     // query of the kind that goes out next and could pass for its answer:
     // the scanner answers in order, so they are still owed and the next
@@ -210,19 +225,15 @@ QString PortScript::ask(const QString& command, double least,
     settle(keyless(word) ? word : QString());
     // The first lines to come answer earlier queries.
     const int owed = static_cast<int>(due_.size());
-    send(command);
-    if (stopped()) return {};
-    const double sent_at = clock().now();
     const int lines_before = lines_;
-    pause(least);
     const auto done = [&] {
         collect();
         return due_.empty() || (complete && complete(after_owed(owed)));
     };
-    if (!stopped() && !done()) wait_until(done, sent_at + std::max(least, reply_limit()));
-    // A reply that has not come by now is still waited for, and dropped, by
-    // the next `settle`: it never passes for the answer to a later query.
-    if (stopped()) return {};
+    // A reply that has not come by the end is still waited for, and
+    // dropped, by the next `settle`: it never passes for the answer to a
+    // later query.
+    if (!send_and_await(command, least, done)) return {};
     collect();
     // Lines came, but not the owed ones and the answer too: which is which
     // cannot be told, so none is taken.
@@ -249,13 +260,7 @@ void PortScript::await_due(const std::function<void(const QString& line)>& line)
         while (const auto next = next_line()) line(*next);
     };
     hand_on();
-    if (!due_.empty())
-        wait_until(
-            [&] {
-                hand_on();
-                return due_.empty();
-            },
-            clock().now() + reply_limit());
+    wait_due(hand_on);
     // Those that have not come by now are given up; should one come after
     // all, its key tells it from a later answer.
     due_.clear();
@@ -269,8 +274,6 @@ bool PortScript::ask_lines(const QString& command, double least,
     // answers in order.
     await_due([&](const QString& text) { line(text, false); });
     if (stopped()) return false;
-    send(command);
-    if (stopped()) return false;
     bool answered = false;
     // Hands on what has come whole; true once the answer is among it.
     const auto hand_on = [&] {
@@ -282,11 +285,7 @@ bool PortScript::ask_lines(const QString& command, double least,
         }
         return answered;
     };
-    const double sent_at = clock().now();
-    pause(least);
-    if (!stopped() && !hand_on())
-        wait_until([&] { return hand_on(); }, sent_at + std::max(least, reply_limit()));
-    if (stopped()) return false;
+    if (!send_and_await(command, least, hand_on)) return false;
     return hand_on();
 }
 

@@ -122,8 +122,9 @@ class PortScript {
     void halt() { halted_ = true; }
     // The port failed during the script.
     bool lost() const { return lost_; }
-    // Inside a whole section: what it does ("the menu walk" unless named);
-    // empty outside.
+    // Inside a whole section that is still to be finished: what it does
+    // ("the menu walk" unless named); empty outside one, and once the script
+    // has ended (a failed port cuts the section short).
     QString section() const;
 
     // A section that STOP does not cut (see the file comment), named for
@@ -164,6 +165,14 @@ class PortScript {
     QString after_owed(int owed) const;
     // Waits until `done` holds or the clock reaches `until`.
     void wait_until(const std::function<bool()>& done, double until);
+    // Waits for the replies still due, at most `reply_limit()`, running
+    // `take` (which collects what came) at every look.
+    void wait_due(const std::function<void()>& take);
+    // Sends `command`, then waits `least` seconds and then until `answered`
+    // holds, at the latest `reply_limit()` (never less than `least`) after
+    // it went out; false when the script has stopped.
+    bool send_and_await(const QString& command, double least,
+                        const std::function<bool()>& answered);
     // The first whole line of the inbox, taken from it (a leading LF of a
     // CR LF line end dropped); no value while none has come whole.
     std::optional<QString> next_line();

@@ -5,7 +5,8 @@
 // and the window asks `talking()` before it lets a new transfer start. While
 // a halted script finishes its walk or bank the status line says so; when
 // the last script has ended the window hears that the scanner is free
-// (`TrunkHost::talk_ended`), and the status line names what was finished.
+// (`TrunkHost::talk_ended`), and the status line names what was finished (or,
+// when the port failed meanwhile, that the scanner was lost).
 // A script whose port fails, or (when it watches for silence) whose scanner
 // stops answering, ends the transfer (`TrunkHost::comm_lost`).
 #pragma once
@@ -14,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/serialport.h"
 #include "trunklink/portscript.h"
 #include "trunklink/trunkhost.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 
@@ -54,9 +57,12 @@ class TrunkContext {
         ~Scope() {
             std::erase(ctx_.scripts_, &script);
             if (!ctx_.scripts_.empty()) return;
-            if (!ctx_.finishing_.isEmpty())
-                ctx_.host.set_status(QStringLiteral("Stopped after ") +
-                                     std::exchange(ctx_.finishing_, QString()));
+            // A port that failed meanwhile cut the walk or bank short.
+            if (const QString finished = std::exchange(ctx_.finishing_, QString());
+                !finished.isEmpty())
+                ctx_.host.set_status(ctx_.host.port().is_open()
+                                         ? QStringLiteral("Stopped after ") + finished
+                                         : trunkmsg::comm_timeout());
             ctx_.host.talk_ended();
         }
         Scope(const Scope&) = delete;

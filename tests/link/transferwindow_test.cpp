@@ -501,6 +501,44 @@ TEST_F(TransferWindow, DeleteBank) {
     EXPECT_EQ(sent_now[101], QStringLiteral("PM100 00000000"));
 }
 
+// While Delete Bank runs, Read, Send and Delete Bank are disabled (a click
+// on them would do nothing) and Escape presses STOP; afterwards they are
+// enabled again.
+TEST_F(TransferWindow, DeleteBankLocksTheOptionsWhileItRuns) {
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
+        Kyvomm8 w(mode);
+        TransferEngine& e = w.engine();
+        e.timer10_tick();  // the options usable, as after the opening read
+        e.choose_range(1);
+        e.choose_bank(2);
+        ASSERT_TRUE(e.controls().options_enabled);
+        cfg().expert = 1;
+        QStringList looked;  // at each channel
+        const auto redraw = e.on_changed;
+        e.on_changed = [&] {
+            if (redraw) redraw();
+            const QString& status = e.controls().status;
+            if (!status.startsWith(QLatin1String("Delete Channel")) || looked.contains(status))
+                return;
+            looked << status;
+            EXPECT_FALSE(e.controls().options_enabled);
+            EXPECT_FALSE(e.controls().delete_enabled);
+            EXPECT_TRUE(e.controls().running);
+            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("command1"))->isEnabled());
+            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command20"))->isEnabled());
+            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command3"))->isEnabled());
+        };
+        e.delete_bank();
+        e.on_changed = redraw;
+        EXPECT_EQ(looked.size(), 100);
+        EXPECT_TRUE(e.controls().options_enabled);
+        EXPECT_TRUE(e.controls().delete_enabled);
+        EXPECT_FALSE(e.controls().running);
+        EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("Command3"))->isEnabled());
+    }
+}
+
 TEST_F(TransferWindow, DeleteBankRefusals) {
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "trunk_fixture.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 namespace {
@@ -297,6 +298,87 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         TearDown();
         SetUp();
     }
+}
+
+// While a kind runs, Read Data, Send Data and Delete Bank are disabled (a
+// click on them would do nothing), and Escape presses STOP.
+TEST_F(StopTest, TheOptionsAreLockedWhileEachKindRuns) {
+    const struct {
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* at;  // looked at once the scanner has seen this command
+    } cases[] = {
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A"},
+        {sim::Model::BC250D, true, DataKind::TrunkIds, "TG D A0"},
+        {sim::Model::BC785D, true, DataKind::TrunkIds, "BA I C A2"},
+        {sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C"},
+        {sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A5 0"},
+        {sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C"},
+        {sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBND"},
+        {sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C"},
+        {sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.reading ? " read" : " send"));
+        start(c.model);
+        for (int b = 0; b < 10; ++b)
+            state().trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        for (auto& bank : state().list_tags)
+            for (QString& t : bank) t = QStringLiteral("-");
+        bool looked = false;
+        sim_clock_.on_events = [&] {
+            if (looked || !window || !received_starting(c.at)) return;
+            looked = true;
+            const TransferControls& ctl = engine().controls();
+            EXPECT_FALSE(ctl.options_enabled);
+            EXPECT_FALSE(ctl.delete_enabled);
+            EXPECT_TRUE(ctl.running);
+            for (const char* button : {"command1", "Command20", "Command3"})
+                EXPECT_FALSE(window->findChild<QPushButton*>(QLatin1String(button))->isEnabled())
+                    << button;
+        };
+        run_limit = 120;
+        EXPECT_TRUE(c.reading ? read({c.kind}) : send({c.kind}));
+        EXPECT_TRUE(looked);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The scanner lost while STOP lets the bank in progress finish (4800 baud,
+// a bank takes seconds): the bank was cut short, so the status line does not
+// say it was finished but that the scanner was lost; the options come back
+// and Escape closes the window again.
+TEST_F(StopTest, ALossWhileTheBankFinishesIsNotCalledFinished) {
+    start(sim::Model::BC796D, true, 4800);
+    cfg().delay3 = 400;
+    State& s = state();
+    for (int b = 0; b < 10; ++b) {
+        s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+    }
+    choose_all();
+    stopped_at = -1;
+    stop_when([&] { return received_starting("TBN C"); }, false);
+    const auto stop_hook = sim_clock_.on_events;
+    double stopped = -1;
+    QString status_at_loss;
+    sim_clock_.on_events = [&] {
+        stop_hook();
+        if (!window || stopped_at < 0 || !status_at_loss.isEmpty()) return;
+        if (stopped < 0) stopped = clock().now();
+        if (clock().now() < stopped + 2) return;
+        status_at_loss = engine().controls().status;
+        server().close_terminal();
+    };
+    EXPECT_FALSE(send({DataKind::TrunkBankSettings}));
+    run_for(10);
+    ASSERT_EQ(status_at_loss, QStringLiteral("STOP: finishing bank 3, please wait.."));
+    EXPECT_EQ(engine().controls().status, trunkmsg::comm_timeout());
+    EXPECT_TRUE(engine().controls().options_enabled);
+    EXPECT_FALSE(engine().controls().running);
+    EXPECT_FALSE(engine().unloaded());
 }
 
 // A poll that STOP has ended talks no more: a new read starts at once.

@@ -112,6 +112,13 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
         EXPECT_TRUE(Tables::now() == *at_loss);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
+        // The loss cut the walk or bank in progress short: the status line
+        // never says it is being finished, nor that it was.
+        for (const QString& status : statuses) {
+            EXPECT_FALSE(status.startsWith(QLatin1String("STOP: finishing")))
+                << status.toStdString();
+            EXPECT_FALSE(status.startsWith(QLatin1String("Stopped after"))) << status.toStdString();
+        }
         if (c.kind == DataKind::TrunkIds && c.reading && QByteArray(c.at).startsWith("TG"))
             EXPECT_EQ(state().list_tags[9][1], QStringLiteral("DISPATCH"));  // read before
         if (QByteArray(c.at) == "TG B A5 0")
