@@ -735,11 +735,7 @@ bool MemTab::load() {
         }
     }
 
-    if (s.cfg.tabwidth == 1) {
-        const std::vector<int> widths = read_column_widths(s.bc785d);
-        for (std::size_t i = 0; i < widths.size(); ++i)
-            memtabel->set_col_width(static_cast<int>(i) + 1, widths[i]);
-    }
+    restore_column_widths();
 
     load_bandplan();
     // Settings and data files that could not be read: said once, here.
@@ -829,8 +825,18 @@ void MemTab::follow_model() {
     fill_delay_lists();
     fill_step_lists();
     lay_out_columns(*memtabel);
+    // The widths stored for the family, as at start-up: else the end of the
+    // program would write the default widths over them.
+    restore_column_widths();
     if (state().cfg.align < 0 || state().cfg.align > 2) state().cfg.align = 0;
     apply_alignment();
+}
+
+void MemTab::restore_column_widths() {
+    if (state().cfg.tabwidth != 1) return;
+    const std::vector<int> widths = read_column_widths(grid_family());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        memtabel->set_col_width(static_cast<int>(i) + 1, widths[i]);
 }
 
 void MemTab::apply_alignment() {

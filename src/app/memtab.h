@@ -100,10 +100,11 @@ class MemTab : public QMainWindow {
     void add_code_variants();
     void init_grid();
     void layout_grid();
-    // The scanner menu's caption, the grid's columns, the edit bar's delay
-    // and step lists and the alignment for the model flags (the grid is not
-    // redrawn): after the serial setup, and whenever the grid is about to
-    // show a bank after another window met another model.
+    // The scanner menu's caption, the grid's columns (with the widths stored
+    // for the family when `tabwidth` is 1), the edit bar's delay and step
+    // lists and the alignment for the model flags (the grid is not redrawn):
+    // after the serial setup, and whenever the grid is about to show a bank
+    // after another window met another model.
     void follow_model();
     // The column alignment from the setting `align` (nothing for a value
     // outside 0..2).
@@ -121,6 +122,8 @@ class MemTab : public QMainWindow {
     void set_bank_captions(DummyTab dummy);
     void save_window_pos();
     void save_column_widths();
+    // With `tabwidth` 1, the widths stored for the family the grid shows.
+    void restore_column_widths();
 
     // ---- progress bar over status panel 4
     void show_progress(int percent);

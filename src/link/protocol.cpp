@@ -243,18 +243,6 @@ Identification identify_from_reply(const QString& reply, const ModelFlags& curre
     return id;
 }
 
-ModelFlags current_model_flags() {
-    const State& s = state();
-    return {s.bc785d, s.x96, s.ubc33};
-}
-
-void set_model_flags(const ModelFlags& flags) {
-    State& s = state();
-    s.bc785d = flags.bc785d;
-    s.x96 = flags.x96;
-    s.ubc33 = flags.ubc33;
-}
-
 int identify_scanner(SerialPort& port) {
     const auto report = [&port](int error) {
         if (error == comerr::kNone) return;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <optional>
 
+#include "memory/tables.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -127,11 +128,6 @@ int open_transfer_port(SerialPort& port);
 // "BC250D" in it sets bc785d 0, then "BC785D" sets it 1. Returns the text.
 QString remote_init(SerialPort& port);
 
-// Model flags as an "SI" reply leaves them.
-struct ModelFlags {
-    i16 bc785d = 0, x96 = 0, ubc33 = 0;
-    bool operator==(const ModelFlags&) const = default;
-};
 struct Identification {
     ModelFlags flags;
     bool found = false;
@@ -147,9 +143,5 @@ Identification identify_from_reply(const QString& reply, const ModelFlags& curre
 // port_error_message() with the critical icon, any other "Com error " and
 // the number.
 int identify_scanner(SerialPort& port);
-
-// The flags of the process state, read and written.
-ModelFlags current_model_flags();
-void set_model_flags(const ModelFlags& flags);
 
 }  // namespace kyv

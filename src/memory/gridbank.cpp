@@ -32,11 +32,10 @@ void restore(FlexGrid& g, const Selection& s) {
     g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
-// The 6.25 kHz step of the model the grid's texts were shown for: its
-// layout's, or the model flags' before the first layout.
-int layout_x96() {
-    const State& s = state();
-    return s.grid_x96 >= 0 ? s.grid_x96 : s.x96;
+// The model the grid's texts were shown for: its layout's, or the model
+// flags' before the first layout.
+ModelFlags shown_model() {
+    return state().grid_model.value_or(current_model_flags());
 }
 
 }  // namespace
@@ -47,9 +46,7 @@ void set_family_columns() {
     for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
     s.grid_cols = static_cast<i16>(captions.size());
     s.grid_colcount = static_cast<i16>(captions.size() + 1);
-    s.grid_bc785d = s.bc785d;
-    s.grid_x96 = s.x96;
-    s.grid_ubc33 = s.ubc33;
+    s.grid_model = current_model_flags();
 }
 
 void lay_out_columns(FlexGrid& grid) {
@@ -68,14 +65,12 @@ void lay_out_columns(FlexGrid& grid) {
 }
 
 bool grid_model_changed() {
-    const State& s = state();
-    if (s.grid_bc785d < 0) return false;
-    return s.grid_bc785d != s.bc785d || s.grid_x96 != s.x96 || s.grid_ubc33 != s.ubc33;
+    const auto& shown = state().grid_model;
+    return shown && *shown != current_model_flags();
 }
 
 int grid_family() {
-    const State& s = state();
-    return s.grid_bc785d >= 0 ? s.grid_bc785d : s.bc785d;
+    return shown_model().bc785d;
 }
 
 void follow_model(FlexGrid& grid) {
@@ -101,11 +96,10 @@ void commit_bank(FlexGrid& grid) {
 
     // The texts are read by the layout they were shown in, also when the
     // model changed since.
-    const int family = grid_family();
-    const int x96 = layout_x96();
+    const ModelFlags shown = shown_model();
     auto& rows = s.memdata[bank];
     for (int c = 1; c <= s.grid_cols; ++c) {
-        const auto field = family_column_field(family, c);
+        const auto field = family_column_field(shown.bc785d, c);
         if (!field) continue;
         for (int r = 1; r <= 100; ++r) {
             rows[r][*field] = grid.text_matrix(r, c);
@@ -119,7 +113,7 @@ void commit_bank(FlexGrid& grid) {
 
     for (int r = 1; r <= s.grid_rows && r <= 100; ++r) {
         show_progress(r);
-        commit_channel(bank, r, family, x96);
+        commit_channel(bank, r, shown.bc785d, shown.x96);
     }
 
     restore(grid, sel);

@@ -5,10 +5,10 @@
 // which banks hold data.
 //
 // The grid's columns belong to the scanner model they were laid out for
-// (`grid_bc785d`, `grid_x96`, `grid_ubc33`): a commit reads them by that
-// layout, and `show_bank` lays the grid out again first when the model
-// flags have changed since (a transfer or a tool met another scanner), so
-// no bank is ever shown or committed under the other family's columns.
+// (`grid_model`): a commit reads them by that layout, and `show_bank` lays
+// the grid out again first when the model flags have changed since (a
+// transfer or a tool met another scanner), so no bank is ever shown or
+// committed under the other family's columns.
 #pragma once
 
 #include <QString>

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -68,6 +69,13 @@ struct Settings {
     QString opendir, savedir, backdir;  // machine-wide settings key
 
     bool operator==(const Settings&) const = default;
+};
+
+// The scanner model flags: the family (`bc785d`), the 6.25 kHz step (`x96`)
+// and the UBC3300 (`ubc33`), as an "SI" reply leaves them.
+struct ModelFlags {
+    i16 bc785d = 0, x96 = 0, ubc33 = 0;
+    bool operator==(const ModelFlags&) const = default;
 };
 
 // A settings or data file of the program folder that its reader refused at
@@ -158,11 +166,10 @@ struct State {
 
     // ---- grid layout tables
     i16 grid_rows = 0, grid_cols = 0, grid_colcount = 0;
-    // The model flags the grid's columns and the edit bar's lists were last
-    // laid out for (-1 before the first layout): the grid is committed by
-    // this layout, and laid out again before it shows a bank of another
-    // model.
-    i16 grid_bc785d = -1, grid_x96 = -1, grid_ubc33 = -1;
+    // The model the grid's columns and the edit bar's lists were last laid
+    // out for (none before the first layout): the grid is committed by this
+    // layout, and laid out again before it shows a bank of another model.
+    std::optional<ModelFlags> grid_model;
     std::array<QString, 16> grid_caption;
     std::array<QString, 16> column_caption;
     std::array<i16, 16> column_width{};
@@ -190,6 +197,10 @@ struct State {
 State& state();
 // Starts again from a fresh state: every text empty, every number 0.
 void reset_state();
+
+// The model flags of the state, read and written.
+ModelFlags current_model_flags();
+void set_model_flags(const ModelFlags& flags);
 
 // Shorthands.
 inline Settings& cfg() {

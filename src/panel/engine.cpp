@@ -68,11 +68,12 @@ void PanelEngine::notify(int parts) {
 
 void PanelEngine::send(const QString& command) {
     if (command.isEmpty()) return;
-    // While the watchdog has the port closed to reconnect, a key pressed
-    // meanwhile goes out once the port is open again.
+    // A key pressed while the watchdog has the port closed to restore the
+    // link opens it again at once: the key goes out now, and the keys of a
+    // sequence keep the pauses between them.
     if (reconnecting_) {
-        held_commands_ << command;
-        return;
+        reconnecting_ = false;
+        port_->open();
     }
     send_command(*port_, command);
 }
@@ -377,12 +378,11 @@ void PanelEngine::reply_watchdog() {
     reconnecting_ = true;
     wait = 0.3;
     vertraagv(wait);
-    reconnecting_ = false;
-    const QStringList held = std::exchange(held_commands_, {});
+    // Still set unless a key pressed meanwhile has opened the port again.
+    const bool closed = std::exchange(reconnecting_, false);
     if (s.abort_flag == 1 || closing_) return;
-    port_->open();
+    if (closed) port_->open();
     discard_input();
-    for (const QString& command : held) send(command);
     poll_state = 0;
     reply_pending = 0;
     Timer1->set_idle(false);

@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -212,10 +211,9 @@ class PanelEngine : public QObject {
     QString caption_ = QStringLiteral("KYV250 - Virtual Control");
     bool closing_ = false;
     bool unloaded_ = false;
-    // The watchdog has closed the port and opens it again after its wait;
-    // key and set commands wait for it in `held_commands_`.
+    // The watchdog has closed the port and opens it again after its wait,
+    // unless a key or set command opens it first.
     bool reconnecting_ = false;
-    QStringList held_commands_;
     int depth_ = 0;
 };
 

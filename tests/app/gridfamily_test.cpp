@@ -17,6 +17,7 @@
 #include "link/serialsetup.h"
 #include "link/transfer_sim_fixture.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
@@ -103,15 +104,17 @@ class GridFamily : public test::TransferSimTest {
     }
 
     // Starts the program configured for `from`, with the port settings of
-    // the transfers and bank 1's channel 1 on screen.
-    void start(const ScannerModel& from) {
+    // the transfers, `more_setup` lines in setup.ini and bank 1's channel 1
+    // on screen.
+    void start(const ScannerModel& from, const char* more_setup = "") {
         const QString app = QStringLiteral("QuorvinKYV250");
         const QString section = QStringLiteral("model");
         save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.flags.bc785d));
         save_setting(app, section, QStringLiteral("x96"), QString::number(from.flags.x96));
         save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.flags.ubc33));
-        write_program_file(QStringLiteral("setup.ini"),
-                           "[setup]\r\ndelay1=25\r\nsynctagsr=0\r\nsynctagst=0\r\n");
+        write_program_file(
+            QStringLiteral("setup.ini"),
+            QByteArray("[setup]\r\ndelay1=25\r\nsynctagsr=0\r\nsynctagst=0\r\n") + more_setup);
         write_program_file(QStringLiteral("com250.ini"), "[com]\r\nport=1\r\nbaud=19200\r\n");
         ui_.expect_modal(QStringLiteral("info"), test::run_splash);
         window = start_main_window();
@@ -251,6 +254,37 @@ TEST_F(GridFamily, EveryRoadToEveryModel) {
             sims_.clear();
             ui_.prompts.clear();
         }
+    }
+}
+
+// With "Save Width of Tabs" the grid of the family met shows the widths
+// stored for that family, as at start-up; its file keeps them when the
+// program ends, instead of the default widths taking their place.
+TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
+    const std::vector<int> family0 = {1500, 2600, 700, 900, 1100, 1300, 800, 950, 720, 880};
+    const std::vector<int> family1 = {1700, 2300, 750, 850, 990, 1050, 1250, 830, 940, 760, 910};
+    for (Road road : {Road::SerialSetup, Road::Read}) {
+        SCOPED_TRACE(road_name(road));
+        ASSERT_TRUE(write_column_widths(0, family0));
+        ASSERT_TRUE(write_column_widths(1, family1));
+        start(kModels[0], "tabwidth=1\r\n");  // BC250D
+        const auto widths = [this] {
+            std::vector<int> out;
+            for (int c = 1; c < window->memtabel->cols(); ++c)
+                out.push_back(window->memtabel->col_width(c));
+            return out;
+        };
+        EXPECT_EQ(widths(), family0);
+        change(road, kModels[3]);  // BC796D
+        EXPECT_EQ(window->memtabel->cols(), 12);
+        EXPECT_EQ(widths(), family1);
+        window->save_column_widths();  // as the program's end does
+        EXPECT_EQ(read_column_widths(1), family1);
+        EXPECT_EQ(read_column_widths(0), family0);
+        window.reset();
+        sim_clock_.remove_servers();
+        sims_.clear();
+        ui_.prompts.clear();
     }
 }
 

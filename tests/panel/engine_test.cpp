@@ -228,6 +228,37 @@ TEST_F(PanelEngineTest, HoldAndManualReconnectAfterRetriesAndWhilePaused) {
     }
 }
 
+// A key sequence pressed while the watchdog has the port closed to restore
+// the link goes out once the port is open again, its keys as far apart as
+// the sequence's pauses say: the scanner takes each key before the next.
+TEST_F(PanelEngineTest, ASequencePressedWhileTheLinkIsRestoredKeepsItsPauses) {
+    open();
+    engine_->values().mode_number = QStringLiteral("02");  // MANUAL: KEY01, a pause, KEY07
+    std::vector<std::pair<QByteArray, double>> keys;
+    port_->on_write = [&](const QByteArray& b) {
+        if (b.startsWith("KEY")) keys.emplace_back(b, clock_.now());
+    };
+    bool pressed = false;
+    double pressed_at = 0;
+    clock_.on_events = [&] {
+        if (pressed || port_->is_open()) return;
+        pressed = true;
+        pressed_at = clock_.now();
+        engine_->function_key(upper::kManual);
+    };
+    engine_->Timer1->fire();  // a poll whose answer never comes
+    engine_->Timer2->fire();  // the watchdog
+    clock_.on_events = nullptr;
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].first, "KEY01\r\n");
+    EXPECT_EQ(keys[1].first, "KEY07\r\n");
+    EXPECT_GE(keys[0].second, pressed_at);
+    EXPECT_GE(keys[1].second - keys[0].second, 0.1 - 1e-9);
+    EXPECT_TRUE(port_->is_open());
+    EXPECT_TRUE(engine_->Timer1->enabled());
+}
+
 TEST_F(PanelEngineTest, ClosingDuringASearchStartEndsItAtTheNextWait) {
     open();
     cfg().delay1 = 200;

@@ -193,6 +193,8 @@ TEST_F(Lcd2Test, KeysPressedRightAfterAPageChangeAreNeverLost) {
         {"BC785D", lower::kChFreq, "KEY14\r\n"},
         {"BC796D", lower::kChFreq, "KEY14\r\n"},
         {"BC796D", lower::kVUp, "KEY15\r\n"},
+        {"BC296D", lower::kChFreq, "KEY14H\r\n"},
+        {"UBC3300", lower::kChFreq, "KEY07H\r\n"},
     };
     constexpr int kKeyboardPage = 0, kMiscPage = 7;
     for (const Case& c : cases) {
