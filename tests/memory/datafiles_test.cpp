@@ -1,6 +1,7 @@
 #include "memory/datafiles.h"
 
 #include "memory/settings.h"
+#include "platform/textfile.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -47,6 +48,39 @@ TEST_F(DataFiles, TrunkTypesFoundWhateverTheCase) {
     save_trunk_types();
     EXPECT_TRUE(QFile::exists(program_path(QStringLiteral("TTYPE.dat"))));
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("ttype.DAT"))));
+}
+
+// A trunk type file of another letter case that may not be replaced by one
+// in capitals stays under its own name: read-only, it is left as it is; in
+// a folder that takes no new file, it is written in place.
+TEST_F(DataFiles, TrunkTypesOfAnotherCaseThatCannotBeReplaced) {
+    const QString lower = program_path(QStringLiteral("ttype.DAT"));
+    const QString folder = QDir::cleanPath(program_path({}));
+    struct Case {
+        const char* what;
+        bool read_only;
+        bool locked_folder;
+        QByteArray after;  // ttype.DAT afterwards
+    } cases[] = {
+        {"read-only", true, false, "1\r\n"},
+        {"a folder that takes no new file", false, true, "7\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lower);
+        QFile::remove(program_path(QStringLiteral("TTYPE.dat")));
+        write_program_file(QStringLiteral("ttype.DAT"), "1\r\n");
+        if (c.read_only) ASSERT_TRUE(QFile::setPermissions(lower, QFile::ReadOwner));
+        if (c.locked_folder)
+            set_new_file_check([&](const QString& f) { return QDir::cleanPath(f) != folder; });
+        state().trunk_type[0] = QStringLiteral("7");
+        save_trunk_types();
+        set_new_file_check(nullptr);
+        EXPECT_TRUE(read_program_file(QStringLiteral("ttype.DAT")).startsWith(c.after));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("ttype.DAT")});
+        QFile::setPermissions(lower, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST_F(DataFiles, BandplanLines) {
