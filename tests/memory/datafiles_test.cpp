@@ -122,6 +122,22 @@ TEST_F(DataFiles, MissingBandplan) {
     EXPECT_EQ(cfg().bandplan, 0);
 }
 
+// A custom band plan that is there but cannot be read is not "not found":
+// it is named with the other refused files, and the choice of the custom
+// plan stays for the start that can read it.
+TEST_F(DataFiles, ACustomBandplanThatCannotBeReadIsNamedNotDropped) {
+    cfg().bandplan = 2;
+    ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("bandplan.dat"))));
+    load_bandplan();
+    EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_EQ(cfg().bandplan, 2);
+    ui_.expect_message(QStringLiteral("This settings file could not be read and was ignored:\r\n") +
+                       program_path(QStringLiteral("bandplan.dat")) +
+                       QStringLiteral("\r\nIt is not a regular file.\r\n"));
+    tell_refused_files();
+    EXPECT_TRUE(ui_.script_done());
+}
+
 TEST_F(DataFiles, SearchPresets) {
     write_program_file(QStringLiteral("SEARCH.TXT"),
                        "header 1\r\nheader 2\r\nheader 3\r\n"
