@@ -1,6 +1,5 @@
 #include "memory/duplicates.h"
 
-#include <QFile>
 #include <vector>
 
 #include "memory/tables.h"
@@ -14,28 +13,23 @@ namespace kyv {
 namespace {
 
 // dupl.txt, emptied when a report starts. A report goes on with its message
-// boxes when the file cannot be written.
+// boxes when the file cannot be written (a read-only file, a pipe or a
+// device in its place is left as it is).
 class DuplicateReport {
   public:
-    DuplicateReport() : file_(program_file(QStringLiteral("dupl.txt"))) {
-        open_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    DuplicateReport() { file_.open(program_file(QStringLiteral("dupl.txt"))); }
 
     // Writes and shows one pair; false when the user ends the report.
     bool pair(int first, int second, const QString& freq) {
         const QString text = QStringLiteral("Duplicate Channel Found: ") + QString::number(first) +
                              QStringLiteral(" and ") + QString::number(second) +
                              QStringLiteral(" / Frequency: ") + freq;
-        if (open_) {
-            file_.write(encode_8bit(text) + "\r\n");
-            file_.flush();  // the line is in the file while its message is shown
-        }
+        file_.line(text);  // in the file while its message is shown
         return msgbox(text, Buttons::OkCancel, Icon::Information) != Answer::Cancel;
     }
 
   private:
-    QFile file_;
-    bool open_ = false;
+    LogFile file_;
 };
 
 const std::array<QString, 13>& channel(int number) {

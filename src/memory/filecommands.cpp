@@ -188,7 +188,7 @@ namespace {
 // (and with it the title and lastfile.ini) as it was.
 bool save_to(const QString& target) {
     if (target.isEmpty() || !write_reporting(target)) return false;
-    if (state().fnaam != target) set_fnaam(target);
+    set_fnaam(target);
     return true;
 }
 

@@ -375,8 +375,7 @@ void load_defdata() {
     } catch (const FileError& e) {
         // A file that is there but refused (too large, no regular file,
         // unreadable) counts as missing: the defaults, and the file is kept.
-        note_refused_file(path, e);
-        if (is_refused_file(QStringLiteral("defdata.ini"))) {
+        if (note_refused_file(path, e)) {
             defaults();
             return;
         }
@@ -448,8 +447,8 @@ void save_regsetting(const QString& name, const QString& value) {
     reg_set_value(QString::fromLatin1(kMachineKey), name, value);
 }
 
-void note_refused_file(const QString& path, const FileError& e) {
-    if (e.number() == err::kFileNotFound) return;
+bool note_refused_file(const QString& path, const FileError& e) {
+    if (e.number() == err::kFileNotFound) return false;
     QString why;
     switch (e.refusal()) {
         case FileError::Refusal::TooLarge:
@@ -464,9 +463,10 @@ void note_refused_file(const QString& path, const FileError& e) {
     }
     State& s = state();
     for (const RefusedFile& f : s.refused_files) {
-        if (f.path == path) return;
+        if (f.path == path) return true;
     }
     s.refused_files.push_back({path, why, false});
+    return true;
 }
 
 bool is_refused_file(const QString& name) {

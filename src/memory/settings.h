@@ -61,9 +61,10 @@ void save_folders();
 
 // Settings and data files of the program folder that their reader refused
 // at start-up. `note_refused_file` records the file at `path` with the
-// reader's error (a missing file, error 53, is no refusal and is passed
-// over); the program then runs on its defaults for it.
-void note_refused_file(const QString& path, const FileError& e);
+// reader's error and tells whether it was a refusal (a missing file, error
+// 53, is none and is passed over); the program then runs on its defaults
+// for it.
+bool note_refused_file(const QString& path, const FileError& e);
 // True when the program folder's file `name` (any letter case) was refused:
 // the exit leaves it as it is.
 bool is_refused_file(const QString& name);

@@ -193,8 +193,9 @@ ProgramFolderSetup prepare_program_folder() {
     };
     FolderLookup files(from);
     for (const char* name : kSeedFiles) {
-        if (const auto found = files.find_existing(QString::fromLatin1(name)))
-            copy(*found, folder + u'/' + QFileInfo(*found).fileName());
+        // Files only: copying from a pipe or a device would wait on it.
+        const auto found = files.find_existing(QString::fromLatin1(name));
+        if (found && is_file(*found)) copy(*found, folder + u'/' + QFileInfo(*found).fileName());
     }
     const QDir backups(from + QStringLiteral("/backup"));
     const QStringList mems = backups.exists()

@@ -41,8 +41,8 @@ struct ProgramFolderSetup {
 // working files that a program folder beside the executable holds (the
 // files an older version kept there, or that come with the program, such
 // as SEARCH.TXT and bandplan.dat) and the memory files of its `backup`
-// folder are copied in. An existing folder is left as it is. Nothing in
-// the program's own folder is changed.
+// folder are copied in (regular files only, a link followed). An existing
+// folder is left as it is. Nothing in the program's own folder is changed.
 ProgramFolderSetup prepare_program_folder();
 
 // True when `a` and `b` name the same folder (after making them absolute

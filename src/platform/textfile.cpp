@@ -291,6 +291,18 @@ bool read_only(const QByteArray& path, const struct stat& st) {
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+// What is at `path` (`name` as the system spells it), for a writer that
+// would write over it: `st` describes it when `exists`. The reason it may
+// not be written over (something other than a regular file, or a file the
+// user may not write); empty when it may, or when nothing is there.
+QString write_refusal(const QString& path, const QByteArray& name, struct stat& st, bool& exists) {
+    exists = ::stat(name.constData(), &st) == 0;
+    if (!exists) return {};
+    if (!S_ISREG(st.st_mode)) return not_a_file_text(path);
+    if (read_only(name, st)) return QString::fromLatin1(kReadOnlyReason);
+    return {};
+}
+
 // Reads everything of `fd` from its start into `out`.
 bool read_all(int fd, QByteArray& out) {
     out.clear();
@@ -406,13 +418,14 @@ void set_new_file_check(NewFileCheck check) {
     new_file_check() = std::move(check);
 }
 
-bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
-    const QByteArray target = native(path);
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) && read_only(target, st))
-        return fail_with(error, QString::fromLatin1(kReadOnlyReason));
+namespace {
+
+// `save_file_in_place` for a target `write_refusal` let pass.
+bool write_in_place(const QString& path, const QByteArray& target, const QByteArray& bytes,
+                    QString* error) {
     Fd file(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
     if (!file.ok()) return fail_with(error, reason(errno));
+    struct stat st;
     if (::fstat(file.get(), &st) != 0) return fail_with(error, reason(errno));
     if (!S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
 
@@ -457,18 +470,28 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
                                 QDir::toNativeSeparators(QFile::decodeName(copy_name)));
 }
 
+}  // namespace
+
+bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
+    const QByteArray target = native(path);
+    struct stat st;
+    bool exists = false;
+    if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
+        return fail_with(error, why);
+    return write_in_place(path, target, bytes, error);
+}
+
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
     // A link is followed: the file it names is the one replaced.
     const QFileInfo info(path_in);
     const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path_in;
     const QByteArray target = native(path);
     struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
+    bool exists = false;
     // Renaming a new file over it would need only the folder's permission:
     // a file the user may not write is never replaced.
-    if (exists && read_only(target, st))
-        return fail_with(error, QString::fromLatin1(kReadOnlyReason));
+    if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
+        return fail_with(error, why);
 
     QByteArray temp_name;
     Fd temp(create_beside(target, ".tmp-", temp_name));
@@ -476,7 +499,7 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
         if (exists && (why == EACCES || why == EPERM))
-            return save_file_in_place(path, bytes, error);
+            return write_in_place(path, target, bytes, error);
         return fail_with(error, reason(why));
     }
     if (exists) ::fchmod(temp.get(), st.st_mode & 07777);
@@ -492,7 +515,7 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         ::unlink(temp_name.constData());
         if (!exists) return fail_with(error, reason(why));
         // Some file systems do not let a file be renamed over another.
-        return save_file_in_place(path, bytes, error);
+        return write_in_place(path, target, bytes, error);
     }
     sync_folder_of(target);
     if (error) error->clear();
@@ -504,16 +527,12 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
 bool LineWriter::open(const QString& path) {
     cancel();
     error_.clear();
-    // A device, a pipe or a folder is never replaced by a file.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        error_ = not_a_file_text(path);
-        return false;
-    }
-    if (is_read_only_file(path)) {
-        error_ = QString::fromLatin1(kReadOnlyReason);
-        return false;
-    }
+    // A device, a pipe or a folder is never replaced by a file, nor is a
+    // read-only file: refused here already, as `commit` would refuse it.
+    struct stat st;
+    bool exists = false;
+    error_ = write_refusal(path, native(path), st, exists);
+    if (!error_.isEmpty()) return false;
     path_ = path;
     open_ = true;
     return true;
@@ -575,15 +594,9 @@ bool LogFile::open(const QString& path) {
     error_.clear();
     const QByteArray name = native(path);
     struct stat st;
-    const bool exists = ::stat(name.constData(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        error_ = not_a_file_text(path);
-        return false;
-    }
-    if (exists && read_only(name, st)) {
-        error_ = QString::fromLatin1(kReadOnlyReason);
-        return false;
-    }
+    bool exists = false;
+    error_ = write_refusal(path, name, st, exists);
+    if (!error_.isEmpty()) return false;
     // Without waiting: a pipe put there meanwhile is refused, not waited on.
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY;
     Fd fd(exists ? open_fd(name, flags, 0666) : open_new(name, flags, 0666));

@@ -20,6 +20,8 @@
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
 
+#include <sys/stat.h>
+
 namespace kyv {
 namespace {
 
@@ -523,6 +525,21 @@ TEST_F(ProgramFolderStart, AFirstStartOfAnInstalledProgram) {
     EXPECT_EQ(cfg().delay1, 100);
     EXPECT_EQ(cfg().opendir, data_);
     EXPECT_TRUE(window->isMaximized());
+}
+
+// Only files are taken over: a pipe or a folder beside the program that
+// bears the name of a seed file is passed over (a pipe would hold the start
+// up for good).
+TEST_F(ProgramFolderStart, AFirstStartTakesOverFilesOnly) {
+    beside_program(QStringLiteral("setup.ini"), "[setup]\r\ndelay1=150\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(build_ + QStringLiteral("/names.dat")).constData(), 0666),
+              0);
+    ASSERT_TRUE(QDir().mkpath(build_ + QStringLiteral("/window.dat")));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(QDir(data_).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("setup.ini")});
+    EXPECT_EQ(cfg().delay1, 150);
+    EXPECT_TRUE(ui_.script_done());
 }
 
 // A data folder that cannot be made is named in a message; the program

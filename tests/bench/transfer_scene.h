@@ -43,10 +43,18 @@ struct TransferFloor {
     int pauses = 0;            // how many `delay1` pauses
     int empty = 0;             // channels that were empty
     int trunk_changes = 0;     // "TR" commands
-    int commands = 0;
 
     double line_ms() const { return command_ms + reply_ms; }
     double total_ms() const { return line_ms() + pause_ms + tr_ms + pause_secs_ms; }
+
+    // Adds the line's time of `cmd` and of the reply `replay` gives it, at
+    // `byte_ms` a character: the command up to its CR (the scanner answers
+    // there; the LF after it goes out while the reply comes back) and the
+    // reply up to its CR.
+    void add_line(const QByteArray& cmd, sim::Scanner& replay, double byte_ms) {
+        command_ms += (cmd.size() + 1) * byte_ms;
+        if (const auto reply = replay.handle(cmd)) reply_ms += (reply->size() + 1) * byte_ms;
+    }
 
     // The floor of the commands `sent` (from the transfer's first command
     // on), `replay` being the scanner as it stood before them.
@@ -65,9 +73,7 @@ struct TransferFloor {
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const QByteArray& cmd = sent[i];
             const QByteArray next = i + 1 < sent.size() ? sent[i + 1] : QByteArray();
-            ++f.commands;
-            f.command_ms += (cmd.size() + 1) * byte_ms;
-            if (const auto reply = replay.handle(cmd)) f.reply_ms += (reply->size() + 1) * byte_ms;
+            f.add_line(cmd, replay, byte_ms);
             if (read) {
                 if (!is(cmd, "MA")) ++f.pauses;
                 if (is(cmd, "MA") && is(next, "CS")) ++f.empty;
@@ -137,20 +143,18 @@ class TransferScene {
     }
 
     // The time the commands the server received and the replies `replay`
-    // (the scanner as it stood before them) gives take on the line at `baud`:
-    // ten bits a character, each command up to its CR (the scanner answers
-    // there; the LF after it goes out while the reply comes back) and each
-    // reply up to its CR; `count` sees each command.
+    // (the scanner as it stood before them) gives take on the line at `baud`,
+    // counted as the floor counts it (`TransferFloor::add_line`); `count`
+    // sees each command.
     static double line_ms(const sim::PtyServer& server, sim::Scanner replay, int baud,
                           const std::function<void(const QByteArray&)>& count) {
         const double byte_ms = sim::PtyServer::byte_time(baud) * 1000;
-        double ms = 0;
+        TransferFloor line;
         for (const QByteArray& cmd : server.commands()) {
             count(cmd);
-            const auto reply = replay.handle(cmd);
-            ms += (cmd.size() + 1 + (reply ? reply->size() + 1 : 0)) * byte_ms;
+            line.add_line(cmd, replay, byte_ms);
         }
-        return ms;
+        return line.line_ms();
     }
 
   private:

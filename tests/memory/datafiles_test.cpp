@@ -1,6 +1,7 @@
 #include "memory/datafiles.h"
 
 #include "memory/settings.h"
+#include "platform/textfile.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -49,6 +50,39 @@ TEST_F(DataFiles, TrunkTypesFoundWhateverTheCase) {
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("ttype.DAT"))));
 }
 
+// A trunk type file of another letter case that may not be replaced by one
+// in capitals stays under its own name: read-only, it is left as it is; in
+// a folder that takes no new file, it is written in place.
+TEST_F(DataFiles, TrunkTypesOfAnotherCaseThatCannotBeReplaced) {
+    const QString lower = program_path(QStringLiteral("ttype.DAT"));
+    const QString folder = QDir::cleanPath(program_path({}));
+    struct Case {
+        const char* what;
+        bool read_only;
+        bool locked_folder;
+        QByteArray after;  // ttype.DAT afterwards
+    } cases[] = {
+        {"read-only", true, false, "1\r\n"},
+        {"a folder that takes no new file", false, true, "7\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lower);
+        QFile::remove(program_path(QStringLiteral("TTYPE.dat")));
+        write_program_file(QStringLiteral("ttype.DAT"), "1\r\n");
+        if (c.read_only) ASSERT_TRUE(QFile::setPermissions(lower, QFile::ReadOwner));
+        if (c.locked_folder)
+            set_new_file_check([&](const QString& f) { return QDir::cleanPath(f) != folder; });
+        state().trunk_type[0] = QStringLiteral("7");
+        save_trunk_types();
+        set_new_file_check(nullptr);
+        EXPECT_TRUE(read_program_file(QStringLiteral("ttype.DAT")).startsWith(c.after));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("ttype.DAT")});
+        QFile::setPermissions(lower, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 TEST_F(DataFiles, BandplanLines) {
     State& s = state();
     s.memdata[12][0][1] = QStringLiteral("keep");
@@ -86,6 +120,22 @@ TEST_F(DataFiles, MissingBandplan) {
     ui_.expect_message(QStringLiteral("Custum Bandplan bandplan.dat not found in working directory!"));
     load_bandplan();
     EXPECT_EQ(cfg().bandplan, 0);
+}
+
+// A custom band plan that is there but cannot be read is not "not found":
+// it is named with the other refused files, and the choice of the custom
+// plan stays for the start that can read it.
+TEST_F(DataFiles, ACustomBandplanThatCannotBeReadIsNamedNotDropped) {
+    cfg().bandplan = 2;
+    ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("bandplan.dat"))));
+    load_bandplan();
+    EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_EQ(cfg().bandplan, 2);
+    ui_.expect_message(QStringLiteral("This settings file could not be read and was ignored:\r\n") +
+                       program_path(QStringLiteral("bandplan.dat")) +
+                       QStringLiteral("\r\nIt is not a regular file.\r\n"));
+    tell_refused_files();
+    EXPECT_TRUE(ui_.script_done());
 }
 
 TEST_F(DataFiles, SearchPresets) {

@@ -2,6 +2,8 @@
 
 #include "support/fixture.h"
 
+#include <sys/stat.h>
+
 namespace kyv {
 namespace {
 
@@ -121,6 +123,31 @@ TEST_F(Duplicates, ReportWithoutAWritableFileStillShowsThePairs) {
     put(2, "0460.0000");
     ui_.expect_message(line(1, 2, "0460.0000"));
     find_dupl_all();
+}
+
+// A dupl.txt the user made read-only keeps its report, also for a user whom
+// permissions do not bind; a pipe in its place holds nothing up. The pairs
+// are shown all the same.
+TEST_F(Duplicates, AReadOnlyReportOrAPipeIsLeftAsItIs) {
+    const QString path = program_path(QStringLiteral("dupl.txt"));
+    put(1, "0460.0000");
+    put(2, "0460.0000");
+
+    write_program_file(QStringLiteral("dupl.txt"), "kept report\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    ui_.expect_message(line(1, 2, "0460.0000"));
+    find_dupl_all();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(report(), QByteArray("kept report\r\n"));
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    ui_.expect_message(line(1, 2, "0460.0000"));
+    find_dupl_bank();
+    EXPECT_TRUE(ui_.script_done());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
