@@ -503,6 +503,12 @@ void tell_refused_files() {
     msgbox(message, Buttons::Ok, Icon::Exclamation);
 }
 
+void check_window_settings_file(const QString& name) {
+    const QString path = program_file(name);
+    const ProfileFile file(path);
+    if (file.refusal() && note_refused_file(path, *file.refusal())) tell_refused_files();
+}
+
 void save_folders() {
     const Settings& c = cfg();
     save_regsetting(QStringLiteral("opendir"), c.opendir + u'x');

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "link/protocol.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/replies.h"
 #include "panel/tuning.h"
@@ -89,6 +90,7 @@ void PanelEngine::begin_load(double screen_width, double screen_height) {
     scanning = 0;
     logger_.auto_resume_seconds = 5;
 
+    check_window_settings_file(QString::fromLatin1(kVfoIni));
     settings_ = read_panel_settings(s.bc785d, screen_width, screen_height);
     if (settings_.color_custom == 1) {
         appearance_ = read_appearance(Appearance{});

@@ -119,6 +119,7 @@ QStringList vfoini_lines(const PanelSettings& s, const WindowPlace& place) {
 }
 
 bool save_vfoini(const PanelSettings& s, const WindowPlace& place) {
+    if (is_refused_file(QString::fromLatin1(kVfoIni))) return false;
     return write_lines(program_file(QString::fromLatin1(kVfoIni)), vfoini_lines(s, place));
 }
 

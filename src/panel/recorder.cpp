@@ -45,6 +45,7 @@ QStringList audioini_lines(const AudioSettings& s) {
 }
 
 bool save_audioini(const AudioSettings& s) {
+    if (is_refused_file(QString::fromLatin1(kAudioIni))) return false;
     return write_lines(program_file(QString::fromLatin1(kAudioIni)), audioini_lines(s));
 }
 
@@ -118,6 +119,7 @@ bool Recorder::record_out() const {
 }
 
 void Recorder::load_settings() {
+    check_window_settings_file(QString::fromLatin1(kAudioIni));
     settings_ = read_audio_settings();
     Timer5->set_enabled(false);
     Timer5->set_interval(settings_.audio_delay);

@@ -522,5 +522,27 @@ TEST_F(Lcd2Test, ClosingWritesTheSettingsAndEndsTheWindow) {
     window_ = nullptr;
 }
 
+// The panel's own settings files, read when it opens: one its reader
+// refuses is named once and never written over, not replaced by the
+// defaults the panel ran on.
+TEST_F(Lcd2Test, SettingsFilesThePanelCannotReadAreNamedAndKept) {
+    const QByteArray large(2 * 1024 * 1024, 'x');
+    write_program_file(QStringLiteral("vfo.ini"), large);
+    write_program_file(QStringLiteral("audio.ini"), large);
+    ui_.expect_message(QStringLiteral("could not be read and was ignored"));
+    ui_.expect_message(QStringLiteral("could not be read and was ignored"));
+    for (int round = 0; round < 2; ++round) {
+        open("BC796D");
+        window_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_ = nullptr;
+    }
+    const QStringList told = ui_.messages();
+    EXPECT_EQ(told.filter(QStringLiteral("vfo.ini")).size(), 1) << told.join(u'|').toStdString();
+    EXPECT_EQ(told.filter(QStringLiteral("audio.ini")).size(), 1) << told.join(u'|').toStdString();
+    EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")), large);
+    EXPECT_EQ(read_program_file(QStringLiteral("audio.ini")), large);
+}
+
 }  // namespace
 }  // namespace kyv::panel
