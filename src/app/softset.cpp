@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/help.h"
@@ -111,7 +112,8 @@ Softset::Softset(QWidget* parent)
     for (int i = 0; i < 32; ++i) {
         auto* box = new QCheckBox(QString::fromLatin1(kBoxCaption[i]), this);
         box->setObjectName(QStringLiteral("check3d1(%1)").arg(i));
-        connect(box, &QCheckBox::clicked, this, [this, i] { check_click(i); });
+        // A click, Space or assistive technology's Toggle alike.
+        connect(box, &QCheckBox::toggled, this, [this, i] { check_click(i); });
         check3d1[static_cast<std::size_t>(i)] = box;
     }
     auto box = [this](int i) { return check3d1[static_cast<std::size_t>(i)]; };
@@ -333,8 +335,12 @@ void Softset::load() {
     if (c.backupdelay > 0 && c.backupdelay < 100) HScroll1->setValue(c.backupdelay);
     Label3->set_caption(QString::number(HScroll1->value()));
 
+    // The boxes show the stored settings as they are: Ok settles two upload
+    // boxes both ticked.
     auto tick = [this, &c](int i) {
-        check3d1[static_cast<std::size_t>(i)]->setChecked(c.*kBoxSetting[i] == 1);
+        QCheckBox* box = check3d1[static_cast<std::size_t>(i)];
+        const QSignalBlocker quiet(box);
+        box->setChecked(c.*kBoxSetting[i] == 1);
     };
     for (int i : {3, 0, 1, 2}) tick(i);
     if (c.bandplan >= 0 && c.bandplan <= 5) Combo1->set_list_index(c.bandplan);

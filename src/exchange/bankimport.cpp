@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "platform/layoutrule.h"
 #include "platform/placement.h"
 
 namespace kyv {
@@ -75,7 +76,11 @@ BankImportDialog::BankImportDialog(const Design& d, QWidget* parent) : QDialog(p
 bool BankImportDialog::ask_and_read(const QString& filter, const QString& type) {
     const auto path = ask_import_file(filter);
     if (!path) return false;
-    if (path->contains(type.toUpper()) || path->contains(type.toLower())) read(*path);
+    if (path->contains(type.toUpper()) || path->contains(type.toLower())) {
+        read(*path);
+        // The viewer's columns as wide as the file's texts need.
+        fit_grid_widths(*grid1_);
+    }
     return true;
 }
 

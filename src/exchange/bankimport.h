@@ -66,7 +66,8 @@ class BankImportDialog : public QDialog {
     BankImportDialog(const Design& design, QWidget* parent);
 
     // The file dialog with `filter`; the file is read only when its name
-    // holds `type` in upper or in lower case. False when cancelled.
+    // holds `type` in upper or in lower case, and the viewer's columns then
+    // widen to what it shows. False when cancelled.
     bool ask_and_read(const QString& filter, const QString& type);
     virtual void read(const QString& path) = 0;
     virtual void source_chosen(int index);

@@ -6,7 +6,6 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 
@@ -57,7 +56,6 @@ void IcfPart2::read(const QString& path) {
     for (int b = 0; b < 8; ++b) {
         for (int c = 0; c < 50; ++c) grid1_->set_text_matrix(c + 1, b + 1, table_[b][c].freq);
     }
-    fit_grid_widths(*grid1_);
     file_read_ = true;
     enable_file_buttons();
 }

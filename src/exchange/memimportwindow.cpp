@@ -8,7 +8,6 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
-#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
@@ -89,7 +88,6 @@ void MemImportWindow::read(const QString& path) {
             if (val(text) > 0) grid1_->set_text_matrix(row, b + 1, text);
         }
     }
-    fit_grid_widths(*grid1_);
     enable_file_buttons();
 }
 

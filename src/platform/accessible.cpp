@@ -913,14 +913,8 @@ void collect_reachable(QAccessibleInterface* i, std::set<const QObject*>& seen, 
 // Controls whose value is what the user picks or types: their name must say
 // what they hold, not repeat it. (Qt's lists give their name as their value.)
 bool named_by_value(QAccessible::Role role) {
-    switch (role) {
-        case QAccessible::ComboBox:
-        case QAccessible::EditableText:
-        case QAccessible::SpinBox:
-            return true;
-        default:
-            return false;
-    }
+    return role == QAccessible::ComboBox || role == QAccessible::EditableText ||
+           role == QAccessible::SpinBox;
 }
 
 bool is_list(QAccessible::Role role) {

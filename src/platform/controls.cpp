@@ -354,46 +354,39 @@ QPushButton* command_button(QWidget* parent, const QString& caption, const QStri
 }
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
-    QAbstractItemModel* m = model();
-    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+    // The kept entry follows entries put in, taken out or moved by itself
+    // (a persistent index does); only its own going needs a successor.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) {
-                if (kept_ < first) return;
-                if (kept_ > last) {
-                    kept_ -= last - first + 1;
-                } else {
-                    kept_ = last + 1 < count() ? first : first - 1;
-                }
+                if (kept_.row() < first || kept_.row() > last) return;
+                const int next = last + 1 < count() ? last + 1 : first - 1;
+                kept_ = next >= 0 ? QPersistentModelIndex(model()->index(next, 0))
+                                  : QPersistentModelIndex();
             });
-    connect(m, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                if (kept_ >= first) kept_ += last - first + 1;
-            });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { kept_ = -1; });
 }
 
-// The list's model outlives this part of the object: it is deleted with
-// the widget's children and tells of its reset then, when no ListBox is
-// left to hear it.
+// The list's model outlives this part of the object (it is deleted with the
+// widget's children): it must not call back into it.
 ListBox::~ListBox() {
     disconnect(model(), nullptr, this, nullptr);
 }
 
 int ListBox::current_row() const {
-    return currentIndex().isValid() ? currentRow() : kept_;
+    return currentIndex().isValid() ? currentRow() : kept_.row();
 }
 
 void ListBox::focusInEvent(QFocusEvent* e) {
     // Back before the view makes its first entry current.
-    if (!currentIndex().isValid() && kept_ >= 0 && kept_ < count())
-        selectionModel()->setCurrentIndex(model()->index(kept_, 0), QItemSelectionModel::NoUpdate);
-    kept_ = -1;
+    if (!currentIndex().isValid() && kept_.isValid())
+        selectionModel()->setCurrentIndex(kept_, QItemSelectionModel::NoUpdate);
+    kept_ = QPersistentModelIndex();
     QListWidget::focusInEvent(e);
 }
 
 void ListBox::focusOutEvent(QFocusEvent* e) {
     QListWidget::focusOutEvent(e);
     if (hasFocus() || !currentIndex().isValid()) return;
-    kept_ = currentRow();
+    kept_ = currentIndex();
     selectionModel()->clearCurrentIndex();
 }
 

@@ -45,6 +45,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QString>
@@ -156,7 +157,7 @@ class ListBox : public QListWidget {
     void focusOutEvent(QFocusEvent* e) override;
 
   private:
-    int kept_ = -1;  // the current entry while the focus is elsewhere
+    QPersistentModelIndex kept_;  // the current entry while the focus is elsewhere
 };
 
 class Label : public QLabel {

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QWindow>
+#include <functional>
 
 #include "app/about.h"
 #include "app/commands.h"
@@ -32,6 +33,7 @@
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "support/accessible_action.h"
 #include "support/fake_serial_port.h"
 
 namespace kyv {
@@ -1082,6 +1084,52 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
     const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
     EXPECT_TRUE(setup.contains("\r\nbandplan=0\r\n"));
     EXPECT_FALSE(setup.contains("model="));
+}
+
+// The two upload boxes exclude each other however one is ticked: a click,
+// Space or assistive technology's Toggle; the window shows the stored
+// settings as they are, even both ticked (Ok settles them).
+TEST_F(Commands, SoftwareOptionsUploadBoxesExcludeEachOtherHoweverTicked) {
+    State& s = state();
+    s.cfg.khz9 = 1;
+    s.cfg.option2 = 1;
+    ui_.expect_modal(QStringLiteral("softset"), [](QDialog& d) {
+        auto& o = dynamic_cast<Softset&>(d);
+        EXPECT_TRUE(o.check3d1[0]->isChecked());
+        EXPECT_TRUE(o.check3d1[12]->isChecked());
+        const struct {
+            const char* how;
+            std::function<void(QCheckBox*)> tick;
+        } ways[] = {
+            {"click", [](QCheckBox* b) { b->click(); }},
+            {"Space",
+             [](QCheckBox* b) {
+                 QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+                 QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+                 QApplication::sendEvent(b, &down);
+                 QApplication::sendEvent(b, &up);
+             }},
+            {"Toggle action", [](QCheckBox* b) { test::accessible_toggle(b); }},
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.how);
+            o.check3d1[0]->setChecked(false);
+            o.check3d1[12]->setChecked(false);
+            way.tick(o.check3d1[0]);
+            EXPECT_TRUE(o.check3d1[0]->isChecked());
+            way.tick(o.check3d1[12]);
+            EXPECT_TRUE(o.check3d1[12]->isChecked());
+            EXPECT_FALSE(o.check3d1[0]->isChecked());
+            way.tick(o.check3d1[0]);
+            EXPECT_TRUE(o.check3d1[0]->isChecked());
+            EXPECT_FALSE(o.check3d1[12]->isChecked());
+        }
+        o.Command1->click();
+        return d.result();
+    });
+    choose("soft_options");
+    EXPECT_EQ(s.cfg.khz9, 1);
+    EXPECT_EQ(s.cfg.option2, 0);
 }
 
 // ---------------------------------------------------------------- Help

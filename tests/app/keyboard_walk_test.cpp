@@ -21,9 +21,18 @@
 namespace kyv {
 namespace {
 
-// Whether `w` keeps the plain Tab key for itself.
+// The grids that give Tab a meaning of their own (moving between columns),
+// by window and grid: every other grid lets Tab go, as any control of a form.
+bool grid_keeps_tab(const FlexGrid& grid) {
+    const QString window = grid.window()->objectName(), name = grid.objectName();
+    return (window == QLatin1String("memtab") && name == QLatin1String("memtabel")) ||
+           (window == QLatin1String("trtags") && name == QLatin1String("grid1"));
+}
+
+// Whether `w` keeps the plain Tab key for itself. The walk presses plain Tab
+// in every other control: a grid that keeps it wrongly is found stuck.
 bool keeps_tab(const QWidget* w) {
-    if (const auto* grid = qobject_cast<const FlexGrid*>(w)) return grid->tab_keys();
+    if (const auto* grid = qobject_cast<const FlexGrid*>(w)) return grid_keeps_tab(*grid);
     if (const auto* edit = qobject_cast<const QTextEdit*>(w))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w))
