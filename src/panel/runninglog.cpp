@@ -19,6 +19,11 @@ bool RunningLog::open(const QString& path) {
         error_ = QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    // A log the user made read-only is not added to (root could).
+    if (info.exists() && is_read_only_file(path)) {
+        error_ = QString::fromLatin1(kReadOnlyReason);
+        return false;
+    }
     auto f = std::make_unique<QFile>(path);
     const bool fresh = !f->exists() || f->size() == 0;
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) {

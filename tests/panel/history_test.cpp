@@ -140,11 +140,20 @@ TEST_F(HistoryTest, TheRunningLogGetsExactlyTheLoggedLines) {
     EXPECT_EQ(read(path).count("KYV250,Quorvin"), 1);
 }
 
-TEST_F(HistoryTest, ALogNameThatIsNoRegularFileIsRefusedWithoutWaiting) {
+TEST_F(HistoryTest, ALogNameThatIsNoRegularFileOrReadOnlyIsRefusedWithoutWaiting) {
     // A pipe nobody reads would hold the panel in its open for ever.
     const QString fifo = temp_path(QStringLiteral("pipe.csv"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {fifo, temp_path(QString())}) {
+    // A log the user made read-only stays as it is, also for root.
+    const QString kept = temp_path(QStringLiteral("kept.csv"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("KYV250,Quorvin, Veldoria\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    for (const QString& path : {fifo, temp_path(QString()), kept}) {
         SCOPED_TRACE(path.toStdString());
         engine_->settings().log_filename = path;
         ui_.expect_message(QStringLiteral("Opening the log file failed, file name was: ") + path);
@@ -154,6 +163,7 @@ TEST_F(HistoryTest, ALogNameThatIsNoRegularFileIsRefusedWithoutWaiting) {
     }
     hit(QStringLiteral(" 151.0000"));
     EXPECT_EQ(history_->cell(1, 3), QStringLiteral("  151.0000 "));
+    EXPECT_EQ(read(kept), QByteArray("KYV250,Quorvin, Veldoria\r\n"));
 }
 
 // Writes beyond `limit` bytes fail as on a full disk while it lives.
