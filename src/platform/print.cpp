@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/fonts.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 namespace kyv {
@@ -298,6 +299,14 @@ std::unique_ptr<PrintDevice> open_print_device() {
         };
         const FileDialogResult r = ui().file_dialog(req);
         if (r.cancelled || r.file_name.isEmpty()) return nullptr;
+        // The printer would write over it whatever its permissions (for
+        // root): a file the user made read-only is left as it is.
+        if (is_read_only_file(r.file_name)) {
+            msgbox(QStringLiteral("The file could not be saved:\r\n") + r.file_name +
+                       QStringLiteral("\r\n") + QString::fromLatin1(kReadOnlyReason),
+                   Buttons::Ok, Icon::Critical);
+            return nullptr;
+        }
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(r.file_name);
     }

@@ -101,6 +101,36 @@ TEST_F(PrintDialog, AllBanksToAPdfFile) {
     EXPECT_TRUE(ui_.messages().isEmpty());
 }
 
+// A PDF file the user made read-only is left as it is (the printer would
+// write over it for root): the dialog says so and stays for another choice.
+TEST_F(PrintDialog, AReadOnlyPdfFileIsLeftAsItIs) {
+    set_print_device_factory({});
+    QPrinter& sp = system_printer();
+    sp.setOutputFormat(QPrinter::PdfFormat);
+    sp.setOutputFileName({});
+    const QString path = temp_path(QStringLiteral("kept.pdf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    ui_.expect_modal(QStringLiteral("printie"),
+                     [](QDialog& d) {
+                         static_cast<Printie&>(d).option(kPrintAllBanks)->click();
+                         click(d, "Command1");
+                         EXPECT_EQ(d.result(), QDialog::Rejected);
+                         return d.result();
+                     })
+        .expect_file(path)
+        .expect_message(QStringLiteral("The file is read-only."));
+    show_print_dialog();
+    EXPECT_TRUE(ui_.script_done());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+}
+
 // On real paper: a table whose every row wraps twice, printed as "All
 // Memory Banks" into a PDF file of A4 and of Letter pages, shows every
 // channel once on the pages and counts the pages it takes.
