@@ -29,6 +29,15 @@ class PrintDialog : public test::ExchangeTest {
     static void click(QDialog& d, const char* name) {
         d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
+    // The system's printer with no printer installed: the job goes to a
+    // PDF file the user names.
+    static QPrinter& printer_to_a_pdf_file() {
+        set_print_device_factory({});
+        QPrinter& sp = system_printer();
+        sp.setOutputFormat(QPrinter::PdfFormat);
+        sp.setOutputFileName({});
+        return sp;
+    }
 };
 
 TEST_F(PrintDialog, ActiveBankIsChosenAtOpening) {
@@ -78,10 +87,7 @@ TEST_F(PrintDialog, ChosenItemSetupAndCancel) {
 }
 
 TEST_F(PrintDialog, AllBanksToAPdfFile) {
-    set_print_device_factory({});
-    QPrinter& sp = system_printer();
-    sp.setOutputFormat(QPrinter::PdfFormat);
-    sp.setOutputFileName({});
+    printer_to_a_pdf_file();
     const QString path = temp_path(QStringLiteral("banks.pdf"));
     ui_.expect_modal(QStringLiteral("printie"),
                      [](QDialog& d) {
@@ -104,10 +110,7 @@ TEST_F(PrintDialog, AllBanksToAPdfFile) {
 // A PDF file the user made read-only is left as it is (the printer would
 // write over it for root): the dialog says so and stays for another choice.
 TEST_F(PrintDialog, AReadOnlyPdfFileIsLeftAsItIs) {
-    set_print_device_factory({});
-    QPrinter& sp = system_printer();
-    sp.setOutputFormat(QPrinter::PdfFormat);
-    sp.setOutputFileName({});
+    printer_to_a_pdf_file();
     const QString path = temp_path(QStringLiteral("kept.pdf"));
     {
         QFile f(path);
@@ -138,11 +141,8 @@ TEST_F(PrintDialog, AFullTableOnA4AndLetterKeepsEveryChannelOnThePaper) {
     for (int bank = 0; bank <= kDummyBank; ++bank) {
         for (int slot = 1; slot <= 100; ++slot) test::store_wrapping_channel(bank, slot, true);
     }
-    set_print_device_factory({});
-    QPrinter& sp = system_printer();
-    const QPageLayout layout = sp.pageLayout();
-    sp.setOutputFormat(QPrinter::PdfFormat);
-    sp.setOutputFileName({});
+    const QPageLayout layout = system_printer().pageLayout();
+    QPrinter& sp = printer_to_a_pdf_file();
     for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
         SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
         sp.setPageSize(QPageSize(paper));
