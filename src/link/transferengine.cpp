@@ -171,7 +171,10 @@ void TransferEngine::await_replies(QString& text, int replies) {
         text += port_->input();
         return text.count(u'\r') >= replies || stopped() || !port_->is_open();
     };
-    if (replies > 0 && !whole()) pump_wait_for(kLateReplyLimit, whole);
+    if (replies > 0 && !whole()) {
+        SerialPort::InputWatch watch(*port_);
+        pump_wait_for(kLateReplyLimit, whole);
+    }
 }
 
 QString TransferEngine::take_replies(int replies, double seconds) {
