@@ -79,6 +79,8 @@ class IdDownload {
   private:
     void finish_list_tags();
     void finish_ids();
+    // Whether entry `n` holds an ID that the tag loop reads.
+    bool has_id_to_read(int n) const;
     // Whether the ID poll ends at the tick that would query entry `n`.
     bool id_poll_ends(int n) const;
     // Sends a query of a poll; false when the port has failed (the
@@ -111,6 +113,8 @@ class IdDownload {
     BankChoice choice_;
     bool merge_ = false;
     bool awaiting_ = false;
+    // When the running poll's opening query went out.
+    double opened_at_ = 0;
     PollPace pace_;
     // The command word of the running poll's queries and replies.
     const char* poll_word_ = "TA L";

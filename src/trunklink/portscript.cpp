@@ -313,4 +313,14 @@ int PortScript::unanswered() {
     return unanswered_;
 }
 
+bool PortScript::answered_within(double limit) {
+    if (stopped()) return false;
+    const auto answered = [this] {
+        collect();
+        return unanswered_ == 0;
+    };
+    if (!answered()) wait_until(answered, awaiting_since_ + limit);
+    return !stopped() && answered();
+}
+
 }  // namespace kyv

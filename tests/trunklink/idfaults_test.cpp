@@ -38,7 +38,7 @@ QString not_read_text(std::set<int> indexes) {
     const auto flush = [&] {
         if (bank >= 0)
             banks << QStringLiteral("bank %1 entries %2")
-                         .arg(QChar(u'A' + bank))
+                         .arg(bank + 1)
                          .arg(names.join(QStringLiteral(", ")));
         names.clear();
     };
@@ -364,8 +364,8 @@ TEST_F(IdFaultTest, ARoundTripWithLostRepliesChangesNothingOnTheScanner) {
                                   "silent,cmd=BA I B A6,times=1", "silent,cmd=LCD,nth=13,times=1"})
             server().add_fault(*sim::Fault::parse(QLatin1String(fault)));
         ui_.expect_message(sim::in_785_family(model)
-                               ? QStringLiteral("bank B entries 1-2, 1-4, 1-6, 1-8;")
-                               : QStringLiteral("bank B entries 1-2, 1-4, 1-6;"));
+                               ? QStringLiteral("bank 2 entries 1-2, 1-4, 1-6, 1-8;")
+                               : QStringLiteral("bank 2 entries 1-2, 1-4, 1-6;"));
         ASSERT_TRUE(read({DataKind::TrunkIds}));
         server().clear_faults();
         ASSERT_TRUE(send({DataKind::TrunkIds}));

@@ -218,7 +218,7 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         const char* finishing;
     } cases[] = {
         {DataKind::TrunkBankSettings, "TBN C", "bank 3"},
-        {DataKind::TrunkIds, "TG B A3 ", "bank B entry 1-3"},
+        {DataKind::TrunkIds, "TG B A3 ", "bank 2 entry 1-3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finishing);
