@@ -170,8 +170,7 @@ bool IdDownload::holds(bool ending) {
     // that the scanner leaves unanswered as long as a silent scanner would
     // ends the transfer: nothing else would ever start the poll.
     if (awaiting_) {
-        if (port_alive() && clock().now() - opened_at_ > PortScript::silence_limit())
-            ctx_.lost();
+        if (port_alive() && clock().now() - opened_at_ > PortScript::silence_limit()) ctx_.lost();
         return true;
     }
     const int replies = gathered(host_, poll_word_);

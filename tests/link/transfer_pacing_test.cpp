@@ -342,9 +342,9 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
                     EXPECT_TRUE(now == old[n] || now == sent[n]);
                     if (now == sent[n]) last_whole = n;
                 }
-                const QString finished = last_whole > 0
-                                             ? QStringLiteral("Stopped after channel %1").arg(last_whole)
-                                             : QStringLiteral("Stopped before channel %1").arg(kFirst);
+                const QString finished =
+                    last_whole > 0 ? QStringLiteral("Stopped after channel %1").arg(last_whole)
+                                   : QStringLiteral("Stopped before channel %1").arg(kFirst);
                 // STOP says at once what it finishes: the channel in
                 // progress (when its last reply is still to come), or else
                 // the upload.

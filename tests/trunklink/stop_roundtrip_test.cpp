@@ -408,8 +408,8 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         const std::vector<QString> after(statuses.begin() + at_stop, statuses.end());
         const QString finished = QStringLiteral("Stopped after ") + c.finished(commands());
         EXPECT_EQ(after, (std::vector<QString>{QStringLiteral("STOP: finishing ") + c.finishing +
-                                                    QStringLiteral(", please wait.."),
-                                                finished}));
+                                                   QStringLiteral(", please wait.."),
+                                               finished}));
         EXPECT_EQ(engine().controls().status, finished);
         EXPECT_TRUE(engine().controls().options_enabled);
         EXPECT_FALSE(engine().controls().running);
