@@ -37,10 +37,12 @@
 // names those entries at its end (status line, TRUNCK.TXT and a message).
 // The banks the ID poll skips (EDACS SCT) are neither read nor cleared.
 // STOP ends the running step within one wait (the record walk of an entry
-// is finished first) and nothing follows it; a port that fails, or a
-// scanner that stops answering during a poll or the tags and flags, ends
-// the download with the communication time-out message and keeps what was
-// stored.
+// is finished first) and nothing follows it; the status line names the last
+// query sent or entry read. A port that fails, or a scanner that stops
+// answering during a poll or the tags and flags (also one that leaves the
+// opening query of a step or of a poll's restart unanswered, which nothing
+// else would follow), ends the download with the communication time-out
+// message and keeps what was stored.
 #pragma once
 
 #include <functional>
