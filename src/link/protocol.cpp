@@ -181,6 +181,7 @@ bool gather_lines(SerialPort& port, QString& text, int lines) {
         text += port.input();
         if (text.count(u'\r') >= lines) break;
         const qsizetype had = text.size();
+        SerialPort::InputWatch watch(port);
         pump_wait_for(reply_limit(), [&] {
             text += port.input();
             return text.size() > had;

@@ -171,7 +171,10 @@ void TransferEngine::await_replies(QString& text, int replies) {
         text += port_->input();
         return text.count(u'\r') >= replies || stopped() || !port_->is_open();
     };
-    if (replies > 0 && !whole()) pump_wait_for(kLateReplyLimit, whole);
+    if (replies > 0 && !whole()) {
+        SerialPort::InputWatch watch(*port_);
+        pump_wait_for(kLateReplyLimit, whole);
+    }
 }
 
 QString TransferEngine::take_replies(int replies, double seconds) {
@@ -333,6 +336,7 @@ void TransferEngine::unload() {
     unloaded_ = true;
     ctl_.running = false;
     channel_read_ = false;
+    channel_send_ = channel_open_ = finish_send_ = false;
     stop_all_timers();
     set_busy(false);
     txlog_.close();
@@ -659,7 +663,7 @@ void TransferEngine::read_step(int k) {
     TransferForm& f = form();
     timer2_[k]->set_enabled(false);
     if (k > 5) return;
-    set_status(f.replybuf);
+    progress(f.replybuf);
     if (f.commstate > 0) parse_reply();
     f.replybuf.clear();
     // An empty channel goes on with "CS" alone.
@@ -676,7 +680,7 @@ void TransferEngine::read_step(int k) {
 void TransferEngine::complete_channel() {
     State& s = state();
     TransferForm& f = form();
-    set_status(f.replybuf);
+    progress(f.replybuf);
     parse_reply();
     // Every reply of the channel is in: it goes into the table whole.
     const ChannelPosition pos = channel_position(f.current_channel);
@@ -707,10 +711,38 @@ void TransferEngine::complete_channel() {
 
 bool TransferEngine::finish_channel_first() {
     TransferForm& f = form();
-    // The watchdog is resetting the port: the scanner did not answer.
-    if (!channel_read_ || unloaded_ || f.commstate == cs::kIgnore) return false;
-    f.stop_flag = 1;
-    return true;
+    if (unloaded_) return false;
+    // A read whose watchdog is resetting the port (the scanner did not
+    // answer) stops at once; a channel being sent is sent again by the
+    // watchdog and finished all the same.
+    if (channel_read_ && f.commstate != cs::kIgnore) {
+        if (f.stop_flag != 1) stop_notice(QStringLiteral("channel %1").arg(f.current_channel));
+        f.stop_flag = 1;
+        return true;
+    }
+    if (channel_send_ && channel_open_) {
+        if (!finish_send_) stop_notice(QStringLiteral("channel %1").arg(f.current_channel));
+        finish_send_ = true;
+        return true;
+    }
+    return false;
+}
+
+void TransferEngine::stop_notice(const QString& what) {
+    set_status(QStringLiteral("STOP: finishing ") + what + QStringLiteral(", please wait.."));
+}
+
+void TransferEngine::progress(const QString& text) {
+    if (!stopped() && !finish_send_) set_status(text);
+}
+
+void TransferEngine::end_channel_send() {
+    if (!channel_send_) return;
+    channel_send_ = channel_open_ = finish_send_ = false;
+    const TransferForm& f = form();
+    set_status(last_sent_ > f.range_start
+                   ? QStringLiteral("Stopped after channel %1").arg(last_sent_)
+                   : QStringLiteral("Stopped before channel %1").arg(f.range_start + 1));
 }
 
 void TransferEngine::end_channel_read() {
@@ -733,6 +765,7 @@ void TransferEngine::on_comm(int event) {
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
         end_channel_read();
+        end_channel_send();
         msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
@@ -787,6 +820,7 @@ void TransferEngine::watchdog() {
     set_state_text(QString::number(f.retry_count));
     if (f.retry_count >= kGiveUpRetries) {
         end_channel_read();
+        end_channel_send();
         msgbox(QStringLiteral(
                    "Communication Timeout. Please check if scanner is switched on/connected/in "
                    "remote mode."),
@@ -835,7 +869,12 @@ void TransferEngine::stop_all_timers() {
 
 void TransferEngine::stop() {
     if (finish_channel_first()) return;
+    // Nothing of the channels to finish: STOP ends them at once.
+    if (channel_read_) stop_notice(QStringLiteral("the channel read"));
+    if (channel_send_) stop_notice(QStringLiteral("the channel upload"));
+    if (deleting_) stop_notice(QStringLiteral("the bank deletion"));
     end_channel_read();
+    end_channel_send();
     TransferForm& f = form();
     f.stop_flag = 1;
     set_busy(false);
@@ -938,6 +977,9 @@ void TransferEngine::send_frequencies() {
     f.retry_count = 0;
     f.replybuf.clear();
     f.current_channel = f.range_start;
+    channel_send_ = true;
+    channel_open_ = finish_send_ = false;
+    last_sent_ = f.range_start;
     set_busy(true);
     port_->set_rthreshold(0);
     // The leave key twice, on every model; STOP in the first pause sends
@@ -966,6 +1008,7 @@ void TransferEngine::send_channel() {
     f.chan_slot = static_cast<i16>(pos.slot);
     port_->set_rthreshold(0);
     if (f.current_channel > f.range_end) {
+        channel_send_ = false;
         kind_done(DataKind::Frequencies);
         return;
     }
@@ -973,7 +1016,7 @@ void TransferEngine::send_channel() {
     int asked = 0;
     if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 &&
         f.scanner_trunk_type[b] != s.trunk_type[b] && s.cfg.option8 == 0) {
-        set_status(QStringLiteral("setting trunktype required.. please wait.."));
+        progress(QStringLiteral("setting trunktype required.. please wait.."));
         port_->set_rthreshold(0);
         if (const auto tr = trunk_change_command(b, s.trunk_type[b])) asked += send_scripted(*tr);
         if (!pause(0.1)) return;
@@ -998,15 +1041,25 @@ void TransferEngine::send_channel() {
     if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
     log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                            s.trunk_type[std::min(b, 10)], f.scanner_trunk_type[std::min(b, 10)]));
-    set_status(command);
+    progress(command);
     set_channel(QString::number(f.current_channel));
     timer1_->set_enabled(true);
+    // From its first "PM" on, the channel is finished whatever comes.
+    channel_open_ = true;
     send_command(*port_, command);
     port_->set_rthreshold(1);
 }
 
 void TransferEngine::channel_sent() {
     TransferForm& f = form();
+    channel_open_ = false;
+    last_sent_ = f.current_channel;
+    // STOP waited for this channel.
+    if (finish_send_) {
+        end_channel_send();
+        stop();
+        return;
+    }
     pause(f.pause_secs);
     f.replybuf.clear();
     f.retry_count = 0;
@@ -1125,6 +1178,8 @@ void TransferEngine::delete_bank() {
     ctl_.running = true;
     // No other transfer can start meanwhile: its buttons are disabled.
     lock_options();
+    deleting_ = true;
+    int deleted = 0;
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
@@ -1133,10 +1188,16 @@ void TransferEngine::delete_bank() {
         set_progress(c, first, last);
         changed();
         send_command(*port_, delete_command(c));
+        deleted = c;
     }
+    deleting_ = false;
     port_->input();
     f.replybuf.clear();
-    ctl_.status.clear();
+    if (stopped())
+        ctl_.status = deleted > 0 ? QStringLiteral("Stopped after channel %1").arg(deleted)
+                                  : QStringLiteral("Stopped before channel %1").arg(first);
+    else
+        ctl_.status.clear();
     ctl_.channel = QStringLiteral("0");
     ctl_.progress = 0;
     ctl_.running = false;

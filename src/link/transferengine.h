@@ -306,12 +306,20 @@ class TransferEngine : public QObject {
     // Sends the "MA" that starts the read of `current_channel`, which is
     // gathered from the channel as it stands in the table.
     void begin_channel();
-    // STOP while a channel is being read and the scanner answers: the
-    // channel is finished first (true); the stop follows its last reply.
+    // STOP while a channel is being read and the scanner answers, or while
+    // a channel is being sent: the channel is finished first (true), and the
+    // status line says so; the stop follows its last reply.
     bool finish_channel_first();
     // The channel read ends here (by STOP or an error): the status line
     // names the last channel read. Nothing when no channel read runs.
     void end_channel_read();
+    // The same for the channel upload: the last channel sent whole.
+    void end_channel_send();
+    // "STOP: finishing `what`, please wait.." in the status line.
+    void stop_notice(const QString& what);
+    // A progress text of the channel transfer: not shown once STOP is
+    // pending, so that what STOP says stays.
+    void progress(const QString& text);
     void send_read_command(const QString& command);
     // Sends a scripted command (one whose reply the receive handler does not
     // take); 1 when it went out, 0 when the port refused it.
@@ -368,6 +376,17 @@ class TransferEngine : public QObject {
     // STOP request while it runs waits for the channel to be complete.
     ChannelFields read_fields_;
     bool channel_read_ = false;
+    // The upload of channels runs (`channel_send_`) from its leave keys to its
+    // last channel or a stop; a channel is open from its first "PM" to the
+    // reply to its last command, and STOP while one is open lets it finish
+    // (`finish_send_`): a channel is never left half-written. The last
+    // channel whose last reply came.
+    bool channel_send_ = false;
+    bool channel_open_ = false;
+    bool finish_send_ = false;
+    int last_sent_ = 0;
+    // Delete Bank is deleting.
+    bool deleting_ = false;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

@@ -51,7 +51,8 @@ class QtSerialPort : public SerialPort {
     QSerialPort device_;
     QString path_;
     bool lost_ = false;
-    // Receive events are wanted: the device is watched for arriving bytes.
+    // Arriving bytes are wanted at once (receive events, or a wait for
+    // input): the device is watched for them.
     bool listen_ = false;
     std::unique_ptr<QSocketNotifier> watch_;
     // While nobody watches the device, what arrives is still taken in now

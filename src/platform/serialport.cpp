@@ -74,7 +74,7 @@ int SerialPort::open() {
     if (e != comerr::kNone) return set_error(e);
     open_ = true;
     pending_.clear();
-    device_listen(threshold_ > 0);
+    device_listen(listening());
     return set_error(comerr::kNone);
 }
 
@@ -111,8 +111,9 @@ bool SerialPort::take() {
 int SerialPort::set_rthreshold(int threshold) {
     if (threshold < 0) return set_error(comerr::kInvalidValue);
     const int before = threshold_;
+    const bool was_listening = listening();
     threshold_ = threshold;
-    if (open_ && (before > 0) != (threshold_ > 0)) device_listen(threshold_ > 0);
+    if (open_ && was_listening != listening()) device_listen(listening());
     // Raised from 0 with data already waiting: the event follows.
     if (before == 0 && threshold_ > 0 && open_) {
         take();
@@ -188,6 +189,16 @@ bool SerialPort::read_until_cr(QString& text, double limit) {
     }
     if (--quiet_ == 0 && arrivals_ != quiet_start_arrivals_ && !pending_.isEmpty()) post_event();
     return complete;
+}
+
+SerialPort::InputWatch::InputWatch(SerialPort& port) : port_(&port) {
+    if (port.watches_++ == 0 && port.threshold_ == 0 && port.open_) port.device_listen(true);
+}
+
+SerialPort::InputWatch::~InputWatch() {
+    if (!port_) return;
+    SerialPort& port = *port_;
+    if (--port.watches_ == 0 && port.threshold_ == 0 && port.open_) port.device_listen(false);
 }
 
 void SerialPort::poll() {

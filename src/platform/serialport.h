@@ -35,6 +35,13 @@
 //   `input()` itself; it never counts on a second event for it. Timer
 //   handlers and other windows' handlers do run inside such a wait, and hold
 //   back their own re-entry with flags (platform/wait.h).
+// - A wait that ends on input (a reply awaited while events run) watches
+//   the port with an `InputWatch` for as long as it waits: bytes that
+//   arrive then wake the waiting loop the moment they come, also with a
+//   threshold of 0 (they are taken in; no receive event is raised for them
+//   below the threshold). Without a watch and with a threshold of 0 the
+//   device is not listened to, so nothing would wake such a wait before its
+//   time is up.
 // - Closing the port never blocks the window: bytes still being written go
 //   out for a short time at most (about the time they take on the line,
 //   never more than half a second), then the rest is dropped.
@@ -51,6 +58,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -151,6 +159,22 @@ class SerialPort : public QObject {
 
     // The error number of the last operation, 0 when it worked.
     int last_error() const { return error_; }
+
+    // Watches `port` for arriving bytes while it lives (see the file
+    // comment); watches nest. The port may go away meanwhile.
+    class InputWatch {
+      public:
+        explicit InputWatch(SerialPort& port);
+        ~InputWatch();
+        InputWatch(const InputWatch&) = delete;
+        InputWatch& operator=(const InputWatch&) = delete;
+
+      private:
+        QPointer<SerialPort> port_;
+    };
+    // Whether arriving bytes are listened to now: a receive threshold of 1
+    // or more, or a wait that watches for them.
+    bool listening() const { return threshold_ > 0 || watches_ > 0; }
     // The system's reason when the last opening of the device failed
     // because the user may not use it; empty otherwise.
     QString failure_detail() const { return detail_; }
@@ -175,10 +199,10 @@ class SerialPort : public QObject {
     // as soon as data has arrived where the device can tell (on the real
     // clock a read of a reply asks for the whole time left).
     virtual void device_wait(double seconds) = 0;
-    // Whether receive events are wanted (a threshold of 1 or more): only
-    // then need the device call `data_arrived` as bytes come in. Otherwise
-    // it may leave them where they are until the next read, as long as
-    // nothing gets lost.
+    // Whether arriving bytes are wanted at once (a threshold of 1 or more, or
+    // a wait that watches for input): only then need the device call
+    // `data_arrived` as bytes come in. Otherwise it may leave them where they
+    // are until the next read, as long as nothing gets lost.
     virtual void device_listen(bool /*on*/) {}
 
     // A subclass calls this from the event loop when data may have arrived.
@@ -205,6 +229,7 @@ class SerialPort : public QObject {
     bool posted_ = false;    // a receive event is waiting in the event queue
     unsigned arrivals_ = 0;  // counts takes that brought data
     unsigned quiet_start_arrivals_ = 0;
+    int watches_ = 0;  // the input watches that live
 };
 
 // A new port for a window: the machine's serial devices unless a test

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/cliptext.h"
 #include "platform/flexgrid.h"
@@ -32,6 +33,26 @@ QString flag_text(const QString& mark) {
     return mark == kOn ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The legend below the grid by the trunk type code of the bank shown: the
+// system's name and the notation of its IDs. Any other code ("0") leaves the
+// name empty and the notation as it was.
+struct TrunkLegend {
+    QStringList codes;
+    const char* system;
+    const char* format;
+};
+const TrunkLegend kTrunkLegends[] = {
+    {{"1", "3", "4", "5"}, "Motorola Type 2", "ID: 00000-65535     ICALL = 7----- OR i-----"},
+    {{"2"}, "Motorola Type 1", "ID: NNN-XX      ICALL = i-----"},
+    {{"6", "7", "9"},
+     "Edacs",
+     "AFS: AA-FFS where  AA= Agency (00-15)  FF= Fleet (00-15)  S= Subfleet (0-7) or decimal "
+     "(0-2047)  ICALL= i-----"},
+    {{"8"},
+     "LT",
+     "AHHUUU where  A= Area Code (0-1)  HH= Home Repeater (01-20)  UUU = User ID (000-254)"},
+};
+
 }  // namespace
 
 TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
@@ -52,6 +73,7 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
     grid1->set_col(1);
     if (s.bc785d == 0) Check1[0]->hide();
     for (int b = 0; b < 10; ++b) s.list_tags[b][10] = QStringLiteral("Dummy");
+    fit_legend();
     shown_tab_ = 0;
     tab_loading_ = true;
     set_grid_headers();
@@ -210,6 +232,11 @@ void TrTags::build() {
     legend->addWidget(new QLabel(QStringLiteral("Format:"), this));
     Label5_2 = new QLabel(QStringLiteral("i-----"), this);
     Label5_2->setObjectName(QStringLiteral("Label5_2"));
+    // The notation takes the width the rest of the window leaves it and
+    // breaks into lines where it needs more (`fit_legend`): the window keeps
+    // its width whatever bank it shows.
+    Label5_2->setWordWrap(true);
+    Label5_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     legend->addWidget(Label5_2, 1);
     main->addLayout(legend);
 
@@ -349,31 +376,27 @@ void TrTags::tab_clicked() {
     update_legend();
 }
 
-void TrTags::update_legend() {
-    const QString code = shown_type();
+void TrTags::fit_legend() {
+    // The notation's height is that of the longest at the width it gets, so
+    // the window keeps its height as well.
+    int lines_height = Label5_2->fontMetrics().height();
+    for (const TrunkLegend& l : kTrunkLegends) {
+        Label4->setText(QLatin1String(l.system));
+        Label5_2->setText(QLatin1String(l.format));
+        layout()->activate();
+        lines_height = std::max(lines_height, Label5_2->heightForWidth(Label5_2->width()));
+    }
     Label4->clear();
-    const auto is = [&](std::initializer_list<const char*> codes) {
-        for (const char* c : codes) {
-            if (code == QLatin1String(c)) return true;
-        }
-        return false;
-    };
-    if (is({"1", "3", "4", "5"})) {
-        Label4->setText(QStringLiteral("Motorola Type 2"));
-        Label5_2->setText(QStringLiteral("ID: 00000-65535     ICALL = 7----- OR i-----"));
-    } else if (is({"2"})) {
-        Label4->setText(QStringLiteral("Motorola Type 1"));
-        Label5_2->setText(QStringLiteral("ID: NNN-XX      ICALL = i-----"));
-    } else if (is({"6", "7", "9"})) {
-        Label4->setText(QStringLiteral("Edacs"));
-        Label5_2->setText(
-            QStringLiteral("AFS: AA-FFS where  AA= Agency (00-15)  FF= Fleet (00-15)  S= Subfleet "
-                           "(0-7) or decimal (0-2047)  ICALL= i-----"));
-    } else if (is({"8"})) {
-        Label4->setText(QStringLiteral("LT"));
-        Label5_2->setText(
-            QStringLiteral("AHHUUU where  A= Area Code (0-1)  HH= Home Repeater (01-20)  UUU = "
-                           "User ID (000-254)"));
+    Label5_2->setText(QStringLiteral("i-----"));
+    Label5_2->setFixedHeight(lines_height);
+}
+
+void TrTags::update_legend() {
+    Label4->clear();
+    for (const TrunkLegend& l : kTrunkLegends) {
+        if (!l.codes.contains(shown_type())) continue;
+        Label4->setText(QLatin1String(l.system));
+        Label5_2->setText(QLatin1String(l.format));
     }
 }
 

@@ -96,6 +96,10 @@ class TrTags : public FormDialog {
     QToolButton* tool_button(const char* name, const QString& tip, const QString& icon);
     void tab_clicked();
     void update_legend();
+    // The legend's notation as high as the longest needs at the width the
+    // window leaves it, so that the window keeps one size, centred, whatever
+    // bank it shows.
+    void fit_legend();
     void grid_key_press(int& key);
     void grid_key_down(int& key, Qt::KeyboardModifiers modifiers);
     void grid_dbl_click();

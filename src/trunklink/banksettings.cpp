@@ -20,6 +20,11 @@ double bank_delay1_secs() {
     return cfg().delay1 / 1000.0;
 }
 
+// Bank `bank` (0..9) for the user: "bank 3".
+QString bank_part(int bank) {
+    return QStringLiteral("bank %1").arg(bank + 1);
+}
+
 int bank_trunk_type(int bank) {
     return static_cast<int>(val(state().trunk_type[bank]));
 }
@@ -60,6 +65,7 @@ BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_
 void BankSettingsTransfer::download() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
+    ctx_.begin(QStringLiteral("the trunk bank settings read"), bank_part(c.first_bank));
     TrunkContext::Scope run(ctx_);
     run.script.watch_silence();
     PortScript& script = run.script;
@@ -73,6 +79,7 @@ void BankSettingsTransfer::download() {
         host_.set_status(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
         host_.set_progress(10 * (b + 1));
         read_bank(script, b);
+        if (!script.stopped()) ctx_.done(bank_part(b));
     }
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Reading Trunk Settings Ok"));
@@ -81,15 +88,18 @@ void BankSettingsTransfer::download() {
         host_.set_progress(10 * (b + 1));
         const int type = bank_trunk_type(b);
         if (type != 4 && type != 5) continue;
-        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b));
+        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b + 1));
         read_bandplan_lcd(script, menu_digit(b), b);
+        if (!script.stopped())
+            ctx_.done(QStringLiteral("the base configurations of ") + bank_part(b));
     }
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         host_.set_progress(10 * (b + 1));
         if (bank_trunk_type(b) != 2) continue;
-        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b));
+        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b + 1));
         read_fleetmap(script, b);
+        if (!script.stopped()) ctx_.done(QStringLiteral("the fleet map of ") + bank_part(b));
     }
     script.receive_events(false);
     script.send(QString::fromLatin1(family_menus().download_end_key));
@@ -125,18 +135,20 @@ void BankSettingsTransfer::upload() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, false, false)) return;
     host_.sending_starts();
+    ctx_.begin(QStringLiteral("the trunk bank settings upload"), bank_part(c.first_bank));
     TrunkContext::Scope run(ctx_);
     run.script.watch_silence();
     PortScript& script = run.script;
     host_.lock_options();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
-        host_.set_status(str_number(c.first_bank) + QStringLiteral(" - ") +
-                         str_number(c.last_bank) +
+        host_.set_status(str_number(c.first_bank + 1) + QStringLiteral(" - ") +
+                         str_number(c.last_bank + 1) +
                          QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
         if (bank_trunk_type(b) <= 0) continue;
         host_.set_position(QString::number(b + 1));
         send_bank(script, b);
+        ctx_.done(bank_part(b));
     }
     if (script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkBankSettings);
@@ -144,7 +156,7 @@ void BankSettingsTransfer::upload() {
 
 void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     // STOP lets the bank finish, up to its closing command.
-    PortScript::Whole whole_bank(script, QStringLiteral("bank ") + QString::number(bank + 1));
+    PortScript::Whole whole_bank(script, bank_part(bank));
     State& s = state();
     const FamilyMenus& menus = family_menus();
     const QString type_text = s.trunk_type[bank];

@@ -62,7 +62,10 @@ class EngineHost : public QObject, public TrunkHost {
         engine_.stop();
         msgbox(trunkmsg::comm_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
     }
-    void set_status(const QString& text) override { engine_.set_status(text); }
+    void set_status(const QString& text) override {
+        if (!stopped()) engine_.set_status(text);
+    }
+    void set_stop_status(const QString& text) override { engine_.set_status(text); }
     void set_position(const QString& text) override { engine_.set_id_position(text); }
     void set_progress(int percent) override { engine_.set_progress_percent(percent); }
     void set_busy(bool busy) override { ui().set_busy(busy); }

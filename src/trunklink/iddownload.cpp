@@ -131,6 +131,7 @@ void IdDownload::drop_stale(PortScript& script) {
 }
 
 void IdDownload::read_list_tags() {
+    ctx_.begin(QStringLiteral("the list tag read"), QStringLiteral("list tag query 0"));
     host_.set_status(QStringLiteral("Reading ID list tags"));
     TrunkContext::Scope run(ctx_);
     drop_stale(run.script);
@@ -140,6 +141,7 @@ void IdDownload::read_list_tags() {
     host_.poll_count() = -1;
     run.script.send(QString::fromLatin1(kListTagOpening));
     pace_.start(clock().now());
+    opened_at_ = clock().now();
     if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
     if (run.script.stopped()) return;
     awaiting_ = true;
@@ -158,15 +160,17 @@ bool IdDownload::port_alive() {
     SerialPort& port = host_.port();
     port.in_buffer_count();
     if (port.is_open() || host_.stopped()) return true;
-    host_.comm_lost();
+    ctx_.lost();
     return false;
 }
 
 bool IdDownload::holds(bool ending) {
     // Before the opening reply, and while the replies lag, the tick only
-    // watches the port.
+    // watches the port. An opening query (of the poll or of its restart)
+    // that the scanner leaves unanswered as long as a silent scanner would
+    // ends the transfer: nothing else would ever start the poll.
     if (awaiting_) {
-        port_alive();
+        if (port_alive() && clock().now() - opened_at_ > PortScript::silence_limit()) ctx_.lost();
         return true;
     }
     const int replies = gathered(host_, poll_word_);
@@ -179,7 +183,7 @@ bool IdDownload::holds(bool ending) {
     const int lost = pace_.lost(replies);
     const int polled = pace_.queries() - 1;
     if (lost >= kSilentQueries || (!hold && ending && lost > 0 && lost >= polled)) {
-        host_.comm_lost();
+        ctx_.lost();
         return true;
     }
     if (hold) port_alive();
@@ -220,7 +224,8 @@ void IdDownload::list_tag_tick() {
         finish_list_tags();
         return;
     }
-    poll_query(list_tag_query(n / 10, n % 10));
+    if (poll_query(list_tag_query(n / 10, n % 10)))
+        ctx_.done(QStringLiteral("list tag query %1").arg(n));
 }
 
 void IdDownload::finish_list_tags() {
@@ -236,6 +241,7 @@ void IdDownload::finish_list_tags() {
 }
 
 void IdDownload::read_ids() {
+    ctx_.begin(QStringLiteral("the ID read"), QStringLiteral("ID query %1").arg(choice_.entry_low));
     host_.set_status(QStringLiteral("Reading id's"));
     TrunkContext::Scope run(ctx_);
     drop_stale(run.script);
@@ -245,6 +251,7 @@ void IdDownload::read_ids() {
     host_.poll_count() = choice_.entry_low - 1;
     run.script.send(QString::fromLatin1(kIdOpening));
     pace_.start(clock().now());
+    opened_at_ = clock().now();
     if (host_.pause_secs() > 0) run.script.pause(host_.pause_secs());
     if (run.script.stopped()) return;
     awaiting_ = true;
@@ -299,7 +306,7 @@ void IdDownload::id_tick() {
         return;
     }
     host_.set_status(QStringLiteral("Read ID list / ") + QString::number(n));
-    poll_query(id_query(entry_address(n)));
+    if (poll_query(id_query(entry_address(n)))) ctx_.done(QStringLiteral("ID query %1").arg(n));
 }
 
 void IdDownload::finish_ids() {
@@ -326,7 +333,19 @@ void IdDownload::finish_ids() {
     read_tags_and_flags();
 }
 
+bool IdDownload::has_id_to_read(int n) const {
+    const EntryAddress e = entry_address(n);
+    if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) return false;
+    const std::optional<QString>& id = ids_[e.bank][e.slot()];
+    return id && !id->isEmpty();
+}
+
 void IdDownload::read_tags_and_flags() {
+    int first = choice_.entry_low;
+    while (first <= choice_.entry_high && !has_id_to_read(first)) ++first;
+    ctx_.begin(QStringLiteral("the ID tag read"), first <= choice_.entry_high
+                                                      ? trunkmsg::entry_name(first)
+                                                      : QStringLiteral("the ID tags"));
     host_.set_status(QStringLiteral("Reading list tags"));
     TrunkContext::Scope run(ctx_);
     run.script.watch_silence();
@@ -336,15 +355,20 @@ void IdDownload::read_tags_and_flags() {
     host_.commstate() = cs::kIdTags;
     script.receive_events(false);
     script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
+    // An opening query left unanswered as long as a silent scanner would
+    // leave it: the scanner is gone.
+    if (!script.answered_within(PortScript::silence_limit())) {
+        if (!script.stopped()) ctx_.lost();
+        return;
+    }
     displays_owed_ = 0;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         if (script.stopped()) return;
         host_.set_position(QString::number(n));
+        if (!has_id_to_read(n)) continue;
         const EntryAddress e = entry_address(n);
-        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
-        const std::optional<QString>& id = ids_[e.bank][e.slot()];
-        if (!id || id->isEmpty()) continue;
-        if (!read_entry(script, n, *id)) return;
+        if (!read_entry(script, n, *ids_[e.bank][e.slot()])) return;
+        ctx_.done(trunkmsg::entry_name(n));
     }
     if (script.stopped()) return;
     report_unread();

@@ -37,10 +37,12 @@
 // names those entries at its end (status line, TRUNCK.TXT and a message).
 // The banks the ID poll skips (EDACS SCT) are neither read nor cleared.
 // STOP ends the running step within one wait (the record walk of an entry
-// is finished first) and nothing follows it; a port that fails, or a
-// scanner that stops answering during a poll or the tags and flags, ends
-// the download with the communication time-out message and keeps what was
-// stored.
+// is finished first) and nothing follows it; the status line names the last
+// query sent or entry read. A port that fails, or a scanner that stops
+// answering during a poll or the tags and flags (also one that leaves the
+// opening query of a step or of a poll's restart unanswered, which nothing
+// else would follow), ends the download with the communication time-out
+// message and keeps what was stored.
 #pragma once
 
 #include <functional>
@@ -79,6 +81,8 @@ class IdDownload {
   private:
     void finish_list_tags();
     void finish_ids();
+    // Whether entry `n` holds an ID that the tag loop reads.
+    bool has_id_to_read(int n) const;
     // Whether the ID poll ends at the tick that would query entry `n`.
     bool id_poll_ends(int n) const;
     // Sends a query of a poll; false when the port has failed (the
@@ -111,6 +115,8 @@ class IdDownload {
     BankChoice choice_;
     bool merge_ = false;
     bool awaiting_ = false;
+    // When the running poll's opening query went out.
+    double opened_at_ = 0;
     PollPace pace_;
     // The command word of the running poll's queries and replies.
     const char* poll_word_ = "TA L";

@@ -37,7 +37,7 @@ void IdUpload::stop() {
 
 bool IdUpload::scanner_gone(PortScript& script) {
     if (script.stopped() || script.unanswered() < kUnansweredLimit) return false;
-    host_.comm_lost();
+    ctx_.lost();
     return true;
 }
 
@@ -54,6 +54,11 @@ void IdUpload::start() {
 
     host_.lock_options();
     host_.sending_starts();
+    const auto list_tag_name = [](int bank, int list) {
+        return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);
+    };
+    ctx_.begin(QStringLiteral("the list tag upload"),
+               list_tag_name(c.option == 1 ? c.picked : 0, 0));
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     script.receive_events(false);
@@ -73,6 +78,7 @@ void IdUpload::start() {
             if (!script.pause(kStepWait)) return;
             host_.set_status(QStringLiteral("Sending List Tags"));
             script.send(list_tag_command(b, l, s.list_tags[b][l]));
+            if (!script.stopped()) ctx_.done(list_tag_name(b, l));
             host_.set_progress(10 * b + l);
             if (scanner_gone(script)) return;
         }
@@ -80,6 +86,7 @@ void IdUpload::start() {
     if (script.stopped()) return;
     script.drop();
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
+    ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
 
     // The log keeps what was sent also when STOP or the closing window ends
@@ -89,6 +96,7 @@ void IdUpload::start() {
         in_entry_ = true;
         completed = send_entry(script, n);
         in_entry_ = false;
+        if (completed) ctx_.done(trunkmsg::entry_name(n));
         if (completed && scanner_gone(script)) completed = false;
     }
     log_.close();
@@ -104,9 +112,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     // STOP lets the entry finish: an ID never stays on the scanner with the
     // tag or flags of the one it replaced.
     const EntryAddress e = entry_address(index);
-    PortScript::Whole whole_entry(script, QStringLiteral("bank ") + bank_letter(e.bank) +
-                                              QStringLiteral(" entry ") +
-                                              trunkmsg::entry_place(index));
+    PortScript::Whole whole_entry(script, trunkmsg::entry_name(index));
     script.drop();
     if (e.bank < 0 || e.bank > 9) return true;
     const QString& type = s.trunk_type[e.bank];

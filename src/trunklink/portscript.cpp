@@ -160,6 +160,9 @@ void PortScript::receive_events(bool on) {
 void PortScript::wait_until(const std::function<bool()>& done, double until) {
     const double left = until - clock().now();
     if (left <= 0) return;
+    // The wait ends on a reply: its bytes must wake it as they come, also
+    // while the window's receive handler is off.
+    SerialPort::InputWatch watch(port_);
     pump_wait_for(left, [&] { return stopped() || done(); });
 }
 
@@ -308,6 +311,16 @@ bool PortScript::read_reply(QString& text, double limit) {
 int PortScript::unanswered() {
     collect();
     return unanswered_;
+}
+
+bool PortScript::answered_within(double limit) {
+    if (stopped()) return false;
+    const auto answered = [this] {
+        collect();
+        return unanswered_ == 0;
+    };
+    if (!answered()) wait_until(answered, awaiting_since_ + limit);
+    return !stopped() && answered();
 }
 
 }  // namespace kyv

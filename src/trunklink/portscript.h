@@ -109,6 +109,10 @@ class PortScript {
     bool read_reply(QString& text, double limit);
     // The commands sent since the scanner's last reply line.
     int unanswered();
+    // Whether the scanner has answered the commands sent (a whole reply line
+    // has come since the first of them went out), waiting for that until
+    // `limit` seconds after it went out; false also when stopped.
+    bool answered_within(double limit);
 
     // True once STOP was seen (outside a whole section) or the port failed;
     // checks the stop test again.
@@ -126,6 +130,8 @@ class PortScript {
     // ("the menu walk" unless named); empty outside one, and once the script
     // has ended (a failed port cuts the section short).
     QString section() const;
+    // The section under way was named by the kind (not an unnamed walk).
+    bool section_named() const { return !section().isEmpty() && !section_.isEmpty(); }
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no

@@ -19,11 +19,22 @@ namespace {
 constexpr double kLimitWait = 0.2;
 constexpr double kSendWait = 0.1;
 
+// `what` ("the lower limit") of search bank `bank` (0..9) for the user:
+// "the lower limit of search bank 3".
+QString search_part(const char* what, int bank) {
+    return QLatin1String(what) + QStringLiteral(" of search bank %1").arg(bank + 1);
+}
+
+const char* limit_name(const char* command) {
+    return QByteArray(command) == "LL" ? "the lower limit" : "the upper limit";
+}
+
 // The limit fields, read with "LL A" / "LU A" into `field`. The replies name
 // no bank: each query waits for its own reply, and the newest whole reply
 // that came after it is the one taken.
-void read_limits(PortScript& script, TrunkHost& host, const char* command, int field,
+void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int field,
                  int progress_from) {
+    TrunkHost& host = ctx.host;
     auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
         host.set_progress(progress_from + i);
@@ -31,9 +42,13 @@ void read_limits(PortScript& script, TrunkHost& host, const char* command, int f
             script.ask(QLatin1String(command) + u' ' + bank_letter(i), kLimitWait);
         if (script.stopped()) return;
         const qsizetype newest = reply.lastIndexOf(QLatin1String(command));
-        if (newest < 0 || reply.indexOf(u'\r', newest) < 0) continue;
+        if (newest < 0 || reply.indexOf(u'\r', newest) < 0) {
+            ctx.done(search_part(limit_name(command), i));
+            continue;
+        }
         if (const auto limit = limit_from_reply(reply.mid(newest), command))
             table[i][field] = *limit;
+        ctx.done(search_part(limit_name(command), i));
     }
 }
 
@@ -44,12 +59,12 @@ class NotKeyed {
     void add(const QString& setting, int bank) {
         for (auto& [name, banks] : found_) {
             if (name != setting) continue;
-            banks << bank_letter(bank);
+            banks << QString::number(bank + 1);
             return;
         }
-        found_.push_back({setting, {bank_letter(bank)}});
+        found_.push_back({setting, {QString::number(bank + 1)}});
     }
-    // One line per setting: "Search step 6.25 kHz: search banks B, D keep
+    // One line per setting: "Search step 6.25 kHz: search banks 2, 4 keep
     // their old value."
     QStringList lines() const {
         QStringList out;
@@ -73,10 +88,11 @@ QString step_setting(int code) {
            (label == QLatin1String("Auto") || at == 0 ? QString() : QStringLiteral(" kHz"));
 }
 
-void send_limits(PortScript& script, const char* command, int field) {
+void send_limits(PortScript& script, TrunkContext& ctx, const char* command, int field) {
     const auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
         script.send(limit_command(command, table[i][field], i));
+        if (!script.stopped()) ctx.done(search_part(limit_name(command), i));
         script.pause(kSendWait);
         script.drop();
     }
@@ -87,6 +103,7 @@ void send_limits(PortScript& script, const char* command, int field) {
 SearchTransfer::SearchTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
 
 void SearchTransfer::download() {
+    ctx_.begin(QStringLiteral("the search range read"), search_part("the lower limit", 0));
     TrunkContext::Scope run(ctx_);
     run.script.watch_silence();
     PortScript& script = run.script;
@@ -95,8 +112,8 @@ void SearchTransfer::download() {
     script.drop();
     host_.lock_options();
     host_.set_status(QStringLiteral("Read search data"));
-    read_limits(script, host_, "LL", rng::kLower, 0);
-    read_limits(script, host_, "LU", rng::kUpper, 11);
+    read_limits(script, ctx_, "LL", rng::kLower, 0);
+    read_limits(script, ctx_, "LU", rng::kUpper, 11);
     for (int i = 0; i < 10; ++i) {
         if (script.stopped()) return;
         host_.set_progress(20 + 8 * i);
@@ -107,18 +124,21 @@ void SearchTransfer::download() {
         if (const auto tag =
                 tag_display ? bank_poll_text(*tag_display, QStringLiteral("LCD3 [")) : std::nullopt)
             row[rng::kTag] = *tag;
+        ctx_.done(search_part("the tag", i));
         const auto mode_display = read_search_item(script, i, kSearchItemMode);
         if (script.stopped()) return;
         if (mode_display) {
             const int mode = mode_from_display(*mode_display, -1);
             if (mode >= 0) row[rng::kMode] = QString::number(mode);
         }
+        ctx_.done(search_part("the mode", i));
         const auto step_display = read_search_item(script, i, kSearchItemStep);
         if (script.stopped()) return;
         if (step_display) {
             const int step = step_from_display(*step_display, -1);
             if (step >= 0) row[rng::kStep] = QString::number(step);
         }
+        ctx_.done(search_part("the step", i));
     }
     host_.set_progress(0);
     host_.set_busy(false);
@@ -127,18 +147,20 @@ void SearchTransfer::download() {
 
 void SearchTransfer::upload() {
     host_.sending_starts();
+    ctx_.begin(QStringLiteral("the search range upload"), search_part("the lower limit", 0));
     TrunkContext::Scope run(ctx_);
     run.script.watch_silence();
     PortScript& script = run.script;
     const auto& table = state().sd_table;
     host_.lock_options();
     host_.set_status(QStringLiteral("Send search data 1/6"));
-    send_limits(script, "LL", rng::kLower);
+    send_limits(script, ctx_, "LL", rng::kLower);
     host_.set_status(QStringLiteral("Send search data 2/6"));
-    send_limits(script, "LU", rng::kUpper);
+    send_limits(script, ctx_, "LU", rng::kUpper);
     host_.set_status(QStringLiteral("Send search data 3/6"));
     for (int i = 0; i < 10; ++i) {
         script.send(QStringLiteral("TA S ") + bank_letter(i) + u' ' + table[i][rng::kTag]);
+        if (!script.stopped()) ctx_.done(search_part("the tag", i));
         script.pause(kSendWait);
         script.drop();
     }
@@ -152,9 +174,12 @@ void SearchTransfer::upload() {
         const int mode = text_to_int16(row[rng::kMode]);
         // A mode outside the menu's five would choose nothing.
         if (val(row[rng::kMode]) >= 1) {
-            if (mode >= 1 && mode <= 5)
+            if (mode >= 1 && mode <= 5) {
+                // A walk begun is finished, also after STOP.
+                if (script.stopped()) return;
                 write_search_item(script, i, kSearchItemMode, mode);
-            else
+                ctx_.done(search_part("the mode", i));
+            } else
                 not_keyed.add(QStringLiteral("Search mode ") + row[rng::kMode], i);
         }
         // The step is keyed by its place in the model's step menu; a step
@@ -162,16 +187,18 @@ void SearchTransfer::upload() {
         const int step = text_to_int16(row[rng::kStep]);
         const int position = step_position(step, family);
         if (val(row[rng::kStep]) >= 1) {
-            if (position >= 1)
+            if (position >= 1) {
+                if (script.stopped()) return;
                 write_search_item(script, i, kSearchItemStep, position % 10);
-            else
+                ctx_.done(search_part("the step", i));
+            } else
                 not_keyed.add(step_setting(step), i);
         }
     }
     host_.set_status(QStringLiteral("Send search data 5/6"));
-    send_limits(script, "LL", rng::kLower);
+    send_limits(script, ctx_, "LL", rng::kLower);
     host_.set_status(QStringLiteral("Send search data 6/6"));
-    send_limits(script, "LU", rng::kUpper);
+    send_limits(script, ctx_, "LU", rng::kUpper);
     if (script.stopped()) return;
     host_.set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())

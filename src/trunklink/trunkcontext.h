@@ -2,23 +2,30 @@
 // window: the window (`TrunkHost`) and the scripts that talk on its port
 // now. STOP halts every running script (at once, or at the end of the menu
 // walk or bank it is in), so none of them sends another command after that,
-// and the window asks `talking()` before it lets a new transfer start. While
-// a halted script finishes its walk or bank the status line says so; when
-// the last script has ended the window hears that the scanner is free
-// (`TrunkHost::talk_ended`), and the status line names what was finished (or,
-// when the port failed meanwhile, that the scanner was lost).
+// and the window asks `talking()` before it lets a new transfer start.
+//
+// The status line at STOP. Each step of a kind tells the context what it is
+// (`begin`: "the ID tag read") and which part of it it has done last
+// (`done`: "bank 3 entry 1-2"). At STOP the status line says at once what is
+// being finished ("STOP: finishing bank 3, please wait..": the walk, bank or
+// entry in progress, or else the step); when the last script has ended, or
+// at once when only a poll ran, it names what was finished ("Stopped after
+// bank 3", the part done last, or "Stopped before ..." the step's first part
+// when none was done), so no progress text stays. The window then hears that
+// the scanner is free (`TrunkHost::talk_ended`).
+//
 // A script whose port fails, or (when it watches for silence) whose scanner
-// stops answering, ends the transfer (`TrunkHost::comm_lost`).
+// stops answering, ends the transfer (`lost`): the status line and a message
+// give the communication time-out, also when STOP was waiting for a walk or
+// bank that the loss cut short.
 #pragma once
 
+#include <QString>
 #include <algorithm>
-#include <utility>
 #include <vector>
 
-#include "platform/serialport.h"
 #include "trunklink/portscript.h"
 #include "trunklink/trunkhost.h"
-#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 
@@ -30,17 +37,19 @@ class TrunkContext {
 
     TrunkHost& host;
 
-    // Halts every running script (STOP); one that is inside a walk or bank
-    // finishes it first, and the status line says so.
-    void halt_scripts() {
-        for (PortScript* s : scripts_) {
-            s->halt();
-            if (finishing_.isEmpty()) finishing_ = s->section();
-        }
-        if (!finishing_.isEmpty())
-            host.set_status(QStringLiteral("STOP: finishing ") + finishing_ +
-                            QStringLiteral(", please wait.."));
-    }
+    // A step of a kind begins: `what` is the step ("the list tag read"),
+    // `first` its first part ("list tag query 0"); nothing of it is done yet.
+    void begin(const QString& what, const QString& first);
+    // The part `part` of the running step is done.
+    void done(const QString& part) { done_ = part; }
+
+    // STOP (also the end of a transfer whose scanner was lost): halts every
+    // running script (one inside a walk or bank finishes it first) and says so
+    // in the status line when a script or a poll (`polling`) of a kind ran.
+    void halt_scripts(bool polling);
+    // The scanner or its port is lost: the transfer ends with the
+    // communication time-out.
+    void lost();
     bool scripts_running() const { return !scripts_.empty(); }
 
     // A script on the window's port for the life of the scope, ended by
@@ -51,18 +60,13 @@ class TrunkContext {
             : ctx_(ctx),
               script(
                   ctx.host.port(), [&h = ctx.host] { return h.stopped(); },
-                  [&h = ctx.host] { h.comm_lost(); }) {
+                  [&ctx] { ctx.lost(); }) {
             ctx_.scripts_.push_back(&script);
         }
         ~Scope() {
             std::erase(ctx_.scripts_, &script);
             if (!ctx_.scripts_.empty()) return;
-            // A port that failed meanwhile cut the walk or bank short.
-            if (const QString finished = std::exchange(ctx_.finishing_, QString());
-                !finished.isEmpty())
-                ctx_.host.set_status(ctx_.host.port().is_open()
-                                         ? QStringLiteral("Stopped after ") + finished
-                                         : trunkmsg::comm_timeout());
+            ctx_.stop_wound_up();
             ctx_.host.talk_ended();
         }
         Scope(const Scope&) = delete;
@@ -76,9 +80,19 @@ class TrunkContext {
     };
 
   private:
+    // What STOP waited for is over: the status line names what was done.
+    void stop_wound_up();
+
     std::vector<PortScript*> scripts_;
-    // The walk or bank that halted scripts finish.
+    QString what_;
+    QString first_;
+    QString done_;
+    // A STOP is being wound up; the named walk, bank or entry it lets
+    // finish (empty: none, or an unnamed walk).
+    bool stopping_ = false;
     QString finishing_;
+    // The scanner was lost in the running step.
+    bool lost_ = false;
 };
 
 }  // namespace kyv

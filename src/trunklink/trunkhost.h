@@ -61,7 +61,11 @@ class TrunkHost {
     // ends at once with the communication time-out message, as STOP ends it.
     virtual void comm_lost() = 0;
 
+    // The status line: the progress texts of the kinds, which a stopped
+    // transfer no longer shows ...
     virtual void set_status(const QString& text) = 0;
+    // ... and what STOP is finishing and has finished (`TrunkContext`).
+    virtual void set_stop_status(const QString& text) = 0;
     // The position of a trunk ID transfer (moves the progress bar over the
     // entry range).
     virtual void set_position(const QString& text) = 0;

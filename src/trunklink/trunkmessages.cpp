@@ -41,13 +41,17 @@ QString entry_place(int index) {
     return QString::number(index % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);
 }
 
+QString entry_name(int index) {
+    return QStringLiteral("bank %1 entry ").arg(index / 100 + 1) + entry_place(index);
+}
+
 QString ids_not_read(const std::vector<int>& entries) {
     QStringList banks;
     QStringList names;
     int bank = -1;
     const auto close_bank = [&] {
         if (!names.isEmpty())
-            banks << QStringLiteral("bank ") + QChar(u'A' + bank) + QStringLiteral(" entries ") +
+            banks << QStringLiteral("bank %1 entries ").arg(bank + 1) +
                          names.join(QStringLiteral(", "));
         names.clear();
     };

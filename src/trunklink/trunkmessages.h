@@ -29,10 +29,13 @@ QString not_keyed(const QStringList& lines);
 // (1..10), "-" and its place in the list (1..10, the entry digit 0 being
 // the tenth): entry 102 is "1-2", entry 110 "2-10".
 QString entry_place(int index);
+// Trunk ID entry `index` (0..999) named for the user, its bank by number:
+// entry 102 is "bank 2 entry 1-2".
+QString entry_name(int index);
 // The entries (indexes 0..999, by bank, list and place) a trunk ID download could not
-// read: "Trunk IDs not read: bank B entries 1-2, 3-5; bank D entries 10-10;
-// their old values are kept.", each entry named by its list (1..10) and its
-// place in the list (1..10).
+// read: "Trunk IDs not read: bank 2 entries 1-2, 3-5; bank 4 entries 10-10;
+// their old values are kept.", each bank by its number (1..10), each entry by
+// its list (1..10) and its place in the list (1..10).
 QString ids_not_read(const std::vector<int>& entries);
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.

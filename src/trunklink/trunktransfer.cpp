@@ -47,7 +47,7 @@ void TrunkTransfer::send(TrunkKind kind) {
 }
 
 void TrunkTransfer::stop() {
-    ctx_.halt_scripts();
+    ctx_.halt_scripts(id_download_->polling());
     id_download_->stop();
     id_upload_->stop();
 }

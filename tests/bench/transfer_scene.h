@@ -121,15 +121,15 @@ class TransferScene {
     TransferScene& operator=(const TransferScene&) = delete;
     SilentUi ui;
 
-    // Serves `server` in real time behind port 1 at 19200 baud, with the
-    // given `delay1`.
-    static void use_server(sim::PtyServer& server, int delay1) {
+    // Serves `server` in real time behind port 1 at `baud` (the speed the
+    // server listens at), with the given `delay1`.
+    static void use_server(sim::PtyServer& server, int delay1, int baud = 19200) {
         server.start();
         write_lines(program_file(QString::fromLatin1(kPortsIni)),
                     {QStringLiteral("1=") + server.slave_path()});
         Settings& c = cfg();
         c.port = 1;
-        c.baud = 19200;
+        c.baud = baud;
         c.delay1 = static_cast<i16>(delay1);
     }
 

@@ -1,18 +1,31 @@
 // The trunk ID download of all ten banks against the simulated scanner, in
 // real time, through the transfer window's engine and the real port layer,
-// timed against its paced minimum.
+// at 4800, 9600 and 19200 baud, timed against its paced floor.
 //
-// The download is paced by the window's poll timer (`delay1`) and by fixed
-// pauses of `delay1`: the list-tag poll takes 101 ticks (100 queries and the
-// tick that finds the last reply), the ID poll 1001, and the tag loop one
-// pause after its opening query and two per ID found ("TA I", "BA I").
-// `paced_min_ms` is the sum of those, plus the identification's two 0.3 s
-// pauses of the click. At this line speed every reply is back within a
-// tick, so the polls never hold a query and no query waits beyond its pause:
-// the line's time (`line_ms`: ten bits a character at the line speed, both
-// ways) runs under the pacing; what the program adds beyond the pacing is
-// `overhead_ms`.
+// The floor (`floor_ms`) is the least time the download can take when every
+// wait ends the moment the reply it waits for is in, given the pauses the
+// download keeps and the line's time: every command and every reply up to
+// its CR, ten bits a character (`d` is `delay1`, `line(x)` the line time of
+// x up to its CR):
+// - the click's identification: its two pauses of 0.3 s;
+// - each poll (list tags, IDs): the opening query and its reply; then one
+//   query per tick of `d`, whose replies follow one another on the line:
+//   max(d, line(reply)) for each query; then the tick that finds the last
+//   reply, d;
+// - the tag loop: its opening query, and each "TA I" and "BA I", waits `d`
+//   and then for its reply, which comes after the command and its own
+//   line time: max(d, line(command) + line(reply)) for each.
+// Where a pause and the line's time run side by side the longer counts,
+// where they follow each other both count. `sum_floor_ms` adds the pauses
+// and the line's whole time instead (600 ms, a tick for each query and the
+// tick that ends each poll, `d` for each command of the tag loop, plus
+// every command and reply on the line), a looser bound. `ratio` is the time
+// measured over `floor_ms`.
+//
+// The time runs from the click on "Read Data" (the identification
+// included) to the hand-over to the end of the transfer.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 
 #include "link/transferengine.h"
@@ -26,22 +39,80 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using kyv::bench::TransferScene;
 
+// The floor of the commands `sent` of an ID download (from its first
+// command on), `replay` being the scanner as it stood before them; in ms.
+struct IdDownloadFloor {
+    double floor_ms = 0;
+    double sum_floor_ms = 0;
+    double line_ms = 0;
+    int ids = 0;
+
+    static IdDownloadFloor of(const QList<QByteArray>& sent, kyv::sim::Scanner replay, int delay1,
+                              int baud) {
+        IdDownloadFloor f;
+        const double d = delay1;
+        const double byte_ms = kyv::sim::PtyServer::byte_time(baud) * 1000;
+        const auto line = [&](const QByteArray& text) { return (text.size() + 1) * byte_ms; };
+        f.floor_ms = f.sum_floor_ms = 600;
+        // 0: before the polls, 1: the list-tag poll, 2: the ID poll, 3: the
+        // tag loop.
+        int phase = 0;
+        bool first_of_phase = false;
+        for (const QByteArray& cmd : sent) {
+            const QByteArray reply = replay.handle(cmd).value_or(QByteArray());
+            const double cmd_ms = line(cmd);
+            const double reply_ms = reply.isEmpty() ? 0 : line(reply);
+            f.line_ms += cmd_ms + reply_ms;
+            int next = phase;
+            if (cmd == "TA L A 0")
+                next = 1;
+            else if (cmd == "TG A Q0")
+                next = phase < 2 ? 2 : 3;
+            first_of_phase = next != phase;
+            if (first_of_phase && (phase == 1 || phase == 2)) {
+                // The tick that found the last reply of the poll before.
+                f.floor_ms += d;
+                f.sum_floor_ms += d;
+            }
+            phase = next;
+            if (cmd.startsWith("TA I ")) ++f.ids;
+            if (phase == 0) continue;
+            if (phase < 3 && first_of_phase) {
+                f.floor_ms += cmd_ms + reply_ms;
+            } else if (phase < 3) {
+                f.floor_ms += std::max(d, reply_ms);
+                f.sum_floor_ms += d;
+            } else {
+                f.floor_ms += std::max(d, cmd_ms + reply_ms);
+                f.sum_floor_ms += d;
+            }
+        }
+        f.sum_floor_ms += f.line_ms;
+        return f;
+    }
+};
+
 void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
+    const int baud = static_cast<int>(st.range(0));
+    const int delay1 = static_cast<int>(st.range(1));
     TransferScene scene;
     kyv::sim::PtyServer server(kyv::sim::Model::BC250D);
-    if (!server.ok()) {
-        st.SkipWithError("no pseudo terminal");
+    if (!server.ok() || !server.set_baud(baud)) {
+        st.SkipWithError("no pseudo terminal at this speed");
         return;
     }
     kyv::sim::Scanner& s = server.scanner();
     s.fill_sample();
     // Every bank a trunk type whose IDs are read (no EDACS SCT).
     for (int b = 0; b < 10; ++b) s.trunk_types[b] = b % 8 + 1;
-    TransferScene::use_server(server, static_cast<int>(st.range(0)));
+    TransferScene::use_server(server, delay1, baud);
     kyv::Settings& c = kyv::cfg();
     c.textra = 0;
+    c.delay2 = 200;
+    c.delay3 = 400;
 
-    double measured_ms = 0, paced_ms = 0, line_ms = 0, commands = 0, ids = 0;
+    double measured_ms = 0;
+    IdDownloadFloor floor;
     for (auto _ : st) {
         kyv::TransferEngine engine(kyv::TransferEngine::Mode::Read);
         engine.load();
@@ -64,32 +135,28 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         // The download is over when it hands over to the end of the transfer.
         TransferScene::wait_real(
             [&] { return engine.timer3()->enabled() || engine.unloaded() || engine.stopped(); },
-            std::chrono::seconds(600));
+            std::chrono::seconds(900));
         measured_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         st.SetIterationTime(measured_ms / 1000);
         if (!engine.timer3()->enabled() && !engine.unloaded())
             st.SkipWithError("the download did not end");
-
-        commands = ids = 0;
-        line_ms = TransferScene::line_ms(server, replay, c.baud, [&](const QByteArray& cmd) {
-            ++commands;
-            if (cmd.startsWith("TA I ")) ++ids;
-        });
-        paced_ms = 600 + (101 + 1001 + 1 + 2 * ids) * c.delay1;
+        floor = IdDownloadFloor::of(server.commands(), replay, delay1, baud);
     }
     server.stop();
-    st.counters["commands"] = commands;
-    st.counters["ids"] = ids;
-    st.counters["paced_min_ms"] = paced_ms;
+    st.counters["ids"] = floor.ids;
     st.counters["measured_ms"] = measured_ms;
-    st.counters["line_ms"] = line_ms;
-    st.counters["over_paced_pct"] = paced_ms > 0 ? (measured_ms / paced_ms - 1) * 100 : 0;
-    st.counters["overhead_ms"] = measured_ms - paced_ms;
+    st.counters["floor_ms"] = floor.floor_ms;
+    st.counters["ratio"] = floor.floor_ms > 0 ? measured_ms / floor.floor_ms : 0;
+    st.counters["sum_floor_ms"] = floor.sum_floor_ms;
+    st.counters["line_ms"] = floor.line_ms;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_TrunkIdDownloadFromSimulator)
-    ->Arg(25)
-    ->Arg(100)
+    ->ArgNames({"baud", "delay1"})
+    ->Args({4800, 25})
+    ->Args({9600, 25})
+    ->Args({19200, 25})
+    ->Args({19200, 100})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -424,6 +424,45 @@ TEST_F(TransferE2E, DeleteBank) {
     EXPECT_EQ(e.controls().channel, QStringLiteral("0"));
 }
 
+// STOP in Delete Bank ends it before the next channel: the status line says
+// at once that the deletion is being finished, then names the last channel
+// deleted; the channels after it stay.
+TEST_F(TransferE2E, StopInDeleteBankNamesTheLastChannelDeleted) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    for (int ch = 101; ch <= 200; ++ch) sim.scanner().channel(ch).freq = "01500000";
+    auto w = open_window(Mode::Read);
+    TransferEngine& e = w->engine();
+    e.choose_range(1);
+    e.choose_bank(1);
+    cfg().expert = 1;
+    QStringList shown;
+    const auto sync = e.on_changed;
+    e.on_changed = [&, sync] {
+        if (sync) sync();
+        if (shown.isEmpty() || shown.last() != e.controls().status) shown << e.controls().status;
+    };
+    QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    qsizetype at_stop = -1;
+    sim_clock_.on_events = [&] {
+        if (at_stop >= 0 || !commands().contains(QStringLiteral("PM105 00000000"))) return;
+        at_stop = shown.size();
+        stop->click();
+    };
+    w->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    run_for(1);
+    ASSERT_GE(at_stop, 0);
+    const QString last = commands().last();
+    ASSERT_TRUE(last.startsWith(QLatin1String("PM1")));
+    const int deleted = last.mid(2, 3).toInt();
+    EXPECT_GE(deleted, 105);
+    EXPECT_EQ(shown.mid(at_stop),
+              QStringList({QStringLiteral("STOP: finishing the bank deletion, please wait.."),
+                           QStringLiteral("Stopped after channel %1").arg(deleted)}));
+    EXPECT_FALSE(sim.scanner().channel(deleted + 1).empty());
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_FALSE(e.controls().running);
+}
+
 TEST_F(TransferE2E, WatchdogRetriesAChannelOnce) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
@@ -486,6 +525,38 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
     EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
     EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
+}
+
+// STOP while a channel is being sent, and then a reply of that channel lost:
+// the watchdog sends the channel again, whole, and only then the upload
+// stops; the next channel is not begun.
+TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 3);
+    TransferEngine& e = w->engine();
+    sim.silent_on("LON", 1);
+    QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    bool pressed = false;
+    sim_clock_.on_events = [&] {
+        if (pressed || !commands().contains(QStringLiteral("ST 12.5K"))) return;
+        pressed = true;
+        stop->click();
+    };
+    w->findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+    run_for(10);
+    ASSERT_TRUE(pressed);
+    const QStringList cmds = commands();
+    EXPECT_EQ(cmds.count(QStringLiteral("PM001T01551250")), 4);  // twice in each try
+    EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
+    EXPECT_TRUE(cmds.filter(QStringLiteral("PM002")).isEmpty());
+    EXPECT_TRUE(sim.scanner().channel(1).lockout);
+    EXPECT_EQ(sim.scanner().channel(1).tag, QByteArray("COUNTY FIRE"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+    EXPECT_EQ(e.form().stop_flag, 1);
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_FALSE(w->unloaded());
 }
 
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {

@@ -213,45 +213,155 @@ TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
     }
 }
 
-// STOP pressed at any moment of an upload: while a command's reply is
-// awaited, or in the pause after it came, whether replies come whole, late
-// or in pieces. Nothing goes out after it; the options are usable again.
-TEST_F(TransferPacing, NothingGoesOutAfterStopInASend) {
-    // The leave keys, channel 100 with its write steps, the bank's "MA" and
-    // channel 101's "PM".
-    const int commands = 2 + 11 + 2;
-    for (const Line& line : kLines) {
-        sim::PtyServer& sim = scanner();
-        use_channels(sim.scanner(), 100, 101);
-        auto w = window(Mode::Send, 100, 101);
-        answer(sim, line);
+// STOP pressed at every command of an upload (each one sent, and in the
+// pause after its reply), on both scanner families, with replies whole, late
+// or in pieces. The channel in progress is finished with every write step
+// and the tone last; nothing else goes out after STOP, not even the next
+// channel's "MA". Every channel of the scanner is whole: as it was or as
+// the table has it. The status line says at once which channel is being
+// finished and then names the last channel sent whole; the options are
+// usable again.
+TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
+    // STOP comes at the commands of 100 to 102; 103 follows so that the
+    // upload is not over when STOP comes at the last of them.
+    constexpr int kFirst = 100, kLast = 103;
+    struct Case {
+        sim::Model model;
+        const Line& line;
+    };
+    const Case cases[] = {{sim::Model::BC250D, kLines[0]},
+                          {sim::Model::BC785D, kLines[0]},
+                          {sim::Model::BC785D, kLines[1]},
+                          {sim::Model::BC250D, kLines[2]}};
+    for (const Case& c : cases) {
+        sim::PtyServer& sim = add_scanner(c.model);
+        sim.scanner().clear();
+        // Channels 100, 102 and 103 used in the table, 101 empty.
+        use_channels(sim.scanner(), kFirst, kLast);
+        state().memdata[1][1][fld::kFreq] = QStringLiteral("0");
+        // The scanner before: other values in every field.
+        std::map<int, sim::Channel> old;
+        for (int ch = kFirst; ch <= kLast; ++ch) {
+            sim::Channel o;
+            o.freq = "0151" + QByteArray::number(ch).rightJustified(4, '0');
+            o.trunk = true;
+            o.delay = 5;
+            o.record = o.beep = o.lockout = o.atten = true;
+            o.tone = 200;
+            o.mode = 2;
+            o.step = 6;
+            o.tag = "OLD " + QByteArray::number(ch);
+            old[ch] = o;
+        }
+        const auto restore = [&] {
+            for (int ch = kFirst; ch <= kLast; ++ch) sim.scanner().channel(ch) = old[ch];
+        };
+        restore();
+        auto w = window(Mode::Send, kFirst, kLast);
+        TransferEngine& e = w->engine();
+        std::vector<QString> statuses;
+        const auto sync = e.on_changed;
+        e.on_changed = [&, sync] {
+            if (sync) sync();
+            if (statuses.empty() || statuses.back() != e.controls().status)
+                statuses.push_back(e.controls().status);
+        };
+        answer(sim, c.line);
         WriteLog log(sim.slave_path());
-        for (int k = 0; k < commands; ++k) {
+        const auto commands_written = [&](size_t from) {
+            QList<QByteArray> out;
+            for (size_t i = from; i < log.writes.size(); ++i)
+                out << log.writes[i].bytes.chopped(2);  // without CR LF
+            return out;
+        };
+
+        // A whole upload: the commands and what the scanner holds then.
+        click(*w, "Command20");
+        ASSERT_TRUE(run_until([&] { return e.timer3()->enabled() || w->unloaded(); }));
+        e.timer3()->set_enabled(false);
+        e.stop();
+        const QList<QByteArray> whole = commands_written(2);  // after the two "SI"
+        // Two leave keys, channel 100 with its write steps, the bank's "MA",
+        // 101 empty, channels 102 and 103 with their write steps.
+        ASSERT_EQ(whole.size(), 2 + 11 + 2 + 11 + 11);
+        ASSERT_EQ(whole.last(), QByteArray("CS000"));
+        const int stops = whole.size() - 11;  // up to channel 102's tone
+        std::map<int, sim::Channel> sent;
+        for (int ch = kFirst; ch <= kLast; ++ch) sent[ch] = sim.scanner().channel(ch);
+        // The channel each command writes (0: none, the leave keys and the
+        // "MA"), from its first "PM" to its tone.
+        std::vector<int> channel_of;
+        for (const QByteArray& cmd : whole)
+            channel_of.push_back(cmd.startsWith("PM") ? cmd.mid(2, 3).toInt()
+                                 : cmd.startsWith("KEY") || cmd.startsWith("MA")
+                                     ? 0
+                                     : channel_of.back());
+
+        for (int k = 0; k < stops; ++k) {
             for (const bool answered : {false, true}) {
-                SCOPED_TRACE(testing::Message() << line.name << ", command " << k
-                                                << (answered ? " answered" : " sent"));
+                SCOPED_TRACE(testing::Message()
+                             << sim::model_name(c.model).toStdString() << ", " << c.line.name
+                             << ", command " << k << (answered ? " answered" : " sent"));
+                restore();
                 sim.clear_log();
+                log.writes.clear();
+                statuses.clear();
                 size_t writes_at_stop = 0;
                 bool pressed = false;
                 sim_clock_.on_events = [&] {
                     if (pressed) return;
                     const std::vector<sim::Received> got = sim.received();
-                    // The transfer's commands follow the two "SI".
                     const size_t at = 2 + static_cast<size_t>(k);
                     if (got.size() <= at) return;
                     if (answered && !(got[at].replied >= 0 && clock().now() >= got[at].replied))
                         return;
                     pressed = true;
                     writes_at_stop = log.writes.size();
+                    statuses.clear();
                     click(*w, "command3d1");
                 };
                 click(*w, "Command20");
                 run_for(3);
                 sim_clock_.on_events = nullptr;
                 ASSERT_TRUE(pressed);
-                EXPECT_EQ(log.writes.size(), writes_at_stop)
-                    << log.writes.back().bytes.toStdString();
+                // The last command written before STOP, and the channel it
+                // belongs to.
+                const int last = static_cast<int>(writes_at_stop) - 3;
+                ASSERT_GE(last, 0);
+                ASSERT_LT(last, whole.size());
+                const int ch = channel_of[last];
+                QList<QByteArray> rest;
+                for (int i = last + 1; ch != 0 && i < whole.size() && channel_of[i] == ch; ++i)
+                    rest << whole[i];
+                EXPECT_EQ(commands_written(writes_at_stop), rest);
+                // Whole channels only, each as it was or as sent.
+                int last_whole = 0;
+                for (int n = kFirst; n <= kLast; ++n) {
+                    SCOPED_TRACE(n);
+                    const sim::Channel& now = sim.scanner().channel(n);
+                    EXPECT_TRUE(now == old[n] || now == sent[n]);
+                    if (now == sent[n]) last_whole = n;
+                }
+                const QString finished =
+                    last_whole > 0 ? QStringLiteral("Stopped after channel %1").arg(last_whole)
+                                   : QStringLiteral("Stopped before channel %1").arg(kFirst);
+                // STOP says at once what it finishes: the channel in
+                // progress (when its last reply is still to come), or else
+                // the upload.
+                const QString upload =
+                    QStringLiteral("STOP: finishing the channel upload, please wait..");
+                const QString channel =
+                    QStringLiteral("STOP: finishing channel %1, please wait..").arg(ch);
+                ASSERT_EQ(statuses.size(), 2u);
+                if (ch == 0)
+                    EXPECT_EQ(statuses[0], upload);
+                else if (!rest.isEmpty())
+                    EXPECT_EQ(statuses[0], channel);
+                else
+                    EXPECT_TRUE(statuses[0] == channel || statuses[0] == upload);
+                EXPECT_EQ(statuses[1], finished);
                 expect_stopped(*w);
+                EXPECT_FALSE(e.controls().running);
             }
         }
         close(w);

@@ -1228,9 +1228,10 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         ASSERT_TRUE(e.controls().running);
         take_sent();
         press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
-        EXPECT_EQ(e.form().stop_flag, 1);
-        // A read finishes the channel in progress, an upload stops at once.
+        // The channel in progress is finished first, read or sent whole.
+        EXPECT_TRUE(e.controls().status.startsWith(QLatin1String("STOP: finishing channel 1")));
         for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
+        EXPECT_EQ(e.form().stop_flag, 1);
         EXPECT_FALSE(e.controls().running);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_TRUE(w->isVisible());

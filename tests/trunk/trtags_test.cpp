@@ -164,6 +164,39 @@ TEST_F(TrTagsTest, BankTabsStandInTwoRowsOfFive) {
     EXPECT_LT(d->width(), 7 * d->SSTab1->tab_rect(0).width());
 }
 
+// The window keeps one size, whatever trunk system the bank on the tab has
+// (the EDACS notation is the longest, and shows whole on two lines), and
+// stays in the middle of the screen: opened on any bank, and while the tabs
+// are switched through all of them.
+TEST_F(TrTagsTest, OneSizeForEveryBankTypeCentred) {
+    // Bank k has trunk type code k (bank 0 "Unknown").
+    for (int b = 0; b < 10; ++b) state().trunk_type[b] = QString::number(b);
+    const QRect screen = screen_rect();
+    int width = -1, height = -1;
+    for (int first = 0; first < 10; ++first) {
+        SCOPED_TRACE(first);
+        state().current_bank = first;
+        auto d = open();
+        d->show();
+        QCoreApplication::processEvents();
+        if (width < 0) {
+            width = d->width();
+            height = d->height();
+        }
+        for (int tab = 0; tab < 10; ++tab) {
+            SCOPED_TRACE(tab);
+            d->SSTab1->set_tab(tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(d->width(), width);
+            EXPECT_EQ(d->height(), height);
+            // The notation shows whole.
+            EXPECT_LE(d->Label5_2->heightForWidth(d->Label5_2->width()), d->Label5_2->height());
+            EXPECT_NEAR(d->frameGeometry().center().x(), screen.center().x(), 2);
+        }
+        d->Command11->click();
+    }
+}
+
 TEST_F(TrTagsTest, IdsAreNormalisedWhenTheGridIsStored) {
     state().trunk_type[0] = QStringLiteral("5");
     state().trunk_type[1] = QStringLiteral("9");

@@ -305,7 +305,7 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
          << "KEY07";
     EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(s.fleetmap_table[0][0][2], QStringLiteral("04"));
-    EXPECT_EQ(statuses.front(), QStringLiteral(" 0 -  0 Sending Trunk settings bank: 1"));
+    EXPECT_EQ(statuses.front(), QStringLiteral(" 1 -  1 Sending Trunk settings bank: 1"));
     TearDown();
     SetUp();
 

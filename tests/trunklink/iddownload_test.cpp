@@ -111,7 +111,7 @@ TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
         for (const char* prefix : {"TG B A7", "BA I B A1"}) server().silent_on(prefix);
         merge = merged;
         ui_.expect_message(QStringLiteral(
-            "Trunk IDs not read: bank B entries 1-1, 1-7; their old values are kept."));
+            "Trunk IDs not read: bank 2 entries 1-1, 1-7; their old values are kept."));
         ASSERT_TRUE(read({DataKind::TrunkIds}));
         EXPECT_EQ(kept, (std::array<QString, 5>{"777777", "OLD TAG", "1", "1", ""}));
         EXPECT_EQ(flags, (std::array<QString, 5>{"", "", "1", "1", "x"}));

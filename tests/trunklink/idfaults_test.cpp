@@ -11,6 +11,8 @@
 #include "platform/programfolder.h"
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
+#include "trunklink/portscript.h"
+#include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
 
 namespace kyv {
@@ -38,7 +40,7 @@ QString not_read_text(std::set<int> indexes) {
     const auto flush = [&] {
         if (bank >= 0)
             banks << QStringLiteral("bank %1 entries %2")
-                         .arg(QChar(u'A' + bank))
+                         .arg(bank + 1)
                          .arg(names.join(QStringLiteral(", ")));
         names.clear();
     };
@@ -312,6 +314,87 @@ TEST_F(IdFaultTest, AllBanksAt4800WithTheFastestPolls) {
     }
 }
 
+// Silence on an opening query of the ID read (the list-tag poll's, that of
+// its restart, the ID poll's and the tag loop's): nothing else would start
+// the step, so the read ends with the communication time-out message as
+// soon as the scanner has left the query unanswered as long as a silent
+// scanner may, never hanging and never earlier. The window stays open and
+// usable, and the entries keep their old values.
+TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
+    const struct {
+        const char* what;
+        QStringList faults;
+        const char* opening;  // the query left unanswered: its `nth` one
+        int nth;
+        bool list_tags_read;  // the list tags were read before it
+    } cases[] = {
+        {"list-tag poll", {"silent,cmd=TA L A 0,times=1"}, "TA L A 0", 1, false},
+        // The first run never sees the first list's reply and starts again.
+        {"restart of the list-tag poll",
+         {"err,cmd=TA L A A", "silent,cmd=TA L A 0,nth=2,times=1"},
+         "TA L A 0",
+         2,
+         false},
+        {"ID poll", {"silent,cmd=TG A Q0,times=1"}, "TG A Q0", 1, true},
+        {"tag loop", {"silent,cmd=TG A Q0,nth=2,times=1"}, "TG A Q0", 2, true},
+    };
+    int next = 0;
+    for (const auto& c : cases) {
+        for (int k = 0; k < 2; ++k, ++next) {
+            const Line& line = kLines[next % std::size(kLines)];
+            SCOPED_TRACE(std::string(c.what) + " " + sim::model_name(line.model).toStdString() +
+                         " at " + std::to_string(line.baud));
+            start(line.model, true, line.baud);
+            cfg().delay1 = line.delay1;
+            cfg().textra = 1;
+            fill_scanner_bank(1);
+            old_tables();
+            const auto list_tags = state().list_tags;
+            choose_bank(1);
+            ui_.prompts.clear();
+            for (const QString& f : c.faults) server().add_fault(*sim::Fault::parse(f));
+            ui_.expect_message(trunkmsg::comm_timeout());
+            double shown_at = -1;
+            sim_clock_.on_events = [&] {
+                if (shown_at < 0 && !ui_.prompts.empty()) shown_at = clock().now();
+            };
+            EXPECT_FALSE(read({DataKind::TrunkIds}));
+            EXPECT_TRUE(ui_.script_done());
+            ASSERT_EQ(ui_.prompts.size(), 1u);
+            EXPECT_EQ(ui_.prompts[0].title, QStringLiteral("Error"));
+            // The time from the query to the message.
+            double asked_at = -1;
+            int seen = 0;
+            for (const sim::Received& r : server().received())
+                if (r.command == c.opening && ++seen == c.nth) asked_at = r.time;
+            ASSERT_GE(asked_at, 0);
+            ASSERT_GE(shown_at, 0);
+            const double silence = PortScript::silence_limit();
+            EXPECT_GE(shown_at - asked_at, silence - 0.02);
+            EXPECT_LE(shown_at - asked_at, silence + cfg().delay1 / 1000.0 + 0.15);
+            // The window is usable again and says why the read ended.
+            const TransferControls& ctl = engine().controls();
+            EXPECT_FALSE(engine().unloaded());
+            EXPECT_TRUE(ctl.options_enabled);
+            EXPECT_FALSE(ctl.running);
+            EXPECT_EQ(ctl.status, trunkmsg::comm_timeout());
+            // The entries with an ID keep theirs; after the ID poll those
+            // without one are read (empty), before it they are untouched.
+            const bool polled = c.nth == 2 && QLatin1String(c.opening) == QLatin1String("TG A Q0");
+            for (int slot = 0; slot < 100; ++slot)
+                EXPECT_EQ(state().trunk_id_table[1][slot],
+                          slot >= 30 && polled ? Entry{} : old_entry(1, slot))
+                    << slot;
+            if (c.list_tags_read)
+                EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));
+            else
+                EXPECT_EQ(state().list_tags, list_tags);
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
 // The scanner's trunk ID side as text, the placeholders of an empty tag
 // ("--", "-") taken as the empty tag they stand for.
 QStringList scanner_ids(sim::Scanner& scanner) {
@@ -364,8 +447,8 @@ TEST_F(IdFaultTest, ARoundTripWithLostRepliesChangesNothingOnTheScanner) {
                                   "silent,cmd=BA I B A6,times=1", "silent,cmd=LCD,nth=13,times=1"})
             server().add_fault(*sim::Fault::parse(QLatin1String(fault)));
         ui_.expect_message(sim::in_785_family(model)
-                               ? QStringLiteral("bank B entries 1-2, 1-4, 1-6, 1-8;")
-                               : QStringLiteral("bank B entries 1-2, 1-4, 1-6;"));
+                               ? QStringLiteral("bank 2 entries 1-2, 1-4, 1-6, 1-8;")
+                               : QStringLiteral("bank 2 entries 1-2, 1-4, 1-6;"));
         ASSERT_TRUE(read({DataKind::TrunkIds}));
         server().clear_faults();
         ASSERT_TRUE(send({DataKind::TrunkIds}));

@@ -101,13 +101,13 @@ TEST_F(SearchTransferTest, SettingsTheModelCannotKeyAreReportedOnce) {
         {sim::Model::BC785D,
          {"9", "10", "9", "4"},
          "2",
-         {"Search step 6.25 kHz: search banks A, C keep their old value.",
-          "Search step 20 kHz: search bank B keeps its old value."}},
+         {"Search step 6.25 kHz: search banks 1, 3 keep their old value.",
+          "Search step 20 kHz: search bank 2 keeps its old value."}},
         {sim::Model::BC296D,
          {"9", "10", "4", "10"},
          "7",
-         {"Search step 20 kHz: search banks B, D keep their old value.",
-          "Search mode 7: search bank D keeps its old value."}},
+         {"Search step 20 kHz: search banks 2, 4 keep their old value.",
+          "Search mode 7: search bank 4 keeps its old value."}},
         {sim::Model::UBC3300, {"9", "10", "8", "1"}, "3", {}},
     };
     for (const auto& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(SearchTransferTest, UploadGoldenLog) {
     table()[0] = {"0130.0000", "0140.0000", "2", "4", "AIR"};
     table()[1] = {"0144.0000", "0146.0000", "0", "9", "2M HAM  "};  // no mode; 6.25 not on a BC785D
     table()[2] = {"", "", "3", "3", ""};                            // no limit: no keys
-    ui_.expect_message(QStringLiteral("Search step 6.25 kHz: search bank B keeps its old value."));
+    ui_.expect_message(QStringLiteral("Search step 6.25 kHz: search bank 2 keeps its old value."));
     ASSERT_TRUE(send({DataKind::SearchEvents}));
     EXPECT_TRUE(ui_.script_done());
     QStringList limits_l, limits_u, tags;

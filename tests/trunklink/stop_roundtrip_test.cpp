@@ -2,6 +2,8 @@
 // all of them for each scanner family, through the transfer window.
 #include <QPushButton>
 
+#include <functional>
+
 #include "trunk_fixture.h"
 #include "trunklink/trunkmessages.h"
 
@@ -218,7 +220,7 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         const char* finishing;
     } cases[] = {
         {DataKind::TrunkBankSettings, "TBN C", "bank 3"},
-        {DataKind::TrunkIds, "TG B A3 ", "bank B entry 1-3"},
+        {DataKind::TrunkIds, "TG B A3 ", "bank 2 entry 1-3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finishing);
@@ -295,6 +297,123 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         EXPECT_GT(server().commands().size(), before);
         engine().stop();
         run_for(30);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The last command of `commands` that begins with `prefix`.
+QString last_starting(const QStringList& commands, const char* prefix) {
+    for (qsizetype i = commands.size() - 1; i >= 0; --i)
+        if (commands[i].startsWith(QLatin1String(prefix))) return commands[i];
+    return {};
+}
+
+// Bank and list of a command "TA L C B" or "TG C B7", as numbers from 0.
+int bank_of(const QString& command, int at) {
+    return command.at(at).unicode() - 'A';
+}
+
+// STOP in every kind says at once what it is finishing, and at the end what
+// it has finished, in so many words: no progress text stays in the status
+// line. In a channel read with the longest delay the replies of the channel
+// being finished are not shown either.
+TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
+    const struct {
+        const char* what;
+        sim::Model model;
+        bool reading;
+        DataKind kind;
+        const char* trigger;  // STOP once the scanner has seen this command
+        const char* finishing;
+        // What was finished, from the commands the scanner received.
+        std::function<QString(const QStringList&)> finished;
+        int delay1 = 25;
+    } cases[] = {
+        {"channel read", sim::Model::BC250D, true, DataKind::Frequencies, "MA003", "channel 3",
+         [](const QStringList&) { return QStringLiteral("channel 3"); }},
+        {"channel read, longest delay", sim::Model::BC785D, true, DataKind::Frequencies, "MA002",
+         "channel 2", [](const QStringList&) { return QStringLiteral("channel 2"); }, 250},
+        {"channel upload", sim::Model::BC796D, false, DataKind::Frequencies, "PM003T01553000",
+         "channel 3", [](const QStringList&) { return QStringLiteral("channel 3"); }},
+        {"list-tag poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A",
+         "the list tag read",
+         [](const QStringList& c) {
+             const QString q = last_starting(c, "TA L ");
+             return QStringLiteral("list tag query %1").arg(10 * bank_of(q, 5) + bank_of(q, 7));
+         }},
+        {"ID poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TG D A0", "the ID read",
+         [](const QStringList& c) {
+             const QString q = last_starting(c, "TG ");
+             return QStringLiteral("ID query %1")
+                 .arg(100 * bank_of(q, 3) + 10 * bank_of(q, 5) + q.at(6).digitValue());
+         }},
+        {"ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds, "BA I C A2",
+         "the ID tag read", [](const QStringList&) { return QStringLiteral("bank 3 entry 1-1"); }},
+        {"list tag upload", sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C -",
+         "the list tag upload",
+         [](const QStringList&) { return QStringLiteral("bank 2 list tag 3"); }},
+        {"ID upload", sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A1 012345",
+         "bank 2 entry 1-1", [](const QStringList&) { return QStringLiteral("bank 2 entry 1-1"); }},
+        {"bank settings read", sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C",
+         "the trunk bank settings read",
+         [](const QStringList&) { return QStringLiteral("bank 2"); }},
+        {"bank settings upload", sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBN C",
+         "bank 3", [](const QStringList&) { return QStringLiteral("bank 3"); }},
+        {"search limits read", sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C",
+         "the search range read",
+         [](const QStringList&) { return QStringLiteral("the upper limit of search bank 2"); }},
+        {"search upload", sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ",
+         "the search range upload",
+         [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.model);
+        State& s = state();
+        cfg().delay1 = static_cast<i16>(c.delay1);
+        cfg().expert = 1;
+        cfg().textra = 0;
+        for (int b = 0; b < 10; ++b) {
+            s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+        }
+        for (auto& bank : s.list_tags)
+            for (QString& t : bank) t = QStringLiteral("-");
+        s.trunk_id_table[1][1] = {"012345", "TALK", "1", "1", ""};
+        for (int slot = 1; slot <= 5; ++slot) {
+            auto& ch = s.memdata[0][slot];
+            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch[fld::kFreq] = QStringLiteral("0155.%1").arg(slot * 1000, 4, 10, QChar(u'0'));
+            ch[fld::kTrunk] = QStringLiteral("1");
+        }
+        if (c.kind == DataKind::TrunkIds && !c.reading)
+            choose_bank(1);
+        else
+            choose_all();
+        qsizetype at_stop = -1;
+        stop_when([&] { return server().commands().contains(QByteArray(c.trigger)); }, false);
+        const auto press = sim_clock_.on_events;
+        sim_clock_.on_events = [&] {
+            const bool before = stopped_at >= 0;
+            const auto shown = static_cast<qsizetype>(statuses.size());
+            press();
+            if (!before && stopped_at >= 0) at_stop = shown;
+        };
+        stopped_at = -1;
+        run_limit = 120;
+        EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
+        run_for(8);
+        ASSERT_GE(at_stop, 0);
+        const std::vector<QString> after(statuses.begin() + at_stop, statuses.end());
+        const QString finished = QStringLiteral("Stopped after ") + c.finished(commands());
+        EXPECT_EQ(after, (std::vector<QString>{QStringLiteral("STOP: finishing ") + c.finishing +
+                                                   QStringLiteral(", please wait.."),
+                                               finished}));
+        EXPECT_EQ(engine().controls().status, finished);
+        EXPECT_TRUE(engine().controls().options_enabled);
+        EXPECT_FALSE(engine().controls().running);
+        EXPECT_FALSE(scanner().menu.open());
         TearDown();
         SetUp();
     }

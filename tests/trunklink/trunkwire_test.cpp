@@ -16,11 +16,11 @@ namespace {
 // (the tenth entry, digit 0, as 10).
 TEST(TrunkWire, EntriesNotReadByBankListAndPlace) {
     EXPECT_EQ(trunkmsg::ids_not_read({102, 103, 110, 301, 390}),
-              QStringLiteral("Trunk IDs not read: bank B entries 1-2, 1-3, 2-10; bank D entries "
+              QStringLiteral("Trunk IDs not read: bank 2 entries 1-2, 1-3, 2-10; bank 4 entries "
                              "1-1, 10-10; their old values are kept."));
     EXPECT_EQ(
         trunkmsg::ids_not_read({999}),
-        QStringLiteral("Trunk IDs not read: bank J entries 10-9; their old values are kept."));
+        QStringLiteral("Trunk IDs not read: bank 10 entries 10-9; their old values are kept."));
 }
 
 TEST(TrunkWire, CommandFormsAreByteExact) {

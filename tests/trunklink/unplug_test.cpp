@@ -112,6 +112,7 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
         EXPECT_TRUE(Tables::now() == *at_loss);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
+        EXPECT_EQ(engine().controls().status, QLatin1String(kTimeout));
         // The loss cut the walk or bank in progress short: the status line
         // never says it is being finished, nor that it was.
         for (const QString& status : statuses) {
@@ -180,6 +181,7 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         DataKind kind;
         const char* at;  // nothing is answered from this command on
         int baud;
+        bool records = false;  // record flags by menu walk
     } cases[] = {
         {"search limits", sim::Model::BC250D, true, DataKind::SearchEvents, "LL C", 4800},
         {"search menu", sim::Model::UBC3300, true, DataKind::SearchEvents, "KEY09H", 19200},
@@ -192,11 +194,16 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         {"bank settings upload", sim::Model::BC250D, false, DataKind::TrunkBankSettings, "TBN D",
          4800},
         {"search upload", sim::Model::BC785D, false, DataKind::SearchEvents, "LU01400000 C", 19200},
+        {"record walk of an ID read", sim::Model::BC785D, true, DataKind::TrunkIds, "KEY03", 9600,
+         true},
+        {"record walk of an ID upload", sim::Model::BC796D, false, DataKind::TrunkIds, "KEY03",
+         4800, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + sim::model_name(c.model).toStdString());
         start(c.model, true, c.baud);
         fill_tables();
+        cfg().textra = c.records ? 1 : 0;
         if (c.kind == DataKind::TrunkIds)
             choose_bank(1);
         else
@@ -228,6 +235,9 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         EXPECT_TRUE(Tables::now() == *at_silence);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
+        EXPECT_FALSE(engine().controls().running);
+        // No progress text stays: the status line says why it ended.
+        EXPECT_EQ(engine().controls().status, QLatin1String(kTimeout));
         TearDown();
         SetUp();
     }

@@ -1,0 +1,134 @@
+// The trunk ID download on the real clock, through the real port layer, with
+// the simulated scanner served in real time on a pseudo terminal.
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "link/transferengine.h"
+#include "memory/tables.h"
+#include "platform/controls.h"
+#include "platform/qtserialport.h"
+#include "sim/ptyserver.h"
+#include "sim/trunkstate.h"
+#include "support/fixture.h"
+
+namespace kyv {
+namespace {
+
+double steady_now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class RealLineTest : public test::AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        set_clock(nullptr);  // the real clock
+        reset_transfer_form();
+        Settings& c = cfg();
+        c.port = 1;
+        c.baud = 19200;
+        c.delay1 = 25;
+        c.textra = 0;
+        state().crlf = QStringLiteral("\r\n");
+    }
+    void TearDown() override {
+        reset_transfer_form();
+        AppTest::TearDown();
+    }
+
+    // Runs the event loop in real time until `done` holds, at most `limit`
+    // seconds.
+    static bool run_until(const std::function<bool()>& done, double limit) {
+        const double end = steady_now() + limit;
+        while (!done() && steady_now() < end)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return done();
+    }
+};
+
+// The replies to the tag and beep alert queries of a few IDs come 50 ms
+// after their command, well after the 25 ms pause that follows it, while
+// the window's receive handler is off (the tag loop reads the port itself).
+// Each reply is taken the moment its CR is in: the next command goes out a
+// few milliseconds later, not when some slower timer comes round.
+TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
+    sim::PtyServer server(sim::Model::BC250D);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    sim::Scanner& s = server.scanner();
+    s.clear();
+    auto& bank = s.feature_state<sim::TrunkMemory>().banks[2];
+    bank.entries[0][1] = {"001234", "FIRST", true, false};
+    bank.entries[0][2] = {"002345", "", false, false};
+    bank.entries[3][0] = {"003456", "TENTH OF D", false, false};
+    s.trunk_types[2] = 1;
+    for (const char* fault : {"late,cmd=TA I,seconds=0.05", "late,cmd=BA I,seconds=0.05"})
+        server.add_fault(*sim::Fault::parse(QLatin1String(fault)));
+    server.start();
+    ASSERT_TRUE(write_lines(program_path(QStringLiteral("ports.ini")),
+                            {QStringLiteral("1=") + server.slave_path()}));
+    std::mutex mu;
+    std::vector<double> writes;
+    const int tap = add_write_tap(server.slave_path(), [&](const QByteArray&, const LineSettings&) {
+        std::lock_guard lock(mu);
+        writes.push_back(steady_now());
+    });
+
+    {
+        TransferEngine engine(TransferEngine::Mode::Read);
+        engine.load();
+        engine.activate();
+        ASSERT_TRUE(run_until(
+            [&] {
+                return engine.controls().options_enabled && !engine.timer6()->enabled() &&
+                       !engine.timer7()->enabled();
+            },
+            20));
+        engine.choose_range(1);
+        engine.choose_bank(2);
+        engine.set_kind(DataKind::TrunkIds, true);
+        server.clear_log();
+        {
+            std::lock_guard lock(mu);
+            writes.clear();
+        }
+        engine.read_data();
+        // The download hands over to the end of the transfer.
+        ASSERT_TRUE(run_until(
+            [&] {
+                return engine.timer3()->enabled() || engine.unloaded() ||
+                       engine.form().stop_flag == 1;
+            },
+            60));
+        EXPECT_EQ(engine.form().stop_flag, 0);
+    }
+    remove_write_tap(tap);
+    server.stop();
+
+    const auto& ids = state().trunk_id_table[2];
+    EXPECT_EQ(ids[1][0], QStringLiteral("001234"));
+    EXPECT_EQ(ids[1][3], QStringLiteral("1"));
+    EXPECT_EQ(ids[30][1], QStringLiteral("TENTH OF D"));
+
+    // Each late reply but the last (nothing follows it), and the first write
+    // after its CR came.
+    std::vector<sim::Received> late;
+    for (const sim::Received& r : server.received())
+        if (r.command.startsWith("TA I ") || r.command.startsWith("BA I ")) late.push_back(r);
+    ASSERT_EQ(late.size(), 6u);
+    late.pop_back();
+    for (const sim::Received& r : late) {
+        SCOPED_TRACE(r.command.toStdString());
+        ASSERT_GE(r.replied, 0);
+        EXPECT_GE(r.replied - r.time, 0.05);
+        const auto next = std::upper_bound(writes.begin(), writes.end(), r.replied);
+        ASSERT_NE(next, writes.end());
+        EXPECT_LT(*next - r.replied, 0.02);
+    }
+}
+
+}  // namespace
+}  // namespace kyv
