@@ -73,9 +73,10 @@ bool is_refused_file(const QString& name);
 QString refused_files_message();
 // Shows `refused_files_message` once for those files.
 void tell_refused_files();
-// For an ini file of the program folder that a window reads when it opens
-// rather than the start-up: a file its reader refuses is recorded as
-// refused, so that the window never writes over it, and the user is told.
+// For a settings or data file of the program folder that a window reads
+// when it opens rather than the start-up: a file its reader refuses is
+// recorded as refused, so that the window never writes over it, and the
+// user is told (once for each file).
 void check_window_settings_file(const QString& name);
 
 }  // namespace kyv

@@ -523,7 +523,8 @@ TEST_F(ProgramFolderStart, AFirstStartOfAnInstalledProgram) {
     EXPECT_TRUE(QFileInfo(data_).isDir());
     EXPECT_TRUE(QDir(data_).isEmpty());
     EXPECT_EQ(cfg().delay1, 100);
-    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
+    EXPECT_EQ(cfg().backdir, data_);
     EXPECT_TRUE(window->isMaximized());
 }
 
@@ -570,7 +571,7 @@ TEST_F(ProgramFolderStart, TheRunningProgramNeverWritesBesideItself) {
 
     ASSERT_NE(start(), nullptr);
     MemTab* w = window.get();
-    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
     EXPECT_EQ(cfg().savedir, data_);
     EXPECT_EQ(cfg().backdir, data_);
     w->memtabel->set_text_matrix(1, 1, QStringLiteral("146.52"));

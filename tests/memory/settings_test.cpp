@@ -43,7 +43,10 @@ TEST_F(Settings_, FirstRunDefaults) {
     EXPECT_EQ(c.baud, 19200);
     EXPECT_EQ(c.remtrunk, 1);
     EXPECT_EQ(c.val2, 200);
-    EXPECT_EQ(c.opendir, program_folder());
+    // The memory files' dialogs start in the home folder, the backups go
+    // to the program folder.
+    EXPECT_EQ(c.opendir, QDir::homePath());
+    EXPECT_EQ(s.cmdialog2_dir, QDir::homePath());
     EXPECT_EQ(c.savedir, program_folder());
     EXPECT_EQ(c.backdir, program_folder());
     EXPECT_EQ(s.ubc33, 1);
@@ -261,7 +264,7 @@ TEST_F(Settings_, ModelFlags) {
     EXPECT_EQ(state().bc785d, 0);
     EXPECT_EQ(state().x96, 1);
     EXPECT_EQ(state().ubc33, 1);
-    EXPECT_EQ(cfg().opendir, program_folder());
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
     EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
                           QStringLiteral("x96"), QStringLiteral("none")),
               QStringLiteral("none"));
