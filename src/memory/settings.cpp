@@ -488,6 +488,15 @@ bool note_refused_file(const QString& path, const FileError& e) {
     return true;
 }
 
+bool reader_refuses(const QString& path) {
+    try {
+        read_file(path, kSettingsFileLimit);
+    } catch (const FileError& e) {
+        return !e.missing();
+    }
+    return false;
+}
+
 bool is_refused_file(const QString& name) {
     for (const RefusedFile& f : state().refused_files) {
         if (QFileInfo(f.path).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;

@@ -71,6 +71,9 @@ bool is_refused_file(const QString& name);
 // The message naming the refused files the user was not told about yet and
 // why each was ignored; empty when there is none.
 QString refused_files_message();
+// True when the file at `path` is there but the settings files' reader
+// would refuse it (see `note_refused_file`); a missing file is none.
+bool reader_refuses(const QString& path);
 // Shows `refused_files_message` once for those files.
 void tell_refused_files();
 // For a settings or data file of the program folder that a window reads

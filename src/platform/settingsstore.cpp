@@ -162,8 +162,8 @@ void escape_key(const QString& key, QByteArray& out) {
     }
 }
 
-// A value as written, its escapes undone; none when it is a list, or the
-// mark of a value that is not there.
+// A value as written, its escapes undone; empty text for a list (which is
+// no text), none for the mark of a value that is not there.
 std::optional<QString> unescaped_value(QByteArrayView text) {
     static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                       {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
@@ -240,7 +240,7 @@ std::optional<QString> unescaped_value(QByteArrayView text) {
         }
     }
     if (!quoted) chop_blanks();
-    if (list) return std::nullopt;
+    if (list) return QString();
     if (out == QLatin1String("@Invalid()")) return std::nullopt;
     if (out.startsWith(QLatin1String("@@"))) out.remove(0, 1);
     return out;
@@ -384,7 +384,9 @@ class StoreFile {
         QString section;
         sections_.push_back({QString(), pos});
         while (next_line(data, pos, start, length, equals)) {
+            // The line's end: a comment after it on the same line is passed.
             qsizetype end = start + length;
+            while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
             if (end < data.size() && data[end] == '\r') ++end;
             if (end < data.size() && data[end] == '\n') ++end;
             const QByteArrayView line = QByteArrayView(data).sliced(start, length);

@@ -553,7 +553,8 @@ TEST_F(ProgramFolderStart, ADataFolderThatCannotBeMadeIsNamed) {
     }
     ui_.expect_message(QStringLiteral("Cannot make the folder for KYV250's settings and files:"));
     ASSERT_NE(start(), nullptr);
-    EXPECT_TRUE(ui_.prompts.front().text.contains(data_));
+    // The folder and the system's reason.
+    EXPECT_TRUE(ui_.prompts.front().text.contains(data_ + QStringLiteral("\r\nNot a directory\r\n")));
     EXPECT_TRUE(ui_.script_done());
 }
 
