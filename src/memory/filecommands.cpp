@@ -26,16 +26,22 @@ void commit_grid() {
 }
 
 // A digest of what a save would write for the tables as they stand: the
-// table check that every save runs first is run on a copy of the channels,
-// so the tables stay as they are.
+// grid's commit and the table check that every save runs first are run, and
+// the channels are put back afterwards, so the tables stay as they are.
+// Every digest takes the bank shown from the grid: what the grid shows of a
+// channel (nothing of an empty one, a code as its text) is what a save
+// takes, whatever the table held before.
 QByteArray table_digest() {
     State& s = state();
     const auto channels = s.memdata;
     const QString scratch = s.line_buffer;
+    const i16 abort = s.abort_flag;
+    if (s.current_bank >= 0 && s.current_bank <= 10) commit_grid();
     check_table();
     QByteArray digest = QCryptographicHash::hash(memfile_bytes(), QCryptographicHash::Sha256);
     s.memdata = channels;
     s.line_buffer = scratch;
+    s.abort_flag = abort;
     return digest;
 }
 
@@ -113,7 +119,6 @@ bool table_changed() {
     if (s.saved_table.isEmpty()) return true;
     // Keys that change nothing, a window opened and closed, a read that
     // brought what the table held: the table is as it was saved.
-    commit_grid();
     if (table_digest() != s.saved_table) return true;
     s.datachanged = 0;
     return false;

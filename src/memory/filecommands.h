@@ -21,9 +21,9 @@ bool is_untitled(const QString& name);
 QString window_title(const QString& fnaam, int bc785d, int x96);
 
 // Whether the table holds changes that the last save or open (or New, or
-// the start) did not: `datachanged` marks that it may; the grid is then
-// committed and what a save would write is compared with what that save or
-// open left. A table found as it was counts as unchanged from then on
+// the start) did not: `datachanged` marks that it may; what a save would
+// write now (the grid's bank included) is then compared with what that save
+// or open left. A table found as it was counts as unchanged from then on
 // (`datachanged` 0). Asked by every "Save data?" question.
 bool table_changed();
 // Takes the table as it stands as the saved one (after a save, an open, New

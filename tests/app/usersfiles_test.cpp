@@ -650,6 +650,25 @@ TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
              key(Qt::Key_Down);
          },
          false},
+        {"New, then keys", [this] {
+             key(Qt::Key_Down);
+             choose("menunew");
+             key(Qt::Key_Down);
+         },
+         false},
+        {"a file with empty channels that hold codes, then keys", [this, saved] {
+             State& st = state();
+             const auto keep = st.memdata;
+             st.memdata[0][5][fld::kFreq] = QStringLiteral("0");
+             st.memdata[0][5][fld::kMode] = QStringLiteral("2");
+             st.memdata[0][5][fld::kStep] = QStringLiteral("4");
+             ASSERT_TRUE(write_memfile(saved));
+             st.memdata = keep;
+             ui_.expect_file(saved);
+             choose("tabopen");
+             key(Qt::Key_Down);
+         },
+         false},
         {"the transfer window opened and closed", [this] {
              ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) { return 0; });
              ASSERT_TRUE(run_command(*w, QStringLiteral("menread")));
