@@ -428,10 +428,11 @@ void save_trunk_types() {
     for (int i = 0; i <= 9; ++i) lines << item_text(state().trunk_type[i]);
     // The file is written in capitals, replacing whatever letter case it had
     // on disk; a read-only file stays as it is. Where the folder takes no new
-    // file, the file is written under the name it has.
+    // file, the file is written under the name it has; so is a link, which
+    // is written where it points and stays.
     const QString existing = program_file(QStringLiteral("TTYPE.dat"));
     const QString target = program_folder() + QStringLiteral("/TTYPE.dat");
-    if (existing == target || is_read_only_file(existing)) {
+    if (existing == target || is_read_only_file(existing) || QFileInfo(existing).isSymLink()) {
         write_lines(existing, lines);
     } else if (write_lines(target, lines)) {
         QFile::remove(existing);

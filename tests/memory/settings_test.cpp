@@ -351,6 +351,19 @@ TEST_F(Settings_, BankTagsAndTrunkTypesFiles) {
     EXPECT_EQ(s.trunk_type[3], QStringLiteral("a,b"));
     EXPECT_EQ(s.trunk_type[4], QStringLiteral(" 4"));
     EXPECT_EQ(s.trunk_type[9], QStringLiteral("9"));
+
+    // A trunk type file in another letter case that is a link to the user's
+    // own file stays the link; the file it points to is written.
+    ASSERT_TRUE(QFile::remove(program_path(QStringLiteral("TTYPE.dat"))));
+    const QString mine = temp_path(QStringLiteral("my-types.dat"));
+    ASSERT_TRUE(save_file(mine, "1\r\n"));
+    ASSERT_TRUE(QFile::link(mine, program_path(QStringLiteral("ttype.dat"))));
+    save_trunk_types();
+    EXPECT_TRUE(QFileInfo(program_path(QStringLiteral("ttype.dat"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(program_path(QStringLiteral("TTYPE.dat"))));
+    QFile written(mine);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("0\r\n1\r\n2\r\n\"a,b\""));
 }
 
 // The settings files are found whatever the letter case of their names, for
