@@ -43,11 +43,11 @@ QString settings_group_of(QString subkey) {
 // the value written (or adds one), so that everything else in the file,
 // comments and values of other programs included, stays as it was.
 
-bool is_space(char c) {
+bool ini_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-int hex_value(char c) {
+int ini_hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -58,13 +58,13 @@ int hex_value(char c) {
 // after a backslash, carry the line on. `start` and `length` give it
 // without the blanks before it, `equals` the position of its first "=" out
 // of quotes (-1: none). False at the end of the text.
-bool next_line(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizetype& length,
+bool next_ini_line(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizetype& length,
                qsizetype& equals) {
     const qsizetype size = data.size();
     bool in_quotes = false;
     equals = -1;
     start = pos;
-    while (start < size && is_space(data[start])) ++start;
+    while (start < size && ini_space(data[start])) ++start;
     qsizetype i = start;
     while (i < size) {
         const char c = data[i++];
@@ -91,7 +91,7 @@ bool next_line(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizety
             if (i == start + 1) {
                 // A comment line.
                 while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
-                while (i < size && is_space(data[i])) ++i;
+                while (i < size && ini_space(data[i])) ++i;
                 start = i;
             } else if (!in_quotes) {
                 --i;
@@ -205,12 +205,12 @@ std::optional<QString> unescaped_value(QByteArrayView text) {
             if (e == 'x' || (e >= '0' && e <= '7')) {
                 const int base = e == 'x' ? 16 : 8;
                 char16_t code = e == 'x' ? 0 : static_cast<char16_t>(e - '0');
-                if (e == 'x' && (i >= size || hex_value(text[i]) < 0)) {
+                if (e == 'x' && (i >= size || ini_hex_digit(text[i]) < 0)) {
                     keep = out.size();
                     continue;  // "\x" without a digit: passed over
                 }
                 while (i < size) {
-                    const int d = hex_value(text[i]);
+                    const int d = ini_hex_digit(text[i]);
                     if (d < 0 || d >= base) break;
                     code = static_cast<char16_t>(code * base + d);
                     ++i;
@@ -257,7 +257,7 @@ void escape_value(const QString& value_in, QByteArray& out) {
         const uint c = qc.unicode();
         if (c == ';' || c == ',' || c == '=') quotes = true;
         // A digit right after a numeric escape would be read as part of it.
-        if (hex_follows && c < 0x80 && hex_value(static_cast<char>(c)) >= 0) {
+        if (hex_follows && c < 0x80 && ini_hex_digit(static_cast<char>(c)) >= 0) {
             out += "\\x" + QByteArray::number(c, 16);
             continue;
         }
@@ -383,7 +383,7 @@ class StoreFile {
         qsizetype start = 0, length = 0, equals = -1;
         QString section;
         sections_.push_back({QString(), pos});
-        while (next_line(data, pos, start, length, equals)) {
+        while (next_ini_line(data, pos, start, length, equals)) {
             // The line's end: a comment after it on the same line is passed.
             qsizetype end = start + length;
             while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;

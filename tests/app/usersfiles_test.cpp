@@ -34,7 +34,7 @@ using test::ChildResult;
 using test::child_value;
 using test::run_child_test;
 
-QByteArray bytes_of(const QString& path) {
+QByteArray file_bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -126,7 +126,7 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
         const QString target = folder + QStringLiteral("/scan.mem");
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(write_memfile(target));
-        old.push_back(bytes_of(target));
+        old.push_back(file_bytes(target));
         if (c.child == 1) ASSERT_TRUE(test::give_to_plain_user(folder));
         if (c.locked && c.child == 1)
             ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
@@ -159,7 +159,7 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
         const QString folder = temp_path(QStringLiteral("files%1").arg(i));
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner));
-        EXPECT_EQ(bytes_of(folder + QStringLiteral("/scan.mem")), old[i]);
+        EXPECT_EQ(file_bytes(folder + QStringLiteral("/scan.mem")), old[i]);
         if (cases[i].child < 2) EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
     }
     EXPECT_EQ(files_in(keep_folder()), QStringList());
@@ -212,7 +212,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
         reset_state();
         fill_table(40);
         ASSERT_TRUE(write_memfile(user_file()));
-        const QByteArray old = bytes_of(user_file());
+        const QByteArray old = file_bytes(user_file());
         if (plain_user) {
             ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
             ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
@@ -224,7 +224,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner));
         // The new, shorter table over the old one, whose tail is still there.
-        const QByteArray cut = bytes_of(user_file());
+        const QByteArray cut = file_bytes(user_file());
         ASSERT_EQ(cut.size(), old.size());
         EXPECT_NE(cut, old);
         EXPECT_TRUE(cut.startsWith(QByteArray(kMemfileHeader)));
@@ -235,7 +235,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
         reset_state();
         const std::vector<KeptCopy> kept = interrupted_saves();
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(bytes_of(kept[0].copy), old);
+        EXPECT_EQ(file_bytes(kept[0].copy), old);
         const QString told = QStringLiteral("A save of ") + user_file() +
                              QStringLiteral(" was interrupted; its old contents are kept as ") +
                              kept[0].copy +
@@ -250,7 +250,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         window->close();
         EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(bytes_of(kept[0].copy), old);
+        EXPECT_EQ(file_bytes(kept[0].copy), old);
         EXPECT_EQ(interrupted_saves().size(), 1u);
     }
 }
@@ -295,7 +295,7 @@ QString signature(const QString& path) {
         .arg(st.st_uid)
         .arg(st.st_ino)
         .arg(QFile::symLinkTarget(path))
-        .arg(S_ISREG(st.st_mode) ? QString::number(qHash(bytes_of(path))) + u' ' +
+        .arg(S_ISREG(st.st_mode) ? QString::number(qHash(file_bytes(path))) + u' ' +
                                        QString::number(st.st_size)
                                  : QString());
 }
@@ -490,7 +490,7 @@ TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     const QString folder = QFileInfo(user_file()).path();
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(write_memfile(user_file()));
-    const QByteArray old = bytes_of(user_file());
+    const QByteArray old = file_bytes(user_file());
     set_new_file_check([&](const QString& f) {
         return QDir::cleanPath(f) != folder && QDir::cleanPath(f) != QFileInfo(keep_folder()).path();
     });
@@ -501,7 +501,7 @@ TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
                        keep_folder() + QStringLiteral(": Permission denied"));
     EXPECT_FALSE(save_command());
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(bytes_of(user_file()), old);
+    EXPECT_EQ(file_bytes(user_file()), old);
 }
 
 // A settings file that is a link is read where it points, and the exit
@@ -518,7 +518,7 @@ TEST_F(UsersFiles, ASettingsFileThatIsALinkIsFollowed) {
     window->close();
     EXPECT_TRUE(ui_.script_done());
     EXPECT_TRUE(QFileInfo(program_path(QStringLiteral("setup.ini"))).isSymLink());
-    EXPECT_TRUE(bytes_of(mine).contains("\r\ndelay1=300\r\n"));
+    EXPECT_TRUE(file_bytes(mine).contains("\r\ndelay1=300\r\n"));
 }
 
 // A preset list that a window reads when it opens, refused: named the first
