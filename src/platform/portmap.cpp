@@ -1,6 +1,5 @@
 #include "platform/portmap.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>

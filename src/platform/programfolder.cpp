@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
-#include "platform/textfile.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/textfile.h"
 
 namespace kyv {
 
