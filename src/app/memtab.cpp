@@ -746,6 +746,9 @@ bool MemTab::load() {
     memtabel->set_col(1);
 
     s.loading = 0;
+    // The empty table of the start counts as saved: leaving without a
+    // change asks nothing.
+    note_table_saved();
     command2->move(Text1->x() + Text1->width() + tw(500), command2->y());
     if (s.cfg.loadlast == 1) Timer4->set_enabled(true);
     if (s.cfg.vstart == 1) Timer6->set_enabled(true);
@@ -1177,7 +1180,7 @@ bool MemTab::query_unload() {
                                      QStringLiteral("Exit")) == Answer::Cancel)
         return false;
     if (const auto close_panel = command_services().close_panel) close_panel();
-    if (s.datachanged == 1) {
+    if (table_changed()) {
         const Answer answer = msgbox(QStringLiteral("Save data?"), Buttons::YesNoCancel,
                                      Icon::Critical, QStringLiteral("Warning"));
         if (answer == Answer::Cancel) return false;

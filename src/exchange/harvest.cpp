@@ -99,6 +99,7 @@ QString FrequencyHarvest::harvest_text_file(const QString& path) {
                 return QStringLiteral("Not a valid file!");
             case FileError::Refusal::TooLarge:
                 return e.description();
+            case FileError::Refusal::BrokenLink:
             case FileError::Refusal::None:
                 return {};
         }

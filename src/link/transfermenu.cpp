@@ -1,6 +1,7 @@
 #include "link/transfermenu.h"
 
 #include "link/kyvomm8.h"
+#include "memory/filecommands.h"
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
@@ -32,7 +33,7 @@ void take_scanner_bank_tags() {
 
 bool read_from_scanner(QWidget* parent) {
     State& s = state();
-    if (s.datachanged == 1) {
+    if (table_changed()) {
         const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
                                 Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
         if (a == Answer::Cancel) return false;

@@ -119,7 +119,12 @@ void load_bandplan() {
 void load_searchtxt() {
     State& s = state();
     auto file = open_program_file(QStringLiteral("SEARCH.TXT"), AtStartUp::No);
-    if (!file) return;
+    if (!file) {
+        // A file that is there but cannot be read is named (once), as the
+        // settings files are: the window's list then stays as it was.
+        check_window_settings_file(QStringLiteral("SEARCH.TXT"));
+        return;
+    }
     bool ended = false;
     // An item that cannot be read because the file has ended leaves its cell
     // as it was; the row's rules still apply, then the reading ends.

@@ -1,5 +1,6 @@
 #include "memory/filecommands.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -22,6 +23,26 @@ namespace {
 
 void commit_grid() {
     if (hooks().commit_bank) hooks().commit_bank();
+}
+
+// A digest of what a save would write for the tables as they stand: the
+// grid's commit and the table check that every save runs first are run, and
+// the channels are put back afterwards, so the tables stay as they are.
+// Every digest takes the bank shown from the grid: what the grid shows of a
+// channel (nothing of an empty one, a code as its text) is what a save
+// takes, whatever the table held before.
+QByteArray table_digest() {
+    State& s = state();
+    const auto channels = s.memdata;
+    const QString scratch = s.line_buffer;
+    const i16 abort = s.abort_flag;
+    if (s.current_bank >= 0 && s.current_bank <= 10) commit_grid();
+    check_table();
+    QByteArray digest = QCryptographicHash::hash(memfile_bytes(), QCryptographicHash::Sha256);
+    s.memdata = channels;
+    s.line_buffer = scratch;
+    s.abort_flag = abort;
+    return digest;
 }
 
 // Writes the table to `path`; a failure is reported with the file and the
@@ -88,8 +109,23 @@ QString window_title(const QString& fnaam, int bc785d, int x96) {
            QStringLiteral(" ]");
 }
 
+void note_table_saved() {
+    state().saved_table = table_digest();
+}
+
+bool table_changed() {
+    State& s = state();
+    if (s.datachanged != 1) return false;
+    if (s.saved_table.isEmpty()) return true;
+    // Keys that change nothing, a window opened and closed, a read that
+    // brought what the table held: the table is as it was saved.
+    if (table_digest() != s.saved_table) return true;
+    s.datachanged = 0;
+    return false;
+}
+
 bool clear_table_prompt() {
-    if (state().datachanged != 1) return true;
+    if (!table_changed()) return true;
     const Answer answer = msgbox(QStringLiteral("This will clear your table.") + line_end() +
                                      QStringLiteral("If not saved, data is lost!") + line_end() +
                                      QStringLiteral("Save data?"),
@@ -149,6 +185,7 @@ void clear_tables_for_new() {
     s.scan_bank_active.fill(0);
     s.search_bank_active.fill(0);
     for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
+    note_table_saved();
 }
 
 void open_command() {
@@ -160,7 +197,7 @@ void open_command() {
     if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".R3C")) &&
         !name.contains(QLatin1String(".mem")))
         return;
-    read_memfile(name);
+    if (read_memfile(name)) note_table_saved();
 }
 
 QString save_as_dialog() {
@@ -168,16 +205,21 @@ QString save_as_dialog() {
         main_file_dialog(FileDialogRequest::Kind::Save, QStringLiteral("KYV250 data files|*.mem"));
     if (result.cancelled || result.file_name.isEmpty()) return {};
     QString name = result.file_name;
+    // The dialog asks about a name that stands for a file; the file really
+    // written is asked about here, so no file is replaced unasked: a name
+    // with ".mem" appended, and a link to a file that is not there (yet the
+    // name is taken, and the save writes where it points).
+    bool ask = false;
     if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".mem"))) {
         name += QStringLiteral(".mem");
-        // The dialog asked about the name as typed; the file really written
-        // is asked about here, so no file is replaced unasked.
-        if (QFileInfo::exists(name) &&
-            msgbox(name + QStringLiteral(" already exists.") + line_end() +
-                       QStringLiteral("Do you want to replace it?"),
-                   Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes)
-            return {};
+        ask = QFileInfo::exists(name) || QFileInfo(name).isSymLink();
+    } else {
+        ask = QFileInfo(name).isSymLink() && !QFileInfo::exists(name);
     }
+    if (ask && msgbox(name + QStringLiteral(" already exists.") + line_end() +
+                          QStringLiteral("Do you want to replace it?"),
+                      Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes)
+        return {};
     return name;
 }
 
@@ -188,6 +230,7 @@ namespace {
 // (and with it the title and lastfile.ini) as it was.
 bool save_to(const QString& target) {
     if (target.isEmpty() || !write_reporting(target)) return false;
+    note_table_saved();
     set_fnaam(target);
     return true;
 }
@@ -218,20 +261,18 @@ QString write_failure_reason(const QString& path, const QString& error) {
 void reopen_last_file() {
     if (cfg().loadlast != 1) return;
     const QString path = lastfile_path();
-    if (!QFileInfo::exists(path)) return;
     QString line;
     try {
         TextReader r(path, kSettingsFileLimit);
         line = r.read_line();
     } catch (const FileError& e) {
         // A file that could not be read is left as it is at exit; the user
-        // is told why no file was opened.
-        note_refused_file(path, e);
-        tell_refused_files();
+        // is told why no file was opened. A missing file opens none.
+        if (note_refused_file(path, e)) tell_refused_files();
         return;
     }
     if (line.isEmpty()) return;
-    read_memfile(path_from_lastfile_line(line));
+    if (read_memfile(path_from_lastfile_line(line))) note_table_saved();
 }
 
 QString backup_file_name(const QDateTime& when) {
@@ -268,7 +309,18 @@ void write_exit_copy() {
     ui().set_busy(true);
     commit_grid();
     check_table();
-    write_memfile(program_file(QStringLiteral("lastused.sav")));
+    const QString copy = program_file(QStringLiteral("lastused.sav"));
+    QString error;
+    // The user's safety copy of the table: that there is none is said, with
+    // the reason. A copy the user made read-only is kept as it is, on
+    // purpose.
+    if (!write_memfile(copy, &error) && error != QLatin1String(kReadOnlyReason)) {
+        ui().set_busy(false);
+        msgbox(QStringLiteral("The copy of the table could not be kept:") + line_end() +
+                   QDir::toNativeSeparators(copy) + line_end() + write_failure_reason(copy, error),
+               Buttons::Ok, Icon::Exclamation);
+        ui().set_busy(true);
+    }
     const State& s = state();
     // A path that cannot stand on the file's one line is not remembered:
     // the file keeps the path it holds.

@@ -20,9 +20,20 @@ bool is_untitled(const QString& name);
 // family, the file name and " ]".
 QString window_title(const QString& fnaam, int bc785d, int x96);
 
+// Whether the table holds changes that the last save or open (or New, or
+// the start) did not: `datachanged` marks that it may; what a save would
+// write now (the grid's bank included) is then compared with what that save
+// or open left. A table found as it was counts as unchanged from then on
+// (`datachanged` 0). Asked by every "Save data?" question.
+bool table_changed();
+// Takes the table as it stands as the saved one (after a save, an open, New
+// and the start).
+void note_table_saved();
+
 // The question before a command clears the table, asked only while the
-// table holds unsaved changes: Yes saves and goes on only when the file was
-// written, No goes on, Cancel stops. True when the command may go on.
+// table holds unsaved changes (`table_changed`): Yes saves and goes on only
+// when the file was written, No goes on, Cancel stops. True when the command
+// may go on.
 bool clear_table_prompt();
 
 // The table as File New leaves it: every channel of banks 0..11 empty, the
@@ -81,8 +92,9 @@ bool backup_minute(int& minutes, const QDateTime& now);
 // The exit copy: commits the grid, checks the table, writes lastused.sav and,
 // when `loadlast` is 1 and a file is open, lastfile.ini with its path (a
 // path holding a line break is not written: the file keeps the path it
-// holds). Files the user may not write, and a lastfile.ini the start-up could
-// not read, are left as they are.
+// holds). Files the user made read-only, and a lastfile.ini the start-up
+// could not read, are left as they are; a lastused.sav that could not be
+// written otherwise is named with the reason.
 void write_exit_copy();
 
 }  // namespace kyv

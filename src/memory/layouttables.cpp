@@ -58,7 +58,10 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
 }
 
 bool write_numbers(const QString& name, const std::vector<double>& values) {
-    if (is_refused_file(name)) return false;
+    // A file the start-up could not read is left as it is; so is one that
+    // it did not read (the column widths are written whatever `tabwidth`
+    // says) but that its reader would refuse: it is not one of ours.
+    if (is_refused_file(name) || reader_refuses(program_file(name))) return false;
     LineWriter w;
     if (!w.open(program_file(name))) return false;
     for (double v : values) w.line(print_number(v));

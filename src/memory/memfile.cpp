@@ -75,17 +75,11 @@ QString memfile_item_text(const QString& value) {
     return changed_item_text(value);
 }
 
-bool write_memfile(const QString& path_in, QString* error) {
-    QString path = path_in;
-    if (path.size() == 4 && path.startsWith(u'.')) path.prepend(QStringLiteral("bc250"));
-    const State& s = state();
+namespace {
 
-    LineWriter w;
-    auto failed = [&] {
-        if (error) *error = w.error();
-        return false;
-    };
-    if (!w.open(path)) return failed();
+// Every line of the file into `w`.
+void put_memfile_lines(LineWriter& w) {
+    const State& s = state();
     QString line;
     line.reserve(512);
 
@@ -167,11 +161,32 @@ bool write_memfile(const QString& path_in, QString* error) {
         line += QString::number(s.priority_channel[b]);
         w.line(line);
     }
+}
 
+}  // namespace
+
+bool write_memfile(const QString& path_in, QString* error) {
+    QString path = path_in;
+    if (path.size() == 4 && path.startsWith(u'.')) path.prepend(QStringLiteral("bc250"));
+
+    LineWriter w;
+    auto failed = [&] {
+        if (error) *error = w.error();
+        return false;
+    };
+    if (!w.open(path)) return failed();
+    put_memfile_lines(w);
     if (!w.commit()) return failed();
     if (error) error->clear();
     state().datachanged = 0;
     return true;
+}
+
+QByteArray memfile_bytes() {
+    LineWriter w;
+    w.open_in_memory();
+    put_memfile_lines(w);
+    return w.take_bytes();
 }
 
 namespace {

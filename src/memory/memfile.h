@@ -2,6 +2,7 @@
 // lines, version V1.02 (the readers also take V1.00 and V1.01).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kyv {
@@ -28,6 +29,9 @@ inline constexpr qint64 kMemfileLimit = 1024 * 1024;
 // was written, and on failure puts the reason ("Permission denied", ...)
 // into `error` when given.
 bool write_memfile(const QString& path, QString* error = nullptr);
+
+// The bytes `write_memfile` writes for the tables as they stand.
+QByteArray memfile_bytes();
 
 // The text a value of the tables comes back as after a write and a read.
 QString memfile_item_text(const QString& value);

@@ -10,6 +10,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/inifile.h"
+#include "platform/portmap.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
@@ -186,6 +187,9 @@ QString bad_port_message(int port) {
 void load_model_flags() {
     State& s = state();
     UserSettingsReader store(kModelApp);
+    // A store file that is there but could not be read is named with the
+    // settings files; it holds no values and is never written.
+    if (store.refusal()) note_refused_file(store.path(), *store.refusal());
     load_flag_from_store(store, QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
     load_flag_from_store(store, QStringLiteral("x96"), QStringLiteral("0"), s.x96);
     load_flag_from_store(store, QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
@@ -193,10 +197,10 @@ void load_model_flags() {
 
 void save_model_flags() {
     const State& s = state();
-    const QString section = QStringLiteral("model");
-    save_setting(kModelApp, section, QStringLiteral("bc785d"), QString::number(s.bc785d));
-    save_setting(kModelApp, section, QStringLiteral("x96"), QString::number(s.x96));
-    save_setting(kModelApp, section, QStringLiteral("ubc33"), QString::number(s.ubc33));
+    save_settings(kModelApp, QStringLiteral("model"),
+                  {{QStringLiteral("bc785d"), QString::number(s.bc785d)},
+                   {QStringLiteral("x96"), QString::number(s.x96)},
+                   {QStringLiteral("ubc33"), QString::number(s.ubc33)}});
 }
 
 LoadResult load_settings() {
@@ -207,19 +211,24 @@ LoadResult load_settings() {
     // The folders.
     const QString unknown = QStringLiteral("unknownx");
     MachineKeyReader key(QString::fromLatin1(kMachineKey));
-    // Nothing stored means the program folder; so does the folder of the
-    // program itself, where the program folder once was: nothing is kept
-    // beside the program, which a rebuild or an update may wipe.
+    if (key.refusal()) note_refused_file(key.path(), *key.refusal());
+    // Nothing stored means the program folder, for the backups; so does the
+    // folder of the program itself, where the program folder once was:
+    // nothing is kept beside the program, which a rebuild or an update may
+    // wipe. The memory files are the user's own: their dialogs start in the
+    // user's home folder, where a name typed alone lands in sight, not in the
+    // hidden program folder.
     const QString beside_program = install_folder();
-    auto folder = [&](const char* name) {
+    auto folder = [&](const char* name, const QString& otherwise) {
         QString f = regsetting_from(key, QString::fromLatin1(name), unknown);
-        if (f == QLatin1String("unknown") || same_folder(f, beside_program))
-            return program_folder();
+        if (f == QLatin1String("unknown") || same_folder(f, beside_program)) return otherwise;
         return f;
     };
-    c.opendir = folder("opendir");
-    c.savedir = folder("savedir");
-    c.backdir = folder("backdir");
+    c.opendir = folder("opendir", QDir::homePath());
+    c.savedir = folder("savedir", program_folder());
+    c.backdir = folder("backdir", program_folder());
+    // The dialogs that open where the last one did start there too.
+    s.cmdialog2_dir = c.opendir;
 
     s.current_bank = 0;
     s.channel_wrap = 2;
@@ -270,6 +279,18 @@ LoadResult load_settings() {
     const ProfileFile com_ini = profile(QStringLiteral("com250.ini"));
     if (com_ini.refusal())
         note_refused_file(files.find(QStringLiteral("com250.ini")), *com_ini.refusal());
+    // The serial devices of the ports and the preset search ranges are read
+    // only when a window needs them; that they cannot be read is said here,
+    // with the other settings files, and not as a port that is not there.
+    for (const char* name : {kPortsIni, "SEARCH.TXT"}) {
+        const std::optional<QString> path = files.find_existing(QString::fromLatin1(name));
+        if (!path) continue;
+        try {
+            read_file(*path, kSettingsFileLimit);
+        } catch (const FileError& e) {
+            note_refused_file(*path, e);
+        }
+    }
     const QString com = QStringLiteral("com");
     setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
     if (const auto b =
@@ -349,10 +370,6 @@ void load_defdata() {
         for (int i : {0, 2, 4, 5}) s.default_field_value[i] = 0;
         s.default_field_value[1] = 1;
     };
-    if (!QFileInfo::exists(path)) {
-        defaults();
-        return;
-    }
     // A number that cannot be read leaves its item as it was; the end of the
     // file ends the reading.
     auto read_into = [](TextReader& r, i16& item) {
@@ -373,9 +390,10 @@ void load_defdata() {
         } catch (const FileError&) {
         }
     } catch (const FileError& e) {
-        // A file that is there but refused (too large, no regular file,
-        // unreadable) counts as missing: the defaults, and the file is kept.
-        if (note_refused_file(path, e)) {
+        // A file that is there but refused (too large, no regular file, a
+        // link that leads nowhere, unreadable) counts as missing: the
+        // defaults, and the file is kept.
+        if (e.missing() || note_refused_file(path, e)) {
             defaults();
             return;
         }
@@ -410,10 +428,11 @@ void save_trunk_types() {
     for (int i = 0; i <= 9; ++i) lines << item_text(state().trunk_type[i]);
     // The file is written in capitals, replacing whatever letter case it had
     // on disk; a read-only file stays as it is. Where the folder takes no new
-    // file, the file is written under the name it has.
+    // file, the file is written under the name it has; so is a link, which
+    // is written where it points and stays.
     const QString existing = program_file(QStringLiteral("TTYPE.dat"));
     const QString target = program_folder() + QStringLiteral("/TTYPE.dat");
-    if (existing == target || is_read_only_file(existing)) {
+    if (existing == target || is_read_only_file(existing) || QFileInfo(existing).isSymLink()) {
         write_lines(existing, lines);
     } else if (write_lines(target, lines)) {
         QFile::remove(existing);
@@ -448,7 +467,7 @@ void save_regsetting(const QString& name, const QString& value) {
 }
 
 bool note_refused_file(const QString& path, const FileError& e) {
-    if (e.number() == err::kFileNotFound) return false;
+    if (e.missing()) return false;
     QString why;
     switch (e.refusal()) {
         case FileError::Refusal::TooLarge:
@@ -457,6 +476,7 @@ bool note_refused_file(const QString& path, const FileError& e) {
         case FileError::Refusal::NotAFile:
             why = QStringLiteral("It is not a regular file.");
             break;
+        case FileError::Refusal::BrokenLink:
         case FileError::Refusal::None:
             why = e.description();
             break;
@@ -467,6 +487,15 @@ bool note_refused_file(const QString& path, const FileError& e) {
     }
     s.refused_files.push_back({path, why, false});
     return true;
+}
+
+bool reader_refuses(const QString& path) {
+    try {
+        read_file(path, kSettingsFileLimit);
+    } catch (const FileError& e) {
+        return !e.missing();
+    }
+    return false;
 }
 
 bool is_refused_file(const QString& name) {
@@ -511,9 +540,12 @@ void check_window_settings_file(const QString& name) {
 
 void save_folders() {
     const Settings& c = cfg();
-    save_regsetting(QStringLiteral("opendir"), c.opendir + u'x');
-    save_regsetting(QStringLiteral("savedir"), c.savedir + u'x');
-    save_regsetting(QStringLiteral("backdir"), c.backdir + u'x');
+    // As `save_regsetting` stores each (the values are never numbers), with
+    // one write of the store.
+    set_machine_values(QString::fromLatin1(kMachineKey),
+                       {{QStringLiteral("opendir"), (c.opendir + u'x').trimmed()},
+                        {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
+                        {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}});
 }
 
 }  // namespace kyv

@@ -71,11 +71,15 @@ bool is_refused_file(const QString& name);
 // The message naming the refused files the user was not told about yet and
 // why each was ignored; empty when there is none.
 QString refused_files_message();
+// True when the file at `path` is there but the settings files' reader
+// would refuse it (see `note_refused_file`); a missing file is none.
+bool reader_refuses(const QString& path);
 // Shows `refused_files_message` once for those files.
 void tell_refused_files();
-// For an ini file of the program folder that a window reads when it opens
-// rather than the start-up: a file its reader refuses is recorded as
-// refused, so that the window never writes over it, and the user is told.
+// For a settings or data file of the program folder that a window reads
+// when it opens rather than the start-up: a file its reader refuses is
+// recorded as refused, so that the window never writes over it, and the
+// user is told (once for each file).
 void check_window_settings_file(const QString& name);
 
 }  // namespace kyv

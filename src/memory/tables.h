@@ -130,6 +130,10 @@ struct State {
     i16 current_bank = 0;
     i16 datachanged = 0, single_bank_read = 0, tags_read = 0, backup_hold = 0;
     i16 panel_open = 0, abort_flag = 0, wait_busy = 0;
+    // A digest of what a save would write for the table as the last save or
+    // open (or New, or the start) left it; empty before any. `datachanged`
+    // marks that the table may differ from it.
+    QByteArray saved_table;
     // 1 once the sound input failed to take a format or to record: the
     // panel's audio recording stays off until the program starts again.
     i16 no_audio = 0;

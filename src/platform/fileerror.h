@@ -31,17 +31,25 @@ class FileError : public std::exception {
 public:
     // Why a reader refused a path before reading it: it is no regular file
     // (a folder, a device, a pipe), or it is larger than any file of its kind
-    // (the description then names the limit). Both carry error number 75.
-    enum class Refusal { None, NotAFile, TooLarge };
+    // (the description then names the limit); both carry error number 75. Or
+    // it is a link to something that is not there (the description names
+    // what it points to): error 53, as for a missing file, but the link is
+    // there and is the user's.
+    enum class Refusal { None, NotAFile, TooLarge, BrokenLink };
 
     explicit FileError(int number) : number_(number), text_(error_description(number)) {}
     FileError(int number, QString text) : number_(number), text_(std::move(text)) {}
     FileError(Refusal refusal, QString text)
-        : number_(err::kPathFileAccess), text_(std::move(text)), refusal_(refusal) {}
+        : number_(refusal == Refusal::BrokenLink ? err::kFileNotFound : err::kPathFileAccess),
+          text_(std::move(text)),
+          refusal_(refusal) {}
     int number() const { return number_; }
     const QString& description() const { return text_; }
     Refusal refusal() const { return refusal_; }
     bool too_large() const { return refusal_ == Refusal::TooLarge; }
+    // Nothing is there at all: the file is missing, as a first start finds
+    // it (a link that points nowhere is no missing file).
+    bool missing() const { return number_ == err::kFileNotFound && refusal_ == Refusal::None; }
     const char* what() const noexcept override { return "file error"; }
 
 private:

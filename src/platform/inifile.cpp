@@ -40,7 +40,7 @@ ProfileFile::ProfileFile(const QString& path) {
         // the lines a line-by-line reading gives, without a text for each.
         text_ = decode_8bit(read_file(path, kSettingsFileLimit));
     } catch (const FileError& e) {
-        if (e.number() != err::kFileNotFound) refusal_ = e;
+        if (!e.missing()) refusal_ = e;
         return;
     }
     const QStringView all(text_);

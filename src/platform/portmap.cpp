@@ -1,6 +1,5 @@
 #include "platform/portmap.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -106,12 +105,12 @@ std::map<int, QString> refresh_port_map() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
     refreshed_file() = path;
     QByteArray text;
-    if (QFile::exists(path)) {
-        try {
-            text = read_file(path, kSettingsFileLimit);
-        } catch (const FileError&) {
-            return {};
-        }
+    try {
+        text = read_file(path, kSettingsFileLimit);
+    } catch (const FileError& e) {
+        // A file that is there but cannot be read (a link that leads
+        // nowhere among them) is the user's: it is never written over.
+        if (!e.missing()) return {};
     }
     std::map<int, QString> ports = parse_ports_ini(decode_8bit(text));
     QStringList known;
@@ -141,10 +140,12 @@ std::map<int, QString> refresh_port_map() {
 
 std::map<int, QString> port_devices() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
-    if (!QFile::exists(path) || refreshed_file() != path) return refresh_port_map();
+    if (refreshed_file() != path) return refresh_port_map();
     try {
         return parse_ports_ini(decode_8bit(read_file(path, kSettingsFileLimit)));
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        // Gone since: written again from a scan.
+        if (e.missing()) return refresh_port_map();
         return {};
     }
 }

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/textfile.h"
+
 namespace kyv {
 
 #ifndef KYV250_DOC_FROM_BIN
@@ -123,12 +125,13 @@ bool is_file(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Anything at `path`, a link followed, as `QFileInfo::exists` sees it; asked
-// of the system straight, which costs a fraction of the file information.
+// Anything at `path`, a link that leads nowhere included (it is the user's
+// and tells where the file should be); asked of the system straight, which
+// costs a fraction of the file information.
 bool exists(const QString& path) {
     if (path.contains(QChar(0))) return false;  // no system path holds one
     struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // The first file of the folder's sorted listing named `name` in any case.
@@ -181,7 +184,8 @@ ProgramFolderSetup prepare_program_folder() {
     ProgramFolderSetup setup;
     const QString folder = program_folder();
     if (QFileInfo(folder).isDir()) return setup;
-    if (!QDir().mkpath(folder)) {
+    setup.why = make_folder(folder);
+    if (!setup.why.isEmpty()) {
         setup.failed = true;
         return setup;
     }

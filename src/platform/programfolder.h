@@ -33,6 +33,7 @@ QString installed_doc_folder();
 struct ProgramFolderSetup {
     bool made = false;    // the folder was not there and has been made
     bool failed = false;  // it is not there and could not be made
+    QString why;          // the system's reason when it could not be made
     QStringList seeded;   // the files copied into it, by their paths there
 };
 
@@ -60,6 +61,8 @@ QString find_file_any_case(const QString& folder, const QString& name);
 
 // Finds several files of one folder whatever their letter case, listing the
 // folder at most once (a reader that takes a few files in a row at start-up).
+// Whatever stands under the exact name is found, a link that leads nowhere
+// included (its reader then names it); under another case only files are.
 // Each answer is the one `find_file_any_case` gives; the folder is taken not
 // to change while the lookup is used.
 class FolderLookup {

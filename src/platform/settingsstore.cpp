@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "platform/textfile.h"
-
-#include <sys/stat.h>
 
 namespace kyv {
 
@@ -19,33 +19,418 @@ QString& root_override() {
     return r;
 }
 
-QString user_store_path(const QString& app) {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
-    QString safe = app;
-    safe.replace(unsafe, QStringLiteral("_"));
-    return settings_root() + u'/' + safe + QStringLiteral(".ini");
-}
-
-QString machine_store_path() { return settings_root() + QStringLiteral("/machine.ini"); }
-
-// The store in the file at `path` for reading, none when no file is there:
-// such a store holds no values, and making the store object costs far more
-// than asking whether the file is there. (Every store object of the program
-// lives only while it is used and writes its values when it ends, so none
-// holds values that a file not there lacks.)
-std::unique_ptr<QSettings> store_for_reading(const QString& path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return nullptr;
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
 // Registry-style paths use backslashes; ini groups use slashes.
 QString settings_group_of(QString subkey) {
     subkey.replace(u'\\', u'/');
     return subkey;
 }
 
+// ---------------------------------------------------------------- the ini text
+//
+// The stores are ini files in the form Qt's settings class gives them (the
+// program's earlier versions wrote them with it, and users may have edited
+// them): "[section]" lines, then "key=value" lines. A key is "section/key"
+// as a whole; a section named "General" holds the keys without a section.
+// Keys escape every character other than letters, digits, "_", "-" and "."
+// as "%XX" or "%UXXXX" and write "/" as "\"; values are UTF-8, with
+// C-style escapes, in double quotes when they hold ";", "," or "=" or begin
+// or end with a blank, and a value beginning with "@" written with a second
+// "@". A value of several items separated by commas is a list; a list is
+// no text, and reads as empty text. Lines starting with ";" are comments.
+// Of a key given more than once the last line counts.
+//
+// Reading takes these rules as they are; writing changes only the line of
+// the value written (or adds one), so that everything else in the file,
+// comments and values of other programs included, stays as it was.
+
+bool ini_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+int ini_hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One logical line from `pos` on: a value in double quotes, and a line end
+// after a backslash, carry the line on. `start` and `length` give it
+// without the blanks before it, `equals` the position of its first "=" out
+// of quotes (-1: none). False at the end of the text.
+bool next_ini_line(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizetype& length,
+               qsizetype& equals) {
+    const qsizetype size = data.size();
+    bool in_quotes = false;
+    equals = -1;
+    start = pos;
+    while (start < size && ini_space(data[start])) ++start;
+    qsizetype i = start;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!in_quotes && equals == -1) equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!in_quotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char next = data[i++];
+                if (i < size) {
+                    const char after = data[i];
+                    if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n')) ++i;
+                }
+            }
+        } else if (c == '"') {
+            in_quotes = !in_quotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                // A comment line.
+                while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+                while (i < size && ini_space(data[i])) ++i;
+                start = i;
+            } else if (!in_quotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    length = i - start;
+    return length > 0;
+}
+
+// A key or section name as written, "%XX", "%UXXXX" and "\" undone.
+QString unescaped_key(QByteArrayView key) {
+    const QString decoded = QString::fromUtf8(key);
+    QString out;
+    out.reserve(decoded.size());
+    const qsizetype size = decoded.size();
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = decoded[i];
+        if (c == u'\\') {
+            out += u'/';
+            ++i;
+            continue;
+        }
+        if (c != u'%' || i == size - 1) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype first = i + 1;
+        int digits = 2;
+        if (decoded[first] == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code =
+            first + digits <= size ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        out += QChar(code);
+        i = first + digits;
+    }
+    return out;
+}
+
+void escape_key(const QString& key, QByteArray& out) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const QChar qc : key) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '-' || c == '.') {
+            out += static_cast<char>(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += digits[c / 16];
+            out += digits[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) out += digits[(c >> shift) & 0xF];
+        }
+    }
+}
+
+// A value as written, its escapes undone; empty text for a list (which is
+// no text), none for the mark of a value that is not there.
+std::optional<QString> unescaped_value(QByteArrayView text) {
+    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                      {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                      {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    const qsizetype size = text.size();
+    QString out;
+    bool list = false;
+    bool in_quotes = false;
+    bool quoted = false;
+    qsizetype i = 0;
+    // Blanks after a value that was not quoted are dropped, from here on.
+    qsizetype keep = 0;
+    auto chop_blanks = [&] {
+        while (out.size() > keep && (out.back() == u' ' || out.back() == u'\t')) out.chop(1);
+    };
+    auto skip_blanks = [&] {
+        while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
+        keep = out.size();
+    };
+    skip_blanks();
+    while (i < size) {
+        const char c = text[i];
+        if (c == '\\') {
+            ++i;
+            if (i >= size) break;
+            const char e = text[i++];
+            bool simple = false;
+            for (const auto& pair : escapes) {
+                if (e == pair[0]) {
+                    out += QLatin1Char(pair[1]);
+                    simple = true;
+                    break;
+                }
+            }
+            if (simple) {
+                keep = out.size();
+                continue;
+            }
+            if (e == 'x' || (e >= '0' && e <= '7')) {
+                const int base = e == 'x' ? 16 : 8;
+                char16_t code = e == 'x' ? 0 : static_cast<char16_t>(e - '0');
+                if (e == 'x' && (i >= size || ini_hex_digit(text[i]) < 0)) {
+                    keep = out.size();
+                    continue;  // "\x" without a digit: passed over
+                }
+                while (i < size) {
+                    const int d = ini_hex_digit(text[i]);
+                    if (d < 0 || d >= base) break;
+                    code = static_cast<char16_t>(code * base + d);
+                    ++i;
+                }
+                out += QChar(code);
+            } else if ((e == '\n' || e == '\r') && i < size &&
+                       (text[i] == '\n' || text[i] == '\r') && text[i] != e) {
+                ++i;  // a line carried on
+            }
+            keep = out.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            in_quotes = !in_quotes;
+            if (!in_quotes) skip_blanks();
+        } else if (c == ',' && !in_quotes) {
+            list = true;
+            quoted = false;
+            out.clear();
+            ++i;
+            skip_blanks();
+        } else {
+            qsizetype j = i + 1;
+            while (j < size && text[j] != '\\' && text[j] != '"' && text[j] != ',') ++j;
+            out += QString::fromUtf8(text.sliced(i, j - i));
+            i = j;
+        }
+    }
+    if (!quoted) chop_blanks();
+    if (list) return QString();
+    if (out == QLatin1String("@Invalid()")) return std::nullopt;
+    if (out.startsWith(QLatin1String("@@"))) out.remove(0, 1);
+    return out;
+}
+
+void escape_value(const QString& value_in, QByteArray& out) {
+    const QString value =
+        value_in.startsWith(u'@') ? QStringLiteral("@") + value_in : value_in;
+    const qsizetype start = out.size();
+    bool quotes = false;
+    bool hex_follows = false;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    for (const QChar qc : value) {
+        const uint c = qc.unicode();
+        if (c == ';' || c == ',' || c == '=') quotes = true;
+        // A digit right after a numeric escape would be read as part of it.
+        if (hex_follows && c < 0x80 && ini_hex_digit(static_cast<char>(c)) >= 0) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        hex_follows = false;
+        switch (c) {
+            case '\0':
+                out += "\\0";
+                hex_follows = true;
+                break;
+            case '\a': out += "\\a"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\v': out += "\\v"; break;
+            case '"':
+            case '\\':
+                out += '\\';
+                out += static_cast<char>(c);
+                break;
+            default:
+                if (c <= 0x1F) {
+                    out += "\\x" + QByteArray::number(c, 16);
+                    hex_follows = true;
+                } else if (c >= 0x7F) {
+                    // (The encoder keeps the first half of a surrogate pair
+                    // for the second.)
+                    const QByteArray bytes = utf8(QStringView(&qc, 1));
+                    out += bytes;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    if (quotes || (out.size() > start && (out[start] == ' ' || out.back() == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
 }  // namespace
+
+namespace store_detail {
+
+// A store's file: read once, its values found by key, values set by
+// changing its text, and written back.
+class StoreFile {
+  public:
+    explicit StoreFile(QString path) : path_(std::move(path)) {
+        try {
+            data_ = read_file(path_, kSettingsFileLimit);
+        } catch (const FileError& e) {
+            if (!e.missing()) refusal_ = e;
+        }
+        read_ = data_;
+        parse();
+    }
+
+    const QString& path() const { return path_; }
+    const std::optional<FileError>& refusal() const { return refusal_; }
+
+    std::optional<QString> value(const QString& key) const {
+        for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+            if (e->key == key)
+                return unescaped_value(QByteArrayView(data_).sliced(e->from, e->to - e->from));
+        }
+        return std::nullopt;
+    }
+
+    void set(const QString& key, const QString& value) {
+        QByteArray text;
+        escape_value(value, text);
+        for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+            if (e->key != key) continue;
+            data_.replace(e->from, e->to - e->from, text);
+            parse();
+            return;
+        }
+        const qsizetype slash = key.indexOf(u'/');
+        const QString section = slash < 0 ? QString() : key.left(slash);
+        QByteArray line;
+        escape_key(slash < 0 ? key : key.mid(slash + 1), line);
+        line += '=' + text + '\n';
+        for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
+            if (s->name != section) continue;
+            if (s->end > 0 && data_[s->end - 1] != '\n' && data_[s->end - 1] != '\r')
+                line.prepend('\n');
+            data_.insert(s->end, line);
+            parse();
+            return;
+        }
+        QByteArray header;
+        escape_key(section, header);
+        if (header.isEmpty()) {
+            header = "General";
+        } else if (header.compare("general", Qt::CaseInsensitive) == 0) {
+            header.prepend('%');
+        }
+        if (!data_.isEmpty() && !data_.endsWith('\n') && !data_.endsWith('\r')) data_ += '\n';
+        if (!data_.isEmpty()) data_ += '\n';
+        data_ += '[' + header + "]\n" + line;
+        parse();
+    }
+
+    // Writes the file when its text changed; false when it could not be
+    // written (a file refused as it was read is never written).
+    bool save() {
+        if (refusal_) return false;
+        if (data_ == read_) return true;
+        if (!make_folder(QFileInfo(path_).absolutePath()).isEmpty()) return false;
+        if (!save_file(path_, data_)) return false;
+        read_ = data_;
+        return true;
+    }
+
+  private:
+    void parse() {
+        entries_.clear();
+        sections_.clear();
+        const QByteArray& data = data_;
+        qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+        qsizetype start = 0, length = 0, equals = -1;
+        QString section;
+        sections_.push_back({QString(), pos});
+        while (next_ini_line(data, pos, start, length, equals)) {
+            // The line's end: a comment after it on the same line is passed.
+            qsizetype end = start + length;
+            while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
+            if (end < data.size() && data[end] == '\r') ++end;
+            if (end < data.size() && data[end] == '\n') ++end;
+            const QByteArrayView line = QByteArrayView(data).sliced(start, length);
+            if (line.startsWith('[')) {
+                qsizetype close = line.indexOf(']');
+                if (close < 0) close = length;
+                const QByteArrayView name = line.first(close).sliced(1).trimmed();
+                if (name.compare("general", Qt::CaseInsensitive) == 0) {
+                    section.clear();
+                } else if (name.compare("%general", Qt::CaseInsensitive) == 0) {
+                    section = QString::fromLatin1(name.sliced(1));
+                } else {
+                    section = unescaped_key(name);
+                }
+                sections_.push_back({section, end});
+                continue;
+            }
+            sections_.back().end = end;
+            if (equals < 0) continue;
+            const QString key = unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
+            entries_.push_back(
+                {section.isEmpty() ? key : section + u'/' + key, equals + 1, start + length});
+        }
+    }
+
+    struct Entry {
+        QString key;
+        qsizetype from, to;  // the value's text in `data_`
+    };
+    struct Section {
+        QString name;
+        qsizetype end;  // where a new key line of the section goes
+    };
+    QString path_;
+    QByteArray data_;
+    QByteArray read_;  // the text as read
+    std::optional<FileError> refusal_;
+    std::vector<Entry> entries_;
+    std::vector<Section> sections_;
+};
+
+}  // namespace store_detail
+
+using store_detail::StoreFile;
 
 QString settings_root() {
     if (!root_override().isEmpty()) return root_override();
@@ -55,19 +440,43 @@ QString settings_root() {
 
 void set_settings_root(const QString& folder) { root_override() = folder; }
 
-UserSettingsReader::UserSettingsReader(const QString& app)
-    : store_(store_for_reading(user_store_path(app))) {}
+QString user_store_file(const QString& app) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    QString safe = app;
+    safe.replace(unsafe, QStringLiteral("_"));
+    return settings_root() + u'/' + safe + QStringLiteral(".ini");
+}
 
-UserSettingsReader::~UserSettingsReader() = default;
+QString machine_store_file() { return settings_root() + QStringLiteral("/machine.ini"); }
+
+// ---------------------------------------------------------------- readers
+
+StoreReader::StoreReader(const QString& path, QString group)
+    : file_(std::make_unique<StoreFile>(path)), group_(std::move(group)) {}
+
+StoreReader::~StoreReader() = default;
+
+const QString& StoreReader::path() const { return file_->path(); }
+
+const std::optional<FileError>& StoreReader::refusal() const { return file_->refusal(); }
+
+std::optional<QString> StoreReader::find(const QString& key) const {
+    return file_->value(group_.isEmpty() ? key : group_ + u'/' + key);
+}
+
+UserSettingsReader::UserSettingsReader(const QString& app) : StoreReader(user_store_file(app)) {}
 
 QString UserSettingsReader::get(const QString& section, const QString& key,
-                                const QString& default_value) {
-    if (!store_) return default_value;
-    store_->beginGroup(section);
-    const QVariant v = store_->value(key);
-    store_->endGroup();
-    if (!v.isValid()) return default_value;
-    return v.toString();
+                                const QString& default_value) const {
+    return find(section + u'/' + key).value_or(default_value);
+}
+
+MachineKeyReader::MachineKeyReader(const QString& subkey)
+    : StoreReader(machine_store_file(), settings_group_of(subkey)) {}
+
+QVariant MachineKeyReader::value(const QString& name) const {
+    const std::optional<QString> v = find(name);
+    return v ? QVariant(*v) : QVariant();
 }
 
 QString get_setting(const QString& app, const QString& section, const QString& key,
@@ -75,37 +484,35 @@ QString get_setting(const QString& app, const QString& section, const QString& k
     return UserSettingsReader(app).get(section, key, default_value);
 }
 
-void save_setting(const QString& app, const QString& section, const QString& key,
-                  const QString& value) {
-    // A store file the user made read-only keeps what it holds.
-    if (is_read_only_file(user_store_path(app))) return;
-    QDir().mkpath(settings_root());
-    QSettings s(user_store_path(app), QSettings::IniFormat);
-    s.beginGroup(section);
-    s.setValue(key, value);
-}
-
-MachineKeyReader::MachineKeyReader(const QString& subkey)
-    : store_(store_for_reading(machine_store_path())) {
-    if (store_) store_->beginGroup(settings_group_of(subkey));
-}
-
-MachineKeyReader::~MachineKeyReader() = default;
-
-QVariant MachineKeyReader::value(const QString& name) {
-    return store_ ? store_->value(name) : QVariant();
-}
-
 QVariant machine_value(const QString& subkey, const QString& name) {
     return MachineKeyReader(subkey).value(name);
 }
 
-void set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {
-    if (is_read_only_file(machine_store_path())) return;
-    QDir().mkpath(settings_root());
-    QSettings s(machine_store_path(), QSettings::IniFormat);
-    s.beginGroup(settings_group_of(subkey));
-    s.setValue(name, value);
+// ---------------------------------------------------------------- writers
+
+bool save_settings(const QString& app, const QString& section,
+                   const std::vector<std::pair<QString, QString>>& values) {
+    StoreFile file(user_store_file(app));
+    for (const auto& [key, value] : values) file.set(section + u'/' + key, value);
+    return file.save();
+}
+
+bool save_setting(const QString& app, const QString& section, const QString& key,
+                  const QString& value) {
+    return save_settings(app, section, {{key, value}});
+}
+
+bool set_machine_values(const QString& subkey,
+                        const std::vector<std::pair<QString, QVariant>>& values) {
+    StoreFile file(machine_store_file());
+    const QString group = settings_group_of(subkey);
+    for (const auto& [name, value] : values)
+        file.set(group.isEmpty() ? name : group + u'/' + name, value.toString());
+    return file.save();
+}
+
+bool set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {
+    return set_machine_values(subkey, {{name, value}});
 }
 
 }  // namespace kyv

@@ -7,55 +7,91 @@
 //   or number values (the folders opendir, savedir and backdir).
 //
 // On this platform both live in ini files of the user's configuration folder
-// (~/.config/kyv250/). Tests point them at a temporary folder. A store file
-// the user made read-only is never written.
+// (~/.config/kyv250/): QuorvinKYV250.ini and machine.ini. Tests point them
+// at a temporary folder. They are read and written as the program's other
+// files are (platform/textfile.h): a store file that is no regular file, is
+// a link that leads nowhere or is too large is refused as it is read, holds
+// no values and is never written; a store file the user made read-only is
+// never written either. A store file that is a link is read and written
+// where it points. Writing a value changes only its line.
 #pragma once
 
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
-class QSettings;
+#include "platform/fileerror.h"
 
 namespace kyv {
+
+namespace store_detail {
+class StoreFile;
+}
 
 // The folder that holds both stores.
 QString settings_root();
 void set_settings_root(const QString& folder);
 
-// Per-user store.
+// The files of the stores.
+QString user_store_file(const QString& app);
+QString machine_store_file();
+
+// Per-user store. The writers answer false when the value could not be
+// stored (the file was refused, is read-only or could not be written).
 QString get_setting(const QString& app, const QString& section, const QString& key,
                     const QString& default_value);
-void save_setting(const QString& app, const QString& section, const QString& key,
+bool save_setting(const QString& app, const QString& section, const QString& key,
                   const QString& value);
+// Several values of a section at once, with one write of the file.
+bool save_settings(const QString& app, const QString& section,
+                   const std::vector<std::pair<QString, QString>>& values);
 
 // Machine-wide key. A value is text or a 32-bit number; a missing key or
 // value gives an invalid QVariant.
 inline constexpr const char* kMachineKey = "Software\\Quorvin\\KYV250B\\settings";
 QVariant machine_value(const QString& subkey, const QString& name);
-void set_machine_value(const QString& subkey, const QString& name, const QVariant& value);
+bool set_machine_value(const QString& subkey, const QString& name, const QVariant& value);
+bool set_machine_values(const QString& subkey,
+                        const std::vector<std::pair<QString, QVariant>>& values);
 
-// A store opened once for several values (the readers at start-up take many
-// in a row). Each value is the one `get_setting` or `machine_value` gives;
-// the store is taken not to change while the reader is used.
-class UserSettingsReader {
+// A store's file read once for several values (the readers at start-up take
+// many in a row), with why it was refused when it was.
+class StoreReader {
   public:
-    explicit UserSettingsReader(const QString& app);
-    ~UserSettingsReader();
-    QString get(const QString& section, const QString& key, const QString& default_value);
+    ~StoreReader();
+    StoreReader(const StoreReader&) = delete;
+    StoreReader& operator=(const StoreReader&) = delete;
+
+    const QString& path() const;
+    // Why the file was not read (it is there but was refused: no regular
+    // file, a link that leads nowhere, too large, unreadable); none when it
+    // was read or is missing.
+    const std::optional<FileError>& refusal() const;
+
+  protected:
+    StoreReader(const QString& path, QString group = {});
+    std::optional<QString> find(const QString& key) const;
 
   private:
-    std::unique_ptr<QSettings> store_;
+    std::unique_ptr<store_detail::StoreFile> file_;
+    QString group_;
 };
 
-class MachineKeyReader {
+// Each value is the one `get_setting` or `machine_value` gives; the store is
+// taken not to change while the reader is used.
+class UserSettingsReader : public StoreReader {
+  public:
+    explicit UserSettingsReader(const QString& app);
+    QString get(const QString& section, const QString& key, const QString& default_value) const;
+};
+
+class MachineKeyReader : public StoreReader {
   public:
     explicit MachineKeyReader(const QString& subkey);
-    ~MachineKeyReader();
-    QVariant value(const QString& name);
-
-  private:
-    std::unique_ptr<QSettings> store_;
+    QVariant value(const QString& name) const;
 };
 
 }  // namespace kyv

@@ -9,9 +9,11 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,6 +175,22 @@ QString not_a_file_text(const QString& path) {
     return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
 }
 
+// What the link at `name` holds, none when `name` is no link.
+std::optional<QByteArray> link_text(const QByteArray& name) {
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (n < 0) return QByteArray();
+    target.truncate(n);
+    return target;
+}
+
+QString broken_link_text(const QByteArray& target) {
+    return QStringLiteral("It is a link to %1, which is not there.")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(target)));
+}
+
 // A file descriptor that closes itself.
 class Fd {
   public:
@@ -238,31 +256,54 @@ QString& keep_folder_override() {
     return folder;
 }
 
+// The folder of the path `name` ("." for a bare name).
+QByteArray folder_of(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+}
+
+// Whether the new-file check lets `folder` take a new file or folder; sets
+// errno EACCES when it does not.
+bool may_make_in(const QByteArray& folder) {
+    const NewFileCheck& check = new_file_check();
+    if (!check || check(QFile::decodeName(folder))) return true;
+    errno = EACCES;
+    return false;
+}
+
 // Opens `name` with `flags`, which create it; -1 with errno EACCES when the
 // new-file check refuses its folder.
 int open_new(const QByteArray& name, int flags, mode_t mode) {
-    if (const NewFileCheck& check = new_file_check()) {
-        const qsizetype slash = name.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : name.left(slash);
-        if (!check(QFile::decodeName(folder))) {
-            errno = EACCES;
-            return -1;
-        }
-    }
+    if (!may_make_in(folder_of(name))) return -1;
     return open_fd(name, flags, mode);
+}
+
+// Makes the folder `folder` (a clean path) and the folders above it that are
+// missing: 0, or the system's error for the first that could not be made.
+int make_folders(const QByteArray& folder) {
+    struct stat st;
+    if (::stat(folder.constData(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT) return errno;
+    const QByteArray parent = folder_of(folder);
+    if (parent != folder && parent != ".") {
+        if (const int why = make_folders(parent)) return why;
+    }
+    if (!may_make_in(parent)) return errno;
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST) return errno;
+    return 0;
 }
 
 // Creates a new file of its own named after `path` (the file name cut off
 // at `file_start`) with `tag` and a few characters that make the name
 // unused; -1 with errno set when the folder takes none. A file name too long
-// to take the additions is cut (between characters) so that the new name
-// still fits the folder.
+// to take the additions (and `spare` more characters) is cut (between
+// characters) so that the new name still fits the folder.
 int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
-                  QByteArray& name) {
+                  QByteArray& name, qsizetype spare = 0) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr qsizetype kRandom = 6;
     QByteArray base = path;
-    const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandom;
+    const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandom - spare;
     if (path.size() - file_start > room) {
         qsizetype cut = file_start + room;
         // Not inside a character of several bytes.
@@ -319,11 +360,13 @@ bool read_all(int fd, QByteArray& out) {
     }
 }
 
-void sync_folder_of(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : path.left(slash);
+void sync_folder(const QByteArray& folder) {
     Fd dir(open_fd(folder, O_RDONLY | O_DIRECTORY));
     if (dir.ok()) ::fsync(dir.get());
+}
+
+void sync_folder_of(const QByteArray& path) {
+    sync_folder(folder_of(path));
 }
 
 // Writes `size` bytes over the open file `fd` from its start, cuts it to
@@ -364,7 +407,13 @@ QByteArray read_file(const QString& path, qint64 limit) {
     // program; what was opened is checked again.
     Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!fd.ok()) {
-        if (errno == ENOENT || errno == ENOTDIR) throw FileError(err::kFileNotFound);
+        if (errno == ENOENT || errno == ENOTDIR) {
+            // A link whose file is not there is not a missing file: it is
+            // the user's, and says where the file should be.
+            if (const auto target = link_text(name))
+                throw FileError(FileError::Refusal::BrokenLink, broken_link_text(*target));
+            throw FileError(err::kFileNotFound);
+        }
         if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
             throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
         // The system's reason ("Permission denied") tells the user more than
@@ -418,7 +467,55 @@ void set_new_file_check(NewFileCheck check) {
     new_file_check() = std::move(check);
 }
 
+QString make_folder(const QString& folder) {
+    const int why = make_folders(native(QDir::cleanPath(folder)));
+    return why == 0 ? QString() : reason(why);
+}
+
+QString new_file_refusal(const QString& folder) {
+    const QByteArray name = native(QDir::cleanPath(folder));
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) return reason(errno);
+    if (!S_ISDIR(st.st_mode)) return reason(ENOTDIR);
+    // The one sure answer is a file made and removed again: permissions,
+    // a file system mounted read-only and access rules all have their say.
+    QByteArray probe;
+    Fd fd(create_unused(name + "/.kyv250-", name.size() + 1, "probe-", 0600, probe));
+    if (!fd.ok()) return reason(errno);
+    fd.reset();
+    ::unlink(probe.constData());
+    return {};
+}
+
+void ignore_file_size_signal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 namespace {
+
+// The tag of the note beside a kept copy (see `write_in_place`).
+constexpr const char kNoteTag[] = ".path";
+
+std::function<void()>& in_place_written_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Writes the note `note_name`: the path of the file whose old contents the
+// kept copy beside it holds, ending in a line end, which tells a whole note
+// from one cut short.
+bool write_note(const QByteArray& note_name, const QByteArray& file) {
+    Fd note(open_new(note_name, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    const QByteArray text = file + '\n';
+    if (note.ok() && write_all(note.get(), text.constData(), text.size()) && sync_fd(note.get()) &&
+        note.close())
+        return true;
+    const int why = errno;
+    note.reset();
+    ::unlink(note_name.constData());
+    errno = why;
+    return false;
+}
 
 // `save_file_in_place` for a target `write_refusal` let pass.
 bool write_in_place(const QString& path, const QByteArray& target, const QByteArray& bytes,
@@ -431,27 +528,46 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
 
     // The old contents are kept twice before anything is touched: in
     // memory, to put them back when the writing fails, and in the cache
-    // folder, where they stay should the program end in the middle.
+    // folder, where they stay should the program end in the middle. A note
+    // beside the copy names the file, so that the next start can tell the
+    // user which file the copy belongs to.
     QByteArray old;
     if (!read_all(file.get(), old)) return fail_with(error, reason(errno));
-    const QString keep = keep_folder();
-    QDir().mkpath(keep);
-    const QByteArray keep_path = native(keep) + '/';
+    const QString keep = QDir::cleanPath(keep_folder());
+    const auto no_copy = [&](int why) {
+        return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
+                                    .arg(QDir::toNativeSeparators(keep), reason(why)));
+    };
+    const QByteArray keep_name = native(keep);
+    if (const int why = make_folders(keep_name)) return no_copy(why);
+    const QByteArray keep_path = keep_name + '/';
     const qsizetype file_start = target.lastIndexOf('/') + 1;
     QByteArray copy_name;
     Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), ".old-", 0600,
-                          copy_name));
+                          copy_name, sizeof kNoteTag - 1));
+    const QByteArray note_name = copy_name + kNoteTag;
     if (!copy.ok() || !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
-        !copy.close()) {
+        !copy.close() || !write_note(note_name, native(QFileInfo(path).absoluteFilePath()))) {
         const int why = errno;
         copy.reset();
         if (!copy_name.isEmpty()) ::unlink(copy_name.constData());
-        return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
-                                    .arg(QDir::toNativeSeparators(keep), reason(why)));
+        return no_copy(why);
     }
-
-    if (rewrite(file.get(), bytes.constData(), bytes.size()) && file.close()) {
+    sync_folder(keep_name);
+    const auto drop_copy = [&] {
+        ::unlink(note_name.constData());
         ::unlink(copy_name.constData());
+    };
+
+    bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 &&
+                   write_all(file.get(), bytes.constData(), bytes.size());
+    // Until it is cut to its new size the file holds the new contents and,
+    // when they are shorter, the old ones' tail.
+    if (written && in_place_written_hook()) in_place_written_hook()();
+    written = written && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 &&
+              sync_fd(file.get()) && file.close();
+    if (written) {
+        drop_copy();
         if (error) error->clear();
         return true;
     }
@@ -463,14 +579,83 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     const bool restored =
         again.ok() && rewrite(again.get(), old.constData(), old.size()) && again.close();
     if (restored) {
-        ::unlink(copy_name.constData());
+        drop_copy();
         return fail_with(error, reason(why));
     }
     return fail_with(error, reason(why) + QStringLiteral("; the old file is kept as ") +
                                 QDir::toNativeSeparators(QFile::decodeName(copy_name)));
 }
 
+// Follows the link at `name`, if it is one, to the path the file it names
+// has, and leaves that path in `name`. False, with the reason in `why`, when
+// the links run in a circle or the last one names a file that is not there
+// in a folder that is not there either.
+bool follow_links(QByteArray& name, QString& why) {
+    bool followed = false;
+    for (int hops = 0;; ++hops) {
+        const std::optional<QByteArray> text = link_text(name);
+        if (!text) break;
+        if (hops == 40 || text->isEmpty()) {
+            why = reason(hops == 40 ? ELOOP : errno);
+            return false;
+        }
+        name = text->startsWith('/') ? *text : folder_of(name) + '/' + *text;
+        followed = true;
+    }
+    struct stat st;
+    if (followed && ::stat(name.constData(), &st) != 0 &&
+        (::stat(folder_of(name).constData(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        why = QStringLiteral("It is a link to %1, whose folder is not there.")
+                  .arg(QDir::toNativeSeparators(QFile::decodeName(name)));
+        return false;
+    }
+    return true;
+}
+
+// Whether a new file must stand in for the old one `st` describes: it
+// cannot when other names share the file (hard links), which would keep the
+// old contents, nor when the new file cannot have the old one's owner and
+// group (the group's members would lose their access).
+bool replace_in_place(int temp, const struct stat& st) {
+    if (st.st_nlink > 1) return true;
+    struct stat now;
+    if (::fstat(temp, &now) != 0) return true;
+    if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) &&
+        ::fchown(temp, st.st_uid, st.st_gid) != 0)
+        return true;
+    return false;
+}
+
 }  // namespace
+
+void set_in_place_written_hook(std::function<void()> hook) {
+    in_place_written_hook() = std::move(hook);
+}
+
+std::vector<KeptCopy> interrupted_saves() {
+    std::vector<KeptCopy> found;
+    const QDir keep(keep_folder());
+    const QString tag = QString::fromLatin1(kNoteTag);
+    const QStringList notes = keep.entryList({QStringLiteral("*.old-*") + tag},
+                                             QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& note : notes) {
+        const QString copy = keep.filePath(note.chopped(tag.size()));
+        struct stat st;
+        if (::lstat(native(copy).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        QByteArray text;
+        try {
+            text = read_file(keep.filePath(note), 64 * 1024);
+        } catch (const FileError&) {
+            continue;
+        }
+        // A note cut short was being written when the program ended, before
+        // the file itself was touched.
+        if (!text.endsWith('\n')) continue;
+        text.chop(1);
+        found.push_back({QFile::decodeName(text), copy});
+    }
+    return found;
+}
 
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
     const QByteArray target = native(path);
@@ -482,10 +667,11 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
 }
 
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
-    // A link is followed: the file it names is the one replaced.
-    const QFileInfo info(path_in);
-    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path_in;
-    const QByteArray target = native(path);
+    // A link is followed: the file it names is the one written, and made
+    // when it is not there yet.
+    QByteArray target = native(path_in);
+    if (QString why; !follow_links(target, why)) return fail_with(error, why);
+    const QString path = QFile::decodeName(target);
     struct stat st;
     bool exists = false;
     // Renaming a new file over it would need only the folder's permission:
@@ -502,7 +688,14 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
             return write_in_place(path, target, bytes, error);
         return fail_with(error, reason(why));
     }
-    if (exists) ::fchmod(temp.get(), st.st_mode & 07777);
+    if (exists) {
+        if (replace_in_place(temp.get(), st)) {
+            temp.reset();
+            ::unlink(temp_name.constData());
+            return write_in_place(path, target, bytes, error);
+        }
+        ::fchmod(temp.get(), st.st_mode & 07777);
+    }
     if (!write_all(temp.get(), bytes.constData(), bytes.size()) || !sync_fd(temp.get()) ||
         !temp.close()) {
         const int why = errno;
@@ -564,6 +757,18 @@ bool LineWriter::commit() {
     const bool ok = save_file(path_, bytes_, &error_);
     cancel();
     return ok;
+}
+
+void LineWriter::open_in_memory() {
+    cancel();
+    error_.clear();
+    open_ = true;
+}
+
+QByteArray LineWriter::take_bytes() {
+    QByteArray bytes = std::move(bytes_);
+    cancel();
+    return bytes;
 }
 
 void LineWriter::cancel() {

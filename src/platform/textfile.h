@@ -7,21 +7,26 @@
 // `save_file` and `LineWriter` (documents and settings) never replace a file
 // the user may not write: a read-only file is refused and stays as it is.
 // Otherwise they write the whole file into a temporary file beside the
-// target, sync it and put it in place only when every byte is on the disk,
-// so a failure never leaves a truncated file where a good one stood. Where
-// the folder takes no new file (or the finished file cannot be renamed over
-// the old one) the file is written in place: its old contents are kept in
-// memory and in a file of the user's cache folder first, and put back when
-// the writing fails part-way.
+// target, give it the old file's owner, group and mode, sync it and put it
+// in place only when every byte is on the disk, so a failure never leaves a
+// truncated file where a good one stood. Where that new file cannot stand
+// for the old one (the folder takes no new file, the old file has other
+// names, that is hard links, or the new file cannot have its owner and
+// group, or cannot be renamed over it) the file is written in place: its
+// old contents are kept in memory and in a file of the user's cache folder
+// first, with a note naming the file, and put back when the writing fails
+// part-way. Should the program end in the middle, the next start finds the
+// kept copy and its note (`interrupted_saves`). A link is followed: the file
+// it names is written.
 //
 // `LogFile` (the transfer logs) starts a file afresh and puts each line into
 // it as it is written, so that after a crash or a kill the file shows what
 // happened up to then.
 //
 // `read_file` is the one way a file comes in: it refuses what is no regular
-// file (a device, a pipe, a folder) and any file larger than the reader's
-// bound, so no reader blocks on a pipe, reads /dev/zero for ever or loads a
-// huge file. `TextReader` reads through it, the two ways the program's
+// file (a device, a pipe, a folder), a link that leads nowhere and any file
+// larger than the reader's bound, so no reader blocks on a pipe, reads
+// /dev/zero for ever or loads a huge file. `TextReader` reads through it, the two ways the program's
 // readers use: whole lines, and items (fields separated by commas and line
 // ends, a field that begins with a double quote running to the closing
 // quote).
@@ -32,6 +37,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/fileerror.h"
 
@@ -60,10 +66,13 @@ QString size_text(qint64 bytes);
 QString too_large_message(const QString& path, qint64 limit);
 
 // The bytes of the file at `path`, which may hold at most `limit` bytes.
-// Throws FileError 53 when it does not exist, 75 when it cannot be read,
-// 75 with `Refusal::NotAFile` when it is no regular file, and with
-// `Refusal::TooLarge` (the description is `too_large_message`) when it holds
-// more than `limit` bytes. Never waits on a pipe or a device.
+// Throws FileError 53 when it does not exist (with `Refusal::BrokenLink`
+// when `path` is a link to something that is not there), 75 with the
+// system's reason when it cannot be read (a link that leads back to itself,
+// "Permission denied"), 75 with `Refusal::NotAFile` when it is no regular
+// file, and with `Refusal::TooLarge` (the description is
+// `too_large_message`) when it holds more than `limit` bytes. Never waits on
+// a pipe or a device.
 QByteArray read_file(const QString& path, qint64 limit);
 
 // Why a save of a file the user may not write fails.
@@ -83,10 +92,11 @@ bool save_file(const QString& path, const QByteArray& bytes, QString* error = nu
 
 // The in-place part of `save_file`, for an existing file whose folder takes
 // no new file: the old contents are read into memory and kept in a file of
-// `keep_folder` (without that copy nothing is touched), then the file is
-// rewritten and synced; on a failure the old contents are written back. The
-// kept copy is removed once it is no longer needed; it stays only when even
-// writing the old contents back failed, and `error` then names it.
+// `keep_folder` with a note beside it naming the file (without that copy
+// nothing is touched), then the file is rewritten and synced; on a failure
+// the old contents are written back. The kept copy and its note are removed
+// once they are no longer needed; they stay only when even writing the old
+// contents back failed, and `error` then names the copy.
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The folder where an in-place save keeps the old contents while it writes:
@@ -95,9 +105,39 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
 QString keep_folder();
 void set_keep_folder(const QString& folder);
 
-// Asked before the file layer makes a new file in a folder (the temporary
-// file of a save, a kept copy, a new log or document): false refuses, as a
-// folder the user may not write refuses ("Permission denied"). For tests,
+// A copy of a file's old contents that an in-place save kept and never
+// removed: the program ended (or the old contents could not be put back)
+// while it wrote the file, which may hold neither the old nor the new
+// contents whole. The copy stays for the user.
+struct KeptCopy {
+    QString file;  // the file that was being written
+    QString copy;  // its old contents
+};
+// The kept copies of `keep_folder`, by the names of their copies.
+std::vector<KeptCopy> interrupted_saves();
+
+// For tests: called by an in-place save between writing the new contents
+// over the file and cutting it to their size, where a test stands in a kill
+// of the program (nullptr: none).
+void set_in_place_written_hook(std::function<void()> hook);
+
+// Makes `folder` and the folders above it that are missing; empty when the
+// folder is there, otherwise the system's reason ("Permission denied").
+QString make_folder(const QString& folder);
+
+// Empty when a new file can be made in `folder` (which is tried: a file is
+// made and removed again), otherwise the system's reason.
+QString new_file_refusal(const QString& folder);
+
+// A write that would make a file larger than the process may write fails
+// with "File too large", as a write to a full disk fails, instead of ending
+// the program; the program asks for this once as it starts.
+void ignore_file_size_signal();
+
+// Asked before the file layer makes a new file or folder in a folder (the
+// temporary file of a save, a kept copy, a new log or document, the cache
+// folder): false refuses, as a folder the user may not write refuses
+// ("Permission denied"). For tests,
 // which run as root too, where no permission refuses anything; none set
 // lets every folder take new files.
 using NewFileCheck = std::function<bool(const QString& folder)>;
@@ -113,6 +153,8 @@ class LineWriter {
     // that is there but is no regular file (a folder, a device, a pipe), or a
     // read-only file, is refused.
     bool open(const QString& path);
+    // Starts a file that is only made in memory (`take_bytes`).
+    void open_in_memory();
     bool is_open() const { return open_; }
     // Appends `text` and CR LF (see `encode_8bit`).
     void line(const QString& text);
@@ -123,6 +165,8 @@ class LineWriter {
     bool commit();
     // Drops what was written; the old file stays.
     void cancel();
+    // What was written, which the writer then drops.
+    QByteArray take_bytes();
     // Why the last open or commit failed ("" when nothing failed), for
     // example "Permission denied".
     const QString& error() const { return error_; }

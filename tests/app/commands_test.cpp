@@ -457,11 +457,13 @@ TEST_F(Commands, OpenAGoodAndABrokenFile) {
     choose("tabopen");
     EXPECT_EQ(grid().text_matrix(2, 1), QString());
     EXPECT_EQ(s.datachanged, 1);
-    // A cancelled dialog: nothing.
-    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+    // The table is the file just opened: the next command asks nothing, and
+    // a cancelled dialog does nothing.
     ui_.expect_file(std::nullopt);
     choose("tabopen");
     EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(s.datachanged, 0);
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0453.2500"));
 }
 
 TEST_F(Commands, SaveAndSaveAs) {

@@ -523,7 +523,8 @@ TEST_F(ProgramFolderStart, AFirstStartOfAnInstalledProgram) {
     EXPECT_TRUE(QFileInfo(data_).isDir());
     EXPECT_TRUE(QDir(data_).isEmpty());
     EXPECT_EQ(cfg().delay1, 100);
-    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
+    EXPECT_EQ(cfg().backdir, data_);
     EXPECT_TRUE(window->isMaximized());
 }
 
@@ -552,7 +553,8 @@ TEST_F(ProgramFolderStart, ADataFolderThatCannotBeMadeIsNamed) {
     }
     ui_.expect_message(QStringLiteral("Cannot make the folder for KYV250's settings and files:"));
     ASSERT_NE(start(), nullptr);
-    EXPECT_TRUE(ui_.prompts.front().text.contains(data_));
+    // The folder and the system's reason.
+    EXPECT_TRUE(ui_.prompts.front().text.contains(data_ + QStringLiteral("\r\nNot a directory\r\n")));
     EXPECT_TRUE(ui_.script_done());
 }
 
@@ -570,7 +572,7 @@ TEST_F(ProgramFolderStart, TheRunningProgramNeverWritesBesideItself) {
 
     ASSERT_NE(start(), nullptr);
     MemTab* w = window.get();
-    EXPECT_EQ(cfg().opendir, data_);
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
     EXPECT_EQ(cfg().savedir, data_);
     EXPECT_EQ(cfg().backdir, data_);
     w->memtabel->set_text_matrix(1, 1, QStringLiteral("146.52"));

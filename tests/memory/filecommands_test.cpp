@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "memory/memfile.h"
 #include "support/file_limits.h"
@@ -346,22 +349,47 @@ TEST_F(FileCommands, OnlyAPathThatFitsOneLineIsRemembered) {
     }
 }
 
-// A lastfile.ini that cannot be read is named once, no file is opened, and
-// the exit leaves it as it is.
+// A lastfile.ini that cannot be read (too large, a pipe, a link that leads
+// nowhere) is named once, no file is opened, and the exit leaves it as it is.
 TEST_F(FileCommands, ALastFileListThatCannotBeReadIsKept) {
+    const QString path = program_path(QStringLiteral("lastfile.ini"));
+    const QString gone = temp_path(QStringLiteral("gone/lastfile.ini"));
     const QByteArray big(2 * 1024 * 1024, 'x');
-    write_program_file(QStringLiteral("lastfile.ini"), big);
-    cfg().loadlast = 1;
-    ui_.expect_message(QStringLiteral("This settings file could not be read and was ignored:\r\n") +
-                       program_path(QStringLiteral("lastfile.ini")) +
-                       QStringLiteral("\r\nThe file is larger than 1 MB.\r\n"));
-    reopen_last_file();
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
-    set_fnaam(memory_file(QStringLiteral("open.mem"), QStringLiteral("Open")));
-    write_exit_copy();
-    EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), big);
-    EXPECT_EQ(ui_.prompts.size(), 1u);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString why;
+    } cases[] = {
+        {"too large", [&] { write_program_file(QStringLiteral("lastfile.ini"), big); },
+         QStringLiteral("The file is larger than 1 MB.")},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+         QStringLiteral("It is not a regular file.")},
+        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(gone, path)); },
+         QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_state();
+        ui_.prompts.clear();
+        QFile::remove(path);
+        c.make();
+        const QFileInfo before(path);
+        cfg().loadlast = 1;
+        ui_.expect_message(
+            QStringLiteral("This settings file could not be read and was ignored:\r\n") + path +
+            QStringLiteral("\r\n") + c.why + QStringLiteral("\r\n"));
+        reopen_last_file();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+        set_fnaam(memory_file(QStringLiteral("open.mem"), QStringLiteral("Open")));
+        write_exit_copy();
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_EQ(ui_.prompts.size(), 1u);
+    }
 }
 
 TEST_F(FileCommands, BackupFileName) {

@@ -43,7 +43,10 @@ TEST_F(Settings_, FirstRunDefaults) {
     EXPECT_EQ(c.baud, 19200);
     EXPECT_EQ(c.remtrunk, 1);
     EXPECT_EQ(c.val2, 200);
-    EXPECT_EQ(c.opendir, program_folder());
+    // The memory files' dialogs start in the home folder, the backups go
+    // to the program folder.
+    EXPECT_EQ(c.opendir, QDir::homePath());
+    EXPECT_EQ(s.cmdialog2_dir, QDir::homePath());
     EXPECT_EQ(c.savedir, program_folder());
     EXPECT_EQ(c.backdir, program_folder());
     EXPECT_EQ(s.ubc33, 1);
@@ -261,7 +264,7 @@ TEST_F(Settings_, ModelFlags) {
     EXPECT_EQ(state().bc785d, 0);
     EXPECT_EQ(state().x96, 1);
     EXPECT_EQ(state().ubc33, 1);
-    EXPECT_EQ(cfg().opendir, program_folder());
+    EXPECT_EQ(cfg().opendir, QDir::homePath());
     EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
                           QStringLiteral("x96"), QStringLiteral("none")),
               QStringLiteral("none"));
@@ -348,6 +351,19 @@ TEST_F(Settings_, BankTagsAndTrunkTypesFiles) {
     EXPECT_EQ(s.trunk_type[3], QStringLiteral("a,b"));
     EXPECT_EQ(s.trunk_type[4], QStringLiteral(" 4"));
     EXPECT_EQ(s.trunk_type[9], QStringLiteral("9"));
+
+    // A trunk type file in another letter case that is a link to the user's
+    // own file stays the link; the file it points to is written.
+    ASSERT_TRUE(QFile::remove(program_path(QStringLiteral("TTYPE.dat"))));
+    const QString mine = temp_path(QStringLiteral("my-types.dat"));
+    ASSERT_TRUE(save_file(mine, "1\r\n"));
+    ASSERT_TRUE(QFile::link(mine, program_path(QStringLiteral("ttype.dat"))));
+    save_trunk_types();
+    EXPECT_TRUE(QFileInfo(program_path(QStringLiteral("ttype.dat"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(program_path(QStringLiteral("TTYPE.dat"))));
+    QFile written(mine);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("0\r\n1\r\n2\r\n\"a,b\""));
 }
 
 // The settings files are found whatever the letter case of their names, for

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +213,11 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2048, 'x'));
     }
+    const QString dead = dir.filePath(QStringLiteral("dead.ini"));
+    const QString gone = dir.filePath(QStringLiteral("gone/setup.ini"));
+    ASSERT_TRUE(QFile::link(gone, dead));
+    const QString loop = dir.filePath(QStringLiteral("loop.ini"));
+    ASSERT_TRUE(QFile::link(loop, loop));
     using R = FileError::Refusal;
     struct Case {
         QString path;
@@ -232,6 +238,11 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
         {big, 2047, 75, R::TooLarge,
          QStringLiteral("The file is too large: ") + big +
              QStringLiteral("\r\nA file of this kind is read up to 2047 bytes.")},
+        // A link that leads nowhere is not taken for a missing file: it is
+        // the user's and names where the file should be.
+        {dead, 2048, 53, R::BrokenLink,
+         QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
+        {loop, 2048, 75, R::None, QStringLiteral("Too many levels of symbolic links")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -242,6 +253,7 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
             EXPECT_EQ(e.number(), c.error);
             EXPECT_EQ(e.refusal(), c.refusal);
             EXPECT_EQ(e.description(), c.description);
+            EXPECT_EQ(e.missing(), c.path.startsWith(QLatin1String("/nonexistent")));
         }
     }
     ::close(pty);
@@ -457,21 +469,27 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         mode_t mode;         // its mode
         bool locked_folder;  // the file's folder takes no new file
         bool locked_keep;    // nor does the cache folder
+        bool locked_home;    // the cache folder is not there and cannot be made
         rlim_t limit;        // a full disk: no file grows past this (0: none)
         bool saved;
         QString why;  // the reason given ("" when saved)
     } cases[] = {
-        {"a new file", false, 0, false, false, 0, true, {}},
-        {"a file replaced", true, 0640, false, false, 0, true, {}},
-        {"a full disk", true, 0644, false, false, 4096, false, kFull},
-        {"a read-only file", true, 0444, false, false, 0, false, kReadOnly},
-        {"a read-only file in a locked folder", true, 0444, true, false, 0, false, kReadOnly},
-        {"a locked folder: written in place", true, 0640, true, false, 0, true, {}},
+        {"a new file", false, 0, false, false, false, 0, true, {}},
+        {"a file replaced", true, 0640, false, false, false, 0, true, {}},
+        {"a full disk", true, 0644, false, false, false, 4096, false, kFull},
+        {"a read-only file", true, 0444, false, false, false, 0, false, kReadOnly},
+        {"a read-only file in a locked folder", true, 0444, true, false, false, 0, false,
+         kReadOnly},
+        {"a locked folder: written in place", true, 0640, true, false, false, 0, true, {}},
         {"a locked folder on a full disk: the old contents come back", true, 0644, true, false,
-         4096, false, kFull},
-        {"a new file in a locked folder", false, 0, true, false, 0, false, kDenied},
-        {"a locked folder and no room for the kept copy", true, 0644, true, true, 0, false,
+         false, 4096, false, kFull},
+        {"a new file in a locked folder", false, 0, true, false, false, 0, false, kDenied},
+        {"a locked folder and no room for the kept copy", true, 0644, true, true, false, 0, false,
          QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
+        // The reason is why the cache folder could not be made, not that
+        // it is not there.
+        {"a locked folder and a cache folder that cannot be made", true, 0644, true, false, true,
+         0, false, QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
     };
     const QByteArray old(3000, 'o');
     const QByteArray fresh(9000, 'n');
@@ -485,6 +503,7 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         }
         if (c.locked_folder) folders.refuse_new_files(folders.files());
         if (c.locked_keep) folders.refuse_new_files(folders.keep());
+        if (c.locked_home) folders.refuse_new_files(QFileInfo(folders.keep()).path());
         QString why = QStringLiteral("not set");
         bool saved = false;
         if (c.limit > 0) {
@@ -586,6 +605,167 @@ TEST(SaveFile, AFolderThatTakesNoNewFileAsAPlainUser) {
     EXPECT_EQ(SaveFolders::listed(folder),
               (QStringList{QStringLiteral("data.txt"), QStringLiteral("fixed.txt")}));
     EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+}
+
+struct stat stat_of(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// A save keeps what the user's file is besides its contents: its owner and
+// group (a file the group may read stays readable to the group) and its
+// other names (hard links, which all show the new contents). Where a new
+// file could not carry them, the file is written in place, with its old
+// contents kept in the cache folder until it stands. As root, which may give
+// a file any owner, and as a plain user, who may not.
+TEST(SaveFile, KeepsTheFilesOwnerGroupAndOtherNames) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    struct Case {
+        const char* what;
+        bool plain_user;  // the save runs as user and group 65534
+        uid_t uid;        // the file's owner, group and mode
+        gid_t gid;
+        mode_t mode;
+        bool other_name;  // the file has a second name
+        bool in_place;    // written in place (the file's inode stays)
+    } cases[] = {
+        {"root: another user's file of another group", false, 1234, 4321, 0640, false, false},
+        {"root: a file with a second name", false, 1234, 4321, 0644, true, true},
+        {"a plain user's own file", true, kUser, kGroup, 0644, false, false},
+        {"a plain user's file of a group the user is not in", true, kUser, 0, 0664, false, true},
+        {"a file of root that a plain user may write", true, 0, kGroup, 0666, false, true},
+        {"a plain user's file with a second name", true, kUser, kGroup, 0644, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString folder = folders.files();
+        const QString path = folder + QStringLiteral("/data.mem");
+        const QString other = folder + QStringLiteral("/copy.mem");
+        ASSERT_TRUE(save_file(path, "old\r\n"));
+        if (c.other_name) ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        for (const QString& f : {QFileInfo(folder).path(), folder, folders.keep()})
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), kUser, kGroup), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        const ino_t inode = stat_of(path).st_ino;
+
+        const auto save = [&] {
+            QString why;
+            return write_lines(path, {QStringLiteral("new")}, &why) && why.isEmpty();
+        };
+        if (c.plain_user) {
+            EXPECT_TRUE(as_plain_user(save));
+        } else {
+            EXPECT_TRUE(save());
+        }
+        const struct stat st = stat_of(path);
+        EXPECT_EQ(bytes_of(path), QByteArray("new\r\n"));
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_ino == inode, c.in_place);
+        if (c.other_name) {
+            EXPECT_EQ(bytes_of(other), QByteArray("new\r\n"));
+            EXPECT_EQ(st.st_nlink, 2u);
+        }
+        // Nothing is left beside the file, nor in the cache folder.
+        EXPECT_EQ(SaveFolders::listed(folder).size(), c.other_name ? 2 : 1);
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    }
+}
+
+// A link is followed: the file it names is written, and made when it is not
+// there yet; the link stays as it is. A link that leads back to itself, or to
+// a folder that is not there, is refused with the reason.
+TEST(SaveFile, WritesWhereALinkPoints) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.mem"));
+    const QString gone = dir.filePath(QStringLiteral("gone/real.mem"));
+    struct Case {
+        const char* what;
+        QString link_to;   // what the link holds ("" : a second link to `target`)
+        bool target_there;
+        bool saved;
+        QString why;
+    } cases[] = {
+        {"a link to a file", target, true, true, {}},
+        {"a link by a relative name", QStringLiteral("real.mem"), true, true, {}},
+        {"a link to a file that is not there yet", target, false, true, {}},
+        {"a link to a link", {}, true, true, {}},
+        {"a link into a folder that is not there", gone, false, false,
+         QStringLiteral("It is a link to ") + gone + QStringLiteral(", whose folder is not there.")},
+        {"a link to itself", QStringLiteral("data.mem"), false, false,
+         system_reason(ELOOP)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString link = dir.filePath(QStringLiteral("data.mem"));
+        const QString middle = dir.filePath(QStringLiteral("middle.mem"));
+        QFile::remove(link);
+        QFile::remove(middle);
+        QFile::remove(target);
+        if (c.target_there) ASSERT_TRUE(write_lines(target, {QStringLiteral("old")}));
+        if (c.link_to.isEmpty()) {
+            ASSERT_EQ(::symlink(QFile::encodeName(target), QFile::encodeName(middle)), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(middle), QFile::encodeName(link)), 0);
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(c.link_to), QFile::encodeName(link)), 0);
+        }
+        const QByteArray held = QFile::encodeName(QFile::symLinkTarget(link));
+        QString why = QStringLiteral("not set");
+        EXPECT_EQ(save_file(link, "new\r\n", &why), c.saved);
+        EXPECT_EQ(why, c.why);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFile::encodeName(QFile::symLinkTarget(link)), held);
+        if (c.saved) EXPECT_EQ(bytes_of(target), QByteArray("new\r\n"));
+        if (!c.saved) EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+// The kill of a program that writes a file in place, after the new contents
+// are written and before the file is cut to their size: the file holds the
+// new contents and the old ones' tail, the old contents stay in the cache
+// folder with a note naming the file, and they are found there afterwards.
+// A note cut short, or without its copy, stands for no interrupted save.
+TEST(SaveFile, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
+    SaveFolders folders;
+    const QString path = folders.files() + QStringLiteral("/data.mem");
+    const QByteArray old(5000, 'o');
+    ASSERT_TRUE(save_file(path, old));
+    folders.refuse_new_files(folders.files());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        set_in_place_written_hook([] { ::raise(SIGKILL); });
+        save_file(path, QByteArray(1000, 'n'));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(bytes_of(path), QByteArray(1000, 'n') + QByteArray(4000, 'o'));
+    const std::vector<KeptCopy> kept = interrupted_saves();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file, path);
+    EXPECT_TRUE(kept[0].copy.startsWith(folders.keep() + QStringLiteral("/data.mem.old-")));
+    EXPECT_EQ(bytes_of(kept[0].copy), old);
+
+    // What a kill while the note was written, or the user's deleting the
+    // copy, leaves: no interrupted save.
+    const QString note = kept[0].copy + QStringLiteral(".path");
+    QByteArray text = bytes_of(note);
+    ASSERT_TRUE(text.endsWith('\n'));
+    text.chop(1);
+    ASSERT_TRUE(save_file(note, text));
+    EXPECT_TRUE(interrupted_saves().empty());
+    ASSERT_TRUE(save_file(note, text + '\n'));
+    ASSERT_EQ(interrupted_saves().size(), 1u);
+    ASSERT_TRUE(QFile::remove(kept[0].copy));
+    EXPECT_TRUE(interrupted_saves().empty());
 }
 
 // A log starts afresh and holds every line as soon as it is written, so a

@@ -1,0 +1,703 @@
+// The user's files across a whole run of the program: saves that meet the
+// size the process may write or end in the middle, settings files and
+// stores that cannot be read, a data folder and a cache folder that cannot
+// be written, the file dialogs' first folder and the save question at exit.
+//
+// What depends on the process itself (a signal, a kill, a plain user's
+// permissions, a start that must not block) runs in a child process started
+// from this test program (support/child_process.h).
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "app/commands.h"
+#include "editor/editor_fixture.h"
+#include "memory/datafiles.h"
+#include "memory/filecommands.h"
+#include "memory/hooks.h"
+#include "memory/memfile.h"
+#include "memory/settings.h"
+#include "memory/tables.h"
+#include "platform/settingsstore.h"
+#include "platform/textfile.h"
+#include "support/child_process.h"
+#include "support/fake_serial_port.h"
+
+namespace kyv {
+namespace {
+
+using test::ChildResult;
+using test::child_value;
+using test::run_child_test;
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList files_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+class UsersFiles : public test::EditorWindowTest {
+  protected:
+    void SetUp() override {
+        // A child that is to run as a plain user gives up root first, with
+        // the folders the fixture has already made handed over.
+        if (test::in_child() && child_value("KYV250_TEST_PLAIN_USER") == QLatin1String("1")) {
+            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+            ASSERT_TRUE(test::child_setup());
+        }
+        EditorWindowTest::SetUp();
+    }
+    // The folders a child is to work in: the parent's.
+    std::vector<std::pair<QByteArray, QByteArray>> folders_for_child() const {
+        return {{"KYV250_TEST_PROGRAM", program_path({}).toLocal8Bit()},
+                {"KYV250_TEST_CONFIG", settings_root().toLocal8Bit()},
+                {"KYV250_TEST_KEEP", keep_folder().toLocal8Bit()}};
+    }
+    // In a child: gives up root when asked and takes the parent's folders.
+    void take_parents_folders() {
+        ASSERT_TRUE(test::in_child());
+        ASSERT_TRUE(test::child_setup());
+        set_program_folder(child_value("KYV250_TEST_PROGRAM"));
+        set_settings_root(child_value("KYV250_TEST_CONFIG"));
+        set_keep_folder(child_value("KYV250_TEST_KEEP"));
+    }
+    // Makes `folder` take no new file, for root through the file layer's
+    // check (permissions do not bind root), for a plain user by its mode.
+    static void lock_for_root(const QString& folder) {
+        set_new_file_check([folder](const QString& f) {
+            return QDir::cleanPath(f) != QDir::cleanPath(folder);
+        });
+    }
+    // A table whose file is `extra` bytes or so larger than an empty one's.
+    static void fill_table(int comment_length) {
+        State& s = state();
+        for (int b = 0; b <= 9; ++b) {
+            for (int slot = 1; slot <= 100; ++slot) {
+                s.memdata[b][slot][fld::kFreq] = QStringLiteral("0155.1250");
+                s.memdata[b][slot][fld::kTag] = QStringLiteral("FIRE %1").arg(slot);
+                s.memcomment[b][slot] = QString(comment_length, u'c');
+            }
+        }
+        if (hooks().show_bank) hooks().show_bank();
+        s.datachanged = 1;
+    }
+    // The user's memory file for the save tests, in a folder of its own.
+    QString user_file() const { return temp_path(QStringLiteral("files/scan.mem")); }
+
+    // No test reaches a serial device of the machine.
+    test::FakePortFactory ports_;
+};
+
+// ---------------------------------------------------------------- saves
+
+// A save that would write more than the process may write (ulimit -f) fails
+// like any write: "File too large", the old file as it was, nothing left
+// beside it or in the cache folder, whether the file is replaced or (in a
+// folder that takes no new file) written in place. It runs in a process of
+// its own where the signal the system sends for such a write is at its
+// default, which ends the process unless the program's start has asked for
+// the failure instead (the last case shows it). As root and as a plain user.
+TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
+    struct Case {
+        const char* what;
+        int child;           // the cases of a child run in one process
+        bool locked;         // the file's folder takes no new file: written in place
+    } cases[] = {
+        {"root, replaced", 0, false},
+        {"root, in place", 0, true},
+        {"plain user, replaced", 1, false},
+        {"plain user, in place", 1, true},
+        {"without the program's start the signal ends the process", 2, false},
+    };
+    reset_state();
+    std::vector<std::pair<QByteArray, QByteArray>> env[3];
+    int count[3] = {0, 0, 0};
+    std::vector<QByteArray> old;
+    for (const Case& c : cases) {
+        const QString folder = temp_path(QStringLiteral("files%1").arg(old.size()));
+        const QString target = folder + QStringLiteral("/scan.mem");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(write_memfile(target));
+        old.push_back(file_bytes(target));
+        if (c.child == 1) ASSERT_TRUE(test::give_to_plain_user(folder));
+        if (c.locked && c.child == 1)
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray n = QByteArray::number(count[c.child]++);
+        env[c.child].emplace_back("KYV250_TEST_TARGET_" + n, target.toLocal8Bit());
+        env[c.child].emplace_back("KYV250_TEST_LOCKED_" + n, c.locked ? "1" : "0");
+    }
+    // The program's folders, and the folders above the files, for the plain
+    // user.
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
+    for (const QString& f : {keep_folder(), program_path({}), settings_root()})
+        ASSERT_TRUE(test::give_to_plain_user(f));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    for (int child = 0; child < 3; ++child) {
+        SCOPED_TRACE(child);
+        env[child].emplace_back("KYV250_TEST_SAVES", QByteArray::number(count[child]));
+        env[child].emplace_back("KYV250_TEST_LIMIT", QByteArray::number(old[0].size() + 4096));
+        env[child].emplace_back("KYV250_TEST_START", child < 2 ? "1" : "0");
+        for (auto& v : folders_for_child()) env[child].push_back(v);
+        const ChildResult r =
+            run_child_test("UsersFiles.DISABLED_SavesPastTheSizeLimit", env[child], child == 1);
+        if (child < 2) {
+            EXPECT_TRUE(r.passed()) << r.text();
+        } else {
+            EXPECT_TRUE(r.killed_by(SIGXFSZ)) << r.text();
+        }
+    }
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString folder = temp_path(QStringLiteral("files%1").arg(i));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner));
+        EXPECT_EQ(file_bytes(folder + QStringLiteral("/scan.mem")), old[i]);
+        if (cases[i].child < 2) EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+    }
+    EXPECT_EQ(files_in(keep_folder()), QStringList());
+}
+
+TEST_F(UsersFiles, DISABLED_SavesPastTheSizeLimit) {
+    take_parents_folders();
+    const bool start_program = child_value("KYV250_TEST_START") == QLatin1String("1");
+    if (start_program) ASSERT_NE(start(), nullptr);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    const int saves = child_value("KYV250_TEST_SAVES").toInt();
+    ASSERT_GT(saves, 0);
+    for (int k = 0; k < saves; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        const QString target = child_value("KYV250_TEST_TARGET_" + n);
+        SCOPED_TRACE(target.toStdString());
+        set_new_file_check(nullptr);
+        if (child_value("KYV250_TEST_LOCKED_" + n) == QLatin1String("1") && geteuid() == 0)
+            lock_for_root(QFileInfo(target).path());
+        if (start_program)
+            ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
+                               QStringLiteral("\r\nFile too large"));
+        fill_table(40);
+        set_fnaam(target);
+        limit.rlim_cur = child_value("KYV250_TEST_LIMIT").toULongLong();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_FALSE(save_command());
+        limit.rlim_cur = unlimited;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().datachanged, 1);
+    }
+}
+
+// The program killed while it writes a file in place, after the new table is
+// written over the old one and before the file is cut to its size: the file
+// holds the new table and the old one's tail. The next start names the file
+// and the copy of its old contents in the cache folder, which stays there
+// for the user. As root and as a plain user.
+TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
+    for (const bool plain_user : {false, true}) {
+        SCOPED_TRACE(plain_user ? "plain user" : "root");
+        const QString folder = QFileInfo(user_file()).path();
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        reset_state();
+        fill_table(40);
+        ASSERT_TRUE(write_memfile(user_file()));
+        const QByteArray old = file_bytes(user_file());
+        if (plain_user) {
+            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        auto env = folders_for_child();
+        env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
+        const ChildResult r = run_child_test("UsersFiles.DISABLED_KilledInASave", env, plain_user);
+        ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner));
+        // The new, shorter table over the old one, whose tail is still there.
+        const QByteArray cut = file_bytes(user_file());
+        ASSERT_EQ(cut.size(), old.size());
+        EXPECT_NE(cut, old);
+        EXPECT_TRUE(cut.startsWith(QByteArray(kMemfileHeader)));
+        EXPECT_EQ(cut.right(100), old.right(100));
+
+        // The next start.
+        window.reset();
+        reset_state();
+        const std::vector<KeptCopy> kept = interrupted_saves();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(file_bytes(kept[0].copy), old);
+        const QString told = QStringLiteral("A save of ") + user_file() +
+                             QStringLiteral(" was interrupted; its old contents are kept as ") +
+                             kept[0].copy +
+                             QStringLiteral(".\r\nThe file may hold neither the old nor the new "
+                                            "contents whole. The copy stays until you delete it.");
+        ui_.expect_message(told);
+        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+        window = start_main_window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts[ui_.prompts.size() - 2].text, told);
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(file_bytes(kept[0].copy), old);
+        EXPECT_EQ(interrupted_saves().size(), 1u);
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_KilledInASave) {
+    take_parents_folders();
+    const QString target = child_value("KYV250_TEST_TARGET");
+    if (geteuid() == 0) lock_for_root(QFileInfo(target).path());
+    ASSERT_NE(start(), nullptr);
+    fill_table(0);
+    set_fnaam(target);
+    set_in_place_written_hook([] { ::raise(SIGKILL); });
+    save_command();
+    ADD_FAILURE() << "the save was not killed";
+}
+
+// ---------------------------------------------------------------- the start
+
+// What a settings file or store can be that its reader must refuse, and the
+// reason the start gives.
+enum class Kind { Pipe, Folder, DeadLink, Loop, TooLarge, Unreadable };
+
+// The settings files and stores in the order the start reads them; the files
+// that setup.ini points to are read only while a readable setup.ini says so.
+const char* const kStartFiles[] = {
+    "config/machine.ini", "program/setup.ini",   "program/com250.ini",
+    "program/ports.ini",  "program/SEARCH.TXT",  "config/QuorvinKYV250.ini",
+    "program/defdata.ini", "program/window.dat", "program/names.dat",
+    "program/TTYPE.dat",  "program/tabw250.ini", "program/bandplan.dat",
+};
+bool read_only_by_setup(const QString& file) {
+    return file.endsWith(QLatin1String("window.dat")) ||
+           file.endsWith(QLatin1String("tabw250.ini"));
+}
+
+// What a file is, to tell that the exit left it as it was.
+QString signature(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(st.st_mode)
+        .arg(st.st_uid)
+        .arg(st.st_ino)
+        .arg(QFile::symLinkTarget(path))
+        .arg(S_ISREG(st.st_mode) ? QString::number(qHash(file_bytes(path))) + u' ' +
+                                       QString::number(st.st_size)
+                                 : QString());
+}
+
+// Each settings file and store of the program as a pipe, a folder, a link
+// that leads nowhere, a link that leads to itself, a file too large and a
+// file the user may not read: the start does not block, one message names
+// every file with its reason, the program runs on its defaults, and the
+// exit leaves every one of them as it was. Once with a setup.ini that can be
+// read and points to the files it governs, once with setup.ini refused too.
+// The starts run in child processes with a time limit, the unreadable files
+// as a plain user (root reads any file).
+TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
+    const QByteArray big(2 * 1024 * 1024, '1');
+    struct Start {
+        QString folder;  // holds program/ and config/
+        bool setup_refused;
+        QStringList signatures;  // of every file but a setup.ini the exit writes
+    };
+    std::vector<Start> starts;
+    std::vector<std::pair<QByteArray, QByteArray>> env[2];  // root, plain user
+    int count[2] = {0, 0};
+    const auto signatures = [](const Start& st) {
+        QStringList out;
+        for (const char* name : kStartFiles) {
+            const QString file = QString::fromLatin1(name);
+            if (st.setup_refused || !file.endsWith(QLatin1String("setup.ini")))
+                out << signature(st.folder + u'/' + file);
+        }
+        return out;
+    };
+    for (const Kind kind : {Kind::Pipe, Kind::Folder, Kind::DeadLink, Kind::Loop, Kind::TooLarge,
+                            Kind::Unreadable}) {
+        for (const bool setup_refused : {false, true}) {
+            const QString folder =
+                temp_path(QStringLiteral("start%1").arg(static_cast<int>(starts.size())));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/program")));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/config")));
+            if (!setup_refused)
+                ASSERT_TRUE(save_file(folder + QStringLiteral("/program/setup.ini"),
+                                      "[setup]\r\nwindow=1\r\ntabwidth=1\r\n"));
+            QStringList named, whys;
+            for (const char* name : kStartFiles) {
+                const QString file = QString::fromLatin1(name);
+                const QString path = folder + u'/' + file;
+                if (!setup_refused && file.endsWith(QLatin1String("setup.ini"))) continue;
+                const QByteArray native = QFile::encodeName(path);
+                QString why;
+                switch (kind) {
+                    case Kind::Pipe:
+                        ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+                        why = QStringLiteral("It is not a regular file.");
+                        break;
+                    case Kind::Folder:
+                        ASSERT_TRUE(QDir().mkpath(path));
+                        why = QStringLiteral("It is not a regular file.");
+                        break;
+                    case Kind::DeadLink: {
+                        const QString gone = folder + QStringLiteral("/gone/") + file;
+                        ASSERT_TRUE(QFile::link(gone, path));
+                        why = QStringLiteral("It is a link to ") + gone +
+                              QStringLiteral(", which is not there.");
+                        break;
+                    }
+                    case Kind::Loop:
+                        ASSERT_TRUE(QFile::link(path, path));
+                        why = QStringLiteral("Too many levels of symbolic links");
+                        break;
+                    case Kind::TooLarge:
+                        ASSERT_TRUE(save_file(path, big));
+                        why = QStringLiteral("The file is larger than 1 MB.");
+                        break;
+                    case Kind::Unreadable:
+                        ASSERT_TRUE(save_file(path, "[setup]\r\n"));
+                        ASSERT_EQ(::chmod(native.constData(), 0), 0);
+                        why = QStringLiteral("Permission denied");
+                        break;
+                }
+                if (setup_refused && read_only_by_setup(file)) continue;
+                named << path;
+                whys << why;
+            }
+            const int who = kind == Kind::Unreadable ? 1 : 0;
+            if (who == 1) ASSERT_TRUE(test::give_to_plain_user(folder));
+            const QByteArray n = QByteArray::number(count[who]++);
+            env[who].emplace_back("KYV250_TEST_FOLDER_" + n, folder.toLocal8Bit());
+            env[who].emplace_back("KYV250_TEST_NAMED_" + n, named.join(u'\n').toLocal8Bit());
+            env[who].emplace_back("KYV250_TEST_WHYS_" + n, whys.join(u'\n').toLocal8Bit());
+            starts.push_back({folder, setup_refused, {}});
+            starts.back().signatures = signatures(starts.back());
+        }
+    }
+    for (const int who : {0, 1}) {
+        SCOPED_TRACE(who == 1 ? "plain user" : "root");
+        env[who].emplace_back("KYV250_TEST_STARTS", QByteArray::number(count[who]));
+        // The plain user's starts are its own; it passes through the rest.
+        if (who == 1) ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+        const ChildResult r = run_child_test("UsersFiles.DISABLED_StartsWithRefusedFiles",
+                                             env[who], who == 1, std::chrono::seconds(60));
+        EXPECT_TRUE(r.passed()) << r.text();
+    }
+    for (const Start& st : starts) {
+        SCOPED_TRACE(st.folder.toStdString());
+        EXPECT_EQ(signatures(st), st.signatures);
+        EXPECT_FALSE(QFileInfo::exists(st.folder + QStringLiteral("/gone")));
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_StartsWithRefusedFiles) {
+    take_parents_folders();
+    const int starts = child_value("KYV250_TEST_STARTS").toInt();
+    ASSERT_GT(starts, 0);
+    for (int k = 0; k < starts; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        const QString folder = child_value("KYV250_TEST_FOLDER_" + n);
+        SCOPED_TRACE(folder.toStdString());
+        set_program_folder(folder + QStringLiteral("/program"));
+        set_settings_root(folder + QStringLiteral("/config"));
+        const QStringList named = child_value("KYV250_TEST_NAMED_" + n).split(u'\n');
+        const QStringList whys = child_value("KYV250_TEST_WHYS_" + n).split(u'\n');
+        ASSERT_EQ(named.size(), whys.size());
+        QString message =
+            QStringLiteral("These settings files could not be read and were ignored:");
+        for (int i = 0; i < named.size(); ++i)
+            message += QStringLiteral("\r\n") + named[i] + QStringLiteral("\r\n") + whys[i];
+        message += QStringLiteral(
+            "\r\nThe program runs on its defaults and leaves the files as they are.");
+        window.reset();
+        reset_state();
+        ui_.prompts.clear();
+        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+        ui_.expect_message(message);
+        window = start_main_window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        ASSERT_EQ(ui_.prompts.size(), 2u);
+        EXPECT_EQ(ui_.prompts.back().text, message);
+        // The defaults: the first run's model.
+        EXPECT_EQ(state().ubc33, 1);
+        EXPECT_EQ(cfg().opendir, QDir::homePath());
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), 3u);
+    }
+}
+
+// A data folder that is there but takes no new file: the start says so, and
+// the exit says that the copy of the table could not be kept, each with the
+// system's reason; nothing else is asked. As root (the file layer's check)
+// and as a plain user (the folder's mode).
+TEST_F(UsersFiles, ADataFolderThatCannotBeWrittenIsNamed) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
+    for (const bool plain_user : {false, true}) {
+        SCOPED_TRACE(plain_user ? "plain user" : "root");
+        if (plain_user) {
+            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+            ASSERT_TRUE(QFile::setPermissions(program_path({}), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const ChildResult r = run_child_test("UsersFiles.DISABLED_StartInALockedDataFolder",
+                                             folders_for_child(), plain_user);
+        EXPECT_TRUE(r.passed()) << r.text();
+        ASSERT_TRUE(QFile::setPermissions(program_path({}), QFile::ReadOwner | QFile::WriteOwner |
+                                                                QFile::ExeOwner));
+        EXPECT_EQ(files_in(program_path({})), QStringList());
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_StartInALockedDataFolder) {
+    take_parents_folders();
+    if (geteuid() == 0) lock_for_root(program_folder());
+    ui_.expect_message(QStringLiteral("The folder for KYV250's settings and files cannot be "
+                                      "written:\r\n") +
+                       program_folder() +
+                       QStringLiteral("\r\nPermission denied\r\nSettings, the last table and "
+                                      "backups will not be kept."));
+    ASSERT_NE(start(), nullptr);
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("The copy of the table could not be kept:\r\n") +
+                       program_folder() + QStringLiteral("/lastused.sav\r\nPermission denied"));
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.size(), 4u);
+}
+
+// A save in place (the file's folder takes no new file) with a cache folder
+// that cannot be made: the message gives the real reason, not that the
+// cache folder is not there.
+TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
+    ASSERT_NE(start(), nullptr);
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(write_memfile(user_file()));
+    const QByteArray old = file_bytes(user_file());
+    set_new_file_check([&](const QString& f) {
+        return QDir::cleanPath(f) != folder && QDir::cleanPath(f) != QFileInfo(keep_folder()).path();
+    });
+    fill_table(10);
+    set_fnaam(user_file());
+    ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + user_file() +
+                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
+                       keep_folder() + QStringLiteral(": Permission denied"));
+    EXPECT_FALSE(save_command());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(user_file()), old);
+}
+
+// A settings file that is a link is read where it points, and the exit
+// writes it there: the link stays.
+TEST_F(UsersFiles, ASettingsFileThatIsALinkIsFollowed) {
+    const QString mine = temp_path(QStringLiteral("mine/setup.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(mine).path()));
+    ASSERT_TRUE(save_file(mine, "[setup]\r\ndelay1=150\r\n"));
+    ASSERT_TRUE(QFile::link(mine, program_path(QStringLiteral("setup.ini"))));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(cfg().delay1, 150);
+    cfg().delay1 = 300;
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(QFileInfo(program_path(QStringLiteral("setup.ini"))).isSymLink());
+    EXPECT_TRUE(file_bytes(mine).contains("\r\ndelay1=300\r\n"));
+}
+
+// A preset list that a window reads when it opens, refused: named the first
+// time, as the settings files are, and not again.
+TEST_F(UsersFiles, APresetListThatCannotBeReadIsNamedOnce) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(program_path(QStringLiteral("SEARCH.TXT"))).constData(),
+                       0644),
+              0);
+    ui_.expect_message(QStringLiteral("This settings file could not be read and was ignored:\r\n") +
+                       program_path(QStringLiteral("SEARCH.TXT")) +
+                       QStringLiteral("\r\nIt is not a regular file."));
+    load_searchtxt();
+    load_searchtxt();
+    EXPECT_TRUE(ui_.script_done());
+}
+
+// ---------------------------------------------------------------- dialogs
+
+// With no folder stored, the memory files' dialogs start in the user's home
+// folder; the backups stay in the program folder.
+TEST_F(UsersFiles, TheFileDialogsStartInTheHomeFolder) {
+    ASSERT_NE(start(), nullptr);
+    for (const char* item : {"tabopen", "tabsaveas", "open_780file"}) {
+        SCOPED_TRACE(item);
+        ui_.expect_file(std::nullopt);
+        choose(item);
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.back().file.initial_dir, QDir::homePath());
+    }
+    EXPECT_EQ(backup_folder(), program_path(QStringLiteral("backup")));
+}
+
+// Save As onto a link: a link to a file that is not there yet is a name
+// that is taken, so the replace question comes; Yes writes the file where
+// the link points (the link stays), No writes nothing. A link into a folder
+// that is not there is refused with its reason.
+TEST_F(UsersFiles, SaveAsOntoALink) {
+    ASSERT_NE(start(), nullptr);
+    const QString folder = temp_path(QStringLiteral("files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = folder + QStringLiteral("/link.mem");
+    const QString target = folder + QStringLiteral("/real.mem");
+    const QString gone = temp_path(QStringLiteral("gone/real.mem"));
+    fill_table(0);
+    struct Case {
+        const char* what;
+        QString points_to;
+        Answer answer;
+        bool written;
+        QString refusal;  // the failure message's reason ("" for none)
+    } cases[] = {
+        {"No", target, Answer::No, false, {}},
+        {"Yes", target, Answer::Yes, true, {}},
+        {"a folder that is not there", gone, Answer::Yes, false,
+         QStringLiteral("It is a link to ") + gone + QStringLiteral(", whose folder is not there.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(link);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(c.points_to, link));
+        set_fnaam(QStringLiteral("Untitled"));
+        ui_.expect_file(link);
+        ui_.expect_message(link + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                           c.answer);
+        if (!c.refusal.isEmpty())
+            ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + link +
+                               QStringLiteral("\r\n") + c.refusal);
+        choose("tabsaveas");
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFile::symLinkTarget(link), c.points_to);
+        EXPECT_EQ(QFileInfo::exists(target), c.written);
+        EXPECT_EQ(state().fnaam, c.written ? link : QStringLiteral("Untitled"));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path()));
+    }
+}
+
+// ---------------------------------------------------------------- "Save data?"
+
+// The exit asks "Save data?" only when the table differs from what the last
+// save or open left (or the start, or New): keys in the grid that change
+// nothing, a transfer window opened and closed without a read, an edit
+// undone by hand ask nothing.
+TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
+    const QString saved = temp_path(QStringLiteral("saved.mem"));
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool asked;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"arrow keys", [this] {
+             key(Qt::Key_Down);
+             key(Qt::Key_Right);
+             ASSERT_EQ(state().datachanged, 1);
+         },
+         false},
+        {"a frequency typed", [this] {
+             click(3, 1);
+             type(QStringLiteral("146.52"));
+             enter();
+         },
+         true},
+        {"typed, saved, then keys", [this, saved] {
+             click(3, 1);
+             type(QStringLiteral("146.52"));
+             enter();
+             ui_.expect_file(saved);
+             key(Qt::Key_S, Qt::ControlModifier);
+             ASSERT_TRUE(QFile::exists(saved));
+             key(Qt::Key_Up);
+             key(Qt::Key_Alt);
+         },
+         false},
+        {"typed, then put back by hand", [this] {
+             click(3, 1);
+             type(QStringLiteral("146.52"));
+             enter();
+             drag(3, 1, 3, 10);
+             key(Qt::Key_Delete);
+         },
+         false},
+        {"an opened file, then keys", [this, saved] {
+             ui_.expect_file(saved);
+             choose("tabopen");
+             ASSERT_EQ(grid().text_matrix(3, 1), QStringLiteral("0146.5200"));
+             key(Qt::Key_Down);
+         },
+         false},
+        {"New, then keys", [this] {
+             key(Qt::Key_Down);
+             choose("menunew");
+             key(Qt::Key_Down);
+         },
+         false},
+        {"a file with empty channels that hold codes, then keys", [this, saved] {
+             State& st = state();
+             const auto keep = st.memdata;
+             st.memdata[0][5][fld::kFreq] = QStringLiteral("0");
+             st.memdata[0][5][fld::kMode] = QStringLiteral("2");
+             st.memdata[0][5][fld::kStep] = QStringLiteral("4");
+             ASSERT_TRUE(write_memfile(saved));
+             st.memdata = keep;
+             ui_.expect_file(saved);
+             choose("tabopen");
+             key(Qt::Key_Down);
+         },
+         false},
+        {"the transfer window opened and closed", [this] {
+             ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) { return 0; });
+             ASSERT_TRUE(run_command(*w, QStringLiteral("menread")));
+             ASSERT_EQ(state().datachanged, 1);
+         },
+         false},
+        {"a read that brought a channel", [this] {
+             ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) {
+                 state().memdata[4][7][fld::kFreq] = QStringLiteral("0460.0000");
+                 return 0;
+             });
+             ASSERT_TRUE(run_command(*w, QStringLiteral("menread")));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        reset_state();
+        start_model(0, 0, 0);
+        c.before();
+        ASSERT_TRUE(ui_.script_done());
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        if (c.asked) ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace kyv

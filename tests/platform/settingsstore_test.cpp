@@ -1,0 +1,200 @@
+#include "platform/settingsstore.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include "platform/textfile.h"
+
+namespace kyv {
+namespace {
+
+const QString kApp = QStringLiteral("QuorvinKYV250");
+const QString kKey = QString::fromLatin1(kMachineKey);
+
+class SettingsStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        set_settings_root(dir_.path());
+    }
+    void TearDown() override { set_settings_root({}); }
+
+    static QByteArray bytes_of(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Texts the stores hold: folders with blanks, commas, quotes, backslashes
+// and letters outside ASCII, a value that begins with "@", and keys holding
+// "=" (the panel's names end in it).
+const std::pair<QString, QString> kValues[] = {
+    {QStringLiteral("opendir"), QStringLiteral("/home/me/scans x")},
+    {QStringLiteral("savedir"), QStringLiteral(" /lead and trail x ")},
+    {QStringLiteral("backdir"), QStringLiteral("/a, b; c = d\\e \"q\"x")},
+    {QStringLiteral("vfontname="), QStringLiteral("Lucida Console x")},
+    {QStringLiteral("greek"), QStringLiteral("/home/\u03b1\u03b2\u03b3/\U0001F4FB x")},
+    {QStringLiteral("at"), QStringLiteral("@Variant(x)")},
+    {QStringLiteral("tab"), QStringLiteral("a\tb\x01" "c")},
+    {QStringLiteral("empty"), QString()},
+};
+
+// The stores of earlier versions, written by Qt's settings class, read as
+// it reads them; what the program writes, Qt's class reads the same.
+TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
+    {
+        QSettings qt(machine_store_file(), QSettings::IniFormat);
+        qt.beginGroup(QStringLiteral("Software/Quorvin/KYV250B/settings"));
+        for (const auto& [key, value] : kValues) qt.setValue(key, value);
+        qt.setValue(QStringLiteral("number"), 42);
+        qt.endGroup();
+        qt.setValue(QStringLiteral("top"), QStringLiteral("level"));
+        QSettings user(user_store_file(kApp), QSettings::IniFormat);
+        user.setValue(QStringLiteral("model/x96"), QStringLiteral("1"));
+        user.setValue(QStringLiteral("General/odd"), QStringLiteral("g"));
+    }
+    for (const auto& [key, value] : kValues)
+        EXPECT_EQ(machine_value(kKey, key), QVariant(value)) << key.toStdString();
+    EXPECT_EQ(machine_value(kKey, QStringLiteral("number")), QVariant(QStringLiteral("42")));
+    EXPECT_EQ(machine_value(QString(), QStringLiteral("top")), QVariant(QStringLiteral("level")));
+    EXPECT_FALSE(machine_value(kKey, QStringLiteral("missing")).isValid());
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), {}),
+              QStringLiteral("1"));
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), {}),
+              QStringLiteral("g"));
+
+    // Written by the program into a new file: Qt's class reads each value.
+    ASSERT_TRUE(QFile::remove(machine_store_file()));
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const auto& [key, value] : kValues) values.emplace_back(key, value);
+    values.emplace_back(QStringLiteral("number"), 42);
+    ASSERT_TRUE(set_machine_values(kKey, values));
+    ASSERT_TRUE(set_machine_value(QString(), QStringLiteral("top"), QStringLiteral("level")));
+    ASSERT_TRUE(save_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), "h"));
+    QSettings qt(machine_store_file(), QSettings::IniFormat);
+    qt.beginGroup(QStringLiteral("Software/Quorvin/KYV250B/settings"));
+    for (const auto& [key, value] : kValues) {
+        EXPECT_EQ(qt.value(key).toString(), value) << key.toStdString();
+        EXPECT_EQ(machine_value(kKey, key), QVariant(value)) << key.toStdString();
+    }
+    EXPECT_EQ(qt.value(QStringLiteral("number")).toInt(), 42);
+    qt.endGroup();
+    EXPECT_EQ(qt.value(QStringLiteral("top")).toString(), QStringLiteral("level"));
+    EXPECT_EQ(QSettings(user_store_file(kApp), QSettings::IniFormat)
+                  .value(QStringLiteral("General/odd"))
+                  .toString(),
+              QStringLiteral("h"));
+}
+
+// A value written changes its own line only: comments, other sections,
+// other programs' keys and the file's line ends stay as they were. A value
+// given twice counts by its last line, which is the one written.
+TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
+    const QString path = user_store_file(kApp);
+    const QByteArray before =
+        "; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=1 ; the last counts\r\n\r\n"
+        "[VirtualControl]\r\nFontname=\"Courier, New\"\r\nlist=a, b\r\n[other]\r\nk=v";
+    write(path, before);
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), {}),
+              QStringLiteral("1"));
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("VirtualControl"), QStringLiteral("Fontname"), {}),
+              QStringLiteral("Courier, New"));
+    // A list is no text.
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("VirtualControl"), QStringLiteral("list"), "d"),
+              QString());
+
+    ASSERT_TRUE(save_settings(kApp, QStringLiteral("model"),
+                              {{QStringLiteral("x96"), QStringLiteral("0")},
+                               {QStringLiteral("ubc33"), QStringLiteral("1")}}));
+    ASSERT_TRUE(save_setting(kApp, QStringLiteral("other"), QStringLiteral("new"), "n"));
+    ASSERT_TRUE(save_setting(kApp, QStringLiteral("fresh"), QStringLiteral("f"), "1"));
+    EXPECT_EQ(bytes_of(path),
+              QByteArray("; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=0; the last "
+                         "counts\r\nubc33=1\n\r\n[VirtualControl]\r\nFontname=\"Courier, New\"\r\n"
+                         "list=a, b\r\n[other]\r\nk=v\nnew=n\n\n[fresh]\nf=1\n"));
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), {}),
+              QStringLiteral("0"));
+    EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("ubc33"), {}),
+              QStringLiteral("1"));
+    // Writing what the file holds leaves it untouched (no new file).
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+    ASSERT_TRUE(save_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), "0"));
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+}
+
+// A store file that cannot be read holds no values and is never written:
+// a pipe (which is not waited on), a folder, a link that leads nowhere, a
+// file larger than any store; the reader tells why. A store that is a link
+// to a file is read and written where the link points.
+TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWritten) {
+    const QString path = machine_store_file();
+    const QString gone = dir_.filePath(QStringLiteral("gone/machine.ini"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        FileError::Refusal refusal;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         FileError::Refusal::NotAFile},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, FileError::Refusal::NotAFile},
+        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(gone, path)); },
+         FileError::Refusal::BrokenLink},
+        {"too large",
+         [&] {
+             write(path, "[Software]\nQuorvin\\KYV250B\\settings\\opendir=/a x\n" +
+                             QByteArray(2 * 1024 * 1024, ';'));
+         },
+         FileError::Refusal::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir_.path()));
+        c.make();
+        const QFileInfo before(path);
+        const QByteArray bytes = before.isFile() ? bytes_of(path) : QByteArray();
+        MachineKeyReader reader(kKey);
+        ASSERT_TRUE(reader.refusal().has_value());
+        EXPECT_EQ(reader.refusal()->refusal(), c.refusal);
+        EXPECT_EQ(reader.path(), path);
+        EXPECT_FALSE(reader.value(QStringLiteral("opendir")).isValid());
+        EXPECT_FALSE(set_machine_value(kKey, QStringLiteral("opendir"), QStringLiteral("/b x")));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        if (before.isFile()) EXPECT_EQ(bytes_of(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+    }
+
+    // A link to the user's own file.
+    QDir(dir_.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + QStringLiteral("/mine")));
+    const QString mine = dir_.filePath(QStringLiteral("mine/machine.ini"));
+    write(mine, "[Software]\nQuorvin\\KYV250B\\settings\\opendir=/a x\n");
+    ASSERT_TRUE(QFile::link(mine, path));
+    EXPECT_FALSE(MachineKeyReader(kKey).refusal().has_value());
+    EXPECT_EQ(machine_value(kKey, QStringLiteral("opendir")), QVariant(QStringLiteral("/a x")));
+    EXPECT_TRUE(set_machine_value(kKey, QStringLiteral("opendir"), QStringLiteral("/b x")));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(bytes_of(mine), QByteArray("[Software]\nQuorvin\\KYV250B\\settings\\opendir=/b x\n"));
+}
+
+}  // namespace
+}  // namespace kyv

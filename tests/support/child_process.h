@@ -1,0 +1,119 @@
+// Running one test of this test program in a process of its own, as the
+// program runs: a fresh process started from the test program's file, with
+// every signal at the system's default (a signal the test process ignores,
+// such as SIGXFSZ, is not ignored there), optionally as a user whom file
+// permissions bind (the tests run as root), and with a time limit, so that a
+// child that blocks fails the test instead of holding it up.
+//
+// The child's test is a disabled test (named DISABLED_...), so that it runs
+// only when a parent starts it; it reads what the parent passes in the
+// environment with `child_value`.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kyv::test {
+
+// The user and group the children run as when they run as a plain user.
+inline constexpr uid_t kPlainUser = 65534;
+inline constexpr gid_t kPlainGroup = 65534;
+
+struct ChildResult {
+    bool timed_out = false;
+    int status = 0;  // as waitpid gives it
+    bool passed() const { return !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    bool killed_by(int signal) const {
+        return !timed_out && WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    }
+    std::string text() const {
+        if (timed_out) return "timed out";
+        if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    }
+};
+
+// Runs the test `name` ("Suite.DISABLED_Test") in a child process with the
+// environment values `env` added; as a plain user when `plain_user` (the
+// child gives up root as its test starts, see `child_setup`).
+inline ChildResult run_child_test(const std::string& name,
+                                  std::vector<std::pair<QByteArray, QByteArray>> env,
+                                  bool plain_user = false,
+                                  std::chrono::seconds limit = std::chrono::seconds(60)) {
+    env.emplace_back("KYV250_TEST_CHILD", "1");
+    env.emplace_back("KYV250_TEST_PLAIN_USER", plain_user ? "1" : "0");
+    const std::string filter = "--gtest_filter=" + name;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [key, value] : env) setenv(key.constData(), value.constData(), 1);
+        for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execl("/proc/self/exe", "kyv250_tests", filter.c_str(), "--gtest_also_run_disabled_tests",
+              "--gtest_brief=1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ChildResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t done = waitpid(pid, &result.status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &result.status, 0);
+            result.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return result;
+}
+
+// True in a child that a parent started.
+inline bool in_child() {
+    return qEnvironmentVariable("KYV250_TEST_CHILD") == QLatin1String("1");
+}
+
+// A value the parent passed.
+inline QString child_value(const char* key) {
+    return qEnvironmentVariable(key);
+}
+
+// The child's first step: gives up root when the parent asked for a plain
+// user. False when that failed.
+inline bool child_setup() {
+    if (qEnvironmentVariable("KYV250_TEST_PLAIN_USER") != QLatin1String("1") || geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setgid(kPlainGroup) == 0 && setuid(kPlainUser) == 0;
+}
+
+// Hands `folder` and everything under it to the plain user, so that a child
+// running as that user may work in it (as root: a plain user's own files).
+inline bool give_to_plain_user(const QString& folder) {
+    const auto give = [](const QString& path) {
+        return lchown(QFile::encodeName(path).constData(), kPlainUser, kPlainGroup) == 0;
+    };
+    bool ok = give(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) ok = give(it.next()) && ok;
+    return ok;
+}
+
+}  // namespace kyv::test
