@@ -27,19 +27,18 @@
 namespace kyv {
 namespace {
 
-struct ScannerModel {
+struct Model {
     sim::Model sim;
     const char* name;
-    ModelFlags flags;
-    int code;  // the serial setup's model option
+    ScannerModel model;
 };
 
-const ScannerModel kModels[] = {
-    {sim::Model::BC250D, "BC250D", {0, 0, 0}, kBC250D},
-    {sim::Model::BC785D, "BC785D", {1, 0, 0}, kBC785D},
-    {sim::Model::BC296D, "BC296D", {0, 1, 0}, kBC296D},
-    {sim::Model::BC796D, "BC796D", {1, 1, 0}, kBC796D},
-    {sim::Model::UBC3300, "UBC3300", {0, 1, 1}, kUBC3300},
+const Model kModels[] = {
+    {sim::Model::BC250D, "BC250D", ScannerModel::BC250D},
+    {sim::Model::BC785D, "BC785D", ScannerModel::BC785D},
+    {sim::Model::BC296D, "BC296D", ScannerModel::BC296D},
+    {sim::Model::BC796D, "BC796D", ScannerModel::BC796D},
+    {sim::Model::UBC3300, "UBC3300", ScannerModel::UBC3300},
 };
 
 enum class Road { SerialSetup, AutoDetect, Read, Send, Open };
@@ -106,12 +105,12 @@ class GridFamily : public test::TransferSimTest {
     // Starts the program configured for `from`, with the port settings of
     // the transfers, `more_setup` lines in setup.ini and bank 1's channel 1
     // on screen.
-    void start(const ScannerModel& from, const char* more_setup = "") {
+    void start(const Model& from, const char* more_setup = "") {
         const QString app = QStringLiteral("QuorvinKYV250");
         const QString section = QStringLiteral("model");
-        save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.flags.bc785d));
-        save_setting(app, section, QStringLiteral("x96"), QString::number(from.flags.x96));
-        save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.flags.ubc33));
+        save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.model.bc785d()));
+        save_setting(app, section, QStringLiteral("x96"), QString::number(from.model.x96()));
+        save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.model.ubc33()));
         write_program_file(
             QStringLiteral("setup.ini"),
             QByteArray("[setup]\r\ndelay1=25\r\nsynctagsr=0\r\nsynctagst=0\r\n") + more_setup);
@@ -119,7 +118,7 @@ class GridFamily : public test::TransferSimTest {
         ui_.expect_modal(QStringLiteral("info"), test::run_splash);
         window = start_main_window();
         ASSERT_TRUE(window);
-        ASSERT_EQ(current_model_flags().bc785d, from.flags.bc785d);
+        ASSERT_EQ(state().model, from.model);
         State& s = state();
         for (int f = 1; f <= 12; ++f) s.memdata[0][1][f] = kChannel[f - 1];
         hooks().show_bank();
@@ -144,12 +143,12 @@ class GridFamily : public test::TransferSimTest {
     }
 
     // Changes the model to `to` by `road`.
-    void change(Road road, const ScannerModel& to) {
+    void change(Road road, const Model& to) {
         ui_.answer_all_messages(Answer::Yes);
         switch (road) {
             case Road::SerialSetup:
                 ui_.expect_modal(QStringLiteral("comsetup"), [&to](QDialog& d) {
-                    d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(to.code))->click();
+                    d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(to.model.code()))->click();
                     d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
                     return d.result();
                 });
@@ -182,14 +181,14 @@ class GridFamily : public test::TransferSimTest {
                 const QString path = temp_path(QStringLiteral("table.mem"));
                 hooks().commit_bank();
                 ASSERT_TRUE(write_memfile(path));
-                set_model_flags(to.flags);
+                state().model = to.model;
                 ui_.expect_file(path);
                 trigger("tabopen");
                 break;
             }
         }
         EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(current_model_flags(), to.flags);
+        EXPECT_EQ(state().model, to.model);
     }
     void trigger(const char* item) {
         QAction* a = window->action(QString::fromLatin1(item));
@@ -199,8 +198,8 @@ class GridFamily : public test::TransferSimTest {
 
     // Headers, the values under them and a commit of an edit in every
     // column, for the family of `m`.
-    void expect_grid_of(const ScannerModel& m) {
-        const QStringList& captions = m.flags.bc785d == 1 ? kFamily1 : kFamily0;
+    void expect_grid_of(const Model& m) {
+        const QStringList& captions = m.model.family() == Family::BC785D ? kFamily1 : kFamily0;
         FlexGrid& g = *window->memtabel;
         EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QLatin1String(m.name));
         ASSERT_EQ(g.cols(), captions.size() + 1);
@@ -216,9 +215,9 @@ class GridFamily : public test::TransferSimTest {
             EXPECT_EQ(g.text_matrix(1, c), it->shown) << it->caption;
         }
         // The edit bar's lists are the model's.
-        EXPECT_EQ(window->offsetcombo->count(), m.flags.bc785d == 1 ? 9 : 3);
+        EXPECT_EQ(window->offsetcombo->count(), m.model.family() == Family::BC785D ? 9 : 3);
         EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0,
-                  m.flags.x96 == 1 || m.flags.ubc33 == 1);
+                  m.model.x96() == 1);
 
         for (int c = 1; c <= captions.size(); ++c) g.set_text_matrix(1, c, shown[c - 1].typed);
         hooks().commit_bank();
@@ -226,7 +225,7 @@ class GridFamily : public test::TransferSimTest {
         for (const Column& col : shown)
             EXPECT_EQ(ch[col.field], QLatin1String(col.stored)) << col.caption;
         // The record flag of the other family keeps its code.
-        if (m.flags.bc785d == 1) {
+        if (m.model.family() == Family::BC785D) {
             EXPECT_EQ(ch[fld::kRecord], kChannel[fld::kRecord - 1]);
         } else {
             EXPECT_EQ(ch[fld::kRecord785], kChannel[fld::kRecord785 - 1]);
@@ -237,9 +236,9 @@ class GridFamily : public test::TransferSimTest {
 };
 
 TEST_F(GridFamily, EveryRoadToEveryModel) {
-    for (const ScannerModel& to : kModels) {
+    for (const Model& to : kModels) {
         // Each change crosses to the other family.
-        const ScannerModel& from = to.flags.bc785d == 1 ? kModels[4] : kModels[3];
+        const Model& from = to.model.family() == Family::BC785D ? kModels[4] : kModels[3];
         for (Road road :
              {Road::SerialSetup, Road::AutoDetect, Road::Read, Road::Send, Road::Open}) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name + " by " + road_name(road));
@@ -265,8 +264,8 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
     const std::vector<int> family1 = {1700, 2300, 750, 850, 990, 1050, 1250, 830, 940, 760, 910};
     for (Road road : {Road::SerialSetup, Road::Read}) {
         SCOPED_TRACE(road_name(road));
-        ASSERT_TRUE(write_column_widths(0, family0));
-        ASSERT_TRUE(write_column_widths(1, family1));
+        ASSERT_TRUE(write_column_widths(Family::BC250D, family0));
+        ASSERT_TRUE(write_column_widths(Family::BC785D, family1));
         start(kModels[0], "tabwidth=1\r\n");  // BC250D
         const auto widths = [this] {
             std::vector<int> out;
@@ -279,8 +278,8 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
         EXPECT_EQ(window->memtabel->cols(), 12);
         EXPECT_EQ(widths(), family1);
         window->save_column_widths();  // as the program's end does
-        EXPECT_EQ(read_column_widths(1), family1);
-        EXPECT_EQ(read_column_widths(0), family0);
+        EXPECT_EQ(read_column_widths(Family::BC785D), family1);
+        EXPECT_EQ(read_column_widths(Family::BC250D), family0);
         window.reset();
         sim_clock_.remove_servers();
         sims_.clear();
@@ -295,7 +294,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     start(kModels[3]);  // BC796D
     cfg().bandplan = 1;
     cfg().round = 0;
-    set_model_flags(kModels[4].flags);  // a UBC3300 answered
+    state().model = kModels[4].model;  // a UBC3300 answered
     FlexGrid& g = *window->memtabel;
     g.set_selection(3, 1, 3, 1);
     window->setup_editbar();
@@ -332,7 +331,7 @@ TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
     g.set_text_matrix(1, 5, QStringLiteral("On"));  // typed, not committed
     ui_.answer_all_messages(Answer::Ok);            // no scanner on the port
     ui_.expect_modal(QStringLiteral("sevent"), [](QDialog&) {
-        set_model_flags(kModels[4].flags);  // a UBC3300 answered
+        state().model = kModels[4].model;  // a UBC3300 answered
         return 0;
     });
     trigger("redit");
