@@ -375,11 +375,9 @@ void Editor::key_press(int& ascii) {
             const QString t = g.text();
             if (val(t) != 0) {
                 const ScannerModel& m = state().model;
-                enter_frequency(t,
-                                m.id() == ScannerModel::UBC3300 ? EntryPath::Ubc3300
-                                                                : EntryPath::Standard,
-                                m.family() == Family::BC785D ? RasterA::KHz6_25
-                                                             : RasterA::KHz12_5);
+                enter_frequency(
+                    t, m.id() == ScannerModel::UBC3300 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                    m.family() == Family::BC785D ? RasterA::KHz6_25 : RasterA::KHz12_5);
             }
             move_below_selection();
             ascii = 0;

@@ -43,7 +43,8 @@ std::optional<int> default_item_column(int item, Family family) {
 
 std::optional<QString> default_item_text(int item, int value, Family family) {
     if (item == defitem::kDelay) {
-        if (family != Family::BC785D) return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
+        if (family != Family::BC785D)
+            return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
         const QString text = delay_text(QString::number(value));
         if (text.isEmpty()) return std::nullopt;
         return text;

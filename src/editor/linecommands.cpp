@@ -79,8 +79,7 @@ ChannelClip channel_clip_of(const FlexGrid& grid) {
         const auto& ch = s.memdata[bank][r];
         const bool used = val(ch[fld::kFreq]) != 0;
         std::vector<QString> row;
-        for (int f : clip.fields)
-            row.push_back(used || f == fld::kFreq ? ch[f] : QString());
+        for (int f : clip.fields) row.push_back(used || f == fld::kFreq ? ch[f] : QString());
         clip.rows.push_back(std::move(row));
     }
     return clip;

@@ -41,7 +41,7 @@ int menu_digit(int index) {
 
 QString leave_key() {
     return QString::fromLatin1(state().model.family() == Family::BC785D ? kLeaveKey785
-                                                                          : kLeaveKey250);
+                                                                        : kLeaveKey250);
 }
 
 QString key_command(int key, bool hold) {

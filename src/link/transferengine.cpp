@@ -646,9 +646,8 @@ void TransferEngine::parse_reply() {
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
     if (pos.bank > 12 || pos.slot > 111) return;
-    const ChannelReply r =
-        parse_channel_reply(f.replybuf, f.commstate, f.current_channel, s.model.family(),
-                            read_fields_);
+    const ChannelReply r = parse_channel_reply(f.replybuf, f.commstate, f.current_channel,
+                                               s.model.family(), read_fields_);
     log_rx(r.log);
     if (r.empty) f.commstate = cs::kChanEmpty;
 }

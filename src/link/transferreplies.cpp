@@ -41,8 +41,7 @@ void store_code(const Code (&table)[N], const QString& text, QString& field) {
         if (text == QLatin1String(c.text)) field = QLatin1String(c.code);
 }
 
-void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f,
-              ChannelReply& r) {
+void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f, ChannelReply& r) {
     const QString marker = QStringLiteral("C") + channel_text(channel);
     const qsizetype at = reply.indexOf(marker);
     if (at < 0) {
@@ -93,8 +92,7 @@ void parse_step(const QString& reply, qsizetype at, QString& field) {
 // "MA" reply of state 1 carries several), by the channel-field table.
 const ChannelField* reply_field(int commstate) {
     for (const ChannelField& cf : kChannelFields)
-        if (cf.read_state == commstate && cf.reply_marker && commstate != cs::kReadFreq)
-            return &cf;
+        if (cf.read_state == commstate && cf.reply_marker && commstate != cs::kReadFreq) return &cf;
     return nullptr;
 }
 

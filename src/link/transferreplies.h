@@ -69,8 +69,8 @@ struct ChannelReply {
 
 // Reads `reply`, the answer awaited in `commstate` (1..7) for channel
 // `channel`, into `fields`; the family chooses where the " R" flag of an
-// "MA" reply goes (the channel-field table's markers). The first log line is always "FD:" state, bank, slot and the
-// reply as received.
+// "MA" reply goes (the channel-field table's markers). The first log line
+// is always "FD:" state, bank, slot and the reply as received.
 ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
                                  ChannelFields& fields);
 

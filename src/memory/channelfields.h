@@ -99,14 +99,14 @@ struct ChannelField {
     std::span<const CodeText> codes;  // for flags, delays, modes and steps
     // The code sent in place of a code the scanner does not take.
     const char* default_code;
-    int csv_column;             // its place in a CSV bank line, 1-based (0: none)
-    int print_column;           // its character column in a bank printout (0: none)
-    int read_state;             // the conversation state whose reply carries it (0: none)
-    const char* reply_marker;   // where that reply holds it
+    int csv_column;                       // its place in a CSV bank line, 1-based (0: none)
+    int print_column;                     // its character column in a bank printout (0: none)
+    int read_state;                       // the conversation state whose reply carries it (0: none)
+    const char* reply_marker;             // where that reply holds it
     std::array<ReplyMarker, 2> ma_flags;  // "MA" reply flags that carry it
-    int write_step;             // the channel write step that sends it (-1: none)
-    const char* on_command;     // a flag's write step: the command for "1"
-    const char* off_command;    // ... and for anything else
+    int write_step;                       // the channel write step that sends it (-1: none)
+    const char* on_command;               // a flag's write step: the command for "1"
+    const char* off_command;              // ... and for anything else
 };
 
 namespace channelfields_detail {
@@ -116,14 +116,10 @@ inline constexpr CodeText kFlagCodes[] = {
     {"1", "On", kAllModels, nullptr},
 };
 inline constexpr CodeText kDelayCodes[] = {
-    {"0", "None", kAllModels, "DLF"},
-    {"1", "1", kFamily785Models, "DLN +1"},
-    {"2", "2", kAllModels, "DLN +2"},
-    {"3", "4", kFamily785Models, "DLN +4"},
-    {"4", "Inf.", kFamily785Models, "DLN +-"},
-    {"5", "-2", kFamily785Models, "DLN -2"},
-    {"6", "-5", kFamily785Models, "DLN -5"},
-    {"7", "-10", kFamily785Models, "DLN -10"},
+    {"0", "None", kAllModels, "DLF"},          {"1", "1", kFamily785Models, "DLN +1"},
+    {"2", "2", kAllModels, "DLN +2"},          {"3", "4", kFamily785Models, "DLN +4"},
+    {"4", "Inf.", kFamily785Models, "DLN +-"}, {"5", "-2", kFamily785Models, "DLN -2"},
+    {"6", "-5", kFamily785Models, "DLN -5"},   {"7", "-10", kFamily785Models, "DLN -10"},
 };
 inline constexpr CodeText kModeCodes[] = {
     {"0", "FM", kAllModels, "RM FM"},
@@ -144,45 +140,37 @@ inline constexpr ReplyMarker kNoMarker{nullptr, 0};
 }  // namespace channelfields_detail
 
 // The table, by memory field (entry 0: the channel number, entry 13: the
-// comment).
+// comment). Columns of each row: field, field code, caption, width sample,
+// kind, families, grid column (BC250D family, BC785D family), codes, default
+// code, CSV column, print column, read state, reply marker, "MA" flags,
+// write step, on command, off command.
+// clang-format off
 inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
     namespace d = channelfields_detail;
     using K = FieldKind;
     constexpr auto none = d::kNoMarker;
+    constexpr ReplyMarker T{" T", kBothFamilies}, N{" N", kBothFamilies}, D{" D", kBothFamilies},
+        R785{" R", kFamily785}, R250{" R", kFamily250}, L{" L", kBothFamilies},
+        A{" A", kBothFamilies};
     return std::array<ChannelField, kFieldCount + 1>{{
-        {fld::kChanNo, 0, "", "", K::Tag, 0, {0, 0}, {}, nullptr, 0, 0, 0, nullptr,
-         {none, none}, -1, nullptr, nullptr},
-        {fld::kFreq, 1, "Freq. (MHz)", " Frequency     ", K::Frequency, kBothFamilies, {1, 1},
-         {}, nullptr, 3, 7, 1, " F", {none, none}, 1, nullptr, nullptr},
-        {fld::kTag, 2, "Tag", " CommentsWWWWWWWWWWW  ", K::Tag, kBothFamilies, {2, 2}, {},
-         nullptr, 4, 21, 6, "TA C ", {none, none}, 7, nullptr, nullptr},
-        {fld::kTrunk, 3, "Trunk", "  Trunk  ", K::Flag, kBothFamilies, {3, 3}, d::kFlagCodes,
-         "0", 5, 52, 1, nullptr, {{{" T", kBothFamilies}, {" N", kBothFamilies}}}, -1, nullptr,
-         nullptr},
-        {fld::kRecord785, 6, "Record", "  Record  ", K::Flag, kFamily785, {0, 5}, d::kFlagCodes,
-         "0", 7, 70, 1, nullptr, {{{" D", kBothFamilies}, {" R", kFamily785}}}, 4, "ARN",
-         "ARF"},
-        {fld::kDelay, 5, "Delay Time", "  Delay Time  ", K::Delay, kBothFamilies, {4, 4},
-         d::kDelayCodes, "2", 6, 60, 3, "DL", {none, none}, 5, nullptr, nullptr},
-        {fld::kRecord, 6, "Record", "  Record  ", K::Flag, kFamily250, {0, 0}, d::kFlagCodes, "0",
-         7, 70, 1, nullptr, {{{" R", kFamily250}, none}}, 4, "ARN", "ARF"},
-        {fld::kBeep, 7, "Beep Alert", "  Beep Alert  ", K::Flag, kBothFamilies, {5, 6},
-         d::kFlagCodes, "0", 8, 79, 4, "BA", {none, none}, 6, "BAN C ", "BAF C "},
-        {fld::kPlDpl, 8, "PL/DPL", "  PL/DPL  ", K::PlDpl, kBothFamilies, {6, 7}, {}, "0", 9, 88,
-         7, "CS", {none, none}, 9, nullptr, nullptr},
-        {fld::kLockout, 9, "Lock Out", "  Lock Out  ", K::Flag, kBothFamilies, {7, 8},
-         d::kFlagCodes, "0", 10, 97, 1, nullptr, {{{" L", kBothFamilies}, none}}, 2, "LON", "LOF"},
-        {fld::kAtten, 10, "Attenuator", "  Attenuator  ", K::Flag, kBothFamilies, {8, 9},
-         d::kFlagCodes, "0", 11, 105, 1, nullptr, {{{" A", kBothFamilies}, none}}, 3, "ATN",
-         "ATF"},
-        {fld::kMode, 11, "Mode", "  ModeW  ", K::Mode, kBothFamilies, {9, 10}, d::kModeCodes, "0",
-         12, 111, 2, "RM ", {none, none}, 8, nullptr, nullptr},
-        {fld::kStep, 12, "Step", "  StepW  ", K::Step, kBothFamilies, {10, 11}, d::kStepCodes, "0",
-         13, 118, 5, "ST", {none, none}, 0, nullptr, nullptr},
-        {fld::kComment, 13, "Comments", " Comments     WWWWW" "                                       ", K::Comment, 0, {0, 0}, {}, nullptr, 0, 0, 0, nullptr,
-         {none, none}, -1, nullptr, nullptr},
+        {fld::kChanNo,    0,  "",            "",                       K::Tag,       0,             {0, 0},   {},              nullptr, 0,  0,   0, nullptr, {none, none}, -1, nullptr,  nullptr},
+        {fld::kFreq,      1,  "Freq. (MHz)", " Frequency     ",        K::Frequency, kBothFamilies, {1, 1},   {},              nullptr, 3,  7,   1, " F",    {none, none}, 1,  nullptr,  nullptr},
+        {fld::kTag,       2,  "Tag",         " CommentsWWWWWWWWWWW  ", K::Tag,       kBothFamilies, {2, 2},   {},              nullptr, 4,  21,  6, "TA C ", {none, none}, 7,  nullptr,  nullptr},
+        {fld::kTrunk,     3,  "Trunk",       "  Trunk  ",              K::Flag,      kBothFamilies, {3, 3},   d::kFlagCodes,   "0",     5,  52,  1, nullptr, {T, N},       -1, nullptr,  nullptr},
+        {fld::kRecord785, 6,  "Record",      "  Record  ",             K::Flag,      kFamily785,    {0, 5},   d::kFlagCodes,   "0",     7,  70,  1, nullptr, {D, R785},    4,  "ARN",    "ARF"},
+        {fld::kDelay,     5,  "Delay Time",  "  Delay Time  ",         K::Delay,     kBothFamilies, {4, 4},   d::kDelayCodes,  "2",     6,  60,  3, "DL",    {none, none}, 5,  nullptr,  nullptr},
+        {fld::kRecord,    6,  "Record",      "  Record  ",             K::Flag,      kFamily250,    {0, 0},   d::kFlagCodes,   "0",     7,  70,  1, nullptr, {R250, none}, 4,  "ARN",    "ARF"},
+        {fld::kBeep,      7,  "Beep Alert",  "  Beep Alert  ",         K::Flag,      kBothFamilies, {5, 6},   d::kFlagCodes,   "0",     8,  79,  4, "BA",    {none, none}, 6,  "BAN C ", "BAF C "},
+        {fld::kPlDpl,     8,  "PL/DPL",      "  PL/DPL  ",             K::PlDpl,     kBothFamilies, {6, 7},   {},              "0",     9,  88,  7, "CS",    {none, none}, 9,  nullptr,  nullptr},
+        {fld::kLockout,   9,  "Lock Out",    "  Lock Out  ",           K::Flag,      kBothFamilies, {7, 8},   d::kFlagCodes,   "0",     10, 97,  1, nullptr, {L, none},    2,  "LON",    "LOF"},
+        {fld::kAtten,     10, "Attenuator",  "  Attenuator  ",         K::Flag,      kBothFamilies, {8, 9},   d::kFlagCodes,   "0",     11, 105, 1, nullptr, {A, none},    3,  "ATN",    "ATF"},
+        {fld::kMode,      11, "Mode",        "  ModeW  ",              K::Mode,      kBothFamilies, {9, 10},  d::kModeCodes,   "0",     12, 111, 2, "RM ",   {none, none}, 8,  nullptr,  nullptr},
+        {fld::kStep,      12, "Step",        "  StepW  ",              K::Step,      kBothFamilies, {10, 11}, d::kStepCodes,   "0",     13, 118, 5, "ST",    {none, none}, 0,  nullptr,  nullptr},
+        {fld::kComment,   13, "Comments",    " Comments     WWWWW                                       ",
+                                                                        K::Comment,   0,             {0, 0},   {},              nullptr, 0,  0,   0, nullptr, {none, none}, -1, nullptr,  nullptr},
     }};
 }();
+// clang-format on
 
 // The entry of memory field `field` (0..13).
 constexpr const ChannelField& channel_field(int field) {

@@ -164,9 +164,9 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
     // A value the model does not take is shown as the models that take it
     // show it, marked.
     const ScannerModel model = shown_model();
-    grid.set_cell_note(row, column,
-                       not_available(code, s.current_bank, row, model) ? not_available_text(model)
-                                                                        : QString());
+    grid.set_cell_note(
+        row, column,
+        not_available(code, s.current_bank, row, model) ? not_available_text(model) : QString());
     if (code == fld::kTag && s.cfg.option9 == 1 &&
         val(s.memdata[s.current_bank][row][fld::kFreq]) != 0) {
         QString tag = text;

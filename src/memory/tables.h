@@ -29,7 +29,6 @@ using Table2 = std::array<std::array<T, B>, A>;
 template <typename T, std::size_t A, std::size_t B, std::size_t C>
 using Table3 = std::array<std::array<std::array<T, C>, B>, A>;
 
-
 inline constexpr int kDummyBank = 10;
 inline constexpr int kEdgeBank = 11;      // mirror of the ten search ranges
 inline constexpr int kBandplanBank = 12;  // the user band plan of bandplan.dat

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,10 +20,10 @@
 #include "link/protocol.h"
 #include "link/serialsetup.h"
 #include "link/transfer_sim_fixture.h"
+#include "memory/filecommands.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/memfile.h"
-#include "memory/filecommands.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
 #include "platform/controls.h"
@@ -245,8 +245,7 @@ class GridFamily : public test::TransferSimTest {
         }
         // The edit bar's lists are the model's.
         EXPECT_EQ(window->offsetcombo->count(), m.model.family() == Family::BC785D ? 9 : 3);
-        EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0,
-                  m.model.x96() == 1);
+        EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0, m.model.x96() == 1);
 
         for (int c = 1; c <= captions.size(); ++c) g.set_text_matrix(1, c, shown[c - 1].typed);
         hooks().commit_bank();

@@ -98,10 +98,10 @@ TEST(ScannerMenuCaption, FollowsTheModelFlags) {
         {1, 0, 1, false, "UBC3300"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scanner_menu_caption(QStringLiteral("&BC250D"),
-                                       ScannerModel::from_flags(c.bc785d, c.x96, c.ubc33),
-                                       c.first_rule),
-                  QLatin1String(c.caption))
+        EXPECT_EQ(
+            scanner_menu_caption(QStringLiteral("&BC250D"),
+                                 ScannerModel::from_flags(c.bc785d, c.x96, c.ubc33), c.first_rule),
+            QLatin1String(c.caption))
             << c.bc785d << c.x96 << c.ubc33;
     }
 }

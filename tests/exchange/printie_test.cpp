@@ -191,10 +191,8 @@ TEST_F(PrintDialog, TheRecordColumnPrintsTheRecordFlagOfTheModelsFamily) {
     s.current_bank = 0;
     // Trunk, delay, record 785, record 250, beep: "Off", "None", then the
     // two record flags differ.
-    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "0", "0", "0",
-                       "0", "0",        "0",   "0", "0"};
-    s.memdata[0][2] = {"", "0146.5300", "REC2", "0", "0", "0", "1", "0",
-                       "0", "0",        "0",    "0", "0"};
+    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"};
+    s.memdata[0][2] = {"", "0146.5300", "REC2", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0"};
     printer_to_a_pdf_file();
     const struct {
         ScannerModel model;

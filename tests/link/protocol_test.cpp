@@ -130,8 +130,8 @@ TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
         sim::Model model;
         ScannerModel flags;
     } cases[] = {
-        {sim::Model::BC250D, ScannerModel::BC250D},  {sim::Model::BC296D, ScannerModel::BC296D},
-        {sim::Model::BC785D, ScannerModel::BC785D},  {sim::Model::BC796D, ScannerModel::BC796D},
+        {sim::Model::BC250D, ScannerModel::BC250D},   {sim::Model::BC296D, ScannerModel::BC296D},
+        {sim::Model::BC785D, ScannerModel::BC785D},   {sim::Model::BC796D, ScannerModel::BC796D},
         {sim::Model::UBC3300, ScannerModel::UBC3300},
     };
     cfg().baud = 19200;
@@ -139,8 +139,8 @@ TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
     for (const auto& c : cases) {
         sim::PtyServer& sim = add_scanner(c.model, port);
         cfg().port = static_cast<i16>(port++);
-        state().model = c.flags == ScannerModel::UBC3300 ? ScannerModel::BC785D
-                                                         : ScannerModel::UBC3300;
+        state().model =
+            c.flags == ScannerModel::UBC3300 ? ScannerModel::BC785D : ScannerModel::UBC3300;
         auto comm = make_serial_port();
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const double t0 = sim_clock_.now();

@@ -349,8 +349,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
         for (int f : {fld::kTag, fld::kTrunk, fld::kBeep, fld::kLockout, fld::kAtten, fld::kMode,
                       record_field})
             EXPECT_EQ(got[f], want[f]) << "field " << f;
-        EXPECT_EQ(got[fld::kDelay],
-                  slot == 1 ? QLatin1String(fam.delay_back) : want[fld::kDelay]);
+        EXPECT_EQ(got[fld::kDelay], slot == 1 ? QLatin1String(fam.delay_back) : want[fld::kDelay]);
         EXPECT_EQ(got[fld::kStep], slot == 9 ? QStringLiteral("0") : want[fld::kStep]);
         // A tone read with "L" is its number plus 149.
         const QString tone = got[fld::kPlDpl];

@@ -95,9 +95,8 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " state " + std::to_string(c.state));
         ChannelFields f = marked_channel();
-        const ChannelReply r =
-            parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel,
-                                static_cast<Family>(c.bc785d), f);
+        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel,
+                                                   static_cast<Family>(c.bc785d), f);
         ChannelFields expected = marked_channel();
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
         for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
@@ -108,7 +107,8 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
 TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
     for (int state = 0; state <= 100; ++state) {
         ChannelFields f = marked_channel();
-        const ChannelReply r = parse_channel_reply(QStringLiteral("ERR\r"), state, 1, Family::BC250D, f);
+        const ChannelReply r =
+            parse_channel_reply(QStringLiteral("ERR\r"), state, 1, Family::BC250D, f);
         EXPECT_EQ(f, marked_channel()) << state;
         EXPECT_FALSE(r.empty);
     }

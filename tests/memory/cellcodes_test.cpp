@@ -28,8 +28,7 @@ TEST_F(CellCodes, FamilyColumnMap) {
     EXPECT_FALSE(column_field_of(Family::BC250D, 11));
     EXPECT_FALSE(column_field_of(Family::BC785D, 12));
     EXPECT_FALSE(column_field_of(Family::BC250D, 0));
-    for (int c = 1; c <= 11; ++c)
-        EXPECT_EQ(column_of_field(Family::BC785D, fam1[c]), c) << c;
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(column_of_field(Family::BC785D, fam1[c]), c) << c;
     EXPECT_EQ(column_of_field(Family::BC250D, fld::kRecord785), 0);
     EXPECT_EQ(column_of_field(Family::BC250D, fld::kRecord), 0);
     EXPECT_EQ(column_count(Family::BC250D), 10);
@@ -74,8 +73,8 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
         {fld::kDelay, 1, 0, "5", "-2", "5"},
         {fld::kDelay, 1, 0, "7", "-10", "7"},
         {fld::kDelay, 0, 0, "0", "None", "0"},
-        {fld::kDelay, 0, 0, "2", "2", "2"},          // the other family: on or off
-        {fld::kDelay, 0, 0, "3", "4", "3", true},    // a delay of the BC785D family
+        {fld::kDelay, 0, 0, "2", "2", "2"},        // the other family: on or off
+        {fld::kDelay, 0, 0, "3", "4", "3", true},  // a delay of the BC785D family
         {fld::kDelay, 0, 1, "7", "-10", "7", true},
         {fld::kPlDpl, 0, 0, "0", "None", "None"},  // left for the table check
         {fld::kPlDpl, 0, 0, "1", "67.0", "1"},

@@ -123,8 +123,9 @@ TEST_F(TableCheck, ResetValuesAreNamed) {
 
     // The message names each: channel number, column, value before and after.
     const QString text = checked_values_message(report);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The table check reset values that no scanner "
-                                               "takes:")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The table check reset values that no scanner "
+                                       "takes:")));
     EXPECT_TRUE(text.contains(QStringLiteral("Channel 5, Delay Time: \"9\" became \"2\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("Channel 217, Record: \"yes\" became \"0\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("Channel 1100, Mode: \"NFM\" became \"0\"")));

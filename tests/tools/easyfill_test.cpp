@@ -123,10 +123,12 @@ TEST(EasyFillSeries, StepListsByModel) {
     EXPECT_EQ(easy_step_texts(ScannerModel::UBC3300),
               list({"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0"}));
     EXPECT_EQ(easy_step_codes(ScannerModel::UBC3300), QList<int>({0, 8, 1, 2, 3, 9, 4, 5, 6}));
-    EXPECT_EQ(easy_step_texts(ScannerModel::BC250D), list({"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_step_texts(ScannerModel::BC250D),
+              list({"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"}));
     EXPECT_EQ(easy_step_codes(ScannerModel::BC250D), QList<int>({0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(easy_series_steps(ScannerModel::BC296D), list({"5.0", "6.25", "7.5", "10.0", "12.5", "15.0", "25.0",
-                                             "30.0", "50.0", "100.0"}));
+    EXPECT_EQ(
+        easy_series_steps(ScannerModel::BC296D),
+        list({"5.0", "6.25", "7.5", "10.0", "12.5", "15.0", "25.0", "30.0", "50.0", "100.0"}));
     EXPECT_EQ(easy_series_steps(ScannerModel::BC250D).size(), 9);
 }
 
