@@ -63,12 +63,13 @@ QString temp_template() {
     X(scan_bank_active) X(search_bank_active) X(fips_table) X(priority_channel) \
     X(search_presets) X(band_table1) X(band_table2) X(band_table3) X(band_table4) \
     X(band_table5) X(ctcss_table) X(dcs_table) X(default_field_enabled) \
-    X(default_field_value) X(bc785d) X(x96) X(ubc33) X(current_bank) X(datachanged) \
+    X(default_field_value) X(model) X(current_bank) X(datachanged) \
     X(single_bank_read) X(tags_read) X(backup_hold) X(panel_open) X(abort_flag) X(wait_busy) \
     X(no_audio) X(line_buffer) X(comm_input) X(crlf) X(manager_mode) X(channel_prefix) \
     X(channel_wrap) X(main_caption) X(help_file) X(scanner_ident) X(fnaam) X(cmdialog2_dir) \
     X(tag_list) X(tag_count) X(tag_index) X(tag_index_count) X(bank_tag_list) \
-    X(bank_tag_count) X(grid_rows) X(grid_cols) X(grid_colcount) X(grid_caption) \
+    X(bank_tag_count) X(grid_rows) X(grid_cols) X(grid_colcount) X(grid_shown) \
+    X(grid_shown_bank) X(grid_caption) \
     X(column_caption) X(column_width) X(toggle_values) X(loading) X(undo_available) \
     X(undo_bank) X(undo_comment) X(font_found) X(sort_from) X(sort_to)
 // clang-format on
@@ -86,7 +87,7 @@ QString temp_template() {
 // What reading the settings files may change.
 // clang-format off
 #define KYV_SETTINGS_MEMBERS(X) \
-    X(cfg) X(crlf) X(current_bank) X(channel_wrap) X(bc785d) X(x96) X(ubc33) X(main_caption) \
+    X(cfg) X(crlf) X(current_bank) X(channel_wrap) X(model) X(main_caption) \
     X(help_file)
 // clang-format on
 

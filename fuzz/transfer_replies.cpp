@@ -125,7 +125,8 @@ const ChannelFields& marked_fields() {
 void check_channel_reply(const QString& reply, int state, int channel, int bc785d) {
     const ChannelFields& before = marked_fields();
     ChannelFields f = before;
-    const kyv::ChannelReply r = kyv::parse_channel_reply(reply, state, channel, bc785d, f);
+    const kyv::ChannelReply r =
+        kyv::parse_channel_reply(reply, state, channel, static_cast<kyv::Family>(bc785d), f);
     if (r.log.isEmpty() || !r.log.first().startsWith(QLatin1String("FD:"))) fail("log line");
     const char* m = marker(state);
     const bool marker_missing =

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto cut = cut_display(reply, kind);
         if (!cut) continue;
         fuzz::require(cut->size() <= (kind == DisplayKind::Whole ? 180 : 27), "a display cut");
-        for (int family = 0; family <= 1; ++family)
+        for (Family family : {Family::BC250D, Family::BC785D})
             for (const ReadPlan& plan : family_menus(family).reads)
                 for (const ReadStep& step : plan.steps)
                     if (const auto v = read_value(step, *cut))

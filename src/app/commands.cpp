@@ -112,7 +112,7 @@ bool channels_differ(const Channels& a, const Channels& b) {
             const auto& x = a[bank][slot];
             const auto& y = b[bank][slot];
             if (x[fld::kTag] != y[fld::kTag]) return true;
-            for (int f = fld::kFreq; f <= fld::kStep; ++f) {
+            for (int f = fld::kFreq; f < kFieldCount; ++f) {
                 if (f != fld::kTag && x[f] != y[f] && val(x[f]) != val(y[f])) return true;
             }
         }
@@ -131,7 +131,7 @@ void marking_changes(Work work) {
 
 void check_data_command(MemTab&) {
     marking_changes([] {
-        check_table();
+        tell_checked_values(check_table());
         const auto check = command_services().bandplan_check_bank;
         if (cfg().option1 == 1 && check) check();
     });

@@ -589,10 +589,7 @@ void MemTab::install_hooks() {
         show_bank(*memtabel);
         memtabel->set_visible(true);
     };
-    h.fnaam_changed = [this] {
-        const State& s = state();
-        setWindowTitle(window_title(s.fnaam, s.bc785d, s.x96));
-    };
+    h.fnaam_changed = [this] { show_title(); };
     h.commit_bank = [this] { commit_bank(*memtabel); };
     h.save = [] { return save_command(); };
     h.redraw_later = [this] { Timer1->set_enabled(true); };
@@ -633,10 +630,9 @@ bool MemTab::load() {
             if (n == courier) s.font_found = 1;
         }
     }
-    s.x96 = 0;
+    s.model = ScannerModel::BC250D;
     for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
     s.manager_mode = QStringLiteral("Memory Manager");
-    s.bc785d = 0;
     s.loading = 1;
 
     {
@@ -822,8 +818,15 @@ void MemTab::layout_grid() {
     memtabel->set_visible(true);
 }
 
+void MemTab::show_title() {
+    const State& s = state();
+    setWindowTitle(window_title(s.fnaam, s.model));
+}
+
 void MemTab::follow_model() {
     set_scanner_menu_caption(true);
+    // The title names the model the window now works for.
+    show_title();
     set_family_columns();
     fill_delay_lists();
     fill_step_lists();
@@ -928,11 +931,11 @@ void MemTab::show_toolbar() {
 void MemTab::set_scanner_menu_caption(bool first_rule) {
     const State& s = state();
     QMenu* m = menu(QStringLiteral("men_ar5"));
-    m->setTitle(scanner_menu_caption(m->title(), s.bc785d, s.x96, s.ubc33, first_rule));
+    m->setTitle(scanner_menu_caption(m->title(), s.model, first_rule));
 }
 
 void MemTab::fill_delay_lists() {
-    const QStringList entries = delay_list_entries(state().bc785d);
+    const QStringList entries = delay_list_entries(state().model);
     for (ListCombo* c : {offsetcombo, off2}) {
         c->clear_list();
         c->add_items(entries);
@@ -940,7 +943,7 @@ void MemTab::fill_delay_lists() {
 }
 
 void MemTab::fill_step_lists() {
-    const QStringList entries = step_list_entries(state().x96, state().ubc33);
+    const QStringList entries = step_list_entries(state().model);
     for (ListCombo* c : {combostep, step2}) {
         c->clear_list();
         c->add_items(entries);
@@ -963,8 +966,8 @@ void MemTab::save_window_pos() {
 
 void MemTab::save_column_widths() {
     // The widths belong to the family the grid's columns are laid out for.
-    const int family = grid_family();
-    const int count = family == 1 ? 11 : 10;
+    const Family family = grid_family();
+    const int count = column_count(family);
     std::vector<int> widths;
     for (int c = 1; c <= count; ++c) widths.push_back(memtabel->col_width(c));
     write_column_widths(family, widths);

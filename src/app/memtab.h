@@ -100,12 +100,14 @@ class MemTab : public QMainWindow {
     void add_code_variants();
     void init_grid();
     void layout_grid();
-    // The scanner menu's caption, the grid's columns (with the widths stored
-    // for the family when `tabwidth` is 1), the edit bar's delay and step
-    // lists and the alignment for the model flags (the grid is not redrawn):
-    // after the serial setup, and whenever the grid is about to show a bank
-    // after another window met another model.
+    // The scanner menu's caption, the window title, the grid's columns (with
+    // the widths stored for the family when `tabwidth` is 1), the edit bar's
+    // delay and step lists and the alignment for the model (the grid is not
+    // redrawn): after the serial setup, and whenever the grid is about to
+    // show a bank after another window met another model.
     void follow_model();
+    // The window title: the model and the current file name.
+    void show_title();
     // The column alignment from the setting `align` (nothing for a value
     // outside 0..2).
     void apply_alignment();

@@ -330,7 +330,7 @@ void Softset::load() {
     Combo2->set_list_index(-1);
     Combo3->set_list_index(-1);
 
-    check3d1[14]->setVisible(s.bc785d == 1);
+    check3d1[14]->setVisible(s.model.family() == Family::BC785D);
     Check1->setChecked(c.backena == 1);
     if (c.backupdelay > 0 && c.backupdelay < 100) HScroll1->setValue(c.backupdelay);
     Label3->set_caption(QString::number(HScroll1->value()));

@@ -26,7 +26,7 @@ bool has_frequency(const QString& freq) {
 
 // A slot's channel together with its comment.
 struct Line {
-    std::array<QString, 13> fields;
+    std::array<QString, kFieldCount> fields;
     QString comment;
 };
 
@@ -134,7 +134,7 @@ void clear_lines(int bank, int row, int row_sel) {
     if (!valid_bank(bank)) return;
     auto& chans = state().memdata[bank];
     for (int r = std::max(row, 1); r <= row_sel && r <= 100; ++r) {
-        for (int f = fld::kFreq; f <= fld::kStep; ++f) chans[r][f].clear();
+        for (int f = fld::kFreq; f < kFieldCount; ++f) chans[r][f].clear();
     }
 }
 
@@ -196,7 +196,7 @@ void restore_undo_copy(int bank) {
     if (!valid_bank(bank)) return;
     State& s = state();
     for (int slot = 1; slot <= last_slot(); ++slot) {
-        for (int f = fld::kFreq; f <= fld::kStep; ++f)
+        for (int f = fld::kFreq; f < kFieldCount; ++f)
             s.memdata[bank][slot][f] = s.undo_bank[bank][slot][f];
         s.memcomment[bank][slot] = s.undo_comment[bank][slot];
     }

@@ -37,7 +37,7 @@ void ChannelWatch::mark_if_changed() const {
     State& s = state();
     for (std::size_t slot = 1; slot <= 100; ++slot) {
         const auto& now = s.memdata[bank_][slot];
-        for (int f = fld::kFreq; f <= fld::kStep; ++f) {
+        for (int f = fld::kFreq; f < kFieldCount; ++f) {
             if (now[f] != channels_[slot][f]) {
                 s.datachanged = 1;
                 return;

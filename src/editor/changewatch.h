@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "memory/channelfields.h"
+
 namespace kyv {
 
 class FlexGrid;
@@ -21,7 +23,7 @@ class ChannelWatch {
 
   private:
     int bank_;
-    std::vector<std::array<QString, 13>> channels_;
+    std::vector<std::array<QString, kFieldCount>> channels_;
     std::vector<QString> comments_;
 };
 

@@ -2,7 +2,10 @@
 // grid's own clip text), the cells of a line by TAB.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace kyv {
 
@@ -25,5 +28,25 @@ QString clipboard_text(const QString& clip);
 // characters below code 127 kept (TAB and CR among them; accented letters,
 // symbols and DEL go).
 QString paste_text(const QString& clipboard);
+
+// The program's own clipboard format, put beside the plain text by Copy:
+// the copied lines with the stored codes of their memory fields, so that a
+// paste puts each value back into the same field whatever the family the
+// grid shows. Other programs see only the plain text.
+inline constexpr const char* kChannelClipFormat = "application/x-kyv250-channel-fields";
+
+struct ChannelClip {
+    // Memory fields (1..12), the copied columns' first, in column order;
+    // whole lines also carry the fields that have no column.
+    std::vector<int> fields;
+    // Per copied line, the value of each field in `fields`.
+    std::vector<std::vector<QString>> rows;
+
+    bool operator==(const ChannelClip&) const = default;
+};
+QByteArray encode_channel_clip(const ChannelClip& clip);
+// No value for data that is not a whole clip of this format (a field
+// outside 1..12, a line of another length).
+std::optional<ChannelClip> decode_channel_clip(const QByteArray& data);
 
 }  // namespace kyv

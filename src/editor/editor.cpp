@@ -12,6 +12,7 @@
 #include "editor/fillshift.h"
 #include "editor/freqentry.h"
 #include "editor/toggles.h"
+#include "memory/cellcodes.h"
 #include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
@@ -373,9 +374,10 @@ void Editor::key_press(int& ascii) {
             cell_typed_ = false;
             const QString t = g.text();
             if (val(t) != 0) {
-                const State& s = state();
-                enter_frequency(t, s.ubc33 == 1 ? EntryPath::Ubc3300 : EntryPath::Standard,
-                                s.bc785d == 1 ? RasterA::KHz6_25 : RasterA::KHz12_5);
+                const ScannerModel& m = state().model;
+                enter_frequency(
+                    t, m.id() == ScannerModel::UBC3300 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                    m.family() == Family::BC785D ? RasterA::KHz6_25 : RasterA::KHz12_5);
             }
             move_below_selection();
             ascii = 0;
@@ -478,10 +480,10 @@ void Editor::write_band_defaults(const BandDefaults& band) {
     FlexGrid& g = grid();
     if (column_field() != fld::kFreq) return;
     const int row = g.row();
-    const int bc785d = grid_family();
-    move_cursor(g, row, family_column(fld::kMode, bc785d));
+    const Family family = grid_family();
+    move_cursor(g, row, family_column(fld::kMode, family));
     if (!band.mode.isEmpty()) g.set_text(band.mode);
-    move_cursor(g, row, family_column(fld::kStep, bc785d));
+    move_cursor(g, row, family_column(fld::kStep, family));
     if (!band.step.isEmpty()) g.set_text(band.step);
     move_cursor(g, row, 1);
 }
@@ -553,7 +555,17 @@ void Editor::show_column_help() {
     const int bank = state().current_bank;
     c_.StatusBar1->set_panel_text(5, channel_number_text(bank, g.row()));
     c_.StatusBar1->set_panel_text(6, channel_number_text(bank, g.row_sel()));
-    c_.Label4->set_caption(column_help_text(column_field()));
+    QString help = column_help_text(column_field());
+    // A value the model does not take says so first, and what Send sends.
+    const QString note = g.cell_note(g.row(), g.col());
+    if (!note.isEmpty()) {
+        const int field = field_of_code(grid_family(), column_field());
+        const QString sent =
+            code_text(field, QString::fromLatin1(channel_field(field).default_code));
+        help = g.text() + QStringLiteral(": ") + note + QStringLiteral(" (Send Data sends ") +
+               sent + QStringLiteral("). ") + help;
+    }
+    c_.Label4->set_caption(help);
 }
 
 // ================================================================= key events

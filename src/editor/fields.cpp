@@ -24,12 +24,9 @@ int column_field(const FlexGrid& grid) {
     return column_field(grid.col());
 }
 
-int family_column(int code, int bc785d) {
-    const QString caption = field_caption(code);
-    if (caption.isEmpty()) return 0;
-    const QStringList captions = family_captions(bc785d);
-    const auto i = captions.indexOf(caption);
-    return i < 0 ? 0 : static_cast<int>(i) + 1;
+int family_column(int code, Family family) {
+    if (code < 1 || code > fld::kStep) return 0;
+    return column_of_field(family, field_of_code(family, code));
 }
 
 bool is_onoff_field(int c) {

@@ -30,9 +30,9 @@ int column_field(int col);
 // The field code of the grid's current column.
 int column_field(const FlexGrid& grid);
 
-// The grid column that shows field code `code` for the scanner family
-// `bc785d`; 0 when the family has no such column.
-int family_column(int code, int bc785d);
+// The grid column that shows field code `code` in the scanner family; 0
+// when the family has no such column.
+int family_column(int code, Family family);
 
 // Codes of the on/off columns (Trunk, Record, Beep Alert, Lock Out,
 // Attenuator).

@@ -12,7 +12,7 @@
 
 namespace kyv {
 
-std::optional<int> default_item_column(int item, int bc785d) {
+std::optional<int> default_item_column(int item, Family family) {
     int field = 0;
     switch (item) {
         case defitem::kTrunk:
@@ -36,15 +36,16 @@ std::optional<int> default_item_column(int item, int bc785d) {
         default:
             return std::nullopt;
     }
-    const int col = family_column(field, bc785d);
+    const int col = family_column(field, family);
     if (col == 0) return std::nullopt;
     return col;
 }
 
-std::optional<QString> default_item_text(int item, int value, int bc785d) {
+std::optional<QString> default_item_text(int item, int value, Family family) {
     if (item == defitem::kDelay) {
-        if (bc785d != 1) return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
-        const QString text = delay_text(QString::number(value), 1);
+        if (family != Family::BC785D)
+            return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
+        const QString text = delay_text(QString::number(value));
         if (text.isEmpty()) return std::nullopt;
         return text;
     }
@@ -95,7 +96,7 @@ void fil_defdata(FlexGrid& grid) {
     for (int item = 0; item <= 6; ++item) {
         if (s.default_field_enabled[static_cast<std::size_t>(item)] != 1) continue;
         // The columns and texts of the family the grid shows.
-        const int family = grid_family();
+        const Family family = grid_family();
         const auto col = default_item_column(item, family);
         const auto text =
             default_item_text(item, s.default_field_value[static_cast<std::size_t>(item)], family);

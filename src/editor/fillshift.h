@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+#include "memory/scannermodel.h"
+
 namespace kyv {
 
 class FlexGrid;
@@ -24,12 +26,12 @@ inline constexpr int kAtten = 5;
 inline constexpr int kRecord = 6;
 }  // namespace defitem
 
-// The grid column of a default item for the family `bc785d`; no value for
-// an item that is never written (PL/DPL, and Record on family 0).
-std::optional<int> default_item_column(int item, int bc785d);
+// The grid column of a default item in the family; no value for an item
+// that is never written (PL/DPL, and Record on the BC250D family).
+std::optional<int> default_item_column(int item, Family family);
 // The text of the list index `value` of a default item; no value for an
 // index the item's list does not have.
-std::optional<QString> default_item_text(int item, int value, int bc785d);
+std::optional<QString> default_item_text(int item, int value, Family family);
 
 // Fill Down: in each column from the cursor's to the selection end's, the
 // cursor line's text goes into the lines below it down to the selection's

@@ -2,11 +2,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <algorithm>
 
 #include "editor/bankrules.h"
 #include "editor/changewatch.h"
 #include "editor/cliptext.h"
 #include "editor/cursor.h"
+#include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
@@ -56,6 +60,66 @@ void change_lines(FlexGrid& grid, Rule rule) {
     watch.mark_if_changed();
 }
 
+// The selected lines of the bank shown with the stored codes of the fields
+// of the selected columns (whole lines: of every field). An empty channel
+// gives its frequency as stored and empty fields, as the grid shows it.
+ChannelClip channel_clip_of(const FlexGrid& grid) {
+    const State& s = state();
+    const Family family = grid_family();
+    ChannelClip clip;
+    for (int c = grid.sel_left(); c <= grid.sel_right(); ++c)
+        if (const auto f = column_field_of(family, c)) clip.fields.push_back(*f);
+    if (grid.sel_left() == 1 && grid.sel_right() >= s.grid_cols) {
+        for (int f = fld::kFreq; f < kFieldCount; ++f)
+            if (std::find(clip.fields.begin(), clip.fields.end(), f) == clip.fields.end())
+                clip.fields.push_back(f);
+    }
+    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
+    for (int r = grid.sel_top(); r <= grid.sel_bottom() && r <= 100; ++r) {
+        const auto& ch = s.memdata[bank][r];
+        const bool used = val(ch[fld::kFreq]) != 0;
+        std::vector<QString> row;
+        for (int f : clip.fields) row.push_back(used || f == fld::kFreq ? ch[f] : QString());
+        clip.rows.push_back(std::move(row));
+    }
+    return clip;
+}
+
+// Pastes `clip` field by field from the cursor line on: each value goes into
+// its own memory field, whatever column the grid of this family shows it
+// in. A channel that is used afterwards is redrawn from the table; into an
+// empty one the values go as the texts of their cells, for the commit.
+void paste_channel_clip(FlexGrid& grid, const ChannelClip& clip) {
+    State& s = state();
+    const Family family = grid_family();
+    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
+    const int first = grid.row();
+    int last = first;
+    int right = grid.col();
+    for (int f : clip.fields) right = std::max(right, column_of_field(family, f));
+    for (std::size_t i = 0; i < clip.rows.size(); ++i) {
+        const int r = first + static_cast<int>(i);
+        if (r > s.grid_rows || r > 100) break;
+        last = r;
+        auto& ch = s.memdata[bank][r];
+        for (std::size_t j = 0; j < clip.fields.size(); ++j) ch[clip.fields[j]] = clip.rows[i][j];
+        if (val(ch[fld::kFreq]) != 0) {
+            show_row(grid, r);
+            continue;
+        }
+        for (std::size_t j = 0; j < clip.fields.size(); ++j) {
+            const int f = clip.fields[j];
+            const QString& value = clip.rows[i][j];
+            const int c = column_of_field(family, f);
+            // An empty channel's frequency, and a field left empty, show as
+            // empty cells.
+            const bool blank = value.isEmpty() || (f == fld::kFreq && val(value) == 0);
+            if (c != 0) grid.set_text_matrix(r, c, blank ? QString() : value_text(f, value));
+        }
+    }
+    grid.set_selection(first, grid.col(), last, std::min<int>(right, s.grid_cols));
+}
+
 }  // namespace
 
 // ================================================================= selection
@@ -84,7 +148,12 @@ void copy_lines(FlexGrid& grid) {
     if (clip.isEmpty()) return;
     QClipboard* board = QGuiApplication::clipboard();
     board->clear();
-    board->setText(clipboard_text(clip));
+    // The plain text for other programs, and beside it the stored codes for
+    // a paste in this one.
+    auto* data = new QMimeData;
+    data->setText(clipboard_text(clip));
+    data->setData(QLatin1String(kChannelClipFormat), encode_channel_clip(channel_clip_of(grid)));
+    board->setMimeData(data);
 }
 
 void cut_lines(FlexGrid& grid) {
@@ -98,6 +167,17 @@ void paste_lines(FlexGrid& grid) {
     State& s = state();
     s.datachanged = 1;
     save_undo_bank(grid);
+    // Lines this program copied go back field by field when the paste starts
+    // at the column of the first field copied.
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        data && data->hasFormat(QLatin1String(kChannelClipFormat))) {
+        const auto clip = decode_channel_clip(data->data(QLatin1String(kChannelClipFormat)));
+        if (clip && !clip->fields.empty() &&
+            column_field_of(grid_family(), grid.col()) == clip->fields.front()) {
+            paste_channel_clip(grid, *clip);
+            return;
+        }
+    }
     // Lines copied from other programs may end with a bare LF: each is a
     // line all the same, not text run into the line before.
     const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());

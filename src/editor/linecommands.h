@@ -23,18 +23,23 @@ void select_all(FlexGrid& grid);
 // Takes the undo copy, then blanks every selected cell in one write.
 void clear_selection(FlexGrid& grid);
 
-// ---- clipboard (the system clipboard's text)
+// ---- clipboard (the system clipboard's text, and the program's own format)
 // Copies the selected cells as text: cells joined by TAB, lines by CR LF, no
-// break after the last line. A single empty cell leaves the clipboard as it
-// was. Takes the undo copy.
+// break after the last line; beside it the same lines with the stored codes
+// of their fields (editor/cliptext.h). A single empty cell leaves the
+// clipboard as it was. Takes the undo copy.
 void copy_lines(FlexGrid& grid);
 // `copy_lines`, then the selected cells blanked.
 void cut_lines(FlexGrid& grid);
-// Pastes the clipboard's text from the cursor cell on: the selection becomes
-// the range the text covers (cut at the last line and column), the text
-// fills it (TAB to the next cell, CR LF to the next line), what lies beyond
-// is dropped, and a cell its line has no field for keeps its text. Marks the
-// data changed and takes the undo copy whatever the clipboard holds.
+// Pastes lines copied in this program field by field, whatever family they
+// were copied under, when the cursor stands in the column of the first
+// field copied: each value goes into its own field of the lines from the
+// cursor line on. Otherwise pastes the clipboard's text from the cursor
+// cell on: the selection becomes the range the text covers (cut at the last
+// line and column), the text fills it (TAB to the next cell, CR LF to the
+// next line), what lies beyond is dropped, and a cell its line has no field
+// for keeps its text. Marks the data changed and takes the undo copy
+// whatever the clipboard holds.
 void paste_lines(FlexGrid& grid);
 
 // ---- line commands (menu items of the main window)

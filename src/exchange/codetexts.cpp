@@ -1,6 +1,7 @@
 #include "exchange/codetexts.h"
 
 #include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "platform/numbers.h"
 
@@ -23,13 +24,26 @@ constexpr const char* kSearchSteps[] = {"-",  "5",   "7.5",  "10",   "12.5", "25
 
 }  // namespace
 
-// The delay words of the BC785D/BC796D family serve every model here.
 QString channel_delay_text(const QString& code) {
-    return delay_text(code, 1);
+    return delay_text(code);
 }
 
 QString channel_tone_text(const QString& code) {
     return pldpl_text(val(code));
+}
+
+QString channel_field_text(int field, const QString& value) {
+    switch (channel_field(field).kind) {
+        case FieldKind::Flag:
+        case FieldKind::Delay:
+        case FieldKind::Mode:
+        case FieldKind::Step:
+            return code_text(field, value);
+        case FieldKind::PlDpl:
+            return channel_tone_text(value);
+        default:
+            return value;
+    }
 }
 
 QString search_mode_text(const QString& code) {

@@ -15,6 +15,8 @@ const char* const kBankHeader =
     "Bank,Channel,Frequency,Tag,Trunk,Delay Time,Record,Beep Alert,PL/DPL,Lockout,Attenuator,"
     "Mode,Step";
 const char* const kTrunkHeader = "Index,ID,Tag";
+// Bank, Channel, then the fields of columns 3..13.
+constexpr int kCsvBankColumns = 13;
 
 }  // namespace
 
@@ -29,27 +31,25 @@ QStringList csv_bank_lines(int bank) {
     QStringList lines;
     if (bank < 0 || bank > kDummyBank) return lines;
     const auto& channels = state().memdata[bank];
+    // Each column holds the field the channel-field table gives it for the
+    // model's family: the Record column the record flag the grid shows.
+    const Family family = state().model.family();
     for (int slot = 1; slot <= 100; ++slot) {
         const auto& ch = channels[slot];
         if (val(ch[fld::kFreq]) <= 0) {
             lines << QStringLiteral("Empty,,,,,,,,,,,");
             continue;
         }
-        const QStringList fields = {
-            QString::number(bank + 1),
-            QString::number(100 * bank + slot),
-            ch[fld::kFreq],
-            csv_field_text(ch[fld::kTag]),
-            flag_text(ch[fld::kTrunk]),
-            channel_delay_text(ch[fld::kDelay]),
-            flag_text(ch[fld::kRecord]),
-            flag_text(ch[fld::kBeep]),
-            channel_tone_text(ch[fld::kPlDpl]),
-            flag_text(ch[fld::kLockout]),
-            flag_text(ch[fld::kAtten]),
-            mode_text(ch[fld::kMode]),
-            step_text(ch[fld::kStep]),
-        };
+        QStringList fields = {QString::number(bank + 1), QString::number(100 * bank + slot)};
+        for (int column = 3; column <= kCsvBankColumns; ++column) {
+            const auto field = csv_column_field(family, column);
+            if (!field) {
+                fields << QString();
+                continue;
+            }
+            const QString text = channel_field_text(*field, ch[*field]);
+            fields << (*field == fld::kTag ? csv_field_text(text) : text);
+        }
         lines << fields.join(u',');
     }
     return lines;

@@ -48,7 +48,7 @@ void apply_mem_frequencies(const MemImage& image, int source, int target) {
     if (source < 0 || source > 9 || target < 0 || target > kDummyBank) return;
     auto& bank = state().memdata[target];
     for (int c = 1; c <= 100; ++c) {
-        for (int f = 1; f <= 12; ++f) bank[c][f] = image.memdata[source][c][f];
+        for (int f = 1; f < kFieldCount; ++f) bank[c][f] = image.memdata[source][c][f];
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/tables.h"
 #include "platform/datetext.h"
 #include "platform/numbers.h"
@@ -25,6 +26,9 @@ constexpr double kSearchMargin = 800;  // search ranges
 // How far short of the paper's width the rule under the headings ends.
 constexpr double kBankRule = 2000;  // memory banks and search ranges
 constexpr double kTrunkRule = 1500;
+
+// The character columns of a bank row's fields, in heading order.
+constexpr int kBankColumns[] = {7, 21, 52, 60, 70, 79, 88, 97, 105, 111, 118};
 
 const char* const kTitlePage1 = "Zentrakon for Uniden  - ";
 const char* const kTitle = "Zentrakon for Uniden BC250/296/785/796 - ";
@@ -167,18 +171,25 @@ Items channel_items(int bank, int slot) {
     const auto& ch = state().memdata[bank][slot];
     const QString label = QString::number(100 * bank + slot) + QStringLiteral(": ");
     if (val(ch[fld::kFreq]) <= 0) return {{1, label}, {8, QStringLiteral("Empty")}};
-    return {{1, label},
-            {7, ch[fld::kFreq]},
-            {21, ch[fld::kTag]},
-            {52, flag_text(ch[fld::kTrunk])},
-            {60, channel_delay_text(ch[fld::kDelay])},
-            {70, flag_text(ch[fld::kRecord])},
-            {79, flag_text(ch[fld::kBeep])},
-            {88, print_tone_text(ch[fld::kPlDpl])},
-            {97, flag_text(ch[fld::kLockout])},
-            {105, flag_text(ch[fld::kAtten])},
-            {111, mode_text(ch[fld::kMode])},
-            {118, print_step_text(ch[fld::kStep])}};
+    // Each column holds the field the channel-field table gives it for the
+    // model's family: the Record column the record flag the grid shows.
+    const Family family = state().model.family();
+    Items items{{1, label}};
+    for (int column : kBankColumns) {
+        const auto field = print_column_field(family, column);
+        if (!field) continue;
+        const QString& value = ch[*field];
+        QString text;
+        if (*field == fld::kPlDpl) {
+            text = print_tone_text(value);
+        } else if (*field == fld::kStep) {
+            text = print_step_text(value);
+        } else {
+            text = channel_field_text(*field, value);
+        }
+        items.push_back({column, text});
+    }
+    return items;
 }
 
 // Where the footer line stands: 3000 twips above the paper's lower edge, or

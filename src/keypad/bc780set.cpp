@@ -26,7 +26,7 @@ GeneralParameters::GeneralParameters(QWidget* parent) : KeypadDialog(parent) {
     const State& s = state();
     setWindowTitle(QStringLiteral("BC250/296 General Parameters:"));
     Command4->setText(QStringLiteral("Reset BC250/296D"));
-    if (s.bc785d == 1) {
+    if (s.model.family() == Family::BC785D) {
         for (int box : {0, 4}) {
             Label1[box]->hide();
             Combo1[box]->hide();
@@ -34,7 +34,7 @@ GeneralParameters::GeneralParameters(QWidget* parent) : KeypadDialog(parent) {
         setWindowTitle(QStringLiteral("BC785/796 General parameters"));
         Command4->setText(QStringLiteral("Reset BC785/796D"));
     }
-    if (s.ubc33 == 1) {
+    if (s.model.id() == ScannerModel::UBC3300) {
         fips_frame->setEnabled(false);
         setWindowTitle(QStringLiteral("UBC3300 General parameters"));
         Command4->setText(QStringLiteral("Reset UBC3300"));

@@ -163,7 +163,7 @@ void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsB
                            const std::function<void()>& shown) {
     ui().set_busy(true);
     for (const GeneralOption& option : general_options()) {
-        if (option.dimmer && state().bc785d != 0) continue;
+        if (option.dimmer && state().model.family() != Family::BC250D) continue;
         const QString display = read_setting_item(session, kSystemMenu, option.item, option.sub);
         choices[option.box] = choice_from_display(option, display, choices[option.box]);
         if (shown) shown();

@@ -69,10 +69,15 @@ void report_field(const RangeScriptView& view, int row, int field) {
 // ---- lists and the step tables
 
 StepFamily step_family() {
-    const State& s = state();
-    if (s.ubc33 == 1) return StepFamily::Ubc33;
-    if (s.x96 == 1) return StepFamily::X96;
-    return StepFamily::Basic;
+    switch (state().model.id()) {
+        case ScannerModel::UBC3300:
+            return StepFamily::Ubc33;
+        case ScannerModel::BC296D:
+        case ScannerModel::BC796D:
+            return StepFamily::X96;
+        default:
+            return StepFamily::Basic;
+    }
 }
 
 QStringList mode_list() {
@@ -121,15 +126,15 @@ int mode_from_display(const QString& display, int current) {
 }
 
 int step_from_display(const QString& display, int current) {
-    const State& s = state();
     int code = current;
     const auto test = [&](StepFamily family) {
         for (const Step& step : family_steps(family))
             if (display.contains(chosen_choice(step_entry(step.code, family)))) code = step.code;
     };
-    if (s.x96 == 0) test(StepFamily::Basic);
-    if (s.x96 == 1) test(StepFamily::X96);
-    if (s.ubc33 == 1) test(StepFamily::Ubc33);
+    // The UBC3300's menu is tested after the BC296D's texts.
+    const StepFamily family = step_family();
+    test(family == StepFamily::Basic ? StepFamily::Basic : StepFamily::X96);
+    if (family == StepFamily::Ubc33) test(StepFamily::Ubc33);
     return code;
 }
 

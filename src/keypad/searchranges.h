@@ -45,8 +45,8 @@ inline constexpr int kSearchItemTag = 4;
 
 // The step menus: BC250D and BC785D; BC296D and BC796D; UBC3300.
 enum class StepFamily { Basic, X96, Ubc33 };
-// The family of the model flags in use: UBC3300 when `ubc33` is 1, else the
-// BC296D menu when `x96` is 1, else the basic one.
+// The step menu of the model in use: the UBC3300's, the BC296D's for the
+// BC296D and BC796D, else the basic one.
 StepFamily step_family();
 
 // "-", "AM", "FM", "WFM", "NFM", "Auto": a mode's list position is its code.

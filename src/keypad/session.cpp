@@ -121,9 +121,9 @@ int KeypadSession::identify() {
     // No known model in the reply (a scanner that is off, a wrong rate):
     // the flags stay those of the scanner the user has, so a UBC3300's step
     // menu is not taken for a BC296D's.
-    const ModelFlags before = current_model_flags();
+    const ScannerModel before = state().model;
     const int found = identify_scanner(*port_);
-    if (found == 0) set_model_flags(before);
+    if (found == 0) state().model = before;
     return found;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "link/protocol.h"
+#include "memory/cellcodes.h"
 
 namespace kyv {
 
@@ -16,11 +17,13 @@ std::optional<int> code_value(const QString& text) {
     return static_cast<int>(v);
 }
 
-template <std::size_t N>
-std::optional<QString> from_table(const char* const (&table)[N], const QString& code) {
+// The write command of the code whose number `code` holds, from the
+// channel-field table's codes of `field`.
+std::optional<QString> from_table(int field, const QString& code) {
+    const auto codes = channel_field(field).codes;
     const auto v = code_value(code);
-    if (!v || *v < 0 || *v >= static_cast<int>(N)) return std::nullopt;
-    return QString::fromLatin1(table[*v]);
+    if (!v || *v < 0 || *v >= static_cast<int>(codes.size())) return std::nullopt;
+    return QString::fromLatin1(codes[static_cast<std::size_t>(*v)].command);
 }
 
 QString on_off(const QString& flag, const char* on, const char* off) {
@@ -41,20 +44,15 @@ QString pm_command(int channel, bool trunk, const QString& field) {
 }
 
 std::optional<QString> step_command(const QString& code) {
-    static const char* const steps[] = {"ST 5K",  "ST 7.5K", "ST 10K",  "ST 12.5K", "ST 25K",
-                                        "ST 50K", "ST 100K", "ST AUTO", "ST 6.25K", "ST 20K"};
-    return from_table(steps, code);
+    return from_table(fld::kStep, code);
 }
 
 std::optional<QString> delay_command(const QString& code) {
-    static const char* const delays[] = {"DLF",    "DLN +1", "DLN +2", "DLN +4",
-                                         "DLN +-", "DLN -2", "DLN -5", "DLN -10"};
-    return from_table(delays, code);
+    return from_table(fld::kDelay, code);
 }
 
 std::optional<QString> mode_command(const QString& code) {
-    static const char* const modes[] = {"RM FM", "RM WFM", "RM AM", "RM NFM"};
-    return from_table(modes, code);
+    return from_table(fld::kMode, code);
 }
 
 std::optional<QString> tone_command(const QString& code) {
@@ -69,34 +67,44 @@ std::optional<QString> tone_command(const QString& code) {
     return std::nullopt;
 }
 
+bool replaced_on_send(int field, const QString& code, const ScannerModel& model) {
+    return code_entry(field, code) && !model.takes(field, code);
+}
+
+QString code_to_send(int field, const QString& code, const ScannerModel& model) {
+    if (!replaced_on_send(field, code, model)) return code;
+    return QString::fromLatin1(channel_field(field).default_code);
+}
+
 std::optional<QString> write_step_command(int step, int channel, const ChannelFields& f,
-                                          int bc785d) {
+                                          const ScannerModel& model) {
+    const auto field = write_step_field(model.family(), step);
+    if (!field) return std::nullopt;
+    const ChannelField& cf = channel_field(*field);
+    const QString code = code_to_send(*field, f[static_cast<std::size_t>(*field)], model);
     const QString ch = channel_text(channel);
-    switch (step) {
-        case 0:
-            return step_command(f[12]);
-        case 1:
-            return pm_command(channel, f[3] == QLatin1String("1"),
-                              frequency_field(f[1]).value_or(QLatin1String(kEmptyFrequency)));
-        case 2:
-            return on_off(f[9], "LON", "LOF");
-        case 3:
-            return on_off(f[10], "ATN", "ATF");
-        case 4:
-            return on_off(f[bc785d == 1 ? 4 : 6], "ARN", "ARF");
-        case 5:
-            return delay_command(f[5]);
-        case 6:
-            return on_off(f[7], "BAN C ", "BAF C ") + ch;
-        case 7:
-            return QStringLiteral("TA C ") + ch + u' ' + f[2];
-        case 8:
-            return mode_command(f[11]);
-        case 9:
-            return tone_command(f[8]);
-        default:
-            return std::nullopt;
+    switch (cf.kind) {
+        case FieldKind::Frequency:
+            return pm_command(channel, f[fld::kTrunk] == QLatin1String("1"),
+                              frequency_field(code).value_or(QLatin1String(kEmptyFrequency)));
+        case FieldKind::Flag: {
+            QString command = on_off(code, cf.on_command, cf.off_command);
+            // The beep alert names its channel.
+            if (*field == fld::kBeep) command += ch;
+            return command;
+        }
+        case FieldKind::Tag:
+            return QStringLiteral("TA C ") + ch + u' ' + code;
+        case FieldKind::Step:
+        case FieldKind::Delay:
+        case FieldKind::Mode:
+            return from_table(*field, code);
+        case FieldKind::PlDpl:
+            return tone_command(code);
+        case FieldKind::Comment:
+            break;
     }
+    return std::nullopt;
 }
 
 QString skipped_step_log_line(int step, const QString& value, int bank, int slot) {

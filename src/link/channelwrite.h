@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "link/transferreplies.h"
+#include "memory/channelfields.h"
+#include "memory/scannermodel.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -43,13 +45,24 @@ std::optional<QString> tone_command(const QString& code);
 // The number of write steps of a used channel.
 inline constexpr int kWriteSteps = 10;
 
+// Whether the code `code` of memory field `field` is one `model` does not
+// take while another model does (a delay of the BC785D family on a
+// BC250D): Send sends the field's default in its place and leaves the
+// stored code as it is.
+bool replaced_on_send(int field, const QString& code, const ScannerModel& model);
+// The code that goes to `model`: `code`, or the field's default (the
+// channel-field table's `default_code`) in the case above.
+QString code_to_send(int field, const QString& code, const ScannerModel& model);
+
 // Write step `step` (0..9) of channel `channel` with the memory fields
-// `fields`: 0 step, 1 the "PM" again, 2 lockout, 3 attenuator, 4 record (field
-// 4 when `bc785d` is 1, else field 6), 5 delay, 6 beep alert, 7 tag, 8 mode,
-// 9 PL/DPL. No value when the field's code lies outside its table (steps 0,
-// 5, 8, 9 only).
+// `fields`, as the channel-field table gives them for the family of `model`:
+// 0 step, 1 the "PM" again, 2 lockout, 3 attenuator, 4 record (field 4 on
+// the BC785D family, field 6 on the BC250D family), 5 delay, 6 beep alert,
+// 7 tag, 8 mode, 9 PL/DPL. A code the model does not take goes as the
+// field's default. No value when the field's code lies outside its table
+// (steps 0, 5, 8, 9 only).
 std::optional<QString> write_step_command(int step, int channel, const ChannelFields& fields,
-                                          int bc785d);
+                                          const ScannerModel& model);
 
 // The log line of a write step whose code lies outside its table.
 QString skipped_step_log_line(int step, const QString& value, int bank, int slot);

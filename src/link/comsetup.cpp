@@ -184,8 +184,8 @@ void ComSetup::load() {
     for (i32 rate : kBaudRates) combo1_->addItem(QString::number(rate));
     combo1_->setCurrentIndex(2);  // 19200
     select_port(c.port);
-    select_model(model_for_flags(current_model_flags()));
-    if (state().x96 == 0 && c.baud > 19200) c.baud = 19200;
+    select_model(state().model.code());
+    if (state().model.x96() == 0 && c.baud > 19200) c.baud = 19200;
     select_baud(c.baud);
     if (c.usbc == 1) check1_->setChecked(true);
     update_device_label();
@@ -244,16 +244,15 @@ void ComSetup::ok_clicked() {
     Settings& c = cfg();
     c.baud = kBaudRates[std::clamp(combo1_->currentIndex(), 0, 4)];
     for (int code = 0; code < 5; ++code)
-        if (model_options_[code]->isChecked()) set_model_flags(flags_for_model(code));
-    if (state().x96 == 0 && c.baud > 19200) {
-        msgbox(QStringLiteral(
-            "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"));
-        c.baud = 19200;
-    }
-    if (state().ubc33 == 1 && c.baud > 19200) {
-        msgbox(
-            QStringLiteral("UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200"));
-        c.baud = 19200;
+        if (model_options_[code]->isChecked()) state().model = ScannerModel::from_code(code);
+    const ScannerModel& model = state().model;
+    if (c.baud > model.max_baud()) {
+        msgbox(model.id() == ScannerModel::UBC3300
+                   ? QStringLiteral(
+                         "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200")
+                   : QStringLiteral(
+                         "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"));
+        c.baud = model.max_baud();
     }
     if (check1_->isChecked()) {
         c.delay1 = 200;
@@ -319,7 +318,7 @@ void ComSetup::autodetect_clicked() {
 
     if (code) {
         msgbox(QStringLiteral("KYV250 has succesfully detected your scanner!"));
-        set_model_flags(flags_for_model(*code));
+        state().model = ScannerModel::from_code(*code);
     } else {
         QString text =
             state().comm_input + QStringLiteral(
@@ -331,12 +330,11 @@ void ComSetup::autodetect_clicked() {
     }
     select_port(c.port);
     // A detection that found nothing leaves the model as it was.
-    if (code) select_model(model_for_flags(current_model_flags()));
+    if (code) select_model(state().model.code());
     select_baud(c.baud);
     set_detecting(false);
-    // The hint goes to the models that cannot go above 19200: the BC250D and
-    // BC785D, and the UBC3300, whose consistent flags carry x96 1.
-    if (c.baud != 19200 && (state().x96 == 0 || state().ubc33 == 1))
+    // The hint goes to the models that cannot go above 19200.
+    if (c.baud != 19200 && state().model.max_baud() == 19200)
         msgbox(QStringLiteral("For best performance, use 19200 baudrate setting."));
 }
 

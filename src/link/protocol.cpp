@@ -40,7 +40,8 @@ int menu_digit(int index) {
 }
 
 QString leave_key() {
-    return QString::fromLatin1(state().bc785d == 1 ? kLeaveKey785 : kLeaveKey250);
+    return QString::fromLatin1(state().model.family() == Family::BC785D ? kLeaveKey785
+                                                                        : kLeaveKey250);
 }
 
 QString key_command(int key, bool hold) {
@@ -218,29 +219,30 @@ QString remote_init(SerialPort& port) {
     reply += port.input();
     state().scanner_ident = reply;
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {reply});
-    if (reply.contains(QLatin1String("BC250D"))) state().bc785d = 0;
-    if (reply.contains(QLatin1String("BC785D"))) state().bc785d = 1;
+    ScannerModel& model = state().model;
+    if (reply.contains(QLatin1String("BC250D"))) model = model.in_family(Family::BC250D);
+    if (reply.contains(QLatin1String("BC785D"))) model = model.in_family(Family::BC785D);
     return reply;
 }
 
-Identification identify_from_reply(const QString& reply, const ModelFlags& current) {
+Identification identify_from_reply(const QString& reply, const ScannerModel& current) {
     const auto has = [&](const char* name) { return reply.contains(QLatin1String(name)); };
     Identification id;
-    id.flags = current;
-    ModelFlags& f = id.flags;
     id.found = has("UBC3300") || has("BC250D") || has("BC785D") || has("BC796D") || has("BC296D");
-    if (has("BC250D") || has("BC296D") || has("UBC3300")) f.bc785d = 0;
-    if (has("BC785D") || has("BC796D")) f.bc785d = 1;
-    if (has("BC250D") || has("BC785D") || has("UBC3300")) f.x96 = 0;
-    if (has("BC296D") || has("BC796D")) f.x96 = 1;
     if (has("UBC3300")) {
-        f.ubc33 = 1;
-        f.x96 = 1;
-        f.bc785d = 0;
-        id.found = true;
-    } else {
-        f.ubc33 = 0;
+        id.model = ScannerModel::UBC3300;
+        return id;
     }
+    // The family and the x96 series each go by the names found, a name of
+    // the other kind overriding; what no name says stays as it was, except
+    // that a UBC3300 is never kept without its name.
+    Family family = current.family();
+    if (has("BC250D") || has("BC296D")) family = Family::BC250D;
+    if (has("BC785D") || has("BC796D")) family = Family::BC785D;
+    int x96 = current.x96();
+    if (has("BC250D") || has("BC785D")) x96 = 0;
+    if (has("BC296D") || has("BC796D")) x96 = 1;
+    id.model = ScannerModel::from_flags(static_cast<int>(family), x96, 0);
     return id;
 }
 
@@ -262,8 +264,8 @@ int identify_scanner(SerialPort& port) {
     wait_seconds(0.3);
     const QString reply = port.input();
     report(port.last_error());
-    const Identification id = identify_from_reply(reply, current_model_flags());
-    set_model_flags(id.flags);
+    const Identification id = identify_from_reply(reply, state().model);
+    state().model = id.model;
     ui().set_busy(false);
     return id.found ? 1 : 0;
 }

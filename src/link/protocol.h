@@ -125,19 +125,21 @@ int open_transfer_port(SerialPort& port);
 // "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the first and
 // after each, the replies dropped; then "VR" and "SI" with a pause after
 // each. What arrived becomes `scanner_ident` and the line of version.ini;
-// "BC250D" in it sets bc785d 0, then "BC785D" sets it 1. Returns the text.
+// "BC250D" in it makes the model one of the BC250D family, then "BC785D"
+// one of the BC785D family (`ScannerModel::in_family`). Returns the text.
 QString remote_init(SerialPort& port);
 
 struct Identification {
-    ModelFlags flags;
+    ScannerModel model;
     bool found = false;
 };
-// The flags after the reply `reply` given the flags before (`current`): the
+// The model after the reply `reply` given the model before (`current`): the
 // model names are searched case-sensitively anywhere in the text; a reply
-// without a model name keeps bc785d and x96, clears ubc33 and finds nothing.
-Identification identify_from_reply(const QString& reply, const ModelFlags& current);
+// without a model name keeps the family and the x96 series (a UBC3300
+// becomes a BC296D) and finds nothing.
+Identification identify_from_reply(const QString& reply, const ScannerModel& current);
 
-// Sends "SI" twice (0.3 s after each), sets the model flags from the reply
+// Sends "SI" twice (0.3 s after each), sets the model from the reply
 // and returns 1 when a known model answered (the caller's `scanner_found`).
 // Each failing port operation shows its message at once: errors 68 and 8018
 // port_error_message() with the critical icon, any other "Com error " and

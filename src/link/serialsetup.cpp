@@ -15,27 +15,6 @@ std::optional<int> baud_index(i32 baud) {
     return std::nullopt;
 }
 
-ModelFlags flags_for_model(int code) {
-    switch (code) {
-        case kBC785D:
-            return {1, 0, 0};
-        case kBC296D:
-            return {0, 1, 0};
-        case kBC796D:
-            return {1, 1, 0};
-        case kUBC3300:
-            return {0, 1, 1};
-        default:
-            return {0, 0, 0};
-    }
-}
-
-int model_for_flags(const ModelFlags& f) {
-    if (f.ubc33 == 1) return kUBC3300;
-    if (f.bc785d == 1) return f.x96 == 1 ? kBC796D : kBC785D;
-    return f.x96 == 1 ? kBC296D : kBC250D;
-}
-
 std::optional<int> detect_model_code(const QString& reply, i32 baud) {
     const auto has = [&](const char* a, const char* b) {
         return reply.contains(QLatin1String(a)) && reply.contains(QLatin1String(b));

@@ -22,11 +22,14 @@ inline constexpr i32 kBaudRates[] = {4800, 9600, 19200, 38400, 57600};
 std::optional<int> baud_index(i32 baud);
 
 // Model codes of the detection and of the model options, in option order:
-// 0 BC250D, 1 BC785D, 2 BC296D, 3 BC796D, 4 UBC3300.
-enum ModelCode { kBC250D = 0, kBC785D = 1, kBC296D = 2, kBC796D = 3, kUBC3300 = 4 };
-ModelFlags flags_for_model(int code);
-// The model option the flags select (UBC3300 when `ubc33` is 1).
-int model_for_flags(const ModelFlags& flags);
+// 0 BC250D, 1 BC785D, 2 BC296D, 3 BC796D, 4 UBC3300 (`ScannerModel::code`).
+enum ModelCode {
+    kBC250D = ScannerModel::BC250D,
+    kBC785D = ScannerModel::BC785D,
+    kBC296D = ScannerModel::BC296D,
+    kBC796D = ScannerModel::BC796D,
+    kUBC3300 = ScannerModel::UBC3300
+};
 
 // What a probe's reply at `baud` says: the tests for "250", "785", "296",
 // "796" (each with "BC") and "3300" (with "UBC") run one after the other and

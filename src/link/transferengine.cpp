@@ -5,6 +5,7 @@
 
 #include "link/channelwrite.h"
 #include "link/protocol.h"
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
@@ -269,8 +270,9 @@ void TransferEngine::load() {
     f.id_end = 999;
     f.stop_flag = 0;
     f.pause_secs = open_transfer_port(*port_);
-    ctl_.frame_caption = s.bc785d == 0 ? QStringLiteral("Communication BC2xxD")
-                                       : QStringLiteral("Communication BC7xxD");
+    ctl_.frame_caption = s.model.family() == Family::BC250D
+                             ? QStringLiteral("Communication BC2xxD")
+                             : QStringLiteral("Communication BC7xxD");
     set_delay_bar(c.delay1);
     for (int b = 0; b < 10; ++b) {
         f.bank_has_trunk[b] = 0;
@@ -648,8 +650,8 @@ void TransferEngine::parse_reply() {
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
     if (pos.bank > 12 || pos.slot > 111) return;
-    const ChannelReply r =
-        parse_channel_reply(f.replybuf, f.commstate, f.current_channel, s.bc785d, read_fields_);
+    const ChannelReply r = parse_channel_reply(f.replybuf, f.commstate, f.current_channel,
+                                               s.model.family(), read_fields_);
     log_rx(r.log);
     if (r.empty) f.commstate = cs::kChanEmpty;
 }
@@ -992,6 +994,7 @@ void TransferEngine::send_frequencies() {
     if (stopped()) return;
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
+    replaced_codes_.clear();
     send_channel();
 }
 
@@ -1073,7 +1076,10 @@ void TransferEngine::write_step(int k) {
     if (k >= kWriteSteps) return;
     f.commstate = cs::kSendStep + k;
     const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
-    const auto command = write_step_command(k, f.current_channel, fields, s.bc785d);
+    const auto command = write_step_command(k, f.current_channel, fields, s.model);
+    if (const auto field = write_step_field(s.model.family(), k);
+        field && replaced_on_send(*field, fields[static_cast<std::size_t>(*field)], s.model))
+        replaced_codes_.emplace_back(f.current_channel, *field);
     if (!command) {
         const int field = k == 0   ? fld::kStep
                           : k == 5 ? fld::kDelay
@@ -1130,6 +1136,7 @@ void TransferEngine::end_of_transfer() {
         }
     }
     port_->input();
+    if (!is_read()) tell_replaced_codes();
     if (is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
         set_status(QStringLiteral("Reading Prio Channels"));
         for (int b = 0; b < 10; ++b) {
@@ -1147,6 +1154,37 @@ void TransferEngine::end_of_transfer() {
         query_unload();
         unload();
     }
+}
+
+void TransferEngine::tell_replaced_codes() {
+    if (replaced_codes_.empty()) return;
+    const ScannerModel& model = state().model;
+    QStringList channels;
+    QString list;
+    constexpr std::size_t kNamed = 20;
+    for (std::size_t i = 0; i < replaced_codes_.size(); ++i) {
+        const auto [channel, field] = replaced_codes_[i];
+        const QString number = QString::number(channel);
+        if (!channels.contains(number)) channels << number;
+        if (i < kNamed) {
+            const ChannelPosition p = channel_position(channel);
+            const QString stored = state().memdata[p.bank][p.slot][field];
+            list += line_end() + QStringLiteral("Channel ") + number + QStringLiteral(", ") +
+                    QString::fromLatin1(channel_field(field).caption) + QStringLiteral(": ") +
+                    code_text(field, stored) + QStringLiteral(" sent as ") +
+                    code_text(field, QString::fromLatin1(channel_field(field).default_code));
+        }
+    }
+    if (replaced_codes_.size() > kNamed)
+        list += line_end() + QStringLiteral("and %1 more.").arg(replaced_codes_.size() - kNamed);
+    set_status(QStringLiteral("Values ") + not_available_text(model) +
+               QStringLiteral(" sent as defaults: channel ") + channels.join(QStringLiteral(", ")));
+    msgbox(QStringLiteral("These values are ") + not_available_text(model) +
+               QStringLiteral(": the scanner got the default in their place, and the table keeps "
+                              "them as they are.") +
+               line_end() + list,
+           Buttons::Ok, Icon::Exclamation);
+    replaced_codes_.clear();
 }
 
 // ---- Delete Bank

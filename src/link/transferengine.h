@@ -340,6 +340,9 @@ class TransferEngine : public QObject {
     void parse_reply();
     void skip_write_step(int k, const QString& value);
     void channel_sent();
+    // Tells, at the end of a send, which channels and fields went with the
+    // field's default in place of a code the scanner does not take.
+    void tell_replaced_codes();
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
@@ -387,6 +390,9 @@ class TransferEngine : public QObject {
     int last_sent_ = 0;
     // Delete Bank is deleting.
     bool deleting_ = false;
+    // The channels and fields of this upload whose stored code the scanner
+    // does not take, sent as the field's default (the table keeps them).
+    std::vector<std::pair<int, int>> replaced_codes_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

@@ -14,7 +14,7 @@ namespace {
 
 void commit_and_check() {
     if (hooks().commit_bank) hooks().commit_bank();
-    check_table();
+    tell_checked_values(check_table());
 }
 
 // The bank tags the read took from the scanner, when the settings want them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/protocol.h"
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "platform/numbers.h"
 
@@ -40,7 +41,7 @@ void store_code(const Code (&table)[N], const QString& text, QString& field) {
         if (text == QLatin1String(c.text)) field = QLatin1String(c.code);
 }
 
-void parse_ma(const QString& reply, int channel, int bc785d, ChannelFields& f, ChannelReply& r) {
+void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f, ChannelReply& r) {
     const QString marker = QStringLiteral("C") + channel_text(channel);
     const qsizetype at = reply.indexOf(marker);
     if (at < 0) {
@@ -50,7 +51,7 @@ void parse_ma(const QString& reply, int channel, int bc785d, ChannelFields& f, C
     r.log << QStringLiteral("channelmarker found ") +
                  QString::number(static_cast<int>(val(marker.right(2))));
 
-    const qsizetype freq = reply.indexOf(QLatin1String(" F"));
+    const qsizetype freq = reply.indexOf(QLatin1String(channel_field(fld::kFreq).reply_marker));
     if (freq >= 0) {
         // Digits only: line noise never becomes part of a frequency.
         QString digits = reply.mid(freq + 2, 8);
@@ -60,14 +61,14 @@ void parse_ma(const QString& reply, int channel, int bc785d, ChannelFields& f, C
         f[1] = digits.left(4) + u'.' + digits.mid(4);
         if (f[1] == QLatin1String("0000.0000")) r.empty = true;
     }
-    const struct {
-        const char* marker;
-        int field;
-    } flags[] = {{" T", 3}, {" D", 4}, {" L", 9}, {" A", 10}, {" R", bc785d == 1 ? 4 : 6},
-                 {" N", 3}};
-    for (const auto& fl : flags) {
-        const qsizetype p = reply.indexOf(QLatin1String(fl.marker));
-        if (p >= 0) store_flag(reply, p + 2, f[fl.field]);
+    // The flags, by the markers the channel-field table gives each field in
+    // this family; of two markers of one field the second wins.
+    for (const ChannelField& cf : kChannelFields) {
+        for (const ReplyMarker& m : cf.ma_flags) {
+            if (!m.marker || (m.families & family_bit(family)) == 0) continue;
+            const qsizetype p = reply.indexOf(QLatin1String(m.marker));
+            if (p >= 0) store_flag(reply, p + 2, f[static_cast<std::size_t>(cf.field)]);
+        }
     }
 }
 
@@ -87,6 +88,22 @@ void parse_step(const QString& reply, qsizetype at, QString& field) {
     if (two == QLatin1String("AU")) field = QStringLiteral("7");
 }
 
+// The field whose reply the conversation state `commstate` awaits (the
+// "MA" reply of state 1 carries several), by the channel-field table.
+const ChannelField* reply_field(int commstate) {
+    for (const ChannelField& cf : kChannelFields)
+        if (cf.read_state == commstate && cf.reply_marker && commstate != cs::kReadFreq) return &cf;
+    return nullptr;
+}
+
+static_assert(channel_field(fld::kMode).read_state == cs::kReadMode);
+static_assert(channel_field(fld::kDelay).read_state == cs::kReadDelay);
+static_assert(channel_field(fld::kBeep).read_state == cs::kReadBeep);
+static_assert(channel_field(fld::kStep).read_state == cs::kReadStep);
+static_assert(channel_field(fld::kTag).read_state == cs::kReadTag);
+static_assert(channel_field(fld::kPlDpl).read_state == cs::kReadTone);
+static_assert(channel_field(fld::kFreq).read_state == cs::kReadFreq);
+
 }  // namespace
 
 ChannelPosition channel_position(int channel) {
@@ -100,7 +117,7 @@ QString channel_display(int channel) {
     return QStringLiteral("%1").arg(channel, 3, 10, QLatin1Char('0'));
 }
 
-ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, int bc785d,
+ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
                                  ChannelFields& f) {
     ChannelReply r;
     const ChannelPosition pos = channel_position(channel);
@@ -117,56 +134,53 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
     line += reply;
     r.log << line;
 
+    if (commstate == cs::kReadFreq) {
+        parse_ma(reply, channel, family, f, r);
+        return r;
+    }
+    // The other replies each carry one field behind its marker.
+    const ChannelField* cf = reply_field(commstate);
+    if (!cf) return r;
+    const QLatin1String marker(cf->reply_marker);
+    QString& field = f[static_cast<std::size_t>(cf->field)];
+    const qsizetype at = reply.indexOf(marker);
+    if (at < 0) return r;
     switch (commstate) {
-        case cs::kReadFreq:
-            parse_ma(reply, channel, bc785d, f, r);
-            break;
         case cs::kReadMode: {
-            const qsizetype at = reply.indexOf(QLatin1String("RM "));
             static const Code modes[] = {{"FM", "0"}, {"WF", "1"}, {"AM", "2"}, {"NF", "3"}};
-            if (at >= 0) store_code(modes, reply.mid(at + 3, 2), f[11]);
+            store_code(modes, reply.mid(at + marker.size(), 2), field);
             break;
         }
         case cs::kReadDelay: {
-            const qsizetype at = reply.indexOf(QLatin1String("DL"));
-            if (at < 0) break;
             if (reply.mid(at + 2, 1) == QLatin1String("F")) {
-                f[5] = QStringLiteral("0");
+                field = QStringLiteral("0");
                 break;
             }
             static const Code delays[] = {{"+1", "1"}, {"+2", "2"}, {"+4", "3"}, {"+-", "4"},
                                           {"-2", "5"}, {"-5", "6"}, {"-1", "7"}};
-            store_code(delays, reply.mid(at + 3, 2), f[5]);
+            store_code(delays, reply.mid(at + 3, 2), field);
             break;
         }
-        case cs::kReadBeep: {
-            const qsizetype at = reply.indexOf(QLatin1String("BA"));
-            if (at >= 0) store_flag(reply, at + 2, f[7]);
+        case cs::kReadBeep:
+            store_flag(reply, at + marker.size(), field);
             break;
-        }
-        case cs::kReadStep: {
-            const qsizetype at = reply.indexOf(QLatin1String("ST"));
-            if (at >= 0) parse_step(reply, at, f[12]);
+        case cs::kReadStep:
+            parse_step(reply, at, field);
             break;
-        }
         case cs::kReadTag: {
-            const qsizetype at = reply.indexOf(QLatin1String("TA C "));
-            if (at < 0) break;
             // After the three-digit channel and a blank, up to the closing CR.
             const qsizetype start = at + 9;
             if (start >= reply.size()) break;
-            f[2] = clean_text(reply.mid(start, reply.size() - 1 - start));
+            field = clean_text(reply.mid(start, reply.size() - 1 - start));
             break;
         }
         case cs::kReadTone: {
-            const qsizetype at = reply.indexOf(QLatin1String("CS"));
-            if (at < 0) break;
-            const QString four = reply.mid(at + 2, 4);
+            const QString four = reply.mid(at + marker.size(), 4);
             qsizetype n = 0;
             while (n < 3 && n < four.size() && four[n].isDigit() && four[n].unicode() < 128) ++n;
             QString tone = four.left(n);
             if (n < four.size() && four[n] == u'L') tone += u'L';
-            f[8] = tone;
+            field = tone;
             break;
         }
         default:

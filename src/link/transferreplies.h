@@ -15,6 +15,8 @@
 #include <array>
 #include <optional>
 
+#include "memory/channelfields.h"
+
 namespace kyv {
 
 // The conversation states of the transfer window, by the reply awaited.
@@ -43,7 +45,7 @@ inline constexpr int kChanEmpty = 88;  // an "MA" reply without frequency
 }  // namespace cs
 
 // One channel of the memory table: fields 0..12.
-using ChannelFields = std::array<QString, 13>;
+using ChannelFields = std::array<QString, kFieldCount>;
 
 // Where channel `channel` lives in the memory table: bank 0..9 and slot
 // 1..100 (channel 1000 is bank 9, slot 100); neither is ever negative.
@@ -66,10 +68,10 @@ struct ChannelReply {
 };
 
 // Reads `reply`, the answer awaited in `commstate` (1..7) for channel
-// `channel`, into `fields`; `bc785d` chooses where the " R" flag of an "MA"
-// reply goes. The first log line is always "FD:" state, bank, slot and the
-// reply as received.
-ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, int bc785d,
+// `channel`, into `fields`; the family chooses where the " R" flag of an
+// "MA" reply goes (the channel-field table's markers). The first log line
+// is always "FD:" state, bank, slot and the reply as received.
+ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
                                  ChannelFields& fields);
 
 // The channel number in a reply to the query "PC " + the letter of `bank`:

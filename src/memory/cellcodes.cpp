@@ -8,26 +8,15 @@ namespace kyv {
 
 namespace {
 
-constexpr const char* kModes[] = {"FM", "WFM", "AM", "NFM"};
-constexpr const char* kSteps[] = {"5.0",  "7.5",   "10.0", "12.5", "25.0",
-                                  "50.0", "100.0", "Auto", "6.25", "20.0"};
-constexpr const char* kDelays785[] = {"None", "1", "2", "4", "Inf.", "-2", "-5", "-10"};
-
-// The code "0".."n-1" of a text held in `texts`; -1 when the code is not
-// one of them.
-template <std::size_t N>
-int code_index(const QString& code, const char* const (&)[N]) {
-    if (code.size() != 1 || code[0] < u'0' || code[0] > u'9') return -1;
-    const int i = code[0].unicode() - u'0';
-    return i < static_cast<int>(N) ? i : -1;
+QString text_of(int field, const QString& code) {
+    const CodeText* c = code_entry(field, code);
+    return c ? QString::fromLatin1(c->text) : QString();
 }
 
-template <std::size_t N>
-int text_index(const QString& text, const char* const (&texts)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1String(texts[i])) return static_cast<int>(i);
-    }
-    return -1;
+std::optional<QString> code_of(int field, const QString& text) {
+    const CodeText* c = text_entry(field, text);
+    if (!c) return std::nullopt;
+    return QString::fromLatin1(c->code);
 }
 
 QString code(int i) {
@@ -36,80 +25,44 @@ QString code(int i) {
 
 }  // namespace
 
-std::optional<int> family_column_field(int bc785d, int column) {
-    if (column < 1) return std::nullopt;
-    if (bc785d == 1) {
-        if (column > 11) return std::nullopt;
-        if (column <= 3) return column;
-        if (column == 4) return fld::kDelay;
-        if (column == 5) return fld::kRecord785;
-        return column + 1;
-    }
-    if (column > 10) return std::nullopt;
-    if (column <= 3) return column;
-    if (column == 4) return fld::kDelay;
-    return column + 2;
-}
-
 QString flag_text(const QString& c) {
-    if (c == QLatin1String("0")) return QStringLiteral("Off");
-    if (c == QLatin1String("1")) return QStringLiteral("On");
-    return {};
+    return text_of(fld::kTrunk, c);
 }
 
 std::optional<QString> flag_code(const QString& text, int field) {
-    if (text == QLatin1String("Off")) return QStringLiteral("0");
-    if (text == QLatin1String("On")) return QStringLiteral("1");
+    if (auto c = code_of(fld::kTrunk, text)) return c;
     if (field == fld::kTrunk && text.isEmpty()) return QStringLiteral("0");
     return std::nullopt;
 }
 
 QString mode_text(const QString& c) {
-    const int i = code_index(c, kModes);
-    return i < 0 ? QString() : QString::fromLatin1(kModes[i]);
+    return text_of(fld::kMode, c);
 }
 
 std::optional<QString> mode_code(const QString& text) {
-    const int i = text_index(text, kModes);
-    if (i < 0) return std::nullopt;
-    return code(i);
+    return code_of(fld::kMode, text);
 }
 
 QString step_text(const QString& c) {
-    const int i = code_index(c, kSteps);
-    return i < 0 ? QString() : QString::fromLatin1(kSteps[i]);
+    return text_of(fld::kStep, c);
 }
 
-std::optional<QString> step_code(const QString& text, int x96) {
-    const int i = text_index(text, kSteps);
-    if (i < 0) return std::nullopt;
-    if (i == 8 && x96 != 1) return QStringLiteral("0");
-    return code(i);
+std::optional<QString> step_code(const QString& text) {
+    return code_of(fld::kStep, text);
 }
 
-QString delay_text(const QString& c, int bc785d) {
-    const int i = code_index(c, kDelays785);
-    if (i < 0) return {};
-    if (bc785d == 1) return QString::fromLatin1(kDelays785[i]);
-    return i == 0 ? QStringLiteral("None") : QStringLiteral("2");
+QString delay_text(const QString& c) {
+    return text_of(fld::kDelay, c);
 }
 
-std::optional<QString> delay_code(const QString& text, int bc785d) {
-    if (bc785d == 1) {
-        const int i = text_index(text, kDelays785);
-        if (i < 0) return std::nullopt;
-        return code(i);
+std::optional<QString> delay_code(const QString& text, Family family) {
+    if (auto c = code_of(fld::kDelay, text)) return c;
+    if (family == Family::BC250D) {
+        // The BC250D family's delay is on or off.
+        if (text == QLatin1String("Off")) return QStringLiteral("0");
+        if (text == QLatin1String("On")) return QStringLiteral("2");
     }
-    if (text == QLatin1String("None") || text == QLatin1String("Off")) return QStringLiteral("0");
-    if (text == QLatin1String("On") || text_index(text, kDelays785) > 0) return QStringLiteral("2");
     return std::nullopt;
-}
-
-QStringList delay_choices(int bc785d) {
-    if (bc785d != 1) return {QStringLiteral("None"), QStringLiteral("2")};
-    QStringList l;
-    for (const char* t : kDelays785) l << QString::fromLatin1(t);
-    return l;
 }
 
 QString pldpl_text(double v) {
@@ -146,10 +99,12 @@ std::optional<QString> pldpl_code(const QString& text) {
 }
 
 void commit_channel(int bank, int slot) {
-    commit_channel(bank, slot, state().bc785d, state().x96);
+    ChangedFields all;
+    all.fill(true);
+    commit_channel(bank, slot, state().model.family(), all);
 }
 
-void commit_channel(int bank, int slot, int bc785d, int x96) {
+void commit_channel(int bank, int slot, Family family, const ChangedFields& changed) {
     State& s = state();
     auto& ch = s.memdata[bank][slot];
 
@@ -160,58 +115,81 @@ void commit_channel(int bank, int slot, int bc785d, int x96) {
     ch[fld::kFreq] = freq;
     if (val(freq) == 0) return;  // an empty channel keeps the grid's texts
 
-    for (int f :
-         {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout, fld::kAtten}) {
-        if (auto c = flag_code(ch[f], f)) ch[f] = *c;
-    }
-    if (auto c = mode_code(ch[fld::kMode])) ch[fld::kMode] = *c;
-    if (auto c = delay_code(ch[fld::kDelay], bc785d)) ch[fld::kDelay] = *c;
-    if (auto c = step_code(ch[fld::kStep], x96)) ch[fld::kStep] = *c;
-    if (auto c = pldpl_code(ch[fld::kPlDpl])) {
-        ch[fld::kPlDpl] = *c;
-    } else if (ch[fld::kPlDpl].isEmpty()) {
-        ch[fld::kPlDpl] = QStringLiteral("0");
+    for (int f = fld::kTrunk; f < kFieldCount; ++f) {
+        if (!changed[static_cast<std::size_t>(f)]) continue;
+        QString& text = ch[f];
+        std::optional<QString> c;
+        switch (channel_field(f).kind) {
+            case FieldKind::Flag:
+                c = flag_code(text, f);
+                break;
+            case FieldKind::Mode:
+                c = mode_code(text);
+                break;
+            case FieldKind::Delay:
+                c = delay_code(text, family);
+                break;
+            case FieldKind::Step:
+                c = step_code(text);
+                break;
+            case FieldKind::PlDpl:
+                c = pldpl_code(text);
+                if (!c && text.isEmpty()) c = QStringLiteral("0");
+                break;
+            default:
+                break;
+        }
+        if (c) text = *c;
     }
     QString& comment = s.memcomment[bank][slot];
     if (comment.size() > 40) comment.truncate(40);
+}
+
+QString code_text(int field, const QString& c) {
+    return text_of(field, c);
+}
+
+bool not_available(int field, int bank, int slot, const ScannerModel& model) {
+    if (field < fld::kTrunk || field > fld::kStep) return false;
+    const auto& ch = state().memdata[bank][slot];
+    if (val(ch[fld::kFreq]) == 0) return false;
+    const CodeText* c = code_entry(field, ch[field]);
+    return c && (c->models & model_bit(model.id())) == 0;
+}
+
+QString not_available_text(const ScannerModel& model) {
+    return QStringLiteral("not available on the ") + model.name();
+}
+
+QString value_text(int field, const QString& value) {
+    if (field < 0 || field > fld::kComment) return {};
+    switch (channel_field(field).kind) {
+        case FieldKind::Frequency:
+            return format_freq(value);
+        case FieldKind::Tag:
+        case FieldKind::Comment:
+            return value;
+        case FieldKind::PlDpl: {
+            double v = val(value);
+            if (v == 0) return QStringLiteral("None");
+            if (value.contains(u'L')) v += 149;
+            return pldpl_text(v);
+        }
+        default:
+            return code_text(field, value);
+    }
 }
 
 QString display_text(int code, int bank, int slot) {
     State& s = state();
     auto& ch = s.memdata[bank][slot];
     if (val(ch[fld::kFreq]) == 0) return {};
-    switch (code) {
-        case fld::kFreq:
-            return format_freq(ch[fld::kFreq]);
-        case fld::kTag:
-            return ch[fld::kTag];
-        case fld::kTrunk:
-        case fld::kRecord785:
-        case fld::kRecord:
-        case fld::kBeep:
-        case fld::kLockout:
-        case fld::kAtten:
-            return flag_text(ch[code]);
-        case fld::kDelay:
-            return delay_text(ch[fld::kDelay], s.bc785d);
-        case fld::kPlDpl: {
-            double v = val(ch[fld::kPlDpl]);
-            if (v == 0) return QStringLiteral("None");
-            if (ch[fld::kPlDpl].contains(u'L')) {
-                v += 149;
-                ch[fld::kPlDpl] = plain_number(v);
-            }
-            return pldpl_text(v);
-        }
-        case fld::kMode:
-            return mode_text(ch[fld::kMode]);
-        case fld::kStep:
-            return step_text(ch[fld::kStep]);
-        case 13:
-            return s.memcomment[bank][slot];
-        default:
-            return {};
-    }
+    if (code == fld::kComment) return s.memcomment[bank][slot];
+    if (code < fld::kFreq || code > fld::kStep) return {};
+    // A PL/DPL code written with "L" is kept as its number from now on.
+    if (code == fld::kPlDpl && val(ch[code]) != 0 && ch[code].contains(u'L'))
+        ch[code] = plain_number(val(ch[code]) + 149);
+    return value_text(code, ch[code]);
 }
 
 QString empty_status_text() {

@@ -1,19 +1,18 @@
 // The grid shows each channel field as a display text ("On", "NFM", "12.5",
 // a tone) and the memory table keeps a code. This module holds, without any
-// window, the column map of the two scanner families and the two-way tables
-// between codes and texts that the bank commit and the bank display use.
+// window, the two-way conversions between codes and texts (by the
+// channel-field table) that the bank commit and the bank display use.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
-namespace kyv {
+#include "memory/channelfields.h"
+#include "memory/scannermodel.h"
 
-// The memory field that data column `column` (1..11) shows for the scanner
-// family `bc785d` (0: BC250D/BC296D/UBC3300, 1: BC785D/BC796D); no value for
-// a column the family does not have.
-std::optional<int> family_column_field(int bc785d, int column);
+namespace kyv {
 
 // Flag fields 3, 4, 6, 7, 9, 10: "0" "Off", "1" "On".
 QString flag_text(const QString& code);
@@ -25,17 +24,19 @@ std::optional<QString> flag_code(const QString& text, int field);
 QString mode_text(const QString& code);
 std::optional<QString> mode_code(const QString& text);
 
-// Step (field 12): "0" "5.0" .. "9" "20.0". "6.25" is code "8" only for the
-// models with that step (`x96` 1), else "0".
+// Step (field 12): "0" "5.0" .. "9" "20.0", the same texts for every model
+// (a step the model does not take is shown all the same, see
+// `not_available`).
 QString step_text(const QString& code);
-std::optional<QString> step_code(const QString& text, int x96);
+std::optional<QString> step_code(const QString& text);
 
-// Delay time (field 5) by family: for BC785D/BC796D the eight settings, for
-// the others on ("2") or off ("None").
-QString delay_text(const QString& code, int bc785d);
-std::optional<QString> delay_code(const QString& text, int bc785d);
-// The delay texts a list offers for the family, in code order.
-QStringList delay_choices(int bc785d);
+// Delay time (field 5): "0" "None", "1" "1", "2" "2", "3" "4", "4" "Inf.",
+// "5" "-2", "6" "-5", "7" "-10" whatever the family (the BC250D family takes
+// only "None" and "2"; the others are shown in the BC785D family's texts).
+QString delay_text(const QString& code);
+// The code of a delay text: each text above gives its own code in either
+// family; the BC250D family also takes "Off" for "0" and "On" for "2".
+std::optional<QString> delay_code(const QString& text, Family family);
 
 // The display text of a PL/DPL code by its numeric value (0 "None", tones,
 // DCS codes and their "-" variants); empty for an unused value.
@@ -44,17 +45,45 @@ QString pldpl_text(double value);
 // text (the empty text included).
 std::optional<QString> pldpl_code(const QString& text);
 
+// Which fields of a channel hold a text the user changed in the grid.
+using ChangedFields = std::array<bool, kFieldCount>;
+
 // The conversions of the commit for channel `slot` of `bank` after the grid
-// texts were copied into it: frequency form and 1300 MHz limit; for a used
-// channel every display text into its code and the comment cut to 40
-// characters. An empty channel keeps its texts. The delay and step texts are
-// read as the family `bc785d` and the step list of `x96` show them (by
-// default the model flags').
+// texts of the fields marked in `changed` were copied into it (every field
+// when none is given): the frequency form and the 1300 MHz limit; for a used
+// channel each changed field's display text into its code, and the comment
+// cut to 40 characters. An empty channel keeps its texts; a field not
+// changed keeps its stored value whatever the model. Delay texts are read as
+// the grid's family `family` shows them.
 void commit_channel(int bank, int slot);
-void commit_channel(int bank, int slot, int bc785d, int x96);
+void commit_channel(int bank, int slot, Family family, const ChangedFields& changed);
+
+// The display text of memory field `field` (a code of `text_entry`'s
+// fields: the text of its code, whatever the model); empty for a code that
+// is none of the field's.
+QString code_text(int field, const QString& code);
+
+// Whether memory field `field` of channel `slot` of `bank` holds a code
+// that `model` does not take while another model does (a delay of the
+// BC785D family on a BC250D, a 6.25 kHz step on a BC785D): the grid marks
+// such a cell and Send sends the field's default in its place. Never for an
+// empty channel.
+bool not_available(int field, int bank, int slot, const ScannerModel& model);
+
+// The text a cell or status line gives for a value the model does not take:
+// "not available on the " and the model's name.
+QString not_available_text(const ScannerModel& model);
+
+// The text a grid cell shows for the value `value` of memory field `field`
+// (13 the comment) of a used channel: the frequency in its shown form, the
+// tag and comment as they are, the text of a code (a PL/DPL code written
+// with "L" standing for its number plus 149); empty for a code that is none
+// of the field's.
+QString value_text(int field, const QString& value);
 
 // The display text of field `code` (1..12, 13 the comment) of channel `slot`
-// of `bank`; empty for an empty channel. A PL/DPL code written with "L" is
+// of `bank`; empty for an empty channel. Codes show the same text in every
+// family. A PL/DPL code written with "L" is
 // rewritten in the memory table as its number plus 149 first.
 QString display_text(int code, int bank, int slot);
 

@@ -32,7 +32,7 @@ class DuplicateReport {
     LogFile file_;
 };
 
-const std::array<QString, 13>& channel(int number) {
+const std::array<QString, kFieldCount>& channel(int number) {
     const int bank = (number - 1) / 100;
     return state().memdata[bank][number - 100 * bank];
 }
@@ -65,9 +65,10 @@ void report_pairs(int first, int last, int shown, bool subtone, ChannelAt at) {
 void find_dupl_bank() {
     const int bank = state().current_bank;
     if (bank < 0 || bank > 10) return;
-    report_pairs(1, 100, 100 * bank, false, [bank](int slot) -> const std::array<QString, 13>& {
-        return state().memdata[bank][slot];
-    });
+    report_pairs(1, 100, 100 * bank, false,
+                 [bank](int slot) -> const std::array<QString, kFieldCount>& {
+                     return state().memdata[bank][slot];
+                 });
 }
 
 void find_dupl_all() {

@@ -102,10 +102,8 @@ bool is_untitled(const QString& name) {
     return name.left(8) == QLatin1String("Untitled");
 }
 
-QString window_title(const QString& fnaam, int bc785d, int x96) {
-    static const char* const models[2][2] = {{"BC250D", "BC296D"}, {"BC785D", "BC796D"}};
-    const char* model = models[bc785d == 1 ? 1 : 0][x96 == 1 ? 1 : 0];
-    return QStringLiteral("Zentrakon for Uniden %1 - [ ").arg(QLatin1String(model)) + fnaam +
+QString window_title(const QString& fnaam, const ScannerModel& model) {
+    return QStringLiteral("Zentrakon for Uniden %1 - [ ").arg(model.name()) + fnaam +
            QStringLiteral(" ]");
 }
 
@@ -154,7 +152,7 @@ void clear_tables_for_new() {
             auto& ch = s.memdata[b][slot];
             ch[0].clear();
             ch[1] = QStringLiteral("0");
-            for (int f = 2; f <= 12; ++f) ch[f] = blank;
+            for (int f = 2; f < kFieldCount; ++f) ch[f] = blank;
             s.memcomment[b][slot] = blank;
         }
     }
@@ -239,14 +237,14 @@ bool save_to(const QString& target) {
 
 bool save_command() {
     commit_grid();
-    check_table();
+    tell_checked_values(check_table());
     const QString& fnaam = state().fnaam;
     return save_to(is_untitled(fnaam) ? save_as_dialog() : fnaam);
 }
 
 bool save_as_command() {
     commit_grid();
-    check_table();
+    tell_checked_values(check_table());
     return save_to(save_as_dialog());
 }
 
@@ -308,7 +306,7 @@ bool backup_minute(int& minutes, const QDateTime& now) {
 void write_exit_copy() {
     ui().set_busy(true);
     commit_grid();
-    check_table();
+    const std::vector<CheckedValue> reset = check_table();
     const QString copy = program_file(QStringLiteral("lastused.sav"));
     QString error;
     // The user's safety copy of the table: that there is none is said, with
@@ -328,6 +326,7 @@ void write_exit_copy() {
         fits_one_line(s.fnaam) && !is_refused_file(QStringLiteral("lastfile.ini")))
         write_lines(lastfile_path(), {lastfile_line(s.fnaam)});
     ui().set_busy(false);
+    tell_checked_values(reset);
 }
 
 }  // namespace kyv

@@ -10,15 +10,17 @@
 #include <QDateTime>
 #include <QString>
 
+#include "memory/scannermodel.h"
+
 namespace kyv {
 
 // True when `name` stands for no file: its first 8 characters are
 // "Untitled".
 bool is_untitled(const QString& name);
 
-// The main window's caption for the file `fnaam`: a prefix naming the model
-// family, the file name and " ]".
-QString window_title(const QString& fnaam, int bc785d, int x96);
+// The main window's caption for the file `fnaam`: a prefix naming the
+// model, the file name and " ]".
+QString window_title(const QString& fnaam, const ScannerModel& model);
 
 // Whether the table holds changes that the last save or open (or New, or
 // the start) did not: `datachanged` marks that it may; what a save would

@@ -69,7 +69,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
         for (int slot = 1; slot <= 50; ++slot) {
             n.second = slot;
             auto& ch = img.memdata[b][slot];
-            for (int f = 0; f <= 12; ++f) {
+            for (int f = 0; f < kFieldCount; ++f) {
                 n.third = f + 1;
                 ch[f] = r.read_item();
                 if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);

@@ -32,25 +32,33 @@ void restore(FlexGrid& g, const Selection& s) {
     g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
-// The model the grid's texts were shown for: its layout's, or the model
-// flags' before the first layout.
-ModelFlags shown_model() {
-    return state().grid_model.value_or(current_model_flags());
+// The model the grid's texts were shown for: its layout's, or the model's
+// before the first layout.
+ScannerModel shown_model() {
+    return state().grid_model.value_or(state().model);
+}
+
+// The texts of the grid were laid out anew: no cell holds what `show_bank`
+// wrote into it any more.
+void forget_shown_texts() {
+    state().grid_shown_bank = -1;
 }
 
 }  // namespace
 
 void set_family_columns() {
     State& s = state();
-    const QStringList captions = family_captions(s.bc785d);
+    const QStringList captions = family_captions(s.model.family());
     for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
     s.grid_cols = static_cast<i16>(captions.size());
     s.grid_colcount = static_cast<i16>(captions.size() + 1);
-    s.grid_model = current_model_flags();
+    s.grid_model = s.model;
+    forget_shown_texts();
 }
 
 void lay_out_columns(FlexGrid& grid) {
     State& s = state();
+    forget_shown_texts();
     s.grid_rows = 100;
     grid.set_cols(s.grid_cols + 1);
     for (int i = 1; i <= s.grid_cols && i < 16; ++i) {
@@ -66,11 +74,11 @@ void lay_out_columns(FlexGrid& grid) {
 
 bool grid_model_changed() {
     const auto& shown = state().grid_model;
-    return shown && *shown != current_model_flags();
+    return shown && *shown != state().model;
 }
 
-int grid_family() {
-    return shown_model().bc785d;
+Family grid_family() {
+    return shown_model().family();
 }
 
 void follow_model(FlexGrid& grid) {
@@ -95,14 +103,29 @@ void commit_bank(FlexGrid& grid) {
     grid.set_visible(false);
 
     // The texts are read by the layout they were shown in, also when the
-    // model changed since.
-    const ModelFlags shown = shown_model();
+    // model changed since. A cell of a used channel that still holds the
+    // text it was shown with was not changed: its field keeps the stored
+    // value, whatever the model makes of it.
+    const Family family = shown_model().family();
+    const bool shown_here = s.grid_shown_bank == bank;
+    const int freq_column = column_of_field(family, fld::kFreq);
     auto& rows = s.memdata[bank];
-    for (int c = 1; c <= s.grid_cols; ++c) {
-        const auto field = family_column_field(shown.bc785d, c);
+    std::array<ChangedFields, 101> changed{};
+    for (int c = 1; c <= s.grid_cols && c < 16; ++c) {
+        const auto field = column_field_of(family, c);
         if (!field) continue;
         for (int r = 1; r <= 100; ++r) {
-            rows[r][*field] = grid.text_matrix(r, c);
+            const QString text = grid.text_matrix(r, c);
+            const bool used_when_shown = !s.grid_shown[r][freq_column].isEmpty();
+            if (shown_here && used_when_shown && text == s.grid_shown[r][c]) {
+                if (*field == fld::kTag && s.cfg.option9 == 1) {
+                    QString tag = text;
+                    add_tag_list(tag, bank);
+                }
+                continue;
+            }
+            rows[r][*field] = text;
+            changed[r][static_cast<std::size_t>(*field)] = true;
             if (*field == fld::kTag && s.cfg.option9 == 1) {
                 QString tag = rows[r][fld::kTag];
                 add_tag_list(tag, bank);
@@ -113,7 +136,14 @@ void commit_bank(FlexGrid& grid) {
 
     for (int r = 1; r <= s.grid_rows && r <= 100; ++r) {
         show_progress(r);
-        commit_channel(bank, r, shown.bc785d, shown.x96);
+        commit_channel(bank, r, family, changed[r]);
+    }
+    // What the grid holds now is in the table: the next commit takes only
+    // what is typed after this one.
+    if (shown_here) {
+        for (int r = 1; r <= 100; ++r)
+            for (int c = 1; c <= s.grid_cols && c < 16; ++c)
+                s.grid_shown[r][c] = grid.text_matrix(r, c);
     }
 
     restore(grid, sel);
@@ -131,6 +161,12 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
     if (row < 1 || row > 100) return;
     const QString text = display_text(code, s.current_bank, row);
     grid.set_text_matrix(row, column, text);
+    // A value the model does not take is shown as the models that take it
+    // show it, marked.
+    const ScannerModel model = shown_model();
+    grid.set_cell_note(
+        row, column,
+        not_available(code, s.current_bank, row, model) ? not_available_text(model) : QString());
     if (code == fld::kTag && s.cfg.option9 == 1 &&
         val(s.memdata[s.current_bank][row][fld::kFreq]) != 0) {
         QString tag = text;
@@ -140,19 +176,37 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
 
 void show_bank(FlexGrid& grid) {
     if (grid_model_changed()) follow_model(grid);
-    const State& s = state();
+    State& s = state();
     Selection sel = remember(grid);
     if (sel.row > s.grid_rows) sel.row = s.grid_rows;
     grid.set_row_height(0, 500);
     for (int c = 1; c <= s.grid_cols; ++c) {
         show_progress(static_cast<int>(round_half_even(100.0 / s.grid_cols * c)));
-        const auto field = family_column_field(grid_family(), c);
+        const auto field = column_field_of(grid_family(), c);
         if (!field) continue;
         for (int r = 1; r <= s.grid_rows; ++r) show_cell(grid, *field, r, c);
+    }
+    if (s.current_bank >= 0 && s.current_bank <= kDummyBank) {
+        for (int r = 1; r <= 100; ++r)
+            for (int c = 1; c < 16; ++c)
+                s.grid_shown[r][c] = c <= s.grid_cols ? grid.text_matrix(r, c) : QString();
+        s.grid_shown_bank = s.current_bank;
     }
     show_empty_status();
     hide_progress();
     restore(grid, sel);
+}
+
+void show_row(FlexGrid& grid, int row) {
+    State& s = state();
+    if (row < 1 || row > 100 || s.current_bank < 0 || s.current_bank > kDummyBank) return;
+    const Family family = grid_family();
+    for (int c = 1; c <= s.grid_cols && c < 16; ++c) {
+        const auto field = column_field_of(family, c);
+        if (!field) continue;
+        show_cell(grid, *field, row, c);
+        if (s.grid_shown_bank == s.current_bank) s.grid_shown[row][c] = grid.text_matrix(row, c);
+    }
 }
 
 void save_undo_bank(FlexGrid& grid) {
@@ -161,7 +215,8 @@ void save_undo_bank(FlexGrid& grid) {
     const int bank = s.current_bank;
     if (bank < 0 || bank > 10) return;
     for (int ch = 1; ch <= 100; ++ch) {
-        for (int f = 1; f <= 12; ++f) s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
+        for (int f = fld::kFreq; f < kFieldCount; ++f)
+            s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
         s.undo_comment[bank][ch] = s.memcomment[bank][ch];
     }
     s.undo_available[bank] = 1;
@@ -173,7 +228,7 @@ BankChannels bank_channels() {
     BankChannels b;
     for (int bank = 0; bank <= kDummyBank; ++bank) {
         for (int ch = 1; ch <= 100; ++ch) {
-            for (int f = fld::kFreq; f <= fld::kStep; ++f)
+            for (int f = fld::kFreq; f < kFieldCount; ++f)
                 b.fields[bank][ch][f] = s.memdata[bank][ch][f];
             b.comments[bank][ch] = s.memcomment[bank][ch];
         }

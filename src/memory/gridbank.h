@@ -21,29 +21,34 @@ namespace kyv {
 class FlexGrid;
 
 // The family's captions into `grid_caption`, with `grid_cols` and
-// `grid_colcount`; the model flags become the grid's model.
+// `grid_colcount`; the model becomes the grid's model.
 void set_family_columns();
 // Column count, header captions and default column widths from the layout
 // tables into the grid.
 void lay_out_columns(FlexGrid& grid);
-// Whether the model flags differ from those the grid was laid out for (never
+// Whether the model differs from the one the grid was laid out for (never
 // before the first layout).
 bool grid_model_changed();
-// The family (`bc785d`) whose columns the grid shows: its layout's, or the
-// model flags' before the first layout. Whatever writes into the grid's
-// cells by field finds the column by it.
-int grid_family();
-// The grid laid out for the model flags: the columns here, the rest of the
-// window (menu caption, edit-bar lists, alignment) through the main window's
+// The family whose columns the grid shows: its layout's, or the model's
+// before the first layout. Whatever writes into the grid's cells by field
+// finds the column by it.
+Family grid_family();
+// The grid laid out for the model: the columns here, the rest of the window
+// (menu caption, title, edit-bar lists, alignment) through the main window's
 // `follow_model` hook. The grid is not redrawn.
 void follow_model(FlexGrid& grid);
 
-// Commits the grid into bank `current_bank` of the memory table. A current
-// bank outside 0..10 is reported ("Create error, ...") and nothing changes.
+// Commits the grid into bank `current_bank` of the memory table. Only the
+// cells changed since `show_bank` drew them are written back (converted by
+// the family the grid shows); every other field keeps its stored value, so
+// a model change converts nothing. A current bank outside 0..10 is reported
+// ("Create error, ...") and nothing changes.
 void commit_bank(FlexGrid& grid);
 
 // Writes one cell: field `code` (1..12, 13 the comment) of channel `row` of
-// the current bank into grid row `row`, column `column`.
+// the current bank into grid row `row`, column `column`. A value the grid's
+// model does not take gets the cell note "not available on the " and the
+// model's name.
 void show_cell(FlexGrid& grid, int code, int row, int column);
 
 // Redraws every data cell of the grid from bank `current_bank`; the cursor
@@ -51,6 +56,10 @@ void show_cell(FlexGrid& grid, int code, int row, int column);
 // laid out again first (`follow_model`), without a commit: whatever the grid
 // held was committed by its own layout before the model changed.
 void show_bank(FlexGrid& grid);
+
+// Redraws the data cells of one row from the table, as `show_bank` does:
+// the commit takes them as shown, not as changed.
+void show_row(FlexGrid& grid, int row);
 
 // Commits the grid, then keeps fields 1..12 of channels 1..100 of the
 // current bank and their comments as its undo copy and marks the copy
@@ -61,7 +70,7 @@ void save_undo_bank(FlexGrid& grid);
 // and their comments): taken before a command that changes banks as a whole
 // without going through the grid (a read from the scanner).
 struct BankChannels {
-    Table3<QString, 11, 101, 13> fields;
+    Table3<QString, 11, 101, kFieldCount> fields;
     Table2<QString, 11, 101> comments;
 };
 BankChannels bank_channels();

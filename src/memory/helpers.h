@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "memory/channelfields.h"
 #include "platform/numbers.h"
 
 class QWidget;
@@ -69,7 +70,7 @@ void clear_bank_channels(Channels& memdata, Comments& memcomment, int bank) {
         auto& ch = memdata[bank][slot];
         ch[0] = blank;
         ch[1] = QStringLiteral("Empty");
-        for (int f = 2; f <= 12; ++f) ch[f] = blank;
+        for (int f = 2; f < kFieldCount; ++f) ch[f] = blank;
         memcomment[bank][slot] = blank;
     }
 }

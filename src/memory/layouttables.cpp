@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
@@ -14,31 +15,6 @@
 namespace kyv {
 
 namespace {
-
-struct FieldCode {
-    const char* caption;
-    QString sample;
-};
-
-const std::vector<FieldCode>& field_codes() {
-    static const std::vector<FieldCode> codes = {
-        {"", {}},
-        {"Freq. (MHz)", QStringLiteral(" Frequency     ")},
-        {"Tag", QStringLiteral(" CommentsWWWWWWWWWWW  ")},
-        {"Trunk", QStringLiteral("  Trunk  ")},
-        {"", QStringLiteral("  Delay  ")},
-        {"Delay Time", QStringLiteral("  Delay Time  ")},
-        {"Record", QStringLiteral("  Record  ")},
-        {"Beep Alert", QStringLiteral("  Beep Alert  ")},
-        {"PL/DPL", QStringLiteral("  PL/DPL  ")},
-        {"Lock Out", QStringLiteral("  Lock Out  ")},
-        {"Attenuator", QStringLiteral("  Attenuator  ")},
-        {"Mode", QStringLiteral("  ModeW  ")},
-        {"Step", QStringLiteral("  StepW  ")},
-        {"Comments", QStringLiteral(" Comments     WWWWW") + QString(39, u' ')},
-    };
-    return codes;
-}
 
 // Reads numbers the way the start-up reads window.dat and the widths files:
 // one number per item, blanks ignored; nothing past the end of the file.
@@ -70,19 +46,30 @@ bool write_numbers(const QString& name, const std::vector<double>& values) {
 
 }  // namespace
 
+namespace {
+
+// The entry of the channel-field table whose column has field code `code`.
+const ChannelField* entry_of_code(int code) {
+    for (const ChannelField& f : kChannelFields)
+        if (f.code == code && code > 0 && *f.caption) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
 QString field_caption(int code) {
-    if (code < 1 || code > 13) return {};
-    return QString::fromLatin1(field_codes()[static_cast<std::size_t>(code)].caption);
+    const ChannelField* f = entry_of_code(code);
+    return f ? QString::fromLatin1(f->caption) : QString();
 }
 
 QString field_width_sample(int code) {
-    if (code < 1 || code > 13) return {};
-    return field_codes()[static_cast<std::size_t>(code)].sample;
+    const ChannelField* f = entry_of_code(code);
+    return f ? QString::fromLatin1(f->width_sample) : QString();
 }
 
 void fill_column_tables(const std::function<double(const QString&)>& width_twips) {
     State& s = state();
-    for (int code = 1; code <= 13; ++code) {
+    for (int code = 1; code <= fld::kComment; ++code) {
         s.column_caption[code] = field_caption(code);
         if (const auto w = to_int16(width_twips(field_width_sample(code))))
             s.column_width[code] = *w;
@@ -104,43 +91,27 @@ void fill_toggle_values() {
     t[11][3] = QStringLiteral("NFM");
 }
 
-QStringList family_captions(int bc785d) {
-    if (bc785d == 1) {
-        return {
-            QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),      QStringLiteral("Trunk"),
-            QStringLiteral("Delay Time"),  QStringLiteral("Record"),   QStringLiteral("Beep Alert"),
-            QStringLiteral("PL/DPL"),      QStringLiteral("Lock Out"), QStringLiteral("Attenuator"),
-            QStringLiteral("Mode"),        QStringLiteral("Step")};
+QStringList family_captions(Family family) {
+    QStringList captions;
+    for (int c = 1; c <= column_count(family); ++c) {
+        const auto field = column_field_of(family, c);
+        captions << (field ? QString::fromLatin1(channel_field(*field).caption) : QString());
     }
-    return {QStringLiteral("Freq. (MHz)"), QStringLiteral("Tag"),        QStringLiteral("Trunk"),
-            QStringLiteral("Delay Time"),  QStringLiteral("Beep Alert"), QStringLiteral("PL/DPL"),
-            QStringLiteral("Lock Out"),    QStringLiteral("Attenuator"), QStringLiteral("Mode"),
-            QStringLiteral("Step")};
+    return captions;
 }
 
-QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ubc33,
-                             bool first_rule) {
-    QString c = current;
-    if (first_rule && bc785d == 0 && x96 == 0) c = QStringLiteral("BC250D");
-    if (bc785d == 1 && x96 == 0) c = QStringLiteral("BC785D");
-    if (bc785d == 0 && x96 == 1) c = QStringLiteral("BC296D");
-    if (bc785d == 1 && x96 == 1) c = QStringLiteral("BC796D");
-    if (ubc33 == 1) c = QStringLiteral("UBC3300");
-    return c;
+QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule) {
+    // The start-up keeps the design caption for the BC250D.
+    if (!first_rule && model.id() == ScannerModel::BC250D) return current;
+    return model.name();
 }
 
-QStringList delay_list_entries(int bc785d) {
-    return delay_choices(bc785d) << QString();
+QStringList delay_list_entries(const ScannerModel& model) {
+    return model.delay_choices() << QString();
 }
 
-QStringList step_list_entries(int x96, int ubc33) {
-    QStringList l{QStringLiteral("5.0")};
-    if (x96 == 1 || ubc33 == 1) l << QStringLiteral("6.25");
-    l << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5");
-    if (ubc33 == 1) l << QStringLiteral("20.0");
-    l << QStringLiteral("25.0") << QStringLiteral("50.0") << QStringLiteral("100.0")
-      << QStringLiteral("Auto") << QString();
-    return l;
+QStringList step_list_entries(const ScannerModel& model) {
+    return model.step_choices() << QString();
 }
 
 QString bank_tab_caption(int bank) {
@@ -194,16 +165,17 @@ WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
     return r;
 }
 
-QString column_widths_file(int bc785d) {
-    return bc785d == 1 ? QStringLiteral("tabw785.ini") : QStringLiteral("tabw250.ini");
+QString column_widths_file(Family family) {
+    return family == Family::BC785D ? QStringLiteral("tabw785.ini") : QStringLiteral("tabw250.ini");
 }
 
-std::vector<int> read_column_widths(int bc785d) {
-    const int count = bc785d == 1 ? 11 : 10;
-    const double lo = bc785d == 1 ? 100 : 10;
-    const double hi = bc785d == 1 ? 7000 : 9000;
+std::vector<int> read_column_widths(Family family) {
+    const bool f785 = family == Family::BC785D;
+    const int count = column_count(family);
+    const double lo = f785 ? 100 : 10;
+    const double hi = f785 ? 7000 : 9000;
     bool exists = false;
-    const auto v = read_numbers(program_file(column_widths_file(bc785d)), count, &exists);
+    const auto v = read_numbers(program_file(column_widths_file(family)), count, &exists);
     std::vector<int> out;
     for (double w : v) {
         if (w <= lo) w = lo;
@@ -213,9 +185,9 @@ std::vector<int> read_column_widths(int bc785d) {
     return out;
 }
 
-bool write_column_widths(int bc785d, const std::vector<int>& widths) {
+bool write_column_widths(Family family, const std::vector<int>& widths) {
     std::vector<double> v(widths.begin(), widths.end());
-    return write_numbers(column_widths_file(bc785d), v);
+    return write_numbers(column_widths_file(family), v);
 }
 
 }  // namespace kyv

@@ -11,12 +11,15 @@
 #include <optional>
 #include <vector>
 
+#include "memory/scannermodel.h"
+
 namespace kyv {
 
-// Caption of field code 1..13 ("" for 4 and anything else).
+// Caption of field code 1..13 ("" for 4 and anything else), from the
+// channel-field table.
 QString field_caption(int code);
 // The sample text whose width in the main window's font is the default
-// width of field code 1..13.
+// width of field code 1..13 ("" for 4).
 QString field_width_sample(int code);
 
 // Fills `column_caption` and `column_width` for codes 1..13; `width_twips`
@@ -26,17 +29,17 @@ void fill_column_tables(const std::function<double(const QString&)>& width_twips
 // Fills `toggle_values` (the value buttons' captions by field code).
 void fill_toggle_values();
 
-// The data-column captions of the scanner family `bc785d`.
-QStringList family_captions(int bc785d);
+// The data-column captions of the scanner family.
+QStringList family_captions(Family family);
 
-// The scanner menu's caption from the model flags, starting from `current`.
-// The start-up leaves the design caption for the BC250D (`first_rule` false).
-QString scanner_menu_caption(const QString& current, int bc785d, int x96, int ubc33,
-                             bool first_rule);
+// The scanner menu's caption: the model's name. The start-up leaves the
+// design caption `current` for the BC250D (`first_rule` false).
+QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule);
 
-// The entries of the delay-time lists and of the step lists.
-QStringList delay_list_entries(int bc785d);
-QStringList step_list_entries(int x96, int ubc33);
+// The entries of the delay-time lists and of the step lists: the model's
+// choices and an empty last entry.
+QStringList delay_list_entries(const ScannerModel& model);
+QStringList step_list_entries(const ScannerModel& model);
 
 // "1: " .. "10: " followed by the bank's tag (banks 0..9).
 QString bank_tab_caption(int bank);
@@ -70,11 +73,11 @@ inline constexpr double kMinWindowHeight = 3600;
 WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
                            const WindowRect& screen);
 
-// The grid's column widths of the family `bc785d`: tabw785.ini with 11
-// widths limited to 100..7000 twips, or tabw250.ini with 10 widths limited
-// to 10..9000. Empty when the file does not exist; shorter when the file is.
-std::vector<int> read_column_widths(int bc785d);
-bool write_column_widths(int bc785d, const std::vector<int>& widths);
-QString column_widths_file(int bc785d);
+// The grid's column widths of the family: tabw785.ini with 11 widths
+// limited to 100..7000 twips, or tabw250.ini with 10 widths limited to
+// 10..9000. Empty when the file does not exist; shorter when the file is.
+std::vector<int> read_column_widths(Family family);
+bool write_column_widths(Family family, const std::vector<int>& widths);
+QString column_widths_file(Family family);
 
 }  // namespace kyv

@@ -89,7 +89,7 @@ void put_memfile_lines(LineWriter& w) {
         for (int slot = 1; slot <= 100; ++slot) {
             const auto& ch = s.memdata[b][slot];
             start_line(line, "", 100 * b + slot);
-            for (int f = 1; f <= 12; ++f) add_item(line, ch[f]);
+            for (int f = 1; f < kFieldCount; ++f) add_item(line, ch[f]);
             add_item(line, s.memcomment[b][slot]);
             w.line(line);
         }
@@ -211,7 +211,7 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
             n.second = slot;
             show_progress(slot);
             auto& ch = img.memdata[b][slot];
-            for (int f = 0; f <= 12; ++f) {
+            for (int f = 0; f < kFieldCount; ++f) {
                 n.third = f;
                 ch[f] = r.read_item();
                 if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);

@@ -19,7 +19,7 @@ namespace kyv {
 struct MemImage {
     // Banks 0..11 (the memory banks, "Dummy" and the search-range mirror),
     // slots 0..100 of `memdata` and `memcomment`.
-    Table3<QString, 12, 101, 13> memdata;
+    Table3<QString, 12, 101, kFieldCount> memdata;
     Table2<QString, 12, 101> memcomment;
     std::array<QString, 12> bank_tags;
     std::array<QString, 11> trunk_type;

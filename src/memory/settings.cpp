@@ -190,17 +190,20 @@ void load_model_flags() {
     // A store file that is there but could not be read is named with the
     // settings files; it holds no values and is never written.
     if (store.refusal()) note_refused_file(store.path(), *store.refusal());
-    load_flag_from_store(store, QStringLiteral("bc785d"), QStringLiteral("0"), s.bc785d);
-    load_flag_from_store(store, QStringLiteral("x96"), QStringLiteral("0"), s.x96);
-    load_flag_from_store(store, QStringLiteral("ubc33"), QStringLiteral("1"), s.ubc33);
+    // A flag the store does not hold keeps the model's.
+    i16 bc785d = s.model.bc785d(), x96 = s.model.x96(), ubc33 = s.model.ubc33();
+    load_flag_from_store(store, QStringLiteral("bc785d"), QStringLiteral("0"), bc785d);
+    load_flag_from_store(store, QStringLiteral("x96"), QStringLiteral("0"), x96);
+    load_flag_from_store(store, QStringLiteral("ubc33"), QStringLiteral("1"), ubc33);
+    s.model = ScannerModel::from_flags(bc785d, x96, ubc33);
 }
 
 void save_model_flags() {
-    const State& s = state();
+    const ScannerModel& m = state().model;
     save_settings(kModelApp, QStringLiteral("model"),
-                  {{QStringLiteral("bc785d"), QString::number(s.bc785d)},
-                   {QStringLiteral("x96"), QString::number(s.x96)},
-                   {QStringLiteral("ubc33"), QString::number(s.ubc33)}});
+                  {{QStringLiteral("bc785d"), QString::number(m.bc785d())},
+                   {QStringLiteral("x96"), QString::number(m.x96())},
+                   {QStringLiteral("ubc33"), QString::number(m.ubc33())}});
 }
 
 LoadResult load_settings() {
@@ -309,12 +312,7 @@ LoadResult load_settings() {
     }
 
     load_model_flags();
-    if (s.ubc33 == 1) {
-        s.bc785d = 0;
-        s.x96 = 1;
-        if (c.baud > 19200) c.baud = 19200;
-    }
-    if (s.x96 == 0 && c.baud > 19200) c.baud = 19200;
+    if (c.baud > s.model.max_baud()) c.baud = s.model.max_baud();
 
     s.main_caption = kMainCaption;
     QString pf = program_folder();

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/ui.h"
 
 namespace kyv {
 
@@ -71,7 +73,7 @@ void step_logic(QString& freq, QString& step) {
     }
 
     f = mhz(freq);
-    if (in_offset_band(f) && offset_fits && s.ubc33 == 0) {
+    if (in_offset_band(f) && offset_fits && s.model.id() != ScannerModel::UBC3300) {
         step = QStringLiteral("1");
         return;
     }
@@ -103,8 +105,20 @@ bool trunk_band(const QString& type, int& low, int& high) {
     return false;
 }
 
-void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
-    const State& s = state();
+// A value that no scanner takes was reset: kept for the report unless it
+// was blank (a cell never filled in) or the grid's own "None" of PL/DPL
+// code 0, which mean the value the check puts there.
+void note_reset(std::vector<CheckedValue>& report, int bank, int slot, int field,
+                const QString& before, const QString& after) {
+    if (before == after || blank_trimmed(before).isEmpty()) return;
+    if (field == fld::kPlDpl && before == QLatin1String("None")) return;
+    report.push_back({bank, slot, field, before, after});
+}
+
+void check_channel(int bank, int slot, const QString& trunk_type,
+                   std::vector<CheckedValue>& report) {
+    State& s = state();
+    auto& ch = s.memdata[bank][slot];
     QString& freq = ch[fld::kFreq];
 
     if (mhz(freq) == 0) {
@@ -122,27 +136,38 @@ void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
     if (whole_mhz(freq) > 512 && whole_mhz(freq) < 806) freq = QStringLiteral("512");
     if (whole_mhz(freq) > 960 && whole_mhz(freq) < 1240) freq = QStringLiteral("956");
 
+    // Codes that any model takes stay, whatever the model now: a delay of
+    // the BC785D family stays on a BC250D, which sends its default instead.
     QString& delay = ch[fld::kDelay];
-    const int max_delay = s.bc785d == 1 ? 7 : 2;
-    const int max_length = s.bc785d == 1 ? 5 : 2;
-    if (val(delay) < 0 || val(delay) > max_delay) delay = QStringLiteral("2");
-    if (val(delay) == 0 && (delay.isEmpty() || delay.size() > max_length))
-        delay = QStringLiteral("2");
+    const QString delay_before = delay;
+    if (val(delay) < 0 || val(delay) > 7) delay = QStringLiteral("2");
+    if (val(delay) == 0 && (delay.isEmpty() || delay.size() > 5)) delay = QStringLiteral("2");
+    note_reset(report, bank, slot, fld::kDelay, delay_before, delay);
 
     QString& pl = ch[fld::kPlDpl];
+    const QString pl_before = pl;
     if (val(pl) < 1 || val(pl) > 300) pl = kZero;
+    note_reset(report, bank, slot, fld::kPlDpl, pl_before, pl);
 
     QString& mode = ch[fld::kMode];
+    const QString mode_before = mode;
     if (!(val(mode) > 0) || val(mode) > 3) mode = kZero;
+    note_reset(report, bank, slot, fld::kMode, mode_before, mode);
 
     QString& step = ch[fld::kStep];
+    const QString step_before = step;
     if (!(val(step) > 0) || val(step) > 9) step = kZero;
+    note_reset(report, bank, slot, fld::kStep, step_before, step);
 
     if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
-    for (int f :
-         {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout, fld::kAtten}) {
-        if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
+    for (int f = fld::kTrunk; f < kFieldCount; ++f) {
+        if (channel_field(f).kind != FieldKind::Flag) continue;
+        if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) {
+            const QString before = ch[f];
+            ch[f] = kZero;
+            note_reset(report, bank, slot, f, before, ch[f]);
+        }
     }
 
     ch[fld::kTag].truncate(16);
@@ -163,11 +188,35 @@ void check_channel(std::array<QString, 13>& ch, const QString& trunk_type) {
 
 }  // namespace
 
-void check_table() {
+std::vector<CheckedValue> check_table() {
     State& s = state();
+    std::vector<CheckedValue> report;
     for (int b = 0; b <= 10; ++b) {
-        for (int slot = 1; slot <= 100; ++slot) check_channel(s.memdata[b][slot], s.trunk_type[b]);
+        for (int slot = 1; slot <= 100; ++slot) check_channel(b, slot, s.trunk_type[b], report);
     }
+    return report;
+}
+
+QString checked_values_message(const std::vector<CheckedValue>& report) {
+    if (report.empty()) return {};
+    const QString br = line_end();
+    QString text = QStringLiteral("The table check reset values that no scanner takes:") + br;
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < report.size() && i < kShown; ++i) {
+        const CheckedValue& v = report[i];
+        const QString channel = QString::number(100 * v.bank + v.slot);
+        text += br + QStringLiteral("Channel ") + channel + QStringLiteral(", ") +
+                QString::fromLatin1(channel_field(v.field).caption) + QStringLiteral(": \"") +
+                v.before + QStringLiteral("\" became \"") + v.after + u'"';
+    }
+    if (report.size() > kShown)
+        text += br + QStringLiteral("and %1 more.").arg(report.size() - kShown);
+    return text;
+}
+
+void tell_checked_values(const std::vector<CheckedValue>& report) {
+    if (report.empty()) return;
+    msgbox(checked_values_message(report), Buttons::Ok, Icon::Exclamation);
 }
 
 }  // namespace kyv

@@ -2,16 +2,41 @@
 // scanners accept before the table is saved, sent or checked by the user.
 #pragma once
 
+#include <QString>
+#include <vector>
+
 namespace kyv {
+
+// A value of a channel that the check reset because no scanner takes it.
+struct CheckedValue {
+    int bank = 0;
+    int slot = 0;
+    int field = 0;
+    QString before;
+    QString after;
+
+    bool operator==(const CheckedValue&) const = default;
+};
 
 // Walks channels 1..100 of banks 0..10: normalises and clamps frequencies
 // (an empty channel keeps its other fields, except that the PL/DPL text
 // "None" the grid stores for code 0 becomes "0" in every channel),
-// resets out-of-range codes and flags, cuts tags to 16 characters, clears
-// tone and trunk settings where they cannot apply, corrects the step code
-// from the frequency (`option12`, band plans 0..4) and clears the trunk flag
-// of channels outside their bank's trunk band (unless `option5` is 1).
-// Callers commit the grid first and redraw it afterwards.
-void check_table();
+// resets codes and flags that no scanner takes, cuts tags to 16
+// characters, clears tone and trunk settings where they cannot apply,
+// corrects the step code from the frequency (`option12`, band plans 0..4)
+// and clears the trunk flag of channels outside their bank's trunk band
+// (unless `option5` is 1). Codes that one model takes and another does not
+// (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
+// Returns the reset values that held something (a blank value, or "None"
+// for PL/DPL code 0, is put right without a word). Callers commit the grid
+// first, tell the user about the reset values and redraw the grid
+// afterwards.
+std::vector<CheckedValue> check_table();
+
+// The message that names the reset values: channel, column and the value
+// before and after, at most twenty of them; empty for none.
+QString checked_values_message(const std::vector<CheckedValue>& report);
+// Shows that message, when there is anything to tell.
+void tell_checked_values(const std::vector<CheckedValue>& report);
 
 }  // namespace kyv

@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "memory/channelfields.h"
+#include "memory/scannermodel.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -26,23 +28,6 @@ template <typename T, std::size_t A, std::size_t B>
 using Table2 = std::array<std::array<T, B>, A>;
 template <typename T, std::size_t A, std::size_t B, std::size_t C>
 using Table3 = std::array<std::array<std::array<T, C>, B>, A>;
-
-// Fields of a channel in `memdata` (banks 0..10, slots 1..100).
-namespace fld {
-inline constexpr int kChanNo = 0;
-inline constexpr int kFreq = 1;
-inline constexpr int kTag = 2;
-inline constexpr int kTrunk = 3;
-inline constexpr int kRecord785 = 4;
-inline constexpr int kDelay = 5;
-inline constexpr int kRecord = 6;
-inline constexpr int kBeep = 7;
-inline constexpr int kPlDpl = 8;
-inline constexpr int kLockout = 9;
-inline constexpr int kAtten = 10;
-inline constexpr int kMode = 11;
-inline constexpr int kStep = 12;
-}  // namespace fld
 
 inline constexpr int kDummyBank = 10;
 inline constexpr int kEdgeBank = 11;      // mirror of the ten search ranges
@@ -71,13 +56,6 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The scanner model flags: the family (`bc785d`), the 6.25 kHz step (`x96`)
-// and the UBC3300 (`ubc33`), as an "SI" reply leaves them.
-struct ModelFlags {
-    i16 bc785d = 0, x96 = 0, ubc33 = 0;
-    bool operator==(const ModelFlags&) const = default;
-};
-
 // A settings or data file of the program folder that its reader refused at
 // start-up (too large, unreadable, no regular file): the program runs on its
 // defaults for it and never writes over it.
@@ -94,7 +72,7 @@ struct State {
     std::vector<RefusedFile> refused_files;
 
     // ---- memory table and channel data
-    Table3<QString, 13, 112, 13> memdata;
+    Table3<QString, 13, 112, kFieldCount> memdata;
     Table2<QString, 12, 112> memcomment;
     std::array<QString, 12> bank_tags;
     std::array<QString, 12> scanner_bank_tags;
@@ -125,8 +103,9 @@ struct State {
     std::array<i16, 11> default_field_enabled{};
     std::array<i16, 11> default_field_value{};
 
-    // ---- model flags, shown bank, shared flags
-    i16 bc785d = 0, x96 = 0, ubc33 = 0;
+    // ---- scanner model (its flags `bc785d`, `x96`, `ubc33` are kept in the
+    // settings store), shown bank, shared flags
+    ScannerModel model;
     i16 current_bank = 0;
     i16 datachanged = 0, single_bank_read = 0, tags_read = 0, backup_hold = 0;
     i16 panel_open = 0, abort_flag = 0, wait_busy = 0;
@@ -173,7 +152,13 @@ struct State {
     // The model the grid's columns and the edit bar's lists were last laid
     // out for (none before the first layout): the grid is committed by this
     // layout, and laid out again before it shows a bank of another model.
-    std::optional<ModelFlags> grid_model;
+    std::optional<ScannerModel> grid_model;
+    // The texts `show_bank` last wrote into the grid's data cells (row 1..100,
+    // column 1..grid_cols) and the bank they show (-1: none since the grid
+    // was last laid out): a cell of a used channel that still holds its text
+    // was not changed, and the commit leaves its field as stored.
+    Table2<QString, 101, 16> grid_shown;
+    i16 grid_shown_bank = -1;
     std::array<QString, 16> grid_caption;
     std::array<QString, 16> column_caption;
     std::array<i16, 16> column_width{};
@@ -186,7 +171,7 @@ struct State {
     // back, 2 a copy an Undo put back (the toolbar's Undo puts it back
     // again, the menu item waits for a new copy).
     std::array<i16, 16> undo_available{};
-    Table3<QString, 11, 101, 13> undo_bank;
+    Table3<QString, 11, 101, kFieldCount> undo_bank;
     Table2<QString, 11, 101> undo_comment;
     i16 font_found = 0;
 
@@ -201,10 +186,6 @@ struct State {
 State& state();
 // Starts again from a fresh state: every text empty, every number 0.
 void reset_state();
-
-// The model flags of the state, read and written.
-ModelFlags current_model_flags();
-void set_model_flags(const ModelFlags& flags);
 
 // Shorthands.
 inline Settings& cfg() {

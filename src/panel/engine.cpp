@@ -91,14 +91,14 @@ void PanelEngine::begin_load(double screen_width, double screen_height) {
     logger_.auto_resume_seconds = 5;
 
     check_window_settings_file(QString::fromLatin1(kVfoIni));
-    settings_ = read_panel_settings(s.bc785d, screen_width, screen_height);
+    settings_ = read_panel_settings(s.model.family(), screen_width, screen_height);
     if (settings_.color_custom == 1) {
         appearance_ = read_appearance(Appearance{});
     } else {
         appearance_ = Appearance{};
     }
     apply_colors();
-    v_.keypad = initial_keypad(s.ubc33);
+    v_.keypad = initial_keypad(s.model);
     notify(part::kDisplay | part::kKeys | part::kStatus | part::kLog);
 }
 
@@ -141,12 +141,12 @@ bool PanelEngine::open_and_identify() {
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {s.comm_input});
 
     // The model found sets all three flags; no model name keeps them.
-    const Identification id = identify_from_reply(s.comm_input, current_model_flags());
-    if (id.found) set_model_flags(id.flags);
-    show_model_keys(v_.keypad, current_model_flags());
+    const Identification id = identify_from_reply(s.comm_input, s.model);
+    if (id.found) s.model = id.model;
+    show_model_keys(v_.keypad, s.model);
     // Record Out reads the record flag of the BC785D family; on another model
     // its box is hidden, so the mode ends too instead of recording nothing.
-    if (current_model_flags().bc785d == 0) settings_.option[8] = 0;
+    if (!s.model.has_field(fld::kRecord785)) settings_.option[8] = 0;
     notify(part::kKeys);
     return true;
 }
@@ -343,7 +343,7 @@ void PanelEngine::update_key_captions() {
                      v_.trunk_bank};
     if (const auto text = mode_status_text(m)) v_.status_line = *text;
     if (const auto c = mode_class_of(v_.mode_number)) v_.mode_class = *c;
-    set_key_captions(v_.keypad, v_.mode_number, current_model_flags());
+    set_key_captions(v_.keypad, v_.mode_number, state().model);
     reply_pending = 0;
     notify(part::kKeys | part::kStatus);
 }
@@ -531,7 +531,7 @@ void PanelEngine::function_key(int index) {
     if (closing_) return;
     if (index == upper::kManual) {
         if (retry_count > 18) reconnect();
-        run_script(manual_sequence(v_.mode_number, current_model_flags()));
+        run_script(manual_sequence(v_.mode_number, state().model));
         return;
     }
     send(function_key_command(index, v_.att_lit()));
@@ -555,7 +555,7 @@ void PanelEngine::lower_key(int index, bool right_button) {
         run_script(clr_sequence(v_.mode_number));
         return;
     }
-    send(lower_key_command(index, current_model_flags()));
+    send(lower_key_command(index, state().model));
 }
 
 void PanelEngine::lockout_hold() {

@@ -117,7 +117,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     const bool id_search = mode_one_of(v.mode_number, {"10", "11", "14", "15", "18", "19"});
 
     const int b = d.display_bank - 1;
-    if (d.display_bank > 0 && b <= 10 && id_search && state().x96 == 0) {
+    if (d.display_bank > 0 && b <= 10 && id_search && state().model.x96() == 0) {
         const State& s = state();
         const int code = static_cast<int>(val(s.trunk_type[b]));
         const bool type2 = code == 1 || code == 3 || code == 4 || code == 5;
@@ -140,7 +140,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     QString kind = QStringLiteral("ID");
     if (row2_indicator(d) == QLatin1String("P25"))
         kind = QStringLiteral("P25");
-    else if (state().x96 == 1 && d.text[3].contains(QLatin1String("NEW")))
+    else if (state().model.x96() == 1 && d.text[3].contains(QLatin1String("NEW")))
         kind = QStringLiteral("ID-NEW");
 
     if (d.trunk_id_text == last_logged_id) return true;

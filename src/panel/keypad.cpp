@@ -14,18 +14,15 @@ bool is_one_of(const QString& text, std::initializer_list<const char*> values) {
     return false;
 }
 
-bool is_bc250d(const ModelFlags& f) {
-    return !(f.bc785d == 1 || f.x96 == 1 || f.ubc33 == 1);
-}
-
 }  // namespace
 
-Keypad initial_keypad(i16 ubc33) {
+Keypad initial_keypad(const ScannerModel& model) {
     Keypad k;
     const char* upper_captions[] = {"SCAN",   "SERVICE",  "SEARCH", "HOLD", "MENU",     "TRUNK",
                                     "RESUME", "TRANSFER", "MUTE",   "ATT",  "Lock Out", "MANUAL"};
     for (int i = 0; i < 12; ++i) k.upper[i].caption = QLatin1String(upper_captions[i]);
-    if (ubc33 == 1) k.upper[upper::kService].caption = QStringLiteral("AIR/STEP");
+    if (model.id() == ScannerModel::UBC3300)
+        k.upper[upper::kService].caption = QStringLiteral("AIR/STEP");
     for (int i = 0; i <= 9; ++i) k.digit[i].caption = QString::number(i);
     k.digit[digit::kE].caption = QStringLiteral("E");
     k.digit[digit::kPoint].caption = QStringLiteral("bank/list");
@@ -41,21 +38,23 @@ Keypad initial_keypad(i16 ubc33) {
     return k;
 }
 
-void show_model_keys(Keypad& k, const ModelFlags& f) {
+void show_model_keys(Keypad& k, const ScannerModel& model) {
+    const bool f785 = model.family() == Family::BC785D;
+    const bool ubc3300 = model.id() == ScannerModel::UBC3300;
     k.lower[lower::kLight].visible = false;
     k.lower[lower::kChFreq].visible = false;
     k.knob_visible = false;
-    if (f.bc785d == 0) k.lower[lower::kLight].visible = true;
-    if (f.bc785d == 1) {
+    if (!f785) k.lower[lower::kLight].visible = true;
+    if (f785) {
         k.lower[lower::kChFreq].visible = true;
         k.record_frame_visible = true;
     }
-    if (f.bc785d == 1 || f.x96 == 1 || f.ubc33 == 1) {
+    if (model.id() != ScannerModel::BC250D) {
         k.lower[lower::kUp].visible = true;
         k.lower[lower::kDown].visible = true;
         k.lower[lower::kChFreq].visible = true;
     }
-    if (f.x96 == 1 || f.ubc33 == 1) {
+    if (model.x96() == 1) {
         k.knob_visible = true;
         k.lower[lower::kVUp].visible = true;
         k.lower[lower::kVDown].visible = true;
@@ -63,8 +62,8 @@ void show_model_keys(Keypad& k, const ModelFlags& f) {
     // The caption follows the model found, also when the model before it
     // was a UBC3300.
     k.upper[upper::kService].caption =
-        f.ubc33 == 1 ? QStringLiteral("AIR/STEP") : QStringLiteral("SERVICE");
-    if (f.ubc33 == 1) k.lower[lower::kChFreq].visible = true;
+        ubc3300 ? QStringLiteral("AIR/STEP") : QStringLiteral("SERVICE");
+    if (ubc3300) k.lower[lower::kChFreq].visible = true;
 }
 
 std::optional<QString> mode_status_text(const ModeInfo& m) {
@@ -131,7 +130,9 @@ std::optional<i16> mode_class_of(const QString& md) {
     return std::nullopt;
 }
 
-void set_key_captions(Keypad& k, const QString& md, const ModelFlags& f) {
+void set_key_captions(Keypad& k, const QString& md, const ScannerModel& model) {
+    const bool f785 = model.family() == Family::BC785D;
+    const bool bc250d = model.id() == ScannerModel::BC250D;
     const bool menu = md == QLatin1String("Menu");
     const double number = val(md);
 
@@ -153,12 +154,12 @@ void set_key_captions(Keypad& k, const QString& md, const ModelFlags& f) {
         k.upper[upper::kManual].caption = QStringLiteral("MANUAL");
         for (int i : others) k.upper[i].visible = true;
         for (int i : {lower::kPri, lower::kMode, lower::kClr}) k.lower[i].visible = true;
-        if (!is_bc250d(f)) {
+        if (!bc250d) {
             k.lower[lower::kUp].visible = true;
             k.lower[lower::kDown].visible = true;
         }
-        if (f.bc785d == 0) k.lower[lower::kLight].visible = true;
-        if (f.bc785d == 1) k.lower[lower::kChFreq].visible = true;
+        if (!f785) k.lower[lower::kLight].visible = true;
+        if (f785) k.lower[lower::kChFreq].visible = true;
     } else {
         k.manual_at_trunk = true;
         k.upper[upper::kManual].caption = QStringLiteral("EXIT MENU");
@@ -166,7 +167,7 @@ void set_key_captions(Keypad& k, const QString& md, const ModelFlags& f) {
         for (int i :
              {lower::kPri, lower::kMode, lower::kLight, lower::kClr, lower::kUp, lower::kDown})
             k.lower[i].visible = false;
-        if (!is_bc250d(f)) {
+        if (!bc250d) {
             k.lower[lower::kUp].visible = true;
             k.lower[lower::kDown].visible = true;
         }
@@ -217,12 +218,23 @@ QString function_key_command(int index, bool att_lit) {
     }
 }
 
-QString lower_key_command(int index, const ModelFlags& f) {
+QString lower_key_command(int index, const ScannerModel& model) {
     enum class Col { Bc250, Bc785, Bc296, Ubc };
     Col col = Col::Bc250;
-    if (f.bc785d == 1 && f.ubc33 == 0) col = Col::Bc785;
-    if (f.bc785d == 0 && f.x96 == 1 && f.ubc33 == 0) col = Col::Bc296;
-    if (f.ubc33 == 1) col = Col::Ubc;
+    switch (model.id()) {
+        case ScannerModel::BC785D:
+        case ScannerModel::BC796D:
+            col = Col::Bc785;
+            break;
+        case ScannerModel::BC296D:
+            col = Col::Bc296;
+            break;
+        case ScannerModel::UBC3300:
+            col = Col::Ubc;
+            break;
+        case ScannerModel::BC250D:
+            break;
+    }
     switch (index) {
         case lower::kDown:
             return col == Col::Bc250   ? QString()
@@ -257,18 +269,19 @@ QString lower_key_command(int index, const ModelFlags& f) {
     }
 }
 
-Script manual_sequence(const QString& md, const ModelFlags& f) {
+Script manual_sequence(const QString& md, const ScannerModel& model) {
+    const bool f785 = model.family() == Family::BC785D;
     const auto key = [](const char* c) { return ScriptStep::send(QLatin1String(c)); };
     const ScriptStep wait = ScriptStep::wait(0.1);
     if (md == QLatin1String("Menu")) {
-        if (f.bc785d == 1) return {key("KEY01"), wait, key("KEY07")};
+        if (f785) return {key("KEY01"), wait, key("KEY07")};
         return {key("KEY07")};
     }
     if (md == QLatin1String("00") || md == QLatin1String("01")) return {key("KEY07")};
     if (is_one_of(md, {"02", "03", "04", "05"})) return {key("KEY01"), wait, key("KEY07"), wait};
     if (val(md) > 5) {
         Script s{key("KEY13")};
-        if (f.bc785d == 1) s.insert(s.end(), {key("KEY01"), wait});
+        if (f785) s.insert(s.end(), {key("KEY01"), wait});
         s.insert(s.end(), {wait, key("KEY07"), wait});
         return s;
     }

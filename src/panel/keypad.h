@@ -46,11 +46,12 @@ struct Keypad {
 };
 
 // The keypad as the window is designed, with the captions the start-up
-// gives (upper key 1 "AIR/STEP" when `ubc33` is 1).
-Keypad initial_keypad(i16 ubc33);
+// gives for the model stored from the last run (upper key 1 "AIR/STEP" for
+// the UBC3300).
+Keypad initial_keypad(const ScannerModel& model);
 
 // Shows and hides the model's keys after identification.
-void show_model_keys(Keypad& k, const ModelFlags& f);
+void show_model_keys(Keypad& k, const ScannerModel& model);
 
 // What the status line and the logger know of the mode.
 struct ModeInfo {
@@ -70,7 +71,7 @@ std::optional<QString> mode_status_text(const ModeInfo& m);
 std::optional<i16> mode_class_of(const QString& mode_number);
 
 // Lamps, captions and the menu layout after a mode answer.
-void set_key_captions(Keypad& k, const QString& mode_number, const ModelFlags& f);
+void set_key_captions(Keypad& k, const QString& mode_number, const ScannerModel& model);
 
 // ---- commands of the keys
 
@@ -93,10 +94,10 @@ QString function_key_command(int index, bool att_lit);
 
 // The command of a lower key on the model (empty: the key sends nothing
 // or runs a sequence of its own).
-QString lower_key_command(int index, const ModelFlags& f);
+QString lower_key_command(int index, const ScannerModel& model);
 
 // The MANUAL / EXIT MENU sequence in the mode.
-Script manual_sequence(const QString& mode_number, const ModelFlags& f);
+Script manual_sequence(const QString& mode_number, const ScannerModel& model);
 // The CLR sequence (manual mode only).
 Script clr_sequence(const QString& mode_number);
 // The "RM" command of the MODE key for the modulation shown, or empty.

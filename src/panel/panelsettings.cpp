@@ -56,7 +56,7 @@ QString number_text(double v) {
 
 }  // namespace
 
-PanelSettings read_panel_settings(i16 bc785d, double screen_width, double screen_height) {
+PanelSettings read_panel_settings(Family family, double screen_width, double screen_height) {
     PanelSettings s;
     s.color_custom = read_number("color", "custom", "0");
     s.left = read_place("left", "200");
@@ -73,7 +73,7 @@ PanelSettings read_panel_settings(i16 bc785d, double screen_width, double screen
         const QByteArray key = "option" + QByteArray::number(i);
         s.option[i] = read_number("options", key.constData(), "0");
     }
-    if (bc785d == 0) s.option[8] = 0;
+    if (family == Family::BC250D) s.option[8] = 0;
     s.option[3] = 0;
 
     s.statuswindow_left = static_cast<int>(val(

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 
+#include "memory/scannermodel.h"
 #include "platform/numbers.h"
 
 namespace kyv::panel {
@@ -51,10 +52,10 @@ QString default_audiopath();
 // missing.
 QString read_vfoini(const QString& section, const QString& key, const QString& default_value);
 
-// Reads vfo.ini as the panel's start-up does. `bc785d` is the model flag as
+// Reads vfo.ini as the panel's start-up does. `family` is the model's as
 // stored before the panel identifies the scanner; the screen size (twips)
 // gives the mini status window's default place.
-PanelSettings read_panel_settings(i16 bc785d, double screen_width, double screen_height);
+PanelSettings read_panel_settings(Family family, double screen_width, double screen_height);
 
 // The window's place as it is written.
 struct WindowPlace {

@@ -37,6 +37,11 @@ class FlexGridModel : public QAbstractTableModel {
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(g_->col_align_[c]);
         if (role == Qt::BackgroundRole && g_->col_back_[c].isValid()) return g_->col_back_[c];
         if (role == Qt::FontRole && g_->col_font_set_[c]) return g_->col_font_[c];
+        const QString& note = g_->notes_[g_->index(r, c)];
+        if (!note.isEmpty()) {
+            if (role == Qt::ForegroundRole) return FlexGrid::note_color();
+            if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) return note;
+        }
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -146,6 +151,7 @@ void FlexGrid::reshape(int rows, int cols) {
     }
     model_->begin_reset();
     cells_ = std::move(cells);
+    notes_.assign(cells_.size(), QString());
     rows_ = rows;
     cols_ = cols;
     col_twips_.resize(static_cast<std::size_t>(cols), kDefaultColTwips);
@@ -171,10 +177,26 @@ void FlexGrid::apply_sizes() {
 
 // ---------------------------------------------------------------- text
 
+void FlexGrid::put(int row, int col, const QString& text) {
+    const std::size_t i = index(row, col);
+    if (cells_[i] != text) notes_[i].clear();
+    cells_[i] = text;
+}
+
 void FlexGrid::set_text_matrix(int row, int col, const QString& text) {
     if (!in_grid(row, col)) return;
-    cells_[index(row, col)] = text;
+    put(row, col, text);
     cells_changed();
+}
+
+void FlexGrid::set_cell_note(int row, int col, const QString& note) {
+    if (!in_grid(row, col) || notes_[index(row, col)] == note) return;
+    notes_[index(row, col)] = note;
+    cells_changed();
+}
+
+QString FlexGrid::cell_note(int row, int col) const {
+    return in_grid(row, col) ? notes_[index(row, col)] : QString();
 }
 
 void FlexGrid::set_text(const QString& text) {
@@ -183,7 +205,7 @@ void FlexGrid::set_text(const QString& text) {
         return;
     }
     for (int r = sel_top(); r <= sel_bottom(); ++r) {
-        for (int c = sel_left(); c <= sel_right(); ++c) cells_[index(r, c)] = text;
+        for (int c = sel_left(); c <= sel_right(); ++c) put(r, c, text);
     }
     cells_changed();
 }
@@ -205,7 +227,7 @@ void FlexGrid::set_clip(const QString& text) {
     for (int i = 0; i < lines.size() && sel_top() + i <= sel_bottom(); ++i) {
         const QStringList fields = lines[i].split(u'\t');
         for (int j = 0; j < fields.size() && sel_left() + j <= sel_right(); ++j)
-            cells_[index(sel_top() + i, sel_left() + j)] = fields[j];
+            put(sel_top() + i, sel_left() + j, fields[j]);
     }
     cells_changed();
 }

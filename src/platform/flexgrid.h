@@ -69,6 +69,13 @@ class FlexGrid : public QTableView {
         return in_grid(row, col) ? cells_[index(row, col)] : QString();
     }
     void set_text_matrix(int row, int col, const QString& text);
+    // A note on a data cell: the cell is drawn in `note_color()` and offers
+    // the note as its tool tip and its description to assistive technology.
+    // A note belongs to the text it was set with: writing another text into
+    // the cell takes it away.
+    void set_cell_note(int row, int col, const QString& note);
+    QString cell_note(int row, int col) const;
+    static QColor note_color() { return QColor(170, 85, 0); }
     // The cursor cell's text; setting it writes the whole selection when the
     // fill style is Repeat.
     QString text() const { return text_matrix(row_, col_); }
@@ -189,6 +196,8 @@ class FlexGrid : public QTableView {
                static_cast<std::size_t>(col);
     }
     void reshape(int rows, int cols);
+    // Writes a cell's text; a note set with another text goes.
+    void put(int row, int col, const QString& text);
     void apply_sizes();
     void apply_style();
     void cells_changed();
@@ -211,6 +220,7 @@ class FlexGrid : public QTableView {
     int rows_ = 0;
     int cols_ = 0;
     std::vector<QString> cells_;
+    std::vector<QString> notes_;
     std::vector<int> col_twips_;
     std::vector<Qt::Alignment> col_align_;
     std::vector<QColor> col_back_;

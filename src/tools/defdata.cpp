@@ -9,8 +9,8 @@
 
 namespace kyv {
 
-QStringList default_value_texts(int item, int bc785d) {
-    if (item == 1) return delay_choices(bc785d);
+QStringList default_value_texts(int item, const ScannerModel& model) {
+    if (item == 1) return model.delay_choices();
     return {QStringLiteral("Off"), QStringLiteral("On")};
 }
 
@@ -30,13 +30,13 @@ DefData::DefData(QWidget* parent) : FormDialog(parent) {
         Check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
         Combo1[i] = new ListCombo(this);
         Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
-        Combo1[i]->add_items(default_value_texts(i, s.bc785d));
+        Combo1[i]->add_items(default_value_texts(i, s.model));
         g->addWidget(Check1[i], i, 0);
         g->addWidget(Combo1[i], i, 1);
     }
     Check1[3]->hide();
     Combo1[3]->hide();
-    if (s.bc785d != 1) {
+    if (!s.model.has_field(fld::kRecord785)) {
         Check1[6]->hide();
         Combo1[6]->hide();
     }

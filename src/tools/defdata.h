@@ -8,12 +8,13 @@
 #include <QStringList>
 #include <array>
 
+#include "memory/scannermodel.h"
 #include "platform/controls.h"
 
 namespace kyv {
 
-// The value list of item `item` (0..6) for the scanner family.
-QStringList default_value_texts(int item, int bc785d);
+// The value list of item `item` (0..6) for the scanner model.
+QStringList default_value_texts(int item, const ScannerModel& model);
 
 class DefData : public FormDialog {
     Q_OBJECT

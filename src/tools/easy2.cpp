@@ -90,7 +90,7 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     step_box->char_filter = easy_number_key;
     Combo3->setLineEdit(step_box);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
-    Combo3->add_items(easy_series_steps(s.x96, s.ubc33));
+    Combo3->add_items(easy_series_steps(s.model));
     fg->addWidget(Text6, line, 1);
     fg->addWidget(Combo3, line, 2);
     fg->addWidget(new QLabel(QStringLiteral("kHz"), fields), line, 3);
@@ -128,9 +128,9 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
         return box;
     };
     list_field(3, "Trunk:", off_on, 0, nullptr);
-    list_field(5, "Delay Time:", delay_choices(1), 2, "sec.");
+    list_field(5, "Delay Time:", ScannerModel(ScannerModel::BC785D).delay_choices(), 2, "sec.");
     QCheckBox* record = list_field(6, "Record:", off_on, 0, nullptr);
-    if (s.bc785d != 1) {
+    if (!s.model.has_field(fld::kRecord785)) {
         record->hide();
         Combo2[6]->hide();
     }
@@ -165,8 +165,8 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     field_box(12, "Step:");
     stepje = new ListCombo(fields);
     stepje->setObjectName(QStringLiteral("stepje"));
-    stepje->add_items(easy_step_texts(s.x96, s.ubc33));
-    step_codes_ = easy_step_codes(s.x96, s.ubc33);
+    stepje->add_items(easy_step_texts(s.model));
+    step_codes_ = easy_step_codes(s.model);
     stepje->set_list_index(0);
     fg->addWidget(stepje, line, 1);
     fg->addWidget(new QLabel(QStringLiteral("kHz"), fields), line, 2);
@@ -228,7 +228,7 @@ void Easy2::apply() {
     fill.tag = Text3->text();
     fill.tag_series = check3d1->isChecked();
     fill.tone_auto = Check1->isChecked();
-    for (int f = 1; f <= 12; ++f) {
+    for (int f = fld::kFreq; f < kFieldCount; ++f) {
         const int box = f == fld::kRecord785 ? 6 : f == 6 ? -1 : f;
         fill.field[f] = box > 0 && ef[box] && ef[box]->isChecked();
     }

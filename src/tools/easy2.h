@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "memory/channelfields.h"
 #include "platform/controls.h"
 
 namespace kyv {
@@ -33,7 +34,7 @@ class Easy2 : public FormDialog {
     QCheckBox* check3d1 = nullptr;  // "Fill Series"
     // Field boxes by the field they write (index 6 writes the record flag of
     // field 4; 4 has no box).
-    std::array<QCheckBox*, 13> ef{};
+    std::array<QCheckBox*, kFieldCount> ef{};
     // The on/off lists (3, 6, 7, 9, 10) and the delay list (5).
     std::array<ListCombo*, 11> Combo2{};
     ListCombo* ctc = nullptr;         // PL/DPL

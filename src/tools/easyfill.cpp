@@ -156,27 +156,26 @@ bool apply_easy_fill(EasyFill& fill) {
     return changed;
 }
 
-QList<int> easy_step_codes(int x96, int ubc33) {
-    QList<int> out = {0};
-    if (x96 == 1 || ubc33 == 1) out << 8;
-    out << 1 << 2 << 3;
-    if (ubc33 == 1) out << 9;
-    out << 4 << 5 << 6;
+QList<int> easy_step_codes(const ScannerModel& model) {
+    // The model's steps but Auto: Easy Fill fills a fixed step.
+    QList<int> out;
+    for (int code : model.step_codes())
+        if (code != 7) out << code;
     return out;
 }
 
-QStringList easy_step_texts(int x96, int ubc33) {
+QStringList easy_step_texts(const ScannerModel& model) {
     QStringList out;
-    for (int code : easy_step_codes(x96, ubc33)) out << step_text(QString::number(code));
+    for (int code : easy_step_codes(model)) out << step_text(QString::number(code));
     return out;
 }
 
-QStringList easy_series_steps(int x96, int ubc33) {
+QStringList easy_series_steps(const ScannerModel& model) {
     QStringList out = {QStringLiteral("5.0")};
-    if (x96 == 1 || ubc33 == 1) out << QStringLiteral("6.25");
+    if (model.takes(fld::kStep, QStringLiteral("8"))) out << QStringLiteral("6.25");
     out << QStringLiteral("7.5") << QStringLiteral("10.0") << QStringLiteral("12.5")
         << QStringLiteral("15.0");
-    if (ubc33 == 1) out << QStringLiteral("20.0");
+    if (model.takes(fld::kStep, QStringLiteral("9"))) out << QStringLiteral("20.0");
     out << QStringLiteral("25.0") << QStringLiteral("30.0") << QStringLiteral("50.0")
         << QStringLiteral("100.0");
     return out;

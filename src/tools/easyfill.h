@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <array>
 
+#include "memory/channelfields.h"
+#include "memory/scannermodel.h"
+
 namespace kyv {
 
 // ---- the series (pure)
@@ -57,8 +60,8 @@ struct EasyFill {
     // Which `memdata` fields are written (1..12) and the value each gets;
     // the frequency and the tag come from the texts above, the PL/DPL value
     // is the first code.
-    std::array<bool, 13> field{};
-    std::array<int, 13> value{};
+    std::array<bool, kFieldCount> field{};
+    std::array<int, kFieldCount> value{};
 };
 
 // Range first: To below From swaps them, From below 1 becomes "1", To above
@@ -68,10 +71,10 @@ struct EasyFill {
 bool apply_easy_fill(EasyFill& fill);
 
 // The step list of the "Step:" field and the code each entry writes, for the
-// model flags.
-QStringList easy_step_texts(int x96, int ubc33);
-QList<int> easy_step_codes(int x96, int ubc33);
+// model.
+QStringList easy_step_texts(const ScannerModel& model);
+QList<int> easy_step_codes(const ScannerModel& model);
 // The series step list ("5.0" .. "100.0").
-QStringList easy_series_steps(int x96, int ubc33);
+QStringList easy_series_steps(const ScannerModel& model);
 
 }  // namespace kyv

@@ -26,18 +26,20 @@ QString channel_entry(int bank, int slot) {
 }
 
 // Fields 1..12 of one channel.
-void copy_fields(const std::array<QString, 13>& from, std::array<QString, 13>& to) {
-    for (int f = fld::kFreq; f <= fld::kStep; ++f) to[f] = from[f];
+void copy_fields(const std::array<QString, kFieldCount>& from,
+                 std::array<QString, kFieldCount>& to) {
+    for (int f = fld::kFreq; f < kFieldCount; ++f) to[f] = from[f];
 }
 
 // Fields 1..12 of `from` copied onto `to`; then emptied in `from` (Move), or
 // `from` gets the former `to`, staged in `staging` (Swap).
-void act_on_fields(ManagerAction action, std::array<QString, 13>& from, std::array<QString, 13>& to,
-                   std::array<QString, 13>& staging) {
+void act_on_fields(ManagerAction action, std::array<QString, kFieldCount>& from,
+                   std::array<QString, kFieldCount>& to,
+                   std::array<QString, kFieldCount>& staging) {
     if (action == ManagerAction::Swap) copy_fields(to, staging);
     copy_fields(from, to);
     if (action == ManagerAction::Move) {
-        for (int f = fld::kFreq; f <= fld::kStep; ++f) from[f].clear();
+        for (int f = fld::kFreq; f < kFieldCount; ++f) from[f].clear();
     } else if (action == ManagerAction::Swap) {
         copy_fields(staging, from);
     }
@@ -113,7 +115,7 @@ void copy_bank_frequencies(ManagerAction action, int source, int target, bool in
     auto& from = s.memdata[source];
     auto& to = s.memdata[target];
     for (int slot = 1; slot <= 100; ++slot) {
-        std::array<QString, 13> former_target;
+        std::array<QString, kFieldCount> former_target;
         act_on_fields(action, from[slot], to[slot], former_target);
     }
 }

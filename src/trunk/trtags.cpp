@@ -71,7 +71,7 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
     grid1->set_col_width(0, 500);
     grid1->set_row(1);
     grid1->set_col(1);
-    if (s.bc785d == 0) Check1[0]->hide();
+    if (s.model.family() == Family::BC250D) Check1[0]->hide();
     for (int b = 0; b < 10; ++b) s.list_tags[b][10] = QStringLiteral("Dummy");
     fit_legend();
     shown_tab_ = 0;
@@ -297,7 +297,8 @@ void TrTags::set_grid_headers() {
     if (state().font_found == 1 && cfg().ffont == 1)
         grid1->set_col_font(2, QFont(QStringLiteral("Courier New")));
     for (int row = 1; row <= kRows; ++row) grid1->set_text_matrix(row, 0, row_label(row));
-    const int widths[] = {1000, 2000, state().bc785d == 1 ? 800 : 0, 800, 2000};
+    const int widths[] = {1000, 2000, state().model.family() == Family::BC785D ? 800 : 0, 800,
+                          2000};
     const char* const headers[] = {"ID", "Tag", "Record", "Beep Al.", "Scan List Tag"};
     for (int c = 1; c <= 5; ++c) {
         grid1->set_col_width(c, widths[c - 1]);
@@ -514,7 +515,8 @@ void TrTags::grid_dbl_click() {
         }
     }
     if (col == 5) edit_list_tags();
-    if (row == 1 && grid1->row_sel() == kRows && state().bc785d == 1 && (col == 3 || col == 4)) {
+    if (row == 1 && grid1->row_sel() == kRows && state().model.family() == Family::BC785D &&
+        (col == 3 || col == 4)) {
         fill_selection(grid1->text_matrix(2, col) == QLatin1String("Off") ? kOn
                                                                           : QStringLiteral("Off"));
     }

@@ -298,7 +298,7 @@ void TrunkConfig::fill_lists() {
     Combo2->add_items({QStringLiteral("Off"), QStringLiteral("Plan 1"), QStringLiteral("Plan 2"),
                        QStringLiteral("Plan 3"), QStringLiteral("Plan 4")});
     for (ListCombo* c : combo3) c->add_items({QStringLiteral("Ignore"), QStringLiteral("Detect")});
-    const QStringList delays = delay_choices(state().bc785d);
+    const QStringList delays = state().model.delay_choices();
     for (ListCombo* c : combo4) c->add_items(delays);
     for (ListCombo* c : combo5)
         c->add_items({QStringLiteral("Off"), QStringLiteral("On"), QStringLiteral("Only")});
@@ -517,7 +517,8 @@ void TrunkConfig::load_bank_trunkset() {
             set_list_code(combo5[0], item[4]);
             combo4[0]->set_list_index(-1);
             // The BC250D family knows a single delay after "None".
-            if (val(item[5]) > 0 && state().bc785d == 0) item[5] = QStringLiteral("1");
+            if (val(item[5]) > 0 && state().model.family() == Family::BC250D)
+                item[5] = QStringLiteral("1");
             set_list_whole(combo4[0], item[5]);
             Combo2->set_list_index(-1);
             set_list_whole(Combo2, item[0]);

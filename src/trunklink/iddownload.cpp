@@ -411,7 +411,7 @@ bool IdDownload::read_entry(PortScript& script, int index, const QString& id) {
     });
     if (script.stopped()) return false;
 
-    const bool records = cfg().textra == 1 && state().bc785d == 1;
+    const bool records = cfg().textra == 1 && state().model.family() == Family::BC785D;
     std::optional<QString> record;
     if (records) record = read_record(script, e, look);
     // A reply of the entry that is late is still awaited, as the next query

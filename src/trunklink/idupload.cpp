@@ -163,8 +163,8 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     log_.line(beep_command(e, beep));
     if (!script.pause(kStepWait)) return false;
 
-    if (s.bc785d == 0) cfg().textra = 0;
-    if (cfg().textra == 1 && s.bc785d == 1) {
+    if (s.model.family() == Family::BC250D) cfg().textra = 0;
+    if (cfg().textra == 1 && s.model.family() == Family::BC785D) {
         for (const QString& k : record_path(e)) {
             script.send(k);
             script.pause(kStepWait);

@@ -162,11 +162,11 @@ std::optional<int> value_digit(ValueMap map, const QString& item) {
 }
 
 const FamilyMenus& family_menus() {
-    return family_menus(state().bc785d);
+    return family_menus(state().model.family());
 }
 
-const FamilyMenus& family_menus(int bc785d) {
-    return bc785d == 1 ? menus785() : menus250();
+const FamilyMenus& family_menus(Family family) {
+    return family == Family::BC785D ? menus785() : menus250();
 }
 
 const ReadPlan* read_plan(const FamilyMenus& menus, int type) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "memory/scannermodel.h"
 #include "trunklink/trunkwire.h"
 
 namespace kyv {
@@ -109,9 +110,9 @@ struct FamilyMenus {
     std::vector<WriteStep> writes;
 };
 
-// The family of the model flags in use.
+// The menus of the family of the model in use.
 const FamilyMenus& family_menus();
-const FamilyMenus& family_menus(int bc785d);
+const FamilyMenus& family_menus(Family family);
 
 // The read plan for trunk type `type`, or none for a type outside 1..9.
 const ReadPlan* read_plan(const FamilyMenus& menus, int type);

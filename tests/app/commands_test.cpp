@@ -364,7 +364,7 @@ TEST_F(Commands, TheTitleKeepsTheStartCaptionUntilTheFileNameChanges) {
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(w->windowTitle(), start_caption);
     set_fnaam(file(QStringLiteral("a.mem")));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") +
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ ") +
                                     file(QStringLiteral("a.mem")) + QStringLiteral(" ]"));
 }
 
@@ -382,7 +382,7 @@ TEST_F(Commands, NewWithoutUnsavedDataAsksNothing) {
     EXPECT_EQ(s.trunk_id_table[0][3][0], QString());
     EXPECT_EQ(s.trunk_type[0], QStringLiteral("1"));
     EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ Untitled ]"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ Untitled ]"));
     EXPECT_EQ(w->StatusBar1->panel_text(2), QStringLiteral("-------------------- "));
     EXPECT_EQ(grid().row(), 1);
     EXPECT_EQ(grid().col(), 1);
@@ -433,7 +433,7 @@ TEST_F(Commands, OpenAGoodAndABrokenFile) {
     click(1, 3);  // "Open a file from disk"
     EXPECT_EQ(s.fnaam, good);
     EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0453.2500"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + good + " ]");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ ") + good + " ]");
     EXPECT_EQ(ui_.prompts.back().file.initial_dir, files);
 
     // A file cut short: reported, the table stays.
@@ -476,7 +476,7 @@ TEST_F(Commands, SaveAndSaveAs) {
     ASSERT_TRUE(QFile::exists(first));
     EXPECT_EQ(s.fnaam, first);
     EXPECT_EQ(s.datachanged, 0);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + first + " ]");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ ") + first + " ]");
 
     // With a file: written there, no dialog (toolbar button "Save a file").
     type(2, 1, QStringLiteral("150"));
@@ -645,7 +645,7 @@ TEST_F(Commands, WebCatcherImportsThroughTheAdvancedImport) {
 TEST_F(Commands, ExitWithEachAnswer) {
     State& s = state();
     // Cancel at "Exit KYV250?": the window stays; the model flags are stored.
-    s.bc785d = 1;
+    s.model = ScannerModel::BC785D;
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Cancel);
     choose("exit_tab");
     EXPECT_TRUE(w->isVisible());
@@ -736,9 +736,7 @@ TEST_F(Commands, ClosingAsTheDesktopDoesStoresEverything) {
     s.cfg.loadlast = 1;
     s.cfg.window = 1;
     s.cfg.delay1 = 150;
-    s.bc785d = 0;
-    s.x96 = 1;
-    s.ubc33 = 1;
+    s.model = ScannerModel::UBC3300;
     s.bank_tags[2] = QStringLiteral("Fire");
     s.trunk_type[4] = QStringLiteral("2");
     s.default_field_value[1] = 0;
@@ -820,7 +818,7 @@ TEST_F(Commands, TheExitWritesReachAProgramFolderThatTakesNoNewFile) {
 TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
     State& s = state();
     s.cfg.delay1 = 150;
-    s.bc785d = 1;
+    s.model = ScannerModel::BC785D;
     save_folders();
     save_model_flags();
     const QStringList paths = {program_path(QStringLiteral("setup.ini")),
@@ -836,7 +834,7 @@ TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
         before.push_back(f.readAll());
         ASSERT_TRUE(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup));
     }
-    s.bc785d = 0;
+    s.model = ScannerModel::BC250D;
     cfg().opendir = files + QStringLiteral("/elsewhere");
 
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
@@ -916,7 +914,7 @@ TEST_F(Commands, TheLastFileReopensAtStartUp) {
     EXPECT_FALSE(w->Timer4->enabled());
     EXPECT_EQ(state().fnaam, path);
     EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0145.0000"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ ") + path + " ]");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ ") + path + " ]");
 }
 
 TEST_F(Commands, SmallTimers) {

@@ -5,6 +5,9 @@
 // the family now configured.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,14 +15,17 @@
 #include <QRadioButton>
 
 #include "app/mainwindow_fixture.h"
+#include "editor/editor.h"
 #include "link/kyvomm8.h"
 #include "link/protocol.h"
 #include "link/serialsetup.h"
 #include "link/transfer_sim_fixture.h"
+#include "memory/filecommands.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "panel/panelentry.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
 #include "platform/settingsstore.h"
@@ -27,22 +33,21 @@
 namespace kyv {
 namespace {
 
-struct ScannerModel {
+struct Model {
     sim::Model sim;
     const char* name;
-    ModelFlags flags;
-    int code;  // the serial setup's model option
+    ScannerModel model;
 };
 
-const ScannerModel kModels[] = {
-    {sim::Model::BC250D, "BC250D", {0, 0, 0}, kBC250D},
-    {sim::Model::BC785D, "BC785D", {1, 0, 0}, kBC785D},
-    {sim::Model::BC296D, "BC296D", {0, 1, 0}, kBC296D},
-    {sim::Model::BC796D, "BC796D", {1, 1, 0}, kBC796D},
-    {sim::Model::UBC3300, "UBC3300", {0, 1, 1}, kUBC3300},
+const Model kModels[] = {
+    {sim::Model::BC250D, "BC250D", ScannerModel::BC250D},
+    {sim::Model::BC785D, "BC785D", ScannerModel::BC785D},
+    {sim::Model::BC296D, "BC296D", ScannerModel::BC296D},
+    {sim::Model::BC796D, "BC796D", ScannerModel::BC796D},
+    {sim::Model::UBC3300, "UBC3300", ScannerModel::UBC3300},
 };
 
-enum class Road { SerialSetup, AutoDetect, Read, Send, Open };
+enum class Road { SerialSetup, AutoDetect, Read, Send, Open, Tool, Panel };
 const char* road_name(Road r) {
     switch (r) {
         case Road::SerialSetup:
@@ -55,6 +60,10 @@ const char* road_name(Road r) {
             return "Send";
         case Road::Open:
             return "Open";
+        case Road::Tool:
+            return "a tool";
+        case Road::Panel:
+            return "the panel";
     }
     return "";
 }
@@ -106,12 +115,12 @@ class GridFamily : public test::TransferSimTest {
     // Starts the program configured for `from`, with the port settings of
     // the transfers, `more_setup` lines in setup.ini and bank 1's channel 1
     // on screen.
-    void start(const ScannerModel& from, const char* more_setup = "") {
+    void start(const Model& from, const char* more_setup = "") {
         const QString app = QStringLiteral("QuorvinKYV250");
         const QString section = QStringLiteral("model");
-        save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.flags.bc785d));
-        save_setting(app, section, QStringLiteral("x96"), QString::number(from.flags.x96));
-        save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.flags.ubc33));
+        save_setting(app, section, QStringLiteral("bc785d"), QString::number(from.model.bc785d()));
+        save_setting(app, section, QStringLiteral("x96"), QString::number(from.model.x96()));
+        save_setting(app, section, QStringLiteral("ubc33"), QString::number(from.model.ubc33()));
         write_program_file(
             QStringLiteral("setup.ini"),
             QByteArray("[setup]\r\ndelay1=25\r\nsynctagsr=0\r\nsynctagst=0\r\n") + more_setup);
@@ -119,7 +128,7 @@ class GridFamily : public test::TransferSimTest {
         ui_.expect_modal(QStringLiteral("info"), test::run_splash);
         window = start_main_window();
         ASSERT_TRUE(window);
-        ASSERT_EQ(current_model_flags().bc785d, from.flags.bc785d);
+        ASSERT_EQ(state().model, from.model);
         State& s = state();
         for (int f = 1; f <= 12; ++f) s.memdata[0][1][f] = kChannel[f - 1];
         hooks().show_bank();
@@ -144,12 +153,13 @@ class GridFamily : public test::TransferSimTest {
     }
 
     // Changes the model to `to` by `road`.
-    void change(Road road, const ScannerModel& to) {
+    void change(Road road, const Model& to) {
         ui_.answer_all_messages(Answer::Yes);
         switch (road) {
             case Road::SerialSetup:
                 ui_.expect_modal(QStringLiteral("comsetup"), [&to](QDialog& d) {
-                    d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(to.code))->click();
+                    d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(to.model.code()))
+                        ->click();
                     d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
                     return d.result();
                 });
@@ -182,14 +192,32 @@ class GridFamily : public test::TransferSimTest {
                 const QString path = temp_path(QStringLiteral("table.mem"));
                 hooks().commit_bank();
                 ASSERT_TRUE(write_memfile(path));
-                set_model_flags(to.flags);
+                state().model = to.model;
                 ui_.expect_file(path);
                 trigger("tabopen");
                 break;
             }
+            case Road::Tool:
+                // A tool of the scanner menu (the search range editor) that
+                // met the other model.
+                ui_.expect_modal(QStringLiteral("sevent"), [&to](QDialog&) {
+                    state().model = to.model;
+                    return 0;
+                });
+                trigger("redit");
+                break;
+            case Road::Panel:
+                // The control panel identifies the scanner as it opens; the
+                // grid follows once it has closed.
+                add_scanner(to.sim);
+                trigger("vc");
+                EXPECT_TRUE(run_until([&] { return state().model == to.model; }, 30));
+                panel::close_panel();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
         }
         EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(current_model_flags(), to.flags);
+        EXPECT_EQ(state().model, to.model);
     }
     void trigger(const char* item) {
         QAction* a = window->action(QString::fromLatin1(item));
@@ -199,8 +227,8 @@ class GridFamily : public test::TransferSimTest {
 
     // Headers, the values under them and a commit of an edit in every
     // column, for the family of `m`.
-    void expect_grid_of(const ScannerModel& m) {
-        const QStringList& captions = m.flags.bc785d == 1 ? kFamily1 : kFamily0;
+    void expect_grid_of(const Model& m) {
+        const QStringList& captions = m.model.family() == Family::BC785D ? kFamily1 : kFamily0;
         FlexGrid& g = *window->memtabel;
         EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QLatin1String(m.name));
         ASSERT_EQ(g.cols(), captions.size() + 1);
@@ -216,9 +244,8 @@ class GridFamily : public test::TransferSimTest {
             EXPECT_EQ(g.text_matrix(1, c), it->shown) << it->caption;
         }
         // The edit bar's lists are the model's.
-        EXPECT_EQ(window->offsetcombo->count(), m.flags.bc785d == 1 ? 9 : 3);
-        EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0,
-                  m.flags.x96 == 1 || m.flags.ubc33 == 1);
+        EXPECT_EQ(window->offsetcombo->count(), m.model.family() == Family::BC785D ? 9 : 3);
+        EXPECT_EQ(window->combostep->findText(QStringLiteral("6.25")) >= 0, m.model.x96() == 1);
 
         for (int c = 1; c <= captions.size(); ++c) g.set_text_matrix(1, c, shown[c - 1].typed);
         hooks().commit_bank();
@@ -226,7 +253,7 @@ class GridFamily : public test::TransferSimTest {
         for (const Column& col : shown)
             EXPECT_EQ(ch[col.field], QLatin1String(col.stored)) << col.caption;
         // The record flag of the other family keeps its code.
-        if (m.flags.bc785d == 1) {
+        if (m.model.family() == Family::BC785D) {
             EXPECT_EQ(ch[fld::kRecord], kChannel[fld::kRecord - 1]);
         } else {
             EXPECT_EQ(ch[fld::kRecord785], kChannel[fld::kRecord785 - 1]);
@@ -237,9 +264,9 @@ class GridFamily : public test::TransferSimTest {
 };
 
 TEST_F(GridFamily, EveryRoadToEveryModel) {
-    for (const ScannerModel& to : kModels) {
+    for (const Model& to : kModels) {
         // Each change crosses to the other family.
-        const ScannerModel& from = to.flags.bc785d == 1 ? kModels[4] : kModels[3];
+        const Model& from = to.model.family() == Family::BC785D ? kModels[4] : kModels[3];
         for (Road road :
              {Road::SerialSetup, Road::AutoDetect, Road::Read, Road::Send, Road::Open}) {
             SCOPED_TRACE(std::string(from.name) + " to " + to.name + " by " + road_name(road));
@@ -257,6 +284,262 @@ TEST_F(GridFamily, EveryRoadToEveryModel) {
     }
 }
 
+// A pair of models, and values of channel 2 that the first takes and the
+// second does not, with the text the grid shows for each.
+struct KeptValue {
+    int field;
+    const char* code;
+    const char* shown;
+};
+struct ModelPair {
+    const Model& from;
+    const Model& to;
+    std::vector<KeptValue> values;
+};
+const std::vector<ModelPair>& model_pairs() {
+    static const std::vector<ModelPair> pairs = {
+        // The BC785D family's delay and the 6.25 kHz step on a BC250D.
+        {kModels[3], kModels[0], {{fld::kDelay, "5", "-2"}, {fld::kStep, "8", "6.25"}}},
+        // The UBC3300's 20 kHz step on a BC785D.
+        {kModels[4], kModels[1], {{fld::kStep, "9", "20.0"}}},
+    };
+    return pairs;
+}
+
+class GridFamilyKeeps : public GridFamily {
+  protected:
+    // Channel 2 holds the values only `pair.from` takes.
+    void start_with(const ModelPair& pair) {
+        start(pair.from);
+        State& s = state();
+        for (int f = 1; f < kFieldCount; ++f) s.memdata[0][2][f] = kChannel[f - 1];
+        s.memdata[0][2][fld::kFreq] = QStringLiteral("0460.1250");
+        for (const KeptValue& v : pair.values) s.memdata[0][2][v.field] = QLatin1String(v.code);
+        // The search-range mirror as reading a memory file leaves it.
+        for (int k = 0; k <= 9; ++k) s.memdata[kEdgeBank][k][fld::kFreq] = QStringLiteral("0");
+        hooks().show_bank();
+        s.datachanged = 0;
+    }
+    // The lines of a memory file that `road` leaves as they were: all of
+    // them, but for a read the channel it reads (100), the trunk types and
+    // the priority channels, which it takes from the scanner.
+    static QList<QByteArray> kept(const QByteArray& file, Road road) {
+        QList<QByteArray> lines = file.split('\n');
+        if (road != Road::Read) return lines;
+        lines.removeIf([](const QByteArray& l) {
+            return l.startsWith("100,") || l.startsWith("#$TT") || l.startsWith("PRCH");
+        });
+        return lines;
+    }
+    // Saves the table to `path` as File Save does.
+    QByteArray save_as(const QString& path) {
+        set_fnaam(path);
+        EXPECT_TRUE(save_command());
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void forget_scanners() {
+        sim_clock_.remove_servers();
+        sims_.clear();
+    }
+};
+
+// A change of model by any road, and the change back, convert nothing: the
+// saved file and lastused.sav are byte for byte those of before; meanwhile
+// the grid shows the values the new model does not take as the models that
+// take them show them, marked, the title names the new model, and the table
+// does not count as changed by the change alone.
+TEST_F(GridFamilyKeeps, AModelChangeByAnyRoadConvertsNothing) {
+    const Road roads[] = {Road::SerialSetup, Road::AutoDetect, Road::Read, Road::Send,
+                          Road::Open,        Road::Tool,       Road::Panel};
+    for (const ModelPair& pair : model_pairs()) {
+        for (Road road : roads) {
+            SCOPED_TRACE(std::string(pair.from.name) + " to " + pair.to.name + " by " +
+                         road_name(road));
+            start_with(pair);
+            const QString path = temp_path(QStringLiteral("kept.mem"));
+            const QByteArray before = save_as(path);
+            ASSERT_FALSE(before.isEmpty());
+            EXPECT_EQ(state().datachanged, 0);
+
+            change(road, pair.to);
+            FlexGrid& g = *window->memtabel;
+            for (const KeptValue& v : pair.values) {
+                const int col = column_of_field(pair.to.model.family(), v.field);
+                EXPECT_EQ(g.text_matrix(2, col), QLatin1String(v.shown)) << v.field;
+                EXPECT_EQ(g.cell_note(2, col),
+                          QStringLiteral("not available on the ") + pair.to.name);
+                EXPECT_EQ(state().memdata[0][2][v.field], QLatin1String(v.code));
+            }
+            EXPECT_EQ(g.cell_note(2, 1), QString());
+            EXPECT_TRUE(window->windowTitle().contains(QLatin1String(pair.to.name)))
+                << window->windowTitle().toStdString();
+            // A read counts as a change of its own.
+            if (road != Road::Read) EXPECT_EQ(state().datachanged, 0);
+            EXPECT_EQ(kept(save_as(path), road), kept(before, road));
+
+            forget_scanners();
+            change(road, pair.from);
+            for (const KeptValue& v : pair.values) {
+                const int col = column_of_field(pair.from.model.family(), v.field);
+                EXPECT_EQ(g.cell_note(2, col), QString()) << v.field;
+            }
+            EXPECT_TRUE(window->windowTitle().contains(QLatin1String(pair.from.name)));
+            EXPECT_EQ(kept(save_as(path), road), kept(before, road));
+            write_exit_copy();
+            EXPECT_EQ(kept(read_program_file(QStringLiteral("lastused.sav")), road),
+                      kept(before, road));
+            for (const QString& m : ui_.messages())
+                EXPECT_FALSE(m.contains(QStringLiteral("reset"))) << m.toStdString();
+
+            window.reset();
+            forget_scanners();
+            ui_.prompts.clear();
+        }
+    }
+}
+
+// What the user edits after the change is stored, by the texts of the
+// family the grid shows; the values beside it keep their codes.
+TEST_F(GridFamilyKeeps, AnEditAfterTheChangeIsStoredAndNothingElse) {
+    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
+    start_with(pair);
+    change(Road::SerialSetup, pair.to);
+    FlexGrid& g = *window->memtabel;
+    const int delay = column_of_field(Family::BC250D, fld::kDelay);
+    g.set_text_matrix(2, delay, QStringLiteral("None"));
+    hooks().commit_bank();
+    const auto& ch = state().memdata[0][2];
+    EXPECT_EQ(ch[fld::kDelay], QStringLiteral("0"));
+    EXPECT_EQ(ch[fld::kStep], QStringLiteral("8"));
+    hooks().show_bank();
+    EXPECT_EQ(g.cell_note(2, delay), QString());
+    EXPECT_EQ(g.cell_note(2, column_of_field(Family::BC250D, fld::kStep)),
+              QStringLiteral("not available on the BC250D"));
+    // The column help of such a cell says so, and what Send sends.
+    g.set_selection(2, column_of_field(Family::BC250D, fld::kStep), 2,
+                    column_of_field(Family::BC250D, fld::kStep));
+    window->editor()->show_column_help();
+    EXPECT_TRUE(window->StatusBar1->panel_text(1).startsWith(
+        QStringLiteral("6.25: not available on the BC250D (Send Data sends 5.0).")))
+        << window->StatusBar1->panel_text(1).toStdString();
+}
+
+// Send to a model that does not take a value: the scanner gets the field's
+// default, the end of the send names the channel and field in the status
+// line and one message, and the table keeps the value.
+TEST_F(GridFamilyKeeps, SendGivesAModelWithoutAValueItsDefaultAndSaysSo) {
+    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
+    start_with(pair);
+    const auto table_before = state().memdata[0];
+    add_scanner(pair.to.sim);
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [this](QDialog& d) {
+        auto& w = static_cast<Kyvomm8&>(d);
+        open(w);
+        TransferEngine& e = w.engine();
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("2"));
+        e.set_range_text(1, QStringLiteral("2"));
+        e.set_kind(DataKind::Frequencies, true);
+        ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes)
+            .expect_message(QStringLiteral("These values are not available on the BC250D"));
+        w.findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+        EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
+        EXPECT_TRUE(e.controls().status.contains(QStringLiteral("channel 2")))
+            << e.controls().status.toStdString();
+        return w.result();
+    });
+    trigger("memsend");
+    EXPECT_TRUE(ui_.script_done());
+    const QStringList cmds = commands();
+    EXPECT_TRUE(cmds.contains(QStringLiteral("DLN +2"))) << cmds.join(u',').toStdString();
+    EXPECT_TRUE(cmds.contains(QStringLiteral("ST 5K")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("DLN -2")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("ST 6.25K")));
+    const QString message = ui_.messages().last();
+    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Delay Time: -2 sent as 2")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Step: 6.25 sent as 5.0")));
+    // The values sent as defaults stay in the table, as every other of the
+    // two channels.
+    EXPECT_EQ(state().memdata[0][1], table_before[1]);
+    EXPECT_EQ(state().memdata[0][2], table_before[2]);
+    EXPECT_EQ(state().datachanged, 0);
+}
+
+// Lines copied under one family and pasted under the other hold every field
+// the copy held, the record flag without a column and the values the new
+// model does not take included; cells copied from the middle of a line go
+// into their own fields when the paste starts at the first one's column. A
+// text from another program still pastes by column.
+TEST_F(GridFamilyKeeps, ACopyPastesFieldByFieldUnderTheOtherFamily) {
+    std::vector<std::pair<const Model*, const Model*>> directions;
+    for (const ModelPair& p : model_pairs()) {
+        directions.emplace_back(&p.from, &p.to);
+        directions.emplace_back(&p.to, &p.from);
+    }
+    for (const auto& [from, to] : directions) {
+        SCOPED_TRACE(std::string(from->name) + " to " + to->name);
+        start_with(model_pairs()[from == &kModels[3] || to == &kModels[3] ? 0 : 1]);
+        if (state().model != from->model) change(Road::SerialSetup, *from);
+        State& s = state();
+        const auto line1 = s.memdata[0][1];
+        const auto line2 = s.memdata[0][2];
+        FlexGrid& g = *window->memtabel;
+        g.set_selection(1, 1, 2, 1);
+        trigger("copy_line");
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+            QStringLiteral("0155.1250\tCOUNTY FIRE\t")));
+
+        change(Road::SerialSetup, *to);
+        g.set_selection(5, 1, 5, 1);
+        trigger("paste_line");
+        hooks().commit_bank();
+        for (int f = fld::kFreq; f < kFieldCount; ++f) {
+            EXPECT_EQ(s.memdata[0][5][f], line1[f]) << "field " << f;
+            EXPECT_EQ(s.memdata[0][6][f], line2[f]) << "field " << f;
+        }
+        EXPECT_EQ(g.text_matrix(6, 1), QStringLiteral("0460.1250"));
+        EXPECT_EQ(s.datachanged, 1);
+
+        // Delay, Record and Beep Alert of a BC785D-family line, pasted at
+        // the Delay column: each into its field, also where the grid of the
+        // BC250D family shows Beep Alert next to the delay.
+        if (from->model.family() == Family::BC785D) {
+            change(Road::SerialSetup, *from);
+            s.memdata[0][3] = line1;
+            s.memdata[0][3][fld::kDelay] = QStringLiteral("7");
+            s.memdata[0][3][fld::kRecord785] = QStringLiteral("1");
+            s.memdata[0][3][fld::kBeep] = QStringLiteral("0");
+            hooks().show_bank();
+            const int delay = column_of_field(Family::BC785D, fld::kDelay);
+            g.set_selection(3, delay, 3, delay + 2);
+            trigger("tab_copy");
+            change(Road::SerialSetup, *to);
+            const int target = column_of_field(to->model.family(), fld::kDelay);
+            g.set_selection(1, target, 1, target);
+            trigger("tab_paste");
+            hooks().commit_bank();
+            EXPECT_EQ(s.memdata[0][1][fld::kDelay], QStringLiteral("7"));
+            EXPECT_EQ(s.memdata[0][1][fld::kRecord785], QStringLiteral("1"));
+            EXPECT_EQ(s.memdata[0][1][fld::kBeep], QStringLiteral("0"));
+            EXPECT_EQ(s.memdata[0][1][fld::kPlDpl], line1[fld::kPlDpl]);
+            EXPECT_EQ(s.memdata[0][1][fld::kRecord], line1[fld::kRecord]);
+        }
+
+        // Text from another program goes by column, from the cursor cell.
+        QGuiApplication::clipboard()->setText(QStringLiteral("146.52\tPLAIN\tOn\r\n"));
+        g.set_selection(10, 1, 10, 1);
+        trigger("tab_paste");
+        hooks().commit_bank();
+        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[0][10][fld::kTag], QStringLiteral("PLAIN"));
+        EXPECT_EQ(s.memdata[0][10][fld::kTrunk], QStringLiteral("1"));
+
+        window.reset();
+        ui_.prompts.clear();
+    }
+}
+
 // With "Save Width of Tabs" the grid of the family met shows the widths
 // stored for that family, as at start-up; its file keeps them when the
 // program ends, instead of the default widths taking their place.
@@ -265,8 +548,8 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
     const std::vector<int> family1 = {1700, 2300, 750, 850, 990, 1050, 1250, 830, 940, 760, 910};
     for (Road road : {Road::SerialSetup, Road::Read}) {
         SCOPED_TRACE(road_name(road));
-        ASSERT_TRUE(write_column_widths(0, family0));
-        ASSERT_TRUE(write_column_widths(1, family1));
+        ASSERT_TRUE(write_column_widths(Family::BC250D, family0));
+        ASSERT_TRUE(write_column_widths(Family::BC785D, family1));
         start(kModels[0], "tabwidth=1\r\n");  // BC250D
         const auto widths = [this] {
             std::vector<int> out;
@@ -279,8 +562,8 @@ TEST_F(GridFamily, TheFamilyMetShowsTheColumnWidthsStoredForIt) {
         EXPECT_EQ(window->memtabel->cols(), 12);
         EXPECT_EQ(widths(), family1);
         window->save_column_widths();  // as the program's end does
-        EXPECT_EQ(read_column_widths(1), family1);
-        EXPECT_EQ(read_column_widths(0), family0);
+        EXPECT_EQ(read_column_widths(Family::BC785D), family1);
+        EXPECT_EQ(read_column_widths(Family::BC250D), family0);
         window.reset();
         sim_clock_.remove_servers();
         sims_.clear();
@@ -295,7 +578,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     start(kModels[3]);  // BC796D
     cfg().bandplan = 1;
     cfg().round = 0;
-    set_model_flags(kModels[4].flags);  // a UBC3300 answered
+    state().model = kModels[4].model;  // a UBC3300 answered
     FlexGrid& g = *window->memtabel;
     g.set_selection(3, 1, 3, 1);
     window->setup_editbar();
@@ -332,7 +615,7 @@ TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
     g.set_text_matrix(1, 5, QStringLiteral("On"));  // typed, not committed
     ui_.answer_all_messages(Answer::Ok);            // no scanner on the port
     ui_.expect_modal(QStringLiteral("sevent"), [](QDialog&) {
-        set_model_flags(kModels[4].flags);  // a UBC3300 answered
+        state().model = kModels[4].model;  // a UBC3300 answered
         return 0;
     });
     trigger("redit");

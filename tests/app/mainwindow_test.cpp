@@ -207,7 +207,7 @@ TEST_F(MainWindow, HooksReachTheWindow) {
     EXPECT_EQ(w->action(QStringLiteral("bk0(10)"))->text(), QStringLiteral("Spare"));
 
     set_fnaam(QStringLiteral("/tmp/a.mem"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden BC296D - [ /tmp/a.mem ]"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ /tmp/a.mem ]"));
 
     s.cfg.option9 = 1;
     s.tag_list[1] = QStringLiteral("zulu");
@@ -348,14 +348,14 @@ TEST_F(MainWindow, ColumnWidthsAreSavedForTheFamilyShown) {
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[1], QStringLiteral(" 3333 "));
     EXPECT_FALSE(QFile::exists(program_path(QStringLiteral("tabw785.ini"))));
-    EXPECT_EQ(read_column_widths(0)[1], 3333);
+    EXPECT_EQ(read_column_widths(Family::BC250D)[1], 3333);
 
     // The family changes: the other file is written, with 11 widths.
-    state().bc785d = 1;
+    state().model = ScannerModel::BC785D;
     set_family_columns();
     w->layout_grid();
     w->save_column_widths();
-    EXPECT_EQ(read_column_widths(1).size(), 11u);
+    EXPECT_EQ(read_column_widths(Family::BC785D).size(), 11u);
     EXPECT_EQ(grid().text_matrix(0, 5), QStringLiteral("Record"));
     EXPECT_EQ(grid().col_width(5), state().column_width[6]);
 }

@@ -96,8 +96,8 @@ TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
         captions(a->menu(), names);
     }
     // The scanner menu carries the name of the model set up.
-    const int models[][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}};
-    for (const auto& m : models) names << scanner_menu_caption(QString(), m[0], m[1], m[2], true);
+    for (int code = 0; code < ScannerModel::kCount; ++code)
+        names << scanner_menu_caption(QString(), ScannerModel::from_code(code), true);
     ASSERT_GT(names.size(), 80);
     QStringList missing;
     for (const QString& name : names)

@@ -62,8 +62,7 @@ TEST_F(ScannerMenu, SerialSetupLaysTheGridOutForTheChosenFamily) {
     });
     w->action(QStringLiteral("comset"))->trigger();
 
-    EXPECT_EQ(state().bc785d, 1);
-    EXPECT_EQ(state().x96, 1);
+    EXPECT_EQ(state().model, ScannerModel::BC796D);
     EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("BC796D"));
     EXPECT_EQ(w->memtabel->cols(), 12);
     EXPECT_EQ(w->memtabel->text_matrix(0, 5), QStringLiteral("Record"));
@@ -99,9 +98,10 @@ TEST(ScannerMenuCaption, FollowsTheModelFlags) {
         {1, 0, 1, false, "UBC3300"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scanner_menu_caption(QStringLiteral("&BC250D"), c.bc785d, c.x96, c.ubc33,
-                                       c.first_rule),
-                  QLatin1String(c.caption))
+        EXPECT_EQ(
+            scanner_menu_caption(QStringLiteral("&BC250D"),
+                                 ScannerModel::from_flags(c.bc785d, c.x96, c.ubc33), c.first_rule),
+            QLatin1String(c.caption))
             << c.bc785d << c.x96 << c.ubc33;
     }
 }

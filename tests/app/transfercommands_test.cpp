@@ -37,7 +37,7 @@ TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
     s.datachanged = 0;
     s.memdata[0][1][fld::kFreq] = QStringLiteral("0155.1250");
     hooks().show_bank();
-    set_model_flags({1, 1, 0});
+    state().model = ScannerModel::BC796D;
     ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Read Data"));
         return 0;
@@ -52,7 +52,7 @@ TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
 
     // Send leaves the file name and the changed flag alone.
     s.datachanged = 0;
-    set_model_flags({0, 1, 1});
+    state().model = ScannerModel::UBC3300;
     ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Send Data"));
         return 0;

@@ -319,6 +319,30 @@ TEST_F(BankRules, ClipboardTextBothWays) {
               QStringLiteral("Caf 1\tX\rY"));
 }
 
+// The program's own clipboard format comes back as it went; data under its
+// name that is not a whole clip of it (another program's, cut short, with
+// more than a bank's lines or a field that is none) is refused.
+TEST(ChannelClipFormat, RoundTripAndRefusedData) {
+    ChannelClip clip;
+    clip.fields = {fld::kDelay, fld::kRecord785, fld::kBeep};
+    clip.rows = {{"5", "1", "0"}, {"", "\t\"x\"", "1"}};
+    const QByteArray data = encode_channel_clip(clip);
+    EXPECT_EQ(decode_channel_clip(data), clip);
+
+    EXPECT_FALSE(decode_channel_clip(QByteArray()));
+    EXPECT_FALSE(decode_channel_clip(QByteArrayLiteral("146.52\tTAG")));
+    EXPECT_FALSE(decode_channel_clip(data.left(data.size() - 1)));
+    EXPECT_FALSE(decode_channel_clip(data + QByteArrayLiteral("x")));
+    ChannelClip bad = clip;
+    bad.fields[1] = kFieldCount;
+    EXPECT_FALSE(decode_channel_clip(encode_channel_clip(bad)));
+    bad.fields[1] = fld::kChanNo;
+    EXPECT_FALSE(decode_channel_clip(encode_channel_clip(bad)));
+    bad = clip;
+    bad.rows.assign(101, {"0", "0", "0"});
+    EXPECT_FALSE(decode_channel_clip(encode_channel_clip(bad)));
+}
+
 TEST_F(BankRules, SeriesStartOfATag) {
     const struct {
         const char* tag;

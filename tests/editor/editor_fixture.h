@@ -25,8 +25,7 @@ class EditorWindowTest : public MainWindowTest {
         w = start();
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->editor(), nullptr);
-        ASSERT_EQ(state().bc785d, bc785d);
-        ASSERT_EQ(state().ubc33, ubc33);
+        ASSERT_EQ(state().model, ScannerModel::from_flags(bc785d, x96, ubc33));
     }
 
     FlexGrid& grid() { return *w->memtabel; }
@@ -48,7 +47,7 @@ class EditorWindowTest : public MainWindowTest {
     }
 
     // The column of a field code in the started family.
-    int col_of(int field_code) const { return family_column(field_code, state().bc785d); }
+    int col_of(int field_code) const { return family_column(field_code, state().model.family()); }
     QString cell(int row, int field_code) { return grid().text_matrix(row, col_of(field_code)); }
     void set_cell(int row, int field_code, const QString& text) {
         grid().set_text_matrix(row, col_of(field_code), text);

@@ -22,8 +22,8 @@ class Rules : public test::AppTest {
     }
     void lay_out(int bc785d) {
         State& s = state();
-        s.bc785d = static_cast<i16>(bc785d);
-        const QStringList captions = family_captions(bc785d);
+        s.model = ScannerModel::from_flags(bc785d, 0, 0);
+        const QStringList captions = family_captions(s.model.family());
         for (auto& c : s.grid_caption) c.clear();
         for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
     }
@@ -39,11 +39,13 @@ TEST_F(Rules, FieldCodeOfEachColumn) {
             EXPECT_EQ(column_field(col), expected[static_cast<std::size_t>(col)])
                 << "family " << family << " column " << col;
             if (expected[static_cast<std::size_t>(col)] != 0)
-                EXPECT_EQ(family_column(expected[static_cast<std::size_t>(col)], family), col);
+                EXPECT_EQ(family_column(expected[static_cast<std::size_t>(col)],
+                                        static_cast<Family>(family)),
+                          col);
         }
     }
-    EXPECT_EQ(family_column(fld::kRecord, 0), 0);
-    EXPECT_EQ(family_column(kCommentsCode, 1), 0);
+    EXPECT_EQ(family_column(fld::kRecord, Family::BC250D), 0);
+    EXPECT_EQ(family_column(kCommentsCode, Family::BC785D), 0);
     state().grid_caption[3] = QStringLiteral("Something");
     EXPECT_EQ(column_field(3), 0);
     state().grid_caption[3].clear();
@@ -137,13 +139,13 @@ TEST_F(Rules, DefaultChannelData) {
                          .arg(c.value)
                          .arg(c.family)
                          .toStdString());
-        const auto text = default_item_text(c.item, c.value, c.family);
+        const auto text = default_item_text(c.item, c.value, static_cast<Family>(c.family));
         if (c.text) {
             EXPECT_EQ(text, QLatin1String(c.text));
         } else {
             EXPECT_FALSE(text);
         }
-        EXPECT_EQ(default_item_column(c.item, c.family).value_or(0), c.col);
+        EXPECT_EQ(default_item_column(c.item, static_cast<Family>(c.family)).value_or(0), c.col);
     }
 }
 

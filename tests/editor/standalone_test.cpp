@@ -21,7 +21,7 @@ class StandaloneEditor : public test::AppTest {
         State& s = state();
         fill_column_tables([](const QString& t) { return 100.0 * t.size(); });
         fill_toggle_values();
-        const QStringList captions = family_captions(0);
+        const QStringList captions = family_captions(Family::BC250D);
         for (int i = 0; i < captions.size(); ++i) s.grid_caption[i + 1] = captions[i];
         grid.set_rows(101);
         grid.set_cols(11);

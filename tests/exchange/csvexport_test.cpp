@@ -50,6 +50,27 @@ TEST_F(CsvExport, BankLines) {
     EXPECT_TRUE(csv_bank_lines(kDummyBank)[99].startsWith(QStringLiteral("11,1100,0155.0000,")));
 }
 
+// The Record column holds the record flag the grid's Record column shows:
+// field 4 on the BC785D family, field 6 on the BC250D family; the rest of
+// the line is the same for both.
+TEST_F(CsvExport, TheRecordColumnIsTheRecordFlagOfTheModelsFamily) {
+    State& s = state();
+    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "5", "0", "0", "0", "0", "0", "0", "8"};
+    const struct {
+        ScannerModel model;
+        const char* line;
+    } cases[] = {
+        {ScannerModel::BC785D, "1,1,0146.5200,REC,Off,-2,On,Off,None,Off,Off,FM,6.25"},
+        {ScannerModel::BC796D, "1,1,0146.5200,REC,Off,-2,On,Off,None,Off,Off,FM,6.25"},
+        {ScannerModel::BC250D, "1,1,0146.5200,REC,Off,-2,Off,Off,None,Off,Off,FM,6.25"},
+        {ScannerModel::BC296D, "1,1,0146.5200,REC,Off,-2,Off,Off,None,Off,Off,FM,6.25"},
+    };
+    for (const auto& c : cases) {
+        s.model = c.model;
+        EXPECT_EQ(csv_bank_lines(0)[0], QLatin1String(c.line)) << c.model.name().toStdString();
+    }
+}
+
 TEST_F(CsvExport, SearchRangeLines) {
     State& s = state();
     s.sd_table[0] = {"0025.00000", "0030.00000", "0", "0", "Low, band"};

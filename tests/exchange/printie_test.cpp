@@ -183,5 +183,51 @@ TEST_F(PrintDialog, AFullTableOnA4AndLetterKeepsEveryChannelOnThePaper) {
     EXPECT_TRUE(ui_.messages().isEmpty());
 }
 
+// The Record column prints the record flag the grid's Record column shows:
+// field 4 on the BC785D family, field 6 on the BC250D family (which has no
+// such column, but whose scanners record by that flag).
+TEST_F(PrintDialog, TheRecordColumnPrintsTheRecordFlagOfTheModelsFamily) {
+    State& s = state();
+    s.current_bank = 0;
+    // Trunk, delay, record 785, record 250, beep: "Off", "None", then the
+    // two record flags differ.
+    s.memdata[0][1] = {"", "0146.5200", "REC", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"};
+    s.memdata[0][2] = {"", "0146.5300", "REC2", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0"};
+    printer_to_a_pdf_file();
+    const struct {
+        ScannerModel model;
+        const char* channel1;
+        const char* channel2;
+    } cases[] = {{ScannerModel::BC785D, "On", "Off"},
+                 {ScannerModel::BC796D, "On", "Off"},
+                 {ScannerModel::BC250D, "Off", "On"},
+                 {ScannerModel::UBC3300, "Off", "On"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model.name().toStdString());
+        s.model = c.model;
+        const QString path = temp_path(c.model.name() + QStringLiteral(".pdf"));
+        ui_.expect_modal(QStringLiteral("printie"),
+                         [](QDialog& d) {
+                             click(d, "Command1");
+                             return d.result();
+                         })
+            .expect_file(path);
+        show_print_dialog();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = test::pdf_text(f.readAll());
+        // Label, frequency, tag, trunk, delay, record, beep.
+        const auto record = [&](const char* label, const char* tag) {
+            const QRegularExpression row(
+                QStringLiteral("(?<!\\d)%1:\\s+\\S+\\s+%2\\s+Off\\s+None\\s+(\\S+)\\s+Off")
+                    .arg(QLatin1String(label), QLatin1String(tag)));
+            return row.match(text).captured(1);
+        };
+        EXPECT_EQ(record("1", "REC"), QLatin1String(c.channel1));
+        EXPECT_EQ(record("2", "REC2"), QLatin1String(c.channel2));
+    }
+    EXPECT_TRUE(ui_.messages().isEmpty());
+}
+
 }  // namespace
 }  // namespace kyv

@@ -36,8 +36,10 @@ class KeypadOnScanner : public test::SimTest {
         sim::PtyServer& sim = add_scanner(model, 1, 19200);
         const int m = static_cast<int>(model);
         // BC250D, BC296D, BC785D, BC796D, UBC3300
-        const ModelFlags flags[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
-        set_model_flags(flags[m]);
+        const ScannerModel models[] = {ScannerModel::BC250D, ScannerModel::BC296D,
+                                       ScannerModel::BC785D, ScannerModel::BC796D,
+                                       ScannerModel::UBC3300};
+        state().model = models[m];
         return sim;
     }
     // Lets the scanner take in what was sent last without a pause after it.
@@ -93,7 +95,7 @@ void sample_banks(sim::SearchBanks& b, int step_a, int step_c, int step_j) {
 
 TEST_F(KeypadOnScanner, RangeEditorReadsABC296D) {
     sim::PtyServer& sim = scanner(sim::Model::BC296D);
-    set_model_flags({0, 0, 0});  // the identification finds the model
+    state().model = ScannerModel::BC250D;  // the identification finds the model
     sample_banks(banks(sim), 4, 1, 8);
     state().sd_table[4][0] = QStringLiteral("0300.00000");
     SearchEvents w;
@@ -101,7 +103,7 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC296D) {
     sim.clear_log();
     w.Command3->click();
     expect_golden(QStringLiteral("sevent_read_bc296d"), log(sim));
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
     const SearchRangeTable& t = w.range_table();
     EXPECT_EQ(t[0], (SearchRange{"0118.0000", "0136.9750", "1", "4", "AIR BAND"}));
     EXPECT_EQ(t[2], (SearchRange{"0450.0000", "0470.0000", "4", "9", "UHF"}));
@@ -269,7 +271,7 @@ TEST_F(KeypadOnScanner, RangeEditorKeepsTheModelFlagsWhenNoScannerAnswers) {
     w.Command3->click();
     EXPECT_TRUE(ui_.script_done());
     // The UBC3300's step menu stays in use: "20" is still offered.
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));
     EXPECT_GE(w.Combo2[0]->findText(QStringLiteral("20")), 0);
 }
 

@@ -119,8 +119,7 @@ TEST_F(SearchRangeRules, DisplayReads) {
         {0, 0, "2:7.5khz        ][*****", -1}, {0, 0, "2:7.5KHz        ][**   ", -1},
     };
     for (const auto& c : cases) {
-        state().x96 = static_cast<i16>(c.x96);
-        state().ubc33 = static_cast<i16>(c.ubc33);
+        state().model = ScannerModel::from_flags(0, c.x96, c.ubc33);
         const int want = c.step < 0 ? 77 : c.step;
         EXPECT_EQ(step_from_display(display(c.chosen), 77), want) << c.chosen;
     }

@@ -35,7 +35,7 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
         {StartBurst::Keys01, 1, "KEY01\r\nKEY01\r\nIDF\r\nCDF\r\nQUF\r\n"},
     };
     for (const auto& c : cases) {
-        state().bc785d = c.bc785d;
+        state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         const double before = clock_.total_waited;
         KeypadSession session;
         port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };

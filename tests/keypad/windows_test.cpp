@@ -120,8 +120,7 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
                        "0,0,FM,5,never shown\r\n"
                        "88,108,WFM,12.5,A TAG OF TWENTY CHAR\r\n");
     State& s = state();
-    s.ubc33 = 1;
-    s.x96 = 1;
+    s.model = ScannerModel::UBC3300;
     s.sd_table[0] = {"0145.50000", "0146.00000", "4", "10", "2M", "extra"};
     s.sd_table[1] = {"0118.00000", "0137.00000", "1", "5", "AIR"};
     {
@@ -156,7 +155,7 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
     EXPECT_EQ(s.datachanged, 0);
 
     // On a BC296D "7.5" is stored as code 2 and shown again at position 3.
-    s.ubc33 = 0;
+    s.model = ScannerModel::BC296D;
     {
         SearchEvents w;
         w.Text1[3]->setText(QStringLiteral("20"));

@@ -95,31 +95,71 @@ ChannelFields channel7() {
     return f;
 }
 
-QStringList all_steps(int channel, const ChannelFields& f, int bc785d) {
+QStringList all_steps(int channel, const ChannelFields& f, const ScannerModel& model) {
     QStringList out;
     for (int k = 0; k < kWriteSteps; ++k)
-        out << write_step_command(k, channel, f, bc785d).value_or(QStringLiteral("<none>"));
+        out << write_step_command(k, channel, f, model).value_or(QStringLiteral("<none>"));
     return out;
 }
 
 TEST(ChannelWrite, WriteStepsOfBothFamilies) {
     const ChannelFields f = channel7();
-    EXPECT_EQ(all_steps(7, f, 1),
+    EXPECT_EQ(all_steps(7, f, ScannerModel::BC785D),
               QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARN", "DLN +4", "BAN C 007",
                            "TA C 007 TOWER", "RM AM", "CS001L"}));
-    // The other family takes the record flag from field 6.
-    EXPECT_EQ(all_steps(7, f, 0),
-              QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARF", "DLN +4", "BAN C 007",
+    // The other family takes the record flag from field 6, and has no delay
+    // of 4 s: its default delay goes instead.
+    EXPECT_EQ(all_steps(7, f, ScannerModel::BC250D),
+              QStringList({"ST 12.5K", "PM007 01550000", "LOF", "ATN", "ARF", "DLN +2", "BAN C 007",
                            "TA C 007 TOWER", "RM AM", "CS001L"}));
     ChannelFields last = f;
     last[2].clear();
     last[3] = QStringLiteral("1");
     last[7] = QStringLiteral("0");
     last[12] = QStringLiteral("x");
-    EXPECT_EQ(all_steps(1000, last, 0),
-              QStringList({"<none>", "PM000T01550000", "LOF", "ATN", "ARF", "DLN +4", "BAF C 000",
+    EXPECT_EQ(all_steps(1000, last, ScannerModel::BC796D),
+              QStringList({"<none>", "PM000T01550000", "LOF", "ATN", "ARN", "DLN +4", "BAF C 000",
                            "TA C 000 ", "RM AM", "CS001L"}));
-    EXPECT_FALSE(write_step_command(10, 7, f, 0).has_value());
+    EXPECT_FALSE(write_step_command(10, 7, f, ScannerModel::BC250D).has_value());
+}
+
+// A code the model does not take goes as the field's default; the stored
+// code is the caller's and stays.
+TEST(ChannelWrite, CodesTheModelDoesNotTakeGoAsTheDefault) {
+    struct Case {
+        ScannerModel model;
+        int field;
+        const char* code;
+        bool replaced;
+        const char* command;
+    } cases[] = {
+        {ScannerModel::BC250D, fld::kDelay, "5", true, "DLN +2"},
+        {ScannerModel::BC296D, fld::kDelay, "1", true, "DLN +2"},
+        {ScannerModel::UBC3300, fld::kDelay, "7", true, "DLN +2"},
+        {ScannerModel::BC250D, fld::kDelay, "2", false, "DLN +2"},
+        {ScannerModel::BC250D, fld::kDelay, "0", false, "DLF"},
+        {ScannerModel::BC785D, fld::kDelay, "5", false, "DLN -2"},
+        {ScannerModel::BC785D, fld::kStep, "8", true, "ST 5K"},
+        {ScannerModel::BC250D, fld::kStep, "8", true, "ST 5K"},
+        {ScannerModel::BC796D, fld::kStep, "8", false, "ST 6.25K"},
+        {ScannerModel::BC796D, fld::kStep, "9", true, "ST 5K"},
+        {ScannerModel::UBC3300, fld::kStep, "9", false, "ST 20K"},
+        {ScannerModel::BC250D, fld::kStep, "7", false, "ST AUTO"},
+        // Not a code of any model: the step is left out as before.
+        {ScannerModel::BC250D, fld::kStep, "12", false, "<none>"},
+        {ScannerModel::BC785D, fld::kMode, "3", false, "RM NFM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model.name().toStdString() + " field " + std::to_string(c.field) + " " +
+                     c.code);
+        ChannelFields f = channel7();
+        f[c.field] = QString::fromLatin1(c.code);
+        EXPECT_EQ(replaced_on_send(c.field, f[c.field], c.model), c.replaced);
+        const int step = c.field == fld::kDelay ? 5 : c.field == fld::kStep ? 0 : 8;
+        EXPECT_EQ(write_step_command(step, 7, f, c.model).value_or(QStringLiteral("<none>")),
+                  QLatin1String(c.command));
+        EXPECT_EQ(f[c.field], QLatin1String(c.code));
+    }
 }
 
 TEST(ChannelWrite, LogLines) {

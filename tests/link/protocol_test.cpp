@@ -97,27 +97,30 @@ TEST_F(Pacing, CommandsEndInCrLfAndCarryNoLineEndsOfTheirOwn) {
 // ---- identification
 
 TEST(Identification, FlagsFromTheSiReply) {
-    const ModelFlags before{1, 1, 1};
+    const ScannerModel before = ScannerModel::BC796D;
     struct Case {
         const char* reply;
-        ModelFlags flags;
+        ScannerModel model;
         bool found;
     } cases[] = {
-        {"SI BC250D\r", {0, 0, 0}, true},
-        {"SI BC296D\r", {0, 1, 0}, true},
-        {"SI BC785D\r", {1, 0, 0}, true},
-        {"SI BC796D\r", {1, 1, 0}, true},
-        {"SI UBC3300\r", {0, 1, 1}, true},
-        {"SI BC250D,BC785D\r", {1, 0, 0}, true},
-        {"SI bc250d\r", {1, 1, 0}, false},
-        {"ERR\r", {1, 1, 0}, false},
-        {"", {1, 1, 0}, false},
+        {"SI BC250D\r", ScannerModel::BC250D, true},
+        {"SI BC296D\r", ScannerModel::BC296D, true},
+        {"SI BC785D\r", ScannerModel::BC785D, true},
+        {"SI BC796D\r", ScannerModel::BC796D, true},
+        {"SI UBC3300\r", ScannerModel::UBC3300, true},
+        {"SI BC250D,BC785D\r", ScannerModel::BC785D, true},
+        {"SI bc250d\r", ScannerModel::BC796D, false},
+        {"ERR\r", ScannerModel::BC796D, false},
+        {"", ScannerModel::BC796D, false},
     };
     for (const auto& c : cases) {
         const Identification id = identify_from_reply(QLatin1String(c.reply), before);
-        EXPECT_EQ(id.flags, c.flags) << c.reply;
+        EXPECT_EQ(id.model, c.model) << c.reply;
         EXPECT_EQ(id.found, c.found) << c.reply;
     }
+    // Without a model name a UBC3300 is not kept: its family and series stay.
+    EXPECT_EQ(identify_from_reply(QStringLiteral("ERR\r"), ScannerModel::UBC3300).model,
+              ScannerModel(ScannerModel::BC296D));
 }
 
 class ScannerLink : public test::SimTest {};
@@ -125,23 +128,24 @@ class ScannerLink : public test::SimTest {};
 TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
     struct Case {
         sim::Model model;
-        ModelFlags flags;
+        ScannerModel flags;
     } cases[] = {
-        {sim::Model::BC250D, {0, 0, 0}},  {sim::Model::BC296D, {0, 1, 0}},
-        {sim::Model::BC785D, {1, 0, 0}},  {sim::Model::BC796D, {1, 1, 0}},
-        {sim::Model::UBC3300, {0, 1, 1}},
+        {sim::Model::BC250D, ScannerModel::BC250D},   {sim::Model::BC296D, ScannerModel::BC296D},
+        {sim::Model::BC785D, ScannerModel::BC785D},   {sim::Model::BC796D, ScannerModel::BC796D},
+        {sim::Model::UBC3300, ScannerModel::UBC3300},
     };
     cfg().baud = 19200;
     int port = 1;
     for (const auto& c : cases) {
         sim::PtyServer& sim = add_scanner(c.model, port);
         cfg().port = static_cast<i16>(port++);
-        set_model_flags({1, 1, 1});
+        state().model =
+            c.flags == ScannerModel::UBC3300 ? ScannerModel::BC785D : ScannerModel::UBC3300;
         auto comm = make_serial_port();
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const double t0 = sim_clock_.now();
         EXPECT_EQ(identify_scanner(*comm), 1) << sim::model_name(c.model).toStdString();
-        EXPECT_EQ(current_model_flags(), c.flags) << sim::model_name(c.model).toStdString();
+        EXPECT_EQ(state().model, c.flags) << sim::model_name(c.model).toStdString();
         EXPECT_EQ(sim.raw(), QByteArray("SI\r\nSI\r\n"));
         EXPECT_NEAR(sim_clock_.now() - t0, 0.6, 1e-9);
         EXPECT_FALSE(ui_.busy);
@@ -154,11 +158,11 @@ TEST_F(ScannerLink, IdentifyScannerWithoutAnswerKeepsTheFamilyAndClearsUbc33) {
     sim.silent_on("SI");
     cfg().port = 1;
     cfg().baud = 19200;
-    set_model_flags({1, 1, 1});
+    state().model = ScannerModel::UBC3300;
     auto comm = make_serial_port();
     open_scanner_port(*comm);
     EXPECT_EQ(identify_scanner(*comm), 0);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
 }
 
 TEST_F(ScannerLink, IdentifyScannerReportsEachFailingPortOperation) {
@@ -249,7 +253,7 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
         cfg().delay1 = c.delay1;
         cfg().delay2 = 777;  // the burst pauses by delay1 at every speed
         cfg().delay3 = 777;
-        state().bc785d = c.bc785d;
+        state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         auto comm = make_serial_port();
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const double t0 = sim_clock_.now();
@@ -275,7 +279,7 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
         EXPECT_EQ(ident, expected);
         EXPECT_EQ(state().scanner_ident, expected);
         EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), expected.toLatin1() + "\r\n");
-        EXPECT_EQ(state().bc785d, c.bc785d_after);
+        EXPECT_EQ(state().model.bc785d(), c.bc785d_after);
     }
 }
 
@@ -311,12 +315,12 @@ TEST_F(ScannerLink, StartBurstIdentifiesOnSlowLinesAndLateReplies) {
         cfg().port = static_cast<i16>(port++);
         cfg().baud = c.baud;
         cfg().delay1 = 25;
-        state().bc785d = c.bc785d_before;
+        state().model = ScannerModel::from_flags(c.bc785d_before, 0, 0);
         auto comm = make_serial_port();
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const QString expected = QStringLiteral("VR 1.03\rSI ") + name + u'\r';
         EXPECT_EQ(remote_init(*comm), expected);
-        EXPECT_EQ(state().bc785d, c.bc785d_after);
+        EXPECT_EQ(state().model.bc785d(), c.bc785d_after);
         EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), expected.toLatin1() + "\r\n");
         // Nothing of the burst is left to run into what the window asks next.
         sim_clock_.wait_with_events(1.0);

@@ -51,10 +51,18 @@ TEST(SerialSetupRules, DetectionCodesBySpeed) {
 }
 
 TEST(SerialSetupRules, ModelFlags) {
-    const ModelFlags flags[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}};
-    for (int code = 0; code < 5; ++code) {
-        EXPECT_EQ(flags_for_model(code), flags[code]) << code;
-        EXPECT_EQ(model_for_flags(flags[code]), code) << code;
+    struct Case {
+        int code;
+        int bc785d, x96, ubc33;
+    } cases[] = {{kBC250D, 0, 0, 0}, {kBC785D, 1, 0, 0}, {kBC296D, 0, 1, 0},
+                 {kBC796D, 1, 1, 0}, {kUBC3300, 0, 1, 1}};
+    for (const auto& c : cases) {
+        const ScannerModel m = ScannerModel::from_code(c.code);
+        EXPECT_EQ(m.code(), c.code);
+        EXPECT_EQ(m.bc785d(), c.bc785d) << c.code;
+        EXPECT_EQ(m.x96(), c.x96) << c.code;
+        EXPECT_EQ(m.ubc33(), c.ubc33) << c.code;
+        EXPECT_EQ(ScannerModel::from_flags(c.bc785d, c.x96, c.ubc33), m) << c.code;
     }
 }
 
@@ -71,7 +79,7 @@ class SerialSetup : public test::SimTest {
         c.delay3 = 400;
         c.bandplan = 1;
         state().crlf = QStringLiteral("\r\n");
-        set_model_flags({0, 0, 0});
+        state().model = ScannerModel::BC250D;
     }
     template <typename T>
     T* child(ComSetup& w, const char* name) {
@@ -110,7 +118,7 @@ TEST_F(SerialSetup, OpeningShowsTheSettings) {
     add_scanner(sim::Model::BC250D, 3);
     struct Case {
         i16 port;
-        ModelFlags flags;
+        ScannerModel flags;
         i32 baud;
         int port_option;
         const char* text1;
@@ -118,17 +126,17 @@ TEST_F(SerialSetup, OpeningShowsTheSettings) {
         const char* shown_baud;
         i32 baud_after;
     } cases[] = {
-        {3, {0, 0, 0}, 9600, 2, "", kBC250D, "9600", 9600},
-        {12, {1, 1, 0}, 57600, 8, "12", kBC796D, "57600", 57600},
-        {8, {1, 0, 0}, 38400, 7, "", kBC785D, "19200", 19200},  // x96 0: back to 19200
-        {1, {0, 1, 1}, 19200, 0, "", kUBC3300, "19200", 19200},
-        {0, {0, 1, 0}, 19200, -1, "", kBC296D, "19200", 19200},  // no port chosen
+        {3, ScannerModel::BC250D, 9600, 2, "", kBC250D, "9600", 9600},
+        {12, ScannerModel::BC796D, 57600, 8, "12", kBC796D, "57600", 57600},
+        {8, ScannerModel::BC785D, 38400, 7, "", kBC785D, "19200", 19200},  // x96 0: back to 19200
+        {1, ScannerModel::UBC3300, 19200, 0, "", kUBC3300, "19200", 19200},
+        {0, ScannerModel::BC296D, 19200, -1, "", kBC296D, "19200", 19200},  // no port chosen
     };
     for (const auto& c : cases) {
         cfg().port = c.port;
         cfg().baud = c.baud;
         cfg().bandplan = 5;
-        set_model_flags(c.flags);
+        state().model = c.flags;
         ComSetup w;
         EXPECT_EQ(w.objectName(), QStringLiteral("comsetup"));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Rs232 setup:"));
@@ -168,7 +176,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
         bool usb;
         const char* message;
         const char* file;
-        ModelFlags flags;
+        ScannerModel flags;
     } cases[] = {
         {2,
          "",
@@ -177,7 +185,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          false,
          nullptr,
          "[com]\r\nport=3\r\nbaud=9600\r\nusbc=0\r\n",
-         {0, 0, 0}},
+         ScannerModel::BC250D},
         {0,
          "",
          kBC785D,
@@ -185,7 +193,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          false,
          "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200",
          "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n",
-         {1, 0, 0}},
+         ScannerModel::BC785D},
         {0,
          "",
          kUBC3300,
@@ -193,7 +201,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          false,
          "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200",
          "[com]\r\nport=1\r\nbaud=19200\r\nusbc=0\r\n",
-         {0, 1, 1}},
+         ScannerModel::UBC3300},
         {8,
          "25",
          kBC796D,
@@ -201,7 +209,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          true,
          nullptr,
          "[com]\r\nport=19\r\nbaud=38400\r\nusbc=1\r\n",
-         {1, 1, 0}},
+         ScannerModel::BC796D},
         {8,
          "",
          kBC296D,
@@ -209,7 +217,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          false,
          nullptr,
          "[com]\r\nport=1\r\nbaud=57600\r\nusbc=0\r\n",
-         {0, 1, 0}},
+         ScannerModel::BC296D},
     };
     for (const auto& c : cases) {
         cfg().delay1 = 100;
@@ -226,7 +234,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
         child<QPushButton>(w, "Command1")->click();
         EXPECT_EQ(accepted, 1);
         EXPECT_EQ(read_program_file(QStringLiteral("com250.ini")), QByteArray(c.file)) << c.file;
-        EXPECT_EQ(current_model_flags(), c.flags);
+        EXPECT_EQ(state().model, c.flags);
         EXPECT_EQ(cfg().usbc, c.usb ? 1 : 0);
         EXPECT_EQ(cfg().delay1, c.usb ? 200 : 100);
     }
@@ -285,7 +293,7 @@ TEST_F(SerialSetup, ChoosingTheUbc3300PicksItsBandPlan) {
 TEST_F(SerialSetup, AutoDetectFindsABc250dAt9600OnPort3) {
     sim::PtyServer& sim = add_scanner(sim::Model::BC250D, 3, 9600);
     cfg().port = 1;
-    set_model_flags({1, 1, 0});
+    state().model = ScannerModel::BC796D;
     ComSetup w;
     expect_detection_prompt();
     ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
@@ -294,7 +302,7 @@ TEST_F(SerialSetup, AutoDetectFindsABc250dAt9600OnPort3) {
     child<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(cfg().port, 3);
     EXPECT_EQ(cfg().baud, 9600);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC250D));
     EXPECT_TRUE(port_option(w, 2)->isChecked());
     EXPECT_EQ(checked_model(w), kBC250D);
     EXPECT_EQ(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("9600"));
@@ -317,7 +325,7 @@ TEST_F(SerialSetup, AutoDetectFindsAnX96ModelAtHighSpeed) {
     child<QPushButton>(w, "Command3")->click();  // no hint about 19200
     EXPECT_EQ(cfg().port, 2);
     EXPECT_EQ(cfg().baud, 38400);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
     EXPECT_EQ(checked_model(w), kBC296D);
 }
 
@@ -329,7 +337,7 @@ TEST_F(SerialSetup, AUbc3300FoundBelow19200GetsTheSpeedHint) {
     ui_.expect_message(QStringLiteral("For best performance, use 19200 baudrate setting."));
     child<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(cfg().baud, 9600);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));  // consistent flags kept
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));  // consistent flags kept
     EXPECT_EQ(checked_model(w), kUBC3300);
     EXPECT_EQ(ui_.prompts.size(), 3u);
 }
@@ -347,7 +355,7 @@ TEST_F(SerialSetup, AnAdapterPluggedInSinceTheStartCanBeDetected) {
     ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
     child<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(cfg().port, 2);  // the last match decides
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC250D));
     sim_clock_.remove_servers();
 }
 
@@ -357,11 +365,11 @@ TEST_F(SerialSetup, AutoDetectOfAUbc3300SetsItsFlagsAndBandPlan) {
     expect_detection_prompt();
     ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
     child<QPushButton>(w, "Command3")->click();
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));
     EXPECT_EQ(checked_model(w), kUBC3300);
     EXPECT_EQ(cfg().bandplan, 3);
     child<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 1}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));
 }
 
 TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
@@ -369,7 +377,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     add_scanner(sim::Model::BC796D, 3, 57600).garbage_on("SI", "NOISE\r");
     cfg().port = 4;
     cfg().baud = 9600;
-    set_model_flags({1, 1, 0});
+    state().model = ScannerModel::BC796D;
     ComSetup w;
     model_option(w, kBC296D)->click();  // chosen, not yet stored
     expect_detection_prompt();
@@ -382,7 +390,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
                              "is in remote mode."));
     EXPECT_EQ(cfg().port, 4);
     EXPECT_EQ(cfg().baud, 9600);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
     EXPECT_EQ(checked_model(w), kBC296D);
     EXPECT_TRUE(port_option(w, 3)->isChecked());
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isEnabled());
@@ -414,7 +422,7 @@ TEST_F(SerialSetup, AutoDetectTakesTheLastMatchAndSkipsBusyPorts) {
     child<QPushButton>(w, "Command3")->click();  // an x96 model: no hint
     EXPECT_EQ(cfg().port, 7);
     EXPECT_EQ(cfg().baud, 4800);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
     EXPECT_TRUE(busy.received().empty());
 }
 
@@ -460,7 +468,7 @@ TEST_F(SerialSetup, CommandCommitsTheGridThenShowsTheWindow) {
         return d.result();
     });
     EXPECT_TRUE(run_serial_setup());
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 0, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC785D));
 }
 
 }  // namespace

@@ -165,8 +165,10 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
 TEST_F(TransferE2E, LogsHoldThisRunsLinesAsTheyAreWritten) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
+    sim.scanner().channel(1).delay = 2;  // a delay the BC250D takes
     sim.scanner().channel(5).freq = "04600000";
     fill_table();
+    state().memdata[0][1][fld::kDelay] = QStringLiteral("2");
     cfg().expert = 1;  // no question before the upload
     struct Run {
         Mode mode;
@@ -258,15 +260,19 @@ TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
     EXPECT_EQ(s.memdata[8][1][fld::kFreq], QStringLiteral("0155.0000"));
 }
 
-struct Family {
+struct FamilyCase {
     sim::Model model;
     const char* record;  // the record command of channel 1
+    // Its delay of 4 s goes as the field's default to a scanner without it,
+    // which gives that back.
+    const char* delay;
+    const char* delay_back;
 };
 
-class TransferE2EFamilies : public TransferE2E, public ::testing::WithParamInterface<Family> {};
+class TransferE2EFamilies : public TransferE2E, public ::testing::WithParamInterface<FamilyCase> {};
 
 TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
-    const Family fam = GetParam();
+    const FamilyCase fam = GetParam();
     sim::PtyServer& sim = start_scanner(fam.model);
     fill_table();
     State& s = state();
@@ -277,10 +283,18 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
     cfg().expert = 1;
     for (int ch : {2, 8}) sim.scanner().channel(ch).freq = "01234500";  // to be cleared
     const auto table_before = s.memdata[0];
+    // Neither model has the 6.25 kHz step of channel 9: the end of the send
+    // names it, with channel 1's delay where that went as the default.
+    const bool delay_replaced = QByteArray(fam.delay) != "DLN +4";
+    ui_.expect_message(QStringLiteral("Channel 9, Step: 6.25 sent as 5.0"));
     {
         auto w = range_window(Mode::Send, 1, 9);
         run_transfer(*w, "Command20");
     }
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().last().contains(QStringLiteral("Channel 1, Delay Time: 4 sent as 2")),
+              delay_replaced);
+    EXPECT_EQ(s.memdata[0], table_before);  // the table keeps what it held
     const QStringList cmds = commands();
     const QStringList channel1 = {"PM001T01551250",
                                   "ST 12.5K",
@@ -288,7 +302,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
                                   "LON",
                                   "ATF",
                                   QLatin1String(fam.record),
-                                  "DLN +4",
+                                  QLatin1String(fam.delay),
                                   "BAN C 001",
                                   "TA C 001 COUNTY FIRE",
                                   "RM AM",
@@ -332,9 +346,11 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
         const auto& want = table_before[slot];
         EXPECT_EQ(val(got[fld::kFreq]), val(want[fld::kFreq]));
         if (val(want[fld::kFreq]) == 0) continue;
-        for (int f : {fld::kTag, fld::kTrunk, fld::kDelay, fld::kBeep, fld::kLockout, fld::kAtten,
-                      fld::kMode, fld::kStep, record_field})
+        for (int f : {fld::kTag, fld::kTrunk, fld::kBeep, fld::kLockout, fld::kAtten, fld::kMode,
+                      record_field})
             EXPECT_EQ(got[f], want[f]) << "field " << f;
+        EXPECT_EQ(got[fld::kDelay], slot == 1 ? QLatin1String(fam.delay_back) : want[fld::kDelay]);
+        EXPECT_EQ(got[fld::kStep], slot == 9 ? QStringLiteral("0") : want[fld::kStep]);
         // A tone read with "L" is its number plus 149.
         const QString tone = got[fld::kPlDpl];
         EXPECT_EQ(val(tone) + (tone.contains(u'L') ? 149 : 0), val(want[fld::kPlDpl]));
@@ -342,8 +358,8 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, TransferE2EFamilies,
-                         ::testing::Values(Family{sim::Model::BC250D, "ARN"},
-                                           Family{sim::Model::BC785D, "ARN"}));
+                         ::testing::Values(FamilyCase{sim::Model::BC250D, "ARN", "DLN +2", "2"},
+                                           FamilyCase{sim::Model::BC785D, "ARN", "DLN +4", "3"}));
 
 TEST_F(TransferE2E, CodesOutsideTheirTablesAreSkippedWithoutWaiting) {
     start_scanner(sim::Model::BC250D);
@@ -391,6 +407,7 @@ TEST_F(TransferE2E, RecordFlagByFamily) {
         sim::PtyServer& sim = start_scanner(model);
         reset_transfer_form();
         fill_table();
+        state().memdata[0][1][fld::kDelay] = QStringLiteral("2");  // one every model takes
         state().memdata[0][1][fld::kRecord785] = QStringLiteral("0");
         state().memdata[0][1][fld::kRecord] = QStringLiteral("1");
         cfg().expert = 1;
@@ -502,6 +519,7 @@ TEST_F(TransferE2E, WatchdogGivesUp) {
 TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
+    state().memdata[0][1][fld::kDelay] = QStringLiteral("2");  // one every model takes
     cfg().expert = 1;
     auto w = range_window(Mode::Send, 1, 1);
     sim.silent_on("LON", 1);

@@ -95,8 +95,8 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " state " + std::to_string(c.state));
         ChannelFields f = marked_channel();
-        const ChannelReply r =
-            parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel, c.bc785d, f);
+        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel,
+                                                   static_cast<Family>(c.bc785d), f);
         ChannelFields expected = marked_channel();
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
         for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
@@ -107,7 +107,8 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
 TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
     for (int state = 0; state <= 100; ++state) {
         ChannelFields f = marked_channel();
-        const ChannelReply r = parse_channel_reply(QStringLiteral("ERR\r"), state, 1, 0, f);
+        const ChannelReply r =
+            parse_channel_reply(QStringLiteral("ERR\r"), state, 1, Family::BC250D, f);
         EXPECT_EQ(f, marked_channel()) << state;
         EXPECT_FALSE(r.empty);
     }
@@ -115,16 +116,16 @@ TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
 
 TEST(ChannelReplyParser, LogLines) {
     ChannelFields f = marked_channel();
-    auto r = parse_channel_reply(QStringLiteral("C042 F01500000\r"), 1, 42, 0, f);
+    auto r = parse_channel_reply(QStringLiteral("C042 F01500000\r"), 1, 42, Family::BC250D, f);
     EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 0 42 C042 F01500000\r"),
                                   QStringLiteral("channelmarker found 42")}));
-    r = parse_channel_reply(QStringLiteral("C000 F01500000\r"), 1, 1000, 0, f);
+    r = parse_channel_reply(QStringLiteral("C000 F01500000\r"), 1, 1000, Family::BC250D, f);
     EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 C000 F01500000\r"),
                                   QStringLiteral("channelmarker found 0")}));
-    r = parse_channel_reply(QStringLiteral("ERR\r"), 1, 1000, 0, f);
+    r = parse_channel_reply(QStringLiteral("ERR\r"), 1, 1000, Family::BC250D, f);
     EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 ERR\r"),
                                   QStringLiteral("channelmarker not found 1000")}));
-    r = parse_channel_reply(QStringLiteral("RM AM\r"), 2, 101, 0, f);
+    r = parse_channel_reply(QStringLiteral("RM AM\r"), 2, 101, Family::BC250D, f);
     EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:2 1 1 RM AM\r")}));
 }
 

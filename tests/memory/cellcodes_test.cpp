@@ -23,14 +23,21 @@ class CellCodes : public test::AppTest {
 TEST_F(CellCodes, FamilyColumnMap) {
     const int fam0[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12};
     const int fam1[] = {0, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11, 12};
-    for (int c = 1; c <= 10; ++c) EXPECT_EQ(family_column_field(0, c), fam0[c]) << c;
-    for (int c = 1; c <= 11; ++c) EXPECT_EQ(family_column_field(1, c), fam1[c]) << c;
-    EXPECT_FALSE(family_column_field(0, 11));
-    EXPECT_FALSE(family_column_field(1, 12));
-    EXPECT_FALSE(family_column_field(0, 0));
+    for (int c = 1; c <= 10; ++c) EXPECT_EQ(column_field_of(Family::BC250D, c), fam0[c]) << c;
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(column_field_of(Family::BC785D, c), fam1[c]) << c;
+    EXPECT_FALSE(column_field_of(Family::BC250D, 11));
+    EXPECT_FALSE(column_field_of(Family::BC785D, 12));
+    EXPECT_FALSE(column_field_of(Family::BC250D, 0));
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(column_of_field(Family::BC785D, fam1[c]), c) << c;
+    EXPECT_EQ(column_of_field(Family::BC250D, fld::kRecord785), 0);
+    EXPECT_EQ(column_of_field(Family::BC250D, fld::kRecord), 0);
+    EXPECT_EQ(column_count(Family::BC250D), 10);
+    EXPECT_EQ(column_count(Family::BC785D), 11);
 }
 
-// Every code shows as its text and a commit of that text gives the code back.
+// Every code shows as its text and a commit of that text gives the code back,
+// in either family; a code the model does not take is shown all the same,
+// marked as not available.
 TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
     struct Case {
         int field;
@@ -39,6 +46,7 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
         const char* code;
         const char* shown;
         const char* committed;  // the code stored after committing the shown text
+        bool marked = false;    // not available on the model
     } cases[] = {
         {fld::kTrunk, 0, 0, "0", "Off", "0"},
         {fld::kTrunk, 1, 0, "1", "On", "1"},
@@ -55,8 +63,9 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
         {fld::kStep, 0, 1, "6", "100.0", "6"},
         {fld::kStep, 0, 1, "7", "Auto", "7"},
         {fld::kStep, 0, 1, "8", "6.25", "8"},
-        {fld::kStep, 0, 0, "8", "6.25", "0"},  // 6.25 kHz only on the x96 models
-        {fld::kStep, 0, 0, "9", "20.0", "9"},
+        {fld::kStep, 0, 0, "8", "6.25", "8", true},  // 6.25 kHz only on the x96 models
+        {fld::kStep, 0, 0, "9", "20.0", "9", true},  // 20 kHz only on the UBC3300
+        {fld::kStep, 1, 1, "9", "20.0", "9", true},
         {fld::kDelay, 1, 0, "0", "None", "0"},
         {fld::kDelay, 1, 0, "1", "1", "1"},
         {fld::kDelay, 1, 0, "3", "4", "3"},
@@ -64,8 +73,9 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
         {fld::kDelay, 1, 0, "5", "-2", "5"},
         {fld::kDelay, 1, 0, "7", "-10", "7"},
         {fld::kDelay, 0, 0, "0", "None", "0"},
-        {fld::kDelay, 0, 0, "3", "2", "2"},  // the other family: on or off
-        {fld::kDelay, 0, 0, "7", "2", "2"},
+        {fld::kDelay, 0, 0, "2", "2", "2"},        // the other family: on or off
+        {fld::kDelay, 0, 0, "3", "4", "3", true},  // a delay of the BC785D family
+        {fld::kDelay, 0, 1, "7", "-10", "7", true},
         {fld::kPlDpl, 0, 0, "0", "None", "None"},  // left for the table check
         {fld::kPlDpl, 0, 0, "1", "67.0", "1"},
         {fld::kPlDpl, 0, 0, "38", "250.3", "38"},
@@ -83,12 +93,12 @@ TEST_F(CellCodes, DisplayAndCommitRoundTrips) {
                          .arg(c.bc785d)
                          .arg(c.x96)
                          .toStdString());
-        state().bc785d = static_cast<i16>(c.bc785d);
-        state().x96 = static_cast<i16>(c.x96);
+        state().model = ScannerModel::from_flags(c.bc785d, c.x96, 0);
         use_channel();
         set(c.field, QString::fromLatin1(c.code));
         const QString shown = display_text(c.field, 2, 5);
         EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(not_available(c.field, 2, 5, state().model), c.marked);
         set(c.field, shown);
         commit_channel(2, 5);
         EXPECT_EQ(get(c.field), QString::fromLatin1(c.committed));
@@ -106,7 +116,8 @@ TEST_F(CellCodes, CommitTakesTheOtherAcceptedTexts) {
         {fld::kBeep, 0, "", ""},    // other flags keep an empty text
         {fld::kDelay, 0, "On", "2"},
         {fld::kDelay, 0, "Off", "0"},
-        {fld::kDelay, 0, "4", "2"},
+        {fld::kDelay, 0, "4", "3"},  // the BC785D family's text, whatever the family
+        {fld::kDelay, 0, "2", "2"},
         {fld::kDelay, 1, "On", "On"},  // not a delay text of this family
         {fld::kDelay, 1, "Off", "Off"},
         {fld::kPlDpl, 0, "", "0"},
@@ -117,7 +128,7 @@ TEST_F(CellCodes, CommitTakesTheOtherAcceptedTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        state().bc785d = static_cast<i16>(c.bc785d);
+        state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         use_channel();
         set(c.field, QString::fromLatin1(c.text));
         commit_channel(2, 5);

@@ -41,15 +41,19 @@ class FileCommands : public test::AppTest {
     }
 };
 
-TEST_F(FileCommands, WindowTitleNamesTheModelFamilyAndTheFile) {
+TEST_F(FileCommands, WindowTitleNamesTheModelAndTheFile) {
     struct Case {
-        int bc785d, x96;
-        const char* model;
-    } cases[] = {{0, 0, "BC250D"}, {1, 0, "BC785D"}, {0, 1, "BC296D"}, {1, 1, "BC796D"}};
+        ScannerModel model;
+        const char* name;
+    } cases[] = {{ScannerModel::BC250D, "BC250D"},
+                 {ScannerModel::BC785D, "BC785D"},
+                 {ScannerModel::BC296D, "BC296D"},
+                 {ScannerModel::BC796D, "BC796D"},
+                 {ScannerModel::UBC3300, "UBC3300"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(window_title(QStringLiteral("C:/a b/x.mem"), c.bc785d, c.x96),
+        EXPECT_EQ(window_title(QStringLiteral("C:/a b/x.mem"), c.model),
                   QStringLiteral("Zentrakon for Uniden %1 - [ C:/a b/x.mem ]")
-                      .arg(QLatin1String(c.model)));
+                      .arg(QLatin1String(c.name)));
     }
     EXPECT_TRUE(is_untitled(QStringLiteral("Untitled")));
     EXPECT_TRUE(is_untitled(QStringLiteral("Untitled2.mem")));
@@ -452,12 +456,15 @@ TEST_F(FileCommands, ExitCopy) {
     s.memdata[0][1][fld::kMode] = QStringLiteral("9");
     s.cfg.loadlast = 1;
     write_program_file(QStringLiteral("lastfile.ini"), "old\r\n");
+    // The table check ran before the copy: the mode is clamped, and named
+    // once the copy is written.
+    ui_.expect_message(QStringLiteral("Channel 1, Mode: \"9\" became \"0\""));
     write_exit_copy();  // no file open: lastfile.ini stays
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("old\r\n"));
     const QByteArray copy = read_program_file(QStringLiteral("lastused.sav"));
     EXPECT_TRUE(copy.startsWith("KYV250 MEM V1.02"));
-    // The table check ran before the copy: the mode is clamped.
-    EXPECT_NE(s.memdata[0][1][fld::kMode], QStringLiteral("9"));
+    EXPECT_EQ(s.memdata[0][1][fld::kMode], QStringLiteral("0"));
 
     set_fnaam(QStringLiteral("/data/a, b.mem"));
     write_exit_copy();

@@ -28,7 +28,7 @@ class GridBank : public test::AppTest {
     }
     void family(int bc785d) {
         State& s = state();
-        s.bc785d = static_cast<i16>(bc785d);
+        s.model = ScannerModel::from_flags(bc785d, 0, 0);
         s.grid_rows = 100;
         s.grid_cols = bc785d == 1 ? 11 : 10;
         s.grid_colcount = static_cast<i16>(s.grid_cols + 1);
@@ -41,11 +41,11 @@ class GridBank : public test::AppTest {
         return out;
     }
     void store(int bank, int slot, const QStringList& fields) {
-        for (int f = 1; f <= 12; ++f) state().memdata[bank][slot][f] = fields.value(f - 1);
+        for (int f = 1; f < kFieldCount; ++f) state().memdata[bank][slot][f] = fields.value(f - 1);
     }
     QStringList stored(int bank, int slot) const {
         QStringList out;
-        for (int f = 1; f <= 12; ++f) out << state().memdata[bank][slot][f];
+        for (int f = 1; f < kFieldCount; ++f) out << state().memdata[bank][slot][f];
         return out;
     }
 
@@ -62,19 +62,26 @@ const QStringList kChannel = {
     QStringLiteral("0"),         QStringLiteral("1"),    QStringLiteral("3"), QStringLiteral("8")};
 
 TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
-    state().x96 = 1;
+    state().model = ScannerModel::BC296D;
     state().current_bank = 3;
     store(3, 7, kChannel);
     show_bank(grid);
-    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "On", "-146.2", "Off", "On",
+    // Delay code 3 is the BC785D family's "4": shown as such, marked.
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "4", "On", "-146.2", "Off", "On",
                                    "NFM", "6.25"}));
+    EXPECT_EQ(grid.cell_note(7, 4), QStringLiteral("not available on the BC296D"));
+    EXPECT_EQ(grid.cell_note(7, 10), QString());  // the BC296D has 6.25 kHz
     EXPECT_EQ(row(8), QStringList(10, QString()));
 
     commit_bank(grid);
-    QStringList expected = kChannel;
-    expected[4] = QStringLiteral("2");  // delay on is "2" for this family
-    EXPECT_EQ(stored(3, 7), expected);  // fields 4 and 6 keep their codes
+    EXPECT_EQ(stored(3, 7), kChannel);  // nothing edited: every code as it was
     EXPECT_EQ(state().memdata[3][8][fld::kFreq], QStringLiteral("0000.0000"));
+
+    // The delay edited in this family: "2" is its delay on.
+    grid.set_text_matrix(7, 4, QStringLiteral("2"));
+    EXPECT_EQ(grid.cell_note(7, 4), QString());  // the mark goes with the text
+    commit_bank(grid);
+    EXPECT_EQ(state().memdata[3][7][fld::kDelay], QStringLiteral("2"));
 }
 
 TEST_F(GridBank, Family1ShowsTheRecordColumnFromField4) {
@@ -91,7 +98,9 @@ TEST_F(GridBank, Family1ShowsTheRecordColumnFromField4) {
     EXPECT_EQ(state().memdata[0][7][fld::kRecord785], QStringLiteral("0"));
     EXPECT_EQ(state().memdata[0][7][fld::kRecord], QStringLiteral("1"));
     EXPECT_EQ(state().memdata[0][7][fld::kDelay], QStringLiteral("3"));
-    EXPECT_EQ(state().memdata[0][7][fld::kStep], QStringLiteral("0"));  // x96 0: 6.25 is not a step
+    // The BC785D has no 6.25 kHz step: shown, marked, and kept.
+    EXPECT_EQ(grid.cell_note(7, 11), QStringLiteral("not available on the BC785D"));
+    EXPECT_EQ(state().memdata[0][7][fld::kStep], QStringLiteral("8"));
 }
 
 TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
@@ -200,8 +209,7 @@ TEST_F(GridBank, SaveUndoBankCommitsAndKeepsTheCopy) {
 // redraw lays the grid out for the new family first.
 TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     State& s = state();
-    s.x96 = 1;
-    s.bc785d = 1;
+    s.model = ScannerModel::BC796D;
     fill_column_tables([](const QString& t) { return 100.0 * t.size(); });
     set_family_columns();
     lay_out_columns(grid);
@@ -213,8 +221,7 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     grid.set_text_matrix(7, 6, QStringLiteral("Off"));  // Beep Alert
 
     // A BC250D now: family 0, without the 6.25 kHz step.
-    s.bc785d = 0;
-    s.x96 = 0;
+    s.model = ScannerModel::BC250D;
     EXPECT_TRUE(grid_model_changed());
     commit_bank(grid);
     const auto& ch = s.memdata[2][7];
@@ -229,8 +236,13 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     EXPECT_EQ(grid.cols(), 11);
     EXPECT_EQ(grid.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(grid.col_width(5), s.column_width[fld::kBeep]);
-    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "2", "Off", "-146.2", "Off", "On",
+    // The BC785D family's delay and the 6.25 kHz step stay as they were,
+    // marked as not available on the BC250D.
+    EXPECT_EQ(row(7), QStringList({"0146.5200", "FIRE", "On", "4", "Off", "-146.2", "Off", "On",
                                    "NFM", "6.25"}));
+    EXPECT_EQ(grid.cell_note(7, 4), QStringLiteral("not available on the BC250D"));
+    EXPECT_EQ(grid.cell_note(7, 10), QStringLiteral("not available on the BC250D"));
+    EXPECT_EQ(grid.cell_note(7, 5), QString());
 }
 
 }  // namespace

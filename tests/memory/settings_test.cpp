@@ -49,9 +49,9 @@ TEST_F(Settings_, FirstRunDefaults) {
     EXPECT_EQ(s.cmdialog2_dir, QDir::homePath());
     EXPECT_EQ(c.savedir, program_folder());
     EXPECT_EQ(c.backdir, program_folder());
-    EXPECT_EQ(s.ubc33, 1);
-    EXPECT_EQ(s.bc785d, 0);
-    EXPECT_EQ(s.x96, 1);
+    EXPECT_EQ(s.model.ubc33(), 1);
+    EXPECT_EQ(s.model.bc785d(), 0);
+    EXPECT_EQ(s.model.x96(), 1);
     EXPECT_EQ(s.crlf, QStringLiteral("\r\n"));
     EXPECT_EQ(s.channel_wrap, 2);
     EXPECT_EQ(s.main_caption, QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300"));
@@ -235,19 +235,17 @@ TEST_F(Settings_, ModelFlags) {
         save_setting(app, sec, QStringLiteral("x96"), QString::fromLatin1(c.x96));
         save_setting(app, sec, QStringLiteral("ubc33"), QString::fromLatin1(c.ubc33));
         ASSERT_EQ(load(), LoadResult::Ok);
-        EXPECT_EQ(state().bc785d, c.e785) << c.bc785d;
-        EXPECT_EQ(state().x96, c.e96) << c.x96;
-        EXPECT_EQ(state().ubc33, c.e33) << c.ubc33;
+        EXPECT_EQ(state().model.bc785d(), c.e785) << c.bc785d;
+        EXPECT_EQ(state().model.x96(), c.e96) << c.x96;
+        EXPECT_EQ(state().model.ubc33(), c.e33) << c.ubc33;
     }
-    state().bc785d = 1;
-    state().x96 = 1;
-    state().ubc33 = 0;
+    state().model = ScannerModel::BC796D;
     save_model_flags();
     reset_state();
     load_model_flags();
-    EXPECT_EQ(state().bc785d, 1);
-    EXPECT_EQ(state().x96, 1);
-    EXPECT_EQ(state().ubc33, 0);
+    EXPECT_EQ(state().model.bc785d(), 1);
+    EXPECT_EQ(state().model.x96(), 1);
+    EXPECT_EQ(state().model.ubc33(), 0);
 
     // A store file removed since it was read holds nothing any more; so does
     // the machine key's.
@@ -256,14 +254,14 @@ TEST_F(Settings_, ModelFlags) {
     reset_state();
     ASSERT_EQ(load(), LoadResult::Ok);
     EXPECT_EQ(cfg().opendir, QStringLiteral("/a"));
-    EXPECT_EQ(state().bc785d, 1);
+    EXPECT_EQ(state().model.bc785d(), 1);
     ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/QuorvinKYV250.ini")));
     ASSERT_TRUE(QFile::remove(settings_root() + QStringLiteral("/machine.ini")));
     reset_state();
     ASSERT_EQ(load(), LoadResult::Ok);
-    EXPECT_EQ(state().bc785d, 0);
-    EXPECT_EQ(state().x96, 1);
-    EXPECT_EQ(state().ubc33, 1);
+    EXPECT_EQ(state().model.bc785d(), 0);
+    EXPECT_EQ(state().model.x96(), 1);
+    EXPECT_EQ(state().model.ubc33(), 1);
     EXPECT_EQ(cfg().opendir, QDir::homePath());
     EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
                           QStringLiteral("x96"), QStringLiteral("none")),
@@ -391,13 +389,13 @@ TEST_F(Settings_, ProgramFolderFilesWhateverTheirCase) {
     EXPECT_EQ(s.default_field_enabled[0], 0);
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("\u20ac \u201cFire\u201d"));
     EXPECT_EQ(read_window_dat().left, 150);
-    EXPECT_EQ(read_column_widths(0), std::vector<int>{2000});
+    EXPECT_EQ(read_column_widths(Family::BC250D), std::vector<int>{2000});
 
     save_setupini();
     save_defdata();
     save_bank_tags();
     write_window_dat(300, 300, 6000, 4500, 0);
-    write_column_widths(0, {1000});
+    write_column_widths(Family::BC250D, {1000});
     QStringList names;
     for (const Case& c : cases) names << QString::fromLatin1(c.name);
     names.sort();

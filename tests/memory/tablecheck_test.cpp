@@ -8,10 +8,10 @@ namespace {
 class TableCheck : public test::AppTest {
   protected:
     // A valid channel at `freq` in bank 0, slot 1.
-    std::array<QString, 13>& channel(const char* freq, int bank = 0, int slot = 1) {
+    std::array<QString, kFieldCount>& channel(const char* freq, int bank = 0, int slot = 1) {
         auto& ch = state().memdata[bank][slot];
         const char* fields[] = {"1", freq, "Tag", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
-        for (int f = 0; f <= 12; ++f) ch[f] = QString::fromLatin1(fields[f]);
+        for (int f = 0; f < kFieldCount; ++f) ch[f] = QString::fromLatin1(fields[f]);
         return ch;
     }
 };
@@ -70,9 +70,11 @@ TEST_F(TableCheck, CodesOutOfRange) {
         int bc785d;
         const char* out;
     } cases[] = {
-        {fld::kDelay, "5", 0, "2"},       {fld::kDelay, "0", 0, "0"},
+        // A delay of the BC785D family stays on the BC250D family, which
+        // sends its default instead.
+        {fld::kDelay, "5", 0, "5"},       {fld::kDelay, "0", 0, "0"},
         {fld::kDelay, "", 0, "2"},        {fld::kDelay, "-1", 0, "2"},
-        {fld::kDelay, "000", 0, "2"},     {fld::kDelay, "00", 0, "00"},
+        {fld::kDelay, "000", 0, "000"},   {fld::kDelay, "00", 0, "00"},
         {fld::kDelay, " ", 0, " "},       {fld::kDelay, "5", 1, "5"},
         {fld::kDelay, "9", 1, "2"},       {fld::kDelay, "00000", 1, "00000"},
         {fld::kDelay, "000000", 1, "2"},  {fld::kPlDpl, "301", 0, "0"},
@@ -89,12 +91,49 @@ TEST_F(TableCheck, CodesOutOfRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "field " << c.field << " \"" << c.in << "\" bc785d " << c.bc785d);
-        state().bc785d = static_cast<i16>(c.bc785d);
+        state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         auto& ch = channel("146.52");
         ch[c.field] = QString::fromLatin1(c.in);
         check_table();
         EXPECT_EQ(ch[c.field].toStdString(), c.out);
     }
+}
+
+// A value no scanner takes is reset and named; a blank value, the grid's
+// "None" for PL/DPL code 0, a code one model takes and the rules that clear
+// a setting where it cannot apply are not.
+TEST_F(TableCheck, ResetValuesAreNamed) {
+    auto& a = channel("146.52", 0, 5);
+    a[fld::kDelay] = QStringLiteral("9");
+    a[fld::kPlDpl] = QStringLiteral("None");
+    a[fld::kStep] = QStringLiteral("8");  // 6.25 kHz: the BC250D has it not, others do
+    auto& b = channel("146.52", 2, 17);
+    b[fld::kRecord785] = QStringLiteral("yes");
+    b[fld::kBeep] = QStringLiteral(" ");
+    b[fld::kMode] = QStringLiteral("2");  // AM clears the tone
+    b[fld::kPlDpl] = QStringLiteral("5");
+    auto& c = channel("146.52", 10, 100);
+    c[fld::kMode] = QStringLiteral("NFM");
+    const std::vector<CheckedValue> report = check_table();
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0], (CheckedValue{0, 5, fld::kDelay, "9", "2"}));
+    EXPECT_EQ(report[1], (CheckedValue{2, 17, fld::kRecord785, "yes", "0"}));
+    EXPECT_EQ(report[2], (CheckedValue{10, 100, fld::kMode, "NFM", "0"}));
+    EXPECT_EQ(a[fld::kStep], QStringLiteral("8"));
+
+    // The message names each: channel number, column, value before and after.
+    const QString text = checked_values_message(report);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The table check reset values that no scanner "
+                                       "takes:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Channel 5, Delay Time: \"9\" became \"2\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Channel 217, Record: \"yes\" became \"0\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Channel 1100, Mode: \"NFM\" became \"0\"")));
+    ui_.expect_message(text);
+    tell_checked_values(report);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(check_table().empty());  // nothing left to reset
+    EXPECT_EQ(checked_values_message({}), QString());
 }
 
 TEST_F(TableCheck, TagToneAndTrunk) {
@@ -180,7 +219,7 @@ TEST_F(TableCheck, StepLogic) {
     state().cfg.bandplan = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.freq << " step " << c.step);
-        state().ubc33 = static_cast<i16>(c.ubc33);
+        state().model = ScannerModel::from_flags(0, c.ubc33, c.ubc33);
         auto& ch = channel(c.freq);
         ch[fld::kStep] = QString::fromLatin1(c.step);
         check_table();

@@ -60,7 +60,7 @@ class PanelEngineTest : public test::AppTest {
 };
 
 TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
-    state().ubc33 = 1;  // stored from an earlier UBC3300
+    state().model = ScannerModel::UBC3300;  // stored from an earlier UBC3300
     port_->on_write = [this](const QByteArray& b) {
         if (b == "VR\r\n") port_->arrive("VR 1.03\r");
         if (b == "SI\r\n") port_->arrive("SI BC250D\r");
@@ -70,7 +70,7 @@ TEST_F(PanelEngineTest, OpeningBurstIdentificationAndVersionIni) {
     EXPECT_EQ(port_->written, "IDF\r\nCDF\r\nQUF\r\nVR\r\nSI\r\n");
     EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "VR 1.03\rSI BC250D\r\r\n");
     EXPECT_EQ(state().scanner_ident, QStringLiteral("VR 1.03\rSI BC250D\r"));
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 0, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC250D));
     EXPECT_EQ(engine_->values().keypad.upper[upper::kService].caption, QStringLiteral("SERVICE"));
     EXPECT_NEAR(clock_.total_waited, 0.5, 1e-9);  // five pauses of delay1
     EXPECT_EQ(state().panel_open, 1);
@@ -96,7 +96,7 @@ TEST_F(PanelEngineTest, RecordOutEndsWhenTheScannerFoundIsNoBc785dFamily) {
     write_program_file(QStringLiteral("vfo.ini"), "[options]\r\noption8 = 1\r\n");
     for (const char* model : {"BC796D", "BC250D"}) {
         SCOPED_TRACE(model);
-        state().bc785d = 1;  // stored from an earlier BC785D
+        state().model = ScannerModel::BC785D;  // stored from an earlier BC785D
         engine_ = std::make_unique<PanelEngine>();
         port_ = factory_.ports.back();
         open(model);
@@ -107,12 +107,11 @@ TEST_F(PanelEngineTest, RecordOutEndsWhenTheScannerFoundIsNoBc785dFamily) {
 }
 
 TEST_F(PanelEngineTest, NoAnswerKeepsTheFlags) {
-    state().bc785d = 1;
-    state().x96 = 1;
+    state().model = ScannerModel::BC796D;
     engine_->begin_load(28800, 16200);
     ASSERT_TRUE(engine_->open_and_identify());
     EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "\r\n");
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
 }
 
 TEST_F(PanelEngineTest, PortInUseIsReported) {

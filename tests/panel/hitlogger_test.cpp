@@ -189,7 +189,7 @@ TEST_F(TrunkHitLog, MotorolaIdsArePaddedAndTagged) {
 }
 
 TEST_F(TrunkHitLog, KindsAndTheLocationInIdScanModes) {
-    state().x96 = 1;
+    state().model = ScannerModel::BC296D;
     receive("012345", 3, "12");
     v_.lcd.id_location_text = QStringLiteral("A- ");
     v_.lcd.text[3] = QStringLiteral("NEW ID          ");

@@ -10,13 +10,14 @@
 namespace kyv::panel {
 namespace {
 
-const ModelFlags kBc250d{0, 0, 0}, kBc785d{1, 0, 0}, kBc296d{0, 1, 0}, kBc796d{1, 1, 0},
-    kUbc3300{0, 1, 1};
+const ScannerModel kBc250d = ScannerModel::BC250D, kBc785d = ScannerModel::BC785D,
+                   kBc296d = ScannerModel::BC296D, kBc796d = ScannerModel::BC796D,
+                   kUbc3300 = ScannerModel::UBC3300;
 
 TEST(KeypadLayout, KeysPerModel) {
     struct Case {
         const char* name;
-        ModelFlags flags;
+        ScannerModel flags;
         bool light, updown, chfreq, knob, record_frame;
         const char* key1;
     } cases[] = {
@@ -28,7 +29,7 @@ TEST(KeypadLayout, KeysPerModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Keypad k = initial_keypad(0);
+        Keypad k = initial_keypad(kBc250d);
         show_model_keys(k, c.flags);
         EXPECT_EQ(k.lower[lower::kLight].visible, c.light);
         EXPECT_EQ(k.lower[lower::kUp].visible, c.updown);
@@ -45,7 +46,7 @@ TEST(KeypadLayout, KeysPerModel) {
 }
 
 TEST(KeypadLayout, ABc250dAfterAUbc3300IsABc250d) {
-    Keypad k = initial_keypad(1);  // the flag stored from the last run
+    Keypad k = initial_keypad(kUbc3300);  // the model stored from the last run
     EXPECT_EQ(k.upper[upper::kService].caption, QStringLiteral("AIR/STEP"));
     show_model_keys(k, kBc250d);
     EXPECT_EQ(k.upper[upper::kService].caption, QStringLiteral("SERVICE"));
@@ -109,7 +110,7 @@ std::vector<int> lit_keys(const Keypad& k) {
 }
 
 TEST(ModeStatus, LampsAndCaptions) {
-    Keypad k = initial_keypad(0);
+    Keypad k = initial_keypad(kBc250d);
     show_model_keys(k, kBc296d);
 
     set_key_captions(k, QStringLiteral("12"), kBc296d);
@@ -145,7 +146,7 @@ TEST(ModeStatus, LampsAndCaptions) {
 }
 
 TEST(ModeStatus, MenuOnABc250dHidesUpAndDown) {
-    Keypad k = initial_keypad(0);
+    Keypad k = initial_keypad(kBc250d);
     show_model_keys(k, kBc250d);
     set_key_captions(k, QStringLiteral("Menu"), kBc250d);
     EXPECT_FALSE(k.lower[lower::kUp].visible);
@@ -197,7 +198,7 @@ TEST(KeyCommands, LowerKeysPerModel) {
 TEST(KeyCommands, ManualClrAndModeSequences) {
     struct Case {
         const char* mode;
-        ModelFlags flags;
+        ScannerModel flags;
         const char* script;
     } cases[] = {
         {"Menu", kBc250d, "KEY07"},

@@ -87,7 +87,7 @@ TEST_F(PanelOnScanner, OpeningBurstAndVersionIni) {
     open(false);
     EXPECT_EQ(sim_->raw(), "IDF\r\nCDF\r\nQUF\r\nVR\r\nSI\r\n");
     EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), "VR 1.03\rSI BC296D\r\r\n");
-    EXPECT_EQ(current_model_flags(), (ModelFlags{0, 1, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
     EXPECT_EQ(engine_->port().settings(), QStringLiteral("19200,n,8,1"));
     EXPECT_TRUE(engine_->values().keypad.knob_visible);
 }

@@ -16,7 +16,7 @@ class PanelSettingsTest : public test::AppTest {
 };
 
 TEST_F(PanelSettingsTest, DefaultsWithoutAFileAndThe48LinesWritten) {
-    const PanelSettings s = read_panel_settings(0, kScreenW, kScreenH);
+    const PanelSettings s = read_panel_settings(Family::BC250D, kScreenW, kScreenH);
     EXPECT_EQ(s.log_filename, default_log_filename());
     EXPECT_EQ(s.audiopath, default_audiopath());
     for (int i = 1; i <= 13; ++i) EXPECT_EQ(s.option[i], 0) << i;
@@ -55,7 +55,7 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     for (int i = 1; i <= 13; ++i) s.option[i] = 1;
     ASSERT_TRUE(save_vfoini(s, {500, 600, 6000}));
 
-    PanelSettings r = read_panel_settings(1, kScreenW, kScreenH);
+    PanelSettings r = read_panel_settings(Family::BC785D, kScreenW, kScreenH);
     EXPECT_EQ(r.statuswindow_left, 100);
     EXPECT_EQ(r.statuswindow_custom, 1);
     EXPECT_EQ(r.color_custom, 1);
@@ -66,12 +66,12 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     for (int i : {1, 2, 4, 5, 6, 7, 8, 12}) EXPECT_EQ(r.option[i], 1) << i;
     for (int i : {3, 9, 10, 11, 13}) EXPECT_EQ(r.option[i], 0) << i;  // never read
     // The Record Out option needs the BC785D family as stored.
-    r = read_panel_settings(0, kScreenW, kScreenH);
+    r = read_panel_settings(Family::BC250D, kScreenW, kScreenH);
     EXPECT_EQ(r.option[8], 0);
 
     write_program_file(QStringLiteral("vfo.ini"),
                        "[setup]\r\nspeed2=250\r\n[statuswindow]\r\ncustom=5\r\nleft=abc\r\n");
-    r = read_panel_settings(0, kScreenW, kScreenH);
+    r = read_panel_settings(Family::BC250D, kScreenW, kScreenH);
     EXPECT_EQ(r.speed2, 25);
     EXPECT_EQ(r.statuswindow_custom, 0);
     EXPECT_EQ(r.statuswindow_left, kScreenW - 3180);

@@ -84,7 +84,7 @@ TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
     w.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
     EXPECT_EQ(cfg().port, 1);
     EXPECT_EQ(cfg().baud, 9600);
-    EXPECT_EQ(current_model_flags(), (ModelFlags{1, 0, 0}));
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC785D));
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(read_program_file(QStringLiteral("com250.ini")),
               QByteArray("[com]\r\nport=1\r\nbaud=9600\r\nusbc=0\r\n"));

@@ -120,14 +120,16 @@ TEST(EasyFillSeries, KeyFilters) {
 }
 
 TEST(EasyFillSeries, StepListsByModel) {
-    EXPECT_EQ(easy_step_texts(1, 1),
+    EXPECT_EQ(easy_step_texts(ScannerModel::UBC3300),
               list({"5.0", "6.25", "7.5", "10.0", "12.5", "20.0", "25.0", "50.0", "100.0"}));
-    EXPECT_EQ(easy_step_codes(1, 1), QList<int>({0, 8, 1, 2, 3, 9, 4, 5, 6}));
-    EXPECT_EQ(easy_step_texts(0, 0), list({"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"}));
-    EXPECT_EQ(easy_step_codes(0, 0), QList<int>({0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(easy_series_steps(1, 0), list({"5.0", "6.25", "7.5", "10.0", "12.5", "15.0", "25.0",
-                                             "30.0", "50.0", "100.0"}));
-    EXPECT_EQ(easy_series_steps(0, 0).size(), 9);
+    EXPECT_EQ(easy_step_codes(ScannerModel::UBC3300), QList<int>({0, 8, 1, 2, 3, 9, 4, 5, 6}));
+    EXPECT_EQ(easy_step_texts(ScannerModel::BC250D),
+              list({"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_step_codes(ScannerModel::BC250D), QList<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(
+        easy_series_steps(ScannerModel::BC296D),
+        list({"5.0", "6.25", "7.5", "10.0", "12.5", "15.0", "25.0", "30.0", "50.0", "100.0"}));
+    EXPECT_EQ(easy_series_steps(ScannerModel::BC250D).size(), 9);
 }
 
 class EasyFillTest : public ToolsTest {};
@@ -212,7 +214,7 @@ TEST_F(EasyFillTest, EachTickedFieldGetsItsValue) {
 TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
     State& s = state();
     s.current_bank = 2;
-    s.x96 = 1;
+    s.model = ScannerModel::BC296D;
     {
         Easy2 d(5, 9);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Easy Fill BCxxxD"));
@@ -251,8 +253,7 @@ TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
         EXPECT_EQ(d.Text1->text(), QStringLiteral("1"));
         EXPECT_EQ(d.Text2->text(), QStringLiteral("1000"));
     }
-    s.bc785d = 1;
-    s.x96 = 0;
+    s.model = ScannerModel::BC785D;
     Easy2 d(7, 7);
     EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
     EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
@@ -263,7 +264,7 @@ TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
 TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     State& s = state();
     fill_channels();
-    s.bc785d = 1;
+    s.model = ScannerModel::BC785D;
     s.current_bank = 0;
     Easy2 d(1, 1);
     d.Text1->setText(QStringLiteral("12"));

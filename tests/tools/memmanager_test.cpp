@@ -398,7 +398,7 @@ TEST_F(MemManagerTest, OkAfterAnAppliedMoveAppliesNothingMore) {
 // own kind of data ticked.
 TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
     State& s = state();
-    s.bc785d = 1;
+    s.model = ScannerModel::BC785D;
     install_bank_manager();
     int committed = 0, redrawn = 0;
     hooks().commit_bank = [&] { ++committed; };

@@ -331,7 +331,7 @@ TEST_F(TableWindowsTest, ReplaceInAllBanksShowsEachNewTag) {
 
 TEST_F(TableWindowsTest, DefaultDataByFamilyAndIntoDefdataIni) {
     State& s = state();
-    s.bc785d = 1;
+    s.model = ScannerModel::BC785D;
     s.default_field_enabled = {1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1};
     s.default_field_value = {1, 5, 0, 1, 1, 0, 1, 9, 9, 9, 9};
     {
@@ -354,7 +354,7 @@ TEST_F(TableWindowsTest, DefaultDataByFamilyAndIntoDefdataIni) {
 
     // The other family has two delay entries: index 5 shows nothing and
     // stays; unticking keeps the value index.
-    s.bc785d = 0;
+    s.model = ScannerModel::BC250D;
     {
         DefData d;
         EXPECT_EQ(d.Combo1[1]->list_count(), 2);

@@ -27,7 +27,7 @@ class TrTagsTest : public test::TrunkTest {
   protected:
     void SetUp() override {
         TrunkTest::SetUp();
-        state().bc785d = 1;
+        state().model = ScannerModel::BC785D;
     }
     std::unique_ptr<TrTags> open() { return std::make_unique<TrTags>(); }
     static QString cell(const TrTags& d, int row, int col) {
@@ -336,7 +336,7 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
 }
 
 TEST_F(TrTagsTest, ColumnFillNeedsTheRecordFamily) {
-    state().bc785d = 0;
+    state().model = ScannerModel::BC250D;
     auto d = open();
     EXPECT_EQ(d->grid1->col_width(3), 0);
     EXPECT_FALSE(own_visible(d->Check1[0]));

@@ -18,7 +18,7 @@ class TrunkConfigTest : public test::TrunkTest {
   protected:
     void SetUp() override {
         TrunkTest::SetUp();
-        state().bc785d = 1;
+        state().model = ScannerModel::BC785D;
     }
     // Opens the window as the menu does: built, then shown and activated.
     std::unique_ptr<TrunkConfig> open() {
@@ -328,7 +328,7 @@ TEST_F(TrunkConfigTest, TypeWithoutEntryShowsAsUnknownAndStaysStored) {
 }
 
 TEST_F(TrunkConfigTest, DelayOfTheSecondFamily) {
-    state().bc785d = 0;
+    state().model = ScannerModel::BC250D;
     state().trunk_type[0] = QStringLiteral("2");
     state().trunk_type[1] = QStringLiteral("8");
     set_items(0, ",,,,,5,,,,");

@@ -72,13 +72,13 @@ class TrunkSimTest : public TransferSimTest {
             s.scanner().fill_sample();
         else
             s.scanner().clear();
-        set_model_flags(
-            {static_cast<i16>(sim::in_785_family(model) ? 1 : 0),
-             static_cast<i16>(model == sim::Model::BC296D || model == sim::Model::BC796D ||
-                                      model == sim::Model::UBC3300
-                                  ? 1
-                                  : 0),
-             static_cast<i16>(model == sim::Model::UBC3300 ? 1 : 0)});
+        state().model =
+            ScannerModel::from_flags(sim::in_785_family(model) ? 1 : 0,
+                                     model == sim::Model::BC296D || model == sim::Model::BC796D ||
+                                             model == sim::Model::UBC3300
+                                         ? 1
+                                         : 0,
+                                     model == sim::Model::UBC3300 ? 1 : 0);
         return s;
     }
     sim::Scanner& scanner() { return sims_[0]->scanner(); }
