@@ -34,12 +34,18 @@ void commit_grid() {
 QByteArray table_digest() {
     State& s = state();
     const auto channels = s.memdata;
+    // The commit below also notes the grid's texts as stored; they are not,
+    // so the next real commit must still see the cells typed since.
+    const auto shown = s.grid_shown;
+    const i16 shown_bank = s.grid_shown_bank;
     const QString scratch = s.line_buffer;
     const i16 abort = s.abort_flag;
     if (s.current_bank >= 0 && s.current_bank <= 10) commit_grid();
     check_table();
     QByteArray digest = QCryptographicHash::hash(memfile_bytes(), QCryptographicHash::Sha256);
     s.memdata = channels;
+    s.grid_shown = shown;
+    s.grid_shown_bank = shown_bank;
     s.line_buffer = scratch;
     s.abort_flag = abort;
     return digest;

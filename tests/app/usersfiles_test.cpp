@@ -435,7 +435,7 @@ TEST_F(UsersFiles, DISABLED_StartsWithRefusedFiles) {
         ASSERT_EQ(ui_.prompts.size(), 2u);
         EXPECT_EQ(ui_.prompts.back().text, message);
         // The defaults: the first run's model.
-        EXPECT_EQ(state().ubc33, 1);
+        EXPECT_EQ(state().model.ubc33(), 1);
         EXPECT_EQ(cfg().opendir, QDir::homePath());
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         window->close();
