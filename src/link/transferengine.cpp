@@ -897,6 +897,10 @@ void TransferEngine::stop() {
     changed();
     if (unloaded_) return;
     reopen_port();
+    // The channels sent before the stop that got a default in place of a
+    // value the scanner does not take are named, as at the end of a send;
+    // the status line keeps what STOP says.
+    tell_replaced_codes(false);
 }
 
 void TransferEngine::offer_options() {
@@ -1156,7 +1160,7 @@ void TransferEngine::end_of_transfer() {
     }
 }
 
-void TransferEngine::tell_replaced_codes() {
+void TransferEngine::tell_replaced_codes(bool status_line) {
     if (replaced_codes_.empty()) return;
     const ScannerModel& model = state().model;
     QStringList channels;
@@ -1177,8 +1181,10 @@ void TransferEngine::tell_replaced_codes() {
     }
     if (replaced_codes_.size() > kNamed)
         list += line_end() + QStringLiteral("and %1 more.").arg(replaced_codes_.size() - kNamed);
-    set_status(QStringLiteral("Values ") + not_available_text(model) +
-               QStringLiteral(" sent as defaults: channel ") + channels.join(QStringLiteral(", ")));
+    if (status_line)
+        set_status(QStringLiteral("Values ") + not_available_text(model) +
+                   QStringLiteral(" sent as defaults: channel ") +
+                   channels.join(QStringLiteral(", ")));
     msgbox(QStringLiteral("These values are ") + not_available_text(model) +
                QStringLiteral(": the scanner got the default in their place, and the table keeps "
                               "them as they are.") +

@@ -340,9 +340,10 @@ class TransferEngine : public QObject {
     void parse_reply();
     void skip_write_step(int k, const QString& value);
     void channel_sent();
-    // Tells, at the end of a send, which channels and fields went with the
-    // field's default in place of a code the scanner does not take.
-    void tell_replaced_codes();
+    // Tells, at the end of a send or at its stop, which channels and fields
+    // went with the field's default in place of a code the scanner does not
+    // take: one message, and the status line unless a stop's text keeps it.
+    void tell_replaced_codes(bool status_line = true);
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.

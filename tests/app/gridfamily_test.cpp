@@ -466,6 +466,43 @@ TEST_F(GridFamilyKeeps, SendGivesAModelWithoutAValueItsDefaultAndSaysSo) {
     EXPECT_EQ(state().datachanged, 0);
 }
 
+// STOP after such a channel: the channels sent whole before the stop that got
+// a default are named all the same, and the status line keeps what STOP says.
+TEST_F(GridFamilyKeeps, AStoppedSendNamesTheDefaultsItSent) {
+    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
+    start_with(pair);
+    const auto table_before = state().memdata[0];
+    add_scanner(pair.to.sim);
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [this](QDialog& d) {
+        auto& w = static_cast<Kyvomm8&>(d);
+        open(w);
+        TransferEngine& e = w.engine();
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("2"));
+        e.set_range_text(1, QStringLiteral("5"));
+        e.set_kind(DataKind::Frequencies, true);
+        ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes)
+            .expect_message(QStringLiteral("These values are not available on the BC250D"));
+        w.findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+        // STOP while channel 2 is being written: it is finished, no other.
+        EXPECT_TRUE(run_until([&] { return commands().contains(QStringLiteral("DLN +2")); }));
+        w.findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
+        EXPECT_TRUE(run_until([&] { return !e.controls().running; }, 30));
+        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 2"));
+        EXPECT_FALSE(w.unloaded());
+        w.close();
+        return w.result();
+    });
+    trigger("memsend");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(commands().contains(QStringLiteral("PM003")));
+    const QString message = ui_.messages().last();
+    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Delay Time: -2 sent as 2")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Step: 6.25 sent as 5.0")));
+    EXPECT_EQ(state().memdata[0][2], table_before[2]);
+}
+
 // Lines copied under one family and pasted under the other hold every field
 // the copy held, the record flag without a column and the values the new
 // model does not take included; cells copied from the middle of a line go
