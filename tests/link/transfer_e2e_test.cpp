@@ -556,6 +556,8 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     TransferEngine& e = w->engine();
     sim.silent_on("LON", 1);
     QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    // Channel 1's delay "4" is not the BC250D's: the stop names its default.
+    ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
     bool pressed = false;
     sim_clock_.on_events = [&] {
         if (pressed || !commands().contains(QStringLiteral("ST 12.5K"))) return;
@@ -572,6 +574,7 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
     EXPECT_EQ(sim.scanner().channel(1).tag, QByteArray("COUNTY FIRE"));
     EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_FALSE(w->unloaded());

@@ -1206,6 +1206,10 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         QPushButton* stop = child<QPushButton>(*w, "command3d1");
         button->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), button);
+        // The read before left channel 1 a delay the BC250D does not take:
+        // the stopped upload names its default.
+        if (c.mode == Mode::Send)
+            ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
         press_key(*w, c.key, QString::fromLatin1(c.text));
         EXPECT_FALSE(e.controls().options_enabled);
         EXPECT_EQ(QApplication::focusWidget(), stop);
@@ -1224,6 +1228,10 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         auto w = all_channels_window(mode);
         TransferEngine& e = w->engine();
+        // The read before left channel 1 a delay the BC250D does not take:
+        // the stopped upload names its default.
+        if (mode == Mode::Send)
+            ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
         mode == Mode::Read ? e.read_data() : e.send_data();
         ASSERT_TRUE(e.controls().running);
         take_sent();
