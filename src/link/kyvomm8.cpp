@@ -141,6 +141,8 @@ void Kyvomm8::build() {
     text4_->setAccessibleName(QStringLiteral("Channel"));
     text5_->setAccessibleName(QStringLiteral("Communication state"));
     panel3d1_ = named(new ProgressBar(frame3d2_), QStringLiteral("panel3d1"));
+    // Named after what it shows, not after the frame around it.
+    panel3d1_->setAccessibleName(QStringLiteral("Transfer progress"));
     comm->addWidget(panel3d1_, 1, 2, 1, 2);
     label6_[0] = named(new QLabel(QStringLiteral("Delay:"), frame3d2_), QStringLiteral("Label6_0"));
     label6_[1] = named(new QLabel(QStringLiteral("mS."), frame3d2_), QStringLiteral("Label6_1"));

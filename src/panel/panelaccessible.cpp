@@ -229,19 +229,22 @@ class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
 // ---------------------------------------------------------------- signal meter
 
-class MeterAccessible : public ValueAccessible {
+// The signal strength as bars lit, of 8: a reading.
+class MeterAccessible : public ReadingAccessible {
   public:
     explicit MeterAccessible(SignalMeter* m)
-        : ValueAccessible(m, QAccessible::ProgressBar, {0, 8, 1}, QStringLiteral("Signal meter")) {}
+        : ReadingAccessible(m, QAccessible::ProgressBar, QStringLiteral("Signal")) {}
 
     QString text(QAccessible::Text t) const override {
         // The lamp drawn under the bars.
         if (t == QAccessible::Description) return QStringLiteral("Busy");
-        return ValueAccessible::text(t);
+        return ReadingAccessible::text(t);
     }
 
   protected:
-    int value() const override { return static_cast<SignalMeter*>(widget())->bars(); }
+    QString reading() const override {
+        return QString::number(static_cast<SignalMeter*>(widget())->bars());
+    }
 };
 
 // ---------------------------------------------------------------- factory

@@ -443,15 +443,16 @@ class ListComboAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- progress bar
 
-// The program's progress bar: a progress bar whose value is its percentage.
-class ProgressBarAccessible : public ValueAccessible {
+// The program's progress bar: a reading, its percentage.
+class ProgressBarAccessible : public ReadingAccessible {
   public:
     explicit ProgressBarAccessible(ProgressBar* b)
-        : ValueAccessible(b, QAccessible::ProgressBar, {0, 100, 1}) {}
+        : ReadingAccessible(b, QAccessible::ProgressBar) {}
 
   protected:
-    int value() const override { return static_cast<ProgressBar*>(widget())->value(); }
-    QString value_text() const override { return QStringLiteral("%1%").arg(value()); }
+    QString reading() const override {
+        return QStringLiteral("%1%").arg(static_cast<ProgressBar*>(widget())->value());
+    }
 };
 
 // ---------------------------------------------------------------- clickable label

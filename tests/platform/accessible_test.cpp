@@ -30,6 +30,7 @@
 #include "platform/flexgrid.h"
 #include "platform/tabstrip.h"
 #include "platform/windowkeys.h"
+#include "support/bridge_view.h"
 
 namespace kyv {
 namespace {
@@ -1025,7 +1026,17 @@ TEST(Accessible, ProgressBarTellsItsPercentage) {
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->role(), QAccessible::ProgressBar);
     EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("40%"));
-    EXPECT_EQ(i->valueInterface()->currentValue().toInt(), 40);
+    ASSERT_NE(i->textInterface(), nullptr);
+    EXPECT_EQ(i->textInterface()->text(0, i->textInterface()->characterCount()),
+              QStringLiteral("40%"));
+    // Read-only to assistive technology: the desktop's bridge offers no
+    // Increase or Decrease, and its actions change nothing.
+    EXPECT_EQ(i->valueInterface(), nullptr);
+    EXPECT_EQ(test::bridge_actions(i), QStringList());
+    for (const QString& a : {QAccessibleActionInterface::increaseAction(),
+                             QAccessibleActionInterface::decreaseAction()})
+        EXPECT_FALSE(test::bridge_do(i, a));
+    EXPECT_EQ(bar.value(), 40);
 }
 
 }  // namespace
