@@ -237,6 +237,12 @@ class TabStripAccessible : public QAccessibleWidget {
     QAccessibleInterface* focusChild() const override {
         return strip()->hasFocus() ? child(strip()->tab()) : nullptr;
     }
+    // The current tab speaks for the focus.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (strip()->tab() >= 0 && strip()->tab() < strip()->tab_count()) s.focused = false;
+        return s;
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return plain_caption(strip()->tab_caption(strip()->tab()));
         return QAccessibleWidget::text(t);
@@ -406,6 +412,16 @@ class ListComboAccessible : public QAccessibleWidget {
         }
     }
 
+    // A box that takes typing leaves the focus to its text field.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (combo()->lineEdit()) s.focused = false;
+        return s;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return combo()->lineEdit() && combo()->hasFocus() ? field() : nullptr;
+    }
+
     QStringList actionNames() const override {
         QStringList names;
         if (combo()->isEnabled()) names << showMenuAction() << pressAction();
@@ -497,6 +513,21 @@ class ClickableLabelAccessible : public QAccessibleWidget {
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
 };
 
+// ---------------------------------------------------------------- button row
+
+// A row of buttons (Qt's button box, as in the message boxes): a grouping
+// that tells it has the focus only when it has it itself, not when a button
+// of it has it on its behalf.
+class ButtonRowAccessible : public QAccessibleWidget {
+  public:
+    explicit ButtonRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
 // ---------------------------------------------------------------- factory
 
 QAccessibleInterface* make_interface(const QString& class_name, QObject* object) {
@@ -519,6 +550,8 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
     }
+    if (class_name == QLatin1String("QDialogButtonBox") && object->isWidgetType())
+        return new ButtonRowAccessible(static_cast<QWidget*>(object));
     if (class_name == QLatin1String("kyv::Label") && object->property(kClickable).toBool())
         return new ClickableLabelAccessible(static_cast<Label*>(object));
     return nullptr;
@@ -557,6 +590,20 @@ void install_accessible_controls() {
 void mark_clickable_label(Label* label) {
     install_accessible_controls();
     label->setProperty(kClickable, true);
+}
+
+void accessible_child_focused(QWidget* control, int child) {
+    if (child < 0) return;
+    // Queued: Qt tells of the control itself after its focus-in handler.
+    QMetaObject::invokeMethod(
+        control,
+        [c = QPointer<QWidget>(control), child] {
+            if (!c || !c->hasFocus() || !QAccessible::isActive()) return;
+            QAccessibleEvent focus(c.data(), QAccessible::Focus);
+            focus.setChild(child);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void accessible_tab_changed(TabStrip* strip, int index) {
