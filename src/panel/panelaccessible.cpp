@@ -7,6 +7,7 @@
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
+#include "platform/accessible.h"
 #include "platform/valueaccessible.h"
 
 namespace kyv::panel {
@@ -20,9 +21,9 @@ const QString& hold_action() {
 }
 
 // A control the user can work now: shown in its window and enabled, as
-// the mouse needs it.
+// the mouse needs it, and not under a modal window.
 bool usable(const QWidget* w) {
-    return w->isEnabled() && w->isVisibleTo(w->window());
+    return w->isEnabled() && w->isVisibleTo(w->window()) && !under_modal_window(w);
 }
 
 // ---------------------------------------------------------------- keys

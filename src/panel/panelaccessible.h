@@ -28,8 +28,8 @@
 //   squelch is open), read-only to assistive technology: no value
 //   interface and no action (platform/valueaccessible.h).
 //
-// A control that is hidden or disabled offers no action and ignores one, as
-// it ignores the mouse.
+// A control that is hidden or disabled, or whose window is under a modal
+// window, offers no action and ignores one, as it ignores the mouse.
 #pragma once
 
 #include <QString>

@@ -56,6 +56,14 @@ class TabStrip;
 // Installs the factory (once; later calls do nothing).
 void install_accessible_controls();
 
+// Whether `w` lies in a window under an open modal window (a message box, a
+// dialog shown modally): such a window acts on nothing, whichever way it is
+// reached. Qt keeps the keyboard and the mouse from it; the accessible
+// actions of the program's controls, and of Qt's buttons, menu items and
+// scroll bars (which the factory gives interfaces of its own for this),
+// are refused there as well.
+bool under_modal_window(const QWidget* w);
+
 // Tells assistive technology that tab `index` of `strip` became current.
 void accessible_tab_changed(TabStrip* strip, int index);
 // Tells assistive technology, once `control` has taken the focus, that its

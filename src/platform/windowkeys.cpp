@@ -16,6 +16,7 @@ namespace {
 class WindowKeys : public QObject {
   public:
     explicit WindowKeys(QDialog* window) : QObject(window), window_(window) {
+        install_accessible_controls();
         window->installEventFilter(this);
         clear_automatic_defaults();
         connect(qApp, &QApplication::focusChanged, this,

@@ -113,6 +113,59 @@ class RealBoxes : public QObject {
     QPointer<QMessageBox> answered_;
 };
 
+// Runs `act` once, when the modal window named `name` is shown and active
+// (the program shows it with its own nested event loop); `act` works it and
+// closes it. Any other modal window but a message box that shows while this
+// waits is closed and named as a fault, and so is `name` left open by `act`,
+// so a test never hangs on one.
+class WhenModal : public QObject {
+  public:
+    WhenModal(QString name, std::function<void(QWidget&)> act)
+        : name_(std::move(name)), act_(std::move(act)) {
+        // Two timers: the guard runs inside a window that `act` opened by
+        // mistake, while `act` itself waits for it.
+        for (QTimer* t : {&timer_, &guard_}) t->setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+        connect(&guard_, &QTimer::timeout, this, [this] { guard(); });
+        timer_.start();
+        guard_.start();
+    }
+    bool done() const { return done_; }
+    QStringList faults;
+
+  private:
+    static QWidget* shown_modal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !modal->isActiveWindow() ||
+            qobject_cast<QMessageBox*>(modal))
+            return nullptr;
+        return modal;
+    }
+    void look() {
+        QWidget* modal = shown_modal();
+        if (!modal || modal->objectName() != name_ || done_) return;
+        done_ = true;
+        target_ = modal;
+        act_(*modal);
+        if (modal->isVisible()) {
+            faults << name_ + QStringLiteral(" was left open");
+            modal->close();
+        }
+    }
+    void guard() {
+        QWidget* modal = shown_modal();
+        if (!modal || (target_ ? modal == target_.data() : modal->objectName() == name_)) return;
+        faults << QStringLiteral("window \"%1\" opened").arg(modal->objectName());
+        modal->close();
+    }
+
+    QString name_;
+    std::function<void(QWidget&)> act_;
+    bool done_ = false;
+    QPointer<QWidget> target_;  // the window `act` works
+    QTimer timer_, guard_;
+};
+
 // The program's UI service with real message boxes (see above).
 class BoxUi : public QtUi {
   public:
