@@ -1322,13 +1322,20 @@ void check_hidden_lists(QAccessibleInterface* i, QStringList& faults, int depth 
 // keyboard focus while they do not: a widget has it when Qt says so (a focus
 // proxy shares it), an item of a list or grid when it is the current item of
 // a list that has it.
+// Every object that says it has the focus goes to `claims` (the items of a
+// list or grid aside: the list manages them, and its current item speaks
+// with it).
 void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringList& faults,
-                        int depth = 0) {
+                        QStringList& claims, int depth = 0) {
     if (!i || depth > 64) return;
     const auto* w = qobject_cast<const QWidget*>(i->object());
     const QWidget* owner = widget_of(i);
-    if (i->state().focused && !(owner && owner->hasFocus()))
-        faults << place_of(i) + QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+    if (i->state().focused) {
+        claims << place_of(i);
+        if (!(owner && owner->hasFocus()))
+            faults << place_of(i) +
+                          QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+    }
     if (is_list(i->role())) {
         // Only the current item of a list speaks of the focus.
         const auto* view = qobject_cast<const QAbstractItemView*>(w);
@@ -1342,7 +1349,7 @@ void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringL
         return;
     }
     for (int c = 0; c < i->childCount(); ++c)
-        check_focus_claims(i->child(c), holder, faults, depth + 1);
+        check_focus_claims(i->child(c), holder, faults, claims, depth + 1);
 }
 
 }  // namespace
@@ -1439,10 +1446,14 @@ QStringList focus_faults() {
     QStringList faults;
     const QWidget* focus = QApplication::focusWidget();
     const QString holder = focus ? path_of(focus, focus->window()) : QStringLiteral("nothing");
+    QStringList claims;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
-        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults);
+        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults, claims);
     }
+    if (claims.size() > 1)
+        faults << claims.join(QStringLiteral(", ")) +
+                      QStringLiteral(" each tell they have the focus, which %1 has").arg(holder);
     return faults;
 }
 

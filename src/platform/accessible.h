@@ -129,8 +129,11 @@ QStringList accessibility_faults(const QWidget& window);
 
 // The objects of the shown windows that tell assistive technology they have
 // the keyboard focus while another control has it (a grid's current cell in
-// a window behind a dialog), one line each. Only the focus widget (and the
-// widgets whose focus proxy it is) and its current item may say so.
+// a window behind a dialog), one line each, and a line for more than one
+// object saying so at once. Only the control with the focus (or its current
+// tab, or the text field of a drop-down list that takes typing) may say so;
+// a list or grid with the focus speaks together with its current item, which
+// it manages.
 QStringList focus_faults();
 
 }  // namespace kyv

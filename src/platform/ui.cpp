@@ -139,6 +139,10 @@ Answer QtUi::message(const Message& m) {
     const ModalScope modal;
     QMessageBox box;
     box.setWindowTitle(message_title(m.title));
+    // A box titled with a blank (the editing commands' confirmations) is
+    // still named for assistive technology, by the application.
+    if (box.windowTitle().trimmed().isEmpty())
+        box.setAccessibleName(QString::fromLatin1(kAppTitle));
     box.setText(display_text(m.text));
     switch (m.icon) {
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

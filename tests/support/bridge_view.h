@@ -87,4 +87,44 @@ inline QStringList bridge_focused_names() {
     return names;
 }
 
+// What the bridge gets wrong about `window`, one line each: more than one
+// object of the shown windows that says it has the focus, and a control
+// that only shows something (a progress bar, a meter, static text) that the
+// bridge offers to change (a value interface gives it Increase and
+// Decrease, which can only do nothing).
+inline void collect_readings(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
+    if (!i || depth > 64) return;
+    switch (i->role()) {
+        case QAccessible::ProgressBar:
+        case QAccessible::StaticText:
+        case QAccessible::Indicator: {
+            const QStringList actions = bridge_actions(i);
+            if (!i->state().invisible &&
+                (actions.contains(QAccessibleActionInterface::increaseAction()) ||
+                 actions.contains(QAccessibleActionInterface::decreaseAction())))
+                faults << bridge_describe(i) + QStringLiteral(" only shows, but offers ") +
+                              actions.join(QStringLiteral(", "));
+            break;
+        }
+        case QAccessible::List:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < i->childCount(); ++c) collect_readings(i->child(c), faults, depth + 1);
+}
+
+inline QStringList bridge_faults(QWidget& window) {
+    QStringList faults;
+    const QStringList focused = bridge_focused_names();
+    if (focused.size() > 1)
+        faults << QStringLiteral("the bridge hears of %1 focused objects: %2")
+                      .arg(focused.size())
+                      .arg(focused.join(QStringLiteral(", ")));
+    collect_readings(QAccessible::queryAccessibleInterface(&window), faults);
+    return faults;
+}
+
 }  // namespace kyv::test
