@@ -902,7 +902,7 @@ void accessible_child_focused(QWidget* control, int child) {
     QMetaObject::invokeMethod(
         control,
         [c = QPointer<QWidget>(control), child] {
-            if (!c || !c->hasFocus() || !QAccessible::isActive()) return;
+            if (!c || !c->hasFocus()) return;
             QAccessibleEvent focus(c.data(), QAccessible::Focus);
             focus.setChild(child);
             QAccessible::updateAccessibility(&focus);
