@@ -72,7 +72,7 @@ void focus_as_a_click(QWidget* w) {
 
 // A control acts through its accessible actions as it does for the mouse:
 // while it is enabled and its window is not under a modal window.
-bool acts(const QWidget* w) {
+bool acts_by_action(const QWidget* w) {
     return w && w->isEnabled() && !under_modal_window(w);
 }
 
@@ -193,13 +193,13 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
 
     QStringList actionNames() const override {
-        if (!isValid() || !acts(strip_.data())) return {};
+        if (!isValid() || !acts_by_action(strip_.data())) return {};
         return {pressAction()};
     }
     // As a click on the tab: it becomes current and the strip's click
     // handler runs (not again for the tab that is current already).
     void doAction(const QString& action) override {
-        if (action != pressAction() || !isValid() || !acts(strip_.data())) return;
+        if (action != pressAction() || !isValid() || !acts_by_action(strip_.data())) return;
         focus_as_a_click(strip_.data());
         strip_->set_tab(index_);
     }
@@ -317,11 +317,11 @@ class ComboEntryAccessible : public QAccessibleInterface, public QAccessibleActi
         return nullptr;
     }
     QStringList actionNames() const override {
-        if (!isValid() || !acts(combo_.data())) return {};
+        if (!isValid() || !acts_by_action(combo_.data())) return {};
         return {pressAction()};
     }
     void doAction(const QString& action) override {
-        if (action == pressAction() && isValid() && acts(combo_.data()))
+        if (action == pressAction() && isValid() && acts_by_action(combo_.data()))
             combo_->set_list_index(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -643,7 +643,7 @@ class ButtonAccessible : public QAccessibleWidget {
     }
 
     void doAction(const QString& action) override {
-        if (!acts(widget())) return;
+        if (!acts_by_action(widget())) return;
         if (action == pressAction() || action == showMenuAction()) {
             if (auto* pb = qobject_cast<QPushButton*>(button()); pb && pb->menu()) {
                 pb->showMenu();
@@ -806,7 +806,7 @@ class ScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInt
 
     QVariant currentValue() const override { return bar()->value(); }
     void setCurrentValue(const QVariant& value) override {
-        if (acts(widget())) bar()->setValue(value.toInt());
+        if (acts_by_action(widget())) bar()->setValue(value.toInt());
     }
     QVariant maximumValue() const override { return bar()->maximum(); }
     QVariant minimumValue() const override { return bar()->minimum(); }

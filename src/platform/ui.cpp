@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 
 namespace kyv {
 
@@ -72,6 +72,7 @@ class AdjustingFileDialog : public QFileDialog {
     bool confirm_;
     QString adjusted_;
 };
+
 // The focus goes back where it was when a modal window opened, once that
 // window has closed: to the control that had it, in a window made active
 // again. The desktop gives the window under a closed box the focus back
