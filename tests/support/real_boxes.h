@@ -169,8 +169,9 @@ class WhenModal : public QObject {
 // The program's UI service with real message boxes (see above).
 class BoxUi : public QtUi {
   public:
-    BoxUi() { set_ui(this); }
-    ~BoxUi() override { set_ui(nullptr); }
+    // In place of the service in use, which comes back afterwards.
+    BoxUi() : previous_(&ui()) { set_ui(this); }
+    ~BoxUi() override { set_ui(previous_); }
 
     std::deque<QString> files;  // the paths the next file dialogs give
 
@@ -188,6 +189,9 @@ class BoxUi : public QtUi {
     bool print_dialog(QPrinter&) override { return false; }
     void beep() override {}
     void set_busy(bool) override {}
+
+  private:
+    UiService* previous_;
 };
 
 // Lets the window system's events through until `w` is the active window
