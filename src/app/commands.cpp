@@ -184,9 +184,11 @@ const std::vector<Command>& command_table() {
         {"savenu", kNone, [](MemTab&) { save_command(); }},
         {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
         {"open_special", kKeepUndo, [](MemTab&) { marking_changes(openspecial_command); }},
-        {"impadv", kSnapshot | kMarkChanged | kShowBank,
+        // Each bank an import replaces (one by one, or all at once) keeps
+        // what it held as its undo copy.
+        {"impadv", kKeepUndo | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_icf_import(&w); }},
-        {"imp_ic2", kSnapshot | kMarkChanged | kShowBank,
+        {"imp_ic2", kKeepUndo | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_mem_frequencies_import(&w); }},
         {"imp_trtags", kSnapshot | kMarkChanged | kShowBank,
          [](MemTab& w) { return show_mem_trunk_ids_import(&w); }},

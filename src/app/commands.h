@@ -59,8 +59,8 @@ enum Wrap : unsigned {
     kMarkChanged = 1u << 4,
     kRedraw = 1u << 5,
     kShowBank = 1u << 6,
-    // The command replaces banks as a whole (opening a file): each bank it
-    // changes keeps, as its undo copy, the bank as it stood before.
+    // The command replaces banks as a whole (opening a file, an import): each
+    // bank it changes keeps, as its undo copy, the bank as it stood before.
     kKeepUndo = 1u << 7,
 };
 

@@ -164,6 +164,9 @@ const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
 MemTab::MemTab(QWidget* parent)
     : QMainWindow(parent), direct_tune_(std::make_unique<DirectTune>()) {
     setObjectName(QStringLiteral("memtab"));
+    // Before any control: its accessible interface comes from the program's
+    // factory (platform/accessible.h).
+    install_accessible_controls();
     setFont(design_font(QStringLiteral("Arial"), 8.25));
     setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));
     build_menus();

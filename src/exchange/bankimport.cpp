@@ -98,6 +98,17 @@ void BankImportDialog::enable_file_buttons() {
     buttons_.ok->setEnabled(true);
 }
 
+void BankImportDialog::apply_done() {
+    OptionButton* next = nullptr;
+    if (target_bank_ >= 0 && target_bank_ < static_cast<int>(target_options_.size()))
+        next = target_options_[static_cast<std::size_t>(target_bank_)];
+    if (!next || next->isHidden()) next = target_options_.front();
+    // Before "Apply" is disabled: its focus must not pass on down the row.
+    if (const QWidget* f = focusWidget(); !f || f == buttons_.apply)
+        next->setFocus(Qt::OtherFocusReason);
+    buttons_.apply->setEnabled(false);
+}
+
 void BankImportDialog::ok_clicked() {
     if (buttons_.apply->isEnabled()) apply_clicked();
     accept();

@@ -74,6 +74,10 @@ class BankImportDialog : public QDialog {
     virtual void target_chosen(int index);
     // The file was read: "Import All banks" and "Ok" work from now on.
     void enable_file_buttons();
+    // "Apply" copied a bank: it waits for the next choice, and the focus
+    // goes to the destination banks, where that choice is made (a second
+    // press of the key that applied must not land on "Import All banks").
+    void apply_done();
 
     QVBoxLayout* viewer_layout_ = nullptr;
     QVBoxLayout* source_layout_ = nullptr;

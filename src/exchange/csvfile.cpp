@@ -14,6 +14,7 @@
 
 #include "exchange/harvest.h"
 #include "exchange/windowhelpers.h"
+#include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
@@ -249,6 +250,8 @@ void CsvFile::export_to_table() {
     // The main grid's edits go into the table first, so that neither they nor
     // the import are lost when the grid shows the table again.
     if (hooks().commit_bank) hooks().commit_bank();
+    // The bank written over keeps what it held as its undo copy.
+    const BankChannels before = bank_channels();
     State& s = state();
     const int bank = std::clamp(combo1_->list_index(), 0, kDummyBank);
     const int start = start_channel();
@@ -261,6 +264,7 @@ void CsvFile::export_to_table() {
     }
     // The Dummy bank is not kept in the memory file.
     if (written && bank <= 9) s.datachanged = 1;
+    keep_undo_copies(before);
     if (hooks().show_bank) hooks().show_bank();
 }
 

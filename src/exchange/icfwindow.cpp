@@ -92,7 +92,7 @@ void IcfPart2::apply_clicked() {
             return;
     }
     apply_icf_bank(table_, source_bank_, t);
-    set_apply_enabled(false);
+    apply_done();
 }
 
 void IcfPart2::import_all_clicked() {

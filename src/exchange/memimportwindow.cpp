@@ -114,7 +114,7 @@ void MemImportWindow::apply_clicked() {
         if (a != Answer::Yes) return;
     }
     copy_bank(source_bank_, target_bank_);
-    buttons_.apply->setEnabled(false);
+    apply_done();
 }
 
 void MemImportWindow::import_all_clicked() {

@@ -117,7 +117,7 @@ void SearchEvents::build() {
         buttons->addWidget(b);
     main->addLayout(buttons);
     panel3d1 = named(new ProgressBar(this), QStringLiteral("panel3d1"));
-    panel3d1->setAccessibleName(QStringLiteral("Progress"));
+    panel3d1->setAccessibleName(QStringLiteral("Transfer progress"));
     panel3d1->setFixedHeight(16);
     main->addWidget(panel3d1);
 

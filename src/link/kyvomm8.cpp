@@ -141,6 +141,8 @@ void Kyvomm8::build() {
     text4_->setAccessibleName(QStringLiteral("Channel"));
     text5_->setAccessibleName(QStringLiteral("Communication state"));
     panel3d1_ = named(new ProgressBar(frame3d2_), QStringLiteral("panel3d1"));
+    // Named after what it shows, not after the frame around it.
+    panel3d1_->setAccessibleName(QStringLiteral("Transfer progress"));
     comm->addWidget(panel3d1_, 1, 2, 1, 2);
     label6_[0] = named(new QLabel(QStringLiteral("Delay:"), frame3d2_), QStringLiteral("Label6_0"));
     label6_[1] = named(new QLabel(QStringLiteral("mS."), frame3d2_), QStringLiteral("Label6_1"));
@@ -200,7 +202,10 @@ void Kyvomm8::sync() {
     // Escape presses STOP while a transfer runs, and closes the window
     // otherwise.
     if (changed(c.running, was.running)) set_cancel_button(this, c.running ? command3d1_ : nullptr);
-    if (changed(c.options_enabled, was.options_enabled)) frame3d6_->setEnabled(c.options_enabled);
+    if (changed(c.options_enabled, was.options_enabled)) {
+        frame3d6_->setEnabled(c.options_enabled);
+        opening_focus(c);
+    }
     if (changed(c.read_enabled, was.read_enabled)) command1_->setEnabled(c.read_enabled);
     if (changed(c.send_enabled, was.send_enabled)) command20_->setEnabled(c.send_enabled);
     if (changed(c.delete_enabled, was.delete_enabled)) command3_->setEnabled(c.delete_enabled);
@@ -243,6 +248,25 @@ void Kyvomm8::sync() {
     shown_ = c;
     shown_once_ = true;
     syncing_ = false;
+}
+
+void Kyvomm8::opening_focus(const TransferControls& c) {
+    if (options_offered_) return;
+    if (!c.options_enabled) {
+        // The opening read runs with the options locked: the focus waits on
+        // STOP, which ends it, not on a status box.
+        command3d1_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The options are usable for the first time: the user starts with the
+    // range, unless the focus went somewhere of the user's choosing meanwhile.
+    options_offered_ = true;
+    const QWidget* f = focusWidget();
+    if (f && f != command3d1_ && f != text3_ && f != text4_ && f != text5_) return;
+    OptionButton* range = option3d2_[0];
+    for (OptionButton* o : option3d2_)
+        if (o->isChecked()) range = o;
+    range->setFocus(Qt::OtherFocusReason);
 }
 
 bool Kyvomm8::eventFilter(QObject* watched, QEvent* event) {

@@ -7,7 +7,9 @@
 // read of the bank tags and trunk types. The window closes itself at the end
 // of a transfer; closing it closes the port. Escape presses STOP while a
 // transfer that Read Data, Send Data or Delete Bank started runs, and closes
-// the window otherwise; the locked options hand the focus to STOP.
+// the window otherwise; the locked options hand the focus to STOP. The window
+// opens with the focus on STOP while its opening read runs, and on the range
+// options once they are usable.
 //
 // Controls carry their design names as object names: "command1" (Read
 // Data), "Command20" (Send Data), "Command3" (Delete Bank), "Option3D2_0" ..
@@ -46,12 +48,17 @@ class Kyvomm8 : public FormDialog {
   private:
     void build();
     void sync();
+    // The focus while the window opens: STOP during the opening read, then
+    // the range options.
+    void opening_focus(const TransferControls& c);
 
     std::unique_ptr<TransferEngine> engine_;
     bool syncing_ = false;
     // What the controls were last set to.
     TransferControls shown_;
     bool shown_once_ = false;
+    // The options were usable once: the opening is over.
+    bool options_offered_ = false;
 
     QGroupBox* frame3d6_ = nullptr;
     QPushButton* command1_ = nullptr;

@@ -7,6 +7,7 @@
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
+#include "platform/accessible.h"
 #include "platform/valueaccessible.h"
 
 namespace kyv::panel {
@@ -20,9 +21,9 @@ const QString& hold_action() {
 }
 
 // A control the user can work now: shown in its window and enabled, as
-// the mouse needs it.
+// the mouse needs it, and not under a modal window.
 bool usable(const QWidget* w) {
-    return w->isEnabled() && w->isVisibleTo(w->window());
+    return w->isEnabled() && w->isVisibleTo(w->window()) && !under_modal_window(w);
 }
 
 // ---------------------------------------------------------------- keys
@@ -229,19 +230,22 @@ class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
 // ---------------------------------------------------------------- signal meter
 
-class MeterAccessible : public ValueAccessible {
+// The signal strength as bars lit, of 8: a reading.
+class MeterAccessible : public ReadingAccessible {
   public:
     explicit MeterAccessible(SignalMeter* m)
-        : ValueAccessible(m, QAccessible::ProgressBar, {0, 8, 1}, QStringLiteral("Signal meter")) {}
+        : ReadingAccessible(m, QAccessible::ProgressBar, QStringLiteral("Signal")) {}
 
     QString text(QAccessible::Text t) const override {
         // The lamp drawn under the bars.
         if (t == QAccessible::Description) return QStringLiteral("Busy");
-        return ValueAccessible::text(t);
+        return ReadingAccessible::text(t);
     }
 
   protected:
-    int value() const override { return static_cast<SignalMeter*>(widget())->bars(); }
+    QString reading() const override {
+        return QString::number(static_cast<SignalMeter*>(widget())->bars());
+    }
 };
 
 // ---------------------------------------------------------------- factory

@@ -23,12 +23,13 @@
 //   and whose text through the text interface (as the desktop's bus reads
 //   static text), is its four rows as shown, one line each, without the
 //   blanks at their ends;
-// - the signal meter (`SignalMeter`) is a progress bar named "Signal meter"
+// - the signal meter (`SignalMeter`) is a progress bar named "Signal"
 //   whose value is the number of lit bars, 0 to 8 (it shows only while the
-//   squelch is open).
+//   squelch is open), read-only to assistive technology: no value
+//   interface and no action (platform/valueaccessible.h).
 //
-// A control that is hidden or disabled offers no action and ignores one, as
-// it ignores the mouse.
+// A control that is hidden or disabled, or whose window is under a modal
+// window, offers no action and ignores one, as it ignores the mouse.
 #pragma once
 
 #include <QString>

@@ -134,7 +134,7 @@ void Recorder::open_device() {
 void Recorder::closing() {
     Timer5->set_enabled(false);
     // A recording that runs is kept, as Stop keeps it.
-    if (indicator_ == QLatin1String(kRecordingText) && !starting_) set_indicator({});
+    if (indicator_ == QLatin1String(kRecordingText)) set_indicator({});
     save_audioini(settings_);
     capture_.reopen_capture();
     capture_.close_capture_device();
@@ -145,7 +145,7 @@ void Recorder::closing() {
 
 void Recorder::start() {
     if (state().no_audio == 1) {
-        recording_impossible();
+        recording_impossible(false);
         return;
     }
     armed_ = true;
@@ -203,11 +203,13 @@ void Recorder::record_trigger() {
 }
 
 void Recorder::lamp_lit() {
-    set_indicator(QLatin1String(kRecordingText));
+    // The transmission's frequency and ID before its start: a start that
+    // fails clears them again.
     const LcdState& d = engine_.values().lcd;
     rec_freq_ = d.display_freq;
     rec_id_ = d.trunk_display == 1 ? left_trimmed(d.trunk_id_text) : QString();
     Timer5->set_enabled(false);
+    set_indicator(QLatin1String(kRecordingText));
 }
 
 void Recorder::post_busy_stop() {
@@ -231,20 +233,15 @@ void Recorder::set_indicator(const QString& text) {
 
 void Recorder::start_recording() {
     if (state().no_audio == 1 || device_closed_) return;
-    // Each step runs whatever the one before reported; a panel closed under
-    // one of their messages ends the start there.
-    starting_ = true;
-    capture_.reopen_capture();
-    if (!device_closed_) capture_.set_capture_format(settings_.qual);
-    if (!device_closed_) capture_.start_capture();
-    starting_ = false;
     rec_start_ = now();
-    // The device failed: nothing records, and the panel must not say it
-    // does.
-    if (state().no_audio == 1 && !device_closed_) recording_impossible();
+    capture_.reopen_capture();
+    // The steps report nothing: a failing one ends the start, which says so
+    // once, with nothing left running that a stop or save could act on.
+    if (!capture_.set_capture_format(settings_.qual) || !capture_.start_capture())
+        recording_impossible(true);
 }
 
-void Recorder::recording_impossible() {
+void Recorder::recording_impossible(bool tell) {
     armed_ = false;
     no_sound_input_ = true;
     Timer5->set_enabled(false);
@@ -252,7 +249,12 @@ void Recorder::recording_impossible() {
     if (capture_.recording()) capture_.stop_capture();
     // With recording off, clearing the indicator saves nothing.
     indicator_.clear();
+    rec_freq_.clear();
+    rec_id_.clear();
     emit changed();
+    // The box comes last: the panel's timers run while it is open, and they
+    // find the recorder disarmed and nothing recording.
+    if (tell) msgbox(QLatin1String(kNoSoundInputText));
 }
 
 void Recorder::save_recording() {

@@ -11,9 +11,11 @@
 //
 // A sound input that cannot be opened, take the format or record turns
 // recording off for the rest of the program's run: the start that finds out
-// clears the indicator and disarms, and the page says that no sound input
-// was found; Start says so again, in this panel or a later one, instead of
-// arming.
+// clears the indicator and disarms before it says so, once, in a message box,
+// so that whatever the squelch does while the box is open nothing tries to
+// stop or save the recording that never began; the page says that no sound
+// input was found, and Start says so again on the page, in this panel or a
+// later one, instead of arming.
 //
 // The quality, the delay and the unused trigger choice live in audio.ini in
 // the program folder; the folder of the recordings and the Record Out box
@@ -127,8 +129,9 @@ class Recorder : public QObject {
     void start_recording();
     void save_recording();
     void lamp_lit();
-    // Recording is off for good: indicator cleared, disarmed, page told.
-    void recording_impossible();
+    // Recording is off for good: indicator cleared, disarmed, page told;
+    // then, when `tell`, the message box says so.
+    void recording_impossible(bool tell);
     QDateTime now() const;
 
     PanelEngine& engine_;
@@ -141,8 +144,6 @@ class Recorder : public QObject {
     QString rec_id_;
     QDateTime rec_start_;
     QDateTime rec_end_;
-    // A start runs its steps (their messages let other handlers run).
-    bool starting_ = false;
     // The panel closed the device: nothing opens it again.
     bool device_closed_ = false;
 };

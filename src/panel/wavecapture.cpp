@@ -46,24 +46,22 @@ void WaveCapture::reopen_capture() {
     open_ = input_->open();
 }
 
-void WaveCapture::set_capture_format(i16 qual) {
-    if (!open_) {
-        msgbox(QStringLiteral("Starting recording failed!"));
-    } else {
+bool WaveCapture::set_capture_format(i16 qual) {
+    if (open_) {
         if (recording_) input_->stop();
         recording_ = false;
         drop_capture();
     }
     const WaveFormat f = capture_format(qual);
     if (!open_ || !input_->set_format(f)) {
-        msgbox(QStringLiteral("No audio device, recording disabled"));
         state().no_audio = 1;
-        return;
+        return false;
     }
     format_ = f;
+    return true;
 }
 
-void WaveCapture::start_capture() {
+bool WaveCapture::start_capture() {
     bool started = false;
     if (open_) {
         if (recording_) input_->stop();
@@ -76,10 +74,10 @@ void WaveCapture::start_capture() {
     }
     if (!started) {
         state().no_audio = 1;
-        msgbox(QStringLiteral("No Audio Recording Device Available.."));
-        return;
+        return false;
     }
     recording_ = true;
+    return true;
 }
 
 void WaveCapture::stop_capture() {

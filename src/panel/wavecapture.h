@@ -1,8 +1,10 @@
 // The panel's wave capture: one sound input device, opened afresh before
 // each recording, that records into a temporary file of samples and saves
-// them as a WAVE file. Each step reports its own failure in a message box and
-// goes on; a device that cannot take the format or cannot record sets
-// `no_audio`, which keeps recording off for the rest of the program's run.
+// them as a WAVE file. A start that fails (no device, the format refused,
+// recording refused) says nothing itself: it sets `no_audio`, which keeps
+// recording off for the rest of the program's run, and tells its caller,
+// who says so once. The stop and the save report their own failures in a
+// message box.
 //
 // The panel calls the steps in this order:
 //   panel load            reopen_capture, reopen_capture
@@ -39,9 +41,11 @@ class WaveCapture {
     // Closes the device (dropping a capture) and opens it again. A device
     // that does not open shows up at the next step.
     void reopen_capture();
-    // Back to the start of an empty capture, in the format of `qual`.
-    void set_capture_format(i16 qual);
-    void start_capture();
+    // Back to the start of an empty capture, in the format of `qual`. False
+    // (and `no_audio` set) when the device is not open or refuses the format.
+    bool set_capture_format(i16 qual);
+    // False (and `no_audio` set) when the device does not record.
+    bool start_capture();
     void stop_capture();
     // Saves the capture as a WAVE file named `path`, replacing a file of that
     // name.

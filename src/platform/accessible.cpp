@@ -14,13 +14,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -65,6 +70,12 @@ void focus_as_a_click(QWidget* w) {
     }
 }
 
+// A control acts through its accessible actions as it does for the mouse:
+// while it is enabled and its window is not under a modal window.
+bool acts_by_action(const QWidget* w) {
+    return w && w->isEnabled() && !under_modal_window(w);
+}
+
 // ---------------------------------------------------------------- option button
 
 class OptionButtonAccessible : public QAccessibleWidget {
@@ -88,6 +99,7 @@ class OptionButtonAccessible : public QAccessibleWidget {
     }
 
     QStringList actionNames() const override {
+        if (under_modal_window(button())) return {};
         QStringList names;
         if (button()->isEnabled()) names << pressAction() << toggleAction();
         return names + QAccessibleWidget::actionNames();
@@ -95,6 +107,7 @@ class OptionButtonAccessible : public QAccessibleWidget {
 
     // Both select the button as a click does: the click runs its handler.
     void doAction(const QString& action) override {
+        if (under_modal_window(button())) return;
         if (action == pressAction() || action == toggleAction()) {
             if (!button()->isEnabled()) return;
             focus_as_a_click(button());
@@ -180,13 +193,13 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
 
     QStringList actionNames() const override {
-        if (!isValid() || !strip_->isEnabled()) return {};
+        if (!isValid() || !acts_by_action(strip_.data())) return {};
         return {pressAction()};
     }
     // As a click on the tab: it becomes current and the strip's click
     // handler runs (not again for the tab that is current already).
     void doAction(const QString& action) override {
-        if (action != pressAction() || !isValid() || !strip_->isEnabled()) return;
+        if (action != pressAction() || !isValid() || !acts_by_action(strip_.data())) return;
         focus_as_a_click(strip_.data());
         strip_->set_tab(index_);
     }
@@ -236,6 +249,12 @@ class TabStripAccessible : public QAccessibleWidget {
     }
     QAccessibleInterface* focusChild() const override {
         return strip()->hasFocus() ? child(strip()->tab()) : nullptr;
+    }
+    // The current tab speaks for the focus.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (strip()->tab() >= 0 && strip()->tab() < strip()->tab_count()) s.focused = false;
+        return s;
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return plain_caption(strip()->tab_caption(strip()->tab()));
@@ -298,11 +317,11 @@ class ComboEntryAccessible : public QAccessibleInterface, public QAccessibleActi
         return nullptr;
     }
     QStringList actionNames() const override {
-        if (!isValid() || !combo_->isEnabled()) return {};
+        if (!isValid() || !acts_by_action(combo_.data())) return {};
         return {pressAction()};
     }
     void doAction(const QString& action) override {
-        if (action == pressAction() && isValid() && combo_->isEnabled())
+        if (action == pressAction() && isValid() && acts_by_action(combo_.data()))
             combo_->set_list_index(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -406,12 +425,24 @@ class ListComboAccessible : public QAccessibleWidget {
         }
     }
 
+    // A box that takes typing leaves the focus to its text field.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (combo()->lineEdit()) s.focused = false;
+        return s;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return combo()->lineEdit() && combo()->hasFocus() ? field() : nullptr;
+    }
+
     QStringList actionNames() const override {
+        if (under_modal_window(combo())) return {};
         QStringList names;
         if (combo()->isEnabled()) names << showMenuAction() << pressAction();
         return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
+        if (under_modal_window(combo())) return;
         if (action == showMenuAction() || action == pressAction()) {
             if (combo()->isEnabled()) combo()->showPopup();
             return;
@@ -443,15 +474,16 @@ class ListComboAccessible : public QAccessibleWidget {
 
 // ---------------------------------------------------------------- progress bar
 
-// The program's progress bar: a progress bar whose value is its percentage.
-class ProgressBarAccessible : public ValueAccessible {
+// The program's progress bar: a reading, its percentage.
+class ProgressBarAccessible : public ReadingAccessible {
   public:
     explicit ProgressBarAccessible(ProgressBar* b)
-        : ValueAccessible(b, QAccessible::ProgressBar, {0, 100, 1}) {}
+        : ReadingAccessible(b, QAccessible::ProgressBar) {}
 
   protected:
-    int value() const override { return static_cast<ProgressBar*>(widget())->value(); }
-    QString value_text() const override { return QStringLiteral("%1%").arg(value()); }
+    QString reading() const override {
+        return QStringLiteral("%1%").arg(static_cast<ProgressBar*>(widget())->value());
+    }
 };
 
 // ---------------------------------------------------------------- clickable label
@@ -470,12 +502,14 @@ class ClickableLabelAccessible : public QAccessibleWidget {
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override {
+        if (under_modal_window(label())) return {};
         QStringList names;
         if (label()->isEnabled() && label()->isVisible()) names << pressAction();
         return names + QAccessibleWidget::actionNames();
     }
     // The click of the mouse, on the label's middle.
     void doAction(const QString& action) override {
+        if (under_modal_window(label())) return;
         if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
             return;
@@ -494,6 +528,292 @@ class ClickableLabelAccessible : public QAccessibleWidget {
 
   private:
     QLabel* label() const { return static_cast<QLabel*>(widget()); }
+};
+
+// ---------------------------------------------------------------- button row
+
+// A row of buttons (Qt's button box, as in the message boxes): a grouping
+// that tells it has the focus only when it has it itself, not when a button
+// of it has it on its behalf.
+class ButtonRowAccessible : public QAccessibleWidget {
+  public:
+    explicit ButtonRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
+// ---------------------------------------------------------------- Qt's controls
+
+// Qt's buttons, menu items and scroll bars, as Qt presents them, except that
+// under a modal window they act on nothing (Qt's own interfaces would click,
+// trigger and move them whatever window is open over theirs).
+
+// The key that reaches a caption's mnemonic: "&Send Data" gives Alt+S.
+QString mnemonic_key(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + caption[i + 1];
+    }
+    return {};
+}
+
+// A push button, a check box, a radio button of Qt's own, or a tool button
+// without a menu.
+class ButtonAccessible : public QAccessibleWidget {
+  public:
+    explicit ButtonAccessible(QAbstractButton* b) : QAccessibleWidget(b) {
+        addControllingSignal(b->isCheckable() ? QStringLiteral("toggled(bool)")
+                                              : QStringLiteral("clicked()"));
+    }
+
+    QAccessible::Role role() const override {
+        if (const auto* pb = qobject_cast<QPushButton*>(button()); pb && pb->menu())
+            return QAccessible::ButtonMenu;
+        if (button()->isCheckable())
+            return button()->autoExclusive() && !tool_button() ? QAccessible::RadioButton
+                                                               : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        switch (t) {
+            case QAccessible::Name:
+                str = widget()->accessibleName();
+                if (str.isEmpty())
+                    str = tool_button() ? button()->text() : plain_caption(button()->text());
+                if (str.isEmpty() && tool_button()) str = plain_caption(button()->text());
+                break;
+            case QAccessible::Accelerator: {
+                const auto* pb = qobject_cast<QPushButton*>(button());
+                if (pb && pb->isDefault())
+                    str = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+                if (str.isEmpty()) str = mnemonic_key(button()->text());
+                break;
+            }
+            default:
+                break;
+        }
+        return str.isEmpty() ? QAccessibleWidget::text(t) : str;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QAbstractButton* b = button();
+        if (b->isCheckable()) s.checkable = true;
+        if (b->isChecked()) {
+            s.checked = true;
+        } else if (const auto* cb = qobject_cast<const QCheckBox*>(b);
+                   cb && cb->checkState() == Qt::PartiallyChecked) {
+            s.checkStateMixed = true;
+        }
+        if (b->isDown()) s.pressed = true;
+        if (const auto* pb = qobject_cast<const QPushButton*>(b)) {
+            if (pb->isDefault()) s.defaultButton = true;
+            if (pb->menu()) s.hasPopup = true;
+        }
+        if (const QToolButton* tb = tool_button(); tb && tb->autoRaise()) s.hotTracked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        if (under_modal_window(widget())) return {};
+        QStringList names;
+        if (widget()->isEnabled()) {
+            switch (role()) {
+                case QAccessible::ButtonMenu:
+                    names << showMenuAction();
+                    break;
+                case QAccessible::RadioButton:
+                    names << toggleAction();
+                    break;
+                default:
+                    names << (button()->isCheckable() ? toggleAction() : pressAction());
+                    break;
+            }
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (!acts_by_action(widget())) return;
+        if (action == pressAction() || action == showMenuAction()) {
+            if (auto* pb = qobject_cast<QPushButton*>(button()); pb && pb->menu()) {
+                pb->showMenu();
+            } else if (tool_button()) {
+                button()->click();
+            } else {
+                button()->animateClick();
+            }
+        } else if (action == toggleAction()) {
+            button()->toggle();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+  private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    const QToolButton* tool_button() const { return qobject_cast<const QToolButton*>(widget()); }
+};
+
+// An item of a menu or of the menu bar.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    explicit MenuItemAccessible(QAction* action) : action_(action) {}
+
+    bool isValid() const override { return action_ && owner(); }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override {
+        QWidget* o = owner();
+        return o ? o->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(owner());
+    }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (index != 0 || !action_ || !action_->menu()) return nullptr;
+        return QAccessible::queryAccessibleInterface(action_->menu());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && action_ && action_->menu() && child->object() == action_->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* c = child(0);
+        return c && c->rect().contains(x, y) ? c : nullptr;
+    }
+
+    QAccessible::Role role() const override {
+        return action_ && action_->isSeparator() ? QAccessible::Separator
+                                                 : QAccessible::MenuItem;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!action_) return {};
+        switch (t) {
+            case QAccessible::Name:
+                return plain_caption(action_->text());
+            case QAccessible::Accelerator:
+                return action_->shortcut().isEmpty() ? mnemonic_key(action_->text())
+                                                     : action_->shortcut().toString();
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        QWidget* own = owner();
+        if (!own->isVisible() || !action_->isVisible()) s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(own)) {
+            if (menu->activeAction() == action_) s.focused = true;
+        } else if (auto* bar = qobject_cast<QMenuBar*>(own)) {
+            if (bar->activeAction() == action_) s.focused = true;
+        }
+        if (own->style()->styleHint(QStyle::SH_Menu_MouseTracking)) s.hotTracked = true;
+        if (action_->isSeparator() || !action_->isEnabled()) s.disabled = true;
+        if (action_->isChecked()) s.checked = true;
+        if (action_->isCheckable()) s.checkable = true;
+        return s;
+    }
+    QRect rect() const override {
+        QWidget* own = owner();
+        if (!action_ || !own) return {};
+        QRect r;
+        if (auto* menu = qobject_cast<QMenu*>(own)) {
+            r = menu->actionGeometry(action_);
+        } else if (auto* bar = qobject_cast<QMenuBar*>(own)) {
+            r = bar->actionGeometry(action_);
+        }
+        return QRect(own->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!action_ || action_->isSeparator() || under_modal_window(owner())) return {};
+        return {action_->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (!isValid() || !action_->isEnabled() || under_modal_window(owner())) return;
+        if (action == pressAction()) {
+            action_->trigger();
+        } else if (action == showMenuAction()) {
+            QWidget* own = owner();
+            const bool open = action_->menu() && action_->menu()->isVisible();
+            if (auto* bar = qobject_cast<QMenuBar*>(own)) {
+                open ? action_->menu()->hide() : bar->setActiveAction(action_);
+            } else if (auto* menu = qobject_cast<QMenu*>(own)) {
+                open ? action_->menu()->hide() : menu->setActiveAction(action_);
+            }
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        if (!action_ || action_->shortcut().isEmpty()) return {};
+        return {action_->shortcut().toString()};
+    }
+
+  private:
+    // The menu or menu bar the item stands in.
+    QWidget* owner() const {
+        if (!action_) return nullptr;
+        for (QObject* o : action_->associatedObjects()) {
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o))
+                return static_cast<QWidget*>(o);
+        }
+        return nullptr;
+    }
+    QPointer<QAction> action_;
+};
+
+// Qt's scroll bar: its value, which the bridge steps with Increase and
+// Decrease.
+class ScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit ScrollBarAccessible(QScrollBar* b) : QAccessibleWidget(b, QAccessible::ScrollBar) {
+        addControllingSignal(QStringLiteral("valueChanged(int)"));
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QString::number(bar()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return under_modal_window(widget()) ? QStringList() : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!under_modal_window(widget())) QAccessibleWidget::doAction(action);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant& value) override {
+        if (acts_by_action(widget())) bar()->setValue(value.toInt());
+    }
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+  private:
+    QScrollBar* bar() const { return static_cast<QScrollBar*>(widget()); }
 };
 
 // ---------------------------------------------------------------- factory
@@ -518,6 +838,24 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
     }
+    if (class_name == QLatin1String("QPushButton") || class_name == QLatin1String("QCheckBox") ||
+        class_name == QLatin1String("QRadioButton")) {
+        if (auto* b = qobject_cast<QAbstractButton*>(object)) return new ButtonAccessible(b);
+    }
+    if (class_name == QLatin1String("QToolButton")) {
+        // One with a menu keeps Qt's interface, which opens it.
+        auto* b = qobject_cast<QToolButton*>(object);
+        if (b && !b->menu() && !(b->defaultAction() && b->defaultAction()->menu()))
+            return new ButtonAccessible(b);
+    }
+    if (class_name == QLatin1String("QAction")) {
+        if (auto* a = qobject_cast<QAction*>(object)) return new MenuItemAccessible(a);
+    }
+    if (class_name == QLatin1String("QScrollBar")) {
+        if (auto* b = qobject_cast<QScrollBar*>(object)) return new ScrollBarAccessible(b);
+    }
+    if (class_name == QLatin1String("QDialogButtonBox") && object->isWidgetType())
+        return new ButtonRowAccessible(static_cast<QWidget*>(object));
     if (class_name == QLatin1String("kyv::Label") && object->property(kClickable).toBool())
         return new ClickableLabelAccessible(static_cast<Label*>(object));
     return nullptr;
@@ -556,6 +894,20 @@ void install_accessible_controls() {
 void mark_clickable_label(Label* label) {
     install_accessible_controls();
     label->setProperty(kClickable, true);
+}
+
+void accessible_child_focused(QWidget* control, int child) {
+    if (child < 0) return;
+    // Queued: Qt tells of the control itself after its focus-in handler.
+    QMetaObject::invokeMethod(
+        control,
+        [c = QPointer<QWidget>(control), child] {
+            if (!c || !c->hasFocus()) return;
+            QAccessibleEvent focus(c.data(), QAccessible::Focus);
+            focus.setChild(child);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void accessible_tab_changed(TabStrip* strip, int index) {
@@ -970,13 +1322,20 @@ void check_hidden_lists(QAccessibleInterface* i, QStringList& faults, int depth 
 // keyboard focus while they do not: a widget has it when Qt says so (a focus
 // proxy shares it), an item of a list or grid when it is the current item of
 // a list that has it.
+// Every object that says it has the focus goes to `claims` (the items of a
+// list or grid aside: the list manages them, and its current item speaks
+// with it).
 void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringList& faults,
-                        int depth = 0) {
+                        QStringList& claims, int depth = 0) {
     if (!i || depth > 64) return;
     const auto* w = qobject_cast<const QWidget*>(i->object());
     const QWidget* owner = widget_of(i);
-    if (i->state().focused && !(owner && owner->hasFocus()))
-        faults << place_of(i) + QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+    if (i->state().focused) {
+        claims << place_of(i);
+        if (!(owner && owner->hasFocus()))
+            faults << place_of(i) +
+                          QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
+    }
     if (is_list(i->role())) {
         // Only the current item of a list speaks of the focus.
         const auto* view = qobject_cast<const QAbstractItemView*>(w);
@@ -990,10 +1349,24 @@ void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringL
         return;
     }
     for (int c = 0; c < i->childCount(); ++c)
-        check_focus_claims(i->child(c), holder, faults, depth + 1);
+        check_focus_claims(i->child(c), holder, faults, claims, depth + 1);
 }
 
 }  // namespace
+
+bool under_modal_window(const QWidget* w) {
+    if (!w) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    // The modal window itself, and the windows opened from it (a drop-down
+    // list's popup), are not under it.
+    for (const QWidget* top = w->window(); top;) {
+        if (top == modal) return false;
+        const QWidget* p = top->parentWidget();
+        top = p ? p->window() : nullptr;
+    }
+    return true;
+}
 
 void set_keyboard_route(QObject* control, QAction* route) {
     control->setProperty(kRouteAction, QVariant::fromValue<QObject*>(route));
@@ -1073,10 +1446,14 @@ QStringList focus_faults() {
     QStringList faults;
     const QWidget* focus = QApplication::focusWidget();
     const QString holder = focus ? path_of(focus, focus->window()) : QStringLiteral("nothing");
+    QStringList claims;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
-        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults);
+        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults, claims);
     }
+    if (claims.size() > 1)
+        faults << claims.join(QStringLiteral(", ")) +
+                      QStringLiteral(" each tell they have the focus, which %1 has").arg(holder);
     return faults;
 }
 

@@ -11,7 +11,9 @@
 // - `TabStrip` is a page-tab list with one child per tab, named by the tab's
 //   whole caption (a shortened one it shows is the tab's description),
 //   selectable, selected while it is the current tab; the strip's value is
-//   the current tab's caption. A tab's action "Press" makes it current as a
+//   the current tab's caption. While the strip has the keyboard focus its
+//   current tab tells it has it, and the strip does not (one object has the
+//   focus). A tab's action "Press" makes it current as a
 //   click does (the strip takes the focus, its click handler runs); the
 //   strip reports the change of the current tab. After the tabs comes the
 //   strip's body, which holds the pages, when it has any: the controls on
@@ -23,13 +25,17 @@
 //   list of its entries, out of sight while the list is closed, the shown
 //   one selected; an entry's action "Press" picks it as the user's pick does
 //   (the click handler runs). A box that takes typing has its text field as
-//   a second child, named as the box is.
+//   a second child, named as the box is; the field, where the typing goes,
+//   tells it has the focus while the box has it, and the box does not.
 // - `ProgressBar` is a progress bar whose value is its percentage.
 // - A label that a click works (`mark_clickable_label`) is a push button
 //   named by its text whose action "Press" clicks it: the left button goes
 //   down and comes up on it, as the mouse does.
 // - A window keeps its title as its name while it is minimised (Qt would
 //   name it by its icon text, which follows the title here).
+// - A message box's row of buttons (`QDialogButtonBox`) does not tell it
+//   has the focus when its button has it (Qt would say so for both, the
+//   row handing its focus on to the button).
 //
 // The interfaces come from a factory that the controls install the first
 // time one of them is built, so every entry point of the program (the
@@ -50,8 +56,21 @@ class TabStrip;
 // Installs the factory (once; later calls do nothing).
 void install_accessible_controls();
 
+// Whether `w` lies in a window under an open modal window (a message box, a
+// dialog shown modally): such a window acts on nothing, whichever way it is
+// reached. Qt keeps the keyboard and the mouse from it; the accessible
+// actions of the program's controls, and of Qt's buttons, menu items and
+// scroll bars (which the factory gives interfaces of its own for this),
+// are refused there as well.
+bool under_modal_window(const QWidget* w);
+
 // Tells assistive technology that tab `index` of `strip` became current.
 void accessible_tab_changed(TabStrip* strip, int index);
+// Tells assistive technology, once `control` has taken the focus, that its
+// child `child` (a tab strip's current tab, a drop-down list's text field)
+// is what has it; queued, so that it comes after what Qt tells of the
+// control itself.
+void accessible_child_focused(QWidget* control, int child);
 
 // Marks `label` as a label that a click works (it stands for a button).
 void mark_clickable_label(Label* label);
@@ -110,8 +129,11 @@ QStringList accessibility_faults(const QWidget& window);
 
 // The objects of the shown windows that tell assistive technology they have
 // the keyboard focus while another control has it (a grid's current cell in
-// a window behind a dialog), one line each. Only the focus widget (and the
-// widgets whose focus proxy it is) and its current item may say so.
+// a window behind a dialog), one line each, and a line for more than one
+// object saying so at once. Only the control with the focus (or its current
+// tab, or the text field of a drop-down list that takes typing) may say so;
+// a list or grid with the focus speaks together with its current item, which
+// it manages.
 QStringList focus_faults();
 
 }  // namespace kyv

@@ -84,6 +84,13 @@ ListCombo::ListCombo(QWidget* parent, bool sorted) : QComboBox(parent), sorted_(
     });
 }
 
+void ListCombo::focusInEvent(QFocusEvent* e) {
+    QComboBox::focusInEvent(e);
+    // A box that takes typing: its text field has the focus for assistive
+    // technology.
+    if (lineEdit()) accessible_child_focused(this, 1);
+}
+
 void ListCombo::set_list_index(int index) {
     if (index < -1 || index >= count()) return;
     setCurrentIndex(index);

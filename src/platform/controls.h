@@ -116,6 +116,9 @@ class ListCombo : public QComboBox {
 
     std::function<void()> on_click;
 
+  protected:
+    void focusInEvent(QFocusEvent* e) override;
+
   private:
     bool sorted_;
 };

@@ -48,6 +48,12 @@ void TabStrip::set_tab(int index) {
     if (on_click) on_click();
 }
 
+void TabStrip::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    // The current tab is what has the focus for assistive technology.
+    accessible_child_focused(this, current_);
+}
+
 void TabStrip::set_max_rows(int rows) {
     max_rows_ = std::max(rows, 1);
     relayout();

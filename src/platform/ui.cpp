@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -71,6 +72,33 @@ class AdjustingFileDialog : public QFileDialog {
     bool confirm_;
     QString adjusted_;
 };
+
+// The focus goes back where it was when a modal window opened, once that
+// window has closed: to the control that had it, in a window made active
+// again. The desktop gives the window under a closed box the focus back
+// only when it chooses to, and the window may have lost its focus control
+// meanwhile; it would then start again from its first control, or from
+// none. What the caller does next (disabling that control while a
+// transfer starts, moving the focus on after an import) goes from there.
+class FocusReturn {
+  public:
+    FocusReturn()
+        : focus_(QApplication::focusWidget()),
+          window_(focus_ ? focus_->window() : QApplication::activeWindow()) {}
+    ~FocusReturn() {
+        if (!window_ || !window_->isVisible()) return;
+        if (focus_ && focus_->window() == window_ && focus_->isVisible() &&
+            focus_->isEnabled() && window_->focusWidget() != focus_)
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+        if (!window_->isActiveWindow()) window_->activateWindow();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+  private:
+    QPointer<QWidget> focus_;
+    QPointer<QWidget> window_;
+};
 }  // namespace
 
 int modal_depth() { return g_modal_depth; }
@@ -108,9 +136,14 @@ QString qt_filter(const QString& filter) {
 }
 
 Answer QtUi::message(const Message& m) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     QMessageBox box;
     box.setWindowTitle(message_title(m.title));
+    // A box titled with a blank (the editing commands' confirmations) is
+    // still named for assistive technology, by the application.
+    if (box.windowTitle().trimmed().isEmpty())
+        box.setAccessibleName(QString::fromLatin1(kAppTitle));
     box.setText(display_text(m.text));
     switch (m.icon) {
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -146,6 +179,7 @@ Answer QtUi::message(const Message& m) {
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
                                    const QString& default_text) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, message_title(title), display_text(prompt),
@@ -155,6 +189,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     AdjustingFileDialog dlg(request, qt_filter(request.filter));
     const QStringList filters = dlg.nameFilters();
@@ -180,6 +215,7 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
 }
 
 std::optional<QString> QtUi::pick_folder(const QString& title, const QString& start) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     const QString dir = QFileDialog::getExistingDirectory(nullptr, title, start);
     if (dir.isEmpty()) return std::nullopt;
@@ -187,11 +223,13 @@ std::optional<QString> QtUi::pick_folder(const QString& title, const QString& st
 }
 
 int QtUi::show_modal(QDialog& dialog) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     return dialog.exec();
 }
 
 bool QtUi::print_dialog(QPrinter& printer) {
+    const FocusReturn focus_back;
     const ModalScope modal;
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));

@@ -110,7 +110,9 @@ QString message_title(const QString& title);
 // description and pattern pairs separated by "|".
 QString qt_filter(const QString& filter);
 
-// The real service over Qt's dialogs.
+// The real service over Qt's dialogs. When one of its modal windows closes,
+// the focus goes back to the control that had it when the window opened, in
+// its window made active again (where the caller moves it on from there).
 class QtUi : public UiService {
 public:
     Answer message(const Message& m) override;

@@ -1,6 +1,15 @@
-// The accessible interface of a control that shows a number in a fixed range
-// (a progress bar, a meter, a dial): assistive technology reads the value;
-// it changes only through the control itself or its own actions.
+// The accessible interfaces of controls that show a number in a fixed range.
+//
+// - `ValueAccessible`: a control the user turns (a dial): assistive
+//   technology reads the value; it changes only through the control itself
+//   or its own actions. (The desktop's bridge offers Increase and Decrease
+//   on every control with a value interface.)
+// - `ReadingAccessible`: a control that only shows a reading (a progress
+//   bar, a meter): read-only to assistive technology. It has no value
+//   interface, since the bridge would offer Increase and Decrease actions
+//   for one, which could only do nothing; its reading is its value text,
+//   also read through the text interface, the way the desktop's bus
+//   carries the text of what cannot be edited.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -46,6 +55,57 @@ class ValueAccessible : public QAccessibleWidget, public QAccessibleValueInterfa
 
   private:
     Range range_;
+    QString default_name_;
+};
+
+class ReadingAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    // `default_name` names the control while the program gives it no name
+    // of its own (empty: Qt's naming).
+    ReadingAccessible(QWidget* w, QAccessible::Role role, QString default_name = {})
+        : QAccessibleWidget(w, role), default_name_(std::move(default_name)) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::ValueInterface) return nullptr;
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return reading();
+        if (t == QAccessible::Name && !default_name_.isEmpty() &&
+            widget()->accessibleName().isEmpty())
+            return default_name_;
+        return QAccessibleWidget::text(t);
+    }
+
+    // Nothing to do with a reading but read it.
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+    QString text(int start, int end) const override { return reading().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(reading().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  protected:
+    // What the control shows, as it is read out.
+    virtual QString reading() const = 0;
+
+  private:
     QString default_name_;
 };
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "platform/accessible.h"
 
@@ -15,6 +16,7 @@ namespace {
 class WindowKeys : public QObject {
   public:
     explicit WindowKeys(QDialog* window) : QObject(window), window_(window) {
+        install_accessible_controls();
         window->installEventFilter(this);
         clear_automatic_defaults();
         connect(qApp, &QApplication::focusChanged, this,
@@ -25,6 +27,10 @@ class WindowKeys : public QObject {
     void set_after_disable(QWidget* w) { after_disable_ = w; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == focus_.data() && watched != window_) {
+            if (event->type() == QEvent::EnabledChange && !focus_->isEnabled()) focus_disabled();
+            return false;
+        }
         if (watched != window_) return false;
         switch (event->type()) {
             case QEvent::Polish:
@@ -38,6 +44,7 @@ class WindowKeys : public QObject {
                 // Its controls are in place now: those without a name take
                 // the label beside them (platform/accessible.h).
                 name_by_labels(*window_);
+                choose_first_focus();
                 return false;
             case QEvent::KeyPress:
                 return key_press(static_cast<QKeyEvent*>(event));
@@ -51,29 +58,81 @@ class WindowKeys : public QObject {
         return b && b->isEnabled() && b->isVisibleTo(window);
     }
 
+    // (A control inside a frame being disabled is still enabled itself
+    // until the frame comes to it: the frame counts too.)
     static bool takes_focus(const QWidget* w, const QWidget* window) {
-        return w && w->window() == window && w->isEnabled() && w->isVisibleTo(window) &&
-               (w->focusPolicy() & Qt::TabFocus);
+        return w && w->window() == window && w->isEnabled() && w->isEnabledTo(window) &&
+               w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus);
+    }
+
+    // The first control of the window that can take the focus, passing over
+    // the cancel button.
+    QWidget* first_control() const {
+        for (QWidget* w = window_->nextInFocusChain(); w && w != window_;
+             w = w->nextInFocusChain()) {
+            if (w != cancel_.data() && !w->focusProxy() && takes_focus(w, window_)) return w;
+        }
+        return nullptr;
     }
 
     // The focus left `old` because it was disabled: it goes to the control
     // named for this, or stays where Qt put it unless that is the cancel
     // button or nowhere.
     void focus_changed(QWidget* old, QWidget* now) {
+        if (now && now->window() == window_) watch_focus(now);
         if (!old || old->window() != window_ || old->isEnabled() || !window_->isVisible()) return;
         QWidget* target = nullptr;
         if (takes_focus(after_disable_, window_)) {
             target = after_disable_;
         } else if (!now || now == cancel_.data()) {
-            for (QWidget* w = window_->nextInFocusChain(); w && w != window_;
-                 w = w->nextInFocusChain()) {
-                if (w != cancel_.data() && !w->focusProxy() && takes_focus(w, window_)) {
-                    target = w;
-                    break;
-                }
-            }
+            target = first_control();
         }
         if (target && target != now) target->setFocus(Qt::OtherFocusReason);
+    }
+
+    // Follows the window's focus control, also while the window is not the
+    // active one (under a message box): Qt then moves no focus and tells
+    // nothing when that control is disabled, it only forgets it, and the
+    // window would come back with the focus on its first control.
+    void watch_focus(QWidget* w) {
+        if (focus_ == w) return;
+        // (The window itself keeps this filter for its keys.)
+        if (focus_ && focus_ != window_) focus_->removeEventFilter(this);
+        focus_ = w;
+        if (w != window_) w->installEventFilter(this);
+    }
+
+    // The control that had the focus of the window was disabled while the
+    // window was not active: the window keeps the control it gets by the
+    // rule above for when it is active again.
+    void focus_disabled() {
+        if (!window_->isVisible() || window_->isActiveWindow()) return;
+        const QWidget* kept = window_->focusWidget();
+        if (kept && kept != focus_.data() && takes_focus(kept, window_)) return;
+        QWidget* target = takes_focus(after_disable_, window_) ? after_disable_.data()
+                                                                : first_control();
+        if (target) {
+            target->setFocus(Qt::OtherFocusReason);
+            watch_focus(target);
+        }
+    }
+
+    // A window opens with the focus on its first control, except that among
+    // option buttons side by side it goes to the one that is chosen: the
+    // user starts from what the window shows chosen.
+    void choose_first_focus() {
+        if (window_->focusWidget()) return;
+        auto* first = qobject_cast<QAbstractButton*>(first_control());
+        if (!first || !first->isCheckable() || first->isChecked() ||
+            !qobject_cast<QRadioButton*>(first) || !first->parentWidget())
+            return;
+        for (QRadioButton* option : first->parentWidget()->findChildren<QRadioButton*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (option->isChecked() && takes_focus(option, window_)) {
+                option->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
     }
 
     // No button is a default, nor becomes one by taking the focus (the
@@ -115,6 +174,7 @@ class WindowKeys : public QObject {
     QDialog* window_;
     QPointer<QAbstractButton> cancel_;
     QPointer<QWidget> after_disable_;
+    QPointer<QWidget> focus_;  // the window's focus control, followed
 };
 
 WindowKeys* keys_of(QDialog* window) {

@@ -17,7 +17,12 @@
 //   table). Without one, or while that one cannot take it, the focus goes
 //   on to the next control, as Qt moves it, except that it never lands on
 //   the cancel button and is never left nowhere: then the first control of
-//   the window that can take it gets it.
+//   the window that can take it gets it. The same holds while the window is
+//   not the active one (a message box over it): the control named gets the
+//   focus when the window is active again.
+// - A window opens with the focus on its first control; when that is an
+//   option button among others and another of them is chosen, on the chosen
+//   one.
 //
 // Every program dialog takes the rule with `set_window_keys` when it is
 // built (`FormDialog` does so for its windows); a window with a cancel

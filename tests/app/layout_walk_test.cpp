@@ -47,14 +47,24 @@ INSTANTIATE_TEST_SUITE_P(Models, LayoutWalk,
 // shown control a user works has a role and a name, unique in its window and
 // never its value, and the Tab key reaches it (or a menu command or a
 // shortcut does what it does); no hidden list says it shows, and only the
-// control with the focus says it has it (the windows open over a grid that
-// had the focus; the main window is looked at while the panel is open, the
-// panel while it is minimised). Names and focus do not depend on the font:
-// the models at the platform's font are enough.
+// control with the focus says it has it, as the program and as the
+// desktop's bridge tell it (the windows open over a grid that had the focus;
+// the main window is looked at while the panel is open, the panel while it
+// is minimised); what only shows a reading offers the bridge no action. Each
+// window opens with the focus on a control the user works, the chosen one of
+// a row of options. The questions come in real message boxes, checked the
+// same way while they are open, after which the focus is back where it was.
+// Names and focus do not depend on the font: the models at the platform's
+// font are enough.
 class AccessibilityWalk : public LayoutWalk {};
 
 TEST_P(AccessibilityWalk, EveryControlOfEveryWindowHasANameAndTakesTheFocus) {
-    rule_ = [](QWidget& w) { return accessibility_faults(w) + focus_faults(); };
+    rule_ = [](QWidget& w) {
+        return accessibility_faults(w) + focus_faults() + test::bridge_faults(w);
+    };
+    opened_rule_ = test::opening_focus_faults;
+    walk_ui_.real_boxes = true;
+    walk_ui_.box_rule = rule_;
     walk_every_window();
 }
 

@@ -29,8 +29,10 @@ struct Expect {
     const char* cancel = "";  // the cancel button's name
 };
 
-// A key as the keyboard gives it, with its character.
+// A key as the keyboard gives it, with its character, to `w` with the
+// focus (the keyboard gives keys to the control that has it).
 void press(QWidget* w, int key, const QString& text) {
+    w->setFocus();
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);

@@ -18,7 +18,9 @@
 #include "exchange/exchangecommands.h"
 #include "exchange/harvest.h"
 #include "exchange/icf.h"
+#include "exchange/icfwindow.h"
 #include "exchange/memimportwindow.h"
+#include "memory/gridbank.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "platform/controls.h"
@@ -90,6 +92,85 @@ TEST_F(ExchangeMenus, ImportFromAMemoryFileThroughTheMenu) {
     // before it and was then replaced with the file's channel 5.
     EXPECT_EQ(grid().text_matrix(5, 2), QString());
     EXPECT_EQ(s.undo_bank[0][5][fld::kTag], QStringLiteral("Typed"));
+}
+
+// "Import All banks" replaces banks without a question: each bank it
+// replaced keeps what it held as its undo copy, and Undo on that bank brings
+// it back. So does a bank "Export To Table" wrote over.
+TEST_F(ExchangeMenus, UndoBringsBackEveryBankAnImportReplaced) {
+    State& s = state();
+    // A memory file and an .icf file whose banks differ from the table's.
+    for (int b = 0; b <= 9; ++b)
+        s.memdata[b][1][fld::kFreq] = QStringLiteral("0%1.0000").arg(400 + b);
+    const QString mem = temp_path(QStringLiteral("other.mem"));
+    ASSERT_TRUE(write_memfile(mem));
+    const QString icf = temp_path(QStringLiteral("radio.icf"));
+    {
+        QFile f(icf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("26240001\r\n#Comment=undo\r\n");
+        for (int i = 0; i < 401; ++i) f.write("00181001465200000000000000414243444546\r\n");
+    }
+    const auto import_all = [](QDialog& d) {
+        static_cast<BankImportDialog&>(d).import_all_button()->click();
+        return d.result();
+    };
+    const struct {
+        const char* command;
+        const char* window;
+        QString file;
+        int banks;  // banks 1.. the import replaces
+    } cases[] = {
+        {"imp_ic2", "i2cpart", mem, 10},
+        {"impadv", "icfpart2", icf, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The table: each bank its own channels, as the grid shows them.
+        for (int b = 0; b <= kDummyBank; ++b) {
+            for (int slot = 1; slot <= 100; ++slot) {
+                s.memdata[b][slot][fld::kFreq] = QStringLiteral("0%1.%2").arg(150 + b).arg(
+                    slot, 4, 10, QLatin1Char('0'));
+                s.memdata[b][slot][fld::kTag] = QStringLiteral("B%1 C%2").arg(b + 1).arg(slot);
+            }
+        }
+        w->tabbed1->set_tab(0);
+        show_bank(grid());
+        commit_bank(grid());  // the bank shown as the grid writes it back
+        const BankChannels before = bank_channels();
+        ui_.expect_file(c.file).expect_modal(QLatin1String(c.window), import_all);
+        choose(c.command);
+        ASSERT_TRUE(ui_.script_done());
+        const BankChannels imported = bank_channels();
+        for (int b = 0; b <= kDummyBank; ++b)
+            EXPECT_EQ(imported.fields[b] == before.fields[b], b >= c.banks) << "bank " << b + 1;
+        for (int b = 0; b < c.banks; ++b) {
+            SCOPED_TRACE(b + 1);
+            w->tabbed1->set_tab(b);
+            choose("tabundo");
+            EXPECT_TRUE(bank_channels().fields[b] == before.fields[b]);
+            EXPECT_EQ(grid().text_matrix(1, 1), before.fields[b][1][fld::kFreq]);
+        }
+    }
+
+    // "Export To Table" into bank 4 while bank 1 is shown.
+    w->tabbed1->set_tab(0);
+    const BankChannels before = bank_channels();
+    QGuiApplication::clipboard()->setText(QStringLiteral("154.430 154.445"));
+    ui_.expect_modal(QStringLiteral("csvfile"), [](QDialog& d) {
+        auto& import = static_cast<CsvFile&>(d);
+        import.import_from_clipboard();
+        import.move_all_right();
+        import.bank_list()->set_list_index(3);
+        import.export_to_table();
+        import.export_to_table();  // pressed twice: the same again
+        return QDialog::Rejected;
+    });
+    choose("imp_csv");
+    EXPECT_EQ(state().memdata[3][1][fld::kFreq], QStringLiteral("154.430"));
+    w->tabbed1->set_tab(3);
+    choose("tabundo");
+    EXPECT_TRUE(bank_channels().fields == before.fields);
 }
 
 TEST_F(ExchangeMenus, ExportAndImportWindowsFromTheFileMenu) {

@@ -13,9 +13,11 @@
 #include "memory/tables.h"
 #include "platform/controls.h"
 #include "platform/print.h"
+#include "support/bridge_view.h"
 #include "support/pdf_check.h"
 #include "support/pdf_text.h"
 #include "support/print_devices.h"
+#include "support/real_boxes.h"
 
 namespace kyv {
 namespace {
@@ -49,6 +51,13 @@ TEST_F(PrintDialog, ActiveBankIsChosenAtOpening) {
         EXPECT_EQ(w.chosen(), kPrintActiveBank);
         EXPECT_TRUE(w.option(kPrintActiveBank)->isChecked());
         EXPECT_FALSE(w.option(kPrintAllTrunkIds)->isChecked());
+        // Shown, it has the focus on the chosen item (not on the first one,
+        // which is not chosen).
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(test::wait_active(&w));
+        EXPECT_EQ(QApplication::focusWidget(), w.option(kPrintActiveBank));
+        EXPECT_EQ(test::bridge_focused_names().size(), 1);
         click(d, "Command1");
         return d.result();
     });

@@ -15,6 +15,8 @@
 #include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "support/accessible_action.h"
+#include "support/bridge_view.h"
+#include "support/real_boxes.h"
 
 namespace kyv {
 namespace {
@@ -1252,6 +1254,79 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
         EXPECT_TRUE(w->unloaded());
     }
+}
+
+// Read and Send open with the focus on STOP while the opening read runs
+// (it ends that read), and on the range options once they are usable: never
+// on a status box. Assistive technology hears of one focused control.
+TEST_F(TransferKeys, OpensWithTheFocusOnStopThenOnTheRangeOptions) {
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
+        all_silent = true;  // the opening queries go unanswered
+        Kyvomm8 w(mode);
+        TransferEngine& e = w.engine();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(test::wait_active(&w));
+        ASSERT_FALSE(e.controls().options_enabled);
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "command3d1"));
+        e.timer10_tick();  // 3 s without an answer: the options are usable
+        ASSERT_TRUE(e.controls().options_enabled);
+        EXPECT_EQ(QApplication::focusWidget(), child<OptionButton>(w, "Option3D2_0"));
+        const QStringList focused = test::bridge_focused_names();
+        ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
+        EXPECT_TRUE(focused[0].contains(QLatin1String("\"All Banks\"")))
+            << focused[0].toStdString();
+        w.close();
+        all_silent = false;
+    }
+}
+
+// The upload question in a real message box, answered Yes with the
+// keyboard: the box takes the focus and gives it back, and as the upload
+// runs, the focus waits on STOP (not on the status box the locked options
+// would hand it to); Space there stops the upload.
+TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
+    cfg().expert = 0;
+    test::BoxUi box_ui;
+    test::RealBoxes boxes;
+    Kyvomm8 w(Mode::Send);
+    TransferEngine& e = w.engine();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(test::wait_active(&w));
+    for (int i = 0; i < 10 && !e.controls().options_enabled; ++i) clock_.wait_with_events(1);
+    ASSERT_TRUE(e.controls().options_enabled);
+    take_sent();
+    child<OptionButton>(w, "Option3D2_0")->click();
+    child<QCheckBox>(w, "Check3D3_0")->setChecked(true);
+    QPushButton* send = child<QPushButton>(w, "Command20");
+    QPushButton* stop = child<QPushButton>(w, "command3d1");
+    send->setFocus(Qt::TabFocusReason);
+    QStringList in_the_box;
+    boxes.while_open = [&in_the_box](QMessageBox&) {
+        in_the_box = test::bridge_focused_names();
+    };
+    boxes.answer(QStringLiteral("Please confirm data upload."), Answer::Yes);
+    test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(boxes.done());
+    EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
+    ASSERT_EQ(in_the_box.size(), 1) << in_the_box.join(u'\n').toStdString();
+    EXPECT_TRUE(in_the_box[0].contains(QLatin1String("\"Yes\""))) << in_the_box[0].toStdString();
+    ASSERT_TRUE(test::wait_active(&w));
+    EXPECT_TRUE(e.controls().running);
+    EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
+    EXPECT_EQ(QApplication::focusWidget(), stop);
+    const QStringList focused = test::bridge_focused_names();
+    ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
+    EXPECT_TRUE(focused[0].contains(QLatin1String("command3d1"))) << focused[0].toStdString();
+
+    test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+    for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
+    EXPECT_FALSE(e.controls().running);
+    EXPECT_TRUE(e.controls().options_enabled);
+    EXPECT_EQ(QApplication::focusWidget(), stop);
+    EXPECT_EQ(boxes.texts.size(), 1);
 }
 
 // STOP says what it is, and Alt+T presses it.

@@ -444,9 +444,8 @@ TEST_F(Lcd2Test, RecordingPageSaysWhenThereIsNoSoundInput) {
     Lcd2& w = open("BC250D");
     EXPECT_TRUE(w.no_input_note->isHidden());
     w.Command4->click();
-    ui_.expect_message(QStringLiteral("Starting recording failed!"))
-        .expect_message(QStringLiteral("No audio device, recording disabled"))
-        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
+    ui_.expect_message(QStringLiteral(
+        "No sound input was found: recording is off until the program is restarted."));
     w.engine().values().busy_lamp = true;
     w.engine().Timer9->fire();
     EXPECT_TRUE(ui_.script_done());

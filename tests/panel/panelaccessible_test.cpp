@@ -23,6 +23,7 @@
 #include "panel/replies.h"
 #include "platform/controls.h"
 #include "platform/flexgrid.h"
+#include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 
@@ -370,10 +371,14 @@ TEST_F(PanelAccessibleTest, DisplayAndMeterReadAsShown) {
     QAccessibleInterface* meter = iface(w.Picture11);
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->role(), QAccessible::ProgressBar);
-    EXPECT_EQ(meter->text(QAccessible::Name), QStringLiteral("Signal meter"));
+    EXPECT_EQ(meter->text(QAccessible::Name), QStringLiteral("Signal"));
     EXPECT_EQ(meter->text(QAccessible::Value), QStringLiteral("6"));
-    EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), 6);
-    EXPECT_EQ(meter->valueInterface()->maximumValue().toInt(), 8);
+    ASSERT_NE(meter->textInterface(), nullptr);
+    EXPECT_EQ(meter->textInterface()->text(0, meter->textInterface()->characterCount()),
+              QStringLiteral("6"));
+    // Read-only: nothing the desktop's bridge could offer to change it.
+    EXPECT_EQ(meter->valueInterface(), nullptr);
+    EXPECT_EQ(test::bridge_actions(meter), QStringList());
     answer(w, poll::kSq4, QStringLiteral("SQ-\r"));
     EXPECT_TRUE(meter->state().invisible);
 }

@@ -342,31 +342,27 @@ TEST_F(RecorderTest, AudioIniReadWithItsRulesAndWrittenBack) {
               "KYV-VFO ini data v1.00\r\n[setup]\r\nqual=1\r\ndelay=350\r\ntrigger=0\r\n");
 }
 
+const QString kNoSoundInput = QStringLiteral(
+    "No sound input was found: recording is off until the program is restarted.");
+
+// The three ways a sound input fails a start.
+struct SoundFault {
+    const char* fault;
+    bool test::FakeSoundState::*off;
+};
+const SoundFault kSoundFaults[] = {
+    {"no device", &test::FakeSoundState::device},
+    {"format refused", &test::FakeSoundState::format_ok},
+    {"recording refused", &test::FakeSoundState::record_ok},
+};
+
 // A sound input that is missing, refuses the format or refuses to record:
-// the start that finds out says so in its messages, clears the "Recording"
-// indicator and disarms, and the page says that no sound input was found.
-// Start says so again, in this panel and after it is opened again, instead
+// the start that finds out says so once, clears the "Recording" indicator
+// and disarms, and the page says that no sound input was found. Start says
+// so again on the page, in this panel and after it is opened again, instead
 // of arming; recording stays off until the program ends.
 TEST_F(RecorderTest, WithoutASoundInputRecordingIsOffAndThePanelSaysSo) {
-    struct Case {
-        const char* fault;
-        bool test::FakeSoundState::*off;
-        QStringList messages;
-    } cases[] = {
-        {"no device",
-         &test::FakeSoundState::device,
-         {QStringLiteral("Starting recording failed!"),
-          QStringLiteral("No audio device, recording disabled"),
-          QStringLiteral("No Audio Recording Device Available..")}},
-        {"format refused",
-         &test::FakeSoundState::format_ok,
-         {QStringLiteral("No audio device, recording disabled"),
-          QStringLiteral("No Audio Recording Device Available..")}},
-        {"recording refused",
-         &test::FakeSoundState::record_ok,
-         {QStringLiteral("No Audio Recording Device Available..")}},
-    };
-    for (const Case& c : cases) {
+    for (const SoundFault& c : kSoundFaults) {
         SCOPED_TRACE(c.fault);
         state().no_audio = 0;  // a new run of the program
         *sound_.state = {};
@@ -374,7 +370,7 @@ TEST_F(RecorderTest, WithoutASoundInputRecordingIsOffAndThePanelSaysSo) {
         open();
         recorder_->start();
         EXPECT_TRUE(recorder_->armed());
-        for (const QString& m : c.messages) ui_.expect_message(m);
+        ui_.expect_message(kNoSoundInput);
         squelch(true);
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(state().no_audio, 1);
@@ -387,7 +383,7 @@ TEST_F(RecorderTest, WithoutASoundInputRecordingIsOffAndThePanelSaysSo) {
         run(1.0);
         EXPECT_EQ(recorder_->indicator(), QString());
 
-        // Start again: it says so and does not arm.
+        // Start again: the page says so, and it does not arm.
         recorder_->start();
         EXPECT_FALSE(recorder_->armed());
         squelch(true);
@@ -408,7 +404,7 @@ TEST_F(RecorderTest, WithoutASoundInputRecordingIsOffAndThePanelSaysSo) {
         EXPECT_EQ(sound_.state->records, 0);
         close();
         EXPECT_TRUE(files().isEmpty());
-        EXPECT_EQ(ui_.prompts.size(), static_cast<size_t>(c.messages.size()));
+        EXPECT_EQ(ui_.prompts.size(), 1u);
         ui_.prompts.clear();
     }
 }
@@ -439,6 +435,58 @@ class ActingUi : public test::ScriptedUi {
         return ScriptedUi::message(m);
     }
 };
+
+// The squelch closes and opens again while the one message of a start that
+// failed is open (the panel's timers run under it), then goes on opening and
+// closing: nothing tries to stop or save the recording that never began, no
+// other message comes, the indicator stays dark, and Start is usable.
+TEST_F(RecorderTest, ASquelchOpeningAndClosingAroundAFailedStartChangesNothing) {
+    for (const SoundFault& c : kSoundFaults) {
+        SCOPED_TRACE(c.fault);
+        state().no_audio = 0;
+        *sound_.state = {};
+        sound_.state.get()->*c.off = false;
+        open();
+        recorder_->start();
+        QStringList under_the_box;
+        {
+            ActingUi acting;
+            acting.expect_message(kNoSoundInput);
+            acting.during = [&] {
+                // What the panel shows while the box is open.
+                under_the_box << recorder_->indicator()
+                              << (recorder_->armed() ? QStringLiteral("armed") : QString());
+                squelch(false);
+                run(1.0);
+                squelch(true, " 155.0000");
+                run(0.3);
+                squelch(false);
+                run(1.0);
+            };
+            set_ui(&acting);
+            squelch(true);
+            EXPECT_TRUE(acting.script_done());
+            EXPECT_EQ(acting.prompts.size(), 1u);
+        }
+        set_ui(&ui_);
+        EXPECT_EQ(under_the_box, (QStringList{QString(), QString()}));
+        for (int i = 0; i < 3; ++i) {
+            squelch(true);
+            run(0.3);
+            squelch(false);
+            run(0.5);
+        }
+        EXPECT_EQ(recorder_->indicator(), QString());
+        EXPECT_FALSE(recorder_->armed());
+        EXPECT_TRUE(recorder_->no_sound_input());
+        EXPECT_FALSE(recorder_->Timer5->enabled());
+        EXPECT_EQ(sound_.state->stops, 0);
+        EXPECT_FALSE(sound_.state->recording);
+        close();
+        EXPECT_TRUE(files().isEmpty());
+        EXPECT_TRUE(ui_.prompts.empty());
+    }
+}
 
 TEST_F(RecorderTest, ATransmissionStartingUnderTheFailedSaveMessageIsRecordedWhole) {
     const QString missing = record_half_a_second_into_a_missing_folder();

@@ -17,37 +17,31 @@ class WaveCaptureTest : public test::AppTest {
     WaveCapture capture_{make_sound_input()};
 };
 
-TEST_F(WaveCaptureTest, NoInputDeviceGivesTheThreeMessagesAndStopsRecording) {
-    sound_.state->device = false;
-    ui_.expect_message(QStringLiteral("Starting recording failed!"))
-        .expect_message(QStringLiteral("No audio device, recording disabled"))
-        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
-    capture_.reopen_capture();
-    capture_.set_capture_format(0);
-    capture_.start_capture();
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(state().no_audio, 1);
-    EXPECT_FALSE(capture_.recording());
-}
-
-TEST_F(WaveCaptureTest, FormatRefusedOrStartRefusedDisablesRecording) {
-    sound_.state->format_ok = false;
-    ui_.expect_message(QStringLiteral("No audio device, recording disabled"))
-        .expect_message(QStringLiteral("No Audio Recording Device Available.."));
-    capture_.reopen_capture();
-    capture_.set_capture_format(1);
-    capture_.start_capture();
-    EXPECT_EQ(state().no_audio, 1);
-
-    state().no_audio = 0;
-    sound_.state->format_ok = true;
-    sound_.state->record_ok = false;
-    ui_.expect_message(QStringLiteral("No Audio Recording Device Available.."));
-    capture_.reopen_capture();
-    capture_.set_capture_format(1);
-    capture_.start_capture();
-    EXPECT_EQ(state().no_audio, 1);
-    EXPECT_TRUE(ui_.script_done());
+// A start that fails says nothing itself (its caller says so once): the
+// failing step tells it and turns recording off.
+TEST_F(WaveCaptureTest, AFailingStartTellsItsCallerAndTurnsRecordingOff) {
+    struct Case {
+        const char* fault;
+        bool test::FakeSoundState::*off;
+        bool format_taken;
+    } cases[] = {
+        {"no device", &test::FakeSoundState::device, false},
+        {"format refused", &test::FakeSoundState::format_ok, false},
+        {"recording refused", &test::FakeSoundState::record_ok, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        state().no_audio = 0;
+        *sound_.state = {};
+        sound_.state.get()->*c.off = false;
+        capture_.reopen_capture();
+        EXPECT_EQ(capture_.set_capture_format(1), c.format_taken);
+        if (c.format_taken) EXPECT_FALSE(capture_.start_capture());
+        EXPECT_EQ(state().no_audio, 1);
+        EXPECT_FALSE(capture_.recording());
+        EXPECT_FALSE(sound_.state->recording);
+    }
+    EXPECT_TRUE(ui_.prompts.empty());
 }
 
 TEST_F(WaveCaptureTest, QualityOneIsMediumEveryOtherValueLow) {

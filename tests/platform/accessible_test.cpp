@@ -11,18 +11,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -30,6 +35,8 @@
 #include "platform/flexgrid.h"
 #include "platform/tabstrip.h"
 #include "platform/windowkeys.h"
+#include "support/bridge_view.h"
+#include "support/real_boxes.h"
 
 namespace kyv {
 namespace {
@@ -1025,7 +1032,179 @@ TEST(Accessible, ProgressBarTellsItsPercentage) {
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->role(), QAccessible::ProgressBar);
     EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("40%"));
-    EXPECT_EQ(i->valueInterface()->currentValue().toInt(), 40);
+    ASSERT_NE(i->textInterface(), nullptr);
+    EXPECT_EQ(i->textInterface()->text(0, i->textInterface()->characterCount()),
+              QStringLiteral("40%"));
+    // Read-only to assistive technology: the desktop's bridge offers no
+    // Increase or Decrease, and its actions change nothing.
+    EXPECT_EQ(i->valueInterface(), nullptr);
+    EXPECT_EQ(test::bridge_actions(i), QStringList());
+    for (const QString& a : {QAccessibleActionInterface::increaseAction(),
+                             QAccessibleActionInterface::decreaseAction()})
+        EXPECT_FALSE(test::bridge_do(i, a));
+    EXPECT_EQ(bar.value(), 40);
+}
+
+// Only one object tells the desktop's bridge it has the focus: a tab strip's
+// current tab (not the strip as well), a drop-down list's text field where
+// the typing goes (not the list as well), a message box's button (not its
+// row of buttons as well). Qt's own drop-down list says so twice, which the
+// check finds.
+TEST(Accessible, OneObjectTellsItHasTheFocus) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Focus"));
+    auto* column = new QVBoxLayout(&window);
+    auto* strip = new TabStrip(&window);
+    strip->setObjectName(QStringLiteral("Banks"));
+    strip->setFocusPolicy(Qt::StrongFocus);
+    for (const char* caption : {"1: POLICE", "2: FIRE"}) strip->add_tab(QString::fromLatin1(caption));
+    strip->setMinimumSize(300, 40);
+    column->addWidget(strip);
+    auto* typing = new ListCombo(&window);
+    typing->setObjectName(QStringLiteral("Combo3"));
+    typing->setEditable(true);
+    typing->setAccessibleName(QStringLiteral("Tone"));
+    typing->add_items({QStringLiteral("67.0"), QStringLiteral("71.9")});
+    column->addWidget(typing);
+    auto* row = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &window);
+    row->setObjectName(QStringLiteral("buttons"));
+    QPushButton* yes = row->button(QDialogButtonBox::Yes);
+    row->setFocusProxy(yes);  // as a message box hands its row's focus on
+    column->addWidget(row);
+    auto* qt_combo = new QComboBox(&window);
+    qt_combo->setObjectName(QStringLiteral("QtCombo"));
+    qt_combo->setEditable(true);
+    qt_combo->setAccessibleName(QStringLiteral("Step"));
+    column->addWidget(qt_combo);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const struct {
+        const char* where;
+        QWidget* control;
+        QAccessibleInterface* claimer;
+    } cases[] = {
+        {"tab strip", strip, iface(strip)->child(0)},
+        {"list that takes typing", typing, iface(typing)->child(1)},
+        {"message box's button", yes, iface(yes)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QList<QAccessibleInterface*> focused = test::bridge_focused();
+        ASSERT_EQ(focused.size(), 1) << test::bridge_focused_names().join(u'\n').toStdString();
+        EXPECT_EQ(focused[0], c.claimer) << test::bridge_focused_names()[0].toStdString();
+        // Where the bridge looks for the focus inside the control.
+        QAccessibleInterface* control = iface(c.control);
+        if (control != c.claimer) EXPECT_EQ(control->focusChild(), c.claimer);
+        EXPECT_TRUE(focus_faults().isEmpty()) << focus_faults().join(u'\n').toStdString();
+    }
+    // Going to another tab moves the claim with it.
+    strip->setFocus();
+    strip->set_tab(1);
+    EXPECT_TRUE(iface(strip)->child(1)->state().focused);
+    EXPECT_FALSE(iface(strip)->child(0)->state().focused);
+    EXPECT_FALSE(iface(strip)->state().focused);
+
+    qt_combo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(test::bridge_focused().size(), 2);
+    const QStringList faults = focus_faults();
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String("each tell they have the focus")))
+        << faults[0].toStdString();
+}
+
+// While a modal window is open, the controls of the windows under it offer
+// assistive technology no action, and an action the bridge performs all the
+// same does nothing; the modal window's controls act, and so do the others
+// once it has closed.
+TEST(Accessible, UnderAModalWindowNothingActs) {
+    QMainWindow under;
+    under.setWindowTitle(QStringLiteral("Under"));
+    QStringList acted;
+    QMenu* menu = under.menuBar()->addMenu(QStringLiteral("&Scanner"));
+    QAction* read = menu->addAction(QStringLiteral("&Read Data From Scanner"));
+    QObject::connect(read, &QAction::triggered, [&acted] { acted << QStringLiteral("menu"); });
+    auto* central = new QWidget(&under);
+    auto* column = new QVBoxLayout(central);
+    auto* option = new OptionButton(QStringLiteral("All Banks"), central);
+    option->on_click = [&acted] { acted << QStringLiteral("option"); };
+    auto* strip = new TabStrip(central);
+    strip->add_tab(QStringLiteral("1"));
+    strip->add_tab(QStringLiteral("2"));
+    strip->setMinimumSize(200, 40);
+    auto* list = new ListCombo(central);
+    list->add_items({QStringLiteral("a"), QStringLiteral("b")});
+    list->on_click = [&acted] { acted << QStringLiteral("list"); };
+    auto* button = new QPushButton(QStringLiteral("Apply"), central);
+    QObject::connect(button, &QPushButton::clicked, [&acted] { acted << QStringLiteral("button"); });
+    auto* box = new QCheckBox(QStringLiteral("Merge"), central);
+    auto* bar = new QScrollBar(Qt::Horizontal, central);
+    bar->setRange(25, 250);
+    bar->setValue(100);
+    auto* tool = new QToolButton(central);
+    tool->setDefaultAction(new QAction(QStringLiteral("Undo"), tool));
+    QObject::connect(tool->defaultAction(), &QAction::triggered,
+                     [&acted] { acted << QStringLiteral("tool"); });
+    for (QWidget* w : std::initializer_list<QWidget*>{option, strip, list, button, box, bar, tool})
+        column->addWidget(w);
+    under.setCentralWidget(central);
+    under.show();
+    QApplication::setActiveWindow(&under);
+
+    QAccessibleInterface* item = nullptr;
+    QAccessibleInterface* bar_menu = iface(under.menuBar());
+    for (int i = 0; i < bar_menu->childCount() && !item; ++i) {
+        QAccessibleInterface* popup = bar_menu->child(i)->child(0);
+        if (popup && popup->childCount() > 0) item = popup->child(0);
+    }
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->text(QAccessible::Name), QStringLiteral("Read Data From Scanner"));
+    const QList<QAccessibleInterface*> controls = {
+        item,        iface(option), iface(strip)->child(1), iface(list)->child(0)->child(1),
+        iface(button), iface(box),  iface(tool)};
+    for (QAccessibleInterface* i : controls)
+        EXPECT_FALSE(test::bridge_actions(i).isEmpty()) << test::bridge_describe(i).toStdString();
+
+    QDialog modal;
+    modal.setWindowTitle(QStringLiteral("Easy Fill"));
+    auto* close = new QPushButton(QStringLiteral("Close"), &modal);
+    (new QHBoxLayout(&modal))->addWidget(close);
+    QStringList offered, done_anyway;
+    QStringList in_the_modal;
+    test::WhenModal when(QString(), [&](QWidget&) {
+        for (QAccessibleInterface* i : controls) {
+            const QStringList actions = test::bridge_actions(i);
+            if (!actions.isEmpty()) offered << test::bridge_describe(i);
+            for (const QString& a : {QAccessibleActionInterface::pressAction(),
+                                     QAccessibleActionInterface::toggleAction()}) {
+                if (test::bridge_do(i, a)) done_anyway << test::bridge_describe(i) + u' ' + a;
+            }
+        }
+        test::bridge_do(iface(bar), QAccessibleActionInterface::increaseAction());
+        in_the_modal = test::bridge_actions(iface(close));
+        modal.accept();
+    });
+    modal.exec();
+    QApplication::processEvents();  // an animated click would come now
+    EXPECT_TRUE(when.done());
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u'\n').toStdString();
+    EXPECT_TRUE(done_anyway.isEmpty()) << done_anyway.join(u'\n').toStdString();
+    EXPECT_TRUE(acted.isEmpty()) << acted.join(u',').toStdString();
+    EXPECT_EQ(strip->tab(), 0);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(in_the_modal.contains(QAccessibleActionInterface::pressAction()));
+
+    // The modal window closed: they act again.
+    for (QAccessibleInterface* i : controls)
+        EXPECT_FALSE(test::bridge_actions(i).isEmpty()) << test::bridge_describe(i).toStdString();
+    test::bridge_do(iface(bar), QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(bar->value(), 101);
+    test::bridge_do(item, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(acted, QStringList{QStringLiteral("menu")});
 }
 
 }  // namespace

@@ -4,8 +4,15 @@
 // opens, each page of each tab strip, each trunk type of Trunk Configuration,
 // the windows its buttons open, the panel at every font its font page
 // offers and the panel's mini status window). What is checked in each view
-// is the walk's rule (`rule_`); the walk names every fault found and every
+// is the walk's rule (`rule_`), and as a window opens, active, its rule for
+// the opening (`opened_rule_`); the walk names every fault found and every
 // window it did not reach.
+//
+// The questions the program asks are answered the way that changes nothing.
+// With `real_boxes` they come in the program's real message boxes, which
+// take the focus from the window under them and give it back: each box is
+// checked with the walk's rule while it is open, and the walk names a box
+// after which the focus did not come back to the control that had it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +24,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QPointer>
 #include <map>
 #include <set>
@@ -36,6 +45,8 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
+#include "support/bridge_view.h"
+#include "support/real_boxes.h"
 #include "support/sim_fixture.h"
 #include "support/walk_answers.h"
 #include "trunk/trunkconfig.h"
@@ -82,6 +93,48 @@ inline void menu_items(const QMenu* m, QList<QAction*>& out) {
     }
 }
 
+// Where the focus is as `window` opens, made the active window: on a shown,
+// enabled control of the window (when it has one that takes the focus), not
+// on a box that only shows a status while a control the user works could
+// have it, and among option buttons side by side on the one chosen.
+inline QStringList opening_focus_faults(QWidget& window) {
+    QApplication::setActiveWindow(&window);
+    wait_active(&window);
+    QStringList faults;
+    const auto takes_focus = [&window](const QWidget* w) {
+        return w->window() == &window && w->isVisible() && w->isEnabled() &&
+               (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    };
+    const auto only_shows = [](const QWidget* w) {
+        const auto* edit = qobject_cast<const QLineEdit*>(w);
+        return edit && edit->isReadOnly();
+    };
+    bool any = false, workable = false;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!takes_focus(w)) continue;
+        any = true;
+        if (!only_shows(w)) workable = true;
+    }
+    if (!any) return faults;
+    const QWidget* f = QApplication::focusWidget();
+    const QString name = f ? f->objectName() : QString();
+    if (!f || f->window() != &window) {
+        faults << QStringLiteral("opens with the focus on nothing of its own");
+    } else if (workable && only_shows(f)) {
+        faults << QStringLiteral("opens with the focus on the read-only box %1").arg(name);
+    } else if (const auto* option = qobject_cast<const QRadioButton*>(f);
+               option && !option->isChecked() && option->parentWidget()) {
+        for (const QRadioButton* other : option->parentWidget()->findChildren<QRadioButton*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (other->isChecked() && takes_focus(other))
+                faults << QStringLiteral("opens with the focus on the option %1, while %2 is "
+                                         "chosen")
+                              .arg(name, other->objectName());
+        }
+    }
+    return faults;
+}
+
 // Answers every question in the way that goes on without changing what
 // is stored, gives the import windows a file to show, and walks each window
 // it is asked to show.
@@ -89,8 +142,37 @@ class WalkUi : public UiService {
   public:
     std::function<void(QWidget&)> walk;
     QString icf_file, mem_file;
+    // Real message boxes (see above); `box_rule` checks each while it is
+    // open, and the faults found go to `box_faults`.
+    bool real_boxes = false;
+    std::function<QStringList(QWidget&)> box_rule;
+    QStringList box_faults;
 
-    Answer message(const Message& m) override { return declining_answer(m.buttons); }
+    Answer message(const Message& m) override {
+        if (!real_boxes) return declining_answer(m.buttons);
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        RealBoxes boxes;
+        boxes.decline_all();
+        const QString first_line = m.text.section(u'\r', 0, 0);
+        boxes.while_open = [this, &first_line](QMessageBox& box) {
+            if (!box_rule) return;
+            for (const QString& fault : box_rule(box))
+                box_faults << QStringLiteral("box \"%1\": %2").arg(first_line, fault);
+        };
+        const Answer a = QtUi().message(m);
+        // The desktop makes the window under the box active again.
+        if (before && before->isVisible() && before->isEnabled()) {
+            wait_active(before->window());
+            if (QApplication::focusWidget() != before.data())
+                box_faults << QStringLiteral("after the box \"%1\" the focus is on %2, not on %3")
+                                  .arg(first_line,
+                                       QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->objectName()
+                                           : QStringLiteral("nothing"),
+                                       before->objectName());
+        }
+        return a;
+    }
     std::optional<QString> input(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
@@ -208,6 +290,7 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
         walk(*window_);
         run_every_menu_command();
 
+        faults_ << walk_ui_.box_faults;
         EXPECT_TRUE(faults_.isEmpty()) << faults_.join(u'\n').toStdString();
         for (const QString& name : expected_windows())
             EXPECT_TRUE(walked_.contains(name)) << name.toStdString() << " was not opened";
@@ -224,6 +307,10 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
     void walk(QWidget& w) {
         walked_ << w.objectName();
         QCoreApplication::processEvents();
+        if (opened_rule_) {
+            for (const QString& fault : opened_rule_(w))
+                faults_ << w.objectName() + QStringLiteral(" [opening] ") + fault;
+        }
         check(w, QStringLiteral("as opened"));
         for (TabStrip* strip : w.findChildren<TabStrip*>()) {
             if (!strip->isVisible()) continue;
@@ -340,6 +427,11 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
             std::set<QWidget*> before;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->isVisible()) before.insert(t);
+            // Chosen in the main window, active, with the focus in the grid.
+            if (window_->isVisible() && !window_->isMinimized()) {
+                QApplication::setActiveWindow(window_.get());
+                window_->memtabel->setFocus();
+            }
             run_command(*window_, item);
             QCoreApplication::processEvents();
             QList<QPointer<QWidget>> opened;
@@ -365,6 +457,8 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
     // What the walk checks in each view (a rule may work the window: press
     // its keys).
     std::function<QStringList(QWidget&)> rule_ = layout_faults;
+    // What is checked as a window opens, made the active window.
+    std::function<QStringList(QWidget&)> opened_rule_;
     WalkUi walk_ui_;
     bool walk_ui_installed_ = false;
     std::unique_ptr<MemTab> window_;

@@ -1,0 +1,130 @@
+// The program as the desktop's accessibility bridge sees it. The bridge
+// (AT-SPI on this desktop) reads the interfaces that
+// QAccessible::queryAccessibleInterface gives, walking down from each
+// window, and lists and performs actions through two functions of QtGui:
+// every control with a value interface gets Increase and Decrease besides
+// its own actions, and performing one of them sets the value. The tests use
+// those same functions, so what they see is what a screen reader or a
+// driver on the bus gets.
+#pragma once
+
+#include <QAccessible>
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+namespace QAccessibleBridgeUtils {
+// Exported by QtGui for its platform bridges.
+Q_GUI_EXPORT QStringList effectiveActionNames(QAccessibleInterface* iface);
+Q_GUI_EXPORT bool performEffectiveAction(QAccessibleInterface* iface, const QString& actionName);
+}  // namespace QAccessibleBridgeUtils
+QT_END_NAMESPACE
+
+namespace kyv::test {
+
+// The actions the bridge offers for `i`.
+inline QStringList bridge_actions(QAccessibleInterface* i) {
+    return i ? QAccessibleBridgeUtils::effectiveActionNames(i) : QStringList();
+}
+inline QStringList bridge_actions(QObject* o) {
+    return bridge_actions(QAccessible::queryAccessibleInterface(o));
+}
+
+// Performs `action` on `i` as the bridge does; what the bridge answers
+// (true: it says the action was done).
+inline bool bridge_do(QAccessibleInterface* i, const QString& action) {
+    return i && QAccessibleBridgeUtils::performEffectiveAction(i, action);
+}
+inline bool bridge_do(QObject* o, const QString& action) {
+    return bridge_do(QAccessible::queryAccessibleInterface(o), action);
+}
+
+// How the bridge names an object in a fault: its role, its name and the
+// widget it belongs to.
+inline QString bridge_describe(QAccessibleInterface* i) {
+    QString widget;
+    for (QAccessibleInterface* p = i; p && widget.isEmpty(); p = p->parent())
+        if (auto* w = qobject_cast<QWidget*>(p->object()))
+            widget = w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className())
+                                               : w->objectName();
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::number(i->role(), 16), i->text(QAccessible::Name), widget);
+}
+
+// The objects of the shown windows that tell the bridge they have the
+// keyboard focus, found as the bridge finds objects: walking down from each
+// window. The items of lists and grids are not walked (the bridge marks
+// such a control as one that manages its descendants, and walkers on the
+// bus leave them to it).
+inline void collect_focused(QAccessibleInterface* i, QList<QAccessibleInterface*>& out,
+                            int depth = 0) {
+    if (!i || depth > 64) return;
+    if (i->state().focused) out << i;
+    if (i->tableInterface()) return;
+    switch (i->role()) {
+        case QAccessible::List:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < i->childCount(); ++c) collect_focused(i->child(c), out, depth + 1);
+}
+
+inline QList<QAccessibleInterface*> bridge_focused() {
+    QList<QAccessibleInterface*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) collect_focused(QAccessible::queryAccessibleInterface(top), out);
+    }
+    return out;
+}
+
+inline QStringList bridge_focused_names() {
+    QStringList names;
+    for (QAccessibleInterface* i : bridge_focused()) names << bridge_describe(i);
+    return names;
+}
+
+// What the bridge gets wrong about `window`, one line each: more than one
+// object of the shown windows that says it has the focus, and a control
+// that only shows something (a progress bar, a meter, static text) that the
+// bridge offers to change (a value interface gives it Increase and
+// Decrease, which can only do nothing).
+inline void collect_readings(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
+    if (!i || depth > 64) return;
+    switch (i->role()) {
+        case QAccessible::ProgressBar:
+        case QAccessible::StaticText:
+        case QAccessible::Indicator: {
+            const QStringList actions = bridge_actions(i);
+            if (!i->state().invisible &&
+                (actions.contains(QAccessibleActionInterface::increaseAction()) ||
+                 actions.contains(QAccessibleActionInterface::decreaseAction())))
+                faults << bridge_describe(i) + QStringLiteral(" only shows, but offers ") +
+                              actions.join(QStringLiteral(", "));
+            break;
+        }
+        case QAccessible::List:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < i->childCount(); ++c) collect_readings(i->child(c), faults, depth + 1);
+}
+
+inline QStringList bridge_faults(QWidget& window) {
+    QStringList faults;
+    const QStringList focused = bridge_focused_names();
+    if (focused.size() > 1)
+        faults << QStringLiteral("the bridge hears of %1 focused objects: %2")
+                      .arg(focused.size())
+                      .arg(focused.join(QStringLiteral(", ")));
+    collect_readings(QAccessible::queryAccessibleInterface(&window), faults);
+    return faults;
+}
+
+}  // namespace kyv::test
