@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QString>
+#include <QWidget>
 
 namespace kyv {
 
