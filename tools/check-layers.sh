@@ -6,7 +6,12 @@
 #            < trunklink, tools < panel < app
 #
 # Folders of one level do not include each other. What a lower folder needs
-# of a higher one comes through the hooks the higher one installs.
+# of a higher one comes through the hooks the higher one installs. The
+# builder of the user manual (tools/manual/, included as "manual/...") lies
+# outside src/, above every folder: it may include any of them and none
+# includes it (to this check, "manual/" is an unknown folder).
+#
+# One grep lists the includes of every folder and one awk judges them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
