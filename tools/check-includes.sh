@@ -62,15 +62,20 @@ declare -A near first
   while IFS=$'\t' read -r directory command file; do
     case $file in "$out"/*) continue ;; "$root"/*) ;; *) continue ;; esac
     rel=${file#"$root"/}
-    folder=$(dirname "$rel")
+    folder=${rel%/*}
     [ -n "${near[$folder]+x}" ] || near[$folder]="$directory"$'\t'"$command"
     printf '%s\t%s\t%s\t%s\n' "$directory" "$command" "$file" "$work/$rel.ok"
     # The header the source includes first ("app/help.h" of app/help.cpp).
-    name=$(sed -nE '/^[[:space:]]*#[[:space:]]*include/{s/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p;q}' "$file")
+    name=""
+    while IFS= read -r line; do
+      [[ $line =~ ^[[:space:]]*#[[:space:]]*include ]] || continue
+      [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] && name=${BASH_REMATCH[1]}
+      break
+    done <"$file"
     [ -n "$name" ] || continue
     for header in "$folder/$name" "src/$name" "tests/$name" "$name"; do
       if [ -f "$root/$header" ]; then
-        first[$work/$rel.ok]=$work/$(realpath -m --relative-to="$root" "$root/$header").ok
+        first[$work/$rel.ok]=$work/$header.ok
         break
       fi
     done
@@ -79,9 +84,9 @@ declare -A near first
     compile_commands.json)
 
   while IFS= read -r rel; do
-    folder=$(dirname "$rel")
-    while [ -z "${near[$folder]+x}" ] && [ "$folder" != . ]; do
-      folder=$(dirname "$folder")
+    folder=${rel%/*}
+    while [ -z "${near[$folder]+x}" ] && [ "$folder" != "${folder%/*}" ]; do
+      folder=${folder%/*}
     done
     if [ -z "${near[$folder]+x}" ]; then
       echo "check-includes: no target compiles a source near $rel" >&2
@@ -89,7 +94,7 @@ declare -A near first
     fi
     stub=$work/$rel.cpp
     if [ ! -f "$stub" ]; then
-      mkdir -p "$(dirname "$stub")"
+      mkdir -p "${stub%/*}"
       echo "#include \"$root/$rel\"" >"$stub"
     fi
     printf '%s\t%s\t%s\n' "${near[$folder]}" "$stub" "$work/$rel.ok"
