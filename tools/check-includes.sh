@@ -10,23 +10,31 @@
 # them (CMake's compile commands of a configuration of their own, with every
 # target: the fuzz targets, the benchmarks), by clang, with -fsyntax-only:
 # parsed and checked, no code made, no warnings (the builds judge those).
-# The checks run in parallel, one per file (JOBS=n sets how many; all
+# The checks run in parallel, one per file (KYV250_JOBS=n sets how many; all
 # processors unless given); a file that passed is checked again only when
 # it, a header it includes or the list of files and options has changed.
 #
-# Most of the time of a check goes into the Qt widget and test framework
-# headers. A file that includes one of those anyway (directly or through
-# other headers, as clang-scan-deps finds) takes it precompiled, shared with
-# the files of its target that include the same: a precompiled header made
-# only of headers the file includes adds nothing it would lack on its own.
+# Most of the time of a check goes into a few heavy headers (Qt's, the test
+# framework's, the tests' fixtures). A file that includes some of them
+# anyway, directly or through other headers (clang-scan-deps finds which),
+# gets those precompiled, shared with the files of its target that include
+# the same: they only come first, and nothing comes that the file would
+# lack on its own. A header that a source includes first, with the same
+# heavy headers before it, is checked on its own by that source's check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 dir=${1:-build-includes}
-jobs=${JOBS:-$(nproc)}
+jobs=${KYV250_JOBS:-$(nproc)}
 scan=$(command -v clang-scan-deps-14 || command -v clang-scan-deps || true)
 if [ -z "$scan" ] || ! command -v jq >/dev/null; then
   echo "check-includes: needs clang-scan-deps and jq (tools/install-deps.sh installs them)" >&2
+  exit 2
+fi
+# A folder of its own: the configuration turns batches and precompiled
+# headers off and makes clang the compiler.
+if [ -f "$dir/CMakeCache.txt" ] && [ ! -d "$dir/check-includes" ]; then
+  echo "check-includes: $dir holds another build; name a folder of its own" >&2
   exit 2
 fi
 # The heavy headers that may come precompiled, in the order they are read:
@@ -131,8 +139,7 @@ done < <(awk -v anchors="${anchors[*]}" -v work="$work/" '
     }
   }' "$work/scan.d")
 
-# A header that a source of the same options includes first, with the same
-# heavy headers before it, is checked on its own by that source's check.
+# The headers that a source's check checks on their own.
 declare -A key_of skip
 while IFS=$'\t' read -r directory command file stamp; do
   key_of[$stamp]="$directory"$'\t'"$command"$'\t'"${heavy[$stamp]:-}"
