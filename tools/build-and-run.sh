@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh --desktop
 # Built as tools/build-and-test.sh builds it (in batches, with line tables
 # for the debug information), so neither rebuilds the other's build.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j"$(nproc)" --target kyv250 kyv250-sim kyv250_manual_pdf
 exec build/kyv250

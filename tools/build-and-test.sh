@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
 #   0. tools/check-layers.sh: no source folder includes a folder above it;
-#   1. the program, the simulator and the suite (build/), then the suite;
-#   2. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
+#   1. tools/check-includes.sh: every source and header compiles on its own
+#      (build-includes/, no code made);
+#   2. the program, the simulator and the suite (build/), then the suite;
+#   3. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      standard library's assertions, built with clang together with the fuzz
 #      targets (build-asan/), then the suite: any finding fails the run;
-#   3. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
+#   4. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
 # Each build compiles every source once, in batches (the fuzz targets link the
 # library of their build), with the common Qt headers precompiled and lld as
-# the linker; the suite runs one process per test suite. The time of each stage is printed at the end.
+# the linker; a compiler warning fails either build. The suite runs one
+# process per test suite. The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -28,11 +31,16 @@ stage() {
 stage "layers"
 tools/check-layers.sh
 
+# The builds batch the sources and precompile the common headers, which hides
+# a missing include; this stage does not.
+stage "includes"
+tools/check-includes.sh
+
 # The sources of each program are compiled in batches (a unity build), with
 # line tables for the debug information: the same build as
 # tools/build-and-run.sh makes, so neither rebuilds the other's.
 stage "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j"$jobs"
 stage "tests"
@@ -45,7 +53,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 stage "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DKYV250_UNITY=ON \
-  -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF >/dev/null
+  -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF -DKYV250_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs" --target kyv250_tests kyv250_fuzz
 stage "tests under the sanitizers"
 # The suites' times of the first run let ctest start the longest first (a

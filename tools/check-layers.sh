@@ -6,7 +6,12 @@
 #            < trunklink, tools < panel < app
 #
 # Folders of one level do not include each other. What a lower folder needs
-# of a higher one comes through the hooks the higher one installs.
+# of a higher one comes through the hooks the higher one installs. The
+# builder of the user manual (tools/manual/, included as "manual/...") lies
+# outside src/, above every folder: it may include any of them and none
+# includes it (to this check, "manual/" is an unknown folder).
+#
+# One grep lists the includes of every folder and one awk judges them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,24 +23,35 @@ declare -A level=(
   [panel]=5 [app]=6
 )
 
-bad=0
+# One pass over every include of a folder of src/ ("dir/name.h"): grep
+# lists them, awk judges each by the levels.
+folders=()
+levels=""
 for dir in "${!level[@]}"; do
-  [ -d "src/$dir" ] || continue
-  while IFS= read -r hit; do
-    file=${hit%%:*}
-    rest=${hit#*:}
-    line=${rest%%:*}
-    target=$(sed -E 's/.*#include[[:space:]]+"([a-z0-9_]+)\/.*/\1/' <<<"$rest")
-    [ "$target" = "$dir" ] && continue
-    if [ -z "${level[$target]+x}" ]; then
-      echo "$file:$line: includes unknown folder \"$target\""
-      bad=1
-    elif [ "${level[$target]}" -ge "${level[$dir]}" ]; then
-      echo "$file:$line: $dir includes $target, which is not below it"
-      bad=1
-    fi
-  done < <(grep -rnE '^[[:space:]]*#include[[:space:]]+"[a-z0-9_]+/' "src/$dir" || true)
+  [ -d "src/$dir" ] && folders+=("src/$dir")
+  levels+="$dir=${level[$dir]} "
 done
+bad=0
+{ grep -rnE '^[[:space:]]*#include[[:space:]]+"[a-z0-9_]+/' "${folders[@]}" || true; } | awk -v levels="$levels" '
+  BEGIN {
+    n = split(levels, pairs, " ")
+    for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); level[kv[1]] = kv[2] }
+  }
+  {
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    line = rest; sub(/:.*/, "", line)
+    split(file, parts, "/"); dir = parts[2]
+    target = rest; sub(/.*#include[[:space:]]+"/, "", target); sub(/\/.*/, "", target)
+    if (target == dir) next
+    if (!(target in level)) {
+      printf "%s:%s: includes unknown folder \"%s\"\n", file, line, target; bad = 1
+    } else if (level[target] + 0 >= level[dir] + 0) {
+      printf "%s:%s: %s includes %s, which is not below it\n", file, line, dir, target; bad = 1
+    }
+  }
+  END { exit bad }
+' || bad=1
 
 # Every folder of src/ must have its level.
 for path in src/*/; do

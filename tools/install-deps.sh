@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config lld
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tools-14 jq
   fonts-dejavu-core fonts-liberation xvfb xauth
 )
 if [ "${1:-}" = "--desktop" ]; then

@@ -5,7 +5,6 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/desktop.h"
-#include "platform/markdownpdf.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
 
@@ -77,12 +76,6 @@ void open_user_manual() {
         return;
     }
     open_document(manual, QStringLiteral("the user manual"));
-}
-
-QString build_user_manual(const QString& markdown_path, const QString& pdf_path) {
-    const MarkdownPdfResult result =
-        write_markdown_pdf(markdown_path, pdf_path, QStringLiteral("KYV250 User Manual"));
-    return result.ok ? QString() : result.error;
 }
 
 QString browse_for_folder(QWidget*, const QString& title, int& flags) {

@@ -1,6 +1,6 @@
-// Help > Contents, Help > Search For Help On.. and Help > Read User Manual,
-// the user manual itself, and the folder picker the options dialog and the
-// control panel use.
+// Help > Contents, Help > Search For Help On.. and Help > Read User Manual
+// (tools/manual/ makes the manual at build time), and the folder picker the
+// options dialog and the control panel use.
 #pragma once
 
 #include <QString>
@@ -27,12 +27,6 @@ void show_help_search();
 // Opens the user manual through the desktop; a message names the manual
 // when it is missing or when the desktop has no program to show it.
 void open_user_manual();
-
-// Makes the user manual: the Markdown text `markdown_path` (docs/manual.md
-// of the sources) as the PDF file `pdf_path`. The build runs it to put
-// Manual/kyv250.pdf beside the program. Empty text on success,
-// otherwise what went wrong.
-QString build_user_manual(const QString& markdown_path, const QString& pdf_path);
 
 // The folder picker: the chosen folder, or empty text when the user
 // cancelled. Flags of 0 become 1 (file-system folders only), in the

@@ -14,6 +14,7 @@
 
 #include <QAccessibleWidget>
 #include <QString>
+#include <QWidget>
 
 namespace kyv {
 

@@ -537,7 +537,9 @@ TEST_F(Commands, ASaveAsThatWroteNoFileKeepsTheOpenFile) {
         const std::size_t before = ui_.prompts.size();
         choose("tabsaveas");
         EXPECT_TRUE(ui_.script_done());
-        if (!c.message.isEmpty()) EXPECT_EQ(ui_.prompts.back().text, c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(ui_.prompts.back().text, c.message);
+        }
         EXPECT_EQ(ui_.prompts.size(), before + (c.message.isEmpty() ? 1 : 2));
         EXPECT_EQ(s.fnaam, open);
         EXPECT_EQ(w->windowTitle(), title);
@@ -841,7 +843,7 @@ TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
     desktop_close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(ui_.script_done());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(paths.size()); ++i) {
         QFile f(paths[static_cast<qsizetype>(i)]);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before[i]) << paths[static_cast<qsizetype>(i)].toStdString();

@@ -105,7 +105,9 @@ TEST_F(MainWindow, ToolbarButtonsByNumber) {
             const bool separator =
                 std::find(t.separators.begin(), t.separators.end(), n) != t.separators.end();
             EXPECT_EQ(a->isSeparator(), separator) << n;
-            if (!separator) EXPECT_FALSE(a->icon().isNull()) << n;
+            if (!separator) {
+                EXPECT_FALSE(a->icon().isNull()) << n;
+            }
         }
         for (const auto& [n, tip] : t.tooltips)
             EXPECT_EQ(w->toolbar_button(t.index, n)->toolTip(), QString::fromLatin1(tip)) << n;

@@ -8,6 +8,7 @@
 
 #include "app/help.h"
 #include "app/mainwindow_fixture.h"
+#include "manual/usermanual.h"
 #include "memory/layouttables.h"
 #include "platform/desktop.h"
 #include "support/pdf_check.h"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 
 #include "app/mainwindow_fixture.h"
 #include "memory/layouttables.h"

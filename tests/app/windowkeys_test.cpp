@@ -125,7 +125,7 @@ TEST_F(WindowKeys, EveryWindowOfTheMenus) {
         const char* command;
         const char* window;
         Expect expect;
-        std::function<void()> before;  // answers the window asks while it loads
+        std::function<void()> before = {};  // answers the window asks while it loads
     } windows[] = {
         {"soft_options", "softset", {Esc::Cancel, "Command2"}},
         {"comset", "comsetup", {Esc::Cancel, "Command2"}},

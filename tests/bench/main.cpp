@@ -20,9 +20,9 @@
 //                                        (docs_tools.cpp)
 //
 // The tools run with the platform Qt picks; the screenshots of docs/ are
-// made on an X server of their own from the current build:
+// made on an X server of their own from the current build by one command:
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" \
+//   xvfb-run -a -s "-screen 0 1280x1024x24"
 //       env QT_QPA_PLATFORM=xcb build/kyv250_bench --docs-screenshots docs
 //
 // The settings live in a temporary program folder.

@@ -38,10 +38,11 @@ TEST_F(Rules, FieldCodeOfEachColumn) {
         for (int col = 0; col < static_cast<int>(expected.size()); ++col) {
             EXPECT_EQ(column_field(col), expected[static_cast<std::size_t>(col)])
                 << "family " << family << " column " << col;
-            if (expected[static_cast<std::size_t>(col)] != 0)
+            if (expected[static_cast<std::size_t>(col)] != 0) {
                 EXPECT_EQ(family_column(expected[static_cast<std::size_t>(col)],
                                         static_cast<Family>(family)),
                           col);
+            }
         }
     }
     EXPECT_EQ(family_column(fld::kRecord, Family::BC250D), 0);

@@ -330,7 +330,9 @@ TEST_F(Printouts, TrunkIdPage) {
     EXPECT_EQ(line_texts(p, 6), (QStringList{"ID", "Tag", "ID", "Tag"}));
     int i = 0;
     for (const auto& t : p) {
-        if (t.line == 6) EXPECT_NEAR(t.column, headings[i++].column, 1e-9);
+        if (t.line == 6) {
+            EXPECT_NEAR(t.column, headings[i++].column, 1e-9);
+        }
     }
     ASSERT_EQ(printer.lines().size(), 1u);
     EXPECT_NEAR(printer.lines()[0].x2, printer.width() - 1500, 1e-6);

@@ -24,7 +24,9 @@ namespace {
 
 void type(QWidget* w, const QString& text) {
     for (QChar c : text) {
-        const int key = c == u'\r' ? Qt::Key_Return : c == u'\b' ? Qt::Key_Backspace : c.unicode();
+        const int key = c == u'\r'   ? int{Qt::Key_Return}
+                        : c == u'\b' ? int{Qt::Key_Backspace}
+                                     : c.unicode();
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &e);
     }

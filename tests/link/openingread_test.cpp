@@ -206,7 +206,9 @@ TEST_F(OpeningReadTest, AReplyTooLateNeverGivesABankAnotherBanksValue) {
         ASSERT_TRUE(open_window(Mode::Read));
         const State& s = state();
         const QString status = engine().controls().status;
-        if (c.old_bank != kRightOrOld) EXPECT_EQ(status, QStringLiteral("Trunk type read Ok"));
+        if (c.old_bank != kRightOrOld) {
+            EXPECT_EQ(status, QStringLiteral("Trunk type read Ok"));
+        }
         // The poll the fault is in.
         const bool in_tags = QByteArray(c.fault).contains("cmd=TA B");
         const auto check = [&](const QString& got, const QString& right, int b, bool tags) {
@@ -220,8 +222,9 @@ TEST_F(OpeningReadTest, AReplyTooLateNeverGivesABankAnotherBanksValue) {
             check(s.trunk_type[b], right_type(b), b, false);
             check(transfer_form().scanner_trunk_type[b], right_type(b), b, false);
         }
-        if (status == QLatin1String("Reading trunktype failed."))
+        if (status == QLatin1String("Reading trunktype failed.")) {
             for (int b = 0; b < 10; ++b) EXPECT_EQ(s.trunk_type[b], kOld) << b;
+        }
     }
 }
 

@@ -733,9 +733,12 @@ TEST_F(TransferWindow, WatchdogRetriesAndGivesUp) {
         EXPECT_EQ(e.controls().state_text, QString::number(retry));
         EXPECT_EQ(e.form().commstate, cs::kReadFreq);
         EXPECT_TRUE(e.timer1()->enabled());
-        if (retry <= 2) EXPECT_EQ(e.controls().status, QStringLiteral("No data"));
-        if (retry > 2)
+        if (retry <= 2) {
+            EXPECT_EQ(e.controls().status, QStringLiteral("No data"));
+        }
+        if (retry > 2) {
             EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: %1").arg(retry));
+        }
     }
     ui_.expect_message(
         QStringLiteral("Communication Timeout. Please check if scanner is switched "

@@ -70,7 +70,9 @@ TEST_F(DataFiles, TrunkTypesOfAnotherCaseThatCannotBeReplaced) {
         QFile::remove(lower);
         QFile::remove(program_path(QStringLiteral("TTYPE.dat")));
         write_program_file(QStringLiteral("ttype.DAT"), "1\r\n");
-        if (c.read_only) ASSERT_TRUE(QFile::setPermissions(lower, QFile::ReadOwner));
+        if (c.read_only) {
+            ASSERT_TRUE(QFile::setPermissions(lower, QFile::ReadOwner));
+        }
         if (c.locked_folder)
             set_new_file_check([&](const QString& f) { return QDir::cleanPath(f) != folder; });
         state().trunk_type[0] = QStringLiteral("7");

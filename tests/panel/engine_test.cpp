@@ -166,7 +166,9 @@ TEST_F(PanelEngineTest, WatchdogRetriesThenGivesUpOnceAndHoldRestarts) {
         EXPECT_EQ(port_->written, "LCD\r") << firing;
         engine_->Timer2->fire();
         statuses << engine_->values().status_line;
-        if (firing < 20) EXPECT_TRUE(port_->written.endsWith("LCD\r\r")) << firing;
+        if (firing < 20) {
+            EXPECT_TRUE(port_->written.endsWith("LCD\r\r")) << firing;
+        }
     }
     EXPECT_EQ(statuses.first(), QStringLiteral("Retry:0"));
     EXPECT_EQ(statuses[20], QStringLiteral("No communication, Press HOLD to try again."));

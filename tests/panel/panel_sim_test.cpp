@@ -245,7 +245,9 @@ TEST_F(PanelOnScanner, KeyCommandsPerModel) {
         }
         run(0.5);
         EXPECT_EQ(keys(), c.commands);
-        if (!c.commands.isEmpty()) EXPECT_TRUE(sim_->raw().contains(c.commands.first() + "\r\n"));
+        if (!c.commands.isEmpty()) {
+            EXPECT_TRUE(sim_->raw().contains(c.commands.first() + "\r\n"));
+        }
         engine_.reset();
     }
 }

@@ -301,7 +301,9 @@ TEST(Accessible, TabStripIsAPageTabListWithOneTabPerPage) {
     // focus; a tab added later is a child too.
     strip.setFocus();
     strip.set_tab(7);
-    if (strip.hasFocus()) EXPECT_EQ(list->focusChild(), list->child(7));
+    if (strip.hasFocus()) {
+        EXPECT_EQ(list->focusChild(), list->child(7));
+    }
     EXPECT_EQ(list->text(QAccessible::Value), QStringLiteral("Misc."));
     strip.add_tab(QStringLiteral("More"));
     EXPECT_EQ(list->childCount(), 9);

@@ -192,9 +192,9 @@ TEST(LineSettings, Parse) {
     struct Case {
         const char* text;
         bool valid;
-        int baud;
-        char parity;
-        int data, stop;
+        int baud = 0;
+        char parity = 0;
+        int data = 0, stop = 0;
     } cases[] = {
         {"19200,n,8,1", true, 19200, 'n', 8, 1},
         {"4800,N,8,1", true, 4800, 'n', 8, 1},

@@ -516,7 +516,9 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         EXPECT_EQ(saved, c.saved);
         EXPECT_EQ(why, c.why.contains(u'%') ? c.why.arg(folders.keep()) : c.why);
         EXPECT_EQ(bytes_of(path), c.saved ? fresh : c.exists ? old : QByteArray());
-        if (c.exists) EXPECT_EQ(mode_of(path), c.mode);
+        if (c.exists) {
+            EXPECT_EQ(mode_of(path), c.mode);
+        }
         // Nothing is left beside the file, nor in the cache folder.
         EXPECT_EQ(SaveFolders::listed(folders.files()),
                   c.exists || c.saved ? QStringList{QStringLiteral("data.mem")} : QStringList{});

@@ -27,7 +27,9 @@ TEST_F(Wait, LongWaitsAreCutAndTheCallerGetsTheCut) {
         EXPECT_EQ(pump_wait(seconds, {}, c.cap), c.end);
         EXPECT_NEAR(clock_.now() - t0, c.waited, 1e-9);
         EXPECT_EQ(seconds, c.written_back);
-        if (c.end == WaitEnd::Skipped) EXPECT_EQ(clock_.waits, waits);
+        if (c.end == WaitEnd::Skipped) {
+            EXPECT_EQ(clock_.waits, waits);
+        }
     }
     // The by-value form leaves the caller's value alone.
     const double seven = 7;

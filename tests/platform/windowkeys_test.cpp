@@ -180,7 +180,9 @@ TEST(WindowKeysRule, EscapeFromControlsThatTakeKeysThemselves) {
                         QString(QChar(char16_t{27})));
         QApplication::sendEvent(control, &press);
         EXPECT_EQ(w.pressed, QStringList({"Cancel"}));
-        if (auto* box = qobject_cast<QLineEdit*>(control)) EXPECT_EQ(box->text(), QString());
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(box->text(), QString());
+        }
     }
 }
 

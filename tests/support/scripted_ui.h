@@ -74,7 +74,7 @@ private:
         std::optional<QString> text;
         int filter_index = 1;
         std::function<int(QDialog&)> handler;
-        std::function<void(QPrinter&)> printer_choice;
+        std::function<void(QPrinter&)> printer_choice = {};
     };
     std::optional<Step> next(Prompt::Kind kind, const QString& what);
     std::deque<Step> script_;

@@ -41,6 +41,7 @@
 #include "panel/panelwidgets.h"
 #include "platform/accessible.h"
 #include "platform/controls.h"
+#include "platform/flexgrid.h"
 #include "platform/layoutrule.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"

@@ -134,8 +134,9 @@ TEST_F(MemManagerTest, ChannelsCopyMoveAndSwap) {
             // The scratch slot of the target's bank keeps the former target;
             // the source bank's stays as it was.
             EXPECT_EQ(fields(c.scratch.bank, 101), c.source_after);
-            if (c.source.bank != c.target.bank)
+            if (c.source.bank != c.target.bank) {
                 EXPECT_EQ(fields(c.source.bank, 101), original(c.source.bank, 101));
+            }
         } else {
             EXPECT_EQ(fields(c.target.bank, 101), original(c.target.bank, 101));
         }

@@ -126,7 +126,9 @@ class IdFaultTest : public test::TrunkSimTest {
         } else {
             const QString want = not_read_text(old);
             EXPECT_NE(named, statuses.end()) << want.toStdString();
-            if (named != statuses.end()) EXPECT_EQ(*named, want);
+            if (named != statuses.end()) {
+                EXPECT_EQ(*named, want);
+            }
             EXPECT_EQ(log, want + QStringLiteral("\r\n"));
             EXPECT_EQ(ui_.messages().filter(QStringLiteral("not read")), QStringList{want});
         }
@@ -213,7 +215,9 @@ class IdFaultTableTest : public IdFaultTest {
                 server().add_fault(*sim::Fault::parse(QLatin1String(c.fault)));
                 EXPECT_TRUE(read({DataKind::TrunkIds}));
                 const std::set<int> old = check_entries({1}, sim::in_785_family(line.model));
-                if (c.unread != kUnknown) EXPECT_EQ(old, c.unread);
+                if (c.unread != kUnknown) {
+                    EXPECT_EQ(old, c.unread);
+                }
                 EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));
                 TearDown();
                 SetUp();

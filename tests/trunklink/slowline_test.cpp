@@ -125,8 +125,9 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
                 EXPECT_EQ(at_19200.search[1][2], QStringLiteral("4"));
                 break;
         }
-        if (r.kind == DataKind::TrunkBankSettings && sim::in_785_family(r.model))
+        if (r.kind == DataKind::TrunkBankSettings && sim::in_785_family(r.model)) {
             EXPECT_EQ(at_19200.settings[3][5], QStringLiteral("3"));  // 4 seconds
+        }
         for (int baud : sim::model_speeds(r.model)) {
             if (baud == 19200 || baud == 38400) continue;
             SCOPED_TRACE(baud);
@@ -148,7 +149,7 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
         Read read;
         const char* fault;
         int baud;
-        bool too_late;  // the late reply may leave its value old
+        bool too_late = false;  // the late reply may leave its value old
     } cases[] = {
         // fleet maps
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
@@ -260,8 +261,9 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
             EXPECT_LE(kept_old, 5);
             each_field(got, want,
                        [&](const QString& v, const QString& right, const std::string& n) {
-                           if (v != right && n != "setting 2 7")
+                           if (v != right && n != "setting 2 7") {
                                EXPECT_EQ(v, QStringLiteral("old")) << n;
+                           }
                        });
         }
     }

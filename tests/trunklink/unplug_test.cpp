@@ -120,9 +120,10 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
                 << status.toStdString();
             EXPECT_FALSE(status.startsWith(QLatin1String("Stopped after"))) << status.toStdString();
         }
-        if (c.kind == DataKind::TrunkIds && c.reading && QByteArray(c.at).startsWith("TG"))
+        if (c.kind == DataKind::TrunkIds && c.reading && QByteArray(c.at).startsWith("TG")) {
             EXPECT_EQ(state().list_tags[9][1], QStringLiteral("DISPATCH"));  // read before
-        if (QByteArray(c.at) == "TG B A5 0")
+        }
+        if (QByteArray(c.at) == "TG B A5 0") {
             EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)),
                       QByteArray(" 101 \r\n"
                                  " 0 \r\n"
@@ -133,6 +134,7 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
                                  "OK\r\n"
                                  "DATA tag:  OK\r\r\n"
                                  "BAN I B A1\r\n"));
+        }
         TearDown();
         SetUp();
     }

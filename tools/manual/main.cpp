@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "app/help.h"
+#include "manual/usermanual.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "platform/pdfoutline.h"
+#include "manual/pdfoutline.h"
 
 #include <QRegularExpression>
 #include <algorithm>

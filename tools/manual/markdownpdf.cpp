@@ -1,4 +1,4 @@
-#include "platform/markdownpdf.h"
+#include "manual/markdownpdf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pdfoutline.h"
+#include "manual/pdfoutline.h"
 
 namespace kyv {
 

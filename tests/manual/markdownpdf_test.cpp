@@ -1,4 +1,4 @@
-#include "platform/markdownpdf.h"
+#include "manual/markdownpdf.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
