@@ -375,7 +375,9 @@ TEST_F(GridFamilyKeeps, AModelChangeByAnyRoadConvertsNothing) {
             EXPECT_TRUE(window->windowTitle().contains(QLatin1String(pair.to.name)))
                 << window->windowTitle().toStdString();
             // A read counts as a change of its own.
-            if (road != Road::Read) EXPECT_EQ(state().datachanged, 0);
+            if (road != Road::Read) {
+                EXPECT_EQ(state().datachanged, 0);
+            }
             EXPECT_EQ(kept(save_as(path), road), kept(before, road));
 
             forget_scanners();

@@ -127,9 +127,12 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(write_memfile(target));
         old.push_back(file_bytes(target));
-        if (c.child == 1) ASSERT_TRUE(test::give_to_plain_user(folder));
-        if (c.locked && c.child == 1)
+        if (c.child == 1) {
+            ASSERT_TRUE(test::give_to_plain_user(folder));
+        }
+        if (c.locked && c.child == 1) {
             ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
         const QByteArray n = QByteArray::number(count[c.child]++);
         env[c.child].emplace_back("KYV250_TEST_TARGET_" + n, target.toLocal8Bit());
         env[c.child].emplace_back("KYV250_TEST_LOCKED_" + n, c.locked ? "1" : "0");
@@ -160,7 +163,9 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner));
         EXPECT_EQ(file_bytes(folder + QStringLiteral("/scan.mem")), old[i]);
-        if (cases[i].child < 2) EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+        if (cases[i].child < 2) {
+            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+        }
     }
     EXPECT_EQ(files_in(keep_folder()), QStringList());
 }
@@ -168,7 +173,9 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
 TEST_F(UsersFiles, DISABLED_SavesPastTheSizeLimit) {
     take_parents_folders();
     const bool start_program = child_value("KYV250_TEST_START") == QLatin1String("1");
-    if (start_program) ASSERT_NE(start(), nullptr);
+    if (start_program) {
+        ASSERT_NE(start(), nullptr);
+    }
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlim_t unlimited = limit.rlim_cur;
@@ -335,9 +342,10 @@ TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
                 temp_path(QStringLiteral("start%1").arg(static_cast<int>(starts.size())));
             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/program")));
             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/config")));
-            if (!setup_refused)
+            if (!setup_refused) {
                 ASSERT_TRUE(save_file(folder + QStringLiteral("/program/setup.ini"),
                                       "[setup]\r\nwindow=1\r\ntabwidth=1\r\n"));
+            }
             QStringList named, whys;
             for (const char* name : kStartFiles) {
                 const QString file = QString::fromLatin1(name);
@@ -380,7 +388,9 @@ TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
                 whys << why;
             }
             const int who = kind == Kind::Unreadable ? 1 : 0;
-            if (who == 1) ASSERT_TRUE(test::give_to_plain_user(folder));
+            if (who == 1) {
+                ASSERT_TRUE(test::give_to_plain_user(folder));
+            }
             const QByteArray n = QByteArray::number(count[who]++);
             env[who].emplace_back("KYV250_TEST_FOLDER_" + n, folder.toLocal8Bit());
             env[who].emplace_back("KYV250_TEST_NAMED_" + n, named.join(u'\n').toLocal8Bit());
@@ -393,7 +403,9 @@ TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
         SCOPED_TRACE(who == 1 ? "plain user" : "root");
         env[who].emplace_back("KYV250_TEST_STARTS", QByteArray::number(count[who]));
         // The plain user's starts are its own; it passes through the rest.
-        if (who == 1) ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+        if (who == 1) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+        }
         const ChildResult r = run_child_test("UsersFiles.DISABLED_StartsWithRefusedFiles",
                                              env[who], who == 1, std::chrono::seconds(60));
         EXPECT_TRUE(r.passed()) << r.text();

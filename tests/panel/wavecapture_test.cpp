@@ -36,7 +36,9 @@ TEST_F(WaveCaptureTest, AFailingStartTellsItsCallerAndTurnsRecordingOff) {
         sound_.state.get()->*c.off = false;
         capture_.reopen_capture();
         EXPECT_EQ(capture_.set_capture_format(1), c.format_taken);
-        if (c.format_taken) EXPECT_FALSE(capture_.start_capture());
+        if (c.format_taken) {
+            EXPECT_FALSE(capture_.start_capture());
+        }
         EXPECT_EQ(state().no_audio, 1);
         EXPECT_FALSE(capture_.recording());
         EXPECT_FALSE(sound_.state->recording);

@@ -1099,7 +1099,9 @@ TEST(Accessible, OneObjectTellsItHasTheFocus) {
         EXPECT_EQ(focused[0], c.claimer) << test::bridge_focused_names()[0].toStdString();
         // Where the bridge looks for the focus inside the control.
         QAccessibleInterface* control = iface(c.control);
-        if (control != c.claimer) EXPECT_EQ(control->focusChild(), c.claimer);
+        if (control != c.claimer) {
+            EXPECT_EQ(control->focusChild(), c.claimer);
+        }
         EXPECT_TRUE(focus_faults().isEmpty()) << focus_faults().join(u'\n').toStdString();
     }
     // Going to another tab moves the claim with it.

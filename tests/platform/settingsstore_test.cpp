@@ -179,7 +179,9 @@ TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWritten) {
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.isFile(), before.isFile());
-        if (before.isFile()) EXPECT_EQ(bytes_of(path), bytes);
+        if (before.isFile()) {
+            EXPECT_EQ(bytes_of(path), bytes);
+        }
         EXPECT_FALSE(QFileInfo::exists(gone));
     }
 

@@ -648,7 +648,9 @@ TEST(SaveFile, KeepsTheFilesOwnerGroupAndOtherNames) {
         const QString path = folder + QStringLiteral("/data.mem");
         const QString other = folder + QStringLiteral("/copy.mem");
         ASSERT_TRUE(save_file(path, "old\r\n"));
-        if (c.other_name) ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+        if (c.other_name) {
+            ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+        }
         ASSERT_TRUE(QDir().mkpath(folders.keep()));
         for (const QString& f : {QFileInfo(folder).path(), folder, folders.keep()})
             ASSERT_EQ(::chown(QFile::encodeName(f).constData(), kUser, kGroup), 0);
@@ -711,7 +713,9 @@ TEST(SaveFile, WritesWhereALinkPoints) {
         QFile::remove(link);
         QFile::remove(middle);
         QFile::remove(target);
-        if (c.target_there) ASSERT_TRUE(write_lines(target, {QStringLiteral("old")}));
+        if (c.target_there) {
+            ASSERT_TRUE(write_lines(target, {QStringLiteral("old")}));
+        }
         if (c.link_to.isEmpty()) {
             ASSERT_EQ(::symlink(QFile::encodeName(target), QFile::encodeName(middle)), 0);
             ASSERT_EQ(::symlink(QFile::encodeName(middle), QFile::encodeName(link)), 0);
@@ -724,8 +728,12 @@ TEST(SaveFile, WritesWhereALinkPoints) {
         EXPECT_EQ(why, c.why);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QFile::encodeName(QFile::symLinkTarget(link)), held);
-        if (c.saved) EXPECT_EQ(bytes_of(target), QByteArray("new\r\n"));
-        if (!c.saved) EXPECT_FALSE(QFileInfo::exists(target));
+        if (c.saved) {
+            EXPECT_EQ(bytes_of(target), QByteArray("new\r\n"));
+        }
+        if (!c.saved) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
     }
 }
 
