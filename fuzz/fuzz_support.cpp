@@ -88,7 +88,7 @@ QString temp_template() {
 // clang-format off
 #define KYV_SETTINGS_MEMBERS(X) \
     X(cfg) X(crlf) X(current_bank) X(channel_wrap) X(model) X(main_caption) \
-    X(help_file)
+    X(help_file) X(cmdialog2_dir)
 // clang-format on
 
 void assign_all(State& to, const State& from) {
