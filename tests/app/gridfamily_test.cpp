@@ -342,6 +342,7 @@ class GridFamilyKeeps : public GridFamily {
         sim_clock_.remove_servers();
         sims_.clear();
     }
+    void send_defaults(bool stop);
 };
 
 // A change of model by any road, and the change back, convert nothing: the
@@ -429,64 +430,32 @@ TEST_F(GridFamilyKeeps, AnEditAfterTheChangeIsStoredAndNothingElse) {
 
 // Send to a model that does not take a value: the scanner gets the field's
 // default, the end of the send names the channel and field in the status
-// line and one message, and the table keeps the value.
-TEST_F(GridFamilyKeeps, SendGivesAModelWithoutAValueItsDefaultAndSaysSo) {
+// line and one message, and the table keeps the value. With `stop`, STOP is
+// pressed while channel 2 of 2..5 is written: it is finished, no other, and
+// its defaults are named all the same, the status line keeping what STOP
+// says.
+void GridFamilyKeeps::send_defaults(bool stop) {
     const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
     start_with(pair);
     const auto table_before = state().memdata[0];
     add_scanner(pair.to.sim);
-    ui_.expect_modal(QStringLiteral("kyvomm8"), [this](QDialog& d) {
+    ui_.expect_modal(QStringLiteral("kyvomm8"), [this, stop](QDialog& d) {
         auto& w = static_cast<Kyvomm8&>(d);
         open(w);
         TransferEngine& e = w.engine();
         e.choose_range(2);
         e.set_range_text(0, QStringLiteral("2"));
-        e.set_range_text(1, QStringLiteral("2"));
+        e.set_range_text(1, stop ? QStringLiteral("5") : QStringLiteral("2"));
         e.set_kind(DataKind::Frequencies, true);
         ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes)
             .expect_message(QStringLiteral("These values are not available on the BC250D"));
         w.findChild<QPushButton*>(QStringLiteral("Command20"))->click();
-        EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
-        EXPECT_TRUE(e.controls().status.contains(QStringLiteral("channel 2")))
-            << e.controls().status.toStdString();
-        return w.result();
-    });
-    trigger("memsend");
-    EXPECT_TRUE(ui_.script_done());
-    const QStringList cmds = commands();
-    EXPECT_TRUE(cmds.contains(QStringLiteral("DLN +2"))) << cmds.join(u',').toStdString();
-    EXPECT_TRUE(cmds.contains(QStringLiteral("ST 5K")));
-    EXPECT_FALSE(cmds.contains(QStringLiteral("DLN -2")));
-    EXPECT_FALSE(cmds.contains(QStringLiteral("ST 6.25K")));
-    const QString message = ui_.messages().last();
-    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Delay Time: -2 sent as 2")));
-    EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Step: 6.25 sent as 5.0")));
-    // The values sent as defaults stay in the table, as every other of the
-    // two channels.
-    EXPECT_EQ(state().memdata[0][1], table_before[1]);
-    EXPECT_EQ(state().memdata[0][2], table_before[2]);
-    EXPECT_EQ(state().datachanged, 0);
-}
-
-// STOP after such a channel: the channels sent whole before the stop that got
-// a default are named all the same, and the status line keeps what STOP says.
-TEST_F(GridFamilyKeeps, AStoppedSendNamesTheDefaultsItSent) {
-    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
-    start_with(pair);
-    const auto table_before = state().memdata[0];
-    add_scanner(pair.to.sim);
-    ui_.expect_modal(QStringLiteral("kyvomm8"), [this](QDialog& d) {
-        auto& w = static_cast<Kyvomm8&>(d);
-        open(w);
-        TransferEngine& e = w.engine();
-        e.choose_range(2);
-        e.set_range_text(0, QStringLiteral("2"));
-        e.set_range_text(1, QStringLiteral("5"));
-        e.set_kind(DataKind::Frequencies, true);
-        ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes)
-            .expect_message(QStringLiteral("These values are not available on the BC250D"));
-        w.findChild<QPushButton*>(QStringLiteral("Command20"))->click();
-        // STOP while channel 2 is being written: it is finished, no other.
+        if (!stop) {
+            EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
+            EXPECT_TRUE(e.controls().status.contains(QStringLiteral("channel 2")))
+                << e.controls().status.toStdString();
+            return w.result();
+        }
         EXPECT_TRUE(run_until([&] { return commands().contains(QStringLiteral("DLN +2")); }));
         w.findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
         EXPECT_TRUE(run_until([&] { return !e.controls().running; }, 30));
@@ -497,12 +466,29 @@ TEST_F(GridFamilyKeeps, AStoppedSendNamesTheDefaultsItSent) {
     });
     trigger("memsend");
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_FALSE(commands().contains(QStringLiteral("PM003")));
+    const QStringList cmds = commands();
+    EXPECT_TRUE(cmds.contains(QStringLiteral("DLN +2"))) << cmds.join(u',').toStdString();
+    EXPECT_TRUE(cmds.contains(QStringLiteral("ST 5K")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("DLN -2")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("ST 6.25K")));
+    EXPECT_FALSE(cmds.contains(QStringLiteral("PM003")));
     const QString message = ui_.messages().last();
     EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Delay Time: -2 sent as 2")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Channel 2, Step: 6.25 sent as 5.0")));
+    // The values sent as defaults stay in the table, as every other of the
+    // two channels.
+    EXPECT_EQ(state().memdata[0][1], table_before[1]);
     EXPECT_EQ(state().memdata[0][2], table_before[2]);
+}
+
+TEST_F(GridFamilyKeeps, SendGivesAModelWithoutAValueItsDefaultAndSaysSo) {
+    send_defaults(false);
+    EXPECT_EQ(state().datachanged, 0);
+}
+
+TEST_F(GridFamilyKeeps, AStoppedSendNamesTheDefaultsItSent) {
+    send_defaults(true);
 }
 
 // Lines copied under one family and pasted under the other hold every field
