@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
+#include <optional>
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
@@ -39,6 +40,20 @@ class PrintDialog : public test::ExchangeTest {
         sp.setOutputFormat(QPrinter::PdfFormat);
         sp.setOutputFileName({});
         return sp;
+    }
+    // Prints from the dialog into the PDF file `path`, with `option` chosen
+    // (none: the one the dialog opens with); the file's bytes.
+    QByteArray print_to_pdf(const QString& path, std::optional<int> option = std::nullopt) {
+        ui_.expect_modal(QStringLiteral("printie"),
+                         [option](QDialog& d) {
+                             if (option) static_cast<Printie&>(d).option(*option)->click();
+                             click(d, "Command1");
+                             return d.result();
+                         })
+            .expect_file(path);
+        show_print_dialog();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
@@ -156,17 +171,8 @@ TEST_F(PrintDialog, AFullTableOnA4AndLetterKeepsEveryChannelOnThePaper) {
         SCOPED_TRACE(paper == QPageSize::A4 ? "A4" : "Letter");
         sp.setPageSize(QPageSize(paper));
         const QString path = temp_path(QStringLiteral("full-%1.pdf").arg(int(paper)));
-        ui_.expect_modal(QStringLiteral("printie"),
-                         [](QDialog& d) {
-                             static_cast<Printie&>(d).option(kPrintAllBanks)->click();
-                             click(d, "Command1");
-                             return d.result();
-                         })
-            .expect_file(path);
-        show_print_dialog();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray pdf = f.readAll();
+        const QByteArray pdf = print_to_pdf(path, kPrintAllBanks);
+        ASSERT_FALSE(pdf.isEmpty());
         const int pages = test::pdf_page_count(pdf);
         EXPECT_GT(pages, 22);
         const QString text = test::pdf_text(pdf);
@@ -215,16 +221,9 @@ TEST_F(PrintDialog, TheRecordColumnPrintsTheRecordFlagOfTheModelsFamily) {
         SCOPED_TRACE(c.model.name().toStdString());
         s.model = c.model;
         const QString path = temp_path(c.model.name() + QStringLiteral(".pdf"));
-        ui_.expect_modal(QStringLiteral("printie"),
-                         [](QDialog& d) {
-                             click(d, "Command1");
-                             return d.result();
-                         })
-            .expect_file(path);
-        show_print_dialog();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = test::pdf_text(f.readAll());
+        const QByteArray pdf = print_to_pdf(path);
+        ASSERT_FALSE(pdf.isEmpty());
+        const QString text = test::pdf_text(pdf);
         // Label, frequency, tag, trunk, delay, record, beep.
         const auto record = [&](const char* label, const char* tag) {
             const QRegularExpression row(
