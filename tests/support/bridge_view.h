@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 namespace QAccessibleBridgeUtils {
@@ -52,15 +53,14 @@ inline QString bridge_describe(QAccessibleInterface* i) {
         .arg(QString::number(i->role(), 16), i->text(QAccessible::Name), widget);
 }
 
-// The objects of the shown windows that tell the bridge they have the
-// keyboard focus, found as the bridge finds objects: walking down from each
-// window. The items of lists and grids are not walked (the bridge marks
-// such a control as one that manages its descendants, and walkers on the
-// bus leave them to it).
-inline void collect_focused(QAccessibleInterface* i, QList<QAccessibleInterface*>& out,
-                            int depth = 0) {
+// Visits `i` and the objects below it as the bridge walks them: down from
+// each window, but not into the items of lists and grids (the bridge marks
+// such a control as one that manages its descendants, and walkers on the bus
+// leave them to it).
+inline void bridge_walk(QAccessibleInterface* i,
+                        const std::function<void(QAccessibleInterface*)>& visit, int depth = 0) {
     if (!i || depth > 64) return;
-    if (i->state().focused) out << i;
+    visit(i);
     if (i->tableInterface()) return;
     switch (i->role()) {
         case QAccessible::List:
@@ -70,7 +70,15 @@ inline void collect_focused(QAccessibleInterface* i, QList<QAccessibleInterface*
         default:
             break;
     }
-    for (int c = 0; c < i->childCount(); ++c) collect_focused(i->child(c), out, depth + 1);
+    for (int c = 0; c < i->childCount(); ++c) bridge_walk(i->child(c), visit, depth + 1);
+}
+
+// The objects of the shown windows that tell the bridge they have the
+// keyboard focus, found as the bridge finds objects.
+inline void collect_focused(QAccessibleInterface* i, QList<QAccessibleInterface*>& out) {
+    bridge_walk(i, [&](QAccessibleInterface* o) {
+        if (o->state().focused) out << o;
+    });
 }
 
 inline QList<QAccessibleInterface*> bridge_focused() {
@@ -92,28 +100,19 @@ inline QStringList bridge_focused_names() {
 // that only shows something (a progress bar, a meter, static text) that the
 // bridge offers to change (a value interface gives it Increase and
 // Decrease, which can only do nothing).
-inline void collect_readings(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
-    if (!i || depth > 64) return;
-    switch (i->role()) {
-        case QAccessible::ProgressBar:
-        case QAccessible::StaticText:
-        case QAccessible::Indicator: {
-            const QStringList actions = bridge_actions(i);
-            if (!i->state().invisible &&
-                (actions.contains(QAccessibleActionInterface::increaseAction()) ||
-                 actions.contains(QAccessibleActionInterface::decreaseAction())))
-                faults << bridge_describe(i) + QStringLiteral(" only shows, but offers ") +
-                              actions.join(QStringLiteral(", "));
-            break;
-        }
-        case QAccessible::List:
-        case QAccessible::Table:
-        case QAccessible::Tree:
+inline void collect_readings(QAccessibleInterface* i, QStringList& faults) {
+    bridge_walk(i, [&](QAccessibleInterface* o) {
+        const QAccessible::Role role = o->role();
+        if (role != QAccessible::ProgressBar && role != QAccessible::StaticText &&
+            role != QAccessible::Indicator)
             return;
-        default:
-            break;
-    }
-    for (int c = 0; c < i->childCount(); ++c) collect_readings(i->child(c), faults, depth + 1);
+        const QStringList actions = bridge_actions(o);
+        if (!o->state().invisible &&
+            (actions.contains(QAccessibleActionInterface::increaseAction()) ||
+             actions.contains(QAccessibleActionInterface::decreaseAction())))
+            faults << bridge_describe(o) + QStringLiteral(" only shows, but offers ") +
+                          actions.join(QStringLiteral(", "));
+    });
 }
 
 inline QStringList bridge_faults(QWidget& window) {
