@@ -9,15 +9,15 @@
 #include <algorithm>
 
 #include "editor/cliptext.h"
-#include "platform/flexgrid.h"
-#include "platform/icons.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
 #include "trunk/trunkdata.h"
 #include "trunk/vervangtrunk.h"
+#include "widgets/flexgrid.h"
+#include "widgets/icons.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

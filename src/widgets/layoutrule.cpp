@@ -1,4 +1,4 @@
-#include "platform/layoutrule.h"
+#include "widgets/layoutrule.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -27,10 +27,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/tabstrip.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv {
 

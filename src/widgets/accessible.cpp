@@ -1,4 +1,4 @@
-#include "platform/accessible.h"
+#include "widgets/accessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,9 +33,9 @@
 #include <map>
 #include <set>
 
-#include "platform/controls.h"
-#include "platform/tabstrip.h"
-#include "platform/valueaccessible.h"
+#include "widgets/controls.h"
+#include "widgets/tabstrip.h"
+#include "widgets/valueaccessible.h"
 
 namespace kyv {
 
