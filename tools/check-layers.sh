@@ -2,8 +2,12 @@
 # Fails when a source folder includes a folder above it. Each folder of src/
 # may include itself and the folders of the levels below:
 #
-#   platform < memory < editor, link, exchange < trunk, keypad
+#   platform < widgets < memory < editor, link, exchange < trunk, keypad
 #            < trunklink, tools < panel < app
+#
+# platform holds the services of the system under the program (serial
+# port, clock, files, settings, printing, sound, dialogs), widgets the
+# program's own controls and their accessibility, built on platform.
 #
 # Folders of one level do not include each other. What a lower folder needs
 # of a higher one comes through the hooks the higher one installs. The
@@ -16,11 +20,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A level=(
-  [platform]=0 [memory]=1
-  [editor]=2 [link]=2 [exchange]=2
-  [trunk]=3 [keypad]=3
-  [trunklink]=4 [tools]=4
-  [panel]=5 [app]=6
+  [platform]=0 [widgets]=1 [memory]=2
+  [editor]=3 [link]=3 [exchange]=3
+  [trunk]=4 [keypad]=4
+  [trunklink]=5 [tools]=5
+  [panel]=6 [app]=7
 )
 
 # One pass over every include of a folder of src/ ("dir/name.h"): grep

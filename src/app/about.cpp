@@ -4,12 +4,12 @@
 #include <QPushButton>
 
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/icons.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/icons.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

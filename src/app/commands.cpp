@@ -28,14 +28,14 @@
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
-#include "platform/accessible.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "tools/toolcommands.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkconfig.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

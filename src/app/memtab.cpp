@@ -32,15 +32,15 @@
 #include "memory/layouttables.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
-#include "platform/accessible.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/fonts.h"
-#include "platform/icons.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "trunklink/enginehost.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/icons.h"
 
 namespace kyv {
 
@@ -165,7 +165,7 @@ MemTab::MemTab(QWidget* parent)
     : QMainWindow(parent), direct_tune_(std::make_unique<DirectTune>()) {
     setObjectName(QStringLiteral("memtab"));
     // Before any control: its accessible interface comes from the program's
-    // factory (platform/accessible.h).
+    // factory (widgets/accessible.h).
     install_accessible_controls();
     setFont(design_font(QStringLiteral("Arial"), 8.25));
     setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));

@@ -11,12 +11,12 @@
 
 #include "app/help.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

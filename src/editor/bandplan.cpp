@@ -6,9 +6,9 @@
 #include "memory/cellcodes.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

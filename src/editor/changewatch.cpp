@@ -1,7 +1,7 @@
 #include "editor/changewatch.h"
 
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -1,6 +1,6 @@
 #include "editor/cursor.h"
 
-#include "platform/flexgrid.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -19,11 +19,11 @@
 #include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
-#include "platform/accessible.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -2,7 +2,7 @@
 
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

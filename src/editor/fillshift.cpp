@@ -7,8 +7,8 @@
 #include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -15,8 +15,8 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -5,8 +5,8 @@
 #include "memory/gridbank.h"
 #include "memory/sorting.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

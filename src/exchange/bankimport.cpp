@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

@@ -17,10 +17,10 @@
 #include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

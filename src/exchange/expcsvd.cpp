@@ -7,8 +7,8 @@
 
 #include "exchange/csvexport.h"
 #include "exchange/windowhelpers.h"
-#include "platform/controls.h"
 #include "platform/placement.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -4,10 +4,10 @@
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -6,11 +6,11 @@
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -5,9 +5,9 @@
 
 #include "exchange/printouts.h"
 #include "exchange/windowhelpers.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/print.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QVariant>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "keypad/session.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -7,8 +7,8 @@
 
 #include "memory/datafiles.h"
 #include "memory/tables.h"
-#include "platform/layoutrule.h"
 #include "platform/numbers.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

@@ -8,10 +8,10 @@
 #include "keypad/rangeextender.h"
 #include "memory/datafiles.h"
 #include "memory/tables.h"
-#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

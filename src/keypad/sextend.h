@@ -11,7 +11,7 @@
 #include <array>
 
 #include "keypad/keypaddialog.h"
-#include "platform/flexgrid.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

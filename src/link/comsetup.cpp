@@ -17,12 +17,12 @@
 #include "link/serialsetup.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/portmap.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

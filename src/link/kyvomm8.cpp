@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "platform/controls.h"
-#include "platform/layoutrule.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

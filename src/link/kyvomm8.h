@@ -23,7 +23,7 @@
 #include <array>
 
 #include "link/transferengine.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 class QCheckBox;
 class QGroupBox;

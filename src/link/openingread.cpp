@@ -19,8 +19,8 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
 #include "platform/serialport.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -8,11 +8,11 @@
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

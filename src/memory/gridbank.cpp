@@ -6,8 +6,8 @@
 #include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
-#include "platform/flexgrid.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

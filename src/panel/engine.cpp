@@ -9,12 +9,12 @@
 #include "panel/replies.h"
 #include "panel/tuning.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
+#include "widgets/controls.h"
 
 namespace kyv::panel {
 

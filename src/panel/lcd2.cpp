@@ -21,14 +21,14 @@
 #include "panel/panelwidgets.h"
 #include "panel/states2.h"
 #include "panel/tuning.h"
-#include "platform/accessible.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/fonts.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv::panel {
 

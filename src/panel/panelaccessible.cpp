@@ -7,8 +7,8 @@
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
-#include "platform/accessible.h"
-#include "platform/valueaccessible.h"
+#include "widgets/accessible.h"
+#include "widgets/valueaccessible.h"
 
 namespace kyv::panel {
 

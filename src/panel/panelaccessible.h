@@ -26,7 +26,7 @@
 // - the signal meter (`SignalMeter`) is a progress bar named "Signal"
 //   whose value is the number of lit bars, 0 to 8 (it shows only while the
 //   squelch is open), read-only to assistive technology: no value
-//   interface and no action (platform/valueaccessible.h).
+//   interface and no action (widgets/valueaccessible.h).
 //
 // A control that is hidden or disabled, or whose window is under a modal
 // window, offers no action and ignores one, as it ignores the mouse.

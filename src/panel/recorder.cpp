@@ -4,12 +4,12 @@
 #include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
-#include "platform/controls.h"
 #include "platform/datetext.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
 
 namespace kyv::panel {
 

@@ -4,12 +4,12 @@
 #include <QPainter>
 
 #include "memory/helpers.h"
-#include "platform/accessible.h"
-#include "platform/controls.h"
 #include "platform/fonts.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv::panel {
 

@@ -12,7 +12,7 @@
 #include <array>
 
 #include "keypad/keypaddialog.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

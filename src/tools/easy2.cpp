@@ -8,9 +8,9 @@
 
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "tools/easyfill.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "memory/channelfields.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

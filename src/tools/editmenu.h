@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <array>
 
-#include "platform/controls.h"
 #include "tools/memmanager.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

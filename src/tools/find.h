@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

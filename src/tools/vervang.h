@@ -6,8 +6,8 @@
 #include <QString>
 #include <array>
 
-#include "platform/controls.h"
 #include "trunk/replacetagform.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

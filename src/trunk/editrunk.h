@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <array>
 
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

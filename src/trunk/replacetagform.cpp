@@ -1,6 +1,6 @@
 #include "trunk/replacetagform.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
+#include "widgets/layoutrule.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 class QGridLayout;
 

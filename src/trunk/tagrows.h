@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 class QGridLayout;
 

@@ -9,15 +9,15 @@
 #include <algorithm>
 
 #include "editor/cliptext.h"
-#include "platform/flexgrid.h"
-#include "platform/icons.h"
-#include "platform/layoutrule.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
 #include "trunk/trunkdata.h"
 #include "trunk/vervangtrunk.h"
+#include "widgets/flexgrid.h"
+#include "widgets/icons.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 
@@ -29,7 +29,7 @@ const QString kOn = QStringLiteral("On");
 QString mark_text(const QString& flag) {
     return flag == QLatin1String("1") ? kOn : QStringLiteral(" ");
 }
-QString flag_text(const QString& mark) {
+QString flag_of_mark(const QString& mark) {
     return mark == kOn ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -337,8 +337,8 @@ void TrTags::keep_shown_bank() {
         auto& entry = copy_[shown_tab_][row];
         entry[0] = grid1->text_matrix(row, 1);
         entry[1] = grid1->text_matrix(row, 2);
-        entry[2] = flag_text(grid1->text_matrix(row, 3));
-        entry[3] = flag_text(grid1->text_matrix(row, 4));
+        entry[2] = flag_of_mark(grid1->text_matrix(row, 3));
+        entry[3] = flag_of_mark(grid1->text_matrix(row, 4));
     }
 }
 

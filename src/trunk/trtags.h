@@ -19,8 +19,8 @@
 #include <array>
 
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "trunk/idrules.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

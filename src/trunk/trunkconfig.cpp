@@ -9,12 +9,12 @@
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/fonts.h"
-#include "platform/layoutrule.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 

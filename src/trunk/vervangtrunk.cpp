@@ -1,7 +1,7 @@
 #include "trunk/vervangtrunk.h"
 
-#include "platform/flexgrid.h"
 #include "trunk/idrules.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 

@@ -6,7 +6,6 @@
 #include "link/transferreplies.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
@@ -14,6 +13,7 @@
 #include "platform/wait.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -27,14 +27,14 @@
 #include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
-#include "platform/controls.h"
 #include "platform/desktop.h"
-#include "platform/flexgrid.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "support/accessible_action.h"
 #include "support/fake_serial_port.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -26,9 +26,9 @@
 #include "memory/memfile.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/settingsstore.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -15,8 +15,8 @@
 #include <map>
 #include <set>
 
-#include "platform/flexgrid.h"
 #include "support/window_walk.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -1,6 +1,6 @@
 // Every window of the program opened as the user opens it, on each scanner
 // model and at the desktop fonts the program follows, and checked against
-// the layout rule (platform/layoutrule.h): no shown control lies outside the
+// the layout rule (widgets/layoutrule.h): no shown control lies outside the
 // visible area of its parent, is lower or narrower than its text (a caption,
 // a designed text length) or is covered by another control, no grid cuts the
 // text of a caption, a row label or a cell, and every window fits a screen
@@ -10,8 +10,8 @@
 // offers, and the panel's mini status window.
 #include <gtest/gtest.h>
 
-#include "platform/layoutrule.h"
 #include "support/window_walk.h"
+#include "widgets/layoutrule.h"
 
 namespace kyv {
 namespace {

@@ -9,9 +9,9 @@
 #include "app/info.h"
 #include "app/memtab.h"
 #include "app/startup.h"
-#include "platform/controls.h"
 #include "platform/settingsstore.h"
 #include "support/fixture.h"
+#include "widgets/controls.h"
 
 namespace kyv::test {
 

@@ -11,8 +11,8 @@
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "platform/twips.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

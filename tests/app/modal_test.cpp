@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "app/mainwindow_fixture.h"
-#include "platform/tabstrip.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv {
 namespace {

@@ -10,8 +10,8 @@
 #include "link/comsetup.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -16,10 +16,10 @@
 #include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/panelentry.h"
-#include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
+#include "widgets/flexgrid.h"
 
 #include <sys/stat.h>
 

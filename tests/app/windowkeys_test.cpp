@@ -15,9 +15,9 @@
 #include "app/webcatcher.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -26,14 +26,14 @@
 #include "memory/hooks.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
-#include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"
 #include "support/walk_answers.h"
+#include "widgets/controls.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv::bench {
 

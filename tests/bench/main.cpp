@@ -47,13 +47,13 @@
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "panel_tools.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "trunklink/enginehost.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "memory/tables.h"
 #include "panel/engine.h"
 #include "panel/lcd2.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "platform/qtserialport.h"
 #include "platform/settingsstore.h"
@@ -38,6 +37,7 @@
 #include "platform/ui.h"
 #include "sim/panel.h"
 #include "sim/ptyserver.h"
+#include "widgets/controls.h"
 
 namespace kyv::bench {
 

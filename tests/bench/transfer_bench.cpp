@@ -27,10 +27,10 @@
 #include "link/kyvomm8.h"
 #include "link/transferengine.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/qtserialport.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
+#include "widgets/controls.h"
 
 namespace {
 

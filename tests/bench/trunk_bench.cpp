@@ -30,9 +30,9 @@
 
 #include "link/transferengine.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
+#include "widgets/controls.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "editor/bandplan.h"
 #include "memory/bandplans.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "support/fixture.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -12,8 +12,8 @@
 #include "editor/editor.h"
 #include "editor/fields.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv::test {
 

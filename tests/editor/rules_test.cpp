@@ -7,8 +7,8 @@
 #include "editor/toggles.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "support/fixture.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -7,9 +7,9 @@
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "support/fixture.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -11,7 +11,7 @@
 #include "exchange/exchangecommands.h"
 #include "exchange/expcsvd.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -12,7 +12,7 @@
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

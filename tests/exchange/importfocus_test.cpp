@@ -15,9 +15,9 @@
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -9,8 +9,8 @@
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

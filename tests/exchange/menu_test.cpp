@@ -23,9 +23,9 @@
 #include "memory/gridbank.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "support/print_devices.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

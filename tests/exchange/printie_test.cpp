@@ -12,13 +12,13 @@
 #include "exchange/exchangecommands.h"
 #include "exchange/printouts.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/print.h"
 #include "support/bridge_view.h"
 #include "support/pdf_check.h"
 #include "support/pdf_text.h"
 #include "support/print_devices.h"
 #include "support/real_boxes.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "link/transfer_sim_fixture.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

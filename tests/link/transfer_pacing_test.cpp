@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 #include "link/transfer_sim_fixture.h"
-#include "platform/controls.h"
 #include "platform/qtserialport.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "link/transfer_fixture.h"
 #include "memory/hooks.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -12,11 +12,11 @@
 
 #include <QFile>
 #include "link/transfer_fixture.h"
-#include "platform/controls.h"
 #include "platform/programfolder.h"
 #include "support/accessible_action.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -4,8 +4,8 @@
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "support/fixture.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -24,11 +24,11 @@
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/states2.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv::panel {
 namespace {

@@ -18,8 +18,6 @@
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/recorder.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "platform/serialport.h"
 #include "platform/twips.h"
 #include "sim/keypad.h"
@@ -27,6 +25,8 @@
 #include "support/accessible_action.h"
 #include "support/sim_fixture.h"
 #include "support/wave_check.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv::panel {
 namespace {

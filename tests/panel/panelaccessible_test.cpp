@@ -21,11 +21,11 @@
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/replies.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
 #include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv::panel {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/mainwindow_fixture.h"
 #include "memory/tables.h"
 #include "panel/lcd2.h"
-#include "platform/controls.h"
 #include "support/fake_serial_port.h"
+#include "widgets/controls.h"
 
 namespace kyv::panel {
 namespace {

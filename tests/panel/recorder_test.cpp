@@ -11,10 +11,10 @@
 
 #include "memory/tables.h"
 #include "panel/engine.h"
-#include "platform/controls.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 #include "support/wave_check.h"
+#include "widgets/controls.h"
 
 namespace kyv::panel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "platform/controls.h"
 #include "platform/ui.h"
+#include "widgets/controls.h"
 
 namespace kyv::test {
 

@@ -23,11 +23,11 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
-#include <QRadioButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <map>
 #include <set>
 
@@ -39,11 +39,6 @@
 #include "memory/tables.h"
 #include "panel/lcd2.h"
 #include "panel/panelwidgets.h"
-#include "platform/accessible.h"
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/layoutrule.h"
-#include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
 #include "support/bridge_view.h"
@@ -51,6 +46,11 @@
 #include "support/sim_fixture.h"
 #include "support/walk_answers.h"
 #include "trunk/trunkconfig.h"
+#include "widgets/accessible.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/layoutrule.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv::test {
 

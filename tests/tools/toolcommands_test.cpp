@@ -3,7 +3,6 @@
 #include "app/mainwindow_fixture.h"
 #include "app/memtab.h"
 #include "memory/tables.h"
-#include "platform/flexgrid.h"
 #include "support/fake_serial_port.h"
 #include "tools/actbank.h"
 #include "tools/banktags.h"
@@ -14,6 +13,7 @@
 #include "tools/vervang.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkdata.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <memory>
 
-#include "platform/flexgrid.h"
 #include "platform/placement.h"
 #include "trunk/editrunk.h"
 #include "trunk/listtags.h"
 #include "trunk/trunk_fixture.h"
 #include "trunk/vervangtrunk.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {

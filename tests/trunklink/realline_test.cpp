@@ -8,11 +8,11 @@
 
 #include "link/transferengine.h"
 #include "memory/tables.h"
-#include "platform/controls.h"
 #include "platform/qtserialport.h"
 #include "sim/ptyserver.h"
 #include "sim/trunkstate.h"
 #include "support/fixture.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "link/protocol.h"
 #include "link/transfer_sim_fixture.h"
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 namespace kyv::test {
 

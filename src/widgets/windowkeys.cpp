@@ -1,4 +1,4 @@
-#include "platform/windowkeys.h"
+#include "widgets/windowkeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/accessible.h"
+#include "widgets/accessible.h"
 
 namespace kyv {
 
@@ -42,7 +42,7 @@ class WindowKeys : public QObject {
             case QEvent::Show:
                 clear_automatic_defaults();
                 // Its controls are in place now: those without a name take
-                // the label beside them (platform/accessible.h).
+                // the label beside them (widgets/accessible.h).
                 name_by_labels(*window_);
                 choose_first_focus();
                 return false;

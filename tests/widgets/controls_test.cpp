@@ -1,4 +1,4 @@
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/accessible.h"
 #include "support/qt_printers.h"
+#include "widgets/accessible.h"
 
 namespace kyv {
 namespace {

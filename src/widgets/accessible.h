@@ -92,7 +92,7 @@ void mark_clickable_label(Label* label);
 // buddy) keeps its name. Controls that show now are named at once, the
 // others when they first show (the pages of a tab strip), when their
 // places are known. Every dialog runs this when it shows
-// (platform/windowkeys.h); the main windows run it once they are built.
+// (widgets/windowkeys.h); the main windows run it once they are built.
 void name_by_labels(QWidget& window);
 
 // Tells `accessibility_faults` how the keyboard reaches what a control that

@@ -12,11 +12,11 @@
 //   handler that must not run twice at once guards itself with a flag.
 // - `ListCombo`: setting the list index from code runs the click handler, as
 //   a pick by the user does (and as an entry's accessible action does,
-//   platform/accessible.h); a sorted list keeps its entries in order.
+//   widgets/accessible.h); a sorted list keeps its entries in order.
 // - `OptionButton`: selecting it by a click, the keyboard, assistive
-//   technology (platform/accessible.h) or from code runs the click handler;
+//   technology (widgets/accessible.h) or from code runs the click handler;
 //   a group of option buttons can also have none selected.
-// - `TabStrip` (platform/tabstrip.h): tabs in as many rows as the width
+// - `TabStrip` (widgets/tabstrip.h): tabs in as many rows as the width
 //   needs; making a tab current runs the click handler.
 // - `ListBox`: a list of text entries whose current entry stays current
 //   while another control has the focus, but tells assistive technology it
@@ -24,7 +24,7 @@
 // - `Label`: a new caption runs the change handler.
 // - `ProgressBar`: setting the value does not repaint at once every time, so
 //   fast loops that report progress stay fast; assistive technology reads
-//   it as a progress bar with its percentage (platform/accessible.h).
+//   it as a progress bar with its percentage (widgets/accessible.h).
 // - `StatusBar`: a status bar of numbered panels (1 is the leftmost).
 // - `TextBox`: a one-line text box whose key filter also holds for text that
 //   is pasted or dropped into it.
@@ -35,7 +35,7 @@
 //   only while it has the focus, and a named row of option buttons in a
 //   frame.
 //
-// Enter and Escape in the windows follow platform/windowkeys.h.
+// Enter and Escape in the windows follow widgets/windowkeys.h.
 #pragma once
 
 #include <QDialog>
@@ -56,8 +56,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/tabstrip.h"
-#include "platform/windowkeys.h"
+#include "widgets/tabstrip.h"
+#include "widgets/windowkeys.h"
 
 class QGroupBox;
 
@@ -220,7 +220,7 @@ class StatusBar : public QStatusBar {
 // characters in it are dropped. Shortcut keys (Ctrl with a letter: copy,
 // paste, select all) are not characters and pass unfiltered, but a box can
 // refuse the paste and cut keys (`set_paste_keys`). Escape is no character
-// either: it goes past the box to its window (platform/windowkeys.h). Text
+// either: it goes past the box to its window (widgets/windowkeys.h). Text
 // set from code is taken as it is.
 //
 // `set_typing_limit` limits what the user types or pastes, and only that:
@@ -260,7 +260,7 @@ class TextBox : public QLineEdit {
 // showed modally through `show_child` has closed, and closed through
 // `unload`, which asks `on_query_unload` first and runs `on_unload` after.
 // Closing from the title bar and `done` take the same road; Enter and Escape
-// follow the window rule of platform/windowkeys.h (Escape, without a cancel
+// follow the window rule of widgets/windowkeys.h (Escape, without a cancel
 // button, closes the window as the close box does, where it has one).
 class FormDialog : public QDialog {
     Q_OBJECT
@@ -310,7 +310,7 @@ T* named(T* control, const QString& name) {
 QString indexed(const char* base, int index);
 
 // A push button with its design name; Enter presses it only while it has
-// the focus (platform/windowkeys.h).
+// the focus (widgets/windowkeys.h).
 QPushButton* command_button(QWidget* parent, const QString& caption, const QString& name);
 
 // A frame titled `caption` (none when empty) holding one row of option

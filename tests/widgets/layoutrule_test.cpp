@@ -1,4 +1,4 @@
-#include "platform/layoutrule.h"
+#include "widgets/layoutrule.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "support/qt_printers.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/layoutrule.h"
+#include "widgets/layoutrule.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -27,10 +27,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/tabstrip.h"
 #include "platform/twips.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv {
 
@@ -229,7 +229,7 @@ constexpr int kEdgeOverlap = 2;  // pixels
 
 // Controls whose inner widgets are their own business (the parts of a list,
 // a grid, a button): checked as one piece.
-bool is_compound(const QWidget* w) {
+bool is_one_piece(const QWidget* w) {
     return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
            qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
@@ -252,7 +252,7 @@ bool shows_text(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w);
 }
 
-QString name_of(const QWidget* w) {
+QString name_in_path(const QWidget* w) {
     if (!w->objectName().isEmpty()) return w->objectName();
     QString text;
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
@@ -382,7 +382,7 @@ void check(const QWidget& parent, const QRect& visible, const QString& path, QSt
     std::vector<QRect> seen;  // what can be seen of each control
     for (const QWidget* w : kids) {
         const QRect r = w->geometry();
-        const QString where = path + u'/' + name_of(w) + u' ' + rect_text(r);
+        const QString where = path + u'/' + name_in_path(w) + u' ' + rect_text(r);
         seen.push_back(w->rect());
         if (!visible.contains(r)) {
             // A backdrop may run past the window; what lies on it must not.
@@ -410,15 +410,16 @@ void check(const QWidget& parent, const QRect& visible, const QString& path, QSt
             if (!lower->geometry().intersects(upper->geometry())) continue;
             if (edges_meet(lower->geometry(), upper->geometry())) continue;
             if (may_lie_over(upper, lower)) continue;
-            faults << path + u'/' + name_of(upper) + u' ' + rect_text(upper->geometry()) +
-                          QStringLiteral(" covers ") + name_of(lower) + u' ' +
+            faults << path + u'/' + name_in_path(upper) + u' ' + rect_text(upper->geometry()) +
+                          QStringLiteral(" covers ") + name_in_path(lower) + u' ' +
                           rect_text(lower->geometry());
         }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
         if (const auto* grid = qobject_cast<const QTableView*>(kids[i]))
-            check_grid(*grid, path + u'/' + name_of(grid), faults);
-        if (!is_compound(kids[i])) check(*kids[i], seen[i], path + u'/' + name_of(kids[i]), faults);
+            check_grid(*grid, path + u'/' + name_in_path(grid), faults);
+        if (!is_one_piece(kids[i]))
+            check(*kids[i], seen[i], path + u'/' + name_in_path(kids[i]), faults);
     }
 }
 
@@ -430,7 +431,7 @@ void check_window_size(const QWidget& window, QStringList& faults) {
     const QSize own_frame = window.frameGeometry().size() - window.geometry().size();
     const QSize whole = window.size() + own_frame.expandedTo(design_frame);
     if (whole.width() > kSmallestScreen.width() || whole.height() > kSmallestScreen.height())
-        faults << name_of(&window) + u' ' + rect_text(window.geometry()) +
+        faults << name_in_path(&window) + u' ' + rect_text(window.geometry()) +
                       QStringLiteral(" does not fit a screen of %1x%2 with its frame (%3x%4)")
                           .arg(kSmallestScreen.width())
                           .arg(kSmallestScreen.height())
@@ -445,7 +446,7 @@ QStringList layout_faults(const QWidget& window) {
     // A maximised window fills whatever screen it is on.
     if (window.isWindow() && !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         check_window_size(window, faults);
-    check(window, window.rect(), name_of(&window), faults);
+    check(window, window.rect(), name_in_path(&window), faults);
     return faults;
 }
 

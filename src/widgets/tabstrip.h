@@ -7,7 +7,7 @@
 // of sight.
 //
 // Making a tab current, by a click, the arrow keys, assistive technology
-// (platform/accessible.h) or from code, runs the click handler; choosing the
+// (widgets/accessible.h) or from code, runs the click handler; choosing the
 // current tab again does nothing.
 //
 // Below the tab rows lies the strip's body, a framed panel. The window's

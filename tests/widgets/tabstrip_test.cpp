@@ -1,4 +1,4 @@
-#include "platform/tabstrip.h"
+#include "widgets/tabstrip.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/controls.h"
+#include "widgets/controls.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/accessible.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "widgets/accessible.h"
 
 namespace kyv {
 

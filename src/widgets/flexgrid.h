@@ -18,7 +18,7 @@
 // - There is no in-place editor: typing reaches the owner through the key
 //   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
 //   setting it to 0); Escape goes past the grid to its window (the cancel
-//   button or the close box of platform/windowkeys.h). Tab moves the focus
+//   button or the close box of widgets/windowkeys.h). Tab moves the focus
 //   on to the window's next control unless the owner takes it (`tab_keys`).
 // - `on_sel_change` fires whenever the selection changes, whether the user
 //   or code moved it: once per setter call that changed something, so code

@@ -1,4 +1,4 @@
-#include "platform/icons.h"
+#include "widgets/icons.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // screen reader or an automated driver on the desktop's accessibility bus
 // meets them: role, name, value, actions, and that an accessible action
 // leaves the program in the state a pointer click leaves it in.
-#include "platform/accessible.h"
+#include "widgets/accessible.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -31,12 +31,12 @@
 #include <functional>
 #include <memory>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
-#include "platform/tabstrip.h"
-#include "platform/windowkeys.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
+#include "widgets/tabstrip.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 namespace {

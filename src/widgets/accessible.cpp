@@ -1,4 +1,4 @@
-#include "platform/accessible.h"
+#include "widgets/accessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,9 +33,9 @@
 #include <map>
 #include <set>
 
-#include "platform/controls.h"
-#include "platform/tabstrip.h"
-#include "platform/valueaccessible.h"
+#include "widgets/controls.h"
+#include "widgets/tabstrip.h"
+#include "widgets/valueaccessible.h"
 
 namespace kyv {
 
@@ -76,12 +76,105 @@ bool acts_by_action(const QWidget* w) {
     return w && w->isEnabled() && !under_modal_window(w);
 }
 
+// ---------------------------------------------------------------- actions
+
+// The actions of a control as assistive technology works it: the control's
+// own actions, offered and done while it can act (`can_act`: while it is
+// enabled, unless the control asks more), then Qt's (setting the focus).
+// Under a modal window it offers and does none, not even Qt's.
+class ActingAccessible : public QAccessibleWidget {
+  public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const final {
+        if (under_modal_window(widget())) return {};
+        return (can_act() ? own_actions() : QStringList()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) final {
+        if (under_modal_window(widget())) return;
+        if (!does(action)) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (can_act()) act(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const final {
+        if (does(action)) {
+            if (QStringList keys = own_keys(action); !keys.isEmpty()) return keys;
+        }
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+  protected:
+    // The control's own actions, offered while it can act.
+    virtual QStringList own_actions() const { return {}; }
+    // Whether `action` is one of the control's own (one may do more than it
+    // offers at the moment).
+    virtual bool does(const QString& action) const { return own_actions().contains(action); }
+    virtual bool can_act() const { return widget()->isEnabled(); }
+    // Does the control's own action named (only while it can act).
+    virtual void act(const QString&) {}
+    // The keys that do what the control's own action named does (none: Qt's).
+    virtual QStringList own_keys(const QString&) const { return {}; }
+};
+
+// An item of a control (a tab of a strip, an entry of a drop-down list): an
+// interface of no object and no children, whose one action, "Press", works
+// through its control as a click on the item does, while the control acts.
+template <class Control>
+class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    ItemAccessible(Control* control, int index) : control_(control), index_(index) {}
+
+    bool isValid() const override { return control_ && index_ < item_count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        QAccessibleInterface* p = parent();
+        return p ? p->window() : nullptr;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const final {
+        if (!isValid() || !acts_by_action(control_.data())) return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& action) final {
+        if (action == pressAction() && isValid() && acts_by_action(control_.data())) press();
+    }
+    QStringList keyBindingsForAction(const QString&) const final { return {}; }
+
+  protected:
+    // How many items the control has now.
+    virtual int item_count() const = 0;
+    // The click on the item.
+    virtual void press() = 0;
+
+    Control* control() const { return control_.data(); }
+    int index() const { return index_; }
+
+  private:
+    QPointer<Control> control_;
+    int index_;
+};
+
 // ---------------------------------------------------------------- option button
 
-class OptionButtonAccessible : public QAccessibleWidget {
+class OptionButtonAccessible : public ActingAccessible {
   public:
     explicit OptionButtonAccessible(OptionButton* b)
-        : QAccessibleWidget(b, QAccessible::RadioButton) {}
+        : ActingAccessible(b, QAccessible::RadioButton) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
@@ -98,29 +191,14 @@ class OptionButtonAccessible : public QAccessibleWidget {
         return s;
     }
 
-    QStringList actionNames() const override {
-        if (under_modal_window(button())) return {};
-        QStringList names;
-        if (button()->isEnabled()) names << pressAction() << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
+  protected:
+    QStringList own_actions() const override { return {pressAction(), toggleAction()}; }
     // Both select the button as a click does: the click runs its handler.
-    void doAction(const QString& action) override {
-        if (under_modal_window(button())) return;
-        if (action == pressAction() || action == toggleAction()) {
-            if (!button()->isEnabled()) return;
-            focus_as_a_click(button());
-            button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
+    void act(const QString&) override {
+        focus_as_a_click(button());
+        button()->click();
     }
-
-    QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction() || action == toggleAction()) return {QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
+    QStringList own_keys(const QString&) const override { return {QStringLiteral("Space")}; }
 
   private:
     OptionButton* button() const { return static_cast<OptionButton*>(widget()); }
@@ -129,41 +207,30 @@ class OptionButtonAccessible : public QAccessibleWidget {
 // ---------------------------------------------------------------- tab strip
 
 // One tab of a strip; it lives as long as the strip's interface.
-class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TabAccessible : public ItemAccessible<TabStrip> {
   public:
-    TabAccessible(TabStrip* strip, int index) : strip_(strip), index_(index) {}
+    using ItemAccessible::ItemAccessible;
 
-    bool isValid() const override { return strip_ && index_ < strip_->tab_count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* p = parent();
-        return p ? p->window() : nullptr;
-    }
     QAccessibleInterface* parent() const override {
-        return strip_ ? QAccessible::queryAccessibleInterface(strip_.data()) : nullptr;
+        return strip() ? QAccessible::queryAccessibleInterface(strip()) : nullptr;
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
         switch (t) {
             case QAccessible::Name:
-                return plain_caption(strip_->tab_caption(index_));
+                return plain_caption(strip()->tab_caption(index()));
             case QAccessible::Description: {
                 // A caption shortened to fit its tab is read out whole; the
                 // shown form is told besides.
-                const QString shown = strip_->shown_caption(index_);
-                return shown == strip_->tab_caption(index_) ? QString() : shown;
+                const QString shown = strip()->shown_caption(index());
+                return shown == strip()->tab_caption(index()) ? QString() : shown;
             }
             default:
                 return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QAccessible::State state() const override {
         QAccessible::State s;
@@ -172,42 +239,31 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
             return s;
         }
         s.selectable = true;
-        s.focusable = strip_->focusPolicy() != Qt::NoFocus;
-        const bool current = strip_->tab() == index_;
+        s.focusable = strip()->focusPolicy() != Qt::NoFocus;
+        const bool current = strip()->tab() == index();
         s.selected = current;
-        s.focused = current && strip_->hasFocus();
-        s.disabled = !strip_->isEnabled();
-        s.invisible = !strip_->isVisible();
+        s.focused = current && strip()->hasFocus();
+        s.disabled = !strip()->isEnabled();
+        s.invisible = !strip()->isVisible();
         return s;
     }
     QRect rect() const override {
         if (!isValid()) return {};
-        const QRect r = strip_->tab_rect(index_);
-        return QRect(strip_->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = strip()->tab_rect(index());
+        return QRect(strip()->mapToGlobal(r.topLeft()), r.size());
     }
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
-
-    QStringList actionNames() const override {
-        if (!isValid() || !acts_by_action(strip_.data())) return {};
-        return {pressAction()};
-    }
+  protected:
+    int item_count() const override { return strip()->tab_count(); }
     // As a click on the tab: it becomes current and the strip's click
     // handler runs (not again for the tab that is current already).
-    void doAction(const QString& action) override {
-        if (action != pressAction() || !isValid() || !acts_by_action(strip_.data())) return;
-        focus_as_a_click(strip_.data());
-        strip_->set_tab(index_);
+    void press() override {
+        focus_as_a_click(strip());
+        strip()->set_tab(index());
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   private:
-    QPointer<TabStrip> strip_;
-    int index_;
+    TabStrip* strip() const { return control(); }
 };
 
 class TabStripAccessible : public QAccessibleWidget {
@@ -274,27 +330,16 @@ class TabStripAccessible : public QAccessibleWidget {
 // The entries of a drop-down list: its one child is the list of entries,
 // each a list item named by its text and selected while it is the shown
 // entry. An item's action picks the entry as the user's pick does.
-class ComboEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ComboEntryAccessible : public ItemAccessible<ListCombo> {
   public:
-    ComboEntryAccessible(ListCombo* combo, int index) : combo_(combo), index_(index) {}
+    using ItemAccessible::ItemAccessible;
 
-    bool isValid() const override { return combo_ && index_ < combo_->list_count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* p = parent();
-        return p ? p->window() : nullptr;
-    }
     QAccessibleInterface* parent() const override;
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? combo_->list_item(index_) : QString();
+        return t == QAccessible::Name && isValid() ? combo()->list_item(index()) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QAccessible::State state() const override {
         QAccessible::State s;
         if (!isValid()) {
@@ -302,8 +347,8 @@ class ComboEntryAccessible : public QAccessibleInterface, public QAccessibleActi
             return s;
         }
         s.selectable = true;
-        s.selected = combo_->list_index() == index_;
-        s.disabled = !combo_->isEnabled();
+        s.selected = combo()->list_index() == index();
+        s.disabled = !combo()->isEnabled();
         // The entries stand in the drop-down part, out of sight while it
         // is closed.
         s.invisible = true;
@@ -311,24 +356,12 @@ class ComboEntryAccessible : public QAccessibleInterface, public QAccessibleActi
     }
     QRect rect() const override { return {}; }
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
-    QStringList actionNames() const override {
-        if (!isValid() || !acts_by_action(combo_.data())) return {};
-        return {pressAction()};
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction() && isValid() && acts_by_action(combo_.data()))
-            combo_->set_list_index(index_);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  protected:
+    int item_count() const override { return combo()->list_count(); }
+    void press() override { combo()->set_list_index(index()); }
 
   private:
-    QPointer<ListCombo> combo_;
-    int index_;
+    ListCombo* combo() const { return control(); }
 };
 
 class ComboListAccessible : public QAccessibleInterface {
@@ -381,15 +414,14 @@ class ComboListAccessible : public QAccessibleInterface {
 };
 
 QAccessibleInterface* ComboEntryAccessible::parent() const {
-    QAccessibleInterface* combo =
-        combo_ ? QAccessible::queryAccessibleInterface(combo_.data()) : nullptr;
-    return combo ? combo->child(0) : nullptr;
+    QAccessibleInterface* box = combo() ? QAccessible::queryAccessibleInterface(combo()) : nullptr;
+    return box ? box->child(0) : nullptr;
 }
 
-class ListComboAccessible : public QAccessibleWidget {
+class ListComboAccessible : public ActingAccessible {
   public:
     explicit ListComboAccessible(ListCombo* combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+        : ActingAccessible(combo, QAccessible::ComboBox) {}
     ~ListComboAccessible() override {
         if (list_) QAccessible::deleteAccessibleInterface(list_);
     }
@@ -435,20 +467,9 @@ class ListComboAccessible : public QAccessibleWidget {
         return combo()->lineEdit() && combo()->hasFocus() ? field() : nullptr;
     }
 
-    QStringList actionNames() const override {
-        if (under_modal_window(combo())) return {};
-        QStringList names;
-        if (combo()->isEnabled()) names << showMenuAction() << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (under_modal_window(combo())) return;
-        if (action == showMenuAction() || action == pressAction()) {
-            if (combo()->isEnabled()) combo()->showPopup();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
+  protected:
+    QStringList own_actions() const override { return {showMenuAction(), pressAction()}; }
+    void act(const QString&) override { combo()->showPopup(); }
 
   private:
     ListCombo* combo() const { return static_cast<ListCombo*>(widget()); }
@@ -490,9 +511,9 @@ class ProgressBarAccessible : public ReadingAccessible {
 
 constexpr const char* kClickable = "kyv_clickable_label";
 
-class ClickableLabelAccessible : public QAccessibleWidget {
+class ClickableLabelAccessible : public ActingAccessible {
   public:
-    explicit ClickableLabelAccessible(QLabel* l) : QAccessibleWidget(l, QAccessible::Button) {}
+    explicit ClickableLabelAccessible(QLabel* l) : ActingAccessible(l, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
@@ -501,20 +522,13 @@ class ClickableLabelAccessible : public QAccessibleWidget {
         }
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override {
-        if (under_modal_window(label())) return {};
-        QStringList names;
-        if (label()->isEnabled() && label()->isVisible()) names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
+
+  protected:
+    QStringList own_actions() const override { return {pressAction()}; }
+    // The mouse clicks only what shows.
+    bool can_act() const override { return label()->isEnabled() && label()->isVisible(); }
     // The click of the mouse, on the label's middle.
-    void doAction(const QString& action) override {
-        if (under_modal_window(label())) return;
-        if (action != pressAction()) {
-            QAccessibleWidget::doAction(action);
-            return;
-        }
-        if (!label()->isEnabled() || !label()->isVisible()) return;
+    void act(const QString&) override {
         const QPointer<QLabel> target(label());
         const QPointF at = QRectF(label()->rect()).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -566,9 +580,9 @@ QString mnemonic_key(const QString& caption) {
 
 // A push button, a check box, a radio button of Qt's own, or a tool button
 // without a menu.
-class ButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public ActingAccessible {
   public:
-    explicit ButtonAccessible(QAbstractButton* b) : QAccessibleWidget(b) {
+    explicit ButtonAccessible(QAbstractButton* b) : ActingAccessible(b) {
         addControllingSignal(b->isCheckable() ? QStringLiteral("toggled(bool)")
                                               : QStringLiteral("clicked()"));
     }
@@ -623,39 +637,31 @@ class ButtonAccessible : public QAccessibleWidget {
         return s;
     }
 
-    QStringList actionNames() const override {
-        if (under_modal_window(widget())) return {};
-        QStringList names;
-        if (widget()->isEnabled()) {
-            switch (role()) {
-                case QAccessible::ButtonMenu:
-                    names << showMenuAction();
-                    break;
-                case QAccessible::RadioButton:
-                    names << toggleAction();
-                    break;
-                default:
-                    names << (button()->isCheckable() ? toggleAction() : pressAction());
-                    break;
-            }
+  protected:
+    // The one action the button's kind offers.
+    QStringList own_actions() const override {
+        switch (role()) {
+            case QAccessible::ButtonMenu:
+                return {showMenuAction()};
+            case QAccessible::RadioButton:
+                return {toggleAction()};
+            default:
+                return {button()->isCheckable() ? toggleAction() : pressAction()};
         }
-        return names + QAccessibleWidget::actionNames();
     }
-
-    void doAction(const QString& action) override {
-        if (!acts_by_action(widget())) return;
-        if (action == pressAction() || action == showMenuAction()) {
-            if (auto* pb = qobject_cast<QPushButton*>(button()); pb && pb->menu()) {
-                pb->showMenu();
-            } else if (tool_button()) {
-                button()->click();
-            } else {
-                button()->animateClick();
-            }
-        } else if (action == toggleAction()) {
+    // Any of the three, whichever the kind offers.
+    bool does(const QString& action) const override {
+        return action == pressAction() || action == showMenuAction() || action == toggleAction();
+    }
+    void act(const QString& action) override {
+        if (action == toggleAction()) {
             button()->toggle();
+        } else if (auto* pb = qobject_cast<QPushButton*>(button()); pb && pb->menu()) {
+            pb->showMenu();
+        } else if (tool_button()) {
+            button()->click();
         } else {
-            QAccessibleWidget::doAction(action);
+            button()->animateClick();
         }
     }
 
@@ -784,9 +790,9 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
 
 // Qt's scroll bar: its value, which the bridge steps with Increase and
 // Decrease.
-class ScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class ScrollBarAccessible : public ActingAccessible, public QAccessibleValueInterface {
   public:
-    explicit ScrollBarAccessible(QScrollBar* b) : QAccessibleWidget(b, QAccessible::ScrollBar) {
+    explicit ScrollBarAccessible(QScrollBar* b) : ActingAccessible(b, QAccessible::ScrollBar) {
         addControllingSignal(QStringLiteral("valueChanged(int)"));
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -797,13 +803,6 @@ class ScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInt
         if (t == QAccessible::Value) return QString::number(bar()->value());
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override {
-        return under_modal_window(widget()) ? QStringList() : QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (!under_modal_window(widget())) QAccessibleWidget::doAction(action);
-    }
-
     QVariant currentValue() const override { return bar()->value(); }
     void setCurrentValue(const QVariant& value) override {
         if (acts_by_action(widget())) bar()->setValue(value.toInt());

@@ -1,4 +1,4 @@
-#include "platform/tabstrip.h"
+#include "widgets/tabstrip.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "platform/accessible.h"
+#include "widgets/accessible.h"
 
 namespace kyv {
 

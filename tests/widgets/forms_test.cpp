@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "platform/controls.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui.h"
+#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

@@ -1,7 +1,7 @@
 // The window rule for Enter and Escape on a small window of two buttons
 // (the first one "All", as in the transfer window), a text box and a check
 // box.
-#include "platform/windowkeys.h"
+#include "widgets/windowkeys.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -12,8 +12,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/controls.h"
-#include "platform/flexgrid.h"
+#include "widgets/controls.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 namespace {
