@@ -8,6 +8,7 @@
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
 #include "widgets/accessible.h"
+#include "widgets/actingaccessible.h"
 #include "widgets/valueaccessible.h"
 
 namespace kyv::panel {
@@ -28,9 +29,9 @@ bool usable(const QWidget* w) {
 
 // ---------------------------------------------------------------- keys
 
-class KeyAccessible : public QAccessibleWidget {
+class KeyAccessible : public ActingAccessible {
   public:
-    explicit KeyAccessible(PanelKey* k) : QAccessibleWidget(k, QAccessible::Button) {}
+    explicit KeyAccessible(PanelKey* k) : ActingAccessible(k, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -56,27 +57,16 @@ class KeyAccessible : public QAccessibleWidget {
         return s;
     }
 
-    QStringList actionNames() const override {
-        QStringList names;
-        if (usable(key())) {
-            names << pressAction();
-            if (has_hold()) names << hold_action();
-        }
-        return names + QAccessibleWidget::actionNames();
+  protected:
+    QStringList own_actions() const override {
+        if (has_hold()) return {pressAction(), hold_action()};
+        return {pressAction()};
     }
-
-    void doAction(const QString& action) override {
-        if (action == pressAction() || (action == hold_action() && has_hold())) {
-            if (usable(key())) key()->click(action == hold_action());
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-    QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+    bool can_act() const override { return usable(key()); }
+    void act(const QString& action) override { key()->click(action == hold_action()); }
+    QStringList own_keys(const QString& action) const override {
         if (action == hold_action()) return {QStringLiteral("Shift+F10")};
-        return QAccessibleWidget::keyBindingsForAction(action);
+        return {QStringLiteral("Space"), QStringLiteral("Return")};
     }
 
   private:
@@ -133,9 +123,9 @@ class KnobAccessible : public ValueAccessible {
 
 // ---------------------------------------------------------------- bank and list labels
 
-class ToggleAccessible : public QAccessibleWidget {
+class ToggleAccessible : public ActingAccessible {
   public:
-    explicit ToggleAccessible(ToggleLabel* l) : QAccessibleWidget(l, QAccessible::CheckBox) {}
+    explicit ToggleAccessible(ToggleLabel* l) : ActingAccessible(l, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -156,25 +146,14 @@ class ToggleAccessible : public QAccessibleWidget {
         return s;
     }
 
-    QStringList actionNames() const override {
-        QStringList names;
-        if (usable(label())) names << toggleAction() << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
+  protected:
     // Both as the double-click.
-    void doAction(const QString& action) override {
-        if (action == toggleAction() || action == pressAction()) {
-            if (usable(label()) && label()->on_dbl_click) label()->on_dbl_click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
+    QStringList own_actions() const override { return {toggleAction(), pressAction()}; }
+    bool can_act() const override { return usable(label()); }
+    void act(const QString&) override {
+        if (label()->on_dbl_click) label()->on_dbl_click();
     }
-
-    QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == toggleAction() || action == pressAction()) return {QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
+    QStringList own_keys(const QString&) const override { return {QStringLiteral("Space")}; }
 
   private:
     ToggleLabel* label() const { return static_cast<ToggleLabel*>(widget()); }
@@ -185,47 +164,15 @@ class ToggleAccessible : public QAccessibleWidget {
 
 // The text is also read through the text interface, the way the desktop's
 // bus carries the text of static text; it cannot be selected or edited.
-class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DisplayAccessible : public ReadingAccessible {
   public:
-    explicit DisplayAccessible(LcdDisplay* d) : QAccessibleWidget(d, QAccessible::StaticText) {}
+    explicit DisplayAccessible(LcdDisplay* d)
+        : ReadingAccessible(d, QAccessible::StaticText, QStringLiteral("Display")) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
+  protected:
+    QString reading() const override {
+        return display_text(static_cast<LcdDisplay*>(widget())->cells());
     }
-
-    QString text(QAccessible::Text t) const override {
-        switch (t) {
-            case QAccessible::Name:
-                return widget()->accessibleName().isEmpty() ? QStringLiteral("Display")
-                                                            : widget()->accessibleName();
-            case QAccessible::Value:
-                return shown();
-            default:
-                return QAccessibleWidget::text(t);
-        }
-    }
-
-    QString text(int start, int end) const override { return shown().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(shown().size()); }
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-  private:
-    QString shown() const { return display_text(static_cast<LcdDisplay*>(widget())->cells()); }
 };
 
 // ---------------------------------------------------------------- signal meter

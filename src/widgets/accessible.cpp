@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 
+#include "widgets/actingaccessible.h"
 #include "widgets/controls.h"
 #include "widgets/tabstrip.h"
 #include "widgets/valueaccessible.h"
@@ -75,50 +76,6 @@ void focus_as_a_click(QWidget* w) {
 bool acts_by_action(const QWidget* w) {
     return w && w->isEnabled() && !under_modal_window(w);
 }
-
-// ---------------------------------------------------------------- actions
-
-// The actions of a control as assistive technology works it: the control's
-// own actions, offered and done while it can act (`can_act`: while it is
-// enabled, unless the control asks more), then Qt's (setting the focus).
-// Under a modal window it offers and does none, not even Qt's.
-class ActingAccessible : public QAccessibleWidget {
-  public:
-    using QAccessibleWidget::QAccessibleWidget;
-
-    QStringList actionNames() const final {
-        if (under_modal_window(widget())) return {};
-        return (can_act() ? own_actions() : QStringList()) + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) final {
-        if (under_modal_window(widget())) return;
-        if (!does(action)) {
-            QAccessibleWidget::doAction(action);
-            return;
-        }
-        if (can_act()) act(action);
-    }
-
-    QStringList keyBindingsForAction(const QString& action) const final {
-        if (does(action)) {
-            if (QStringList keys = own_keys(action); !keys.isEmpty()) return keys;
-        }
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-
-  protected:
-    // The control's own actions, offered while it can act.
-    virtual QStringList own_actions() const { return {}; }
-    // Whether `action` is one of the control's own (one may do more than it
-    // offers at the moment).
-    virtual bool does(const QString& action) const { return own_actions().contains(action); }
-    virtual bool can_act() const { return widget()->isEnabled(); }
-    // Does the control's own action named (only while it can act).
-    virtual void act(const QString&) {}
-    // The keys that do what the control's own action named does (none: Qt's).
-    virtual QStringList own_keys(const QString&) const { return {}; }
-};
 
 // An item of a control (a tab of a strip, an entry of a drop-down list): an
 // interface of no object and no children, whose one action, "Press", works
