@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "widgets/accessible.h"
 
