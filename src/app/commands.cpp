@@ -364,7 +364,8 @@ const std::vector<MenuLine>& menu_table() {
         menu(kView, "&View"),
         bank_items(kView),
         line(kView),
-        item(kView, "mnu_toolb", "Toolbar").checkable(true).does(kNone, toolbar_command),
+        // Checked while the toolbars show.
+        item(kView, "mnu_toolb", "Toolbar").checked().does(kNone, toolbar_command),
         item(kView, "nu_hbar", "Helpbar").hidden().disabled(),
         line(kView),
         item(kView, "restable", "Reset Table Width").does(kNone, [](MemTab&) {}),  // no command
@@ -587,10 +588,15 @@ MenuLine MenuLine::hidden() const {
     return l;
 }
 
-MenuLine MenuLine::checkable(bool checked_at_start) const {
+MenuLine MenuLine::checkable() const {
     MenuLine l = *this;
     l.is_checkable = true;
-    l.starts_checked = checked_at_start;
+    return l;
+}
+
+MenuLine MenuLine::checked() const {
+    MenuLine l = checkable();
+    l.starts_checked = true;
     return l;
 }
 

@@ -147,7 +147,8 @@ struct MenuLine {
     MenuLine key(const QKeySequence& k) const;
     MenuLine key_named(int gap, const char* text) const;
     MenuLine hidden() const;
-    MenuLine checkable(bool checked_at_start = false) const;
+    MenuLine checkable() const;
+    MenuLine checked() const;  // checkable, and checked at the start
     MenuLine disabled() const;
     MenuLine on_toolbar(int toolbar, int number) const;
     MenuLine needs(bool (*service_present)()) const;

@@ -180,6 +180,8 @@ void MemTab::build_menus() {
         const MenuLine& line = table[i];
         const QString name = QString::fromLatin1(line.name);
         const QString caption = line.shown_caption();
+        // A line whose menu no line before it opened has no place: the
+        // table's check (`menu_table_faults`) names such a line.
         QMenu* in = menu_named(line.menu);
         QMenu* opened = nullptr;
         switch (line.kind) {

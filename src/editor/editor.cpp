@@ -90,7 +90,6 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
 }
 
 Editor::~Editor() {
-    hooks_.remove();
     FlexGrid& g = grid();
     g.on_key_down = nullptr;
     g.on_key_press = nullptr;

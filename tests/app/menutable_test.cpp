@@ -159,7 +159,7 @@ TEST_F(MenuTableWindow, TheWindowHoldsTheTableAndNothingElse) {
                 QAction* a = w->line_action(i);
                 ASSERT_NE(a, nullptr);
                 EXPECT_EQ(a->objectName(), name);
-                EXPECT_EQ(w->action(name), a);  // the only object of that name
+                EXPECT_EQ(w->action(name), a);  // found by its name
                 EXPECT_EQ(a->shortcut(), l.shortcut);
                 ASSERT_NE(in, nullptr);
                 EXPECT_TRUE(in->actions().contains(a));
