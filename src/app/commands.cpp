@@ -171,202 +171,595 @@ void popup_hint_command(MemTab&) {
     msgbox(QStringLiteral("Use right mouse button click in grid to show the popup menu"));
 }
 
+// A command can run when it is built and the services it calls exist.
+bool available(const MenuLine& l) {
+    return l.has_command && l.command.built() && (!l.usable || l.usable());
+}
+
+bool bandplan_bank_present() {
+    return command_services().bandplan_check_bank != nullptr;
+}
+bool bandplan_all_present() {
+    return command_services().bandplan_check_all != nullptr;
+}
+
+// The line whose command the item (or the button) `item` runs itself.
+std::optional<std::size_t> command_line(const QString& item) {
+    const std::vector<MenuLine>& table = menu_table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].has_command && item == QLatin1String(table[i].name)) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 // ---- the table
 
-// Every command of the main window, by the object name of the item that
-// carries it. Every line has its handler (`not_built` would keep the item
-// disabled).
-const std::vector<Command>& command_table() {
-    static const std::vector<Command> table = {
-        // File
-        {"menunew", kNone, new_command},
-        {"tabopen", kKeepUndo, [](MemTab&) { open_command(); }},
-        {"savenu", kNone, [](MemTab&) { save_command(); }},
-        {"tabsaveas", kNone, [](MemTab&) { save_as_command(); }},
-        {"open_special", kKeepUndo, [](MemTab&) { marking_changes(openspecial_command); }},
+// Every line of the main window's menus in the order they show, with the
+// command of each item. Every shown item has its handler (`not_built` would
+// keep the item disabled); a hidden item without one is a place kept.
+const std::vector<MenuLine>& menu_table() {
+    using namespace menus;
+    // The menus, by the names of their lines.
+    static constexpr const char* kFile = "mnu_file";
+    static constexpr const char* kImport = "mnuimp2";
+    static constexpr const char* kEdit = "mnu_edit";
+    static constexpr const char* kView = "mnu_view";
+    static constexpr const char* kOptions = "mnu_options";
+    static constexpr const char* kDuplicates = "memdupli";
+    static constexpr const char* kSort = "memtab_sort";
+    static constexpr const char* kBandplan = "runband";
+    static constexpr const char* kTags = "tag_ption";
+    static constexpr const char* kScanner = "men_ar5";  // its caption is the model's name
+    static constexpr const char* kTrunk = "mnu_trunk";
+    static constexpr const char* kSearch = "mnu_search";
+    static constexpr const char* kSetup = "mnu_setup";
+    static constexpr const char* kHelp = "mnu_help";
+    static constexpr const char* kPopup = "tabpop";  // the grid's pop-up menu
+
+    static const std::vector<MenuLine> table = {
+        // ---- File
+        menu(kFile, "&File"),
+        item(kFile, "menunew", "&New").does(kNone, new_command),
+        line(kFile),
+        item(kFile, "tabopen", "&Open")
+            .on_toolbar(1, 3)
+            .does(kKeepUndo, [](MemTab&) { open_command(); }),
+        item(kFile, "open_special", "Open special")
+            .hidden()
+            .does(kKeepUndo, [](MemTab&) { marking_changes(openspecial_command); }),
+        item(kFile, "savenu", "&Save")
+            .key(Qt::CTRL | Qt::Key_S)
+            .on_toolbar(1, 4)
+            .does(kNone, [](MemTab&) { save_command(); }),
+        item(kFile, "tabsaveas", "Save &As").does(kNone, [](MemTab&) { save_as_command(); }),
+        line(kFile),
+        submenu(kFile, kImport, "&Import"),
+        item(kImport, "imp_icf", "Import &ICF File").hidden(),
         // Each bank an import replaces (one by one, or all at once) keeps
         // what it held as its undo copy.
-        {"impadv", kKeepUndo | kMarkChanged | kShowBank,
-         [](MemTab& w) { return show_icf_import(&w); }},
-        {"imp_ic2", kKeepUndo | kMarkChanged | kShowBank,
-         [](MemTab& w) { return show_mem_frequencies_import(&w); }},
-        {"imp_trtags", kSnapshot | kMarkChanged | kShowBank,
-         [](MemTab& w) { return show_mem_trunk_ids_import(&w); }},
-        {"open_780file", kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }},
-        {"expcsv", kCommit, [](MemTab& w) { show_csv_export(&w); }},
-        {"menuprint", kCommit, [](MemTab& w) { show_print_dialog(&w); }},
-        {"imp_csv", kCommit, [](MemTab& w) { show_advanced_import(&w); }},
-        {"catch", kNone, [](MemTab& w) { w.show_web_catcher(); }},
-        {"exit_tab", kNone, [](MemTab& w) { w.close(); }},
+        item(kImport, "impadv", "Import ICF File &Advanced...")
+            .does(kKeepUndo | kMarkChanged | kShowBank,
+                  [](MemTab& w) { return show_icf_import(&w); }),
+        line(kImport),
+        item(kImport, "imp_ic2", "Frequencies from MEM File...")
+            .does(kKeepUndo | kMarkChanged | kShowBank,
+                  [](MemTab& w) { return show_mem_frequencies_import(&w); }),
+        line(kImport),
+        item(kImport, "imp_trtags", "Trunk ID's and Tags from MEM file")
+            .does(kSnapshot | kMarkChanged | kShowBank,
+                  [](MemTab& w) { return show_mem_trunk_ids_import(&w); }),
+        item(kImport, "imp_trset", "Trunk Settings from MEM file").hidden(),
+        item(kImport, "imp_search", "Search Range Data from MEM file").hidden(),
+        line(kFile),
+        item(kFile, "open_780file", "Open KYV780 mem file")
+            .does(kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }),
+        line(kFile),
+        item(kFile, "expcsv", "&Export CSV Data")
+            .does(kCommit, [](MemTab& w) { show_csv_export(&w); }),
+        line(kFile),
+        item(kFile, "menuprint", "&Print...")
+            .on_toolbar(2, 1)
+            .does(kCommit, [](MemTab& w) { show_print_dialog(&w); }),
+        item(kFile, "print_setup", "Setup Printer Layout").hidden(),
+        line(kFile),
+        item(kFile, "imp_csv", "&Advanced Data Import")
+            .on_toolbar(2, 3)
+            .does(kCommit, [](MemTab& w) { show_advanced_import(&w); }),
+        item(kFile, "catch", "Web Frequency &Catcher")
+            .on_toolbar(2, 4)
+            .does(kNone, [](MemTab& w) { w.show_web_catcher(); }),
+        item(kFile, "backup_restore", "&Backup and Restore").hidden(),
+        // The places of the recent files.
+        item(kFile, "filenaam(0)", "-").hidden(),
+        item(kFile, "filenaam(1)", "No old Files").hidden(),
+        item(kFile, "filenaam(2)", "file2").hidden(),
+        item(kFile, "filenaam(3)", "file3").hidden(),
+        item(kFile, "filenaam(4)", "file4").hidden(),
+        line(kFile),
+        item(kFile, "exit_tab", "E&xit").on_toolbar(1, 1).does(kNone, [](MemTab& w) { w.close(); }),
 
-        // Edit
-        {"tabundo", kNone, [](MemTab& w) { tabundo(*w.memtabel); }},
-        {"tab_cut", kNone, [](MemTab& w) { cut_lines(*w.memtabel); }},
-        {"tab_copy", kNone, [](MemTab& w) { copy_lines(*w.memtabel); }},
-        {"tab_paste", kNone, [](MemTab& w) { paste_lines(*w.memtabel); }},
-        {"tab_delete", kNone, [](MemTab& w) { tab_delete(*w.memtabel); }},
-        {"cut_line", kNone,
-         [](MemTab& w) {
-             select_lines(*w.memtabel);
-             cut_lines(*w.memtabel);
-         }},
-        {"copy_line", kNone,
-         [](MemTab& w) {
-             select_lines(*w.memtabel);
-             copy_lines(*w.memtabel);
-         }},
-        {"paste_line", kNone,
-         [](MemTab& w) {
-             select_lines(*w.memtabel);
-             paste_lines(*w.memtabel);
-         }},
-        {"copy_channhels", kSnapshot | kMarkChanged | kRedraw,
-         [](MemTab& w) { show_memory_manager(&w); }},
-        {"swapbanks", kSnapshot | kMarkChanged | kRedraw,
-         [](MemTab& w) { memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); }); }},
-        {"edit_shiftup", kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }},
-        {"edit_shiftdown", kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }},
-        {"tabselect", kNone, [](MemTab& w) { select_all(*w.memtabel); }},
-        {"menufind", kCommit, [](MemTab& w) { show_find(&w); }},
-        {"menu_repl", kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }},
-        {"menucreate", kNone, [](MemTab& w) { menucreate(*w.memtabel); }},
+        // ---- Edit
+        menu(kEdit, "&Edit"),
+        item(kEdit, "tabundo", "&Undo")
+            .key(Qt::CTRL | Qt::Key_Z)
+            .on_toolbar(1, 6)
+            .does(kNone, [](MemTab& w) { tabundo(*w.memtabel); }),
+        line(kEdit),
+        item(kEdit, "tab_cut", "Cu&t")
+            .key(Qt::CTRL | Qt::Key_X)
+            .on_toolbar(1, 8)
+            .does(kNone, [](MemTab& w) { cut_lines(*w.memtabel); }),
+        item(kEdit, "tab_copy", "&Copy")
+            .key(Qt::CTRL | Qt::Key_C)
+            .on_toolbar(1, 9)
+            .does(kNone, [](MemTab& w) { copy_lines(*w.memtabel); }),
+        item(kEdit, "tab_paste", "&Paste")
+            .key(Qt::CTRL | Qt::Key_V)
+            .on_toolbar(1, 10)
+            .does(kNone, [](MemTab& w) { paste_lines(*w.memtabel); }),
+        item(kEdit, "tab_delete", "&Delete")
+            .key_named(30, "Del")
+            .on_toolbar(1, 19)
+            .on_toolbar(2, 12)
+            .does(kNone, [](MemTab& w) { tab_delete(*w.memtabel); }),
+        line(kEdit),
+        item(kEdit, "cut_line", "Cut Line(s)")
+            .on_toolbar(2, 8)
+            .does(kNone,
+                  [](MemTab& w) {
+                      select_lines(*w.memtabel);
+                      cut_lines(*w.memtabel);
+                  }),
+        item(kEdit, "copy_line", "Copy Line(s)")
+            .on_toolbar(2, 9)
+            .does(kNone,
+                  [](MemTab& w) {
+                      select_lines(*w.memtabel);
+                      copy_lines(*w.memtabel);
+                  }),
+        item(kEdit, "paste_line", "Paste Line(s)")
+            .on_toolbar(2, 10)
+            .does(kNone,
+                  [](MemTab& w) {
+                      select_lines(*w.memtabel);
+                      paste_lines(*w.memtabel);
+                  }),
+        item(kEdit, "paste_special", "Paste Line Special").hidden(),
+        line(kEdit),
+        item(kEdit, "copy_channhels", "Copy/Move/Swap Memory &Channels")
+            .on_toolbar(1, 12)
+            .does(kSnapshot | kMarkChanged | kRedraw, [](MemTab& w) { show_memory_manager(&w); }),
+        item(kEdit, "swapbanks", "Copy/Move/Swap Memory &Banks")
+            .on_toolbar(1, 13)
+            .does(kSnapshot | kMarkChanged | kRedraw,
+                  [](MemTab& w) {
+                      memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); });
+                  }),
+        line(kEdit),
+        item(kEdit, "edit_shiftup", "Shift Channel Up")
+            .on_toolbar(2, 29)
+            .does(kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }),
+        item(kEdit, "edit_shiftdown", "Shift Channel Down")
+            .on_toolbar(2, 30)
+            .does(kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }),
+        line(kEdit),
+        item(kEdit, "tabselect", "Select &All")
+            .key(Qt::CTRL | Qt::Key_A)
+            .does(kNone, [](MemTab& w) { select_all(*w.memtabel); }),
+        line(kEdit),
+        item(kEdit, "menufind", "&Find...")
+            .key(Qt::CTRL | Qt::Key_F)
+            .on_toolbar(2, 21)
+            .does(kCommit, [](MemTab& w) { show_find(&w); }),
+        item(kEdit, "menu_repl", "Replace")
+            .key(Qt::CTRL | Qt::Key_R)
+            .does(kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }),
+        line(kEdit),
+        item(kEdit, "menucreate", "C&lear Current Bank")
+            .does(kNone, [](MemTab& w) { menucreate(*w.memtabel); }),
 
-        // View (the bank items switch banks in the window itself)
-        {"mnu_toolb", kNone, toolbar_command},
-        {"restable", kNone, [](MemTab&) {}},  // has no command
+        // ---- View (the bank items switch banks in the window itself)
+        menu(kView, "&View"),
+        bank_items(kView),
+        line(kView),
+        // Checked while the toolbars show.
+        item(kView, "mnu_toolb", "Toolbar").checked().does(kNone, toolbar_command),
+        item(kView, "nu_hbar", "Helpbar").hidden().disabled(),
+        line(kView),
+        item(kView, "restable", "Reset Table Width").does(kNone, [](MemTab&) {}),  // no command
 
-        // Options
-        {"memtab_delline", kNone, [](MemTab& w) { memtab_delline(*w.memtabel); }},
-        {"memtab_inslin", kNone, [](MemTab& w) { memtab_inslin(*w.memtabel); }},
-        {"memtab_remlines", kNone, [](MemTab& w) { memtab_remlines(*w.memtabel); }},
-        {"memtab_shiftup", kNone, [](MemTab& w) { memtab_shiftup(*w.memtabel); }},
-        {"remove_pass", kNone, [](MemTab& w) { remove_pass(*w.memtabel); }},
-        {"menu_fd", kNone, [](MemTab& w) { fill_down(*w.memtabel); }},
-        {"menu_fs", kNone, [](MemTab& w) { fill_series(*w.memtabel); }},
-        {"emptystatus", kNone, [](MemTab& w) { emptystatus(*w.memtabel); }},
-        {"fd_curbank", kCommit, [](MemTab&) { find_dupl_bank(); }},
-        {"fd_allbanks", kCommit, [](MemTab&) { find_dupl_all(); }},
-        {"find_duplisub", kCommit, [](MemTab&) { find_dupl_subtone(); }},
-        {"remove_dupli", kNone, [](MemTab& w) { remove_dupli(*w.memtabel); }},
-        {"sort_allb", kNone, [](MemTab& w) { sort_allb(*w.memtabel); }},
-        {"sort_rangedown", kNone, [](MemTab& w) { sort_rangedown(*w.memtabel); }},
-        {"tabeasy", kSnapshot | kRedraw,
-         [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }},
-        {"checktab", kBanksOnly | kCommit | kRedraw, check_data_command},
-        {"runband1", kBanksOnly | kCommit | kRedraw,
-         [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }},
-        {"runband2", kBanksOnly | kCommit | kRedraw,
-         [](MemTab&) { marking_changes(command_services().bandplan_check_all); }},
-        {"center_tags", kNone, [](MemTab& w) { center_tags(*w.memtabel); }},
-        {"rem_space", kNone, [](MemTab& w) { rem_space(*w.memtabel); }},
+        // ---- Options
+        menu(kOptions, "&Options"),
+        item(kOptions, "memtab_delline", "&Clear Selected Lines")
+            .key_named(10, "Shift Del")
+            .on_toolbar(1, 15)
+            .does(kNone, [](MemTab& w) { memtab_delline(*w.memtabel); }),
+        item(kOptions, "memtab_inslin", "&Insert Empty Line")
+            .on_toolbar(1, 16)
+            .does(kNone, [](MemTab& w) { memtab_inslin(*w.memtabel); }),
+        item(kOptions, "memtab_remlines", "Remove &All Empty Lines")
+            .on_toolbar(1, 17)
+            .does(kNone, [](MemTab& w) { memtab_remlines(*w.memtabel); }),
+        item(kOptions, "memtab_shiftup", "&Remove Selected Lines  ")
+            .on_toolbar(1, 18)
+            .does(kNone, [](MemTab& w) { memtab_shiftup(*w.memtabel); }),
+        line(kOptions),
+        item(kOptions, "remove_pass", "Clear All &Lockout Channels")
+            .does(kNone, [](MemTab& w) { remove_pass(*w.memtabel); }),
+        item(kOptions, "remove_pskip", "Clear All &Pskip Channels").hidden(),
+        line(kOptions),
+        item(kOptions, "menu_fd", "&Fill Down")
+            .key(Qt::CTRL | Qt::Key_D)
+            .on_toolbar(1, 21)
+            .does(kNone, [](MemTab& w) { fill_down(*w.memtabel); }),
+        item(kOptions, "menu_fs", "Fill Series")
+            .key(Qt::CTRL | Qt::Key_T)
+            .on_toolbar(1, 22)
+            .does(kNone, [](MemTab& w) { fill_series(*w.memtabel); }),
+        line(kOptions),
+        item(kOptions, "emptystatus", "Show Bank Empty Status")
+            .does(kNone, [](MemTab& w) { emptystatus(*w.memtabel); }),
+        line(kOptions),
+        submenu(kOptions, kDuplicates, "Find &Duplicate Channels"),
+        item(kDuplicates, "fd_curbank", "in Current Bank")
+            .on_toolbar(2, 17)
+            .does(kCommit, [](MemTab&) { find_dupl_bank(); }),
+        item(kDuplicates, "fd_allbanks", "in All Banks")
+            .does(kCommit, [](MemTab&) { find_dupl_all(); }),
+        item(kDuplicates, "find_duplisub", "Including Subtone")
+            .does(kCommit, [](MemTab&) { find_dupl_subtone(); }),
+        item(kOptions, "remove_dupli", "Remove D&uplicate Channels")
+            .on_toolbar(2, 18)
+            .does(kNone, [](MemTab& w) { remove_dupli(*w.memtabel); }),
+        line(kOptions),
+        submenu(kOptions, kSort, "&Sort by Frequency "),
+        item(kSort, "sort_allb", "&Ascending")
+            .on_toolbar(2, 15)
+            .does(kNone, [](MemTab& w) { sort_allb(*w.memtabel); }),
+        item(kSort, "sort_rangedown", "&Descending")
+            .on_toolbar(2, 16)
+            .does(kNone, [](MemTab& w) { sort_rangedown(*w.memtabel); }),
+        item(kSort, "sort_oldup", "&Ascending OLD").hidden(),
+        item(kSort, "sort_olddown", "&Descending OLD").hidden(),
+        item(kOptions, "tabeasy", "&Easy Fill")
+            .on_toolbar(2, 19)
+            .does(kSnapshot | kRedraw,
+                  [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }),
+        line(kOptions),
+        item(kOptions, "checktab", "Check &Data In Table")
+            .on_toolbar(1, 23)
+            .on_toolbar(2, 22)
+            .does(kBanksOnly | kCommit | kRedraw, check_data_command),
+        line(kOptions),
+        submenu(kOptions, kBandplan, "Check Table using &Bandplan"),
+        item(kBandplan, "runband1", "Current Bank")
+            .needs(bandplan_bank_present)
+            .does(kBanksOnly | kCommit | kRedraw,
+                  [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }),
+        item(kBandplan, "runband2", "All Banks")
+            .needs(bandplan_all_present)
+            .does(kBanksOnly | kCommit | kRedraw,
+                  [](MemTab&) { marking_changes(command_services().bandplan_check_all); }),
+        line(kOptions),
+        submenu(kOptions, kTags, "Table Tags Options"),
+        item(kTags, "center_tags", "Center Memory Tags")
+            .on_toolbar(2, 13)
+            .does(kNone, [](MemTab& w) { center_tags(*w.memtabel); }),
+        item(kTags, "rem_space", "Remove Leading Spaces")
+            .does(kNone, [](MemTab& w) { rem_space(*w.memtabel); }),
+        item(kOptions, "lockout_freqs", "&Lockout Frequencies").hidden(),
+        item(kOptions, "offset_presets", "Preset &Offset Settings").hidden(),
 
-        // Scanner
-        {"menread", kPanelGuard | kRedraw, read_data_command},
-        {"memsend", kPanelGuard | kShowBank, send_data_command},
-        {"vc", kSnapshot, vc_click},  // the virtual control panel lcd2
-        {"ditun", kNone, [](MemTab& w) { w.ditun_click(); }},
-        {"mnu_prioch", kNone, [](MemTab& w) { show_priority_channels(&w); }},
-        {"other82", kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }},
-        {"setdelay", kNone, [](MemTab& w) { show_easy_program(&w); }},
-        {"comset", kNone, [](MemTab& w) { w.comset_click(); }},  // guards itself
+        // ---- the scanner
+        menu(kScanner, "&BC250D"),
+        item(kScanner, "menread", "&Read Data From Scanner")
+            .key(Qt::Key_F5)
+            .on_toolbar(1, 27)
+            .does(kPanelGuard | kRedraw, read_data_command),
+        item(kScanner, "memsend", "&Send Data To Scanner")
+            .key(Qt::Key_F6)
+            .on_toolbar(1, 28)
+            .does(kPanelGuard | kShowBank, send_data_command),
+        item(kScanner, "send_debug", "Send Data Debug").hidden(),
+        line(kScanner),
+        // The virtual control panel lcd2.
+        item(kScanner, "vc", "&Virtual Control")
+            .key(Qt::Key_F12)
+            .on_toolbar(2, 24)
+            .does(kSnapshot, vc_click),
+        line(kScanner),
+        // Direct Tune carries a check mark while it is on.
+        item(kScanner, "ditun", "Direct Tune")
+            .checkable()
+            .does(kNone, [](MemTab& w) { w.ditun_click(); }),
+        line(kScanner),
+        item(kScanner, "mnu_prioch", "Priority Channels")
+            .does(kNone, [](MemTab& w) { show_priority_channels(&w); }),
+        line(kScanner),
+        item(kScanner, "other82", "&Other Options")
+            .does(kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }),
+        line(kScanner),
+        item(kScanner, "setdelay", "&Easy program")
+            .does(kNone, [](MemTab& w) { show_easy_program(&w); }),
+        line(kScanner),
+        // It guards itself against the running panel.
+        item(kScanner, "comset", "Rs232 &Communication and Scanner Model Setup")
+            .does(kNone, [](MemTab& w) { w.comset_click(); }),
 
-        // Trunk
-        {"mnu_idlist", kNone, [](MemTab& w) { idlist_command(&w); }},
-        {"trunkset", kNone, [](MemTab& w) { trunkset_command(&w); }},
+        // ---- Trunk
+        menu(kTrunk, "&Trunk"),
+        item(kTrunk, "mnu_idlist", "&ID List").does(kNone, [](MemTab& w) { idlist_command(&w); }),
+        item(kTrunk, "trunkset", "&System Settings")
+            .does(kNone, [](MemTab& w) { trunkset_command(&w); }),
 
-        // Search
-        {"redit", kPanelGuard, [](MemTab& w) { show_range_editor(&w); }},
-        {"sextend_item", kNone, [](MemTab& w) { show_search_extender(&w); }},
+        // ---- Search
+        menu(kSearch, "Sea&rch"),
+        item(kSearch, "redit", "&Range Editor")
+            .on_toolbar(1, 25)
+            .does(kPanelGuard, [](MemTab& w) { show_range_editor(&w); }),
+        item(kSearch, "sextend_item", "Search Range &Extender")
+            .does(kNone, [](MemTab& w) { show_search_extender(&w); }),
 
-        // Setup
-        {"tbtags", kNone, bank_tags_command},
-        {"set_search", kNone, [](MemTab& w) { show_active_banks(&w); }},
-        {"setdef", kNone, [](MemTab& w) { show_default_data(&w); }},
-        {"soft_options", kSnapshot | kShowBank, software_options_command},
+        // ---- Setup
+        menu(kSetup, "&Setup"),
+        item(kSetup, "tbtags", "&Bank Tags").on_toolbar(2, 26).does(kNone, bank_tags_command),
+        line(kSetup),
+        item(kSetup, "set_search", "&Active Banks")
+            .does(kNone, [](MemTab& w) { show_active_banks(&w); }),
+        line(kSetup),
+        item(kSetup, "setdef", "Setup &Default Data")
+            .does(kNone, [](MemTab& w) { show_default_data(&w); }),
+        item(kSetup, "soft_options", "&Software Options")
+            .on_toolbar(2, 27)
+            .does(kSnapshot | kShowBank, software_options_command),
 
-        // Help
-        {"help_edit", kNone, [](MemTab&) { show_help_contents(); }},
-        {"srchelp", kNone, [](MemTab&) { show_help_search(); }},
-        {"open_manaul", kNone, [](MemTab&) { open_user_manual(); }},
-        {"shortkey", kNone, [](MemTab&) { msgbox(keyboard_shortcuts_text()); }},
-        {"hpabout", kNone, about_command},
+        // ---- Help
+        menu(kHelp, "&Help"),
+        item(kHelp, "help_edit", "&Contents")
+            .on_toolbar(1, 31)
+            .does(kNone, [](MemTab&) { show_help_contents(); }),
+        item(kHelp, "srchelp", "&Search For Help On..")
+            .does(kNone, [](MemTab&) { show_help_search(); }),
+        line(kHelp),
+        item(kHelp, "open_manaul", "Read User Manual")
+            .does(kNone, [](MemTab&) { open_user_manual(); }),
+        line(kHelp),
+        item(kHelp, "shortkey", "&Keyboard Shortcuts")
+            .does(kNone, [](MemTab&) { msgbox(keyboard_shortcuts_text()); }),
+        line(kHelp),
+        item(kHelp, "hpabout", "&About").does(kNone, about_command),
 
-        // Toolbar buttons with a command of their own
-        {"Toolbar1(30)", kNone, popup_hint_command},
-        {"Toolbar2(6)", kNone, [](MemTab&) {}},  // Direct Tune: the click does nothing
+        // ---- the grid's pop-up menu: each item runs a menu item's command
+        popup(kPopup),
+        item(kPopup, "popcut", "Cut ").same_as("tab_cut"),
+        item(kPopup, "popcopy", "Copy").same_as("tab_copy"),
+        item(kPopup, "tabpaste", "Paste").same_as("tab_paste"),
+        item(kPopup, "pop_delete", "Delete").same_as("tab_delete"),
+        line(kPopup),
+        item(kPopup, "popcline", "Cut Line").same_as("cut_line"),
+        item(kPopup, "popcopyline", "Copy Line").same_as("copy_line"),
+        item(kPopup, "poppasteline", "Paste Line").same_as("paste_line"),
+        line(kPopup),
+        item(kPopup, "popdel", "Clear Selected Lines").same_as("memtab_delline"),
+        item(kPopup, "popinster", "Insert Line").same_as("memtab_inslin"),
+        item(kPopup, "popshift", "Remove Selected Lines").same_as("memtab_shiftup"),
+        line(kPopup),
+        item(kPopup, "pop_shiftup", "Shift Channel Up").same_as("edit_shiftup"),
+        item(kPopup, "pop_shiftdown", "Shift Channel Down").same_as("edit_shiftdown"),
+        line(kPopup),
+        item(kPopup, "easypopup", "Easy Fill").same_as("tabeasy"),
+        line(kPopup),
+        item(kPopup, "popfill", "Fill Down").same_as("menu_fd"),
+
+        // ---- toolbar buttons with a command of their own
+        button("Toolbar1(30)", 1, 30).does(kNone, popup_hint_command),
+        // Direct Tune: the click does nothing.
+        button("Toolbar2(6)", 2, 6).does(kNone, [](MemTab&) {}),
     };
     return table;
 }
 
-// Toolbar buttons that run a menu item's command.
-struct ToolbarAlias {
-    int toolbar;
-    int number;
-    const char* item;
-};
-constexpr ToolbarAlias kToolbarAliases[] = {
-    {1, 1, "exit_tab"},        {1, 3, "tabopen"},         {1, 4, "savenu"},
-    {1, 6, "tabundo"},         {1, 8, "tab_cut"},         {1, 9, "tab_copy"},
-    {1, 10, "tab_paste"},      {1, 12, "copy_channhels"}, {1, 13, "swapbanks"},
-    {1, 15, "memtab_delline"}, {1, 16, "memtab_inslin"},  {1, 17, "memtab_remlines"},
-    {1, 18, "memtab_shiftup"}, {1, 19, "tab_delete"},     {1, 21, "menu_fd"},
-    {1, 22, "menu_fs"},        {1, 23, "checktab"},       {1, 25, "redit"},
-    {1, 27, "menread"},        {1, 28, "memsend"},        {1, 30, "Toolbar1(30)"},
-    {1, 31, "help_edit"},      {2, 1, "menuprint"},       {2, 3, "imp_csv"},
-    {2, 4, "catch"},           {2, 6, "Toolbar2(6)"},     {2, 8, "cut_line"},
-    {2, 9, "copy_line"},       {2, 10, "paste_line"},     {2, 12, "tab_delete"},
-    {2, 13, "center_tags"},    {2, 15, "sort_allb"},      {2, 16, "sort_rangedown"},
-    {2, 17, "fd_curbank"},     {2, 18, "remove_dupli"},   {2, 19, "tabeasy"},
-    {2, 21, "menufind"},       {2, 22, "checktab"},       {2, 24, "vc"},
-    {2, 26, "tbtags"},         {2, 27, "soft_options"},   {2, 29, "edit_shiftup"},
-    {2, 30, "edit_shiftdown"},
-};
+// ---- the lines of the table
 
-// Items of the grid's pop-up menu and the menu items whose command they run.
-constexpr std::pair<const char*, const char*> kPopupAliases[] = {
-    {"popcut", "tab_cut"},           {"popcopy", "tab_copy"},
-    {"tabpaste", "tab_paste"},       {"pop_delete", "tab_delete"},
-    {"popcline", "cut_line"},        {"popcopyline", "copy_line"},
-    {"poppasteline", "paste_line"},  {"popdel", "memtab_delline"},
-    {"popinster", "memtab_inslin"},  {"popshift", "memtab_shiftup"},
-    {"pop_shiftup", "edit_shiftup"}, {"pop_shiftdown", "edit_shiftdown"},
-    {"easypopup", "tabeasy"},        {"popfill", "menu_fd"},
-};
-
-const Command* find_command(const QString& item) {
-    for (const Command& c : command_table()) {
-        if (item == QLatin1String(c.item)) return &c;
-    }
-    return nullptr;
+QString MenuLine::shown_caption() const {
+    QString text = QString::fromLatin1(caption);
+    if (key_text) text += QString(key_gap, u' ') + QString::fromLatin1(key_text);
+    return text;
 }
 
-// A command can run when it is built and the services it calls exist.
-bool available(const Command& c) {
-    if (!c.built()) return false;
-    const QLatin1String item(c.item);
-    if (item == QLatin1String("runband1")) return command_services().bandplan_check_bank;
-    if (item == QLatin1String("runband2")) return command_services().bandplan_check_all;
-    return true;
+MenuLine MenuLine::key(const QKeySequence& k) const {
+    MenuLine l = *this;
+    l.shortcut = k;
+    return l;
 }
 
-// The items that run the command of `item`: the item itself, its toolbar
-// buttons and its pop-up items.
-std::vector<QAction*> carriers(MemTab& w, const char* item) {
-    std::vector<QAction*> out;
-    auto add = [&out](QAction* a) {
-        if (a && std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
-    };
-    add(w.action(QString::fromLatin1(item)));
-    for (const ToolbarAlias& t : kToolbarAliases) {
-        if (qstrcmp(t.item, item) == 0) add(w.toolbar_button(t.toolbar, t.number));
-    }
-    for (const auto& [popup, target] : kPopupAliases) {
-        if (qstrcmp(target, item) == 0) add(w.action(QString::fromLatin1(popup)));
-    }
-    return out;
+MenuLine MenuLine::key_named(int gap, const char* text) const {
+    MenuLine l = *this;
+    l.key_gap = gap;
+    l.key_text = text;
+    return l;
 }
 
+MenuLine MenuLine::hidden() const {
+    MenuLine l = *this;
+    l.is_hidden = true;
+    return l;
+}
+
+MenuLine MenuLine::checkable() const {
+    MenuLine l = *this;
+    l.is_checkable = true;
+    return l;
+}
+
+MenuLine MenuLine::checked() const {
+    MenuLine l = checkable();
+    l.starts_checked = true;
+    return l;
+}
+
+MenuLine MenuLine::disabled() const {
+    MenuLine l = *this;
+    l.is_disabled = true;
+    return l;
+}
+
+MenuLine MenuLine::on_toolbar(int toolbar, int number) const {
+    MenuLine l = *this;
+    l.buttons.push_back({toolbar, number});
+    return l;
+}
+
+MenuLine MenuLine::needs(bool (*service_present)()) const {
+    MenuLine l = *this;
+    l.usable = service_present;
+    return l;
+}
+
+MenuLine MenuLine::same_as(const char* target) const {
+    MenuLine l = *this;
+    l.runs = target;
+    return l;
+}
+
+namespace menus {
+
+namespace {
+MenuLine make(MenuLine::Kind kind, const char* in, const char* name, const char* caption) {
+    MenuLine l;
+    l.kind = kind;
+    l.menu = in;
+    l.name = name;
+    l.caption = caption;
+    return l;
+}
 }  // namespace
+
+MenuLine menu(const char* name, const char* caption) {
+    return make(MenuLine::Kind::Menu, "", name, caption);
+}
+MenuLine submenu(const char* in, const char* name, const char* caption) {
+    return make(MenuLine::Kind::Submenu, in, name, caption);
+}
+MenuLine popup(const char* name) {
+    return make(MenuLine::Kind::Popup, "", name, "");
+}
+MenuLine item(const char* in, const char* name, const char* caption) {
+    return make(MenuLine::Kind::Item, in, name, caption);
+}
+MenuLine line(const char* in) {
+    return make(MenuLine::Kind::Line, in, "", "");
+}
+MenuLine bank_items(const char* in) {
+    return make(MenuLine::Kind::BankItems, in, "", "");
+}
+MenuLine button(const char* name, int toolbar, int number) {
+    return make(MenuLine::Kind::Button, "", name, "").on_toolbar(toolbar, number);
+}
+
+}  // namespace menus
+
+QString bank_item_name(int index) {
+    return QStringLiteral("bk0(%1)").arg(index);
+}
+
+QString bank_item_caption(int index) {
+    if (index < 10) return QStringLiteral("Bank %1").arg(index + 1);
+    return index == 10 ? QStringLiteral("Dummy") : QStringLiteral("Search / Edge");
+}
+
+QStringList menu_table_faults(const std::vector<MenuLine>& table) {
+    using Kind = MenuLine::Kind;
+    const auto opens_menu = [](const MenuLine& l) {
+        return l.kind == Kind::Menu || l.kind == Kind::Submenu || l.kind == Kind::Popup;
+    };
+    const auto has_name = [](const MenuLine& l) {
+        return l.kind != Kind::Line && l.kind != Kind::BankItems;
+    };
+    const auto label = [&has_name](const MenuLine& l, std::size_t i) {
+        if (has_name(l)) return QString::fromLatin1(l.name);
+        return QStringLiteral("line %1 (%2)")
+            .arg(i)
+            .arg(l.kind == Kind::Line ? QStringLiteral("a separator")
+                                      : QStringLiteral("the bank items"));
+    };
+
+    QStringList faults;
+    // The names the lines give their objects, the keys and the toolbar
+    // buttons they take, each with its line.
+    std::vector<std::pair<QString, std::size_t>> names;
+    std::vector<std::pair<QKeySequence, std::size_t>> keys;
+    std::vector<std::pair<ToolbarButton, std::size_t>> buttons;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const MenuLine& l = table[i];
+        const QString who = label(l, i);
+        if (l.kind == Kind::BankItems) {
+            for (int b = 0; b < kBankItems; ++b) names.emplace_back(bank_item_name(b), i);
+        } else if (has_name(l)) {
+            if (qstrlen(l.name) == 0) faults << who + QStringLiteral(": no name");
+            names.emplace_back(QString::fromLatin1(l.name), i);
+        }
+        if (!l.shortcut.isEmpty()) keys.emplace_back(l.shortcut, i);
+        for (const ToolbarButton& b : l.buttons) buttons.emplace_back(b, i);
+
+        // The menu it stands in is opened by a line before it.
+        if (l.kind != Kind::Menu && l.kind != Kind::Popup && l.kind != Kind::Button) {
+            bool opened = false;
+            for (std::size_t j = 0; j < i && !opened; ++j)
+                opened = opens_menu(table[j]) && qstrcmp(table[j].name, l.menu) == 0;
+            if (!opened) {
+                faults << who + QStringLiteral(": its menu \"%1\" is opened by no line before it")
+                                    .arg(QString::fromLatin1(l.menu));
+            }
+        }
+        if (l.runs) {
+            const auto target = std::find_if(table.begin(), table.end(), [&l](const MenuLine& t) {
+                return t.has_command && qstrcmp(t.name, l.runs) == 0;
+            });
+            if (target == table.end()) {
+                faults << who + QStringLiteral(": runs \"%1\", which is no item with a command")
+                                    .arg(QString::fromLatin1(l.runs));
+            }
+        }
+        if (l.runs && l.has_command) faults << who + QStringLiteral(": runs two commands");
+        if (l.kind == Kind::Item && !l.is_hidden && !l.has_command && !l.runs)
+            faults << who + QStringLiteral(": shown, but runs no command");
+        if (!l.buttons.empty() && !l.has_command)
+            faults << who + QStringLiteral(": toolbar buttons, but no command");
+        if (l.kind == Kind::Button && l.buttons.empty())
+            faults << who + QStringLiteral(": a button line without its button");
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (names[i].first != names[j].first) continue;
+            faults << names[i].first + QStringLiteral(": the name of two lines");
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (keys[i].first != keys[j].first) continue;
+            faults << label(table[keys[i].second], keys[i].second) +
+                          QStringLiteral(": its key %1 is the key of %2 too")
+                              .arg(keys[i].first.toString(),
+                                   label(table[keys[j].second], keys[j].second));
+        }
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const ToolbarButton a = buttons[i].first, b = buttons[j].first;
+            if (a.toolbar != b.toolbar || a.number != b.number) continue;
+            faults << label(table[buttons[i].second], buttons[i].second) +
+                          QStringLiteral(": toolbar %1 button %2 runs %3 too")
+                              .arg(a.toolbar)
+                              .arg(a.number)
+                              .arg(label(table[buttons[j].second], buttons[j].second));
+        }
+    }
+    return faults;
+}
 
 CommandServices& command_services() {
     static CommandServices s = built_services();
@@ -415,44 +808,64 @@ void bind_commands(MemTab& w) {
     // window lives.
     install_bank_manager();
     QObject::connect(&w, &QObject::destroyed, [] { remove_bank_manager(); });
-    for (const Command& c : command_table()) {
-        const std::vector<QAction*> items = carriers(w, c.item);
-        if (items.empty()) qWarning("command item %s not found", c.item);
-        const bool can_run = available(c);
+    const std::vector<MenuLine>& table = menu_table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const MenuLine& line = table[i];
+        if (!line.has_command) continue;
+        // What runs the command: the item, its toolbar buttons, its pop-up
+        // items.
+        QAction* menu_item = w.line_action(i);
+        std::vector<QAction*> carriers;
+        const auto add = [&carriers](QAction* a) {
+            if (a && std::find(carriers.begin(), carriers.end(), a) == carriers.end())
+                carriers.push_back(a);
+        };
+        add(menu_item);
+        for (const ToolbarButton& b : line.buttons) add(w.toolbar_button(b.toolbar, b.number));
+        for (std::size_t j = 0; j < table.size(); ++j) {
+            if (table[j].runs && qstrcmp(table[j].runs, line.name) == 0) add(w.line_action(j));
+        }
+        const bool can_run = available(line);
         // The keyboard reaches a toolbar button's command through its menu
         // item (the toolbar buttons take no focus).
-        QAction* menu_item = w.action(QString::fromLatin1(c.item));
-        for (QAction* a : items)
+        for (QAction* a : carriers)
             if (menu_item && a != menu_item) set_keyboard_route(a, menu_item);
-        for (QAction* a : items) {
+        for (QAction* a : carriers) {
             a->setEnabled(can_run);
             if (!can_run) continue;
-            QObject::connect(a, &QAction::triggered, &w, [&w, &c] { run_wrapped(w, c); });
+            QObject::connect(a, &QAction::triggered, &w,
+                             [&w, &line] { run_wrapped(w, line.command); });
         }
     }
 }
 
 bool run_command(MemTab& w, const QString& item) {
-    const Command* c = find_command(item);
-    if (!c || !available(*c)) return false;
-    // Through the item, so that check marks change as a click changes them.
-    if (QAction* a = w.action(item); a && a->isEnabled()) {
+    const std::optional<std::size_t> i = command_line(item);
+    if (!i) return false;
+    const MenuLine& line = menu_table()[*i];
+    if (!available(line)) return false;
+    // Through the item (or the button), so that check marks change as a
+    // click changes them.
+    QAction* a = w.line_action(*i);
+    if (!a && !line.buttons.empty())
+        a = w.toolbar_button(line.buttons[0].toolbar, line.buttons[0].number);
+    if (a && a->isEnabled()) {
         a->trigger();
     } else {
-        run_wrapped(w, *c);
+        run_wrapped(w, line.command);
     }
     return true;
 }
 
 bool command_built(const QString& item) {
-    const Command* c = find_command(item);
-    return c && available(*c);
+    const std::optional<std::size_t> i = command_line(item);
+    return i && available(menu_table()[*i]);
 }
 
 QStringList commands_not_built() {
     QStringList out;
-    for (const Command& c : command_table()) {
-        if (!available(c)) out << QString::fromLatin1(c.item);
+    for (const MenuLine& line : menu_table()) {
+        if (line.has_command && !available(line)) out << QString::fromLatin1(line.name);
     }
     return out;
 }

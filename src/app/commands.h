@@ -1,26 +1,34 @@
-// The main window's command layer: one table binds every named menu item,
-// toolbar button and pop-up item of `MemTab` to its handler, together with
-// what runs around the handler (the wrapping below).
+// The main window's command layer: one table, `menu_table()` in commands.cpp,
+// holds every line of the menus (the menu bar and the grid's pop-up menu)
+// with its caption, key and state, and the command each item, its toolbar
+// buttons and its pop-up items run, together with what runs around the
+// command (the wrapping below). The window builds its menus from the table
+// (`MemTab::build_menus`) and `bind_commands` binds the commands from it,
+// so an item and its command cannot miss each other; `menu_table_faults`
+// finds what the table itself could get wrong (a name used twice, a menu no
+// line opens, a pop-up item whose item has no command, a shown item without
+// a command, a key or a toolbar button taken twice).
 //
 // Adding a command
 // ----------------
-// Every command is one line of `command_table()` in commands.cpp, for example
+// A command is one line of the table, in its menu at its place, e.g.
 //
-//     {"menufind", kCommit, [](MemTab& w) { find_command(&w); }},
+//     item(kEdit, "menufind", "&Find...").key(Qt::CTRL | Qt::Key_F).on_toolbar(2, 21)
+//         .does(kCommit, [](MemTab& w) { show_find(&w); }),
 //
-// (include the subsystem's header at the top of commands.cpp; keep the
-// wrapping the line already has, it is what runs around the window). A
-// window that changes data the memory file keeps also marks the data changed
-// itself (`datachanged` 1), whatever the wrapping says. A handler is
-// a function or a captureless lambda taking the main window; it returns
+// (include the subsystem's header at the top of commands.cpp). A window
+// that changes data the memory file keeps also marks the data changed
+// itself (`datachanged` 1), whatever the wrapping says. A handler is a
+// function or a captureless lambda taking the main window; it returns
 // nothing, or `bool` when it shows a window that may close itself while it
 // loads (an import whose file dialog was cancelled): false then skips the
 // redraw after it. Copy/Move/Swap Memory Banks goes through
-// `memory_banks_command`. The toolbar buttons and pop-up items that run a menu
-// item's command (`kToolbarAliases`, `kPopupAliases`) follow the menu item
-// by themselves. Every line has its handler now; a line that says
-// `not_built` in its place (a window left out of the build) keeps its item
-// visible and disabled, with its buttons and pop-up items.
+// `memory_banks_command`. Toolbar buttons (`on_toolbar`) and pop-up items
+// (`same_as`) run their item's command. A handler given as `not_built` (a
+// window left out of the build) keeps its item visible and disabled, with
+// its buttons and pop-up items. An item without `does` runs nothing: only
+// hidden items may be so (the places kept for items the program does not
+// show).
 //
 // A few services of other subsystems' windows are bound the same way, one line each, in
 // `built_services()` in commands.cpp (see `CommandServices` below): closing
@@ -40,9 +48,11 @@
 //   kShowBank     redraws the bank afterwards (the grid's visibility stays).
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <vector>
 
 class QWidget;
 
@@ -87,8 +97,106 @@ struct Command {
     Shown shown = nullptr;
 };
 
-// Connects every command to its menu item, toolbar buttons and pop-up items
-// and disables those whose command is not built.
+// A button of the toolbars: toolbar 1 or 2, and its number on it.
+struct ToolbarButton {
+    int toolbar;
+    int number;
+};
+
+// One line of the menus. The lines of a menu stand in the table in the
+// order the menu shows them; a menu's own line comes before its lines.
+struct MenuLine {
+    enum class Kind {
+        Menu,       // a menu of the menu bar
+        Submenu,    // a menu inside `menu`
+        Popup,      // the grid's pop-up menu (in no menu)
+        Item,       // an item of `menu`
+        Line,       // a separator line of `menu`
+        BankItems,  // the View menu's bank items, one per bank (`bank_item_name`)
+        Button,     // a toolbar button with a command of its own (in no menu)
+    };
+    Kind kind = Kind::Item;
+    const char* menu = "";  // the name of the menu it stands in
+    const char* name = "";  // the object name of the item or the menu
+    const char* caption = "";
+    // A key the grid itself handles, named at the caption's end after
+    // `key_gap` blanks ("Del").
+    int key_gap = 0;
+    const char* key_text = nullptr;
+    QKeySequence shortcut;
+    bool is_hidden = false;
+    bool is_checkable = false;
+    bool starts_checked = false;
+    bool is_disabled = false;  // disabled for good
+    // The command of the line; `has_command` is false for a line that runs
+    // nothing (a menu, a separator, a hidden place, a pop-up item).
+    bool has_command = false;
+    Command command{"", kNone, nullptr};
+    // Set when the command needs a service of another window that may be
+    // missing: without it, the command cannot run.
+    bool (*usable)() = nullptr;
+    // A pop-up item runs the command of the item named here.
+    const char* runs = nullptr;
+    // The toolbar buttons that run the command.
+    std::vector<ToolbarButton> buttons;
+
+    // The caption as the menu shows it (with the key's name, if any).
+    QString shown_caption() const;
+
+    // ---- for writing the table's lines (see `menus` below)
+    MenuLine key(const QKeySequence& k) const;
+    MenuLine key_named(int gap, const char* text) const;
+    MenuLine hidden() const;
+    MenuLine checkable() const;
+    MenuLine checked() const;  // checkable, and checked at the start
+    MenuLine disabled() const;
+    MenuLine on_toolbar(int toolbar, int number) const;
+    MenuLine needs(bool (*service_present)()) const;
+    // A pop-up item that runs the command of the item `item`.
+    MenuLine same_as(const char* item) const;
+    // The command: the wrapping and the handler (or `not_built`).
+    template <typename Handler>
+    MenuLine does(unsigned wrap, Handler handler) const {
+        MenuLine l = *this;
+        l.has_command = true;
+        l.command = Command(name, wrap, handler);
+        return l;
+    }
+};
+
+// The lines the table is written with.
+namespace menus {
+MenuLine menu(const char* name, const char* caption);
+MenuLine submenu(const char* in, const char* name, const char* caption);
+MenuLine popup(const char* name);
+MenuLine item(const char* in, const char* name, const char* caption);
+MenuLine line(const char* in);
+MenuLine bank_items(const char* in);
+MenuLine button(const char* name, int toolbar, int number);
+}  // namespace menus
+
+// The View menu's bank items: one per bank 0..11, the last (the search bank)
+// hidden and disabled.
+inline constexpr int kBankItems = 12;
+// "bk0(3)": the object name of bank item `index`.
+QString bank_item_name(int index);
+// "Bank 4", "Dummy", "Search / Edge": its caption until the bank tags are
+// read.
+QString bank_item_caption(int index);
+
+// Every line of the main window's menus, its pop-up menu and the toolbar
+// buttons with a command of their own.
+const std::vector<MenuLine>& menu_table();
+
+// What is wrong with `table`, one line per fault naming the line (empty
+// when nothing is): a name two lines use, a menu named by a line that no
+// line before it opens, a pop-up item whose item has no command, a shown
+// item without a command, a key or a toolbar button two lines take, a
+// button line without a button.
+QStringList menu_table_faults(const std::vector<MenuLine>& table);
+
+// Connects every command of the table to its menu item, toolbar buttons and
+// pop-up items and disables those whose command cannot run.
 void bind_commands(MemTab& w);
 
 // Runs the command bound to the menu item `item` with its wrapping, as the
@@ -98,8 +206,8 @@ bool run_command(MemTab& w, const QString& item);
 // Whether `item` has a command that can run.
 bool command_built(const QString& item);
 
-// Items of the table whose line says `not_built` (none: every command is
-// built).
+// Items of the table whose command cannot run: its line says `not_built`,
+// or a service it needs is missing (none: every command is built).
 QStringList commands_not_built();
 
 // The panel guard: while the control panel is open it shows "Not possible

@@ -53,45 +53,6 @@ double twips_of(int px) {
     return px_to_twips(px);
 }
 
-// ---- menu building
-
-QAction* add_item(QWidget* menu, const char* name, const QString& caption,
-                  const QKeySequence& key = {}) {
-    auto* a = new QAction(caption, menu);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    menu->addAction(a);
-    return a;
-}
-
-QAction* add_hidden(QWidget* menu, const char* name, const QString& caption) {
-    QAction* a = add_item(menu, name, caption);
-    a->setVisible(false);
-    return a;
-}
-
-QMenu* add_menu(QMenuBar* bar, const char* name, const QString& title) {
-    auto* m = bar->addMenu(title);
-    m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name));
-    return m;
-}
-
-QMenu* add_submenu(QMenu* parent, const char* name, const QString& title) {
-    auto* m = parent->addMenu(title);
-    m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name));
-    return m;
-}
-
-void separator(QMenu* m) {
-    m->addSeparator();
-}
-
-QString padded(const char* caption, int blanks, const char* tail) {
-    return QString::fromLatin1(caption) + QString(blanks, u' ') + QString::fromLatin1(tail);
-}
-
 // ---- toolbar tables
 
 struct ButtonDef {
@@ -194,220 +155,86 @@ MemTab::MemTab(QWidget* parent)
     }
 }
 
-MemTab::~MemTab() {
-    MainHooks& h = hooks();
-    h.show_progress = nullptr;
-    h.hide_progress = nullptr;
-    h.clear_tag_combos = nullptr;
-    h.fill_tag_combos = nullptr;
-    h.bank_captions_changed = nullptr;
-    h.show_bank = nullptr;
-    h.fnaam_changed = nullptr;
-    h.commit_bank = nullptr;
-    h.save = nullptr;
-    h.redraw_later = nullptr;
-    h.undo_changed = nullptr;
-    h.follow_model = nullptr;
-    set_empty_status_target(nullptr);
-}
+// The hooks go with `hooks_`, the first member to go.
+MemTab::~MemTab() = default;
 
 void MemTab::build_menus() {
-    QMenuBar* bar = menuBar();
-
-    QMenu* file = add_menu(bar, "mnu_file", QStringLiteral("&File"));
-    add_item(file, "menunew", QStringLiteral("&New"));
-    separator(file);
-    add_item(file, "tabopen", QStringLiteral("&Open"));
-    add_hidden(file, "open_special", QStringLiteral("Open special"));
-    add_item(file, "savenu", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_item(file, "tabsaveas", QStringLiteral("Save &As"));
-    separator(file);
-    QMenu* imp = add_submenu(file, "mnuimp2", QStringLiteral("&Import"));
-    add_hidden(imp, "imp_icf", QStringLiteral("Import &ICF File"));
-    add_item(imp, "impadv", QStringLiteral("Import ICF File &Advanced..."));
-    separator(imp);
-    add_item(imp, "imp_ic2", QStringLiteral("Frequencies from MEM File..."));
-    separator(imp);
-    add_item(imp, "imp_trtags", QStringLiteral("Trunk ID's and Tags from MEM file"));
-    add_hidden(imp, "imp_trset", QStringLiteral("Trunk Settings from MEM file"));
-    add_hidden(imp, "imp_search", QStringLiteral("Search Range Data from MEM file"));
-    separator(file);
-    add_item(file, "open_780file", QStringLiteral("Open KYV780 mem file"));
-    separator(file);
-    add_item(file, "expcsv", QStringLiteral("&Export CSV Data"));
-    separator(file);
-    add_item(file, "menuprint", QStringLiteral("&Print..."));
-    add_hidden(file, "print_setup", QStringLiteral("Setup Printer Layout"));
-    separator(file);
-    add_item(file, "imp_csv", QStringLiteral("&Advanced Data Import"));
-    add_item(file, "catch", QStringLiteral("Web Frequency &Catcher"));
-    add_hidden(file, "backup_restore", QStringLiteral("&Backup and Restore"));
-    const char* const recent[] = {"-", "No old Files", "file2", "file3", "file4"};
-    for (int i = 0; i < 5; ++i) {
-        const QByteArray name = QStringLiteral("filenaam(%1)").arg(i).toLatin1();
-        add_hidden(file, name.constData(), QString::fromLatin1(recent[i]));
-    }
-    separator(file);
-    add_item(file, "exit_tab", QStringLiteral("E&xit"));
-
-    QMenu* edit = add_menu(bar, "mnu_edit", QStringLiteral("&Edit"));
-    add_item(edit, "tabundo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    separator(edit);
-    add_item(edit, "tab_cut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    add_item(edit, "tab_copy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    add_item(edit, "tab_paste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    add_item(edit, "tab_delete", padded("&Delete", 30, "Del"));
-    separator(edit);
-    add_item(edit, "cut_line", QStringLiteral("Cut Line(s)"));
-    add_item(edit, "copy_line", QStringLiteral("Copy Line(s)"));
-    add_item(edit, "paste_line", QStringLiteral("Paste Line(s)"));
-    add_hidden(edit, "paste_special", QStringLiteral("Paste Line Special"));
-    separator(edit);
-    add_item(edit, "copy_channhels", QStringLiteral("Copy/Move/Swap Memory &Channels"));
-    add_item(edit, "swapbanks", QStringLiteral("Copy/Move/Swap Memory &Banks"));
-    separator(edit);
-    add_item(edit, "edit_shiftup", QStringLiteral("Shift Channel Up"));
-    add_item(edit, "edit_shiftdown", QStringLiteral("Shift Channel Down"));
-    separator(edit);
-    add_item(edit, "tabselect", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    separator(edit);
-    add_item(edit, "menufind", QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    add_item(edit, "menu_repl", QStringLiteral("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    separator(edit);
-    add_item(edit, "menucreate", QStringLiteral("C&lear Current Bank"));
-
-    QMenu* view = add_menu(bar, "mnu_view", QStringLiteral("&View"));
-    for (int i = 0; i <= 11; ++i) {
-        const QString caption = i < 10    ? QStringLiteral("Bank %1").arg(i + 1)
-                                : i == 10 ? QStringLiteral("Dummy")
-                                          : QStringLiteral("Search / Edge");
-        const QByteArray name = QStringLiteral("bk0(%1)").arg(i).toLatin1();
-        QAction* a = add_item(view, name.constData(), caption);
-        a->setCheckable(true);
-        if (i == 11) {
-            a->setVisible(false);
-            a->setEnabled(false);
-        } else {
-            connect(a, &QAction::triggered, this, [this, i] { bk0_click(i); });
+    using Kind = MenuLine::Kind;
+    const std::vector<MenuLine>& table = menu_table();
+    line_actions_.assign(table.size(), nullptr);
+    // The menus built so far, by name (the table opens each before its
+    // lines).
+    std::vector<std::pair<const char*, QMenu*>> menus;
+    const auto menu_named = [&menus](const char* name) -> QMenu* {
+        for (const auto& [n, m] : menus)
+            if (qstrcmp(n, name) == 0) return m;
+        return nullptr;
+    };
+    const auto add_item = [](QMenu* menu, const QString& name, const QString& caption) {
+        auto* a = new QAction(caption, menu);
+        a->setObjectName(name);
+        menu->addAction(a);
+        return a;
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const MenuLine& line = table[i];
+        const QString name = QString::fromLatin1(line.name);
+        const QString caption = line.shown_caption();
+        // A line whose menu no line before it opened has no place: the
+        // table's check (`menu_table_faults`) names such a line.
+        QMenu* in = menu_named(line.menu);
+        QMenu* opened = nullptr;
+        switch (line.kind) {
+            case Kind::Menu:
+                opened = menuBar()->addMenu(caption);
+                break;
+            case Kind::Submenu:
+                if (in) opened = in->addMenu(caption);
+                break;
+            case Kind::Popup:
+                opened = tabpop = new QMenu(this);
+                break;
+            case Kind::Line:
+                if (in) in->addSeparator();
+                break;
+            case Kind::BankItems:
+                if (!in) break;
+                static_assert(std::tuple_size_v<decltype(bank_items_)> == kBankItems);
+                for (int b = 0; b < kBankItems; ++b) {
+                    QAction* a = add_item(in, bank_item_name(b), bank_item_caption(b));
+                    a->setCheckable(true);
+                    bank_items_[static_cast<std::size_t>(b)] = a;
+                    // The search bank's item stays hidden and disabled.
+                    if (b == kBankItems - 1) {
+                        a->setVisible(false);
+                        a->setEnabled(false);
+                    } else {
+                        connect(a, &QAction::triggered, this, [this, b] { bk0_click(b); });
+                    }
+                }
+                bank_items_[0]->setChecked(true);
+                break;
+            case Kind::Item: {
+                if (!in) break;
+                QAction* a = add_item(in, name, caption);
+                if (!line.shortcut.isEmpty()) a->setShortcut(line.shortcut);
+                if (line.is_hidden) a->setVisible(false);
+                if (line.is_checkable) a->setCheckable(true);
+                if (line.starts_checked) a->setChecked(true);
+                if (line.is_disabled) a->setEnabled(false);
+                line_actions_[i] = a;
+                break;
+            }
+            case Kind::Button:  // on the toolbars, which come next
+                break;
+        }
+        if (opened) {
+            opened->setObjectName(name);
+            if (line.kind != Kind::Popup) opened->menuAction()->setObjectName(name);
+            menus.emplace_back(line.name, opened);
+            line_actions_[i] = opened->menuAction();
         }
     }
-    action(QStringLiteral("bk0(0)"))->setChecked(true);
-    separator(view);
-    QAction* toolbar_item = add_item(view, "mnu_toolb", QStringLiteral("Toolbar"));
-    toolbar_item->setCheckable(true);
-    toolbar_item->setChecked(true);
-    QAction* helpbar = add_hidden(view, "nu_hbar", QStringLiteral("Helpbar"));
-    helpbar->setEnabled(false);
-    separator(view);
-    add_item(view, "restable", QStringLiteral("Reset Table Width"));
-
-    QMenu* options = add_menu(bar, "mnu_options", QStringLiteral("&Options"));
-    add_item(options, "memtab_delline", padded("&Clear Selected Lines", 10, "Shift Del"));
-    add_item(options, "memtab_inslin", QStringLiteral("&Insert Empty Line"));
-    add_item(options, "memtab_remlines", QStringLiteral("Remove &All Empty Lines"));
-    add_item(options, "memtab_shiftup", QStringLiteral("&Remove Selected Lines  "));
-    separator(options);
-    add_item(options, "remove_pass", QStringLiteral("Clear All &Lockout Channels"));
-    add_hidden(options, "remove_pskip", QStringLiteral("Clear All &Pskip Channels"));
-    separator(options);
-    add_item(options, "menu_fd", QStringLiteral("&Fill Down"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    add_item(options, "menu_fs", QStringLiteral("Fill Series"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    separator(options);
-    add_item(options, "emptystatus", QStringLiteral("Show Bank Empty Status"));
-    separator(options);
-    QMenu* dupl = add_submenu(options, "memdupli", QStringLiteral("Find &Duplicate Channels"));
-    add_item(dupl, "fd_curbank", QStringLiteral("in Current Bank"));
-    add_item(dupl, "fd_allbanks", QStringLiteral("in All Banks"));
-    add_item(dupl, "find_duplisub", QStringLiteral("Including Subtone"));
-    add_item(options, "remove_dupli", QStringLiteral("Remove D&uplicate Channels"));
-    separator(options);
-    QMenu* sort = add_submenu(options, "memtab_sort", QStringLiteral("&Sort by Frequency "));
-    add_item(sort, "sort_allb", QStringLiteral("&Ascending"));
-    add_item(sort, "sort_rangedown", QStringLiteral("&Descending"));
-    add_hidden(sort, "sort_oldup", QStringLiteral("&Ascending OLD"));
-    add_hidden(sort, "sort_olddown", QStringLiteral("&Descending OLD"));
-    add_item(options, "tabeasy", QStringLiteral("&Easy Fill"));
-    separator(options);
-    add_item(options, "checktab", QStringLiteral("Check &Data In Table"));
-    separator(options);
-    QMenu* runband = add_submenu(options, "runband", QStringLiteral("Check Table using &Bandplan"));
-    add_item(runband, "runband1", QStringLiteral("Current Bank"));
-    add_item(runband, "runband2", QStringLiteral("All Banks"));
-    separator(options);
-    QMenu* tags = add_submenu(options, "tag_ption", QStringLiteral("Table Tags Options"));
-    add_item(tags, "center_tags", QStringLiteral("Center Memory Tags"));
-    add_item(tags, "rem_space", QStringLiteral("Remove Leading Spaces"));
-    add_hidden(options, "lockout_freqs", QStringLiteral("&Lockout Frequencies"));
-    add_hidden(options, "offset_presets", QStringLiteral("Preset &Offset Settings"));
-
-    QMenu* scanner = add_menu(bar, "men_ar5", QStringLiteral("&BC250D"));
-    add_item(scanner, "menread", QStringLiteral("&Read Data From Scanner"),
-             QKeySequence(Qt::Key_F5));
-    add_item(scanner, "memsend", QStringLiteral("&Send Data To Scanner"), QKeySequence(Qt::Key_F6));
-    add_hidden(scanner, "send_debug", QStringLiteral("Send Data Debug"));
-    separator(scanner);
-    add_item(scanner, "vc", QStringLiteral("&Virtual Control"), QKeySequence(Qt::Key_F12));
-    separator(scanner);
-    // Direct Tune carries a check mark while it is on.
-    QAction* ditun = add_item(scanner, "ditun", QStringLiteral("Direct Tune"));
-    ditun->setCheckable(true);
-    separator(scanner);
-    add_item(scanner, "mnu_prioch", QStringLiteral("Priority Channels"));
-    separator(scanner);
-    add_item(scanner, "other82", QStringLiteral("&Other Options"));
-    separator(scanner);
-    add_item(scanner, "setdelay", QStringLiteral("&Easy program"));
-    separator(scanner);
-    add_item(scanner, "comset", QStringLiteral("Rs232 &Communication and Scanner Model Setup"));
-
-    QMenu* trunk = add_menu(bar, "mnu_trunk", QStringLiteral("&Trunk"));
-    add_item(trunk, "mnu_idlist", QStringLiteral("&ID List"));
-    add_item(trunk, "trunkset", QStringLiteral("&System Settings"));
-
-    QMenu* search = add_menu(bar, "mnu_search", QStringLiteral("Sea&rch"));
-    add_item(search, "redit", QStringLiteral("&Range Editor"));
-    add_item(search, "sextend_item", QStringLiteral("Search Range &Extender"));
-
-    QMenu* setup = add_menu(bar, "mnu_setup", QStringLiteral("&Setup"));
-    add_item(setup, "tbtags", QStringLiteral("&Bank Tags"));
-    separator(setup);
-    add_item(setup, "set_search", QStringLiteral("&Active Banks"));
-    separator(setup);
-    add_item(setup, "setdef", QStringLiteral("Setup &Default Data"));
-    add_item(setup, "soft_options", QStringLiteral("&Software Options"));
-
-    QMenu* help = add_menu(bar, "mnu_help", QStringLiteral("&Help"));
-    add_item(help, "help_edit", QStringLiteral("&Contents"));
-    add_item(help, "srchelp", QStringLiteral("&Search For Help On.."));
-    separator(help);
-    add_item(help, "open_manaul", QStringLiteral("Read User Manual"));
-    separator(help);
-    add_item(help, "shortkey", QStringLiteral("&Keyboard Shortcuts"));
-    separator(help);
-    add_item(help, "hpabout", QStringLiteral("&About"));
-
-    // The grid's pop-up menu.
-    tabpop = new QMenu(this);
-    tabpop->setObjectName(QStringLiteral("tabpop"));
-    add_item(tabpop, "popcut", QStringLiteral("Cut "));
-    add_item(tabpop, "popcopy", QStringLiteral("Copy"));
-    add_item(tabpop, "tabpaste", QStringLiteral("Paste"));
-    add_item(tabpop, "pop_delete", QStringLiteral("Delete"));
-    separator(tabpop);
-    add_item(tabpop, "popcline", QStringLiteral("Cut Line"));
-    add_item(tabpop, "popcopyline", QStringLiteral("Copy Line"));
-    add_item(tabpop, "poppasteline", QStringLiteral("Paste Line"));
-    separator(tabpop);
-    add_item(tabpop, "popdel", QStringLiteral("Clear Selected Lines"));
-    add_item(tabpop, "popinster", QStringLiteral("Insert Line"));
-    add_item(tabpop, "popshift", QStringLiteral("Remove Selected Lines"));
-    separator(tabpop);
-    add_item(tabpop, "pop_shiftup", QStringLiteral("Shift Channel Up"));
-    add_item(tabpop, "pop_shiftdown", QStringLiteral("Shift Channel Down"));
-    separator(tabpop);
-    add_item(tabpop, "easypopup", QStringLiteral("Easy Fill"));
-    separator(tabpop);
-    add_item(tabpop, "popfill", QStringLiteral("Fill Down"));
 }
 
 void MemTab::build_toolbars() {
@@ -582,7 +409,7 @@ void MemTab::build_timers() {
 }
 
 void MemTab::install_hooks() {
-    MainHooks& h = hooks();
+    MainHooks h;
     h.show_progress = [this](int percent) { show_progress(percent); };
     h.hide_progress = [this] { hide_progress(); };
     h.clear_tag_combos = [this] { clear_tag_combos(); };
@@ -598,7 +425,8 @@ void MemTab::install_hooks() {
     h.redraw_later = [this] { Timer1->set_enabled(true); };
     h.undo_changed = [this] { refresh_undo_items(); };
     h.follow_model = [this] { follow_model(); };
-    set_empty_status_target([this](const QString& text) { StatusBar1->set_panel_text(2, text); });
+    h.set_empty_status = [this](const QString& text) { StatusBar1->set_panel_text(2, text); };
+    hooks_ = install_main_hooks(std::move(h));
 }
 
 QAction* MemTab::action(const QString& name) const {
@@ -607,6 +435,15 @@ QAction* MemTab::action(const QString& name) const {
 
 QMenu* MemTab::menu(const QString& name) const {
     return findChild<QMenu*>(name);
+}
+
+QAction* MemTab::line_action(std::size_t line) const {
+    return line < line_actions_.size() ? line_actions_[line] : nullptr;
+}
+
+QAction* MemTab::bank_item(int index) const {
+    if (index < 0 || index >= static_cast<int>(bank_items_.size())) return nullptr;
+    return bank_items_[static_cast<std::size_t>(index)];
 }
 
 QAction* MemTab::toolbar_button(int toolbar, int number) const {
@@ -956,9 +793,7 @@ void MemTab::fill_step_lists() {
 void MemTab::set_bank_captions(DummyTab dummy) {
     for (int b = 0; b <= 9; ++b) tabbed1->set_tab_caption(b, bank_tab_caption(b));
     if (dummy == DummyTab::TagAlone) tabbed1->set_tab_caption(10, state().bank_tags[10]);
-    for (int b = 0; b <= 10; ++b) {
-        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(b))) a->setText(bank_menu_caption(b));
-    }
+    for (int b = 0; b <= 10; ++b) bank_item(b)->setText(bank_menu_caption(b));
 }
 
 void MemTab::save_window_pos() {
@@ -1037,10 +872,7 @@ void MemTab::tabbed1_click() {
     memtabel->set_selection(1, 1, 1, 1);
     memtabel->set_top_row(1);
     memtabel->set_left_col(1);
-    for (int i = 0; i <= 10; ++i) {
-        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i)))
-            a->setChecked(i == s.current_bank);
-    }
+    for (int i = 0; i <= 10; ++i) bank_item(i)->setChecked(i == s.current_bank);
     show_bank(*memtabel);
     if (editor_) editor_->bank_switched();
     refresh_undo_items();
@@ -1064,9 +896,7 @@ void MemTab::refresh_undo_items() {
 
 void MemTab::bk0_click(int index) {
     tabbed1->set_tab(index);
-    for (int i = 0; i <= 11; ++i) {
-        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(i))) a->setChecked(i == index);
-    }
+    for (int i = 0; i < kBankItems; ++i) bank_item(i)->setChecked(i == index);
 }
 
 // ================================================================= editor boundaries
@@ -1133,7 +963,7 @@ void MemTab::set_tab_captions_to_tags() {
     const State& s = state();
     for (int b = 0; b <= 10; ++b) {
         tabbed1->set_tab_caption(b, s.bank_tags[b]);
-        if (QAction* a = action(QStringLiteral("bk0(%1)").arg(b))) a->setText(bank_menu_caption(b));
+        bank_item(b)->setText(bank_menu_caption(b));
     }
 }
 

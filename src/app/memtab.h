@@ -3,15 +3,19 @@
 // `StatusBar1` with its progress bar `prstatus`, the menus, the start-up that
 // sets it all up (`load`), the window's timers and its close.
 //
-// Every menu item, toolbar button and pop-up item exists here with its
-// caption, key, icon and tooltip; the command layer (app/commands.h) binds
-// them to their commands. The bank tabs and the View menu's bank items
-// switch banks in the window itself.
+// The menus and the grid's pop-up menu are built from the command layer's
+// menu table (app/commands.h), which binds them and the toolbar buttons
+// (built here with their icons and tooltips) to their commands. The bank
+// tabs and the View menu's bank items switch banks in the window itself.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "memory/hooks.h"
 
 class QAction;
 class QCloseEvent;
@@ -88,6 +92,12 @@ class MemTab : public QMainWindow {
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QAction* toolbar_button(int toolbar, int number) const;
+    // What line `line` of the menu table built: the item (a pop-up item
+    // too), or a menu's own action; nullptr for a separator, the bank items
+    // and a toolbar button's line.
+    QAction* line_action(std::size_t line) const;
+    // The View menu's bank item of bank `index` (0..11; nullptr outside).
+    QAction* bank_item(int index) const;
 
     // The flags of the main window's file dialogs.
     int cmdialog2_flags() const { return cmdialog2_flags_; }
@@ -203,6 +213,8 @@ class MemTab : public QMainWindow {
     int outer_height_px() const;
 
     std::array<std::array<QAction*, 32>, 3> toolbar_buttons_{};
+    std::vector<QAction*> line_actions_;
+    std::array<QAction*, 12> bank_items_{};
     std::unique_ptr<DirectTune> direct_tune_;
     std::unique_ptr<Editor> editor_;
     int cmdialog2_flags_ = 0;
@@ -211,6 +223,8 @@ class MemTab : public QMainWindow {
     bool closing_ = false;
     bool unloaded_ = false;
     Info2* info2_ = nullptr;
+    // Last, so that the hooks go first, before any part of the window.
+    HookGuard hooks_;
 };
 
 }  // namespace kyv

@@ -65,7 +65,9 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     };
     g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
     g.installEventFilter(this);
-    hooks().main_grid = [this] { return c_.memtabel; };
+    MainHooks offered;
+    offered.main_grid = [this] { return c_.memtabel; };
+    hooks_ = install_main_hooks(std::move(offered));
 
     c_.Text1->installEventFilter(this);
     // The tone list's box, and the list that hands it the key checks.
@@ -88,7 +90,6 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
 }
 
 Editor::~Editor() {
-    hooks().main_grid = nullptr;
     FlexGrid& g = grid();
     g.on_key_down = nullptr;
     g.on_key_press = nullptr;

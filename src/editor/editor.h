@@ -14,6 +14,8 @@
 #include <QString>
 #include <array>
 
+#include "memory/hooks.h"
+
 class QAction;
 class QKeyEvent;
 class QLineEdit;
@@ -149,6 +151,8 @@ class Editor : public QObject {
     bool cell_typed_ = false;
     bool offset_sync_ = false;
     QString band_step_;
+    // The main grid offered to the other windows (`MainHooks::main_grid`).
+    HookGuard hooks_;
 };
 
 }  // namespace kyv

@@ -33,7 +33,7 @@ Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     build();
-    engine_->on_changed = [this] { sync(); };
+    connect(engine_.get(), &TransferEngine::controls_changed, this, [this] { sync(); });
     engine_->on_unload = [this] { unload(QDialog::Accepted); };
     on_activate = [this] { engine_->activate(); };
     on_query_unload = [this] {
@@ -47,7 +47,8 @@ Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
 }
 
 Kyvomm8::~Kyvomm8() {
-    engine_->on_changed = nullptr;
+    // The engine goes after this window's own parts: it reaches them no more.
+    disconnect(engine_.get(), nullptr, this, nullptr);
     engine_->on_unload = nullptr;
 }
 

@@ -107,6 +107,9 @@ TransferEngine::TransferEngine(Mode mode, QObject* parent)
 }
 
 TransferEngine::~TransferEngine() {
+    // Going, it tells no one of its controls any more (a test that listens
+    // may have gone first).
+    blockSignals(true);
     stop_all_timers();
     close_logs();
     disconnect(port_.get(), nullptr, this, nullptr);
@@ -199,7 +202,7 @@ void TransferEngine::arm_step(Timer* step) {
 // ---- the controls
 
 void TransferEngine::changed() {
-    if (on_changed) on_changed();
+    emit controls_changed();
 }
 
 void TransferEngine::set_status(const QString& text) {

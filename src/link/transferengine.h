@@ -171,9 +171,9 @@ class TransferEngine : public QObject {
     SerialPort& port() { return *port_; }
     QString& replybuf() { return form().replybuf; }
 
-    // Called with every change of the controls, and when the window must
-    // close (the end of a transfer).
-    std::function<void()> on_changed;
+    // Called when the window must close (the end of a transfer): the window
+    // that shows the engine closes, which unloads the engine. Without it the
+    // engine unloads itself.
     std::function<void()> on_unload;
     bool unloaded() const { return unloaded_; }
 
@@ -271,6 +271,11 @@ class TransferEngine : public QObject {
     // The blank channel the clearing methods leave in slots 0..100.
     static void clearcurrentmem(int bank);
     static void clearallmem();
+
+  signals:
+    // Any of the controls changed (the window shows them again; tests watch
+    // the statuses go by).
+    void controls_changed();
 
   private:
     void changed();

@@ -13,11 +13,6 @@ namespace kyv {
 
 namespace {
 
-std::function<void(const QString&)>& empty_status_target() {
-    static std::function<void(const QString&)> target;
-    return target;
-}
-
 struct Selection {
     int col, row, col_sel, row_sel;
 };
@@ -252,11 +247,7 @@ void keep_undo_copies(const BankChannels& before) {
 }
 
 void show_empty_status() {
-    if (empty_status_target()) empty_status_target()(empty_status_text());
-}
-
-void set_empty_status_target(std::function<void(const QString&)> target) {
-    empty_status_target() = std::move(target);
+    if (hooks().set_empty_status) hooks().set_empty_status(empty_status_text());
 }
 
 }  // namespace kyv

@@ -81,8 +81,7 @@ BankChannels bank_channels();
 void keep_undo_copies(const BankChannels& before);
 
 // Shows `empty_status_text()` where the main window installed it (the second
-// status-bar panel).
+// status-bar panel, `MainHooks::set_empty_status`).
 void show_empty_status();
-void set_empty_status_target(std::function<void(const QString&)> target);
 
 }  // namespace kyv

@@ -1,8 +1,10 @@
 // What the data code asks of the main window. The main window installs these
-// when it is built; without it (in tests, before start-up) they do nothing.
+// when it is built, through a `HookGuard` that removes them again as the
+// window goes; without it (in tests, before start-up) they do nothing.
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -43,10 +45,40 @@ struct MainHooks {
     // An undo copy was taken or used up (`undo_available` changed): the
     // Undo items follow the mark of the bank shown.
     std::function<void()> undo_changed;
+    // The second status-bar panel shows `text` (the bank empty status).
+    std::function<void(const QString& text)> set_empty_status;
 };
 
 MainHooks& hooks();
 void reset_hooks();
+
+// The hooks someone installed, for as long as the guard lives: when it goes
+// (or `remove` is called) it empties exactly the hooks it installed, and no
+// other; a hook it did not install keeps what another installed. The one to
+// install a hook that points into an object keeps the guard in that object.
+class HookGuard {
+  public:
+    HookGuard() = default;
+    HookGuard(HookGuard&& other) noexcept;
+    HookGuard& operator=(HookGuard&& other) noexcept;
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
+    ~HookGuard();
+
+    // Empties the hooks it installed, now.
+    void remove();
+
+  private:
+    friend HookGuard install_main_hooks(MainHooks installed);
+    std::uint32_t installed_ = 0;  // a bit per hook, in the order of MainHooks
+};
+
+// Puts every hook `installed` holds in place of the one in `hooks()` (the
+// others stay as they are); the guard removes them again.
+[[nodiscard]] HookGuard install_main_hooks(MainHooks installed);
+
+// How many hooks are installed (none once every guard is gone).
+int installed_hook_count();
 
 // Sets the current memory file name; when it changes, the window title
 // follows.

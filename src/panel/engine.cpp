@@ -184,7 +184,7 @@ void PanelEngine::query_unload(const WindowPlace& place, double screen_width,
                      Timer12, lijnknip1})
         t->set_enabled(false);
     save_appearance(appearance_);
-    if (hooks.closing) hooks.closing();
+    emit about_to_close();
     save_vfoini(settings_, place_for_saving(place, screen_width, screen_height));
     running_log_.close();
 }
@@ -193,7 +193,7 @@ void PanelEngine::unload() {
     if (unloaded_) return;
     state().panel_open = 0;
     unloaded_ = true;
-    if (hooks.closed) hooks.closed();
+    emit closed();
     if (depth_ == 0) emit idle_after_close();
 }
 
@@ -494,7 +494,7 @@ void PanelEngine::add_log_line(const QString& line) {
                running_log_.path() + state().crlf + running_log_.error());
         notify(part::kLog);
     }
-    if (hooks.history_line) hooks.history_line(line);
+    emit logged(line);
 }
 
 void PanelEngine::knob_tick(bool clockwise) {

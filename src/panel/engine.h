@@ -47,20 +47,13 @@ class PanelEngine : public QObject {
     explicit PanelEngine(QObject* parent = nullptr);
     ~PanelEngine() override;
 
-    // Hooks for the parts of the panel that plug in later, and for the main
-    // window.
+    // The hook of the part of the panel that plugs in later (what it tells,
+    // the signals `logged`, `about_to_close` and `closed` below).
     struct Hooks {
-        // Each log line, after the running log (the hit history).
-        std::function<void(const QString& line)> history_line;
         // Every 25 ms while the panel is open (the recording trigger; the
-        // busy lamp is `values().busy_lamp`).
+        // busy lamp is `values().busy_lamp`). With none, the trigger's timer
+        // stays off.
         std::function<void()> record_trigger;
-        // While the panel closes, after the settings are written (the
-        // recording settings and the capture device).
-        std::function<void()> closing;
-        // After the panel has closed (the main window restores itself and
-        // starts its 3-second timer that clears `abort_flag`).
-        std::function<void()> closed;
     };
     Hooks hooks;
 
@@ -174,6 +167,14 @@ class PanelEngine : public QObject {
 
   signals:
     void changed(int parts);
+    // Each log line, after the running log (the hit history).
+    void logged(const QString& line);
+    // While the panel closes, after the settings are written (the recording
+    // settings and the capture device).
+    void about_to_close();
+    // After the panel has closed (the main window restores itself and starts
+    // its 3-second timer that clears `abort_flag`).
+    void closed();
     // The panel is closed and no handler of it runs any more.
     void idle_after_close();
 

@@ -11,12 +11,10 @@
 namespace kyv::panel {
 
 HitHistory::HitHistory(PanelEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
-    engine_.hooks.history_line = [this](const QString& line) { add_log_line(line); };
+    connect(&engine_, &PanelEngine::logged, this, &HitHistory::add_log_line);
 }
 
-HitHistory::~HitHistory() {
-    engine_.hooks.history_line = nullptr;
-}
+HitHistory::~HitHistory() = default;
 
 void HitHistory::add_log_line(const QString& line) {
     std::move_backward(hit_log_.begin() + 1, hit_log_.end() - 1, hit_log_.end());

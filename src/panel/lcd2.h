@@ -4,7 +4,8 @@
 //
 // The History page and the Edit menu's Copy show the hit history; the
 // Audio Setup and Audio Rec. pages and the red indicator under the display
-// belong to the recorder. Both plug into the engine's hooks.
+// belong to the recorder. Both hear the engine's signals; the recorder
+// plugs in its trigger.
 #pragma once
 
 #include <QMainWindow>

@@ -27,10 +27,11 @@ void open_panel(QWidget* main, std::function<void()> closed) {
 
     auto* panel = new Lcd2();
     g_panel = panel;
-    panel->engine().hooks.closed = [main_window, main_state, closed] {
-        if (cfg().vcm == 0 && main_window) main_window->setWindowState(main_state);
-        if (closed) closed();
-    };
+    QObject::connect(&panel->engine(), &PanelEngine::closed, panel,
+                     [main_window, main_state, closed] {
+                         if (cfg().vcm == 0 && main_window) main_window->setWindowState(main_state);
+                         if (closed) closed();
+                     });
     if (!panel->load()) return;
     panel->show();
 }

@@ -98,12 +98,11 @@ Recorder::Recorder(PanelEngine& engine, std::unique_ptr<SoundInput> input, QObje
         if (!engine_.closing()) post_busy_stop();
     };
     engine_.hooks.record_trigger = [this] { record_trigger(); };
-    engine_.hooks.closing = [this] { closing(); };
+    connect(&engine_, &PanelEngine::about_to_close, this, [this] { closing(); });
 }
 
 Recorder::~Recorder() {
     engine_.hooks.record_trigger = nullptr;
-    engine_.hooks.closing = nullptr;
 }
 
 QDateTime Recorder::now() const {

@@ -234,6 +234,15 @@ TEST_F(MainWindow, HooksAreRemovedWithTheWindow) {
     show_empty_status();  // nothing to show it in: no effect
 }
 
+// Every hook the window and its editor install goes with them: none stays
+// behind pointing into the window.
+TEST_F(MainWindow, NoHookOutlivesTheWindow) {
+    EXPECT_GT(installed_hook_count(), 0);
+    ASSERT_TRUE(hooks().main_grid);
+    window.reset();
+    EXPECT_EQ(installed_hook_count(), 0);
+}
+
 TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {
     w->showNormal();
     w->resize(1100, 760);

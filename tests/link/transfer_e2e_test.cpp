@@ -453,11 +453,9 @@ TEST_F(TransferE2E, StopInDeleteBankNamesTheLastChannelDeleted) {
     e.choose_bank(1);
     cfg().expert = 1;
     QStringList shown;
-    const auto sync = e.on_changed;
-    e.on_changed = [&, sync] {
-        if (sync) sync();
+    QObject::connect(&e, &TransferEngine::controls_changed, [&] {
         if (shown.isEmpty() || shown.last() != e.controls().status) shown << e.controls().status;
-    };
+    });
     QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
     qsizetype at_stop = -1;
     sim_clock_.on_events = [&] {

@@ -260,12 +260,10 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
         auto w = window(Mode::Send, kFirst, kLast);
         TransferEngine& e = w->engine();
         std::vector<QString> statuses;
-        const auto sync = e.on_changed;
-        e.on_changed = [&, sync] {
-            if (sync) sync();
+        QObject::connect(&e, &TransferEngine::controls_changed, [&] {
             if (statuses.empty() || statuses.back() != e.controls().status)
                 statuses.push_back(e.controls().status);
-        };
+        });
         answer(sim, c.line);
         WriteLog log(sim.slave_path());
         const auto commands_written = [&](size_t from) {

@@ -27,12 +27,10 @@ class TransferWindow : public test::FakeTransferTest {
   protected:
     // Every status text the engine shows from now on, each change once.
     static void record_statuses(TransferEngine& e, QStringList& statuses) {
-        const auto redraw = e.on_changed;
-        e.on_changed = [&e, &statuses, redraw] {
-            if (redraw) redraw();
+        QObject::connect(&e, &TransferEngine::controls_changed, [&e, &statuses] {
             if (statuses.isEmpty() || statuses.last() != e.controls().status)
                 statuses << e.controls().status;
-        };
+        });
     }
     template <typename T>
     T* child(Kyvomm8& w, const QString& name) {
@@ -517,22 +515,21 @@ TEST_F(TransferWindow, DeleteBankLocksTheOptionsWhileItRuns) {
         ASSERT_TRUE(e.controls().options_enabled);
         cfg().expert = 1;
         QStringList looked;  // at each channel
-        const auto redraw = e.on_changed;
-        e.on_changed = [&] {
-            if (redraw) redraw();
-            const QString& status = e.controls().status;
-            if (!status.startsWith(QLatin1String("Delete Channel")) || looked.contains(status))
-                return;
-            looked << status;
-            EXPECT_FALSE(e.controls().options_enabled);
-            EXPECT_FALSE(e.controls().delete_enabled);
-            EXPECT_TRUE(e.controls().running);
-            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("command1"))->isEnabled());
-            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command20"))->isEnabled());
-            EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command3"))->isEnabled());
-        };
+        const QMetaObject::Connection looking =
+            QObject::connect(&e, &TransferEngine::controls_changed, [&] {
+                const QString& status = e.controls().status;
+                if (!status.startsWith(QLatin1String("Delete Channel")) || looked.contains(status))
+                    return;
+                looked << status;
+                EXPECT_FALSE(e.controls().options_enabled);
+                EXPECT_FALSE(e.controls().delete_enabled);
+                EXPECT_TRUE(e.controls().running);
+                EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("command1"))->isEnabled());
+                EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command20"))->isEnabled());
+                EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("Command3"))->isEnabled());
+            });
         e.delete_bank();
-        e.on_changed = redraw;
+        QObject::disconnect(looking);
         EXPECT_EQ(looked.size(), 100);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_TRUE(e.controls().delete_enabled);
@@ -1307,9 +1304,7 @@ TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
     QPushButton* stop = child<QPushButton>(w, "command3d1");
     send->setFocus(Qt::TabFocusReason);
     QStringList in_the_box;
-    boxes.while_open = [&in_the_box](QMessageBox&) {
-        in_the_box = test::bridge_focused_names();
-    };
+    boxes.while_open = [&in_the_box](QMessageBox&) { in_the_box = test::bridge_focused_names(); };
     boxes.answer(QStringLiteral("Please confirm data upload."), Answer::Yes);
     test::keyboard(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(boxes.done());

@@ -20,11 +20,7 @@ class GridBank : public test::AppTest {
         family(0);
         hooks().show_progress = [this](int p) { progress.push_back(p); };
         hooks().hide_progress = [this] { progress.push_back(-1); };
-        set_empty_status_target([this](const QString& t) { status = t; });
-    }
-    void TearDown() override {
-        set_empty_status_target(nullptr);
-        AppTest::TearDown();
+        hooks().set_empty_status = [this](const QString& t) { status = t; };
     }
     void family(int bc785d) {
         State& s = state();

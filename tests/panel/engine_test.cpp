@@ -291,14 +291,15 @@ TEST_F(PanelEngineTest, HooksOfTheHistoryAndTheRecorder) {
     QStringList history;
     int triggers = 0;
     int busy_seen = 0;
-    engine_->hooks.history_line = [&](const QString& line) { history << line; };
+    QObject::connect(engine_.get(), &PanelEngine::logged,
+                     [&](const QString& line) { history << line; });
     engine_->hooks.record_trigger = [&] {
         ++triggers;
         if (engine_->values().busy_lamp) ++busy_seen;
     };
     bool closing = false, closed = false;
-    engine_->hooks.closing = [&] { closing = true; };
-    engine_->hooks.closed = [&] { closed = true; };
+    QObject::connect(engine_.get(), &PanelEngine::about_to_close, [&] { closing = true; });
+    QObject::connect(engine_.get(), &PanelEngine::closed, [&] { closed = true; });
     open();
     EXPECT_TRUE(engine_->Timer9->enabled());
     const double start = clock_.now();

@@ -149,13 +149,11 @@ class TrunkSimTest : public TransferSimTest {
         window.reset();  // the previous window lets go of the port first
         window = std::make_unique<Kyvomm8>(mode);
         TransferEngine& e = engine();
-        const auto sync = e.on_changed;
-        e.on_changed = [this, sync] {
-            if (sync) sync();
+        QObject::connect(&e, &TransferEngine::controls_changed, [this] {
             const QString& status = engine().controls().status;
             if (status != (statuses.empty() ? baseline_ : statuses.back()))
                 statuses.push_back(status);
-        };
+        });
         open(*window);
         statuses.clear();
         baseline_ = e.controls().status;
