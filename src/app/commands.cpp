@@ -211,7 +211,7 @@ const std::vector<MenuLine>& menu_table() {
     static constexpr const char* kSort = "memtab_sort";
     static constexpr const char* kBandplan = "runband";
     static constexpr const char* kTags = "tag_ption";
-    static constexpr const char* kScanner = "men_ar5";  // its caption is the model's name
+    static constexpr const char* kScanner = item_names::kScannerMenu.data();
     static constexpr const char* kTrunk = "mnu_trunk";
     static constexpr const char* kSearch = "mnu_search";
     static constexpr const char* kSetup = "mnu_setup";
@@ -282,7 +282,7 @@ const std::vector<MenuLine>& menu_table() {
 
         // ---- Edit
         menu(kEdit, "&Edit"),
-        item(kEdit, "tabundo", "&Undo")
+        item(kEdit, item_names::kUndo.data(), "&Undo")
             .key(Qt::CTRL | Qt::Key_Z)
             .on_toolbar(1, 6)
             .does(kNone, [](MemTab& w) { tabundo(*w.memtabel); }),
@@ -365,7 +365,7 @@ const std::vector<MenuLine>& menu_table() {
         bank_items(kView),
         line(kView),
         // Checked while the toolbars show.
-        item(kView, "mnu_toolb", "Toolbar").checked().does(kNone, toolbar_command),
+        item(kView, item_names::kToolbar.data(), "Toolbar").checked().does(kNone, toolbar_command),
         item(kView, "nu_hbar", "Helpbar").hidden().disabled(),
         line(kView),
         item(kView, "restable", "Reset Table Width").does(kNone, [](MemTab&) {}),  // no command
@@ -394,7 +394,7 @@ const std::vector<MenuLine>& menu_table() {
             .key(Qt::CTRL | Qt::Key_D)
             .on_toolbar(1, 21)
             .does(kNone, [](MemTab& w) { fill_down(*w.memtabel); }),
-        item(kOptions, "menu_fs", "Fill Series")
+        item(kOptions, item_names::kFillSeries.data(), "Fill Series")
             .key(Qt::CTRL | Qt::Key_T)
             .on_toolbar(1, 22)
             .does(kNone, [](MemTab& w) { fill_series(*w.memtabel); }),
@@ -465,13 +465,13 @@ const std::vector<MenuLine>& menu_table() {
         item(kScanner, "send_debug", "Send Data Debug").hidden(),
         line(kScanner),
         // The virtual control panel lcd2.
-        item(kScanner, "vc", "&Virtual Control")
+        item(kScanner, item_names::kVirtualControl.data(), "&Virtual Control")
             .key(Qt::Key_F12)
             .on_toolbar(2, 24)
             .does(kSnapshot, vc_click),
         line(kScanner),
         // Direct Tune carries a check mark while it is on.
-        item(kScanner, "ditun", "Direct Tune")
+        item(kScanner, item_names::kDirectTune.data(), "Direct Tune")
             .checkable()
             .does(kNone, [](MemTab& w) { w.ditun_click(); }),
         line(kScanner),

@@ -49,6 +49,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -174,6 +175,19 @@ MenuLine line(const char* in);
 MenuLine bank_items(const char* in);
 MenuLine button(const char* name, int toolbar, int number);
 }  // namespace menus
+
+// The names of the table's lines that the main window works on itself,
+// besides running their commands (a check mark, the Undo item's state, the
+// scanner menu's caption): the table and the window both spell them from
+// here.
+namespace item_names {
+inline constexpr QLatin1String kUndo("tabundo");
+inline constexpr QLatin1String kToolbar("mnu_toolb");
+inline constexpr QLatin1String kFillSeries("menu_fs");
+inline constexpr QLatin1String kScannerMenu("men_ar5");  // its caption is the model's name
+inline constexpr QLatin1String kVirtualControl("vc");
+inline constexpr QLatin1String kDirectTune("ditun");
+}  // namespace item_names
 
 // The View menu's bank items: one per bank 0..11, the last (the search bank)
 // hidden and disabled.

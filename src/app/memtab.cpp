@@ -146,7 +146,7 @@ MemTab::MemTab(QWidget* parent)
     // nothing (the scanner menu switches Direct Tune).
     set_keyboard_route(toolbar_button(1, 30),
                        QStringLiteral("the commands of the grid's pop-up menu, in the menus"));
-    set_keyboard_route(toolbar_button(2, 6), action(QStringLiteral("ditun")));
+    set_keyboard_route(toolbar_button(2, 6), action(item_names::kDirectTune));
     refresh_undo_items();
     name_by_labels(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -752,7 +752,7 @@ void MemTab::hide_toolbar() {
     Toolbar1->hide();
     Toolbar2->hide();
     state().cfg.toolbar = 0;
-    action(QStringLiteral("mnu_toolb"))->setChecked(false);
+    action(item_names::kToolbar)->setChecked(false);
     CoolBar1->layout()->activate();
     CoolBar1->resize(CoolBar1->width(), CoolBar1->sizeHint().height());
     arrange();
@@ -762,7 +762,7 @@ void MemTab::show_toolbar() {
     Toolbar2->show();
     Toolbar1->show();
     state().cfg.toolbar = 1;
-    action(QStringLiteral("mnu_toolb"))->setChecked(true);
+    action(item_names::kToolbar)->setChecked(true);
     CoolBar1->layout()->activate();
     CoolBar1->resize(CoolBar1->width(), CoolBar1->sizeHint().height());
     arrange();
@@ -770,7 +770,7 @@ void MemTab::show_toolbar() {
 
 void MemTab::set_scanner_menu_caption(bool first_rule) {
     const State& s = state();
-    QMenu* m = menu(QStringLiteral("men_ar5"));
+    QMenu* m = menu(item_names::kScannerMenu);
     m->setTitle(scanner_menu_caption(m->title(), s.model, first_rule));
 }
 
@@ -885,12 +885,12 @@ void MemTab::tabbed1_click() {
 void MemTab::refresh_undo_items() {
     const State& s = state();
     const int bank = s.current_bank;
-    const int mark = command_built(QStringLiteral("tabundo")) && bank >= 0 && bank <= kDummyBank
+    const int mark = command_built(item_names::kUndo) && bank >= 0 && bank <= kDummyBank
                          ? s.undo_available[bank]
                          : 0;
     // After an Undo the menu item waits for a new copy; the toolbar's button
     // puts the same copy back again.
-    if (QAction* a = action(QStringLiteral("tabundo"))) a->setEnabled(mark == 1);
+    if (QAction* a = action(item_names::kUndo)) a->setEnabled(mark == 1);
     if (QAction* a = toolbar_button(1, 6)) a->setEnabled(mark != 0);
 }
 
@@ -928,7 +928,7 @@ void MemTab::build_editor() {
     c.off2 = off2;
     c.option3d1 = option3d1;
     // The edit bar enables Fill Series in the Tag column once it is built.
-    if (command_built(QStringLiteral("menu_fs"))) c.menu_fs = action(QStringLiteral("menu_fs"));
+    if (command_built(item_names::kFillSeries)) c.menu_fs = action(item_names::kFillSeries);
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
     c.tabpop = tabpop;
@@ -947,7 +947,7 @@ void MemTab::comset_click() {
 }
 
 void MemTab::ditun_click() {
-    direct_tune_->set_enabled(action(QStringLiteral("ditun"))->isChecked());
+    direct_tune_->set_enabled(action(item_names::kDirectTune)->isChecked());
 }
 
 // ================================================================= File commands
@@ -1004,7 +1004,7 @@ void MemTab::timer5_tick() {
 
 void MemTab::timer6_tick() {
     Timer6->set_enabled(false);
-    if (state().cfg.vstart == 1) run_command(*this, QStringLiteral("vc"));
+    if (state().cfg.vstart == 1) run_command(*this, item_names::kVirtualControl);
 }
 
 // ================================================================= closing

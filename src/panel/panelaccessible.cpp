@@ -2,12 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 
 #include "panel/keypad.h"
 #include "panel/panelwidgets.h"
 #include "panel/values.h"
-#include "widgets/accessible.h"
 #include "widgets/actingaccessible.h"
 #include "widgets/valueaccessible.h"
 
@@ -22,9 +20,9 @@ const QString& hold_action() {
 }
 
 // A control the user can work now: shown in its window and enabled, as
-// the mouse needs it, and not under a modal window.
+// the mouse needs it. (Under a modal window none acts: `ActingAccessible`.)
 bool usable(const QWidget* w) {
-    return w->isEnabled() && w->isVisibleTo(w->window()) && !under_modal_window(w);
+    return w->isEnabled() && w->isVisibleTo(w->window());
 }
 
 // ---------------------------------------------------------------- keys
@@ -86,36 +84,24 @@ class KnobAccessible : public ValueAccessible {
     explicit KnobAccessible(Knob* k)
         : ValueAccessible(k, QAccessible::Dial, {0, 360, 25}, QStringLiteral("Tuning knob")) {}
 
-    QStringList actionNames() const override {
-        QStringList names;
-        if (usable(knob())) names << increaseAction() << decreaseAction() << pressAction();
-        return names + QAccessibleWidget::actionNames();
+  protected:
+    int value() const override { return knob()->angle(); }
+    QStringList own_actions() const override {
+        return {increaseAction(), decreaseAction(), pressAction()};
     }
-
-    void doAction(const QString& action) override {
-        const bool ours =
-            action == increaseAction() || action == decreaseAction() || action == pressAction();
-        if (!ours) {
-            QAccessibleWidget::doAction(action);
-            return;
-        }
-        if (!usable(knob())) return;
+    bool can_act() const override { return usable(knob()); }
+    void act(const QString& action) override {
         if (action == pressAction()) {
             if (knob()->on_double_click) knob()->on_double_click();
         } else if (knob()->on_step) {
             knob()->on_step(action == increaseAction());
         }
     }
-
-    QStringList keyBindingsForAction(const QString& action) const override {
+    QStringList own_keys(const QString& action) const override {
         if (action == increaseAction()) return {QStringLiteral("Right"), QStringLiteral("Up")};
         if (action == decreaseAction()) return {QStringLiteral("Left"), QStringLiteral("Down")};
-        if (action == pressAction()) return {QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(action);
+        return {QStringLiteral("Space")};
     }
-
-  protected:
-    int value() const override { return knob()->angle(); }
 
   private:
     Knob* knob() const { return static_cast<Knob*>(widget()); }

@@ -126,6 +126,39 @@ class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInte
     int index_;
 };
 
+// The interfaces of a control's items, each made when first asked for and
+// registered with Qt (which hands out the same one again by its id); they
+// go with their keeper, the control's interface.
+template <class Item>
+class ItemInterfaces {
+  public:
+    ItemInterfaces() = default;
+    ItemInterfaces(const ItemInterfaces&) = delete;
+    ItemInterfaces& operator=(const ItemInterfaces&) = delete;
+    ~ItemInterfaces() {
+        for (const auto& [index, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    template <class Control>
+    QAccessibleInterface* at(Control* control, int index) {
+        if (const auto it = ids_.find(index); it != ids_.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* item = new Item(control, index);
+        ids_[index] = QAccessible::registerAccessibleInterface(item);
+        return item;
+    }
+    // The index of `item` among those made (-1: none of them).
+    int index_of(const QAccessibleInterface* item) const {
+        for (const auto& [index, id] : ids_) {
+            if (QAccessible::accessibleInterface(id) == item) return index;
+        }
+        return -1;
+    }
+
+  private:
+    std::map<int, QAccessible::Id> ids_;
+};
+
 // ---------------------------------------------------------------- option button
 
 class OptionButtonAccessible : public ActingAccessible {
@@ -228,10 +261,6 @@ class TabStripAccessible : public QAccessibleWidget {
     explicit TabStripAccessible(TabStrip* strip)
         : QAccessibleWidget(strip, QAccessible::PageTabList) {}
 
-    ~TabStripAccessible() override {
-        for (const auto& [index, id] : tabs_) QAccessible::deleteAccessibleInterface(id);
-    }
-
     // The tabs, then the body that holds the pages (when the strip has
     // any): the controls on a page are reached through it.
     int childCount() const override { return strip()->tab_count() + (has_pages() ? 1 : 0); }
@@ -239,19 +268,12 @@ class TabStripAccessible : public QAccessibleWidget {
         if (index < 0 || index >= childCount()) return nullptr;
         if (index == strip()->tab_count())
             return QAccessible::queryAccessibleInterface(strip()->body());
-        if (const auto it = tabs_.find(index); it != tabs_.end())
-            return QAccessible::accessibleInterface(it->second);
-        auto* tab = new TabAccessible(strip(), index);
-        tabs_[index] = QAccessible::registerAccessibleInterface(tab);
-        return tab;
+        return tabs_.at(strip(), index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (child && child->object() == strip()->body())
             return has_pages() ? strip()->tab_count() : -1;
-        for (const auto& [index, id] : tabs_) {
-            if (QAccessible::accessibleInterface(id) == child) return index;
-        }
-        return -1;
+        return tabs_.index_of(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint at = strip()->mapFromGlobal(QPoint(x, y));
@@ -279,7 +301,7 @@ class TabStripAccessible : public QAccessibleWidget {
     bool has_pages() const {
         return !strip()->body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
     }
-    mutable std::map<int, QAccessible::Id> tabs_;
+    mutable ItemInterfaces<TabAccessible> tabs_;
 };
 
 // ---------------------------------------------------------------- list combo
@@ -324,9 +346,6 @@ class ComboEntryAccessible : public ItemAccessible<ListCombo> {
 class ComboListAccessible : public QAccessibleInterface {
   public:
     explicit ComboListAccessible(ListCombo* combo) : combo_(combo) {}
-    ~ComboListAccessible() override {
-        for (const auto& [index, id] : entries_) QAccessible::deleteAccessibleInterface(id);
-    }
 
     bool isValid() const override { return !combo_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -340,17 +359,10 @@ class ComboListAccessible : public QAccessibleInterface {
     int childCount() const override { return combo_ ? combo_->list_count() : 0; }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
-        if (const auto it = entries_.find(index); it != entries_.end())
-            return QAccessible::accessibleInterface(it->second);
-        auto* entry = new ComboEntryAccessible(combo_.data(), index);
-        entries_[index] = QAccessible::registerAccessibleInterface(entry);
-        return entry;
+        return entries_.at(combo_.data(), index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (const auto& [index, id] : entries_) {
-            if (QAccessible::accessibleInterface(id) == child) return index;
-        }
-        return -1;
+        return entries_.index_of(child);
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
@@ -367,7 +379,7 @@ class ComboListAccessible : public QAccessibleInterface {
 
   private:
     QPointer<ListCombo> combo_;
-    mutable std::map<int, QAccessible::Id> entries_;
+    mutable ItemInterfaces<ComboEntryAccessible> entries_;
 };
 
 QAccessibleInterface* ComboEntryAccessible::parent() const {

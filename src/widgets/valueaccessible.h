@@ -2,8 +2,9 @@
 //
 // - `ValueAccessible`: a control the user turns (a dial): assistive
 //   technology reads the value; it changes only through the control itself
-//   or its own actions. (The desktop's bridge offers Increase and Decrease
-//   on every control with a value interface.)
+//   or its own actions, which it takes as every control of the program does
+//   (`ActingAccessible`: none under a modal window). (The desktop's bridge
+//   offers Increase and Decrease on every control with a value interface.)
 // - `ReadingAccessible`: a control that only shows a reading (a progress
 //   bar, a meter): read-only to assistive technology. It has no value
 //   interface, since the bridge would offer Increase and Decrease actions
@@ -14,11 +15,16 @@
 
 #include <QAccessibleWidget>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
+#include <utility>
+
+#include "widgets/actingaccessible.h"
 
 namespace kyv {
 
-class ValueAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class ValueAccessible : public ActingAccessible, public QAccessibleValueInterface {
   public:
     struct Range {
         int minimum;
@@ -29,7 +35,7 @@ class ValueAccessible : public QAccessibleWidget, public QAccessibleValueInterfa
     // `default_name` names the control while the program gives it no name
     // of its own (empty: Qt's naming).
     ValueAccessible(QWidget* w, QAccessible::Role role, Range range, QString default_name = {})
-        : QAccessibleWidget(w, role), range_(range), default_name_(std::move(default_name)) {}
+        : ActingAccessible(w, role), range_(range), default_name_(std::move(default_name)) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);

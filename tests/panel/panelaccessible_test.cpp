@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -429,6 +430,45 @@ TEST_F(PanelAccessibleTest, ControlsThatCannotBeClickedOfferNoAction) {
     EXPECT_EQ(take_written(w), "");
     EXPECT_EQ(w.linkb1[kScanBankBase]->colour(), kActiveColour);
     EXPECT_EQ(w.engine().knob_angle(), 0);
+}
+
+// While a modal window is open over the panel, none of its controls offers
+// an action, Qt's own (taking the focus) included, and none acts when told;
+// once the window has closed they act again.
+TEST_F(PanelAccessibleTest, ControlsUnderAModalWindowActOnNothing) {
+    Lcd2& w = open(QStringLiteral("BC796D"));
+    scan_banks_answered(w);
+    w.SSTab1->set_tab(7);
+    struct Case {
+        const char* what;
+        QWidget* control;
+    } cases[] = {
+        {"upper key", w.Picture4[upper::kLockOut]},
+        {"lower key", w.Picture9[lower::kPri]},
+        {"knob", w.Picture10},
+        {"scan bank label", w.linkb1[kScanBankBase + 2]},
+    };
+    const QString before = panel_state(w);
+    {
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QAccessibleInterface* e = iface(c.control);
+            EXPECT_EQ(action_names(e), QStringList());
+            for (const QString& a : {kPress, kToggle, kIncrease, kDecrease, kHold, kFocus})
+                e->actionInterface()->doAction(a);
+            EXPECT_FALSE(c.control->hasFocus());
+        }
+        EXPECT_EQ(take_written(w), "");
+        EXPECT_EQ(panel_state(w), before);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(action_names(iface(c.control)).isEmpty());
+    }
 }
 
 // The mini window's "X" is a button whose action restores the panel, as its
