@@ -26,28 +26,20 @@ void commit_grid() {
 }
 
 // A digest of what a save would write for the tables as they stand: the
-// grid's commit and the table check that every save runs first are run, and
-// the channels are put back afterwards, so the tables stay as they are.
+// grid's commit and the table check that every save runs first are run on
+// the state, which is then put back as a whole, so asking changes nothing
+// (the commit also cuts comments, adds tags to the pick-lists and notes the
+// grid's texts as stored; none of it holds until a real commit).
 // Every digest takes the bank shown from the grid: what the grid shows of a
 // channel (nothing of an empty one, a code as its text) is what a save
 // takes, whatever the table held before.
 QByteArray table_digest() {
     State& s = state();
-    const auto channels = s.memdata;
-    // The commit below also notes the grid's texts as stored; they are not,
-    // so the next real commit must still see the cells typed since.
-    const auto shown = s.grid_shown;
-    const i16 shown_bank = s.grid_shown_bank;
-    const QString scratch = s.line_buffer;
-    const i16 abort = s.abort_flag;
+    const State before = s;
     if (s.current_bank >= 0 && s.current_bank <= 10) commit_grid();
     check_table();
     QByteArray digest = QCryptographicHash::hash(memfile_bytes(), QCryptographicHash::Sha256);
-    s.memdata = channels;
-    s.grid_shown = shown;
-    s.grid_shown_bank = shown_bank;
-    s.line_buffer = scratch;
-    s.abort_flag = abort;
+    s = before;
     return digest;
 }
 

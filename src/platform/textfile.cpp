@@ -371,10 +371,14 @@ void sync_folder_of(const QByteArray& path) {
 
 // Writes `size` bytes over the open file `fd` from its start, cuts it to
 // that size and syncs it. Written over the old bytes first, the file needs
-// new room on the disk only for what it grows by.
-bool rewrite(int fd, const char* data, qsizetype size) {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, data, size) &&
-           ::ftruncate(fd, static_cast<off_t>(size)) == 0 && sync_fd(fd);
+// new room on the disk only for what it grows by. `written` (when set) is
+// called once the bytes are written, before the cut: until then the file
+// holds them and, when they are shorter, the old contents' tail.
+bool rewrite(int fd, const char* data, qsizetype size,
+             const std::function<void()>& written = nullptr) {
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, data, size)) return false;
+    if (written) written();
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && sync_fd(fd);
 }
 
 bool fail_with(QString* error, const QString& why) {
@@ -559,13 +563,9 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
         ::unlink(copy_name.constData());
     };
 
-    bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 &&
-                   write_all(file.get(), bytes.constData(), bytes.size());
-    // Until it is cut to its new size the file holds the new contents and,
-    // when they are shorter, the old ones' tail.
-    if (written && in_place_written_hook()) in_place_written_hook()();
-    written = written && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 &&
-              sync_fd(file.get()) && file.close();
+    const bool written =
+        rewrite(file.get(), bytes.constData(), bytes.size(), in_place_written_hook()) &&
+        file.close();
     if (written) {
         drop_copy();
         if (error) error->clear();

@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/commands.h"
 #include "editor/editor_fixture.h"
+#include "memory/channelfields.h"
 #include "memory/datafiles.h"
 #include "memory/filecommands.h"
 #include "memory/hooks.h"
@@ -709,6 +712,42 @@ TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
         EXPECT_TRUE(ui_.script_done());
         EXPECT_FALSE(window->isVisible());
     }
+}
+
+// Working out whether the table changed runs the grid's commit and the
+// table check on the side: neither the note taken at an open or a save nor
+// the question itself leaves anything of that run behind. A commit would cut
+// a long comment of the bank shown and put a tag typed into the grid on the
+// pick-lists; after the question the table, the lists and the grid's record
+// of what it shows are as they were, and the next real commit still takes
+// the tag.
+TEST_F(UsersFiles, AskingWhetherTheTableChangedLeavesItAsItStands) {
+    start_model(0, 0, 0);
+    State& s = state();
+    s.cfg.option9 = 1;
+    const QString comment(60, u'c');
+    s.memdata[0][4][fld::kFreq] = QStringLiteral("0155.1250");
+    s.memcomment[0][4] = comment;
+    ASSERT_TRUE(hooks().show_bank);
+    hooks().show_bank();
+    State before = s;
+    note_table_saved();
+    before.saved_table = s.saved_table;
+    EXPECT_TRUE(s == before);
+    EXPECT_EQ(s.memcomment[0][4], comment);
+
+    const int tag_column = column_of_field(s.model.family(), fld::kTag);
+    grid().set_text_matrix(4, tag_column, QStringLiteral("FIRE NORTH"));
+    s.datachanged = 1;
+    before = s;
+    EXPECT_TRUE(table_changed());
+    EXPECT_TRUE(s == before);
+    EXPECT_EQ(s.memcomment[0][4], comment);
+    EXPECT_EQ(std::count(s.tag_list.begin(), s.tag_list.end(), QStringLiteral("FIRE NORTH")), 0);
+
+    hooks().commit_bank();
+    EXPECT_EQ(s.memdata[0][4][fld::kTag], QStringLiteral("FIRE NORTH"));
+    EXPECT_EQ(std::count(s.tag_list.begin(), s.tag_list.end(), QStringLiteral("FIRE NORTH")), 1);
 }
 
 }  // namespace

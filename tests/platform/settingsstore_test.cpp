@@ -140,8 +140,9 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
 
 // A store file that cannot be read holds no values and is never written:
 // a pipe (which is not waited on), a folder, a link that leads nowhere, a
-// file larger than any store; the reader tells why. A store that is a link
-// to a file is read and written where the link points.
+// file larger than any store; the reader tells why. A store the user made
+// read-only is read but never written. A store that is a link to a file is
+// read and written where the link points.
 TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWritten) {
     const QString path = machine_store_file();
     const QString gone = dir_.filePath(QStringLiteral("gone/machine.ini"));
@@ -184,6 +185,18 @@ TEST_F(SettingsStore, AStoreThatCannotBeReadIsNeverWritten) {
         }
         EXPECT_FALSE(QFileInfo::exists(gone));
     }
+
+    // A store the user made read-only.
+    QDir(dir_.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir_.path()));
+    const QByteArray fixed = "[Software]\nQuorvin\\KYV250B\\settings\\opendir=/a x\n";
+    write(path, fixed);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_FALSE(MachineKeyReader(kKey).refusal().has_value());
+    EXPECT_EQ(machine_value(kKey, QStringLiteral("opendir")), QVariant(QStringLiteral("/a x")));
+    EXPECT_FALSE(set_machine_value(kKey, QStringLiteral("opendir"), QStringLiteral("/b x")));
+    EXPECT_EQ(bytes_of(path), fixed);
+    EXPECT_FALSE(QFileInfo(path).permissions().testFlag(QFile::WriteOwner));
 
     // A link to the user's own file.
     QDir(dir_.path()).removeRecursively();
