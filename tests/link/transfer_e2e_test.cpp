@@ -578,6 +578,26 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     EXPECT_FALSE(w->unloaded());
 }
 
+// A reply lost after a channel's delay went out as the BC250D's default: the
+// watchdog sends the channel again, and the end of the send names the
+// channel's delay once, not once per try.
+TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    sim.silent_on("BAN C 001", 1);
+    ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+    {
+        auto w = range_window(Mode::Send, 1, 1);
+        run_transfer(*w, "Command20");
+    }
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(commands().count(QStringLiteral("BAN C 001")), 2);
+    const QString message = ui_.messages().last();
+    EXPECT_EQ(message.count(QStringLiteral("Channel 1, Delay Time: 4 sent as 2")), 1)
+        << message.toStdString();
+}
+
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
