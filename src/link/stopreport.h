@@ -6,7 +6,9 @@
 // "channel 12"). At STOP the status line says at once what is being
 // finished (`finishing`: the part in progress, or else the step), and once
 // the step has wound up what was finished (`ended`): "Stopped after channel
-// 12", or "Stopped before channel 1" when no part was done.
+// 12", or "Stopped before channel 1" when no part was done. A transfer whose
+// scanner is lost ends with the communication time-out instead
+// (`comm_timeout_text`).
 #pragma once
 
 #include <QString>
@@ -42,6 +44,14 @@ class StopReport {
     QString first_;
     QString done_;
 };
+
+// The scanner does not answer or the port failed: the message (titled
+// "Error") that ends a transfer of any kind.
+inline QString comm_timeout_text() {
+    return QStringLiteral(
+        "Communication Timeout. Please check if scanner is switched on/connected/in remote "
+        "mode.");
+}
 
 // Channel `number` for the user: "channel 12".
 inline QString channel_part(int number) {

@@ -817,10 +817,7 @@ void TransferEngine::watchdog() {
     if (f.retry_count >= kGiveUpRetries) {
         end_channel_read();
         end_channel_send();
-        msgbox(QStringLiteral(
-                   "Communication Timeout. Please check if scanner is switched on/connected/in "
-                   "remote mode."),
-               Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        msgbox(comm_timeout_text(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
         port_->close();
         stop();
         return;
