@@ -626,6 +626,7 @@ void TransferEngine::read_frequencies() {
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     port_->set_rthreshold(1);
     channel_read_ = true;
+    stop_report_.begin(QStringLiteral("the channel read"), channel_part(f.current_channel));
     set_channel(channel_display(f.current_channel));
     begin_channel();
 }
@@ -690,6 +691,7 @@ void TransferEngine::complete_channel() {
     // Every reply of the channel is in: it goes into the table whole.
     const ChannelPosition pos = channel_position(f.current_channel);
     if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
+    stop_report_.done(channel_part(f.current_channel));
     f.commstate = cs::kReadFreq;
     f.replybuf.clear();
     ++f.current_channel;
@@ -721,20 +723,16 @@ bool TransferEngine::finish_channel_first() {
     // answer) stops at once; a channel being sent is sent again by the
     // watchdog and finished all the same.
     if (channel_read_ && f.commstate != cs::kIgnore) {
-        if (f.stop_flag != 1) stop_notice(QStringLiteral("channel %1").arg(f.current_channel));
+        if (f.stop_flag != 1) set_status(stop_report_.finishing(channel_part(f.current_channel)));
         f.stop_flag = 1;
         return true;
     }
     if (channel_send_ && channel_open_) {
-        if (!finish_send_) stop_notice(QStringLiteral("channel %1").arg(f.current_channel));
+        if (!finish_send_) set_status(stop_report_.finishing(channel_part(f.current_channel)));
         finish_send_ = true;
         return true;
     }
     return false;
-}
-
-void TransferEngine::stop_notice(const QString& what) {
-    set_status(QStringLiteral("STOP: finishing ") + what + QStringLiteral(", please wait.."));
 }
 
 void TransferEngine::progress(const QString& text) {
@@ -744,20 +742,13 @@ void TransferEngine::progress(const QString& text) {
 void TransferEngine::end_channel_send() {
     if (!channel_send_) return;
     channel_send_ = channel_open_ = finish_send_ = false;
-    const TransferForm& f = form();
-    set_status(last_sent_ > f.range_start
-                   ? QStringLiteral("Stopped after channel %1").arg(last_sent_)
-                   : QStringLiteral("Stopped before channel %1").arg(f.range_start + 1));
+    set_status(stop_report_.ended());
 }
 
 void TransferEngine::end_channel_read() {
     if (!channel_read_) return;
     channel_read_ = false;
-    const TransferForm& f = form();
-    const int last = f.current_channel - 1;
-    set_status(last > f.range_start
-                   ? QStringLiteral("Stopped after channel %1").arg(last)
-                   : QStringLiteral("Stopped before channel %1").arg(f.current_channel));
+    set_status(stop_report_.ended());
 }
 
 // ---- the receive handler and the watchdog
@@ -826,10 +817,7 @@ void TransferEngine::watchdog() {
     if (f.retry_count >= kGiveUpRetries) {
         end_channel_read();
         end_channel_send();
-        msgbox(QStringLiteral(
-                   "Communication Timeout. Please check if scanner is switched on/connected/in "
-                   "remote mode."),
-               Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        msgbox(comm_timeout_text(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
         port_->close();
         stop();
         return;
@@ -875,9 +863,7 @@ void TransferEngine::stop_all_timers() {
 void TransferEngine::stop() {
     if (finish_channel_first()) return;
     // Nothing of the channels to finish: STOP ends them at once.
-    if (channel_read_) stop_notice(QStringLiteral("the channel read"));
-    if (channel_send_) stop_notice(QStringLiteral("the channel upload"));
-    if (deleting_) stop_notice(QStringLiteral("the bank deletion"));
+    if (channel_read_ || channel_send_ || deleting_) set_status(stop_report_.finishing());
     end_channel_read();
     end_channel_send();
     TransferForm& f = form();
@@ -988,7 +974,7 @@ void TransferEngine::send_frequencies() {
     f.current_channel = f.range_start;
     channel_send_ = true;
     channel_open_ = finish_send_ = false;
-    last_sent_ = f.range_start;
+    stop_report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
     set_busy(true);
     port_->set_rthreshold(0);
     // The leave key twice, on every model; STOP in the first pause sends
@@ -1063,7 +1049,7 @@ void TransferEngine::send_channel() {
 void TransferEngine::channel_sent() {
     TransferForm& f = form();
     channel_open_ = false;
-    last_sent_ = f.current_channel;
+    stop_report_.done(channel_part(f.current_channel));
     // STOP waited for this channel.
     if (finish_send_) {
         end_channel_send();
@@ -1084,9 +1070,14 @@ void TransferEngine::write_step(int k) {
     f.commstate = cs::kSendStep + k;
     const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
     const auto command = write_step_command(k, f.current_channel, fields, s.model);
+    // A channel the watchdog sends again is named once.
     if (const auto field = write_step_field(s.model.family(), k);
-        field && replaced_on_send(*field, fields[static_cast<std::size_t>(*field)], s.model))
-        replaced_codes_.emplace_back(f.current_channel, *field);
+        field && replaced_on_send(*field, fields[static_cast<std::size_t>(*field)], s.model)) {
+        const std::pair<int, int> replaced(f.current_channel, *field);
+        if (std::find(replaced_codes_.begin(), replaced_codes_.end(), replaced) ==
+            replaced_codes_.end())
+            replaced_codes_.push_back(replaced);
+    }
     if (!command) {
         const int field = k == 0   ? fld::kStep
                           : k == 5 ? fld::kDelay
@@ -1226,7 +1217,7 @@ void TransferEngine::delete_bank() {
     // No other transfer can start meanwhile: its buttons are disabled.
     lock_options();
     deleting_ = true;
-    int deleted = 0;
+    stop_report_.begin(QStringLiteral("the bank deletion"), channel_part(first));
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
@@ -1235,14 +1226,13 @@ void TransferEngine::delete_bank() {
         set_progress(c, first, last);
         changed();
         send_command(*port_, delete_command(c));
-        deleted = c;
+        stop_report_.done(channel_part(c));
     }
     deleting_ = false;
     port_->input();
     f.replybuf.clear();
     if (stopped())
-        ctl_.status = deleted > 0 ? QStringLiteral("Stopped after channel %1").arg(deleted)
-                                  : QStringLiteral("Stopped before channel %1").arg(first);
+        ctl_.status = stop_report_.ended();
     else
         ctl_.status.clear();
     ctl_.channel = QStringLiteral("0");

@@ -77,6 +77,7 @@
 #include <vector>
 
 #include "link/pollpace.h"
+#include "link/stopreport.h"
 #include "link/transferreplies.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -320,8 +321,6 @@ class TransferEngine : public QObject {
     void end_channel_read();
     // The same for the channel upload: the last channel sent whole.
     void end_channel_send();
-    // "STOP: finishing `what`, please wait.." in the status line.
-    void stop_notice(const QString& what);
     // A progress text of the channel transfer: not shown once STOP is
     // pending, so that what STOP says stays.
     void progress(const QString& text);
@@ -388,14 +387,15 @@ class TransferEngine : public QObject {
     // The upload of channels runs (`channel_send_`) from its leave keys to its
     // last channel or a stop; a channel is open from its first "PM" to the
     // reply to its last command, and STOP while one is open lets it finish
-    // (`finish_send_`): a channel is never left half-written. The last
-    // channel whose last reply came.
+    // (`finish_send_`): a channel is never left half-written.
     bool channel_send_ = false;
     bool channel_open_ = false;
     bool finish_send_ = false;
-    int last_sent_ = 0;
     // Delete Bank is deleting.
     bool deleting_ = false;
+    // What STOP says of the channel read, upload or deletion that runs: the
+    // last channel read, sent whole or deleted.
+    StopReport stop_report_;
     // The channels and fields of this upload whose stored code the scanner
     // does not take, sent as the field's default (the table keeps them).
     std::vector<std::pair<int, int>> replaced_codes_;

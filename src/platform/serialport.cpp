@@ -111,9 +111,7 @@ bool SerialPort::take() {
 int SerialPort::set_rthreshold(int threshold) {
     if (threshold < 0) return set_error(comerr::kInvalidValue);
     const int before = threshold_;
-    const bool was_listening = listening();
-    threshold_ = threshold;
-    if (open_ && was_listening != listening()) device_listen(listening());
+    set_listening(threshold, watches_);
     // Raised from 0 with data already waiting: the event follows.
     if (before == 0 && threshold_ > 0 && open_) {
         take();
@@ -191,14 +189,19 @@ bool SerialPort::read_until_cr(QString& text, double limit) {
     return complete;
 }
 
+void SerialPort::set_listening(int threshold, int watches) {
+    const bool was = listening();
+    threshold_ = threshold;
+    watches_ = watches;
+    if (open_ && was != listening()) device_listen(listening());
+}
+
 SerialPort::InputWatch::InputWatch(SerialPort& port) : port_(&port) {
-    if (port.watches_++ == 0 && port.threshold_ == 0 && port.open_) port.device_listen(true);
+    port.set_listening(port.threshold_, port.watches_ + 1);
 }
 
 SerialPort::InputWatch::~InputWatch() {
-    if (!port_) return;
-    SerialPort& port = *port_;
-    if (--port.watches_ == 0 && port.threshold_ == 0 && port.open_) port.device_listen(false);
+    if (port_) port_->set_listening(port_->threshold_, port_->watches_ - 1);
 }
 
 void SerialPort::poll() {

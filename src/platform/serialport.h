@@ -217,6 +217,10 @@ class SerialPort : public QObject {
     void deliver();
     void post_event();
     void device_failed();
+    // Sets the receive threshold and the count of input watches to
+    // `threshold` and `watches`, and tells the open device when that
+    // changes whether it is listened to.
+    void set_listening(int threshold, int watches);
 
     int port_ = 1;
     LineSettings line_;

@@ -1,14 +1,14 @@
 #include "trunklink/trunkcontext.h"
 
+#include <utility>
+
 #include "platform/serialport.h"
 #include "trunklink/trunkmessages.h"
 
 namespace kyv {
 
 void TrunkContext::begin(const QString& what, const QString& first) {
-    what_ = what;
-    first_ = first;
-    done_.clear();
+    report_.begin(what, first);
     lost_ = false;
 }
 
@@ -26,13 +26,7 @@ void TrunkContext::halt_scripts(bool polling) {
     if (stopping_) return;  // pressed again while the first one winds up
     stopping_ = true;
     finishing_ = named ? section : QString();
-    if (lost_) {
-        host.set_stop_status(trunkmsg::comm_timeout());
-    } else {
-        host.set_stop_status(QStringLiteral("STOP: finishing ") +
-                             (section.isEmpty() ? what_ : section) +
-                             QStringLiteral(", please wait.."));
-    }
+    host.set_stop_status(lost_ ? trunkmsg::comm_timeout() : report_.finishing(section));
     // A poll ends at once: nothing is left to wait for.
     if (scripts_.empty()) stop_wound_up();
 }
@@ -47,18 +41,12 @@ void TrunkContext::lost() {
 void TrunkContext::stop_wound_up() {
     if (!stopping_) return;
     stopping_ = false;
-    QString text;
-    // A port that failed meanwhile cut the walk or bank short.
-    if (lost_ || !host.port().is_open())
-        text = trunkmsg::comm_timeout();
-    else if (!finishing_.isEmpty())
-        text = QStringLiteral("Stopped after ") + finishing_;
-    else if (!done_.isEmpty())
-        text = QStringLiteral("Stopped after ") + done_;
-    else
-        text = QStringLiteral("Stopped before ") + first_;
-    finishing_.clear();
-    host.set_stop_status(text);
+    // A port that failed meanwhile cut the walk or bank short; else the one
+    // STOP waited for is done now.
+    const bool cut = lost_ || !host.port().is_open();
+    if (const QString finished = std::exchange(finishing_, QString()); !cut && !finished.isEmpty())
+        report_.done(finished);
+    host.set_stop_status(cut ? trunkmsg::comm_timeout() : report_.ended());
 }
 
 }  // namespace kyv

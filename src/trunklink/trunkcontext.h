@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "link/stopreport.h"
 #include "trunklink/portscript.h"
 #include "trunklink/trunkhost.h"
 
@@ -41,7 +42,7 @@ class TrunkContext {
     // `first` its first part ("list tag query 0"); nothing of it is done yet.
     void begin(const QString& what, const QString& first);
     // The part `part` of the running step is done.
-    void done(const QString& part) { done_ = part; }
+    void done(const QString& part) { report_.done(part); }
 
     // STOP (also the end of a transfer whose scanner was lost): halts every
     // running script (one inside a walk or bank finishes it first) and says so
@@ -84,9 +85,7 @@ class TrunkContext {
     void stop_wound_up();
 
     std::vector<PortScript*> scripts_;
-    QString what_;
-    QString first_;
-    QString done_;
+    StopReport report_;
     // A STOP is being wound up; the named walk, bank or entry it lets
     // finish (empty: none, or an unnamed walk).
     bool stopping_ = false;

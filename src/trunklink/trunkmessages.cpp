@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "link/stopreport.h"
 #include "memory/helpers.h"
 #include "platform/ui.h"
 #include "trunklink/trunkhost.h"
@@ -25,9 +26,7 @@ QString list_tag_timeout() {
 }
 
 QString comm_timeout() {
-    return QStringLiteral(
-        "Communication Timeout. Please check if scanner is switched on/connected/in remote "
-        "mode.");
+    return comm_timeout_text();
 }
 
 QString not_keyed(const QStringList& lines) {

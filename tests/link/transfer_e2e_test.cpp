@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "link/stopreport.h"
 #include "link/transfer_sim_fixture.h"
 #include "widgets/controls.h"
 
@@ -576,6 +577,73 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_FALSE(w->unloaded());
+}
+
+// The scanner unplugged while channel 2 is being sent (the line hangs up at
+// its lockout), with STOP waiting for that channel or without: the watchdog
+// tries the channel again until it gives up, then one message, nothing
+// more goes out, the window is usable and the status line names the last
+// channel sent whole.
+TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
+    for (const bool stop_pending : {false, true}) {
+        SCOPED_TRACE(stop_pending ? "STOP waiting" : "no STOP");
+        sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+        fill_table();
+        state().memdata[0][1][fld::kDelay] = QStringLiteral("2");  // one every model takes
+        state().memdata[0][2] = state().memdata[0][1];
+        cfg().expert = 1;
+        auto w = range_window(Mode::Send, 1, 3);
+        TransferEngine& e = w->engine();
+        sim.add_fault(*sim::Fault::parse(QStringLiteral("hangup,cmd=LON,nth=2,seconds=-1")));
+        ui_.expect_message(comm_timeout_text());
+        bool pressed = false;
+        sim_clock_.on_events = [&] {
+            if (!stop_pending || pressed || !commands().contains(QStringLiteral("ST 12.5K")) ||
+                commands().count(QStringLiteral("ST 12.5K")) < 2)
+                return;
+            pressed = true;
+            w->findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
+        };
+        w->findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+        EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 60));
+        sim_clock_.on_events = nullptr;
+        EXPECT_EQ(pressed, stop_pending);
+        const qsizetype sent = commands().size();
+        const qsizetype shown = ui_.messages().size();
+        run_for(5);
+        EXPECT_EQ(commands().size(), sent);
+        EXPECT_EQ(ui_.messages().size(), shown);
+        EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+        EXPECT_TRUE(commands().filter(QStringLiteral("PM003")).isEmpty());
+        EXPECT_EQ(e.form().stop_flag, 1);
+        EXPECT_FALSE(w->unloaded());
+        EXPECT_TRUE(e.controls().options_enabled);
+        EXPECT_FALSE(e.controls().running);
+        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A reply lost after a channel's delay went out as the BC250D's default: the
+// watchdog sends the channel again, and the end of the send names the
+// channel's delay once, not once per try.
+TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    sim.silent_on("BAN C 001", 1);
+    ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+    {
+        auto w = range_window(Mode::Send, 1, 1);
+        run_transfer(*w, "Command20");
+    }
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(commands().count(QStringLiteral("BAN C 001")), 2);
+    const QString message = ui_.messages().last();
+    EXPECT_EQ(message.count(QStringLiteral("Channel 1, Delay Time: 4 sent as 2")), 1)
+        << message.toStdString();
 }
 
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {

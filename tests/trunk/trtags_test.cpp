@@ -167,33 +167,38 @@ TEST_F(TrTagsTest, BankTabsStandInTwoRowsOfFive) {
 // The window keeps one size, whatever trunk system the bank on the tab has
 // (the EDACS notation is the longest, and shows whole on two lines), and
 // stays in the middle of the screen: opened on any bank, and while the tabs
-// are switched through all of them.
+// are switched through all of them; on both families (the BC250D's grid has
+// no Record column, so its notation has less room).
 TEST_F(TrTagsTest, OneSizeForEveryBankTypeCentred) {
-    // Bank k has trunk type code k (bank 0 "Unknown").
-    for (int b = 0; b < 10; ++b) state().trunk_type[b] = QString::number(b);
-    const QRect screen = screen_rect();
-    int width = -1, height = -1;
-    for (int first = 0; first < 10; ++first) {
-        SCOPED_TRACE(first);
-        state().current_bank = first;
-        auto d = open();
-        d->show();
-        QCoreApplication::processEvents();
-        if (width < 0) {
-            width = d->width();
-            height = d->height();
-        }
-        for (int tab = 0; tab < 10; ++tab) {
-            SCOPED_TRACE(tab);
-            d->SSTab1->set_tab(tab);
+    for (const ScannerModel model : {ScannerModel::BC785D, ScannerModel::BC250D}) {
+        SCOPED_TRACE(model.name().toStdString());
+        state().model = model;
+        // Bank k has trunk type code k (bank 0 "Unknown").
+        for (int b = 0; b < 10; ++b) state().trunk_type[b] = QString::number(b);
+        const QRect screen = screen_rect();
+        int width = -1, height = -1;
+        for (int first = 0; first < 10; ++first) {
+            SCOPED_TRACE(first);
+            state().current_bank = first;
+            auto d = open();
+            d->show();
             QCoreApplication::processEvents();
-            EXPECT_EQ(d->width(), width);
-            EXPECT_EQ(d->height(), height);
-            // The notation shows whole.
-            EXPECT_LE(d->Label5_2->heightForWidth(d->Label5_2->width()), d->Label5_2->height());
-            EXPECT_NEAR(d->frameGeometry().center().x(), screen.center().x(), 2);
+            if (width < 0) {
+                width = d->width();
+                height = d->height();
+            }
+            for (int tab = 0; tab < 10; ++tab) {
+                SCOPED_TRACE(tab);
+                d->SSTab1->set_tab(tab);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(d->width(), width);
+                EXPECT_EQ(d->height(), height);
+                // The notation shows whole.
+                EXPECT_LE(d->Label5_2->heightForWidth(d->Label5_2->width()), d->Label5_2->height());
+                EXPECT_NEAR(d->frameGeometry().center().x(), screen.center().x(), 2);
+            }
+            d->Command11->click();
         }
-        d->Command11->click();
     }
 }
 

@@ -40,6 +40,11 @@ class RealLineTest : public test::AppTest {
         AppTest::TearDown();
     }
 
+    // The trunk ID download of a few IDs at `baud`, the replies to their tag
+    // and beep alert queries delayed by `fault` (a fault's kind and
+    // settings, without its command); see the tests below.
+    void late_replies_are_taken_at_once(int baud, const char* fault);
+
     // Runs the event loop in real time until `done` holds, at most `limit`
     // seconds.
     static bool run_until(const std::function<bool()>& done, double limit) {
@@ -50,14 +55,12 @@ class RealLineTest : public test::AppTest {
     }
 };
 
-// The replies to the tag and beep alert queries of a few IDs come 50 ms
-// after their command, well after the 25 ms pause that follows it, while
-// the window's receive handler is off (the tag loop reads the port itself).
-// Each reply is taken the moment its CR is in: the next command goes out a
-// few milliseconds later, not when some slower timer comes round.
-TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
+void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
+    cfg().baud = baud;
+    cfg().delay2 = cfg().delay3 = cfg().delay1;
     sim::PtyServer server(sim::Model::BC250D);
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    ASSERT_TRUE(server.set_baud(baud));
     sim::Scanner& s = server.scanner();
     s.clear();
     auto& bank = s.feature_state<sim::TrunkMemory>().banks[2];
@@ -65,8 +68,9 @@ TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
     bank.entries[0][2] = {"002345", "", false, false};
     bank.entries[3][0] = {"003456", "TENTH OF D", false, false};
     s.trunk_types[2] = 1;
-    for (const char* fault : {"late,cmd=TA I,seconds=0.05", "late,cmd=BA I,seconds=0.05"})
-        server.add_fault(*sim::Fault::parse(QLatin1String(fault)));
+    for (const char* cmd : {"TA I", "BA I"})
+        server.add_fault(*sim::Fault::parse(QLatin1String(fault) + QStringLiteral(",cmd=") +
+                                            QLatin1String(cmd)));
     server.start();
     ASSERT_TRUE(write_lines(program_path(QStringLiteral("ports.ini")),
                             {QStringLiteral("1=") + server.slave_path()}));
@@ -127,6 +131,34 @@ TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
         const auto next = std::upper_bound(writes.begin(), writes.end(), r.replied);
         ASSERT_NE(next, writes.end());
         EXPECT_LT(*next - r.replied, 0.02);
+    }
+}
+
+// The replies to the tag and beep alert queries of a few IDs come 50 ms
+// after their command, well after the 25 ms pause that follows it, while
+// the window's receive handler is off (the tag loop reads the port itself).
+// Each reply is taken the moment its CR is in: the next command goes out a
+// few milliseconds later, not when some slower timer comes round.
+TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
+    late_replies_are_taken_at_once(19200, "late,seconds=0.05");
+}
+
+// The same at the slow speeds, where a reply is on the line for tens of
+// milliseconds: late at 4800 baud, and in two pieces 50 ms apart at 9600
+// (the first piece wakes the wait, the reply is taken with the second).
+// A suite of its own, so that it runs beside the one above.
+class RealLineSlowTest : public RealLineTest {};
+
+TEST_F(RealLineSlowTest, ALateOrSplitReplyIsTakenTheMomentItsCrArrives) {
+    {
+        SCOPED_TRACE("late at 4800");
+        late_replies_are_taken_at_once(4800, "late,seconds=0.05");
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("split at 9600");
+        late_replies_are_taken_at_once(9600, "split,pieces=2,seconds=0.05");
     }
 }
 

@@ -317,7 +317,8 @@ int bank_of(const QString& command, int at) {
 // STOP in every kind says at once what it is finishing, and at the end what
 // it has finished, in so many words: no progress text stays in the status
 // line. In a channel read with the longest delay the replies of the channel
-// being finished are not shown either.
+// being finished are not shown either. STOP before the first part of a step
+// is done names that part ("Stopped before ...").
 TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
     const struct {
         const char* what;
@@ -329,6 +330,7 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         // What was finished, from the commands the scanner received.
         std::function<QString(const QStringList&)> finished;
         int delay1 = 25;
+        bool before = false;  // nothing of the step was done: "Stopped before"
     } cases[] = {
         {"channel read", sim::Model::BC250D, true, DataKind::Frequencies, "MA003", "channel 3",
          [](const QStringList&) { return QStringLiteral("channel 3"); }},
@@ -366,6 +368,13 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         {"search upload", sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ",
          "the search range upload",
          [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
+        {"first entry of the ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds,
+         "TA I A A1", "the ID tag read",
+         [](const QStringList&) { return QStringLiteral("bank 1 entry 1-1"); }, 25, true},
+        {"first search limit", sim::Model::BC250D, true, DataKind::SearchEvents, "LL A",
+         "the search range read",
+         [](const QStringList&) { return QStringLiteral("the lower limit of search bank 1"); }, 25,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,7 +415,9 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         run_for(8);
         ASSERT_GE(at_stop, 0);
         const std::vector<QString> after(statuses.begin() + at_stop, statuses.end());
-        const QString finished = QStringLiteral("Stopped after ") + c.finished(commands());
+        const QString finished =
+            (c.before ? QStringLiteral("Stopped before ") : QStringLiteral("Stopped after ")) +
+            c.finished(commands());
         EXPECT_EQ(after, (std::vector<QString>{QStringLiteral("STOP: finishing ") + c.finishing +
                                                    QStringLiteral(", please wait.."),
                                                finished}));

@@ -1,0 +1,61 @@
+// What the status line says when STOP ends a step of a transfer, for every
+// kind alike (the channels here, the trunk and search kinds a layer above).
+//
+// Each step tells what it is (`begin`: "the channel read", with its first
+// part "channel 1") and which part of it it has done last (`done`:
+// "channel 12"). At STOP the status line says at once what is being
+// finished (`finishing`: the part in progress, or else the step), and once
+// the step has wound up what was finished (`ended`): "Stopped after channel
+// 12", or "Stopped before channel 1" when no part was done. A transfer whose
+// scanner is lost ends with the communication time-out instead
+// (`comm_timeout_text`).
+#pragma once
+
+#include <QString>
+
+namespace kyv {
+
+class StopReport {
+  public:
+    // A step begins: `what` is the step, `first` its first part; nothing of
+    // it is done yet.
+    void begin(const QString& what, const QString& first) {
+        what_ = what;
+        first_ = first;
+        done_.clear();
+    }
+    // The part `part` of the running step is done.
+    void done(const QString& part) { done_ = part; }
+
+    // "STOP: finishing `part`, please wait.." (the step when `part` is
+    // empty).
+    QString finishing(const QString& part = {}) const {
+        return QStringLiteral("STOP: finishing ") + (part.isEmpty() ? what_ : part) +
+               QStringLiteral(", please wait..");
+    }
+    // "Stopped after" the part done last, or "Stopped before" the first.
+    QString ended() const {
+        return done_.isEmpty() ? QStringLiteral("Stopped before ") + first_
+                               : QStringLiteral("Stopped after ") + done_;
+    }
+
+  private:
+    QString what_;
+    QString first_;
+    QString done_;
+};
+
+// The scanner does not answer or the port failed: the message (titled
+// "Error") that ends a transfer of any kind.
+inline QString comm_timeout_text() {
+    return QStringLiteral(
+        "Communication Timeout. Please check if scanner is switched on/connected/in remote "
+        "mode.");
+}
+
+// Channel `number` for the user: "channel 12".
+inline QString channel_part(int number) {
+    return QStringLiteral("channel %1").arg(number);
+}
+
+}  // namespace kyv
