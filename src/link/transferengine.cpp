@@ -1084,15 +1084,12 @@ void TransferEngine::write_step(int k) {
     f.commstate = cs::kSendStep + k;
     const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
     const auto command = write_step_command(k, f.current_channel, fields, s.model);
-    if (const auto field = write_step_field(s.model.family(), k);
-        field && replaced_on_send(*field, fields[static_cast<std::size_t>(*field)], s.model))
+    const auto field = write_step_field(s.model.family(), k);
+    const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
+    if (field && replaced_on_send(*field, value, s.model))
         replaced_codes_.emplace_back(f.current_channel, *field);
     if (!command) {
-        const int field = k == 0   ? fld::kStep
-                          : k == 5 ? fld::kDelay
-                          : k == 8 ? fld::kMode
-                                   : fld::kPlDpl;
-        skip_write_step(k, fields[field]);
+        skip_write_step(k, value);
         return;
     }
     if (k == 1 && !frequency_field(fields[fld::kFreq]))
