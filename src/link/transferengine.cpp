@@ -1086,8 +1086,13 @@ void TransferEngine::write_step(int k) {
     const auto command = write_step_command(k, f.current_channel, fields, s.model);
     const auto field = write_step_field(s.model.family(), k);
     const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
-    if (field && replaced_on_send(*field, value, s.model))
-        replaced_codes_.emplace_back(f.current_channel, *field);
+    // A channel the watchdog sends again is named once.
+    if (field && replaced_on_send(*field, value, s.model)) {
+        const std::pair<int, int> replaced(f.current_channel, *field);
+        if (std::find(replaced_codes_.begin(), replaced_codes_.end(), replaced) ==
+            replaced_codes_.end())
+            replaced_codes_.push_back(replaced);
+    }
     if (!command) {
         skip_write_step(k, value);
         return;
