@@ -185,7 +185,7 @@ void ComSetup::load() {
     combo1_->setCurrentIndex(2);  // 19200
     select_port(c.port);
     select_model(state().model.code());
-    if (state().model.x96() == 0 && c.baud > 19200) c.baud = 19200;
+    if (c.baud > state().model.max_baud()) c.baud = state().model.max_baud();
     select_baud(c.baud);
     if (c.usbc == 1) check1_->setChecked(true);
     update_device_label();
