@@ -168,14 +168,19 @@ void paste_lines(FlexGrid& grid) {
     s.datachanged = 1;
     save_undo_bank(grid);
     // Lines this program copied go back field by field when the paste starts
-    // at the column of the first field copied.
+    // at the column of the first field copied that this family shows (the
+    // record flag of the BC785D family has no column on the BC250D).
     if (const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         data && data->hasFormat(QLatin1String(kChannelClipFormat))) {
         const auto clip = decode_channel_clip(data->data(QLatin1String(kChannelClipFormat)));
-        if (clip && !clip->fields.empty() &&
-            column_field_of(grid_family(), grid.col()) == clip->fields.front()) {
-            paste_channel_clip(grid, *clip);
-            return;
+        const Family family = grid_family();
+        if (clip) {
+            const auto shown = std::find_if(clip->fields.begin(), clip->fields.end(),
+                                            [family](int f) { return column_of_field(family, f); });
+            if (shown != clip->fields.end() && column_field_of(family, grid.col()) == *shown) {
+                paste_channel_clip(grid, *clip);
+                return;
+            }
         }
     }
     // Lines copied from other programs may end with a bare LF: each is a

@@ -33,8 +33,9 @@ void copy_lines(FlexGrid& grid);
 void cut_lines(FlexGrid& grid);
 // Pastes lines copied in this program field by field, whatever family they
 // were copied under, when the cursor stands in the column of the first
-// field copied: each value goes into its own field of the lines from the
-// cursor line on. Otherwise pastes the clipboard's text from the cursor
+// field copied that the grid's family shows: each value goes into its own
+// field of the lines from the cursor line on, a field without a column
+// included. Otherwise pastes the clipboard's text from the cursor
 // cell on: the selection becomes the range the text covers (cut at the last
 // line and column), the text fills it (TAB to the next cell, CR LF to the
 // next line), what lies beyond is dropped, and a cell its line has no field

@@ -27,9 +27,6 @@ constexpr double kSearchMargin = 800;  // search ranges
 constexpr double kBankRule = 2000;  // memory banks and search ranges
 constexpr double kTrunkRule = 1500;
 
-// The character columns of a bank row's fields, in heading order.
-constexpr int kBankColumns[] = {7, 21, 52, 60, 70, 79, 88, 97, 105, 111, 118};
-
 const char* const kTitlePage1 = "Zentrakon for Uniden  - ";
 const char* const kTitle = "Zentrakon for Uniden BC250/296/785/796 - ";
 
@@ -173,22 +170,24 @@ Items channel_items(int bank, int slot) {
     if (val(ch[fld::kFreq]) <= 0) return {{1, label}, {8, QStringLiteral("Empty")}};
     // Each column holds the field the channel-field table gives it for the
     // model's family: the Record column the record flag the grid shows.
-    const Family family = state().model.family();
+    const FamilySet family = family_bit(state().model.family());
     Items items{{1, label}};
-    for (int column : kBankColumns) {
-        const auto field = print_column_field(family, column);
-        if (!field) continue;
-        const QString& value = ch[*field];
+    for (const ChannelField& f : kChannelFields) {
+        if (f.print_column == 0 || (f.families & family) == 0) continue;
+        const QString& value = ch[static_cast<std::size_t>(f.field)];
         QString text;
-        if (*field == fld::kPlDpl) {
+        if (f.field == fld::kPlDpl) {
             text = print_tone_text(value);
-        } else if (*field == fld::kStep) {
+        } else if (f.field == fld::kStep) {
             text = print_step_text(value);
         } else {
-            text = channel_field_text(*field, value);
+            text = channel_field_text(f.field, value);
         }
-        items.push_back({column, text});
+        items.push_back({f.print_column, text});
     }
+    // In heading order (the table runs by field).
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.column < b.column; });
     return items;
 }
 

@@ -28,8 +28,6 @@ namespace kyv {
 
 namespace {
 
-const char* const kModelNames[] = {"BC250D", "BC785D", "BC296D", "BC796D", "UBC3300"};
-
 QLabel* help_line(QWidget* parent, const QString& name, const QString& text, const char* colour) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -99,8 +97,8 @@ void ComSetup::build() {
     auto* model_frame = new QGroupBox(QStringLiteral("Model:"), this);
     model_frame->setObjectName(QStringLiteral("Frame2"));
     auto* model_grid = new QGridLayout(model_frame);
-    for (int i = 0; i < 5; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kModelNames[i]), model_frame);
+    for (int i = 0; i < ScannerModel::kCount; ++i) {
+        auto* option = new QRadioButton(ScannerModel::from_code(i).name(), model_frame);
         option->setObjectName(QStringLiteral("Option1_%1").arg(i));
         model_grid->addWidget(option, i / 2, i % 2);
         model_options_[i] = option;
@@ -185,7 +183,7 @@ void ComSetup::load() {
     combo1_->setCurrentIndex(2);  // 19200
     select_port(c.port);
     select_model(state().model.code());
-    if (state().model.x96() == 0 && c.baud > 19200) c.baud = 19200;
+    if (c.baud > state().model.max_baud()) c.baud = state().model.max_baud();
     select_baud(c.baud);
     if (c.usbc == 1) check1_->setChecked(true);
     update_device_label();
@@ -206,7 +204,7 @@ void ComSetup::select_port(int port) {
 }
 
 void ComSetup::select_model(int code) {
-    if (code >= 0 && code < 5) model_options_[code]->setChecked(true);
+    if (code >= 0 && code < ScannerModel::kCount) model_options_[code]->setChecked(true);
 }
 
 void ComSetup::select_baud(int baud) {
@@ -243,7 +241,7 @@ void ComSetup::update_device_label() {
 void ComSetup::ok_clicked() {
     Settings& c = cfg();
     c.baud = kBaudRates[std::clamp(combo1_->currentIndex(), 0, 4)];
-    for (int code = 0; code < 5; ++code)
+    for (int code = 0; code < ScannerModel::kCount; ++code)
         if (model_options_[code]->isChecked()) state().model = ScannerModel::from_code(code);
     const ScannerModel& model = state().model;
     if (c.baud > model.max_baud()) {

@@ -16,6 +16,8 @@
 #include <array>
 #include <memory>
 
+#include "memory/scannermodel.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -60,7 +62,7 @@ class ComSetup : public QDialog {
     QLineEdit* text1_ = nullptr;
     ListCombo* combo1_ = nullptr;
     QCheckBox* check1_ = nullptr;
-    std::array<QRadioButton*, 5> model_options_{};
+    std::array<QRadioButton*, ScannerModel::kCount> model_options_{};
     QPushButton* detect_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
     QPushButton* ok_button_ = nullptr;

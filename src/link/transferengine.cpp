@@ -1070,20 +1070,17 @@ void TransferEngine::write_step(int k) {
     f.commstate = cs::kSendStep + k;
     const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
     const auto command = write_step_command(k, f.current_channel, fields, s.model);
+    const auto field = write_step_field(s.model.family(), k);
+    const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
     // A channel the watchdog sends again is named once.
-    if (const auto field = write_step_field(s.model.family(), k);
-        field && replaced_on_send(*field, fields[static_cast<std::size_t>(*field)], s.model)) {
+    if (field && replaced_on_send(*field, value, s.model)) {
         const std::pair<int, int> replaced(f.current_channel, *field);
         if (std::find(replaced_codes_.begin(), replaced_codes_.end(), replaced) ==
             replaced_codes_.end())
             replaced_codes_.push_back(replaced);
     }
     if (!command) {
-        const int field = k == 0   ? fld::kStep
-                          : k == 5 ? fld::kDelay
-                          : k == 8 ? fld::kMode
-                                   : fld::kPlDpl;
-        skip_write_step(k, fields[field]);
+        skip_write_step(k, value);
         return;
     }
     if (k == 1 && !frequency_field(fields[fld::kFreq]))

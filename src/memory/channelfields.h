@@ -210,18 +210,11 @@ constexpr std::optional<int> write_step_field(Family family, int step) {
     return std::nullopt;
 }
 
-// The memory field that fills CSV column `column` (1-based) of a bank line,
-// or the printout's character column `print_column`, in `family`.
+// The memory field that fills CSV column `column` (1-based) of a bank line
+// in `family`.
 constexpr std::optional<int> csv_column_field(Family family, int column) {
     for (const ChannelField& f : kChannelFields)
         if (f.csv_column == column && column > 0 && (f.families & family_bit(family)) != 0)
-            return f.field;
-    return std::nullopt;
-}
-constexpr std::optional<int> print_column_field(Family family, int print_column) {
-    for (const ChannelField& f : kChannelFields)
-        if (f.print_column == print_column && print_column > 0 &&
-            (f.families & family_bit(family)) != 0)
             return f.field;
     return std::nullopt;
 }

@@ -115,6 +115,11 @@ void note_reset(std::vector<CheckedValue>& report, int bank, int slot, int field
     report.push_back({bank, slot, field, before, after});
 }
 
+// The highest code of a coded field, the codes running from 0 up.
+constexpr int last_code(int field) {
+    return static_cast<int>(channel_field(field).codes.size()) - 1;
+}
+
 void check_channel(int bank, int slot, const QString& trunk_type,
                    std::vector<CheckedValue>& report) {
     State& s = state();
@@ -140,7 +145,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     // the BC785D family stays on a BC250D, which sends its default instead.
     QString& delay = ch[fld::kDelay];
     const QString delay_before = delay;
-    if (val(delay) < 0 || val(delay) > 7) delay = QStringLiteral("2");
+    if (val(delay) < 0 || val(delay) > last_code(fld::kDelay)) delay = QStringLiteral("2");
     if (val(delay) == 0 && (delay.isEmpty() || delay.size() > 5)) delay = QStringLiteral("2");
     note_reset(report, bank, slot, fld::kDelay, delay_before, delay);
 
@@ -151,12 +156,12 @@ void check_channel(int bank, int slot, const QString& trunk_type,
 
     QString& mode = ch[fld::kMode];
     const QString mode_before = mode;
-    if (!(val(mode) > 0) || val(mode) > 3) mode = kZero;
+    if (!(val(mode) > 0) || val(mode) > last_code(fld::kMode)) mode = kZero;
     note_reset(report, bank, slot, fld::kMode, mode_before, mode);
 
     QString& step = ch[fld::kStep];
     const QString step_before = step;
-    if (!(val(step) > 0) || val(step) > 9) step = kZero;
+    if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
     note_reset(report, bank, slot, fld::kStep, step_before, step);
 
     if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);

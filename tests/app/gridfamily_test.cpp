@@ -565,6 +565,39 @@ TEST_F(GridFamilyKeeps, ACopyPastesFieldByFieldUnderTheOtherFamily) {
     }
 }
 
+// Cells copied from the Record column on, pasted under a family without
+// that column at the column of the next field copied: each value goes into
+// its own field, the record flag into the field it was copied from, and
+// nothing shifts into the neighbouring column.
+TEST_F(GridFamilyKeeps, ACopyFromAColumnTheOtherFamilyHasNotPastesFieldByField) {
+    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
+    start_with(pair);
+    State& s = state();
+    const auto line1 = s.memdata[0][1];
+    s.memdata[0][3] = line1;
+    s.memdata[0][3][fld::kRecord785] = QStringLiteral("1");
+    s.memdata[0][3][fld::kBeep] = QStringLiteral("0");
+    s.memdata[0][3][fld::kPlDpl] = QStringLiteral("2");
+    hooks().show_bank();
+    FlexGrid& g = *window->memtabel;
+    const int record = column_of_field(Family::BC785D, fld::kRecord785);
+    g.set_selection(3, record, 3, column_of_field(Family::BC785D, fld::kPlDpl));
+    trigger("tab_copy");
+
+    change(Road::SerialSetup, pair.to);
+    const int beep = column_of_field(Family::BC250D, fld::kBeep);
+    g.set_selection(1, beep, 1, beep);
+    trigger("tab_paste");
+    hooks().commit_bank();
+    const auto& ch = s.memdata[0][1];
+    EXPECT_EQ(ch[fld::kRecord785], QStringLiteral("1"));
+    EXPECT_EQ(ch[fld::kBeep], QStringLiteral("0"));
+    EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("2"));
+    for (int f : {fld::kFreq, fld::kTag, fld::kDelay, fld::kRecord, fld::kLockout, fld::kAtten,
+                  fld::kMode, fld::kStep})
+        EXPECT_EQ(ch[f], line1[f]) << "field " << f;
+}
+
 // With "Save Width of Tabs" the grid of the family met shows the widths
 // stored for that family, as at start-up; its file keeps them when the
 // program ends, instead of the default widths taking their place.

@@ -130,6 +130,7 @@ TEST_F(SerialSetup, OpeningShowsTheSettings) {
         {12, ScannerModel::BC796D, 57600, 8, "12", kBC796D, "57600", 57600},
         {8, ScannerModel::BC785D, 38400, 7, "", kBC785D, "19200", 19200},  // x96 0: back to 19200
         {1, ScannerModel::UBC3300, 19200, 0, "", kUBC3300, "19200", 19200},
+        {1, ScannerModel::UBC3300, 38400, 0, "", kUBC3300, "19200", 19200},  // its highest
         {0, ScannerModel::BC296D, 19200, -1, "", kBC296D, "19200", 19200},  // no port chosen
     };
     for (const auto& c : cases) {

@@ -544,6 +544,24 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
 }
 
+// A reply lost after a step that went out as the field's default: the
+// watchdog sends the channel again, whole, and the end of the send names
+// that default once, not once per try.
+TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
+    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
+    fill_table();
+    cfg().expert = 1;
+    auto w = range_window(Mode::Send, 1, 1);
+    // Channel 1's delay "4" is not the BC250D's; the tag follows it.
+    sim.silent_on("TA C 001", 1);
+    ui_.expect_message(QStringLiteral("Channel 1, Delay Time: 4 sent as 2"));
+    run_transfer(*w, "Command20");
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(commands().count(QStringLiteral("DLN +2")), 2);
+    const QString message = ui_.messages().last();
+    EXPECT_EQ(message.count(QStringLiteral("Channel 1, Delay Time")), 1) << message.toStdString();
+}
+
 // STOP while a channel is being sent, and then a reply of that channel lost:
 // the watchdog sends the channel again, whole, and only then the upload
 // stops; the next channel is not begun.
@@ -624,26 +642,6 @@ TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
         TearDown();
         SetUp();
     }
-}
-
-// A reply lost after a channel's delay went out as the BC250D's default: the
-// watchdog sends the channel again, and the end of the send names the
-// channel's delay once, not once per try.
-TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
-    sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
-    fill_table();
-    cfg().expert = 1;
-    sim.silent_on("BAN C 001", 1);
-    ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
-    {
-        auto w = range_window(Mode::Send, 1, 1);
-        run_transfer(*w, "Command20");
-    }
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(commands().count(QStringLiteral("BAN C 001")), 2);
-    const QString message = ui_.messages().last();
-    EXPECT_EQ(message.count(QStringLiteral("Channel 1, Delay Time: 4 sent as 2")), 1)
-        << message.toStdString();
 }
 
 TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
