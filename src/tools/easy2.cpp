@@ -14,6 +14,13 @@
 
 namespace kyv {
 
+namespace {
+// The window's boxes are numbered as the channel fields, but for Record:
+// its one Record box fills the record field of the BC785D family, and the
+// other family's record field has no box.
+constexpr int kRecordBox = 6;
+}  // namespace
+
 Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("easy2"));
@@ -129,10 +136,10 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     };
     list_field(3, "Trunk:", off_on, 0, nullptr);
     list_field(5, "Delay Time:", ScannerModel(ScannerModel::BC785D).delay_choices(), 2, "sec.");
-    QCheckBox* record = list_field(6, "Record:", off_on, 0, nullptr);
+    QCheckBox* record = list_field(kRecordBox, "Record:", off_on, 0, nullptr);
     if (!s.model.has_field(fld::kRecord785)) {
         record->hide();
-        Combo2[6]->hide();
+        Combo2[kRecordBox]->hide();
     }
     list_field(7, "Beep Alert:", off_on, 0, nullptr);
 
@@ -229,12 +236,12 @@ void Easy2::apply() {
     fill.tag_series = check3d1->isChecked();
     fill.tone_auto = Check1->isChecked();
     for (int f = fld::kFreq; f < kFieldCount; ++f) {
-        const int box = f == fld::kRecord785 ? 6 : f == 6 ? -1 : f;
+        const int box = f == fld::kRecord785 ? kRecordBox : f == fld::kRecord ? -1 : f;
         fill.field[f] = box > 0 && ef[box] && ef[box]->isChecked();
     }
     for (int f : {fld::kTrunk, fld::kBeep, fld::kLockout, fld::kAtten, fld::kDelay})
         fill.value[f] = Combo2[f]->list_index();
-    fill.value[fld::kRecord785] = Combo2[6]->list_index();
+    fill.value[fld::kRecord785] = Combo2[kRecordBox]->list_index();
     fill.value[fld::kPlDpl] = ctc->list_index() + 1;
     fill.value[fld::kMode] = ec11->list_index();
     const int step = stepje->list_index();
