@@ -42,9 +42,10 @@ QString memfile_item_text(const QString& value);
 // refused with a message naming the limit; a file that cannot be read to its
 // end (or whose records do not end where they should) is reported with the
 // reader's counters and the error number, and one that cannot be read at all
-// also with its path and the reason (see `FileError::reason`). A refused file changes nothing: the tables,
-// the file name and the pick-lists stay as they were (only a missing file
-// sets `loadlast` to 0). Returns whether the file was taken over.
+// also with its path and the reason (see `FileError::reason`). A refused
+// file changes nothing: the tables, the file name and the pick-lists stay as
+// they were (only a missing file sets `loadlast` to 0). Returns whether the
+// file was taken over.
 bool read_memfile(const QString& file_name);
 
 // How far `read_memfile_image` reads: the channels and the bank tags; on to

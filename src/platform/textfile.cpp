@@ -15,8 +15,8 @@
 #include <cstring>
 #include <optional>
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -791,8 +791,8 @@ std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
         }
         // A copy that a running save holds is that save's.
         if (!take_lock(copy.get()) || ::fstat(copy.get(), &st) != 0) continue;
-        const bool noted = ::lstat(note_name.constData(), &st) == 0;
-        ::fstat(copy.get(), &st);
+        struct stat note_st;
+        const bool noted = ::lstat(note_name.constData(), &note_st) == 0;
         KeptCopy kept{{}, QFile::decodeName(copy_name)};
         if (noted) {
             const std::optional<Note> note = read_note(note_name);

@@ -527,6 +527,33 @@ TEST_F(UsersFiles, DISABLED_StartInALockedDataFolder) {
     EXPECT_EQ(ui_.prompts.size(), 4u);
 }
 
+// KYV250_DATA_DIR naming a file: the start says that the folder cannot be
+// made, the exit that the copy of the table cannot be kept, each with the
+// system's reason, not that the folder is missing.
+TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
+    const QString file = temp_path(QStringLiteral("data"));
+    ASSERT_TRUE(save_file(file, "not a folder"));
+    struct Environment {
+        explicit Environment(const QString& folder) { qputenv("KYV250_DATA_DIR", folder.toLocal8Bit()); }
+        ~Environment() { qunsetenv("KYV250_DATA_DIR"); }
+    } environment(file);
+    set_program_folder({});
+    ASSERT_EQ(program_folder(), file);
+    ui_.expect_message(QStringLiteral("Cannot make the folder for KYV250's settings and files:\r\n") +
+                       file + QStringLiteral("\r\nNot a directory\r\n"));
+    ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+    window = start_main_window();
+    ASSERT_NE(window, nullptr);
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    const QString told = QStringLiteral("The copy of the table could not be kept:\r\n") + file +
+                         QStringLiteral("/lastused.sav\r\nNot a directory");
+    ui_.expect_message(told);
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().back(), told);
+    EXPECT_EQ(file_bytes(file), QByteArray("not a folder"));
+}
+
 // A save in place (the file's folder takes no new file) with a cache folder
 // that cannot be made: the message gives the real reason, not that the
 // cache folder is not there.
