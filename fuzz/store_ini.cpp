@@ -14,8 +14,8 @@ namespace {
 // The keys the program writes (a section, a name ending in "=", the
 // machine-wide key's path, a key without a section), and values that need
 // quotes, escapes or the "@" rule.
-const char* const kKeys[] = {"model/bc785d", "VirtualControl/vcolor1=",
-                             "Software/Quorvin/KYV250B/settings/opendir", "top"};
+const char* const kKeys[] = {
+    "model/bc785d", "VirtualControl/vcolor1=", "Software/Quorvin/KYV250B/settings/opendir", "top"};
 const char* const kValues[] = {"1", "C:\\", "\"a;b\", c", "@String(x)", " blank x ", ""};
 
 }  // namespace
@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // text holds; the last picks the value.
     constexpr std::size_t kKeyCount = sizeof kKeys / sizeof *kKeys;
     const std::size_t pick = data[0] % (kKeyCount + 1);
-    const QString key = pick < kKeyCount || before.empty() ? QString::fromLatin1(kKeys[pick % kKeyCount])
-                                                           : before.begin()->first;
-    const QString value = QString::fromLatin1(kValues[data[size - 1] % (sizeof kValues / sizeof *kValues)]);
+    const QString key = pick < kKeyCount || before.empty()
+                            ? QString::fromLatin1(kKeys[pick % kKeyCount])
+                            : before.begin()->first;
+    const QString value =
+        QString::fromLatin1(kValues[data[size - 1] % (sizeof kValues / sizeof *kValues)]);
 
     QString why;
     if (!text.set(key, value, &why)) {

@@ -482,8 +482,9 @@ void save_regsetting(const QString& name, const QString& value) {
 bool note_refused_file(const QString& path, const FileError& e) {
     if (e.missing()) return false;
     const QString why =
-        e.too_large() ? QStringLiteral("The file is larger than %1.").arg(size_text(kSettingsFileLimit))
-                      : e.reason();
+        e.too_large()
+            ? QStringLiteral("The file is larger than %1.").arg(size_text(kSettingsFileLimit))
+            : e.reason();
     State& s = state();
     for (const RefusedFile& f : s.refused_files) {
         if (f.path == path) return true;
@@ -546,12 +547,11 @@ QString save_folders() {
     // As `save_regsetting` stores each (the values are never numbers), with
     // one write of the store.
     QString error;
-    const bool ok =
-        set_machine_values(QString::fromLatin1(kMachineKey),
-                           {{QStringLiteral("opendir"), (c.opendir + u'x').trimmed()},
-                            {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
-                            {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}},
-                           &error);
+    const bool ok = set_machine_values(QString::fromLatin1(kMachineKey),
+                                       {{QStringLiteral("opendir"), (c.opendir + u'x').trimmed()},
+                                        {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
+                                        {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}},
+                                       &error);
     return store_not_kept(ok, machine_store_file(), error);
 }
 

@@ -372,8 +372,8 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     candidates.push_back(at_end + header + line);
     // At the start the keys before the first header stay without a section.
     const qsizetype start = data_.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    candidates.push_back(QByteArray(data_).insert(start, header + line +
-                                                             (keys_before_header_ ? "[General]\n" : "")));
+    candidates.push_back(QByteArray(data_).insert(
+        start, header + line + (keys_before_header_ ? "[General]\n" : "")));
 
     std::map<QString, std::optional<QString>> expected = values();
     expected[key] = value;
@@ -428,7 +428,8 @@ void StoreText::parse() {
         }
         sections_.back().end = end;
         if (equals < 0) continue;
-        const QString key = unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
+        const QString key =
+            unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
         if (sections_.size() == 1) keys_before_header_ = true;
         entries_.push_back(
             {section.isEmpty() ? key : section + u'/' + key, equals + 1, start + length});

@@ -17,8 +17,8 @@
 // it reads back (`StoreText`).
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 #include <map>
 #include <memory>

@@ -317,7 +317,8 @@ int create_unused(const QByteArray& path, qsizetype file_start, const char* tag,
                   QByteArray& name, qsizetype spare = 0) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray base = path;
-    const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandomLength - spare;
+    const qsizetype room =
+        NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandomLength - spare;
     if (path.size() - file_start > room) {
         qsizetype cut = file_start + room;
         // Not inside a character of several bytes.
@@ -770,7 +771,8 @@ std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
     std::vector<QByteArray> copies;
     for (QByteArray name : entries_of(keep)) {
         if (name.endsWith(note_tag)) name.chop(note_tag.size());
-        if (ends_in_tag(name, kCopyTag) && std::find(copies.begin(), copies.end(), name) == copies.end())
+        if (ends_in_tag(name, kCopyTag) &&
+            std::find(copies.begin(), copies.end(), name) == copies.end())
             copies.push_back(name);
     }
     struct Found {
@@ -834,9 +836,10 @@ int remove_interrupted_temp_files(const QString& folder) {
     const QByteArray dir = native(QDir::cleanPath(folder));
     int removed = 0;
     for (const QByteArray& name : entries_of(dir)) {
-        const bool probe = name.startsWith(kProbeBase) && ends_in_tag(name, kProbeTag) &&
-                           name.size() == qsizetype(std::strlen(kProbeBase) +
-                                                    std::strlen(kProbeTag)) + kRandomLength;
+        const bool probe =
+            name.startsWith(kProbeBase) && ends_in_tag(name, kProbeTag) &&
+            name.size() ==
+                qsizetype(std::strlen(kProbeBase) + std::strlen(kProbeTag)) + kRandomLength;
         if (!probe && !ends_in_tag(name, kTempTag)) continue;
         const QByteArray path = dir + '/' + name;
         // A file a running save still holds is that save's.

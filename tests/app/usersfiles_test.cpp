@@ -33,8 +33,8 @@
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "support/child_process.h"
-#include "support/real_boxes.h"
 #include "support/fake_serial_port.h"
+#include "support/real_boxes.h"
 
 namespace kyv {
 namespace {
@@ -256,8 +256,9 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         const QString told = QStringLiteral("A save of ") + user_file() +
                              QStringLiteral(" was interrupted; its old contents are kept as ") +
                              copy +
-                             QStringLiteral(".\r\nThe file may hold neither the old nor the new "
-                                            "contents whole. The copy stays until you delete it.");
+                             QStringLiteral(
+                                 ".\r\nThe file may hold neither the old nor the new "
+                                 "contents whole. The copy stays until you delete it.");
         for (int start = 0; start < 2; ++start) {
             window.reset();
             reset_state();
@@ -534,13 +535,16 @@ TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
     const QString file = temp_path(QStringLiteral("data"));
     ASSERT_TRUE(save_file(file, "not a folder"));
     struct Environment {
-        explicit Environment(const QString& folder) { qputenv("KYV250_DATA_DIR", folder.toLocal8Bit()); }
+        explicit Environment(const QString& folder) {
+            qputenv("KYV250_DATA_DIR", folder.toLocal8Bit());
+        }
         ~Environment() { qunsetenv("KYV250_DATA_DIR"); }
     } environment(file);
     set_program_folder({});
     ASSERT_EQ(program_folder(), file);
-    ui_.expect_message(QStringLiteral("Cannot make the folder for KYV250's settings and files:\r\n") +
-                       file + QStringLiteral("\r\nNot a directory\r\n"));
+    ui_.expect_message(
+        QStringLiteral("Cannot make the folder for KYV250's settings and files:\r\n") + file +
+        QStringLiteral("\r\nNot a directory\r\n"));
     ui_.expect_modal(QStringLiteral("info"), test::run_splash);
     window = start_main_window();
     ASSERT_NE(window, nullptr);
@@ -665,7 +669,8 @@ TEST_F(UsersFiles, DISABLED_OpensFilesThatCannotBeRead) {
         EXPECT_EQ(ui_.messages().back(), message(path, c.why));
         EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
     }
-    ASSERT_TRUE(save_file(program_folder() + QStringLiteral("/setup.ini"), "[setup]\r\nloadlast=1\r\n"));
+    ASSERT_TRUE(
+        save_file(program_folder() + QStringLiteral("/setup.ini"), "[setup]\r\nloadlast=1\r\n"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder + u'/' + QString::fromLatin1(c.name);
@@ -715,8 +720,9 @@ TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
     state().model = ScannerModel::BC796D;
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
     const QString named = QStringLiteral("The scanner model could not be kept:\r\n") + store +
-                          QStringLiteral("\r\nThe file is read-only.\r\n"
-                                         "The remembered folders could not be kept:\r\n") +
+                          QStringLiteral(
+                              "\r\nThe file is read-only.\r\n"
+                              "The remembered folders could not be kept:\r\n") +
                           machine_store_file() + QStringLiteral("\r\nPermission denied");
     ui_.expect_message(named);
     window->close();
@@ -768,12 +774,13 @@ TEST_F(UsersFiles, FiftyKeptCopiesFitTheScreen) {
         const QString copy =
             keep_folder() + QStringLiteral("/scan%1.mem.old-abc%2").arg(i).arg(100 + i);
         ASSERT_TRUE(save_file(copy, "old"));
-        ASSERT_TRUE(save_file(copy + QStringLiteral(".path"),
-                              "3\n" + QFile::encodeName(temp_path(QStringLiteral(
-                                                            "files/a folder with a long name/"
-                                                            "scan%1.mem")
-                                                            .arg(i))) +
-                                  '\n'));
+        ASSERT_TRUE(save_file(
+            copy + QStringLiteral(".path"),
+            "3\n" +
+                QFile::encodeName(temp_path(QStringLiteral("files/a folder with a long name/"
+                                                           "scan%1.mem")
+                                                .arg(i))) +
+                '\n'));
     }
     const QString screen = temp_path(QStringLiteral("screen.json"));
     ASSERT_TRUE(save_file(screen, R"({"screens": [{"name": "screen", "x": 0, "y": 0,

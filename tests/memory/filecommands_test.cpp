@@ -225,7 +225,8 @@ TEST_F(FileCommands, WriteFailureReasons) {
     // writer gave one or not.
     const QString file = temp_path(QStringLiteral("plain"));
     ASSERT_TRUE(save_file(file, "x"));
-    for (const QString& in : {file + QStringLiteral("/x.mem"), file + QStringLiteral("/sub/x.mem")}) {
+    for (const QString& in :
+         {file + QStringLiteral("/x.mem"), file + QStringLiteral("/sub/x.mem")}) {
         QString error;
         EXPECT_FALSE(save_file(in, "x", &error));
         EXPECT_EQ(write_failure_reason(in, error), QStringLiteral("Not a directory"));

@@ -459,8 +459,8 @@ TEST_F(MemFile, FilesThatCannotBeRead) {
         s.memdata[2][4][1] = QStringLiteral("0155.0000");
         s.fnaam = QStringLiteral("/old/file.mem");
         const QString message =
-            QStringLiteral("Not a valid file! Line:  / 10 /  Error: %1\r\n").arg(c.error) +
-            c.path + QStringLiteral("\r\n") + c.why;
+            QStringLiteral("Not a valid file! Line:  / 10 /  Error: %1\r\n").arg(c.error) + c.path +
+            QStringLiteral("\r\n") + c.why;
         ui_.expect_message(message);
         EXPECT_FALSE(read_memfile(c.path));
         EXPECT_EQ(ui_.messages().back(), message);

@@ -158,8 +158,7 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
         {"a backslash on the key's own line", "[model]\r\nbc785d=0\\\r\nx96=1\r\n"},
         {"a backslash on a header's line", "[model]\\\r\nx96=1\r\n"},
         {"an open quote", "[model]\r\nnote=\"C:\r\nx96=1\r\n"},
-        {"an open quote in an earlier section",
-         "[other]\r\nk=\"open\r\n[model]\r\nbc785d=0\r\n"},
+        {"an open quote in an earlier section", "[other]\r\nk=\"open\r\n[model]\r\nbc785d=0\r\n"},
         {"a lone quote in a key", "[model]\r\na\"b=1\r\nx96=0\r\n"},
         {"quotes closed inside a comment",
          "[model]\r\nnote=\"a\r\n; a \"quoted\" comment\r\nx96=1\r\n"},
@@ -208,10 +207,12 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             write(machine_store_file(), t.text);
             std::map<QString, std::optional<QString>> expected = StoreText(t.text).values();
             const QString key = subkey.isEmpty() ? QStringLiteral("backdir")
-                                                 : QStringLiteral("Software/Quorvin/KYV250B/"
-                                                                  "settings/backdir");
+                                                 : QStringLiteral(
+                                                       "Software/Quorvin/KYV250B/"
+                                                       "settings/backdir");
             expected[key] = QStringLiteral("/b x");
-            ASSERT_TRUE(set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
+            ASSERT_TRUE(
+                set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
             EXPECT_EQ(StoreText(bytes_of(machine_store_file())).values(), expected);
         }
     }

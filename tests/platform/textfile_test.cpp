@@ -11,12 +11,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/inifile.h"
@@ -800,8 +800,7 @@ TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
         {"a copy that a running save holds", QByteArray("old"), note, true, false, false},
         {"a note cut short", QByteArray("old"), note.chopped(1), false, false, false},
         {"a copy shorter than its note says", QByteArray("ol"), note, false, false, false},
-        {"a copy that equals its file", bytes_of(file), "28\n" + path + '\n', false, false,
-         false},
+        {"a copy that equals its file", bytes_of(file), "28\n" + path + '\n', false, false, false},
         {"a note without its copy", std::nullopt, note, false, false, false},
         {"an empty copy without its note", QByteArray(), std::nullopt, false, false, false},
         {"a copy without its note that equals a file of its name", bytes_of(file), std::nullopt,
@@ -830,8 +829,7 @@ TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
             EXPECT_EQ(kept[0].copy, copy);
             EXPECT_EQ(kept[0].file, c.with_file ? file : QString());
         }
-        EXPECT_EQ(SaveFolders::listed(folders.keep()),
-                  c.named || c.held ? there : QStringList{});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), c.named || c.held ? there : QStringList{});
     }
     EXPECT_EQ(bytes_of(file), QByteArray("the file as the kill left it"));
 }
@@ -857,16 +855,16 @@ TEST(SaveFile, TemporaryFilesOfCutOffSavesGoAtTheNextStart) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_EQ(remove_interrupted_temp_files(dir.path()), 3);
     ::close(held);
-    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                  QDir::NoDotAndDotDot);
+    QStringList left =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     left.sort();
-    EXPECT_EQ(left, (QStringList{QStringLiteral(".tmp-abcdef"), QStringLiteral("data.mem"),
-                                 QStringLiteral("data.mem.tmp-ABC123"),
-                                 QStringLiteral("data.mem.tmp-abc12"),
-                                 QStringLiteral("held.mem.tmp-aaaaaa"),
-                                 QStringLiteral("notes.kyv250-probe-abcdef"),
-                                 QStringLiteral("x.tmp-abcdef"),
-                                 QStringLiteral("y.mem.tmp-abcdef")}));
+    EXPECT_EQ(left, (QStringList{
+                        QStringLiteral(".tmp-abcdef"), QStringLiteral("data.mem"),
+                        QStringLiteral("data.mem.tmp-ABC123"), QStringLiteral("data.mem.tmp-abc12"),
+                        QStringLiteral("held.mem.tmp-aaaaaa"),
+                        QStringLiteral("notes.kyv250-probe-abcdef"), QStringLiteral("x.tmp-abcdef"),
+                        QStringLiteral("y.mem.tmp-abcdef")}));
     EXPECT_EQ(remove_interrupted_temp_files(dir.filePath(QStringLiteral("none"))), 0);
 }
 
