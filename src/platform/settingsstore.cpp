@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 #include "platform/textfile.h"
 
@@ -349,45 +350,46 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     // start, before any line that could take the new one in (a value in
     // quotes that never close). The first place where the text then reads
     // the value, and every other key as it did, takes it.
-    std::vector<QByteArray> candidates;
+    std::map<QString, std::optional<QString>> expected = values();
+    expected[key] = value;
+    bool too_large = false;
+    const auto takes = [&](QByteArray candidate) {
+        if (candidate.size() > kSettingsFileLimit) {
+            too_large = true;
+            return false;
+        }
+        StoreText written(std::move(candidate));
+        if (written.values() != expected) return false;
+        *this = std::move(written);
+        return true;
+    };
+    // `lines` at `at`, starting a line of their own.
+    const auto inserted = [&](qsizetype at, const QByteArray& lines) {
+        const bool line_start = at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r';
+        return QByteArray(data_).insert(at, (line_start ? QByteArray() : "\n") + lines);
+    };
     const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
                                     [&](const Entry& e) { return e.key == key; });
-    if (entry != entries_.rend())
-        candidates.push_back(QByteArray(data_).replace(entry->from, entry->to - entry->from, text));
-    // `text` at `at`, on a line of its own.
-    const auto inserted = [&](qsizetype at, const QByteArray& text) {
-        const bool line_start = at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r';
-        return QByteArray(data_).insert(at, (line_start ? QByteArray() : "\n") + text);
-    };
+    if (entry != entries_.rend() &&
+        takes(QByteArray(data_).replace(entry->from, entry->to - entry->from, text)))
+        return true;
     const auto own = std::find_if(sections_.rbegin(), sections_.rend(),
                                   [&](const Section& s) { return s.name == section; });
     if (own != sections_.rend()) {
-        candidates.push_back(inserted(own->end, line));
-        candidates.push_back(inserted(own->end, '\n' + line));
-        if (own->header_end >= 0) candidates.push_back(inserted(own->header_end, line));
+        const qsizetype end = own->end, header_end = own->header_end;
+        if (takes(inserted(end, line)) || takes(inserted(end, '\n' + line)) ||
+            (header_end >= 0 && takes(inserted(header_end, line))))
+            return true;
     }
     QByteArray at_end = data_;
     if (!at_end.isEmpty() && !at_end.endsWith('\n') && !at_end.endsWith('\r')) at_end += '\n';
     if (!at_end.isEmpty()) at_end += '\n';
-    candidates.push_back(at_end + header + line);
+    if (takes(at_end + header + line)) return true;
     // At the start the keys before the first header stay without a section.
     const qsizetype start = data_.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    candidates.push_back(QByteArray(data_).insert(
-        start, header + line + (keys_before_header_ ? "[General]\n" : "")));
-
-    std::map<QString, std::optional<QString>> expected = values();
-    expected[key] = value;
-    bool too_large = false;
-    for (QByteArray& candidate : candidates) {
-        if (candidate.size() > kSettingsFileLimit) {
-            too_large = true;
-            continue;
-        }
-        StoreText written(std::move(candidate));
-        if (written.values() != expected) continue;
-        *this = std::move(written);
+    if (takes(QByteArray(data_).insert(
+            start, header + line + (keys_before_header_ ? "[General]\n" : ""))))
         return true;
-    }
     if (why) {
         *why = too_large ? QStringLiteral("The file would be larger than %1.")
                                .arg(size_text(kSettingsFileLimit))

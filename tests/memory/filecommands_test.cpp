@@ -382,9 +382,11 @@ TEST_F(FileCommands, ALastFileListThatCannotBeReadIsKept) {
         {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(gone, path)); },
          QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
     };
+    const QString files = cfg().opendir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_state();
+        cfg().opendir = files;
         ui_.prompts.clear();
         QFile::remove(path);
         c.make();
