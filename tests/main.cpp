@@ -12,7 +12,10 @@
 #include "trunklink/enginehost.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test that needs a screen of a given size runs in a child process
+    // with the offscreen platform's own settings ("offscreen:configfile=").
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QFileInfo shm(QStringLiteral("/dev/shm"));
     if (qEnvironmentVariableIsEmpty("TMPDIR") && shm.isDir() && shm.isWritable())
         qputenv("TMPDIR", "/dev/shm");

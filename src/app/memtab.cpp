@@ -1011,7 +1011,7 @@ void MemTab::timer6_tick() {
 
 bool MemTab::query_unload() {
     State& s = state();
-    save_model_flags();
+    model_flags_not_kept_ = save_model_flags();
     if (s.cfg.option4 == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
                                      QStringLiteral("Exit")) == Answer::Cancel)
         return false;
@@ -1031,7 +1031,10 @@ bool MemTab::query_unload() {
 void MemTab::unload() {
     const State& s = state();
     for (Timer* t : {Timer1, Timer3, Timer4, Timer5, Timer6}) t->set_enabled(false);
-    save_folders();
+    // Settings stores that could not keep what they were given are named,
+    // as the copy of the table is.
+    const QString not_kept = settings_not_kept_message(model_flags_not_kept_, save_folders());
+    if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
     ui().set_busy(true);
     save_bank_tags();
     save_trunk_types();

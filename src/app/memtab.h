@@ -222,6 +222,9 @@ class MemTab : public QMainWindow {
     int backup_minutes_ = 0;
     bool closing_ = false;
     bool unloaded_ = false;
+    // Why the close request's store of the model flags did not keep them
+    // (empty: kept), named with the unload's stores.
+    QString model_flags_not_kept_;
     Info2* info2_ = nullptr;
     // Last, so that the hooks go first, before any part of the window.
     HookGuard hooks_;

@@ -249,26 +249,49 @@ bool save_as_command() {
 QString write_failure_reason(const QString& path, const QString& error) {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("A folder has that name.");
-    if (!info.absoluteDir().exists()) return QStringLiteral("The folder does not exist.");
+    // A folder that is not there at all is said in plain words; anything
+    // else in its way by the system's reason ("Not a directory").
+    bool missing = false;
+    const QString folder = folder_refusal(info.absolutePath(), &missing);
+    if (missing) return QStringLiteral("The folder does not exist.");
     if (!error.isEmpty()) return error;
+    if (!folder.isEmpty()) return folder;
     return QStringLiteral("The file could not be written.");
 }
 
+namespace {
+
+// The path on the first line of lastfile.ini, empty when the line is.
+// Throws FileError when the file cannot be read.
+QString read_last_file() {
+    TextReader r(lastfile_path(), kSettingsFileLimit);
+    const QString line = r.read_line();
+    return line.isEmpty() ? QString() : path_from_lastfile_line(line);
+}
+
+}  // namespace
+
 void reopen_last_file() {
     if (cfg().loadlast != 1) return;
-    const QString path = lastfile_path();
-    QString line;
+    QString path;
     try {
-        TextReader r(path, kSettingsFileLimit);
-        line = r.read_line();
+        path = read_last_file();
     } catch (const FileError& e) {
         // A file that could not be read is left as it is at exit; the user
         // is told why no file was opened. A missing file opens none.
-        if (note_refused_file(path, e)) tell_refused_files();
+        if (note_refused_file(lastfile_path(), e)) tell_refused_files();
         return;
     }
-    if (line.isEmpty()) return;
-    if (read_memfile(path_from_lastfile_line(line))) note_table_saved();
+    if (path.isEmpty()) return;
+    if (read_memfile(path)) note_table_saved();
+}
+
+QString last_file() {
+    try {
+        return read_last_file();
+    } catch (const FileError&) {
+        return {};
+    }
 }
 
 QString backup_file_name(const QDateTime& when) {

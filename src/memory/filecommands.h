@@ -67,13 +67,17 @@ QString save_as_dialog();
 
 // The reason a memory file could not be written to `path`, for the message:
 // a missing folder or a folder of that name in plain words, otherwise the
-// writer's `error` (the system's reason, such as "No space left on device").
+// writer's `error` (the system's reason, such as "No space left on device"
+// or, where a file stands in the folder's place, "Not a directory").
 QString write_failure_reason(const QString& path, const QString& error = {});
 
 // Reopens the file named on the first line of lastfile.ini (when `loadlast`
 // is 1 and the line is not empty). A lastfile.ini that is there but cannot be
 // read is reported once and left as it is at exit.
 void reopen_last_file();
+// The file named on the first line of lastfile.ini; empty when there is
+// none or the file cannot be read (nothing is said).
+QString last_file();
 
 // The automatic backup's file name for `when`: "MM-DD-YYYY_HH_MM_SS
 // membackup.mem".

@@ -1,6 +1,8 @@
 #include "memory/memfile.h"
 
+#include <QDir>
 #include <charconv>
+#include <optional>
 
 #include "memory/helpers.h"
 #include "memory/hooks.h"
@@ -331,8 +333,21 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
     ReadCounters local;
     ReadCounters& n = counters ? *counters : local;
     MemfileRead result;
+    std::optional<TextReader> file;
     try {
-        TextReader r(path, kMemfileLimit);
+        file.emplace(path, kMemfileLimit);
+    } catch (const FileError& e) {
+        hide_progress();
+        result.error = e.number();
+        if (e.too_large()) {
+            result.too_large = e.description();
+        } else {
+            result.reason = e.reason();
+        }
+        return result;
+    }
+    try {
+        TextReader& r = *file;
         const int version = memfile_version(r.read_item());
         if (version == 0) {
             result.status = MemfileRead::Status::NotCompatible;
@@ -365,7 +380,11 @@ bool read_memfile(const QString& file_name) {
     }
     if (read.status == MemfileRead::Status::Broken) {
         if (read.error == err::kFileNotFound) s.cfg.loadlast = 0;
-        msgbox(read.too_large.isEmpty() ? n.message(read.error) : read.too_large);
+        // A file that could not be read at all is named with the reason.
+        QString text = read.too_large.isEmpty() ? n.message(read.error) : read.too_large;
+        if (!read.reason.isEmpty())
+            text += line_end() + QDir::toNativeSeparators(file_name) + line_end() + read.reason;
+        msgbox(text);
         return false;
     }
 

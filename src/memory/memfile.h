@@ -41,9 +41,11 @@ QString memfile_item_text(const QString& value);
 // tag is refused with a message; a file larger than `kMemfileLimit` is
 // refused with a message naming the limit; a file that cannot be read to its
 // end (or whose records do not end where they should) is reported with the
-// reader's counters and the error number. A refused file changes nothing: the tables,
-// the file name and the pick-lists stay as they were (only a missing file
-// sets `loadlast` to 0). Returns whether the file was taken over.
+// reader's counters and the error number, and one that cannot be read at all
+// also with its path and the reason (see `FileError::reason`). A refused
+// file changes nothing: the tables, the file name and the pick-lists stay as
+// they were (only a missing file sets `loadlast` to 0). Returns whether the
+// file was taken over.
 bool read_memfile(const QString& file_name);
 
 // How far `read_memfile_image` reads: the channels and the bank tags; on to
@@ -56,6 +58,9 @@ struct MemfileRead {
     int error = 0;  // the error number of a Broken file
     // The message for a Broken file that was too large to be read at all.
     QString too_large;
+    // Why a Broken file could not be read at all, when it was not too large
+    // ("Permission denied", "It is not a regular file.").
+    QString reason;
 };
 
 // Reads the memory file at `path` into `img`, up to and including `part`,

@@ -198,12 +198,27 @@ void load_model_flags() {
     s.model = ScannerModel::from_flags(bc785d, x96, ubc33);
 }
 
-void save_model_flags() {
+namespace {
+
+// Why the settings store at `path` did not keep what was written to it
+// (`ok` false, the writer's `error`); empty when it did, and when the
+// start-up could not read it and named it then: it is left as it is.
+QString store_not_kept(bool ok, const QString& path, const QString& error) {
+    if (ok || is_refused_file(QFileInfo(path).fileName())) return {};
+    return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
+}
+
+}  // namespace
+
+QString save_model_flags() {
     const ScannerModel& m = state().model;
-    save_settings(kModelApp, QStringLiteral("model"),
-                  {{QStringLiteral("bc785d"), QString::number(m.bc785d())},
-                   {QStringLiteral("x96"), QString::number(m.x96())},
-                   {QStringLiteral("ubc33"), QString::number(m.ubc33())}});
+    QString error;
+    const bool ok = save_settings(kModelApp, QStringLiteral("model"),
+                                  {{QStringLiteral("bc785d"), QString::number(m.bc785d())},
+                                   {QStringLiteral("x96"), QString::number(m.x96())},
+                                   {QStringLiteral("ubc33"), QString::number(m.ubc33())}},
+                                  &error);
+    return store_not_kept(ok, user_store_file(kModelApp), error);
 }
 
 LoadResult load_settings() {
@@ -466,19 +481,10 @@ void save_regsetting(const QString& name, const QString& value) {
 
 bool note_refused_file(const QString& path, const FileError& e) {
     if (e.missing()) return false;
-    QString why;
-    switch (e.refusal()) {
-        case FileError::Refusal::TooLarge:
-            why = QStringLiteral("The file is larger than %1.").arg(size_text(kSettingsFileLimit));
-            break;
-        case FileError::Refusal::NotAFile:
-            why = QStringLiteral("It is not a regular file.");
-            break;
-        case FileError::Refusal::BrokenLink:
-        case FileError::Refusal::None:
-            why = e.description();
-            break;
-    }
+    const QString why =
+        e.too_large()
+            ? QStringLiteral("The file is larger than %1.").arg(size_text(kSettingsFileLimit))
+            : e.reason();
     State& s = state();
     for (const RefusedFile& f : s.refused_files) {
         if (f.path == path) return true;
@@ -536,14 +542,29 @@ void check_window_settings_file(const QString& name) {
     if (file.refusal() && note_refused_file(path, *file.refusal())) tell_refused_files();
 }
 
-void save_folders() {
+QString save_folders() {
     const Settings& c = cfg();
     // As `save_regsetting` stores each (the values are never numbers), with
     // one write of the store.
-    set_machine_values(QString::fromLatin1(kMachineKey),
-                       {{QStringLiteral("opendir"), (c.opendir + u'x').trimmed()},
-                        {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
-                        {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}});
+    QString error;
+    const bool ok = set_machine_values(QString::fromLatin1(kMachineKey),
+                                       {{QStringLiteral("opendir"), (c.opendir + u'x').trimmed()},
+                                        {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
+                                        {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}},
+                                       &error);
+    return store_not_kept(ok, machine_store_file(), error);
+}
+
+QString settings_not_kept_message(const QString& model_flags, const QString& folders) {
+    QStringList parts;
+    const auto part = [&](const char* what, const QString& path, const QString& why) {
+        if (!why.isEmpty())
+            parts << QString::fromLatin1(what) + line_end() + QDir::toNativeSeparators(path) +
+                         line_end() + why;
+    };
+    part("The scanner model could not be kept:", user_store_file(kModelApp), model_flags);
+    part("The remembered folders could not be kept:", machine_store_file(), folders);
+    return parts.join(line_end());
 }
 
 }  // namespace kyv

@@ -34,9 +34,12 @@ LoadResult load_settings();
 // The message shown for a port outside 1..19.
 QString bad_port_message(int port);
 
-// The model flags from / into the per-user store (section "model").
+// The model flags from / into the per-user store (section "model"). The
+// writer gives why the store did not keep them (the system's reason, or a
+// value that would not read back from the file); empty when it did, or when
+// the start-up could not read the store and named it then.
 void load_model_flags();
-void save_model_flags();
+QString save_model_flags();
 
 // Writes setup.ini whole from the current settings.
 void save_setupini();
@@ -56,8 +59,13 @@ void save_regsetting(const QString& name, const QString& value);
 QString reg_query_value(const QString& subkey, const QString& name);
 void reg_set_value(const QString& subkey, const QString& name, const QString& value);
 
-// The three folders into the machine-wide key (the shut-down's step).
-void save_folders();
+// The three folders into the machine-wide key (the shut-down's step); why
+// the key did not keep them, as `save_model_flags` gives it.
+QString save_folders();
+
+// The message naming the settings that the exit could not keep, from what
+// `save_model_flags` and `save_folders` gave; empty when all were kept.
+QString settings_not_kept_message(const QString& model_flags, const QString& folders);
 
 // Settings and data files of the program folder that their reader refused
 // at start-up. `note_refused_file` records the file at `path` with the

@@ -47,6 +47,12 @@ public:
     const QString& description() const { return text_; }
     Refusal refusal() const { return refusal_; }
     bool too_large() const { return refusal_ == Refusal::TooLarge; }
+    // Why the file could not be read, for a message that names the file
+    // itself: the system's reason ("Permission denied", "No such file or
+    // directory"), or the refusal's.
+    QString reason() const {
+        return refusal_ == Refusal::NotAFile ? QStringLiteral("It is not a regular file.") : text_;
+    }
     // Nothing is there at all: the file is missing, as a first start finds
     // it (a link that points nowhere is no missing file).
     bool missing() const { return number_ == err::kFileNotFound && refusal_ == Refusal::None; }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 #include "platform/textfile.h"
 
@@ -301,6 +302,142 @@ void escape_value(const QString& value_in, QByteArray& out) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- StoreText
+
+StoreText::StoreText(QByteArray data) : data_(std::move(data)) {
+    parse();
+}
+
+std::optional<QString> StoreText::value(const QString& key) const {
+    for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+        if (e->key == key) return value_of(*e);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> StoreText::value_of(const Entry& e) const {
+    return unescaped_value(QByteArrayView(data_).sliced(e.from, e.to - e.from));
+}
+
+std::map<QString, std::optional<QString>> StoreText::values() const {
+    std::map<QString, std::optional<QString>> all;
+    // Of a key given more than once the last line counts.
+    for (const Entry& e : entries_) all[e.key] = value_of(e);
+    return all;
+}
+
+bool StoreText::set(const QString& key, const QString& value, QString* why) {
+    QByteArray text;
+    escape_value(value, text);
+    const qsizetype slash = key.indexOf(u'/');
+    const QString section = slash < 0 ? QString() : key.left(slash);
+    QByteArray line;
+    escape_key(slash < 0 ? key : key.mid(slash + 1), line);
+    line += '=' + text + '\n';
+    QByteArray header;
+    escape_key(section, header);
+    if (header.isEmpty()) {
+        header = "General";
+    } else if (header.compare("general", Qt::CaseInsensitive) == 0) {
+        header.prepend('%');
+    }
+    header = '[' + header + "]\n";
+
+    // The places the value may go, in the order they are tried: its own
+    // line; the end of its section, there also after an empty line (which
+    // ends a line that a backslash carries on); right after the section's
+    // header; a new section at the end of the text; a new section at its
+    // start, before any line that could take the new one in (a value in
+    // quotes that never close). The first place where the text then reads
+    // the value, and every other key as it did, takes it.
+    std::map<QString, std::optional<QString>> expected = values();
+    expected[key] = value;
+    bool too_large = false;
+    const auto takes = [&](QByteArray candidate) {
+        if (candidate.size() > kSettingsFileLimit) {
+            too_large = true;
+            return false;
+        }
+        StoreText written(std::move(candidate));
+        if (written.values() != expected) return false;
+        *this = std::move(written);
+        return true;
+    };
+    // `lines` at `at`, starting a line of their own.
+    const auto inserted = [&](qsizetype at, const QByteArray& lines) {
+        const bool line_start = at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r';
+        return QByteArray(data_).insert(at, (line_start ? QByteArray() : "\n") + lines);
+    };
+    const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
+                                    [&](const Entry& e) { return e.key == key; });
+    if (entry != entries_.rend() &&
+        takes(QByteArray(data_).replace(entry->from, entry->to - entry->from, text)))
+        return true;
+    const auto own = std::find_if(sections_.rbegin(), sections_.rend(),
+                                  [&](const Section& s) { return s.name == section; });
+    if (own != sections_.rend()) {
+        const qsizetype end = own->end, header_end = own->header_end;
+        if (takes(inserted(end, line)) || takes(inserted(end, '\n' + line)) ||
+            (header_end >= 0 && takes(inserted(header_end, line))))
+            return true;
+    }
+    QByteArray at_end = data_;
+    if (!at_end.isEmpty() && !at_end.endsWith('\n') && !at_end.endsWith('\r')) at_end += '\n';
+    if (!at_end.isEmpty()) at_end += '\n';
+    if (takes(at_end + header + line)) return true;
+    // At the start the keys before the first header stay without a section.
+    const qsizetype start = data_.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (takes(QByteArray(data_).insert(
+            start, header + line + (keys_before_header_ ? "[General]\n" : ""))))
+        return true;
+    if (why) {
+        *why = too_large ? QStringLiteral("The file would be larger than %1.")
+                               .arg(size_text(kSettingsFileLimit))
+                         : QStringLiteral("The value would not read back from the file.");
+    }
+    return false;
+}
+
+void StoreText::parse() {
+    entries_.clear();
+    sections_.clear();
+    keys_before_header_ = false;
+    const QByteArray& data = data_;
+    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype start = 0, length = 0, equals = -1;
+    QString section;
+    sections_.push_back({QString(), pos, -1});
+    while (next_ini_line(data, pos, start, length, equals)) {
+        // The line's end: a comment after it on the same line is passed.
+        qsizetype end = start + length;
+        while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
+        if (end < data.size() && data[end] == '\r') ++end;
+        if (end < data.size() && data[end] == '\n') ++end;
+        const QByteArrayView line = QByteArrayView(data).sliced(start, length);
+        if (line.startsWith('[')) {
+            qsizetype close = line.indexOf(']');
+            if (close < 0) close = length;
+            const QByteArrayView name = line.first(close).sliced(1).trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0) {
+                section.clear();
+            } else if (name.compare("%general", Qt::CaseInsensitive) == 0) {
+                section = QString::fromLatin1(name.sliced(1));
+            } else {
+                section = unescaped_key(name);
+            }
+            sections_.push_back({section, end, end});
+            continue;
+        }
+        sections_.back().end = end;
+        if (equals < 0) continue;
+        const QString key =
+            unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
+        if (sections_.size() == 1) keys_before_header_ = true;
+        entries_.push_back(
+            {section.isEmpty() ? key : section + u'/' + key, equals + 1, start + length});
+    }
+}
+
 namespace store_detail {
 
 // A store's file: read once, its values found by key, values set by
@@ -308,124 +445,58 @@ namespace store_detail {
 class StoreFile {
   public:
     explicit StoreFile(QString path) : path_(std::move(path)) {
+        QByteArray data;
         try {
-            data_ = read_file(path_, kSettingsFileLimit);
+            data = read_file(path_, kSettingsFileLimit);
         } catch (const FileError& e) {
             if (!e.missing()) refusal_ = e;
         }
-        read_ = data_;
-        parse();
+        read_ = data;
+        text_ = StoreText(std::move(data));
     }
 
     const QString& path() const { return path_; }
     const std::optional<FileError>& refusal() const { return refusal_; }
+    std::optional<QString> value(const QString& key) const { return text_.value(key); }
 
-    std::optional<QString> value(const QString& key) const {
-        for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-            if (e->key == key)
-                return unescaped_value(QByteArrayView(data_).sliced(e->from, e->to - e->from));
-        }
-        return std::nullopt;
+    // Sets the value in the text; false, with the reason, when the text
+    // would not read it back (the text then stays as it was).
+    bool set(const QString& key, const QString& value) {
+        QString why;
+        if (text_.set(key, value, &why)) return true;
+        if (error_.isEmpty()) error_ = why;
+        return false;
     }
 
-    void set(const QString& key, const QString& value) {
-        QByteArray text;
-        escape_value(value, text);
-        for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-            if (e->key != key) continue;
-            data_.replace(e->from, e->to - e->from, text);
-            parse();
-            return;
-        }
-        const qsizetype slash = key.indexOf(u'/');
-        const QString section = slash < 0 ? QString() : key.left(slash);
-        QByteArray line;
-        escape_key(slash < 0 ? key : key.mid(slash + 1), line);
-        line += '=' + text + '\n';
-        for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
-            if (s->name != section) continue;
-            if (s->end > 0 && data_[s->end - 1] != '\n' && data_[s->end - 1] != '\r')
-                line.prepend('\n');
-            data_.insert(s->end, line);
-            parse();
-            return;
-        }
-        QByteArray header;
-        escape_key(section, header);
-        if (header.isEmpty()) {
-            header = "General";
-        } else if (header.compare("general", Qt::CaseInsensitive) == 0) {
-            header.prepend('%');
-        }
-        if (!data_.isEmpty() && !data_.endsWith('\n') && !data_.endsWith('\r')) data_ += '\n';
-        if (!data_.isEmpty()) data_ += '\n';
-        data_ += '[' + header + "]\n" + line;
-        parse();
-    }
-
-    // Writes the file when its text changed; false when it could not be
-    // written (a file refused as it was read is never written).
-    bool save() {
-        if (refusal_) return false;
-        if (data_ == read_) return true;
-        if (!make_folder(QFileInfo(path_).absolutePath()).isEmpty()) return false;
-        if (!save_file(path_, data_)) return false;
-        read_ = data_;
-        return true;
+    // Writes the file when its text changed; false, with the reason in
+    // `error`, when it could not be written (a file refused as it was read
+    // is never written) or a value would not read back.
+    bool save(QString* error) {
+        const bool ok = write();
+        if (error) *error = ok ? QString() : error_;
+        return ok;
     }
 
   private:
-    void parse() {
-        entries_.clear();
-        sections_.clear();
-        const QByteArray& data = data_;
-        qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
-        qsizetype start = 0, length = 0, equals = -1;
-        QString section;
-        sections_.push_back({QString(), pos});
-        while (next_ini_line(data, pos, start, length, equals)) {
-            // The line's end: a comment after it on the same line is passed.
-            qsizetype end = start + length;
-            while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
-            if (end < data.size() && data[end] == '\r') ++end;
-            if (end < data.size() && data[end] == '\n') ++end;
-            const QByteArrayView line = QByteArrayView(data).sliced(start, length);
-            if (line.startsWith('[')) {
-                qsizetype close = line.indexOf(']');
-                if (close < 0) close = length;
-                const QByteArrayView name = line.first(close).sliced(1).trimmed();
-                if (name.compare("general", Qt::CaseInsensitive) == 0) {
-                    section.clear();
-                } else if (name.compare("%general", Qt::CaseInsensitive) == 0) {
-                    section = QString::fromLatin1(name.sliced(1));
-                } else {
-                    section = unescaped_key(name);
-                }
-                sections_.push_back({section, end});
-                continue;
-            }
-            sections_.back().end = end;
-            if (equals < 0) continue;
-            const QString key = unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
-            entries_.push_back(
-                {section.isEmpty() ? key : section + u'/' + key, equals + 1, start + length});
+    bool write() {
+        if (refusal_) {
+            error_ = refusal_->reason();
+            return false;
         }
+        // The values that read back are written even when one does not.
+        if (text_.bytes() != read_) {
+            QString why = make_folder(QFileInfo(path_).absolutePath());
+            if (why.isEmpty() && save_file(path_, text_.bytes(), &why)) read_ = text_.bytes();
+            if (!why.isEmpty()) error_ = why;
+        }
+        return error_.isEmpty();
     }
 
-    struct Entry {
-        QString key;
-        qsizetype from, to;  // the value's text in `data_`
-    };
-    struct Section {
-        QString name;
-        qsizetype end;  // where a new key line of the section goes
-    };
     QString path_;
-    QByteArray data_;
+    StoreText text_{QByteArray()};
     QByteArray read_;  // the text as read
     std::optional<FileError> refusal_;
-    std::vector<Entry> entries_;
-    std::vector<Section> sections_;
+    QString error_;  // why a value or the file could not be written
 };
 
 }  // namespace store_detail
@@ -491,10 +562,10 @@ QVariant machine_value(const QString& subkey, const QString& name) {
 // ---------------------------------------------------------------- writers
 
 bool save_settings(const QString& app, const QString& section,
-                   const std::vector<std::pair<QString, QString>>& values) {
+                   const std::vector<std::pair<QString, QString>>& values, QString* error) {
     StoreFile file(user_store_file(app));
     for (const auto& [key, value] : values) file.set(section + u'/' + key, value);
-    return file.save();
+    return file.save(error);
 }
 
 bool save_setting(const QString& app, const QString& section, const QString& key,
@@ -503,12 +574,12 @@ bool save_setting(const QString& app, const QString& section, const QString& key
 }
 
 bool set_machine_values(const QString& subkey,
-                        const std::vector<std::pair<QString, QVariant>>& values) {
+                        const std::vector<std::pair<QString, QVariant>>& values, QString* error) {
     StoreFile file(machine_store_file());
     const QString group = settings_group_of(subkey);
     for (const auto& [name, value] : values)
         file.set(group.isEmpty() ? name : group + u'/' + name, value.toString());
-    return file.save();
+    return file.save(error);
 }
 
 bool set_machine_value(const QString& subkey, const QString& name, const QVariant& value) {

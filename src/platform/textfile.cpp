@@ -15,7 +15,9 @@
 #include <cstring>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +163,19 @@ QByteArray encode_8bit(const QString& text) {
 
 namespace {
 
+// The tag of the note beside a kept copy (see `write_in_place`).
+constexpr const char kNoteTag[] = ".path";
+// The tag of a kept copy and of a save's temporary file, each followed by
+// `kRandomLength` letters and digits.
+constexpr const char kCopyTag[] = ".old-";
+constexpr const char kTempTag[] = ".tmp-";
+// The name of the file that tells whether a folder takes new files.
+constexpr const char kProbeBase[] = ".kyv250-";
+constexpr const char kProbeTag[] = "probe-";
+
+// The letters and digits that make a new file's name unused.
+constexpr qsizetype kRandomLength = 6;
+
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -301,9 +316,9 @@ int make_folders(const QByteArray& folder) {
 int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
                   QByteArray& name, qsizetype spare = 0) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr qsizetype kRandom = 6;
     QByteArray base = path;
-    const qsizetype room = NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandom - spare;
+    const qsizetype room =
+        NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandomLength - spare;
     if (path.size() - file_start > room) {
         qsizetype cut = file_start + room;
         // Not inside a character of several bytes.
@@ -312,7 +327,7 @@ int create_unused(const QByteArray& path, qsizetype file_start, const char* tag,
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = base + tag;
-        for (int i = 0; i < kRandom; ++i)
+        for (qsizetype i = 0; i < kRandomLength; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         const int fd = open_new(name, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -414,9 +429,10 @@ QByteArray read_file(const QString& path, qint64 limit) {
         if (errno == ENOENT || errno == ENOTDIR) {
             // A link whose file is not there is not a missing file: it is
             // the user's, and says where the file should be.
+            const int why = errno;
             if (const auto target = link_text(name))
                 throw FileError(FileError::Refusal::BrokenLink, broken_link_text(*target));
-            throw FileError(err::kFileNotFound);
+            throw FileError(err::kFileNotFound, reason(why));
         }
         if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
             throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
@@ -476,15 +492,21 @@ QString make_folder(const QString& folder) {
     return why == 0 ? QString() : reason(why);
 }
 
+QString folder_refusal(const QString& folder, bool* missing) {
+    struct stat st;
+    const bool there = ::stat(native(QDir::cleanPath(folder)).constData(), &st) == 0;
+    const int why = there ? (S_ISDIR(st.st_mode) ? 0 : ENOTDIR) : errno;
+    if (missing) *missing = why == ENOENT;
+    return why == 0 ? QString() : reason(why);
+}
+
 QString new_file_refusal(const QString& folder) {
     const QByteArray name = native(QDir::cleanPath(folder));
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0) return reason(errno);
-    if (!S_ISDIR(st.st_mode)) return reason(ENOTDIR);
+    if (const QString why = folder_refusal(folder); !why.isEmpty()) return why;
     // The one sure answer is a file made and removed again: permissions,
     // a file system mounted read-only and access rules all have their say.
     QByteArray probe;
-    Fd fd(create_unused(name + "/.kyv250-", name.size() + 1, "probe-", 0600, probe));
+    Fd fd(create_unused(name + '/' + kProbeBase, name.size() + 1, kProbeTag, 0600, probe));
     if (!fd.ok()) return reason(errno);
     fd.reset();
     ::unlink(probe.constData());
@@ -497,20 +519,30 @@ void ignore_file_size_signal() {
 
 namespace {
 
-// The tag of the note beside a kept copy (see `write_in_place`).
-constexpr const char kNoteTag[] = ".path";
-
 std::function<void()>& in_place_written_hook() {
     static std::function<void()> hook;
     return hook;
 }
 
-// Writes the note `note_name`: the path of the file whose old contents the
-// kept copy beside it holds, ending in a line end, which tells a whole note
-// from one cut short.
-bool write_note(const QByteArray& note_name, const QByteArray& file) {
+// Takes the lock a save holds on its temporary file or kept copy while it
+// works: another instance of the program that starts meanwhile sees the
+// lock and leaves the file alone. False when another holds it.
+bool take_lock(int fd) {
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// Writes the note `note_name` before the copy beside it is written: the
+// size of the old contents and the path of the file they are of, each
+// ending in a line end. A note without its last line end was cut short;
+// a copy shorter than its note says was cut short: either way the file
+// itself had not been touched yet.
+bool write_note(const QByteArray& note_name, qsizetype size, const QByteArray& file) {
     Fd note(open_new(note_name, O_WRONLY | O_CREAT | O_EXCL, 0600));
-    const QByteArray text = file + '\n';
+    const QByteArray text = QByteArray::number(size) + '\n' + file + '\n';
     if (note.ok() && write_all(note.get(), text.constData(), text.size()) && sync_fd(note.get()) &&
         note.close())
         return true;
@@ -519,6 +551,99 @@ bool write_note(const QByteArray& note_name, const QByteArray& file) {
     ::unlink(note_name.constData());
     errno = why;
     return false;
+}
+
+// A kept copy goes before its note: a note without its copy stands for
+// nothing, while a copy without its note would be named at the next start.
+void remove_kept_copy(const QByteArray& copy_name) {
+    ::unlink(copy_name.constData());
+    ::unlink((copy_name + kNoteTag).constData());
+}
+
+// The names in `folder` ("." and ".." aside); none when it cannot be read.
+std::vector<QByteArray> entries_of(const QByteArray& folder) {
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Whether `name` ends in `tag` and the letters and digits the file layer
+// puts after it.
+bool ends_in_tag(const QByteArray& name, const char* tag) {
+    const qsizetype tag_size = static_cast<qsizetype>(std::strlen(tag));
+    const qsizetype at = name.size() - kRandomLength - tag_size;
+    if (at < 1 || name.mid(at, tag_size) != tag) return false;
+    for (qsizetype i = name.size() - kRandomLength; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Opens the regular file `name` (not through a link) for reading, without
+// waiting on anything; -1 when it is no such file.
+int open_regular(const QByteArray& name) {
+    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    struct stat st;
+    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
+    return fd.release();
+}
+
+// Whether the open file `fd` holds the same bytes as the regular file at
+// `other` (a link followed).
+bool same_contents(int fd, const QByteArray& other) {
+    Fd b(open_fd(other, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat sa, sb;
+    if (!b.ok() || ::fstat(fd, &sa) != 0 || ::fstat(b.get(), &sb) != 0 || !S_ISREG(sb.st_mode) ||
+        sa.st_size != sb.st_size)
+        return false;
+    QByteArray bytes_a, bytes_b;
+    return read_all(fd, bytes_a) && read_all(b.get(), bytes_b) && bytes_a == bytes_b;
+}
+
+// What a kept copy's note says: the size of the old contents (none in a
+// note of an earlier version, which held the path alone) and the file's
+// path. None for a note cut short.
+struct Note {
+    std::optional<qint64> size;
+    QByteArray file;
+};
+std::optional<Note> read_note(const QByteArray& note_name) {
+    Fd fd(open_regular(note_name));
+    QByteArray text;
+    if (!fd.ok() || !read_all(fd.get(), text) || !text.endsWith('\n')) return std::nullopt;
+    text.chop(1);
+    // A path is absolute: a first line of digits is the size.
+    const qsizetype line = text.indexOf('\n');
+    if (line > 0) {
+        bool digits = true;
+        for (qsizetype i = 0; i < line && digits; ++i) digits = text[i] >= '0' && text[i] <= '9';
+        if (digits) return Note{text.left(line).toLongLong(), text.mid(line + 1)};
+    }
+    return Note{std::nullopt, text};
+}
+
+// Removes the copies of `file`'s old contents that earlier in-place saves
+// kept: the file has just been written whole.
+void forget_kept_copies(const QByteArray& file) {
+    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+    const QByteArray note_tag(kNoteTag);
+    for (const QByteArray& name : entries_of(keep)) {
+        if (!name.endsWith(note_tag) || !ends_in_tag(name.chopped(note_tag.size()), kCopyTag))
+            continue;
+        const QByteArray copy_name = keep + '/' + name.chopped(note_tag.size());
+        const std::optional<Note> note = read_note(keep + '/' + name);
+        if (!note || note->file != file) continue;
+        Fd copy(open_regular(copy_name));
+        if (copy.ok() && !take_lock(copy.get())) continue;
+        remove_kept_copy(copy_name);
+    }
 }
 
 // `save_file_in_place` for a target `write_refusal` let pass.
@@ -534,7 +659,8 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     // memory, to put them back when the writing fails, and in the cache
     // folder, where they stay should the program end in the middle. A note
     // beside the copy names the file, so that the next start can tell the
-    // user which file the copy belongs to.
+    // user which file the copy belongs to. The note is written first: a
+    // copy never stands without it.
     QByteArray old;
     if (!read_all(file.get(), old)) return fail_with(error, reason(errno));
     const QString keep = QDir::cleanPath(keep_folder());
@@ -547,27 +673,33 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     const QByteArray keep_path = keep_name + '/';
     const qsizetype file_start = target.lastIndexOf('/') + 1;
     QByteArray copy_name;
-    Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), ".old-", 0600,
+    Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), kCopyTag, 0600,
                           copy_name, sizeof kNoteTag - 1));
-    const QByteArray note_name = copy_name + kNoteTag;
-    if (!copy.ok() || !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
-        !copy.close() || !write_note(note_name, native(QFileInfo(path).absoluteFilePath()))) {
+    // Held until the copy is no longer needed (see `take_lock`).
+    Fd lock;
+    if (copy.ok()) {
+        lock.reset(::dup(copy.get()));
+        if (lock.ok()) take_lock(lock.get());
+    }
+    if (!copy.ok() || !lock.ok() ||
+        !write_note(copy_name + kNoteTag, old.size(), native(QFileInfo(path).absoluteFilePath())) ||
+        !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
+        !copy.close()) {
         const int why = errno;
         copy.reset();
-        if (!copy_name.isEmpty()) ::unlink(copy_name.constData());
+        if (!copy_name.isEmpty()) remove_kept_copy(copy_name);
         return no_copy(why);
     }
     sync_folder(keep_name);
-    const auto drop_copy = [&] {
-        ::unlink(note_name.constData());
-        ::unlink(copy_name.constData());
-    };
 
     const bool written =
         rewrite(file.get(), bytes.constData(), bytes.size(), in_place_written_hook()) &&
         file.close();
     if (written) {
-        drop_copy();
+        remove_kept_copy(copy_name);
+        // Copies that saves cut off earlier kept of the file stand for
+        // nothing now.
+        forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
         if (error) error->clear();
         return true;
     }
@@ -579,7 +711,7 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     const bool restored =
         again.ok() && rewrite(again.get(), old.constData(), old.size()) && again.close();
     if (restored) {
-        drop_copy();
+        remove_kept_copy(copy_name);
         return fail_with(error, reason(why));
     }
     return fail_with(error, reason(why) + QStringLiteral("; the old file is kept as ") +
@@ -632,29 +764,90 @@ void set_in_place_written_hook(std::function<void()> hook) {
     in_place_written_hook() = std::move(hook);
 }
 
-std::vector<KeptCopy> interrupted_saves() {
-    std::vector<KeptCopy> found;
-    const QDir keep(keep_folder());
-    const QString tag = QString::fromLatin1(kNoteTag);
-    const QStringList notes = keep.entryList({QStringLiteral("*.old-*") + tag},
-                                             QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& note : notes) {
-        const QString copy = keep.filePath(note.chopped(tag.size()));
+std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
+    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+    const QByteArray note_tag(kNoteTag);
+    // Every copy of the folder, and every copy that a note names.
+    std::vector<QByteArray> copies;
+    for (QByteArray name : entries_of(keep)) {
+        if (name.endsWith(note_tag)) name.chop(note_tag.size());
+        if (ends_in_tag(name, kCopyTag) &&
+            std::find(copies.begin(), copies.end(), name) == copies.end())
+            copies.push_back(name);
+    }
+    struct Found {
+        KeptCopy kept;
+        struct timespec when;
+    };
+    std::vector<Found> found;
+    for (const QByteArray& name : copies) {
+        const QByteArray copy_name = keep + '/' + name;
+        const QByteArray note_name = copy_name + kNoteTag;
+        Fd copy(open_regular(copy_name));
         struct stat st;
-        if (::lstat(native(copy).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        QByteArray text;
-        try {
-            text = read_file(keep.filePath(note), 64 * 1024);
-        } catch (const FileError&) {
+        if (!copy.ok()) {
+            // A note without its copy stands for nothing; something other
+            // than a file under a copy's name is not the program's.
+            if (::lstat(copy_name.constData(), &st) != 0) ::unlink(note_name.constData());
             continue;
         }
-        // A note cut short was being written when the program ended, before
-        // the file itself was touched.
-        if (!text.endsWith('\n')) continue;
-        text.chop(1);
-        found.push_back({QFile::decodeName(text), copy});
+        // A copy that a running save holds is that save's.
+        if (!take_lock(copy.get()) || ::fstat(copy.get(), &st) != 0) continue;
+        struct stat note_st;
+        const bool noted = ::lstat(note_name.constData(), &note_st) == 0;
+        KeptCopy kept{{}, QFile::decodeName(copy_name)};
+        if (noted) {
+            const std::optional<Note> note = read_note(note_name);
+            // A note or a copy cut short: the file was not touched yet. A
+            // copy that equals its file: the file holds its old contents
+            // whole.
+            if (!note || (note->size && st.st_size < *note->size) ||
+                same_contents(copy.get(), note->file)) {
+                remove_kept_copy(copy_name);
+                continue;
+            }
+            kept.file = QFile::decodeName(note->file);
+        } else {
+            // A copy whose note is not there: the file it stands for is
+            // looked for by its name in the folders it may be in.
+            const QByteArray of = name.chopped(kRandomLength + sizeof kCopyTag - 1);
+            bool equal = st.st_size == 0;
+            for (const QString& folder : folders) {
+                if (!equal) equal = same_contents(copy.get(), native(folder) + '/' + of);
+            }
+            if (equal) {
+                remove_kept_copy(copy_name);
+                continue;
+            }
+        }
+        found.push_back({kept, st.st_mtim});
     }
-    return found;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
+        if (a.when.tv_nsec != b.when.tv_nsec) return a.when.tv_nsec > b.when.tv_nsec;
+        return a.kept.copy < b.kept.copy;
+    });
+    std::vector<KeptCopy> out;
+    for (Found& f : found) out.push_back(std::move(f.kept));
+    return out;
+}
+
+int remove_interrupted_temp_files(const QString& folder) {
+    const QByteArray dir = native(QDir::cleanPath(folder));
+    int removed = 0;
+    for (const QByteArray& name : entries_of(dir)) {
+        const bool probe =
+            name.startsWith(kProbeBase) && ends_in_tag(name, kProbeTag) &&
+            name.size() ==
+                qsizetype(std::strlen(kProbeBase) + std::strlen(kProbeTag)) + kRandomLength;
+        if (!probe && !ends_in_tag(name, kTempTag)) continue;
+        const QByteArray path = dir + '/' + name;
+        // A file a running save still holds is that save's.
+        Fd fd(open_regular(path));
+        if (!fd.ok() || !take_lock(fd.get())) continue;
+        if (::unlink(path.constData()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
@@ -680,7 +873,10 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         return fail_with(error, why);
 
     QByteArray temp_name;
-    Fd temp(create_beside(target, ".tmp-", temp_name));
+    Fd temp(create_beside(target, kTempTag, temp_name));
+    // Held until the new file stands in its place (see `take_lock`).
+    Fd lock(temp.ok() ? ::dup(temp.get()) : -1);
+    if (lock.ok()) take_lock(lock.get());
     if (!temp.ok()) {
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
@@ -711,6 +907,7 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         return write_in_place(path, target, bytes, error);
     }
     sync_folder_of(target);
+    forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
     if (error) error->clear();
     return true;
 }

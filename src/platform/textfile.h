@@ -16,8 +16,8 @@
 // old contents are kept in memory and in a file of the user's cache folder
 // first, with a note naming the file, and put back when the writing fails
 // part-way. Should the program end in the middle, the next start finds the
-// kept copy and its note (`interrupted_saves`). A link is followed: the file
-// it names is written.
+// kept copy and its note (`settle_interrupted_saves`). A link is followed:
+// the file it names is written.
 //
 // `LogFile` (the transfer logs) starts a file afresh and puts each line into
 // it as it is written, so that after a crash or a kill the file shows what
@@ -110,11 +110,28 @@ void set_keep_folder(const QString& folder);
 // while it wrote the file, which may hold neither the old nor the new
 // contents whole. The copy stays for the user.
 struct KeptCopy {
-    QString file;  // the file that was being written
+    QString file;  // the file that was being written; empty when no note names it
     QString copy;  // its old contents
 };
-// The kept copies of `keep_folder`, by the names of their copies.
-std::vector<KeptCopy> interrupted_saves();
+// Settles what in-place saves left in `keep_folder` when the program ended
+// in the middle of one, and gives the copies that still stand for a file
+// the end cut off, the newest first. Removed on the way, with their notes:
+// a copy whose file holds its old contents whole again; a note or a copy
+// cut short, which stands for a save that had not touched its file yet; a
+// note without its copy. A copy without its note is compared with the file
+// of its name in each of `folders`, where its file may be: one that equals
+// such a file, or that is empty, is removed, any other is given without a
+// file.
+// Copies that a running save holds are left alone. A copy and its note also
+// go as soon as a save writes their file whole.
+std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders = {});
+
+// Removes the temporary files that saves of the program left in `folder`
+// when it ended in the middle of one (a file's name followed by ".tmp-" and
+// six letters or digits). They never hold the only copy of anything: the
+// file they were to replace stands, with its old contents or its new ones.
+// Files that a running save holds are left alone. Gives how many it removed.
+int remove_interrupted_temp_files(const QString& folder);
 
 // For tests: called by an in-place save between writing the new contents
 // over the file and cutting it to their size, where a test stands in a kill
@@ -124,6 +141,11 @@ void set_in_place_written_hook(std::function<void()> hook);
 // Makes `folder` and the folders above it that are missing; empty when the
 // folder is there, otherwise the system's reason ("Permission denied").
 QString make_folder(const QString& folder);
+
+// Empty when `folder` is a folder (or a link to one), otherwise the system's
+// reason ("No such file or directory", "Not a directory"); `missing`, when
+// given, tells whether nothing at all is there.
+QString folder_refusal(const QString& folder, bool* missing = nullptr);
 
 // Empty when a new file can be made in `folder` (which is tried: a file is
 // made and removed again), otherwise the system's reason.

@@ -4,11 +4,17 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
 
 namespace kyv {
 
@@ -71,6 +77,92 @@ class AdjustingFileDialog : public QFileDialog {
     std::function<QString(const QString&)> adjust_;
     bool confirm_;
     QString adjusted_;
+};
+
+// A message box that stays on its screen. A box sizes itself to its text,
+// whatever its length: a text taller than the screen (a long list) would
+// put the box's buttons out of reach. Such a text keeps its first line in
+// place and the rest goes into a part below it that scrolls, as tall as the
+// screen leaves room for; the box is kept on the screen.
+class ScreenMessageBox : public QMessageBox {
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        fit();
+    }
+    bool event(QEvent* e) override {
+        const bool done = QMessageBox::event(e);
+        // The box sizes itself again whenever its layout asks to.
+        if (e->type() == QEvent::LayoutRequest && isVisible()) fit();
+        return done;
+    }
+
+  private:
+    void fit() {
+        const QScreen* s = screen();
+        if (!s) return;
+        const QRect room = s->availableGeometry();
+        const int over = frameGeometry().height() - room.height();
+        if (over > 0) {
+            if (!scroll_) {
+                scroll(over);
+            } else if (const int h = std::max(min_height(), scroll_->height() - over);
+                       h < scroll_->height()) {
+                scroll_->setFixedHeight(h);
+            }
+        }
+        // Wholly on the screen, its top left corner first.
+        QRect f = frameGeometry();
+        f.moveRight(std::min(f.right(), room.right()));
+        f.moveBottom(std::min(f.bottom(), room.bottom()));
+        f.moveLeft(std::max(f.left(), room.left()));
+        f.moveTop(std::max(f.top(), room.top()));
+        if (f.topLeft() != frameGeometry().topLeft()) move(f.topLeft());
+    }
+
+    // The scrolling part shows at least three lines.
+    int min_height() const { return 3 * fontMetrics().height(); }
+
+    // Puts the text after its first line (all of it when it is one line, or
+    // when the place below it is taken) into a part that scrolls, `over`
+    // pixels less tall than that text.
+    void scroll(int over) {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!label || !grid || grid->indexOf(label) < 0) return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        // The label's place in the box as it is now sized.
+        grid->activate();
+        const int width = label->width();
+        const QString text = label->text();
+        const qsizetype first = text.indexOf(u'\n');
+        QLabel* moved = label;
+        if (first > 0 && !grid->itemAtPosition(row + rows, column)) {
+            moved = new QLabel(text.mid(first + 1));
+            moved->setTextFormat(label->textFormat());
+            moved->setTextInteractionFlags(label->textInteractionFlags());
+            moved->setWordWrap(true);
+            label->setText(text.left(first));
+            row += rows;
+        } else {
+            grid->removeWidget(label);
+        }
+        const int text_height =
+            moved->hasHeightForWidth() ? moved->heightForWidth(width) : moved->sizeHint().height();
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setWidgetResizable(true);
+        scroll_->setWidget(moved);
+        grid->addWidget(scroll_, row, column, rows, columns);
+        // Made after the box was shown: shown by hand.
+        scroll_->show();
+        scroll_->setFixedSize(width + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                              std::max(min_height(), text_height - over));
+    }
+
+    QScrollArea* scroll_ = nullptr;
 };
 
 // The focus goes back where it was when a modal window opened, once that
@@ -138,7 +230,7 @@ QString qt_filter(const QString& filter) {
 Answer QtUi::message(const Message& m) {
     const FocusReturn focus_back;
     const ModalScope modal;
-    QMessageBox box;
+    ScreenMessageBox box;
     box.setWindowTitle(message_title(m.title));
     // A box titled with a blank (the editing commands' confirmations) is
     // still named for assistive technology, by the application.

@@ -815,8 +815,9 @@ TEST_F(Commands, TheExitWritesReachAProgramFolderThatTakesNoNewFile) {
     EXPECT_EQ(QDir(keep_folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Files the user made read-only are left as they are by the exit, without
-// a message: the settings, the exit copy and the settings stores.
+// Files the user made read-only are left as they are by the exit: the
+// settings and the exit copy without a message; the settings stores too,
+// but the settings they did not keep are named.
 TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
     State& s = state();
     s.cfg.delay1 = 150;
@@ -840,6 +841,10 @@ TEST_F(Commands, TheExitLeavesReadOnlyFilesAsTheyAre) {
     cfg().opendir = files + QStringLiteral("/elsewhere");
 
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("The scanner model could not be kept:\r\n") + paths[3] +
+                       QStringLiteral("\r\nThe file is read-only.\r\nThe remembered folders "
+                                      "could not be kept:\r\n") +
+                       paths[2] + QStringLiteral("\r\nThe file is read-only."));
     desktop_close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(ui_.script_done());

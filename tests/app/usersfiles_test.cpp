@@ -10,6 +10,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -17,6 +21,7 @@
 #include <sys/stat.h>
 
 #include "app/commands.h"
+#include "app/startup.h"
 #include "editor/editor_fixture.h"
 #include "memory/channelfields.h"
 #include "memory/datafiles.h"
@@ -29,6 +34,7 @@
 #include "platform/textfile.h"
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
+#include "support/real_boxes.h"
 
 namespace kyv {
 namespace {
@@ -210,8 +216,10 @@ TEST_F(UsersFiles, DISABLED_SavesPastTheSizeLimit) {
 // written over the old one and before the file is cut to its size: the file
 // holds the new table and the old one's tail. The next start names the file
 // and the copy of its old contents in the cache folder, which stays there
-// for the user. As root and as a plain user.
-TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
+// for the user, and so does every start until the file is saved whole
+// again: that save removes the copy, and the start after it names nothing.
+// As root and as a plain user.
+TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
     if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
     for (const bool plain_user : {false, true}) {
         SCOPED_TRACE(plain_user ? "plain user" : "root");
@@ -239,29 +247,52 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedAtTheNextStart) {
         EXPECT_NE(cut, old);
         EXPECT_TRUE(cut.startsWith(QByteArray(kMemfileHeader)));
         EXPECT_EQ(cut.right(100), old.right(100));
+        const QStringList kept = files_in(keep_folder());
+        ASSERT_EQ(kept.size(), 2);
+        const QString copy = keep_folder() + u'/' + kept[0];
+        EXPECT_EQ(file_bytes(copy), old);
 
-        // The next start.
-        window.reset();
-        reset_state();
-        const std::vector<KeptCopy> kept = interrupted_saves();
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(file_bytes(kept[0].copy), old);
+        // The next two starts name it; the copy stays.
         const QString told = QStringLiteral("A save of ") + user_file() +
                              QStringLiteral(" was interrupted; its old contents are kept as ") +
-                             kept[0].copy +
-                             QStringLiteral(".\r\nThe file may hold neither the old nor the new "
-                                            "contents whole. The copy stays until you delete it.");
-        ui_.expect_message(told);
-        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
-        window = start_main_window();
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts[ui_.prompts.size() - 2].text, told);
+                             copy +
+                             QStringLiteral(
+                                 ".\r\nThe file may hold neither the old nor the new "
+                                 "contents whole. The copy stays until you delete it.");
+        for (int start = 0; start < 2; ++start) {
+            window.reset();
+            reset_state();
+            ui_.prompts.clear();
+            ui_.expect_message(told);
+            ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+            window = start_main_window();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(ui_.script_done());
+            EXPECT_EQ(ui_.prompts.front().text, told);
+            EXPECT_EQ(files_in(keep_folder()), kept);
+            EXPECT_EQ(file_bytes(copy), old);
+        }
+        // Saved whole: the copy and its note go.
+        set_fnaam(user_file());
+        EXPECT_TRUE(save_command());
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         window->close();
         EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(file_bytes(kept[0].copy), old);
-        EXPECT_EQ(interrupted_saves().size(), 1u);
+
+        // The start after it names nothing.
+        window.reset();
+        reset_state();
+        ui_.prompts.clear();
+        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+        window = start_main_window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), 1u);
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
     }
 }
 
@@ -497,6 +528,36 @@ TEST_F(UsersFiles, DISABLED_StartInALockedDataFolder) {
     EXPECT_EQ(ui_.prompts.size(), 4u);
 }
 
+// KYV250_DATA_DIR naming a file: the start says that the folder cannot be
+// made, the exit that the copy of the table cannot be kept, each with the
+// system's reason, not that the folder is missing.
+TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
+    const QString file = temp_path(QStringLiteral("data"));
+    ASSERT_TRUE(save_file(file, "not a folder"));
+    struct Environment {
+        explicit Environment(const QString& folder) {
+            qputenv("KYV250_DATA_DIR", folder.toLocal8Bit());
+        }
+        ~Environment() { qunsetenv("KYV250_DATA_DIR"); }
+    } environment(file);
+    set_program_folder({});
+    ASSERT_EQ(program_folder(), file);
+    ui_.expect_message(
+        QStringLiteral("Cannot make the folder for KYV250's settings and files:\r\n") + file +
+        QStringLiteral("\r\nNot a directory\r\n"));
+    ui_.expect_modal(QStringLiteral("info"), test::run_splash);
+    window = start_main_window();
+    ASSERT_NE(window, nullptr);
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    const QString told = QStringLiteral("The copy of the table could not be kept:\r\n") + file +
+                         QStringLiteral("/lastused.sav\r\nNot a directory");
+    ui_.expect_message(told);
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().back(), told);
+    EXPECT_EQ(file_bytes(file), QByteArray("not a folder"));
+}
+
 // A save in place (the file's folder takes no new file) with a cache folder
 // that cannot be made: the message gives the real reason, not that the
 // cache folder is not there.
@@ -549,6 +610,216 @@ TEST_F(UsersFiles, APresetListThatCannotBeReadIsNamedOnce) {
     load_searchtxt();
     load_searchtxt();
     EXPECT_TRUE(ui_.script_done());
+}
+
+// A memory file that cannot be read, at Open and when lastfile.ini names it
+// at the start: a file of another owner that the user may not read, a pipe
+// (which is not waited on) and a folder. The message names the file and the
+// system's reason; nothing else changes. In a process of its own, as a plain
+// user when the tests run as root (root reads any file).
+TEST_F(UsersFiles, AFileThatCannotBeReadIsNamedWithItsReason) {
+    const bool root = geteuid() == 0;
+    const QString folder = temp_path(QStringLiteral("files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = folder + QStringLiteral("/locked.mem");
+    ASSERT_TRUE(write_memfile(locked));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.mem")).constData(), 0644),
+              0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("folder.mem")));
+    if (root) {
+        ASSERT_TRUE(QDir().mkpath(keep_folder()));
+        ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+        ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    }
+    auto env = folders_for_child();
+    env.emplace_back("KYV250_TEST_FOLDER", folder.toLocal8Bit());
+    const ChildResult r =
+        run_child_test("UsersFiles.DISABLED_OpensFilesThatCannotBeRead", env, root);
+    EXPECT_TRUE(r.passed()) << r.text();
+}
+
+TEST_F(UsersFiles, DISABLED_OpensFilesThatCannotBeRead) {
+    take_parents_folders();
+    const QString folder = child_value("KYV250_TEST_FOLDER");
+    const QString not_a_file = QStringLiteral("It is not a regular file.");
+    const struct {
+        const char* name;
+        QString why;
+    } cases[] = {
+        {"locked.mem", QStringLiteral("Permission denied")},
+        {"pipe.mem", not_a_file},
+        {"folder.mem", not_a_file},
+    };
+    const auto message = [&](const QString& path, const QString& why) {
+        return QStringLiteral("Not a valid file! Line:  / 10 /  Error: 75\r\n") + path +
+               QStringLiteral("\r\n") + why;
+    };
+    ASSERT_NE(start(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + u'/' + QString::fromLatin1(c.name);
+        ui_.expect_file(path);
+        ui_.expect_message(message(path, c.why));
+        choose("tabopen");
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.messages().back(), message(path, c.why));
+        EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+    }
+    ASSERT_TRUE(
+        save_file(program_folder() + QStringLiteral("/setup.ini"), "[setup]\r\nloadlast=1\r\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + u'/' + QString::fromLatin1(c.name);
+        ASSERT_TRUE(write_lines(program_folder() + QStringLiteral("/lastfile.ini"), {path}));
+        window.reset();
+        reset_state();
+        ASSERT_NE(start(), nullptr);
+        ui_.expect_message(message(path, c.why));
+        window->Timer4->fire();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.messages().back(), message(path, c.why));
+        EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
+        EXPECT_EQ(cfg().loadlast, 1);
+    }
+}
+
+// The exit names the settings it could not keep, with the reason, as it
+// names the copy of the table: the scanner model chosen since the start when
+// the user made the store read-only, the folders when the settings folder
+// takes no new file and machine.ini is not there. The files stay as they
+// were. A store whose last line ends in a backslash keeps the model: the
+// next start has it.
+TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
+    const QString store = user_store_file(QStringLiteral("QuorvinKYV250"));
+    const QByteArray carried = "[model]\r\nubc33=0\r\nnote=C:\\";
+    ASSERT_TRUE(save_file(store, carried));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(state().model, ScannerModel::BC250D);
+    state().model = ScannerModel::BC785D;
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    window.reset();
+    reset_state();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(state().model, ScannerModel::BC785D);
+    EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
+                          QStringLiteral("note"), {}),
+              QStringLiteral("C:"));
+
+    // Read-only, and no machine.ini where no new file may be made.
+    const QByteArray kept = file_bytes(store);
+    ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0444), 0);
+    ASSERT_TRUE(QFile::remove(machine_store_file()));
+    const QString config = QDir::cleanPath(settings_root());
+    set_new_file_check([config](const QString& f) { return QDir::cleanPath(f) != config; });
+    state().model = ScannerModel::BC796D;
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    const QString named = QStringLiteral("The scanner model could not be kept:\r\n") + store +
+                          QStringLiteral(
+                              "\r\nThe file is read-only.\r\n"
+                              "The remembered folders could not be kept:\r\n") +
+                          machine_store_file() + QStringLiteral("\r\nPermission denied");
+    ui_.expect_message(named);
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().back(), named);
+    EXPECT_EQ(file_bytes(store), kept);
+    EXPECT_FALSE(QFileInfo::exists(machine_store_file()));
+}
+
+// What saves cut off by kills left: their temporary files beside the user's
+// last file, in the data folder and in its backup folder go at the next
+// start without a word. A copy of old contents whose note is missing is
+// named, unless it equals the file of its name, when it goes too.
+TEST_F(UsersFiles, WhatCutOffSavesLeftIsTidiedAtTheNextStart) {
+    const QString folder = temp_path(QStringLiteral("files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("backup"))));
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(user_file()));
+    ASSERT_TRUE(write_lines(program_path(QStringLiteral("lastfile.ini")), {user_file()}));
+    ASSERT_TRUE(save_file(program_path(QStringLiteral("setup.ini")), "[setup]\r\n"));
+    const QStringList temps = {user_file() + QStringLiteral(".tmp-abc123"),
+                               program_path(QStringLiteral("setup.ini.tmp-a1b2c3")),
+                               program_path(QStringLiteral("backup/x membackup.mem.tmp-zzzzzz"))};
+    for (const QString& t : temps) ASSERT_TRUE(save_file(t, "part of a save"));
+    const QString same = keep_folder() + QStringLiteral("/scan.mem.old-aaaaaa");
+    const QString other = keep_folder() + QStringLiteral("/setup.ini.old-bbbbbb");
+    ASSERT_TRUE(save_file(same, file_bytes(user_file())));
+    ASSERT_TRUE(save_file(other, "[setup]\r\ndelay1=300\r\n"));
+
+    reset_state();
+    ui_.expect_message(QStringLiteral("A save of a file named setup.ini (its note is missing) was "
+                                      "interrupted; its old contents are kept as ") +
+                       other + QStringLiteral("."));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    for (const QString& t : temps) EXPECT_FALSE(QFileInfo::exists(t)) << t.toStdString();
+    EXPECT_EQ(files_in(keep_folder()), QStringList{QStringLiteral("setup.ini.old-bbbbbb")});
+    EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+}
+
+// The start's message about cut-off saves, with 50 kept copies, on a screen
+// of 1280 x 800: the box stays on the screen with its button, the list
+// scrolls. In a process of its own, whose screen has that size.
+TEST_F(UsersFiles, FiftyKeptCopiesFitTheScreen) {
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
+    for (int i = 0; i < 50; ++i) {
+        const QString copy =
+            keep_folder() + QStringLiteral("/scan%1.mem.old-abc%2").arg(i).arg(100 + i);
+        ASSERT_TRUE(save_file(copy, "old"));
+        ASSERT_TRUE(save_file(
+            copy + QStringLiteral(".path"),
+            "3\n" +
+                QFile::encodeName(temp_path(QStringLiteral("files/a folder with a long name/"
+                                                           "scan%1.mem")
+                                                .arg(i))) +
+                '\n'));
+    }
+    const QString screen = temp_path(QStringLiteral("screen.json"));
+    ASSERT_TRUE(save_file(screen, R"({"screens": [{"name": "screen", "x": 0, "y": 0,
+        "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})"));
+    auto env = folders_for_child();
+    env.emplace_back("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.toLocal8Bit());
+    const ChildResult r = run_child_test("UsersFiles.DISABLED_FiftyKeptCopiesOnTheScreen", env);
+    EXPECT_TRUE(r.passed()) << r.text();
+    EXPECT_EQ(files_in(keep_folder()).size(), 100);
+}
+
+TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
+    take_parents_folders();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1280, 800));
+    test::BoxUi boxes_ui;
+    test::RealBoxes boxes;
+    boxes.answer(QStringLiteral("Saves of 50 files were interrupted"), Answer::Ok);
+    bool seen = false;
+    boxes.while_open = [&](QMessageBox& box) {
+        seen = true;
+        EXPECT_TRUE(screen.contains(box.frameGeometry())) << box.frameGeometry().height();
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        EXPECT_TRUE(ok->isVisible());
+        // The first line stays in place, every copy is listed below it.
+        EXPECT_TRUE(box.text().endsWith(QStringLiteral("until you delete it:")));
+        const auto* list = box.findChild<QScrollArea*>();
+        ASSERT_NE(list, nullptr);
+        const auto* listed = qobject_cast<const QLabel*>(list->widget());
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->text().count(QStringLiteral(".mem.old-abc")), 50);
+        EXPECT_TRUE(screen.contains(QRect(list->mapToGlobal(QPoint(0, 0)), list->size())));
+    };
+    tidy_interrupted_saves();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(boxes.faults, QStringList());
 }
 
 // ---------------------------------------------------------------- dialogs

@@ -221,6 +221,17 @@ TEST_F(FileCommands, WriteFailureReasons) {
     EXPECT_EQ(write_failure_reason(temp_path(QStringLiteral("nowhere/x.mem"))),
               QStringLiteral("The folder does not exist."));
     EXPECT_EQ(write_failure_reason(cfg().opendir), QStringLiteral("A folder has that name."));
+    // A file where the folder should be: the system's reason, whether the
+    // writer gave one or not.
+    const QString file = temp_path(QStringLiteral("plain"));
+    ASSERT_TRUE(save_file(file, "x"));
+    for (const QString& in :
+         {file + QStringLiteral("/x.mem"), file + QStringLiteral("/sub/x.mem")}) {
+        QString error;
+        EXPECT_FALSE(save_file(in, "x", &error));
+        EXPECT_EQ(write_failure_reason(in, error), QStringLiteral("Not a directory"));
+        EXPECT_EQ(write_failure_reason(in), QStringLiteral("Not a directory"));
+    }
     set_fnaam(cfg().opendir);
     ui_.expect_message(QStringLiteral("The file could not be saved:"));
     EXPECT_FALSE(save_command());
@@ -371,9 +382,11 @@ TEST_F(FileCommands, ALastFileListThatCannotBeReadIsKept) {
         {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(gone, path)); },
          QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
     };
+    const QString files = cfg().opendir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_state();
+        cfg().opendir = files;
         ui_.prompts.clear();
         QFile::remove(path);
         c.make();

@@ -433,20 +433,22 @@ TEST_F(MemFile, FileWithoutVersionTagChangesNoTable) {
 
 // A missing file, and paths that are no regular file: a device would be read
 // without end and a pipe could block, so they are refused like a file that
-// cannot be read (error 75).
+// cannot be read (error 75). The message names the file and the reason.
 TEST_F(MemFile, FilesThatCannotBeRead) {
     const QString pipe = temp_path(QStringLiteral("pipe.mem"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ASSERT_TRUE(QDir(temp_path(QString())).mkpath(QStringLiteral("folder.mem")));
+    const QString not_a_file = QStringLiteral("It is not a regular file.");
     struct Case {
         QString path;
         int error;
         int loadlast;  // afterwards
+        QString why;
     } cases[] = {
-        {temp_path(QStringLiteral("gone.mem")), 53, 0},
-        {QStringLiteral("/dev/zero"), 75, 1},
-        {pipe, 75, 1},
-        {temp_path(QStringLiteral("folder.mem")), 75, 1},
+        {temp_path(QStringLiteral("gone.mem")), 53, 0, QStringLiteral("No such file or directory")},
+        {QStringLiteral("/dev/zero"), 75, 1, not_a_file},
+        {pipe, 75, 1, not_a_file},
+        {temp_path(QStringLiteral("folder.mem")), 75, 1, not_a_file},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -457,7 +459,8 @@ TEST_F(MemFile, FilesThatCannotBeRead) {
         s.memdata[2][4][1] = QStringLiteral("0155.0000");
         s.fnaam = QStringLiteral("/old/file.mem");
         const QString message =
-            QStringLiteral("Not a valid file! Line:  / 10 /  Error: %1").arg(c.error);
+            QStringLiteral("Not a valid file! Line:  / 10 /  Error: %1\r\n").arg(c.error) + c.path +
+            QStringLiteral("\r\n") + c.why;
         ui_.expect_message(message);
         EXPECT_FALSE(read_memfile(c.path));
         EXPECT_EQ(ui_.messages().back(), message);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -136,6 +138,111 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), "0"));
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_ino, inode);
+}
+
+// Whatever a store's lines hold, a value written reads back and every other
+// key reads as it did before: where the lines before the place of a new line
+// would take it in (a backslash at the end of a line, with or without its
+// line end; a value in quotes that never close, or that close inside a
+// comment), the new line goes where it stands on its own. Each text is
+// written through the store's file, and read back from the file.
+TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
+    const QByteArray long_line = "long=" + QByteArray(200000, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray text;
+    } texts[] = {
+        {"a backslash at the end, no line end", "[model]\r\nnote=C:\\"},
+        {"a backslash at the end of a line", "[model]\r\nnote=C:\\\r\n"},
+        {"a backslash before a line feed", "[model]\nnote=C:\\\n[other]\nk=v\n"},
+        {"a backslash on the key's own line", "[model]\r\nbc785d=0\\\r\nx96=1\r\n"},
+        {"a backslash on a header's line", "[model]\\\r\nx96=1\r\n"},
+        {"an open quote", "[model]\r\nnote=\"C:\r\nx96=1\r\n"},
+        {"an open quote in an earlier section", "[other]\r\nk=\"open\r\n[model]\r\nbc785d=0\r\n"},
+        {"a lone quote in a key", "[model]\r\na\"b=1\r\nx96=0\r\n"},
+        {"quotes closed inside a comment",
+         "[model]\r\nnote=\"a\r\n; a \"quoted\" comment\r\nx96=1\r\n"},
+        {"quotes in a comment after a value", "[model]\r\nx96=1 ; \"odd\r\nubc33=0\r\n"},
+        {"@String values",
+         "[model]\r\nname=@String(abc)\r\nbc785d=@String(1)\r\nv=@Variant(\\0\\0)\r\n"},
+        {"keys before any header, and a byte order mark",
+         "\xef\xbb\xbftop=1\r\n[model]\r\nx96=\"open\r\n"},
+        {"a very long line", "[model]\r\n" + long_line + "x96=1\r\n"},
+        {"a very long line left open", "[model]\r\nnote=\"" + long_line},
+        {"nothing", ""},
+        {"a comment alone, no line end", "; nothing here"},
+    };
+    const QString kMachine = QString::fromLatin1(kMachineKey);
+    const struct {
+        QString key;  // as the text gives it
+        QString value;
+    } writes[] = {
+        {QStringLiteral("model/bc785d"), QStringLiteral("1")},
+        {QStringLiteral("model/x96"), QStringLiteral("C:\\")},
+        {QStringLiteral("VirtualControl/vcolor1="), QStringLiteral("\"quoted; x")},
+        {QStringLiteral("Software/Quorvin/KYV250B/settings/opendir"), QStringLiteral("@home x")},
+        {QStringLiteral("General/top"), QStringLiteral(" blank ")},
+    };
+    const QString path = user_store_file(kApp);
+    for (const auto& t : texts) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(t.what) + ", " + w.key.toStdString());
+            write(path, t.text);
+            std::map<QString, std::optional<QString>> expected = StoreText(t.text).values();
+            expected[w.key] = w.value;
+            const qsizetype slash = w.key.lastIndexOf(u'/');
+            const QString section = w.key.left(slash), name = w.key.mid(slash + 1);
+            QString error = QStringLiteral("not set");
+            ASSERT_TRUE(save_settings(kApp, section, {{name, w.value}}, &error));
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(StoreText(bytes_of(path)).values(), expected);
+            EXPECT_EQ(get_setting(kApp, section, name, {}), w.value);
+        }
+    }
+    // The machine-wide key, given the same texts, and a value without a
+    // section.
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        for (const QString& subkey : {kMachine, QString()}) {
+            write(machine_store_file(), t.text);
+            std::map<QString, std::optional<QString>> expected = StoreText(t.text).values();
+            const QString key = subkey.isEmpty() ? QStringLiteral("backdir")
+                                                 : QStringLiteral(
+                                                       "Software/Quorvin/KYV250B/"
+                                                       "settings/backdir");
+            expected[key] = QStringLiteral("/b x");
+            ASSERT_TRUE(
+                set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
+            EXPECT_EQ(StoreText(bytes_of(machine_store_file())).values(), expected);
+        }
+    }
+}
+
+// A value that cannot read back from the file is not written, and says so;
+// so is one that would make the file larger than a store may be. The
+// values that do read back are written.
+TEST_F(SettingsStore, AValueThatWouldNotReadBackIsAFailedWrite) {
+    const QString path = user_store_file(kApp);
+    const QByteArray text = "[model]\r\nx96=0\r\n";
+    write(path, text);
+    QString error;
+    EXPECT_FALSE(save_settings(kApp, QStringLiteral("model"),
+                               {{QStringLiteral("bc785d"), QString(QChar(0xD800))},
+                                {QStringLiteral("ubc33"), QStringLiteral("1")}},
+                               &error));
+    EXPECT_EQ(error, QStringLiteral("The value would not read back from the file."));
+    EXPECT_EQ(bytes_of(path), text + "ubc33=1\n");
+
+    const QByteArray full = "[model]\r\n;" + QByteArray(kSettingsFileLimit - 32, 'c') + "\r\n";
+    write(path, full);
+    EXPECT_FALSE(save_settings(kApp, QStringLiteral("model"),
+                               {{QStringLiteral("bc785d"), QString(20, u'1')}}, &error));
+    EXPECT_EQ(error, QStringLiteral("The file would be larger than 1 MB."));
+    EXPECT_EQ(bytes_of(path), full);
+    StoreText store(full);
+    EXPECT_FALSE(store.set(QStringLiteral("model/bc785d"), QString(20, u'1')));
+    EXPECT_EQ(store.bytes(), full);
+    EXPECT_TRUE(store.set(QStringLiteral("model/bc785d"), QStringLiteral("1")));
 }
 
 // A store file that cannot be read holds no values and is never written:

@@ -11,11 +11,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/inifile.h"
@@ -227,7 +228,7 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
         QString description;
     } cases[] = {
         {QStringLiteral("/nonexistent/file.mem"), 2048, 53, R::None,
-         QStringLiteral("File not found")},
+         QStringLiteral("No such file or directory")},
         {QStringLiteral("/dev/zero"), 2048, 75, R::NotAFile,
          QStringLiteral("/dev/zero is not a regular file")},
         {QStringLiteral("/dev/null"), 2048, 75, R::NotAFile,
@@ -740,8 +741,9 @@ TEST(SaveFile, WritesWhereALinkPoints) {
 // The kill of a program that writes a file in place, after the new contents
 // are written and before the file is cut to their size: the file holds the
 // new contents and the old ones' tail, the old contents stay in the cache
-// folder with a note naming the file, and they are found there afterwards.
-// A note cut short, or without its copy, stands for no interrupted save.
+// folder with a note naming the file and their size, and they are found
+// there at every start until a save writes the file whole again, which
+// removes them.
 TEST(SaveFile, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
     SaveFolders folders;
     const QString path = folders.files() + QStringLiteral("/data.mem");
@@ -758,24 +760,112 @@ TEST(SaveFile, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(bytes_of(path), QByteArray(1000, 'n') + QByteArray(4000, 'o'));
-    const std::vector<KeptCopy> kept = interrupted_saves();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].file, path);
-    EXPECT_TRUE(kept[0].copy.startsWith(folders.keep() + QStringLiteral("/data.mem.old-")));
-    EXPECT_EQ(bytes_of(kept[0].copy), old);
+    for (int start = 0; start < 2; ++start) {
+        const std::vector<KeptCopy> kept = settle_interrupted_saves();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].file, path);
+        EXPECT_TRUE(kept[0].copy.startsWith(folders.keep() + QStringLiteral("/data.mem.old-")));
+        EXPECT_EQ(bytes_of(kept[0].copy), old);
+        EXPECT_EQ(bytes_of(kept[0].copy + QStringLiteral(".path")),
+                  "5000\n" + QFile::encodeName(path) + '\n');
+    }
+    // Written whole, in place as before: the copy and its note go.
+    ASSERT_TRUE(save_file(path, "whole\r\n"));
+    EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+}
 
-    // What a kill while the note was written, or the user's deleting the
-    // copy, leaves: no interrupted save.
-    const QString note = kept[0].copy + QStringLiteral(".path");
-    QByteArray text = bytes_of(note);
-    ASSERT_TRUE(text.endsWith('\n'));
-    text.chop(1);
-    ASSERT_TRUE(save_file(note, text));
-    EXPECT_TRUE(interrupted_saves().empty());
-    ASSERT_TRUE(save_file(note, text + '\n'));
-    ASSERT_EQ(interrupted_saves().size(), 1u);
-    ASSERT_TRUE(QFile::remove(kept[0].copy));
-    EXPECT_TRUE(interrupted_saves().empty());
+// What a start finds in the cache folder, and what stays of it: only a copy
+// that may be the one whole version of its file is named, and stays; what
+// stands for a save that never touched its file, or for a file that holds
+// its old contents whole, goes. A copy that a running save holds is left to
+// it.
+TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
+    SaveFolders folders;
+    const QString file = folders.files() + QStringLiteral("/data.mem");
+    ASSERT_TRUE(save_file(file, "the file as the kill left it"));
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray note = "3\n" + path + '\n';
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> copy, note;  // none: not there
+        bool held;                             // a running save holds the copy
+        bool named;                            // named, and left where it is
+        bool with_file;                        // the note names the file
+    } cases[] = {
+        {"a save cut off", QByteArray("old"), note, false, true, true},
+        {"a note of an earlier version, the path alone", QByteArray("old"), path + '\n', false,
+         true, true},
+        {"a copy whose note is not there", QByteArray("old"), std::nullopt, false, true, false},
+        {"a copy that a running save holds", QByteArray("old"), note, true, false, false},
+        {"a note cut short", QByteArray("old"), note.chopped(1), false, false, false},
+        {"a copy shorter than its note says", QByteArray("ol"), note, false, false, false},
+        {"a copy that equals its file", bytes_of(file), "28\n" + path + '\n', false, false, false},
+        {"a note without its copy", std::nullopt, note, false, false, false},
+        {"an empty copy without its note", QByteArray(), std::nullopt, false, false, false},
+        {"a copy without its note that equals a file of its name", bytes_of(file), std::nullopt,
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folders.keep()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        const QString copy = folders.keep() + QStringLiteral("/data.mem.old-a1b2c3");
+        if (c.copy) {
+            ASSERT_TRUE(save_file(copy, *c.copy));
+        }
+        if (c.note) {
+            ASSERT_TRUE(save_file(copy + QStringLiteral(".path"), *c.note));
+        }
+        const QStringList there = SaveFolders::listed(folders.keep());
+        const int held = c.held ? ::open(QFile::encodeName(copy).constData(), O_RDONLY) : -1;
+        if (c.held) {
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        const std::vector<KeptCopy> kept = settle_interrupted_saves({folders.files()});
+        if (held >= 0) ::close(held);
+        EXPECT_EQ(kept.size(), c.named ? 1u : 0u);
+        if (c.named && !kept.empty()) {
+            EXPECT_EQ(kept[0].copy, copy);
+            EXPECT_EQ(kept[0].file, c.with_file ? file : QString());
+        }
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), c.named || c.held ? there : QStringList{});
+    }
+    EXPECT_EQ(bytes_of(file), QByteArray("the file as the kill left it"));
+}
+
+// The start removes the temporary files that saves left when the program
+// ended in the middle of one, and nothing else: not a name that only looks
+// like one, not a link or a folder, not the file of a save that runs.
+TEST(SaveFile, TemporaryFilesOfCutOffSavesGoAtTheNextStart) {
+    QTemporaryDir dir;
+    const auto make = [&](const char* name) {
+        return save_file(dir.filePath(QString::fromLatin1(name)), "x");
+    };
+    for (const char* name : {"data.mem", "data.mem.tmp-abc123", "setup.ini.tmp-0z9y8x",
+                             ".kyv250-probe-q1w2e3", "held.mem.tmp-aaaaaa", "data.mem.tmp-ABC123",
+                             "data.mem.tmp-abc12", ".tmp-abcdef", "notes.kyv250-probe-abcdef"})
+        ASSERT_TRUE(make(name));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.tmp-abcdef")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("data.mem")),
+                            dir.filePath(QStringLiteral("y.mem.tmp-abcdef"))));
+    const int held =
+        ::open(QFile::encodeName(dir.filePath(QStringLiteral("held.mem.tmp-aaaaaa"))).constData(),
+               O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(remove_interrupted_temp_files(dir.path()), 3);
+    ::close(held);
+    QStringList left =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{
+                        QStringLiteral(".tmp-abcdef"), QStringLiteral("data.mem"),
+                        QStringLiteral("data.mem.tmp-ABC123"), QStringLiteral("data.mem.tmp-abc12"),
+                        QStringLiteral("held.mem.tmp-aaaaaa"),
+                        QStringLiteral("notes.kyv250-probe-abcdef"), QStringLiteral("x.tmp-abcdef"),
+                        QStringLiteral("y.mem.tmp-abcdef")}));
+    EXPECT_EQ(remove_interrupted_temp_files(dir.filePath(QStringLiteral("none"))), 0);
 }
 
 // A log starts afresh and holds every line as soon as it is written, so a
