@@ -58,7 +58,9 @@ QStringList csv_bank_lines(int bank) {
     for (int slot = 1; slot <= 100; ++slot) {
         const auto& ch = channels[slot];
         if (val(ch[fld::kFreq]) <= 0) {
-            lines << QStringLiteral("Empty,,,,,,,,,,,");
+            // The word and a comma for each column but Bank and Channel's
+            // first: one field less than a used channel's line.
+            lines << QStringLiteral("Empty") + QString(kCsvBankColumns - 2, u',');
             continue;
         }
         QStringList fields = {QString::number(bank + 1), QString::number(100 * bank + slot)};

@@ -144,9 +144,15 @@ class ScannerModel {
     constexpr ScannerModel() = default;
     constexpr ScannerModel(Id id) : row_(id) {}  // NOLINT: a model is named by its id
 
-    // The model three stored flags name: the one whose `ubc33` is 1 whenever
-    // that flag is 1, else the one of the family and `x96`.
+    // The model three stored flags name: the row of these flags; for flags
+    // of no row (a store edited by hand, the 0/0/1 an older detection left)
+    // the first row whose `ubc33` is 1 when that flag is 1, else the row of
+    // the family and `x96`.
     static constexpr ScannerModel from_flags(int bc785d, int x96, int ubc33) {
+        for (int r = 0; r < kCount; ++r) {
+            const ModelRow& m = kModels[static_cast<std::size_t>(r)];
+            if (m.bc785d == bc785d && m.x96 == x96 && m.ubc33 == ubc33) return ScannerModel(r);
+        }
         for (int r = 0; r < kCount; ++r) {
             const ModelRow& m = kModels[static_cast<std::size_t>(r)];
             if (ubc33 == 1 ? m.ubc33 == 1 : m.ubc33 == 0 && m.bc785d == bc785d && m.x96 == x96)

@@ -520,8 +520,10 @@ void TrunkConfig::store_bank_trunkset(int bank) {
         case 2:
         case 3: {
             for (ListCombo* c : {combo4[0], combo5[0], combo3[0], Combo2}) c->setCurrentIndex(-1);
-            if (now.blocks == shown_.blocks) break;
-            // The block size codes are stored as a whole, spread and capped.
+            // The block size codes are stored as a whole, spread and capped,
+            // when they or the fleet-map choice changed: a preset shows its
+            // own codes, which become the bank's when another choice follows.
+            if (now.blocks == shown_.blocks && now.items[7] == shown_.items[7]) break;
             std::array<QString, 8> blocks = now.blocks;
             spread_fleet_blocks(blocks);
             for (int b = 0; b < 8; ++b) {
@@ -564,7 +566,6 @@ void TrunkConfig::store_bank_trunkset(int bank) {
 
 void TrunkConfig::load_bank_trunkset() {
     const int bank = config_bank_;
-    TrunkChangeMark mark;
     const auto& item = state().trunk_bank_settings[bank];
     const auto& fleet = state().fleetmap_table[bank];
     const auto is = [&](int k, const char* text) { return item[k] == QLatin1String(text); };

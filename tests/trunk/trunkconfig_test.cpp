@@ -186,6 +186,15 @@ TEST_F(TrunkConfigTest, FleetMapChoices) {
     for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("9");
     d->load_bank_trunkset();
     EXPECT_EQ(boxes(*d), texts("3,10,4,4,12,12,12,12"));
+    // Shown, they are not stored; "Custom" after the preset stores the
+    // codes shown.
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(fleet(0, 0), texts("9,9,9,9,9,9,9,9"));
+    d->Combo6->set_list_index(0);
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("0"));
+    EXPECT_EQ(fleet(0, 0), texts("3,10,4,4,12,12,12,12"));
+    for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("9");
     // An empty choice shows the stored codes with the custom controls.
     state().trunk_bank_settings[0][7].clear();
     d->load_bank_trunkset();
