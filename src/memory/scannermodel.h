@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -237,5 +238,11 @@ static_assert([] {
     }
     return true;
 }(), "each model has its own flags, which name its family, and a counterpart in the other");
+static_assert(std::string_view(kModels[ScannerModel::BC250D].name) == "BC250D" &&
+                  std::string_view(kModels[ScannerModel::BC785D].name) == "BC785D" &&
+                  std::string_view(kModels[ScannerModel::BC296D].name) == "BC296D" &&
+                  std::string_view(kModels[ScannerModel::BC796D].name) == "BC796D" &&
+                  std::string_view(kModels[ScannerModel::UBC3300].name) == "UBC3300",
+              "each id names its row");
 
 }  // namespace kyv

@@ -111,21 +111,29 @@ QString ListCombo::marked_value() const {
     return marked_ < 0 ? QString() : itemData(marked_).toString();
 }
 
-// The box shows the marked entry as its list does.
+// The box shows the marked entry as its list does: in the note colour,
+// with the note as tool tip and description. What the box had comes back
+// when another entry is chosen.
 void ListCombo::show_mark() {
     const bool marked = marked_ >= 0 && currentIndex() == marked_;
-    const QString note = marked ? itemData(marked_, Qt::ToolTipRole).toString() : QString();
-    if (toolTip() != note) setToolTip(note);
-    if (accessibleDescription() != note) setAccessibleDescription(note);
-    if (marked && !mark_drawn_) {
-        unmarked_palette_ = palette();
+    if (marked) {
+        if (!mark_drawn_) {
+            unmarked_palette_ = palette();
+            unmarked_tip_ = toolTip();
+            unmarked_description_ = accessibleDescription();
+            mark_drawn_ = true;
+        }
         QPalette p = unmarked_palette_;
         p.setColor(QPalette::Text, FlexGrid::note_color());
         p.setColor(QPalette::ButtonText, FlexGrid::note_color());
         setPalette(p);
-        mark_drawn_ = true;
-    } else if (!marked && mark_drawn_) {
+        const QString note = itemData(marked_, Qt::ToolTipRole).toString();
+        setToolTip(note);
+        setAccessibleDescription(note);
+    } else if (mark_drawn_) {
         setPalette(unmarked_palette_);
+        setToolTip(unmarked_tip_);
+        setAccessibleDescription(unmarked_description_);
         mark_drawn_ = false;
     }
 }

@@ -144,9 +144,11 @@ class ListCombo : public QComboBox {
     bool sorted_;
     int marked_ = -1;
     // While the marked entry is the current one, the box's text is drawn in
-    // the note colour; the palette it had comes back afterwards.
+    // the note colour and the note is its tool tip and description; what it
+    // had comes back afterwards.
     bool mark_drawn_ = false;
     QPalette unmarked_palette_;
+    QString unmarked_tip_, unmarked_description_;
 };
 
 class OptionButton : public QRadioButton {
