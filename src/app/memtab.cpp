@@ -470,7 +470,7 @@ bool MemTab::load() {
             if (n == courier) s.font_found = 1;
         }
     }
-    s.model = ScannerModel::BC250D;
+    s.model = ScannerModel();
     for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
     s.manager_mode = QStringLiteral("Memory Manager");
     s.loading = 1;

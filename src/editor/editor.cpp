@@ -145,7 +145,6 @@ void Editor::name_edit_bar(int field_code) {
 void Editor::setup_text_editors(int c) {
     const FlexGrid& g = grid();
     const State& s = state();
-    const bool one_row = g.row() == g.row_sel();
     const QString cell = g.text();
     show_bare_text_frame();
     name_edit_bar(c);
@@ -158,18 +157,22 @@ void Editor::setup_text_editors(int c) {
         t->setText(cell);
         t->show();
     };
-    // The entry of a twin list whose text is the cell's, made the visible
-    // list's selection without writing anything.
+    // The cursor cell's own value as the visible list's selection, without
+    // writing anything: the entry of the twin list whose text is the
+    // cell's; a value the model lacks as the list's marked entry, marked as
+    // the grid marks it; no entry for anything else.
     auto mark_entry = [&](ListCombo* list, const ListCombo* twin) {
         list->move(t->x(), list->y());
         list->show();
-        if (!one_row) return;
+        list->remove_marked_entry();
+        list->setCurrentIndex(-1);
         for (int i = 0; i < twin->list_count(); ++i) {
             if (twin->list_item(i) == cell) {
                 list->setCurrentIndex(i);
                 return;
             }
         }
+        mark_lacking(list, c, cell);
     };
 
     switch (c) {
@@ -200,22 +203,34 @@ void Editor::setup_text_editors(int c) {
         case fld::kDelay: {
             c_.offsetcombo->move(t->x(), c_.offsetcombo->y());
             c_.offsetcombo->show();
+            c_.offsetcombo->remove_marked_entry();
+            c_.offsetcombo->setCurrentIndex(-1);
             const int count = c_.off2->list_count();
-            if (!one_row || count == 0) break;
+            if (count == 0) break;
             // The first entry that equals the cell, else the last one; taken
             // when its number equals the cell's (a blank cell: the empty entry).
             int i = 0;
             while (i < count - 1 && c_.off2->list_item(i) != cell) ++i;
-            if (val(c_.off2->list_item(i)) == val(cell)) {
+            if (val(c_.off2->list_item(i)) == val(cell) &&
+                (c_.off2->list_item(i) == cell || !text_entry(fld::kDelay, cell))) {
                 offset_sync_ = true;
                 c_.offsetcombo->set_list_index(i);
                 offset_sync_ = false;
+            } else {
+                mark_lacking(c_.offsetcombo, c, cell);
             }
             break;
         }
         default:
             break;
     }
+}
+
+void Editor::mark_lacking(ListCombo* list, int field, const QString& cell) {
+    const CodeText* entry = text_entry(field, cell);
+    const ScannerModel model = shown_model();
+    if (entry && model.lacks(field, QLatin1String(entry->code)))
+        list->show_marked_entry(cell, not_available_text(model), cell);
 }
 
 void Editor::setup_value_buttons(int c) {
@@ -375,10 +390,9 @@ void Editor::key_press(int& ascii) {
             cell_typed_ = false;
             const QString t = g.text();
             if (val(t) != 0) {
-                const ScannerModel& m = state().model;
-                enter_frequency(
-                    t, m.id() == ScannerModel::UBC3300 ? EntryPath::Ubc3300 : EntryPath::Standard,
-                    m.family() == Family::BC785D ? RasterA::KHz6_25 : RasterA::KHz12_5);
+                const ModelRow& m = state().model.row();
+                enter_frequency(t, m.entry_keeps_six25 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                                m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
             }
             move_below_selection();
             ascii = 0;

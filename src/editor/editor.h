@@ -131,6 +131,9 @@ class Editor : public QObject {
     // (no label stands beside them).
     void name_edit_bar(int field_code);
     void setup_text_editors(int field_code);
+    // A cell text of memory field `field` that the grid's model lacks (a
+    // 6.25 kHz step on a BC250D) as `list`'s marked entry.
+    void mark_lacking(ListCombo* list, int field, const QString& cell);
     void setup_value_buttons(int field_code);
     bool value_buttons_shown() const;
     OptionButton* selected_button() const;

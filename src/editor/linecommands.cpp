@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringList>
 #include <algorithm>
+#include <optional>
 
 #include "editor/bankrules.h"
 #include "editor/changewatch.h"
@@ -120,6 +122,32 @@ void paste_channel_clip(FlexGrid& grid, const ChannelClip& clip) {
     grid.set_selection(first, grid.col(), last, std::min<int>(right, s.grid_cols));
 }
 
+// The clip of this program's own format on the clipboard, when there is one.
+std::optional<ChannelClip> program_clip() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QLatin1String(kChannelClipFormat))) return std::nullopt;
+    return decode_channel_clip(data->data(QLatin1String(kChannelClipFormat)));
+}
+
+// Why `clip` cannot be pasted at the cursor: the column there holds none of
+// its fields.
+QString clip_refusal(const ChannelClip& clip) {
+    const Family family = grid_family();
+    QStringList captions;
+    bool shown = false;
+    for (int f : clip.fields) {
+        const QString caption = QString::fromLatin1(channel_field(f).caption);
+        if (!captions.contains(caption)) captions << caption;
+        shown = shown || column_of_field(family, f) != 0;
+    }
+    const QString what = QStringLiteral("Nothing was pasted: the copied cells hold ") +
+                         captions.join(QStringLiteral(", ")) + u'.' + kCrLf;
+    if (!shown)
+        return what + QStringLiteral("The ") + shown_model().name() +
+               QStringLiteral(" shows none of them.");
+    return what + QStringLiteral("They go into their own columns: put the cursor in one of them.");
+}
+
 }  // namespace
 
 // ================================================================= selection
@@ -165,24 +193,22 @@ void cut_lines(FlexGrid& grid) {
 
 void paste_lines(FlexGrid& grid) {
     State& s = state();
+    // Cells this program copied go back into the fields they came from, shown
+    // or not, never into another: the cursor must stand in the column of one
+    // of them.
+    if (const auto clip = program_clip()) {
+        const auto at = column_field_of(grid_family(), grid.col());
+        if (!at || std::find(clip->fields.begin(), clip->fields.end(), *at) == clip->fields.end()) {
+            msgbox(clip_refusal(*clip));
+            return;
+        }
+        s.datachanged = 1;
+        save_undo_bank(grid);
+        paste_channel_clip(grid, *clip);
+        return;
+    }
     s.datachanged = 1;
     save_undo_bank(grid);
-    // Lines this program copied go back field by field when the paste starts
-    // at the column of the first field copied that this family shows (the
-    // record flag of the BC785D family has no column on the BC250D).
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        data && data->hasFormat(QLatin1String(kChannelClipFormat))) {
-        const auto clip = decode_channel_clip(data->data(QLatin1String(kChannelClipFormat)));
-        const Family family = grid_family();
-        if (clip) {
-            const auto shown = std::find_if(clip->fields.begin(), clip->fields.end(),
-                                            [family](int f) { return column_of_field(family, f); });
-            if (shown != clip->fields.end() && column_field_of(family, grid.col()) == *shown) {
-                paste_channel_clip(grid, *clip);
-                return;
-            }
-        }
-    }
     // Lines copied from other programs may end with a bare LF: each is a
     // line all the same, not text run into the line before.
     const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());

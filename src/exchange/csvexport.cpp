@@ -1,7 +1,10 @@
 #include "exchange/csvexport.h"
 
+#include <algorithm>
+
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -11,12 +14,30 @@ namespace kyv {
 
 namespace {
 
-const char* const kBankHeader =
-    "Bank,Channel,Frequency,Tag,Trunk,Delay Time,Record,Beep Alert,PL/DPL,Lockout,Attenuator,"
-    "Mode,Step";
 const char* const kTrunkHeader = "Index,ID,Tag";
-// Bank, Channel, then the fields of columns 3..13.
-constexpr int kCsvBankColumns = 13;
+
+// Bank, Channel, then the fields of the channel-field table's CSV columns.
+constexpr int kCsvBankColumns = [] {
+    int last = 0;
+    for (const ChannelField& f : kChannelFields) last = std::max(last, f.csv_column);
+    return last;
+}();
+
+// "Bank,Channel,Frequency,Tag,...": the headings of the channel-field
+// table's CSV columns.
+QString bank_header() {
+    QStringList headings{QStringLiteral("Bank"), QStringLiteral("Channel")};
+    for (int column = 3; column <= kCsvBankColumns; ++column) {
+        QString heading;
+        for (const ChannelField& f : kChannelFields) {
+            if (f.csv_column != column) continue;
+            heading = QLatin1String(f.csv_heading);
+            break;
+        }
+        headings << heading;
+    }
+    return headings.join(u',');
+}
 
 }  // namespace
 
@@ -37,7 +58,9 @@ QStringList csv_bank_lines(int bank) {
     for (int slot = 1; slot <= 100; ++slot) {
         const auto& ch = channels[slot];
         if (val(ch[fld::kFreq]) <= 0) {
-            lines << QStringLiteral("Empty,,,,,,,,,,,");
+            // The word and a comma for each column but Bank and Channel's
+            // first: one field less than a used channel's line.
+            lines << QStringLiteral("Empty") + QString(kCsvBankColumns - 2, u',');
             continue;
         }
         QStringList fields = {QString::number(bank + 1), QString::number(100 * bank + slot)};
@@ -88,10 +111,10 @@ QStringList csv_export_lines(int choice) {
     QStringList lines;
     switch (choice) {
         case kCsvCurrentBank:
-            lines << QString::fromLatin1(kBankHeader) << csv_bank_lines(bank);
+            lines << bank_header() << csv_bank_lines(bank);
             break;
         case kCsvAllBanks:
-            lines << QString::fromLatin1(kBankHeader);
+            lines << bank_header();
             for (int b = 0; b <= 9; ++b) lines << csv_bank_lines(b);
             break;
         case kCsvSearchRanges:

@@ -139,18 +139,20 @@ void header_block(Printer& p, const char* title, int bank, bool bank_line, doubl
     p.new_line();
 }
 
+// The headings of the channel-field table's print columns, each once (the
+// two record flags share a column).
 void bank_headings(Printer& p) {
-    print_line(p, {{7, QStringLiteral("Frequency")},
-                   {21, QStringLiteral("Tag")},
-                   {52, QStringLiteral("Trunk")},
-                   {60, QStringLiteral("Delay")},
-                   {70, QStringLiteral("Record")},
-                   {79, QStringLiteral("Beep")},
-                   {88, QStringLiteral("PL/DPL")},
-                   {97, QStringLiteral("L.out")},
-                   {105, QStringLiteral("ATT")},
-                   {111, QStringLiteral("Mode")},
-                   {118, QStringLiteral("Step")}});
+    Items headings;
+    for (const ChannelField& f : kChannelFields) {
+        if (f.print_column == 0) continue;
+        const bool placed = std::any_of(headings.begin(), headings.end(), [&f](const Item& i) {
+            return i.column == f.print_column;
+        });
+        if (!placed) headings.push_back({f.print_column, QLatin1String(f.print_heading)});
+    }
+    std::stable_sort(headings.begin(), headings.end(),
+                     [](const Item& a, const Item& b) { return a.column < b.column; });
+    print_line(p, headings);
     rule(p, kBankRule);
 }
 

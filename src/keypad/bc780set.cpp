@@ -24,21 +24,17 @@ GeneralParameters::GeneralParameters(QWidget* parent) : KeypadDialog(parent) {
     set_dialog_frame(this);
     build();
     const State& s = state();
-    setWindowTitle(QStringLiteral("BC250/296 General Parameters:"));
-    Command4->setText(QStringLiteral("Reset BC250/296D"));
+    const ModelRow& model = s.model.row();
+    setWindowTitle(QString::fromLatin1(model.captions.settings_title));
+    Command4->setText(QString::fromLatin1(model.captions.settings_reset));
+    // The dimmer is read from the BC250D family only.
     if (s.model.family() == Family::BC785D) {
         for (int box : {0, 4}) {
             Label1[box]->hide();
             Combo1[box]->hide();
         }
-        setWindowTitle(QStringLiteral("BC785/796 General parameters"));
-        Command4->setText(QStringLiteral("Reset BC785/796D"));
     }
-    if (s.model.id() == ScannerModel::UBC3300) {
-        fips_frame->setEnabled(false);
-        setWindowTitle(QStringLiteral("UBC3300 General parameters"));
-        Command4->setText(QStringLiteral("Reset UBC3300"));
-    }
+    fips_frame->setEnabled(model.fips_codes);
     for (int k = 0; k < kFipsSlots; ++k) Text2[k]->setText(s.fips_table[k]);
     for (const GeneralOption& option : general_options()) {
         Combo1[option.box]->add_items(option.choices);

@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -19,6 +20,10 @@ struct Step {
     const char* list_text;
     const char* menu_label;
 };
+
+// The channel step codes of 20 and 6.25 kHz.
+const char* const kStepCodes20 = "9";
+const char* const kStepCodes625 = "8";
 
 constexpr Step k5{1, "5", "5KHz"}, k625{9, "6.25", "6.25KHz"}, k75{2, "7.5", "7.5KHz"},
     k10{3, "10", "10KHz"}, k125{4, "12.5", "12.5KHz"}, k20{10, "20", "20KHz"},
@@ -69,15 +74,11 @@ void report_field(const RangeScriptView& view, int row, int field) {
 // ---- lists and the step tables
 
 StepFamily step_family() {
-    switch (state().model.id()) {
-        case ScannerModel::UBC3300:
-            return StepFamily::Ubc33;
-        case ScannerModel::BC296D:
-        case ScannerModel::BC796D:
-            return StepFamily::X96;
-        default:
-            return StepFamily::Basic;
-    }
+    // The search step menu holds the steps the model's channels take.
+    const ScannerModel& model = state().model;
+    if (model.takes(fld::kStep, QLatin1String(kStepCodes20))) return StepFamily::Ubc33;
+    if (model.takes(fld::kStep, QLatin1String(kStepCodes625))) return StepFamily::X96;
+    return StepFamily::Basic;
 }
 
 QStringList mode_list() {

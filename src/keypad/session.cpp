@@ -118,13 +118,9 @@ void KeypadSession::leave() {
 
 int KeypadSession::identify() {
     if (!usable()) return 0;
-    // No known model in the reply (a scanner that is off, a wrong rate):
-    // the flags stay those of the scanner the user has, so a UBC3300's step
-    // menu is not taken for a BC296D's.
-    const ScannerModel before = state().model;
-    const int found = identify_scanner(*port_);
-    if (found == 0) state().model = before;
-    return found;
+    // No known model in the reply (a scanner that is off, a wrong rate)
+    // leaves the model of the scanner the user has.
+    return identify_scanner(*port_);
 }
 
 }  // namespace kyv

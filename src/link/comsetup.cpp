@@ -151,12 +151,16 @@ void ComSetup::build() {
             if (on) port_chosen();
         });
     connect(text1_, &QLineEdit::textChanged, this, [this] { update_device_label(); });
-    connect(model_options_[kUBC3300], &QRadioButton::toggled, this, [this](bool on) {
-        // Choosing the UBC3300 (by hand or by a detection) picks its first
-        // band plan; opening the window with it configured keeps the plan
-        // the user chose.
-        if (on && !loading_) cfg().bandplan = 3;
-    });
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        const int plan = ScannerModel::from_code(code).row().band_plan;
+        if (plan == 0) continue;
+        connect(model_options_[code], &QRadioButton::toggled, this, [this, plan](bool on) {
+            // Choosing a model with a band plan of its own (the UBC3300, by
+            // hand or by a detection) picks that plan; opening the window
+            // with it configured keeps the plan the user chose.
+            if (on && !loading_) cfg().bandplan = static_cast<i16>(plan);
+        });
+    }
     // Cleared by a click, Space or assistive technology alike.
     connect(check1_, &QCheckBox::toggled, this, [](bool checked) {
         if (!checked) {
@@ -178,7 +182,7 @@ void ComSetup::load() {
     refresh_port_map();
     Settings& c = cfg();
     ok_button_->setEnabled(false);
-    model_options_[kUBC3300]->setVisible(true);
+    for (QRadioButton* option : model_options_) option->setVisible(true);
     for (i32 rate : kBaudRates) combo1_->addItem(QString::number(rate));
     combo1_->setCurrentIndex(2);  // 19200
     select_port(c.port);
@@ -245,11 +249,7 @@ void ComSetup::ok_clicked() {
         if (model_options_[code]->isChecked()) state().model = ScannerModel::from_code(code);
     const ScannerModel& model = state().model;
     if (c.baud > model.max_baud()) {
-        msgbox(model.id() == ScannerModel::UBC3300
-                   ? QStringLiteral(
-                         "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200")
-                   : QStringLiteral(
-                         "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"));
+        msgbox(QString::fromLatin1(model.row().captions.speed_limit));
         c.baud = model.max_baud();
     }
     if (check1_->isChecked()) {
@@ -290,7 +290,7 @@ void ComSetup::autodetect_clicked() {
         comm->close();
     }
     // Every available port at every speed; the last match decides.
-    std::optional<int> code;
+    std::optional<ScannerModel> found;
     Settings& c = cfg();
     for (int p = 1; p <= 19; ++p) {
         if (!available[p]) continue;
@@ -304,8 +304,8 @@ void ComSetup::autodetect_clicked() {
             send_command(*comm, QStringLiteral("SI"));
             wait_seconds(0.2);
             state().comm_input = comm->input();
-            if (const auto found = detect_model_code(state().comm_input, rate)) {
-                code = found;
+            if (const auto model = ScannerModel::in_reply(state().comm_input, rate)) {
+                found = model;
                 c.port = static_cast<i16>(p);
                 c.baud = rate;
             }
@@ -314,9 +314,9 @@ void ComSetup::autodetect_clicked() {
     }
     comm.reset();
 
-    if (code) {
+    if (found) {
         msgbox(QStringLiteral("KYV250 has succesfully detected your scanner!"));
-        state().model = ScannerModel::from_code(*code);
+        state().model = *found;
     } else {
         QString text =
             state().comm_input + QStringLiteral(
@@ -328,7 +328,7 @@ void ComSetup::autodetect_clicked() {
     }
     select_port(c.port);
     // A detection that found nothing leaves the model as it was.
-    if (code) select_model(state().model.code());
+    if (found) select_model(state().model.code());
     select_baud(c.baud);
     set_detecting(false);
     // The hint goes to the models that cannot go above 19200.

@@ -219,31 +219,8 @@ QString remote_init(SerialPort& port) {
     reply += port.input();
     state().scanner_ident = reply;
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {reply});
-    ScannerModel& model = state().model;
-    if (reply.contains(QLatin1String("BC250D"))) model = model.in_family(Family::BC250D);
-    if (reply.contains(QLatin1String("BC785D"))) model = model.in_family(Family::BC785D);
+    if (const auto model = ScannerModel::in_reply(reply)) state().model = *model;
     return reply;
-}
-
-Identification identify_from_reply(const QString& reply, const ScannerModel& current) {
-    const auto has = [&](const char* name) { return reply.contains(QLatin1String(name)); };
-    Identification id;
-    id.found = has("UBC3300") || has("BC250D") || has("BC785D") || has("BC796D") || has("BC296D");
-    if (has("UBC3300")) {
-        id.model = ScannerModel::UBC3300;
-        return id;
-    }
-    // The family and the x96 series each go by the names found, a name of
-    // the other kind overriding; what no name says stays as it was, except
-    // that a UBC3300 is never kept without its name.
-    Family family = current.family();
-    if (has("BC250D") || has("BC296D")) family = Family::BC250D;
-    if (has("BC785D") || has("BC796D")) family = Family::BC785D;
-    int x96 = current.x96();
-    if (has("BC250D") || has("BC785D")) x96 = 0;
-    if (has("BC296D") || has("BC796D")) x96 = 1;
-    id.model = ScannerModel::from_flags(static_cast<int>(family), x96, 0);
-    return id;
 }
 
 int identify_scanner(SerialPort& port) {
@@ -264,10 +241,10 @@ int identify_scanner(SerialPort& port) {
     wait_seconds(0.3);
     const QString reply = port.input();
     report(port.last_error());
-    const Identification id = identify_from_reply(reply, state().model);
-    state().model = id.model;
+    const auto model = ScannerModel::in_reply(reply);
+    if (model) state().model = *model;
     ui().set_busy(false);
-    return id.found ? 1 : 0;
+    return model ? 1 : 0;
 }
 
 }  // namespace kyv

@@ -12,7 +12,9 @@
 // - A window opens its port with `open_scanner_port`; the transfer window
 //   and the panel then send the start burst (`remote_init`), which keeps the
 //   scanner's identification in `scanner_ident` and `version.ini`.
-// - `identify_scanner` sets the model flags from the "SI" reply.
+// - `identify_scanner` sets the model from the "SI" reply. Every reply that
+//   names the scanner is read by `ScannerModel::in_reply`; a reply that
+//   names none leaves the model as it is.
 //
 // Channel numbers go into commands as three digits ("001"); channel 1000 is
 // "000".
@@ -125,22 +127,12 @@ int open_transfer_port(SerialPort& port);
 // "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the first and
 // after each, the replies dropped; then "VR" and "SI" with a pause after
 // each. What arrived becomes `scanner_ident` and the line of version.ini;
-// "BC250D" in it makes the model one of the BC250D family, then "BC785D"
-// one of the BC785D family (`ScannerModel::in_family`). Returns the text.
+// the model it names becomes the model. Returns the text.
 QString remote_init(SerialPort& port);
 
-struct Identification {
-    ScannerModel model;
-    bool found = false;
-};
-// The model after the reply `reply` given the model before (`current`): the
-// model names are searched case-sensitively anywhere in the text; a reply
-// without a model name keeps the family and the x96 series (a UBC3300
-// becomes a BC296D) and finds nothing.
-Identification identify_from_reply(const QString& reply, const ScannerModel& current);
-
-// Sends "SI" twice (0.3 s after each), sets the model from the reply
-// and returns 1 when a known model answered (the caller's `scanner_found`).
+// Sends "SI" twice (0.3 s after each) and returns 1 when a known model
+// answered (the caller's `scanner_found`), which then becomes the model; a
+// reply that names no model changes none.
 // Each failing port operation shows its message at once: errors 68 and 8018
 // port_error_message() with the critical icon, any other "Com error " and
 // the number.

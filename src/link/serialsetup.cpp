@@ -15,24 +15,6 @@ std::optional<int> baud_index(i32 baud) {
     return std::nullopt;
 }
 
-std::optional<int> detect_model_code(const QString& reply, i32 baud) {
-    const auto has = [&](const char* a, const char* b) {
-        return reply.contains(QLatin1String(a)) && reply.contains(QLatin1String(b));
-    };
-    std::optional<int> code;
-    if (baud == 38400 || baud == 57600) {
-        if (has("BC", "296")) code = kBC296D;
-        if (has("BC", "796")) code = kBC796D;
-        return code;
-    }
-    if (has("BC", "250")) code = kBC250D;
-    if (has("BC", "785")) code = kBC785D;
-    if (has("BC", "296")) code = kBC296D;
-    if (has("BC", "796")) code = kBC796D;
-    if (has("UBC", "3300")) code = kUBC3300;
-    return code;
-}
-
 bool write_com250ini(int port, i32 baud, int usbc) {
     return write_lines(
         program_file(QString::fromLatin1(kCom250Ini)),

@@ -21,21 +21,6 @@ inline constexpr i32 kBaudRates[] = {4800, 9600, 19200, 38400, 57600};
 // The list position of `baud`, or no value.
 std::optional<int> baud_index(i32 baud);
 
-// Model codes of the detection and of the model options, in option order:
-// 0 BC250D, 1 BC785D, 2 BC296D, 3 BC796D, 4 UBC3300 (`ScannerModel::code`).
-enum ModelCode {
-    kBC250D = ScannerModel::BC250D,
-    kBC785D = ScannerModel::BC785D,
-    kBC296D = ScannerModel::BC296D,
-    kBC796D = ScannerModel::BC796D,
-    kUBC3300 = ScannerModel::UBC3300
-};
-
-// What a probe's reply at `baud` says: the tests for "250", "785", "296",
-// "796" (each with "BC") and "3300" (with "UBC") run one after the other and
-// the last match counts; at 38400 and 57600 baud only "296" and "796" count.
-std::optional<int> detect_model_code(const QString& reply, i32 baud);
-
 // Writes com250.ini: "[com]", "port=", "baud=", "usbc=" lines (CR LF);
 // false when it could not be written.
 bool write_com250ini(int port, i32 baud, int usbc);

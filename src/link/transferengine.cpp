@@ -273,9 +273,7 @@ void TransferEngine::load() {
     f.id_end = 999;
     f.stop_flag = 0;
     f.pause_secs = open_transfer_port(*port_);
-    ctl_.frame_caption = s.model.family() == Family::BC250D
-                             ? QStringLiteral("Communication BC2xxD")
-                             : QStringLiteral("Communication BC7xxD");
+    ctl_.frame_caption = QString::fromLatin1(s.model.row().captions.transfer_frame);
     set_delay_bar(c.delay1);
     for (int b = 0; b < 10; ++b) {
         f.bank_has_trunk[b] = 0;
@@ -636,7 +634,7 @@ void TransferEngine::begin_channel() {
     const ChannelPosition pos = channel_position(f.current_channel);
     if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = state().memdata[pos.bank][pos.slot];
     timer1_->set_enabled(true);
-    send_command(*port_, QStringLiteral("MA") + channel_text(f.current_channel));
+    send_command(*port_, channel_read_command(cs::kReadFreq, f.current_channel));
 }
 
 void TransferEngine::log_rx(const QStringList& lines) {
@@ -674,12 +672,8 @@ void TransferEngine::read_step(int k) {
     f.replybuf.clear();
     // An empty channel goes on with "CS" alone.
     const int step = f.commstate == cs::kChanEmpty ? 5 : k;
-    const QString ch = channel_text(f.current_channel);
-    const QString commands[] = {QStringLiteral("RM"),         QStringLiteral("DL"),
-                                QStringLiteral("BA C ") + ch, QStringLiteral("ST"),
-                                QStringLiteral("TA C ") + ch, QStringLiteral("CS")};
     f.commstate = cs::kReadMode + step;
-    send_read_command(commands[step]);
+    send_read_command(channel_read_command(f.commstate, f.current_channel));
     set_state_text(QString::number(f.commstate));
 }
 
@@ -1072,13 +1066,11 @@ void TransferEngine::write_step(int k) {
     const auto command = write_step_command(k, f.current_channel, fields, s.model);
     const auto field = write_step_field(s.model.family(), k);
     const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
-    // A channel the watchdog sends again is named once.
-    if (field && replaced_on_send(*field, value, s.model)) {
-        const std::pair<int, int> replaced(f.current_channel, *field);
-        if (std::find(replaced_codes_.begin(), replaced_codes_.end(), replaced) ==
-            replaced_codes_.end())
-            replaced_codes_.push_back(replaced);
-    }
+    if (field && replaced_on_send(*field, value, s.model))
+        note_default_sent(
+            {false, f.current_channel, QString::fromLatin1(channel_field(*field).caption),
+             code_text(*field, value),
+             code_text(*field, QString::fromLatin1(channel_field(*field).default_code))});
     if (!command) {
         skip_write_step(k, value);
         return;
@@ -1151,31 +1143,37 @@ void TransferEngine::end_of_transfer() {
     }
 }
 
+void TransferEngine::note_default_sent(const DefaultSent& sent) {
+    // A channel the watchdog sends again is named once.
+    if (std::find(replaced_codes_.begin(), replaced_codes_.end(), sent) == replaced_codes_.end())
+        replaced_codes_.push_back(sent);
+}
+
 void TransferEngine::tell_replaced_codes(bool status_line) {
     if (replaced_codes_.empty()) return;
     const ScannerModel& model = state().model;
-    QStringList channels;
+    QStringList channels, banks;
     QString list;
     constexpr std::size_t kNamed = 20;
     for (std::size_t i = 0; i < replaced_codes_.size(); ++i) {
-        const auto [channel, field] = replaced_codes_[i];
-        const QString number = QString::number(channel);
-        if (!channels.contains(number)) channels << number;
-        if (i < kNamed) {
-            const ChannelPosition p = channel_position(channel);
-            const QString stored = state().memdata[p.bank][p.slot][field];
-            list += line_end() + QStringLiteral("Channel ") + number + QStringLiteral(", ") +
-                    QString::fromLatin1(channel_field(field).caption) + QStringLiteral(": ") +
-                    code_text(field, stored) + QStringLiteral(" sent as ") +
-                    code_text(field, QString::fromLatin1(channel_field(field).default_code));
-        }
+        const DefaultSent& d = replaced_codes_[i];
+        const QString number = QString::number(d.number);
+        QStringList& places = d.bank ? banks : channels;
+        if (!places.contains(number)) places << number;
+        if (i < kNamed)
+            list += line_end() + (d.bank ? QStringLiteral("Bank ") : QStringLiteral("Channel ")) +
+                    number + QStringLiteral(", ") + d.setting + QStringLiteral(": ") + d.stored +
+                    QStringLiteral(" sent as ") + d.sent;
     }
     if (replaced_codes_.size() > kNamed)
         list += line_end() + QStringLiteral("and %1 more.").arg(replaced_codes_.size() - kNamed);
-    if (status_line)
+    if (status_line) {
+        QStringList places;
+        if (!channels.isEmpty()) places << QStringLiteral("channel ") + channels.join(QStringLiteral(", "));
+        if (!banks.isEmpty()) places << QStringLiteral("bank ") + banks.join(QStringLiteral(", "));
         set_status(QStringLiteral("Values ") + not_available_text(model) +
-                   QStringLiteral(" sent as defaults: channel ") +
-                   channels.join(QStringLiteral(", ")));
+                   QStringLiteral(" sent as defaults: ") + places.join(QStringLiteral(", ")));
+    }
     msgbox(QStringLiteral("These values are ") + not_available_text(model) +
                QStringLiteral(": the scanner got the default in their place, and the table keeps "
                               "them as they are.") +

@@ -223,6 +223,17 @@ class TransferEngine : public QObject {
     Timer* make_timer(int interval_ms);
     // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
     void send_active_banks();
+    // A value of channel or bank `number` that the scanner model lacks went
+    // as the default in its place (the table keeps it): named with the
+    // channels' at the end of the send or at its stop, once.
+    struct DefaultSent {
+        bool bank = false;  // a bank's trunk setting, else a channel's field
+        int number = 0;     // the channel, or the bank 1..10
+        QString setting;    // the column or setting, as the user knows it
+        QString stored, sent;
+        bool operator==(const DefaultSent&) const = default;
+    };
+    void note_default_sent(const DefaultSent& sent);
     // Disables the options, Delete Bank and the hidden Send button.
     void lock_options();
     // The status line (Text3), and the position of a trunk-ID transfer (the
@@ -344,9 +355,10 @@ class TransferEngine : public QObject {
     void parse_reply();
     void skip_write_step(int k, const QString& value);
     void channel_sent();
-    // Tells, at the end of a send or at its stop, which channels and fields
-    // went with the field's default in place of a code the scanner does not
-    // take: one message, and the status line unless a stop's text keeps it.
+    // Tells, at the end of a send or at its stop, which channels' fields and
+    // banks' settings went with the default in place of a value the scanner
+    // does not take: one message, and the status line unless a stop's text
+    // keeps it.
     void tell_replaced_codes(bool status_line = true);
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
@@ -396,9 +408,9 @@ class TransferEngine : public QObject {
     // What STOP says of the channel read, upload or deletion that runs: the
     // last channel read, sent whole or deleted.
     StopReport stop_report_;
-    // The channels and fields of this upload whose stored code the scanner
-    // does not take, sent as the field's default (the table keeps them).
-    std::vector<std::pair<int, int>> replaced_codes_;
+    // The values of this upload that the scanner does not take, sent as the
+    // default (the table keeps them).
+    std::vector<DefaultSent> replaced_codes_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

@@ -72,28 +72,20 @@ void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f
     }
 }
 
-void parse_step(const QString& reply, qsizetype at, QString& field) {
-    const QString two = reply.mid(at + 3, 2);
-    // Each test on its own, in this order: a later match wins ("100K" also
-    // holds "10K").
-    if (two == QLatin1String("5K")) field = QStringLiteral("0");
-    if (two == QLatin1String("7.")) field = QStringLiteral("1");
-    if (reply.contains(QLatin1String("10K"))) field = QStringLiteral("2");
-    if (two == QLatin1String("12")) field = QStringLiteral("3");
-    if (two == QLatin1String("25")) field = QStringLiteral("4");
-    if (two == QLatin1String("50")) field = QStringLiteral("5");
-    if (reply.contains(QLatin1String("100K"))) field = QStringLiteral("6");
-    if (two == QLatin1String("6.")) field = QStringLiteral("8");
-    if (two == QLatin1String("20")) field = QStringLiteral("9");
-    if (two == QLatin1String("AU")) field = QStringLiteral("7");
-}
-
-// The field whose reply the conversation state `commstate` awaits (the
-// "MA" reply of state 1 carries several), by the channel-field table.
-const ChannelField* reply_field(int commstate) {
-    for (const ChannelField& cf : kChannelFields)
-        if (cf.read_state == commstate && cf.reply_marker && commstate != cs::kReadFreq) return &cf;
-    return nullptr;
+// The code whose reply text the reply holds behind its marker `at`, by the
+// field's codes in the channel-field table (a later code wins); the field
+// is left as it was when none fits.
+void store_reply_code(const ChannelField& cf, const QString& reply, qsizetype at,
+                      QString& field) {
+    const QLatin1String marker(cf.reply_marker);
+    qsizetype from = at + marker.size();
+    if (!marker.endsWith(u' ')) ++from;  // the blank behind the marker
+    const QString two = reply.mid(from, 2);
+    for (const CodeText& c : cf.codes) {
+        if (!c.reply) continue;
+        const QLatin1String text(c.reply);
+        if (text.size() == 2 ? two == text : reply.contains(text)) field = QLatin1String(c.code);
+    }
 }
 
 static_assert(channel_field(fld::kMode).read_state == cs::kReadMode);
@@ -115,6 +107,13 @@ ChannelPosition channel_position(int channel) {
 
 QString channel_display(int channel) {
     return QStringLiteral("%1").arg(channel, 3, 10, QLatin1Char('0'));
+}
+
+QString channel_read_command(int commstate, int channel) {
+    const ChannelField* cf = read_field(commstate);
+    if (!cf || !cf->read_command || commstate > cs::kReadTone) return {};
+    return QLatin1String(cf->read_command) +
+           (cf->read_names_channel ? channel_text(channel) : QString());
 }
 
 ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
@@ -139,18 +138,17 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
         return r;
     }
     // The other replies each carry one field behind its marker.
-    const ChannelField* cf = reply_field(commstate);
+    const ChannelField* cf = commstate == cs::kReadFreq ? nullptr : read_field(commstate);
     if (!cf) return r;
     const QLatin1String marker(cf->reply_marker);
     QString& field = f[static_cast<std::size_t>(cf->field)];
     const qsizetype at = reply.indexOf(marker);
     if (at < 0) return r;
     switch (commstate) {
-        case cs::kReadMode: {
-            static const Code modes[] = {{"FM", "0"}, {"WF", "1"}, {"AM", "2"}, {"NF", "3"}};
-            store_code(modes, reply.mid(at + marker.size(), 2), field);
+        case cs::kReadMode:
+        case cs::kReadStep:
+            store_reply_code(*cf, reply, at, field);
             break;
-        }
         case cs::kReadDelay: {
             if (reply.mid(at + 2, 1) == QLatin1String("F")) {
                 field = QStringLiteral("0");
@@ -163,9 +161,6 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
         }
         case cs::kReadBeep:
             store_flag(reply, at + marker.size(), field);
-            break;
-        case cs::kReadStep:
-            parse_step(reply, at, field);
             break;
         case cs::kReadTag: {
             // After the three-digit channel and a blank, up to the closing CR.

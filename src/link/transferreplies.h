@@ -67,6 +67,11 @@ struct ChannelReply {
     bool empty = false;
 };
 
+// The command of the channel read whose reply `commstate` (1..7) awaits, for
+// channel `channel`: "MA001", "RM", "DL", "BA C 001", "ST", "TA C 001", "CS"
+// (the channel-field table's read commands); empty for another state.
+QString channel_read_command(int commstate, int channel);
+
 // Reads `reply`, the answer awaited in `commstate` (1..7) for channel
 // `channel`, into `fields`; the family chooses where the " R" flag of an
 // "MA" reply goes (the channel-field table's markers). The first log line

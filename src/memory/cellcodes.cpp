@@ -149,12 +149,18 @@ QString code_text(int field, const QString& c) {
     return text_of(field, c);
 }
 
+QStringList field_code_texts(int field) {
+    QStringList texts;
+    if (field < 0 || field > fld::kComment) return texts;
+    for (const CodeText& c : channel_field(field).codes) texts << QString::fromLatin1(c.text);
+    return texts;
+}
+
 bool not_available(int field, int bank, int slot, const ScannerModel& model) {
     if (field < fld::kTrunk || field > fld::kStep) return false;
     const auto& ch = state().memdata[bank][slot];
     if (val(ch[fld::kFreq]) == 0) return false;
-    const CodeText* c = code_entry(field, ch[field]);
-    return c && (c->models & model_bit(model.id())) == 0;
+    return model.lacks(field, ch[field]);
 }
 
 QString not_available_text(const ScannerModel& model) {

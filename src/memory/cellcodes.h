@@ -63,6 +63,9 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
 // is none of the field's.
 QString code_text(int field, const QString& code);
 
+// The texts of every code of memory field `field`, in code order.
+QStringList field_code_texts(int field);
+
 // Whether memory field `field` of channel `slot` of `bank` holds a code
 // that `model` does not take while another model does (a delay of the
 // BC785D family on a BC250D, a 6.25 kHz step on a BC785D): the grid marks

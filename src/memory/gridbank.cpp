@@ -27,11 +27,6 @@ void restore(FlexGrid& g, const Selection& s) {
     g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
 }
 
-// The model the grid's texts were shown for: its layout's, or the model's
-// before the first layout.
-ScannerModel shown_model() {
-    return state().grid_model.value_or(state().model);
-}
 
 // The texts of the grid were laid out anew: no cell holds what `show_bank`
 // wrote into it any more.
@@ -70,6 +65,10 @@ void lay_out_columns(FlexGrid& grid) {
 bool grid_model_changed() {
     const auto& shown = state().grid_model;
     return shown && *shown != state().model;
+}
+
+ScannerModel shown_model() {
+    return state().grid_model.value_or(state().model);
 }
 
 Family grid_family() {

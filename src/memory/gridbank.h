@@ -29,6 +29,9 @@ void lay_out_columns(FlexGrid& grid);
 // Whether the model differs from the one the grid was laid out for (never
 // before the first layout).
 bool grid_model_changed();
+// The model the grid is laid out for, or the model before the first layout;
+// its marks ("not available") are the ones the grid's cells show.
+ScannerModel shown_model();
 // The family whose columns the grid shows: its layout's, or the model's
 // before the first layout. Whatever writes into the grid's cells by field
 // finds the column by it.

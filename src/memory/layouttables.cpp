@@ -101,8 +101,8 @@ QStringList family_captions(Family family) {
 }
 
 QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule) {
-    // The start-up keeps the design caption for the BC250D.
-    if (!first_rule && model.id() == ScannerModel::BC250D) return current;
+    // The start-up keeps the design caption, which names the first model.
+    if (!first_rule && model == ScannerModel()) return current;
     return model.name();
 }
 

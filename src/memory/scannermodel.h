@@ -1,16 +1,23 @@
-// The scanner model the program works for: one of the five models, and what
-// follows from it everywhere (the family whose grid columns, record field,
-// key codes and menu walks apply, the delay and step choices, the speeds and
-// the names shown).
+// The scanner models the program works for, one row each in `kModels`: the
+// name, the family whose grid columns, record field, key codes and menu
+// walks apply, the three stored flags, the counterpart in the other family,
+// the highest speed, the name the scanner gives in its identification
+// reply, the delay and step codes it takes, how its frequency entry and
+// table check treat a frequency, the keys of its panel and the captions
+// that name it. Code elsewhere asks a model's row through `ScannerModel`;
+// nothing outside this type tests which model it is.
 //
 // The settings store keeps the model as three flags, `bc785d` (the
 // BC785D/BC796D family), `x96` (BC296D, BC796D, UBC3300) and `ubc33` (the
-// UBC3300); they are derived from the model and read back into one, so they
-// can never disagree.
+// UBC3300); they are read from the model's row and read back into one, so
+// they can never disagree.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -21,91 +28,221 @@ namespace kyv {
 // and BC796D. The value is the stored flag `bc785d`.
 enum class Family : int { BC250D = 0, BC785D = 1 };
 
+// A set of the codes 0..31 of a coded channel field, bit c for code c.
+using CodeSet = unsigned;
+constexpr CodeSet codes(std::initializer_list<int> list) {
+    CodeSet s = 0;
+    for (int c : list) s |= 1u << c;
+    return s;
+}
+
+// The keys of the virtual control panel that differ between the models.
+struct KeypadLayout {
+    const char* service_caption;  // the upper key of the service search
+    // The commands of the lower keys UP, DOWN and CH/FREQ; "" for a key the
+    // model does not have.
+    const char* up_key;
+    const char* down_key;
+    const char* ch_freq_key;
+    bool light_key;  // the lower key LIGHT
+    bool volume;     // the knob and the keys V UP and V DOWN
+};
+
+// Texts that name the model, or the models it stands with, in windows.
+struct ModelCaptions {
+    const char* settings_title;   // the general parameters window
+    const char* settings_reset;   // its reset button
+    const char* transfer_frame;   // the frame of the transfer window
+    const char* speed_limit;      // the serial setup's note on a speed the model lacks
+};
+
+struct ModelRow {
+    const char* name;  // as menus, captions and messages show it
+    Family family;
+    // The stored flags; `bc785d` is the family's value.
+    i16 bc785d, x96, ubc33;
+    // The row of the same model in the other family.
+    int counterpart;
+    i32 max_baud;  // the highest speed it runs at
+    // The name its "SI" reply carries, matched case-sensitively anywhere.
+    const char* ident;
+    CodeSet delays;  // the delay codes it takes (memory field 5)
+    CodeSet steps;   // the step codes it takes (memory field 12)
+    // The grid's frequency entry: the path that keeps odd multiples of
+    // 6.25 kHz and gives them band defaults; the 6.25 kHz raster (else the
+    // 12.5 kHz one) in the standard path's snap.
+    bool entry_keeps_six25;
+    bool entry_raster_six25;
+    // The table check's step logic gives a channel on the 7.5 kHz grid
+    // offset by 5 kHz in 150.81..154.6275 MHz the 7.5 kHz step.
+    bool offset_band_step;
+    // The band plan the serial setup chooses with the model (0: keeps the
+    // plan).
+    int band_plan;
+    // The general parameters window offers the FIPS county codes.
+    bool fips_codes;
+    KeypadLayout keypad;
+    ModelCaptions captions;
+};
+
+namespace scannermodel_detail {
+inline constexpr CodeSet kDelays250 = codes({0, 2});
+inline constexpr CodeSet kDelays785 = codes({0, 1, 2, 3, 4, 5, 6, 7});
+inline constexpr CodeSet kSteps = codes({0, 1, 2, 3, 4, 5, 6, 7});
+inline constexpr CodeSet kSteps625 = kSteps | codes({8});
+inline constexpr CodeSet kStepsUbc = kSteps625 | codes({9});
+inline constexpr ModelCaptions kCaptions250{"BC250/296 General Parameters:", "Reset BC250/296D",
+                                            "Communication BC2xxD",
+                                            "BC250/785 only supports 4800/9600/19200 baud, "
+                                            "setting changed to 19200"};
+inline constexpr ModelCaptions kCaptions296{kCaptions250.settings_title,
+                                            kCaptions250.settings_reset,
+                                            kCaptions250.transfer_frame, ""};
+inline constexpr ModelCaptions kCaptions785{"BC785/796 General parameters", "Reset BC785/796D",
+                                            "Communication BC7xxD", kCaptions250.speed_limit};
+inline constexpr ModelCaptions kCaptions796{kCaptions785.settings_title,
+                                            kCaptions785.settings_reset,
+                                            kCaptions785.transfer_frame, ""};
+inline constexpr ModelCaptions kCaptionsUbc{"UBC3300 General parameters", "Reset UBC3300",
+                                            kCaptions250.transfer_frame,
+                                            "UBC3300 only supports 4800/9600/19200 baud, "
+                                            "setting changed to 19200"};
+}  // namespace scannermodel_detail
+
+// The models, in the order of the serial setup's model options (a model's
+// code is its row); an identification reply naming two models is taken as
+// the later one's. Columns: name, family, flags bc785d / x96 / ubc33,
+// counterpart, highest speed, identification, delays, steps, entry path
+// keeping 6.25 kHz, entry raster 6.25 kHz, offset band step, band plan, FIPS
+// codes, keypad, captions.
+// clang-format off
+inline constexpr std::array<ModelRow, 5> kModels = [] {
+    namespace d = scannermodel_detail;
+    using F = Family;
+    return std::array<ModelRow, 5>{{
+        {"BC250D",  F::BC250D, 0, 0, 0, 1, 19200, "BC250D",  d::kDelays250, d::kSteps,    false, false, true,  0, true,
+         {"SERVICE",  "",      "",      "",       true,  false}, d::kCaptions250},
+        {"BC785D",  F::BC785D, 1, 0, 0, 0, 19200, "BC785D",  d::kDelays785, d::kSteps,    false, true,  true,  0, true,
+         {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, false}, d::kCaptions785},
+        {"BC296D",  F::BC250D, 0, 1, 0, 3, 57600, "BC296D",  d::kDelays250, d::kSteps625, false, false, true,  0, true,
+         {"SERVICE",  "KEY15", "KEY16", "KEY14H", true,  true},  d::kCaptions296},
+        {"BC796D",  F::BC785D, 1, 1, 0, 2, 57600, "BC796D",  d::kDelays785, d::kSteps625, false, true,  true,  0, true,
+         {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, true},  d::kCaptions796},
+        {"UBC3300", F::BC250D, 0, 1, 1, 3, 19200, "UBC3300", d::kDelays250, d::kStepsUbc, true,  false, false, 3, false,
+         {"AIR/STEP", "KEY15", "KEY16", "KEY07H", true,  true},  d::kCaptionsUbc},
+    }};
+}();
+// clang-format on
+
 class ScannerModel {
   public:
-    // In the order of the serial setup's model options.
+    // The rows of `kModels`, by name. Tests and the table name a model by
+    // its id; the program asks the row.
     enum Id : int { BC250D = 0, BC785D = 1, BC296D = 2, BC796D = 3, UBC3300 = 4 };
-    static constexpr int kCount = 5;
+    static constexpr int kCount = static_cast<int>(kModels.size());
 
+    // The first row: the model of a program that has never been told one.
     constexpr ScannerModel() = default;
-    constexpr ScannerModel(Id id) : id_(id) {}  // NOLINT: a model is named by its id
+    constexpr ScannerModel(Id id) : row_(id) {}  // NOLINT: a model is named by its id
 
-    // The model three stored flags name: the UBC3300 whenever `ubc33` is 1,
-    // else by the family and `x96`.
+    // The model three stored flags name: the row of these flags; for flags
+    // of no row (a store edited by hand, the 0/0/1 an older detection left)
+    // the first row whose `ubc33` is 1 when that flag is 1, else the row of
+    // the family and `x96`.
     static constexpr ScannerModel from_flags(int bc785d, int x96, int ubc33) {
-        if (ubc33 == 1) return UBC3300;
-        if (bc785d == 1) return x96 == 1 ? BC796D : BC785D;
-        return x96 == 1 ? BC296D : BC250D;
-    }
-    // The model of a model option 0..4 (BC250D for any other number).
-    static constexpr ScannerModel from_code(int code) {
-        return code >= 0 && code < kCount ? static_cast<Id>(code) : BC250D;
-    }
-
-    constexpr Id id() const { return id_; }
-    // The model option of the serial setup (0..4).
-    constexpr int code() const { return id_; }
-    constexpr Family family() const {
-        return id_ == BC785D || id_ == BC796D ? Family::BC785D : Family::BC250D;
-    }
-    // The same model in `family`: the BC250D and BC785D, and the BC296D and
-    // BC796D, are each other's counterpart; the UBC3300 has the BC796D as
-    // its counterpart in the other family.
-    constexpr ScannerModel in_family(Family f) const {
-        if (family() == f) return *this;
-        switch (id_) {
-            case BC250D:
-                return BC785D;
-            case BC785D:
-                return BC250D;
-            case BC296D:
-            case UBC3300:
-                return BC796D;
-            case BC796D:
-                return BC296D;
+        for (int r = 0; r < kCount; ++r) {
+            const ModelRow& m = kModels[static_cast<std::size_t>(r)];
+            if (m.bc785d == bc785d && m.x96 == x96 && m.ubc33 == ubc33) return ScannerModel(r);
         }
-        return *this;
+        for (int r = 0; r < kCount; ++r) {
+            const ModelRow& m = kModels[static_cast<std::size_t>(r)];
+            if (ubc33 == 1 ? m.ubc33 == 1 : m.ubc33 == 0 && m.bc785d == bc785d && m.x96 == x96)
+                return ScannerModel(r);
+        }
+        return {};
+    }
+    // The model of a model option 0..kCount - 1 (the first model for any
+    // other number).
+    static constexpr ScannerModel from_code(int code) {
+        return code >= 0 && code < kCount ? ScannerModel(code) : ScannerModel();
+    }
+    // The model whose name an identification reply carries: of the models
+    // that run at `baud` (any when 0), the last of the table whose name is
+    // in the reply; none when the reply names no such model.
+    static std::optional<ScannerModel> in_reply(const QString& reply, i32 baud = 0);
+
+    constexpr const ModelRow& row() const { return kModels[static_cast<std::size_t>(row_)]; }
+    // The model option of the serial setup (its row).
+    constexpr int code() const { return row_; }
+    constexpr Family family() const { return row().family; }
+    // The same model in `f`: itself, or its counterpart.
+    constexpr ScannerModel in_family(Family f) const {
+        return family() == f ? *this : ScannerModel(row().counterpart);
     }
 
     // The stored flags.
-    constexpr i16 bc785d() const { return family() == Family::BC785D ? 1 : 0; }
-    constexpr i16 x96() const { return id_ == BC296D || id_ == BC796D || id_ == UBC3300 ? 1 : 0; }
-    constexpr i16 ubc33() const { return id_ == UBC3300 ? 1 : 0; }
+    constexpr i16 bc785d() const { return row().bc785d; }
+    constexpr i16 x96() const { return row().x96; }
+    constexpr i16 ubc33() const { return row().ubc33; }
 
     // "BC250D", "BC785D", "BC296D", "BC796D", "UBC3300".
-    QString name() const;
+    QString name() const { return QString::fromLatin1(row().name); }
 
     // ---- channel fields (the channel-field table tells what each field is)
 
     // Whether the grid shows memory field `field` (1..12) in a column.
     bool has_field(int field) const;
-    // The memory field of the record flag the model uses: 4 on the BC785D
-    // family, 6 on the BC250D family.
-    constexpr int record_field() const { return family() == Family::BC785D ? 4 : 6; }
     // Whether the model takes code `code` of memory field `field`: for the
-    // delay and the step the codes of its choices; every code of the other
+    // delay and the step the codes of its row; every code of the other
     // coded fields; any text of the frequency, the tag and the comment.
     bool takes(int field, const QString& code) const;
+    // Whether `code` is a code of memory field `field` that another model
+    // takes and this one does not (a delay of the BC785D family on a
+    // BC250D, a 6.25 kHz step on a BC785D): shown marked, sent as the
+    // field's default, kept in the table.
+    bool lacks(int field, const QString& code) const;
     // The delay texts the model offers, in code order: "None", "2" on the
     // BC250D family; "None", "1", "2", "4", "Inf.", "-2", "-5", "-10" on the
     // BC785D family.
     QStringList delay_choices() const;
-    // The step codes the model offers, in list order ("5.0", "6.25" where
-    // the model has it, "7.5", "10.0", "12.5", "20.0" on the UBC3300,
-    // "25.0", "50.0", "100.0", "Auto"), and their texts.
+    // The step codes the model offers, in list order (by size, "Auto"
+    // last), and their texts.
     std::vector<int> step_codes() const;
     QStringList step_choices() const;
 
+    // ---- trunk bank settings
+
+    // The position in the model's delay list (`delay_choices`) that the
+    // trunk delay item `item` stands for: the position it names, or else the
+    // position of the delay code it names (a BC250D-family download keeps
+    // "2" for the delay on). None for an item that is neither.
+    std::optional<int> trunk_delay_position(const QString& item) const;
+
     // ---- serial link
 
-    // The highest speed the model takes: 57600 baud for the BC296D and
-    // BC796D, 19200 for the others.
-    constexpr i32 max_baud() const { return id_ == BC296D || id_ == BC796D ? 57600 : 19200; }
+    constexpr i32 max_baud() const { return row().max_baud; }
 
     bool operator==(const ScannerModel&) const = default;
 
   private:
-    Id id_ = BC250D;
+    constexpr explicit ScannerModel(int row) : row_(row) {}
+    int row_ = 0;
 };
+
+static_assert([] {
+    for (int r = 0; r < ScannerModel::kCount; ++r) {
+        const ModelRow& m = kModels[static_cast<std::size_t>(r)];
+        const ModelRow& other = kModels[static_cast<std::size_t>(m.counterpart)];
+        if (m.bc785d != static_cast<int>(m.family) || other.family == m.family) return false;
+        if (ScannerModel::from_flags(m.bc785d, m.x96, m.ubc33).code() != r) return false;
+    }
+    return true;
+}(), "each model has its own flags, which name its family, and a counterpart in the other");
+static_assert(std::string_view(kModels[ScannerModel::BC250D].name) == "BC250D" &&
+                  std::string_view(kModels[ScannerModel::BC785D].name) == "BC785D" &&
+                  std::string_view(kModels[ScannerModel::BC296D].name) == "BC296D" &&
+                  std::string_view(kModels[ScannerModel::BC796D].name) == "BC796D" &&
+                  std::string_view(kModels[ScannerModel::UBC3300].name) == "UBC3300",
+              "each id names its row");
 
 }  // namespace kyv

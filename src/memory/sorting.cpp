@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/fileerror.h"
@@ -17,8 +18,8 @@ namespace {
 
 // One channel under sort: fields 1..12 of `memdata` (field 0 stays empty)
 // and, in the last place, the channel's comment.
-constexpr int kCommentField = 13;
-using SortRow = std::array<QString, 14>;
+constexpr int kCommentField = kFieldCount;
+using SortRow = std::array<QString, kFieldCount + 1>;
 
 enum class Order { Ascending, Descending };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
@@ -66,14 +67,14 @@ void step_logic(QString& freq, QString& step) {
     // On none of the 12.5, 7.5 and 5 kHz grids.
     const bool off_grid = n % 125 != 0 && n % 75 != 0 && n % 50 != 0;
     if (in_offset_band(f) ? (off_grid && !offset_fits) : off_grid) {
-        // Round down to a multiple of 5 kHz.
+        // Round down to a multiple of 5 kHz, in the table's form.
         double down = std::floor(f * 10000);
         down -= std::fmod(down, 50);
-        freq = str_number(down / 10000);
+        freq = pad_freq(str_number(down / 10000), 8, 5);
     }
 
     f = mhz(freq);
-    if (in_offset_band(f) && offset_fits && s.model.id() != ScannerModel::UBC3300) {
+    if (in_offset_band(f) && offset_fits && s.model.row().offset_band_step) {
         step = QStringLiteral("1");
         return;
     }
@@ -105,14 +106,40 @@ bool trunk_band(const QString& type, int& low, int& high) {
     return false;
 }
 
+// Whether `before` is the code `after` written another way: digits only,
+// with zeros in front ("000" and "00" for "0", as the scanner sends a tone
+// code).
+bool same_code(const QString& before, const QString& after) {
+    if (before.isEmpty()) return false;
+    for (const QChar c : before)
+        if (c < u'0' || c > u'9') return false;
+    return val(before) == val(after);
+}
+
 // A value that no scanner takes was reset: kept for the report unless it
-// was blank (a cell never filled in) or the grid's own "None" of PL/DPL
-// code 0, which mean the value the check puts there.
+// means what the check puts there: a blank (a cell never filled in), the
+// grid's own "None" of PL/DPL code 0, the same code written with zeros in
+// front.
 void note_reset(std::vector<CheckedValue>& report, int bank, int slot, int field,
                 const QString& before, const QString& after) {
-    if (before == after || blank_trimmed(before).isEmpty()) return;
+    if (before == after || blank_trimmed(before).isEmpty() || same_code(before, after)) return;
     if (field == fld::kPlDpl && before == QLatin1String("None")) return;
     report.push_back({bank, slot, field, before, after});
+}
+
+// The frequency put into the scanners' coverage, by whole MHz: below 25 MHz
+// to 25, above 1300 to 1300, into the gaps 513..805 and 961..1239 MHz their
+// lower edges 512 and 956; in the table's form, so that a second check finds
+// nothing to do. No value for a frequency that is covered.
+std::optional<QString> clamped_frequency(const QString& freq) {
+    const char* clamp = nullptr;
+    const double w = whole_mhz(freq);
+    if (w < 25) clamp = "25";
+    if (w > 1300) clamp = "1300";
+    if (w > 512 && w < 806) clamp = "512";
+    if (w > 960 && w < 1240) clamp = "956";
+    if (!clamp) return std::nullopt;
+    return pad_freq(QString::fromLatin1(clamp), 8, 5);
 }
 
 // The highest code of a coded field, the codes running from 0 up.
@@ -134,12 +161,14 @@ void check_channel(int bank, int slot, const QString& trunk_type,
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
         return;
     }
+    // A frequency only padded keeps its value; one moved into the coverage
+    // is named.
+    const QString freq_before = freq;
     freq = pad_freq(freq, 8, 5);
-
-    if (whole_mhz(freq) < 25) freq = QStringLiteral("25");
-    if (whole_mhz(freq) > 1300) freq = QStringLiteral("1300");
-    if (whole_mhz(freq) > 512 && whole_mhz(freq) < 806) freq = QStringLiteral("512");
-    if (whole_mhz(freq) > 960 && whole_mhz(freq) < 1240) freq = QStringLiteral("956");
+    if (const auto clamped = clamped_frequency(freq)) {
+        freq = *clamped;
+        note_reset(report, bank, slot, fld::kFreq, freq_before, freq);
+    }
 
     // Codes that any model takes stay, whatever the model now: a delay of
     // the BC785D family stays on a BC250D, which sends its default instead.

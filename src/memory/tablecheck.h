@@ -7,7 +7,8 @@
 
 namespace kyv {
 
-// A value of a channel that the check reset because no scanner takes it.
+// A value of a channel that the check clamped or reset because no scanner
+// takes it.
 struct CheckedValue {
     int bank = 0;
     int slot = 0;
@@ -18,23 +19,26 @@ struct CheckedValue {
     bool operator==(const CheckedValue&) const = default;
 };
 
-// Walks channels 1..100 of banks 0..10: normalises and clamps frequencies
-// (an empty channel keeps its other fields, except that the PL/DPL text
-// "None" the grid stores for code 0 becomes "0" in every channel),
-// resets codes and flags that no scanner takes, cuts tags to 16
-// characters, clears tone and trunk settings where they cannot apply,
-// corrects the step code from the frequency (`option12`, band plans 0..4)
-// and clears the trunk flag of channels outside their bank's trunk band
-// (unless `option5` is 1). Codes that one model takes and another does not
-// (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
-// Returns the reset values that held something (a blank value, or "None"
-// for PL/DPL code 0, is put right without a word). Callers commit the grid
-// first, tell the user about the reset values and redraw the grid
-// afterwards.
+// Walks channels 1..100 of banks 0..10: writes frequencies in the table's
+// "0000.0000" form and clamps those outside the scanners' coverage (an empty
+// channel keeps its other fields, except that the PL/DPL text "None" the
+// grid stores for code 0 becomes "0" in every channel), resets codes and
+// flags that no scanner takes, cuts tags to 16 characters, clears tone and
+// trunk settings where they cannot apply, corrects the step code from the
+// frequency (`option12`, band plans 0..4) and clears the trunk flag of
+// channels outside their bank's trunk band (unless `option5` is 1). Codes
+// that one model takes and another does not (a delay of the BC785D family,
+// a 6.25 kHz step) stay whatever the model. Every frequency it writes is in
+// the table's form, so a second check changes nothing.
+// Returns the clamped frequencies and the reset values; a value rewritten
+// to what it meant (a blank value, "None" for PL/DPL code 0, a code written
+// with zeros in front such as "000", a frequency only padded) is put right
+// without a word. Callers commit the grid first, tell the user about the
+// returned values and redraw the grid afterwards.
 std::vector<CheckedValue> check_table();
 
-// The message that names the reset values: channel, column and the value
-// before and after, at most twenty of them; empty for none.
+// The message that names the clamped and reset values: channel, column and
+// the value before and after, at most twenty of them; empty for none.
 QString checked_values_message(const std::vector<CheckedValue>& report);
 // Shows that message, when there is anything to tell.
 void tell_checked_values(const std::vector<CheckedValue>& report);

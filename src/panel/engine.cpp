@@ -141,8 +141,7 @@ bool PanelEngine::open_and_identify() {
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {s.comm_input});
 
     // The model found sets all three flags; no model name keeps them.
-    const Identification id = identify_from_reply(s.comm_input, s.model);
-    if (id.found) s.model = id.model;
+    if (const auto model = ScannerModel::in_reply(s.comm_input)) s.model = *model;
     show_model_keys(v_.keypad, s.model);
     // Record Out reads the record flag of the BC785D family; on another model
     // its box is hidden, so the mode ends too instead of recording nothing.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "memory/channelfields.h"
 #include "memory/tables.h"
 
 namespace kyv::panel {
@@ -21,8 +22,7 @@ Keypad initial_keypad(const ScannerModel& model) {
     const char* upper_captions[] = {"SCAN",   "SERVICE",  "SEARCH", "HOLD", "MENU",     "TRUNK",
                                     "RESUME", "TRANSFER", "MUTE",   "ATT",  "Lock Out", "MANUAL"};
     for (int i = 0; i < 12; ++i) k.upper[i].caption = QLatin1String(upper_captions[i]);
-    if (model.id() == ScannerModel::UBC3300)
-        k.upper[upper::kService].caption = QStringLiteral("AIR/STEP");
+    k.upper[upper::kService].caption = QLatin1String(model.row().keypad.service_caption);
     for (int i = 0; i <= 9; ++i) k.digit[i].caption = QString::number(i);
     k.digit[digit::kE].caption = QStringLiteral("E");
     k.digit[digit::kPoint].caption = QStringLiteral("bank/list");
@@ -39,31 +39,21 @@ Keypad initial_keypad(const ScannerModel& model) {
 }
 
 void show_model_keys(Keypad& k, const ScannerModel& model) {
-    const bool f785 = model.family() == Family::BC785D;
-    const bool ubc3300 = model.id() == ScannerModel::UBC3300;
-    k.lower[lower::kLight].visible = false;
-    k.lower[lower::kChFreq].visible = false;
-    k.knob_visible = false;
-    if (!f785) k.lower[lower::kLight].visible = true;
-    if (f785) {
-        k.lower[lower::kChFreq].visible = true;
-        k.record_frame_visible = true;
-    }
-    if (model.id() != ScannerModel::BC250D) {
+    const KeypadLayout& keys = model.row().keypad;
+    k.lower[lower::kLight].visible = keys.light_key;
+    k.lower[lower::kChFreq].visible = *keys.ch_freq_key != 0;
+    if (model.has_field(fld::kRecord785)) k.record_frame_visible = true;
+    if (*keys.up_key != 0) {
         k.lower[lower::kUp].visible = true;
         k.lower[lower::kDown].visible = true;
-        k.lower[lower::kChFreq].visible = true;
     }
-    if (model.x96() == 1) {
-        k.knob_visible = true;
+    k.knob_visible = keys.volume;
+    if (keys.volume) {
         k.lower[lower::kVUp].visible = true;
         k.lower[lower::kVDown].visible = true;
     }
-    // The caption follows the model found, also when the model before it
-    // was a UBC3300.
-    k.upper[upper::kService].caption =
-        ubc3300 ? QStringLiteral("AIR/STEP") : QStringLiteral("SERVICE");
-    if (ubc3300) k.lower[lower::kChFreq].visible = true;
+    // The caption follows the model found, whatever the model before it.
+    k.upper[upper::kService].caption = QLatin1String(keys.service_caption);
 }
 
 std::optional<QString> mode_status_text(const ModeInfo& m) {
@@ -132,7 +122,7 @@ std::optional<i16> mode_class_of(const QString& md) {
 
 void set_key_captions(Keypad& k, const QString& md, const ScannerModel& model) {
     const bool f785 = model.family() == Family::BC785D;
-    const bool bc250d = model.id() == ScannerModel::BC250D;
+    const bool up_down = *model.row().keypad.up_key != 0;
     const bool menu = md == QLatin1String("Menu");
     const double number = val(md);
 
@@ -154,7 +144,7 @@ void set_key_captions(Keypad& k, const QString& md, const ScannerModel& model) {
         k.upper[upper::kManual].caption = QStringLiteral("MANUAL");
         for (int i : others) k.upper[i].visible = true;
         for (int i : {lower::kPri, lower::kMode, lower::kClr}) k.lower[i].visible = true;
-        if (!bc250d) {
+        if (up_down) {
             k.lower[lower::kUp].visible = true;
             k.lower[lower::kDown].visible = true;
         }
@@ -167,7 +157,7 @@ void set_key_captions(Keypad& k, const QString& md, const ScannerModel& model) {
         for (int i :
              {lower::kPri, lower::kMode, lower::kLight, lower::kClr, lower::kUp, lower::kDown})
             k.lower[i].visible = false;
-        if (!bc250d) {
+        if (up_down) {
             k.lower[lower::kUp].visible = true;
             k.lower[lower::kDown].visible = true;
         }
@@ -219,47 +209,18 @@ QString function_key_command(int index, bool att_lit) {
 }
 
 QString lower_key_command(int index, const ScannerModel& model) {
-    enum class Col { Bc250, Bc785, Bc296, Ubc };
-    Col col = Col::Bc250;
-    switch (model.id()) {
-        case ScannerModel::BC785D:
-        case ScannerModel::BC796D:
-            col = Col::Bc785;
-            break;
-        case ScannerModel::BC296D:
-            col = Col::Bc296;
-            break;
-        case ScannerModel::UBC3300:
-            col = Col::Ubc;
-            break;
-        case ScannerModel::BC250D:
-            break;
-    }
+    const KeypadLayout& keys = model.row().keypad;
     switch (index) {
         case lower::kDown:
-            return col == Col::Bc250   ? QString()
-                   : col == Col::Bc785 ? QStringLiteral("KEY08")
-                                       : QStringLiteral("KEY16");
+            return QLatin1String(keys.down_key);
         case lower::kPri:
             return QStringLiteral("KEY05");
         case lower::kLight:
             return QStringLiteral("KEY08");
         case lower::kUp:
-            return col == Col::Bc250   ? QString()
-                   : col == Col::Bc785 ? QStringLiteral("KEY07")
-                                       : QStringLiteral("KEY15");
+            return QLatin1String(keys.up_key);
         case lower::kChFreq:
-            switch (col) {
-                case Col::Bc250:
-                    return {};
-                case Col::Bc785:
-                    return QStringLiteral("KEY14");
-                case Col::Bc296:
-                    return QStringLiteral("KEY14H");
-                case Col::Ubc:
-                    return QStringLiteral("KEY07H");
-            }
-            return {};
+            return QLatin1String(keys.ch_freq_key);
         case lower::kVUp:
             return QStringLiteral("KEY15");
         case lower::kVDown:

@@ -1,5 +1,6 @@
 #include "panel/recorder.h"
 
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
@@ -74,8 +75,9 @@ QString recording_path(const QString& folder, const QString& name) {
 
 namespace {
 
-// The record flag of the memory channel a channel number names ("" when
-// the number names no slot of the table).
+// The record flag of the BC785D family (the one Record Out reads) of the
+// memory channel a channel number names ("" when the number names no slot of
+// the table).
 QString record_flag(const QString& display_channel) {
     const double c = val(display_channel);
     const int bank = bank_of_channel(display_channel);
@@ -84,7 +86,7 @@ QString record_flag(const QString& display_channel) {
     if (bank < 1 || bank > static_cast<int>(memdata.size()) || slot < 0 ||
         slot >= static_cast<double>(memdata[0].size()))
         return {};
-    return memdata[bank - 1][static_cast<std::size_t>(slot)][4];
+    return memdata[bank - 1][static_cast<std::size_t>(slot)][fld::kRecord785];
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
         return box;
     };
     list_field(3, "Trunk:", off_on, 0, nullptr);
-    list_field(5, "Delay Time:", ScannerModel(ScannerModel::BC785D).delay_choices(), 2, "sec.");
+    // Every delay, whatever the model: a channel keeps what the model lacks.
+    list_field(5, "Delay Time:", field_code_texts(fld::kDelay), 2, "sec.");
     QCheckBox* record = list_field(kRecordBox, "Record:", off_on, 0, nullptr);
     if (!s.model.has_field(fld::kRecord785)) {
         record->hide();

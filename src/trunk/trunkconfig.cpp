@@ -38,8 +38,13 @@ int type_of(int bank) {
     return text_to_int16(state().trunk_type[bank]);
 }
 
-QString position_text(const ListCombo* list) {
-    return QString::number(list->list_index());
+// The value a list gives: its position ("0", "1", ...), the stored value of
+// its marked entry, or "" without a choice.
+QString list_value(const ListCombo* list) {
+    const int i = list->list_index();
+    if (i < 0) return {};
+    if (i == list->marked_index()) return list->marked_value();
+    return QString::number(i);
 }
 
 QString check_text(const QCheckBox* box) {
@@ -62,6 +67,20 @@ void set_list_whole(ListCombo* list, const QString& text) {
     if (!ok) return;
     const auto index = to_int16(v);
     if (index && *index >= 0 && *index < list->list_count()) list->set_list_index(*index);
+}
+
+// A delay list set to the stored delay item: the position it stands for in
+// the family's list; a delay the family lacks as the marked entry, with the
+// text the grid shows for it; anything else as no choice.
+void show_delay(ListCombo* list, const QString& item) {
+    list->remove_marked_entry();
+    list->set_list_index(-1);
+    const ScannerModel& model = state().model;
+    if (const auto p = model.trunk_delay_position(item)) {
+        list->set_list_index(*p);
+    } else if (model.lacks(fld::kDelay, item)) {
+        list->show_marked_entry(code_text(fld::kDelay, item), not_available_text(model), item);
+    }
 }
 
 }  // namespace
@@ -346,11 +365,16 @@ void TrunkConfig::tab_clicked() {
 
 void TrunkConfig::type_clicked() {
     const int code = Combo1->list_index();
-    {
+    if (code < 0) return;
+    // Showing a bank sets the list to its type, which stays as it is written.
+    if (code != type_of(config_bank_)) {
         TrunkChangeMark mark;
         state().trunk_type[config_bank_] = QString::number(code);
     }
     show_type(code);
+    // The bank's settings as the new type shows them; nothing is written
+    // until the user changes one.
+    load_bank_trunkset();
 }
 
 void TrunkConfig::show_type(int code) {
@@ -425,29 +449,82 @@ void TrunkConfig::set_fleetmap_preset() {
 
 // ---------------------------------------------------------------- store and load
 
+TrunkConfig::Controls TrunkConfig::read_controls(int type) const {
+    Controls c;
+    auto& item = c.items;
+    switch (type) {
+        case 1:
+        case 2:
+        case 3:
+            item[5] = list_value(combo4[0]);
+            item[6] = check_text(check3d2[0]);
+            item[4] = list_value(combo5[0]);
+            item[1] = check_text(check3d3[0]);
+            item[2] = list_value(combo3[0]);
+            // The control channel: the check box of type 3, the list of the
+            // others (whichever the type shows).
+            if (own_visible(Check3D1)) item[0] = check_text(Check3D1);
+            if (own_visible(Combo2)) item[0] = list_value(Combo2);
+            item[8] = check_text(check3d4[0]);
+            item[7] = list_value(Combo6);
+            for (int b = 0; b < 8; ++b) c.blocks[b] = Text4[b]->text();
+            break;
+        case 4:
+        case 5:
+            item[5] = list_value(combo4[1]);
+            item[6] = check_text(check3d2[1]);
+            item[4] = list_value(combo5[1]);
+            item[1] = check_text(check3d3[1]);
+            item[2] = list_value(combo3[1]);
+            item[8] = check_text(check3d4[1]);
+            for (int n = 0; n < 3; ++n)
+                c.bases[n] = {Text1[n]->text(), Text2[n]->text(), Text3[n]->text()};
+            break;
+        case 6:
+        case 7:
+        case 9:
+            item[5] = list_value(combo4[2]);
+            item[6] = check_text(check3d2[2]);
+            item[4] = list_value(combo5[2]);
+            item[1] = list_value(Combo10);
+            item[8] = check_text(check3d4[2]);
+            item[9] = check_text(check3d5);
+            break;
+        case 8:
+            item[5] = list_value(combo4[3]);
+            item[6] = check_text(check3d2[3]);
+            item[8] = check_text(check3d4[3]);
+            break;
+        default:
+            break;
+    }
+    return c;
+}
+
 void TrunkConfig::store_bank_trunkset(int bank) {
     if (bank < 0 || bank > 10) return;
+    const int code = type_of(bank);
+    // Only the bank the controls show, as its type shows it, is stored.
+    if (bank != shown_bank_ || code != shown_type_) return;
     TrunkChangeMark mark;
     auto& item = state().trunk_bank_settings[bank];
     auto& fleet = state().fleetmap_table[bank];
-    const int code = type_of(bank);
+    const Controls now = read_controls(code);
+    // What the user changed: a list without a choice gives nothing.
+    for (int k = 0; k < 10; ++k) {
+        const auto& value = now.items[k];
+        if (value && !value->isEmpty() && value != shown_.items[k]) item[k] = *value;
+    }
     switch (code) {
         case 1:
         case 2:
         case 3: {
-            item[5] = position_text(combo4[0]);
-            item[6] = check_text(check3d2[0]);
-            item[4] = position_text(combo5[0]);
-            item[1] = check_text(check3d3[0]);
-            item[2] = position_text(combo3[0]);
-            item[0] = Check3D1->isChecked() && own_visible(Check3D1) ? QStringLiteral("1")
-                                                                     : QStringLiteral("0");
-            if (own_visible(Combo2)) item[0] = position_text(Combo2);
-            item[8] = check_text(check3d4[0]);
-            item[7] = position_text(Combo6);
             for (ListCombo* c : {combo4[0], combo5[0], combo3[0], Combo2}) c->setCurrentIndex(-1);
-            std::array<QString, 8> blocks;
-            for (int b = 0; b < 8; ++b) blocks[b] = Text4[b]->text();
+            // The block size codes are stored as a whole, spread and capped,
+            // when they or the fleet-map choice changed: a preset shows its
+            // own codes, which become the bank's when another choice follows.
+            if (now.blocks == shown_.blocks && now.items[7] == shown_.items[7]) break;
+            std::array<QString, 8> blocks = now.blocks;
             spread_fleet_blocks(blocks);
             for (int b = 0; b < 8; ++b) {
                 Text4[b]->setText(blocks[b]);
@@ -457,15 +534,13 @@ void TrunkConfig::store_bank_trunkset(int bank) {
         }
         case 4:
         case 5: {
-            item[5] = position_text(combo4[1]);
-            item[6] = check_text(check3d2[1]);
-            item[4] = position_text(combo5[1]);
-            item[1] = check_text(check3d3[1]);
-            item[2] = position_text(combo3[1]);
-            item[8] = check_text(check3d4[1]);
-            std::array<BaseConfig, 3> configs;
-            for (int n = 0; n < 3; ++n)
-                configs[n] = {Text1[n]->text(), Text2[n]->text(), Text3[n]->text()};
+            for (ListCombo* c : {combo4[1], combo5[1], combo3[1]}) c->setCurrentIndex(-1);
+            const auto same = [](const BaseConfig& a, const BaseConfig& b) {
+                return a.freq == b.freq && a.step == b.step && a.offset == b.offset;
+            };
+            if (std::equal(now.bases.begin(), now.bases.end(), shown_.bases.begin(), same)) break;
+            // The base configurations are stored as a whole, normalised.
+            std::array<BaseConfig, 3> configs = now.bases;
             normalise_base_configs(code, configs);
             for (int n = 0; n < 3; ++n) {
                 Text1[n]->setText(configs[n].freq);
@@ -475,38 +550,27 @@ void TrunkConfig::store_bank_trunkset(int bank) {
                 fleet[n][1] = configs[n].step;
                 fleet[n][2] = configs[n].offset;
             }
-            for (ListCombo* c : {combo4[1], combo5[1], combo3[1]}) c->setCurrentIndex(-1);
             break;
         }
         case 6:
         case 7:
         case 9:
-            item[5] = position_text(combo4[2]);
-            item[6] = check_text(check3d2[2]);
-            item[4] = position_text(combo5[2]);
-            if (Combo10->list_index() == 0) item[1] = QStringLiteral("0");
-            if (Combo10->list_index() == 1) item[1] = QStringLiteral("1");
             for (ListCombo* c : {combo4[2], combo5[2], Combo10}) c->setCurrentIndex(-1);
-            item[8] = check_text(check3d4[2]);
-            item[9] = check_text(check3d5);
-            break;
-        case 8:
-            item[5] = position_text(combo4[3]);
-            item[6] = check_text(check3d2[3]);
-            item[8] = check_text(check3d4[3]);
             break;
         default:
             break;
     }
+    // A later store writes what changes from here on.
+    shown_ = read_controls(code);
 }
 
 void TrunkConfig::load_bank_trunkset() {
     const int bank = config_bank_;
-    TrunkChangeMark mark;
-    auto& item = state().trunk_bank_settings[bank];
+    const auto& item = state().trunk_bank_settings[bank];
     const auto& fleet = state().fleetmap_table[bank];
     const auto is = [&](int k, const char* text) { return item[k] == QLatin1String(text); };
-    switch (type_of(bank)) {
+    const int type = type_of(bank);
+    switch (type) {
         case 1:
         case 2:
         case 3:
@@ -515,11 +579,7 @@ void TrunkConfig::load_bank_trunkset() {
             check3d3[0]->setChecked(is(1, "1"));
             set_list_code(combo3[0], item[2]);
             set_list_code(combo5[0], item[4]);
-            combo4[0]->set_list_index(-1);
-            // The BC250D family knows a single delay after "None".
-            if (val(item[5]) > 0 && state().model.family() == Family::BC250D)
-                item[5] = QStringLiteral("1");
-            set_list_whole(combo4[0], item[5]);
+            show_delay(combo4[0], item[5]);
             Combo2->set_list_index(-1);
             set_list_whole(Combo2, item[0]);
             check3d2[0]->setChecked(is(6, "1"));
@@ -541,8 +601,7 @@ void TrunkConfig::load_bank_trunkset() {
             check3d3[1]->setChecked(is(1, "1"));
             set_list_code(combo3[1], item[2]);
             set_list_code(combo5[1], item[4]);
-            combo4[1]->set_list_index(-1);
-            set_list_whole(combo4[1], item[5]);
+            show_delay(combo4[1], item[5]);
             check3d2[1]->setChecked(is(6, "1"));
             check3d4[1]->setChecked(is(8, "1"));
             for (int n = 0; n < 3; ++n) {
@@ -559,49 +618,50 @@ void TrunkConfig::load_bank_trunkset() {
             check3d5->setChecked(is(9, "1"));
             set_list_code(Combo10, item[1]);
             set_list_code(combo5[2], item[4]);
-            combo4[2]->set_list_index(-1);
-            set_list_whole(combo4[2], item[5]);
+            show_delay(combo4[2], item[5]);
             break;
         case 8:
-            combo4[3]->set_list_index(-1);
-            set_list_whole(combo4[3], item[5]);
+            show_delay(combo4[3], item[5]);
             check3d2[3]->setChecked(is(6, "1"));
             check3d4[3]->setChecked(is(8, "1"));
             break;
         default:
             break;
     }
+    shown_bank_ = bank;
+    shown_type_ = type;
+    shown_ = read_controls(type);
 }
 
 // ---------------------------------------------------------------- bank commands
 
-void TrunkConfig::write_all(int item, int position, bool edacs_only) {
+void TrunkConfig::write_all(int item, const QString& value, bool edacs_only) {
     // A list without a choice has nothing to give to the other banks.
-    if (position < 0) return;
+    if (value.isEmpty()) return;
     TrunkChangeMark mark;
     State& s = state();
     for (int b = 0; b <= 9; ++b) {
         if (edacs_only && s.trunk_type[b] != QLatin1String("6") &&
             s.trunk_type[b] != QLatin1String("7"))
             continue;
-        s.trunk_bank_settings[b][item] = QString::number(position);
+        s.trunk_bank_settings[b][item] = value;
     }
 }
 
 void TrunkConfig::all_delay_clicked(int index) {
-    if (index >= 0 && index < 4) write_all(5, combo4[index]->list_index(), false);
+    if (index >= 0 && index < 4) write_all(5, list_value(combo4[index]), false);
 }
 
 void TrunkConfig::all_icall_clicked(int index) {
-    if (index >= 0 && index < 3) write_all(4, combo5[index]->list_index(), false);
+    if (index >= 0 && index < 3) write_all(4, list_value(combo5[index]), false);
 }
 
 void TrunkConfig::all_endcode_clicked(int index) {
-    if (index >= 0 && index < 2) write_all(2, combo3[index]->list_index(), false);
+    if (index >= 0 && index < 2) write_all(2, list_value(combo3[index]), false);
 }
 
 void TrunkConfig::all_idformat_clicked() {
-    write_all(1, Combo10->list_index(), true);
+    write_all(1, list_value(Combo10), true);
 }
 
 void TrunkConfig::clr_clicked() {

@@ -4,8 +4,13 @@
 // fleet maps and the commands over banks.
 //
 // The window edits the shared tables in place: the trunk type the moment it
-// is picked, everything else when the bank is stored (tab change, closing,
-// before "Copy/Move/Swap Banks"). There is no Cancel.
+// is picked (the bank's settings are then shown as that type shows them),
+// everything else when the bank is stored (tab change, closing, before
+// "Copy/Move/Swap Banks"). A store writes only what the user changed since
+// the bank was shown: a setting merely looked at keeps its stored text, and
+// a list without a choice writes nothing. A stored delay that the model's
+// family lacks shows as a marked entry of the delay list and is kept. There
+// is no Cancel.
 //
 // Controls keep their design names, as object names too ("Combo4_0" for the
 // first delay list); the arrays are indexed as the frames: 0 Motorola
@@ -17,7 +22,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <optional>
 
+#include "trunk/settingsrules.h"
 #include "widgets/controls.h"
 
 namespace kyv {
@@ -94,9 +101,25 @@ class TrunkConfig : public FormDialog {
     void show_type(int code);
     // Sets the type list to the bank's type, as the window shows a bank.
     void show_bank_type(int bank);
-    void write_all(int item, int position, bool edacs_only);
+    void write_all(int item, const QString& value, bool edacs_only);
+
+    // What the controls of a trunk type's frame say: per item of
+    // `trunk_bank_settings` the text its control gives (none for an item
+    // the frame has no control for; "" for a list without a choice), the
+    // block boxes and the base configurations.
+    struct Controls {
+        std::array<std::optional<QString>, 10> items;
+        std::array<QString, 8> blocks;
+        std::array<BaseConfig, 3> bases;
+    };
+    Controls read_controls(int type) const;
 
     int config_bank_ = 0;
+    // The bank and type the controls were loaded for, and what they said
+    // then.
+    int shown_bank_ = -1;
+    int shown_type_ = -1;
+    Controls shown_;
 };
 
 // The "&System Settings" command of the Trunk menu: shows the window modally.

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "link/protocol.h"
+#include "memory/cellcodes.h"
+#include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
@@ -57,6 +59,18 @@ void write_walk(PortScript& script, int digit, const WriteStep& step, int value)
 }
 
 }  // namespace
+
+QString BankSettingsTransfer::delay_to_send(int bank, const QString& item) {
+    // A delay the model's family lacks (a BC785D-family delay on a BC250D)
+    // goes as the channels' default delay, named; the table keeps it.
+    const ScannerModel& model = state().model;
+    if (model.trunk_delay_position(item) || !model.lacks(fld::kDelay, item)) return item;
+    const QString fallback = QString::fromLatin1(channel_field(fld::kDelay).default_code);
+    const int position = model.trunk_delay_position(fallback).value_or(0);
+    host_.default_sent(bank, QStringLiteral("Delay"), code_text(fld::kDelay, item),
+                       model.delay_choices().value(position));
+    return QString::number(position);
+}
 
 BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
 
@@ -193,7 +207,9 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     const int digit = menu_digit(bank);
     for (const WriteStep& step : menus.writes) {
         if (!has_type(step.types, type)) continue;
-        if (const auto value = value_digit(step.values, items[step.item]))
+        QString item = items[step.item];
+        if (step.item == tbs::kDelay) item = delay_to_send(bank, item);
+        if (const auto value = value_digit(step.values, item))
             write_walk(script, digit, step, *value);
     }
 

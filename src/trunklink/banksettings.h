@@ -10,7 +10,9 @@
 // Upload, per bank with a trunk type: the family's opening command, "TBN A",
 // the trunk type ("TR", three base configurations for UHF and VHF), "TBNA",
 // the fleet map of a Type 1 bank, the settings keyed in by menu walks, the
-// control channel ("TCF" / "TCN") and the family's closing command.
+// control channel ("TCF" / "TCN") and the family's closing command. A delay
+// that the model's family lacks goes as the default delay, named at the end
+// of the send as the channels' are.
 //
 // Each setting is stored once its read is done; a reply or display that did
 // not come whole, or a "TC" reply of another bank, leaves the setting as it
@@ -35,6 +37,9 @@ class BankSettingsTransfer {
   private:
     void read_bank(PortScript& script, int bank);
     void send_bank(PortScript& script, int bank);
+    // The delay item as it is sent: itself, or the default in place of a
+    // delay the model lacks, which is named.
+    QString delay_to_send(int bank, const QString& item);
 
     TrunkContext& ctx_;
     TrunkHost& host_;

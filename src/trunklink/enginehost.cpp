@@ -71,6 +71,10 @@ class EngineHost : public QObject, public TrunkHost {
     void set_busy(bool busy) override { ui().set_busy(busy); }
     void lock_options() override { engine_.lock_options(); }
     void sending_starts() override { engine_.send_active_banks(); }
+    void default_sent(int bank, const QString& setting, const QString& stored,
+                      const QString& sent) override {
+        engine_.note_default_sent({true, bank + 1, setting, stored, sent});
+    }
     void kind_done(TrunkKind kind) override { engine_.kind_done(data_kind(kind)); }
     Timer* make_poll_timer() override {
         Timer* t = engine_.make_timer(cfg().delay1);

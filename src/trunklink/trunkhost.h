@@ -76,6 +76,11 @@ class TrunkHost {
     // An upload is about to send its first command (the user has confirmed
     // it): the window sends the active banks once per Send Data.
     virtual void sending_starts() = 0;
+    // Setting `setting` of bank `bank` (0..9) held `stored`, which the
+    // scanner model lacks, and went as the default `sent`: the window names
+    // it with the channels sent so, at the end of the send or at its stop.
+    virtual void default_sent(int bank, const QString& setting, const QString& stored,
+                              const QString& sent) = 0;
 
     // `kind` has ended well: the next ticked kind starts, or the end of the
     // transfer.

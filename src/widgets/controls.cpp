@@ -15,6 +15,7 @@
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "widgets/accessible.h"
+#include "widgets/flexgrid.h"
 
 namespace kyv {
 
@@ -82,6 +83,59 @@ ListCombo::ListCombo(QWidget* parent, bool sorted) : QComboBox(parent), sorted_(
     connect(this, &QComboBox::activated, this, [this](int) {
         if (on_click) on_click();
     });
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { show_mark(); });
+}
+
+void ListCombo::show_marked_entry(const QString& text, const QString& note,
+                                  const QString& value) {
+    remove_marked_entry();
+    addItem(text, value);
+    marked_ = count() - 1;
+    setItemData(marked_, FlexGrid::note_color(), Qt::ForegroundRole);
+    setItemData(marked_, note, Qt::ToolTipRole);
+    setItemData(marked_, note, Qt::AccessibleDescriptionRole);
+    setCurrentIndex(marked_);
+    show_mark();
+}
+
+void ListCombo::remove_marked_entry() {
+    if (marked_ < 0) return;
+    const int at = marked_;
+    marked_ = -1;
+    if (currentIndex() == at) setCurrentIndex(-1);
+    removeItem(at);
+    show_mark();
+}
+
+QString ListCombo::marked_value() const {
+    return marked_ < 0 ? QString() : itemData(marked_).toString();
+}
+
+// The box shows the marked entry as its list does: in the note colour,
+// with the note as tool tip and description. What the box had comes back
+// when another entry is chosen.
+void ListCombo::show_mark() {
+    const bool marked = marked_ >= 0 && currentIndex() == marked_;
+    if (marked) {
+        if (!mark_drawn_) {
+            unmarked_palette_ = palette();
+            unmarked_tip_ = toolTip();
+            unmarked_description_ = accessibleDescription();
+            mark_drawn_ = true;
+        }
+        QPalette p = unmarked_palette_;
+        p.setColor(QPalette::Text, FlexGrid::note_color());
+        p.setColor(QPalette::ButtonText, FlexGrid::note_color());
+        setPalette(p);
+        const QString note = itemData(marked_, Qt::ToolTipRole).toString();
+        setToolTip(note);
+        setAccessibleDescription(note);
+    } else if (mark_drawn_) {
+        setPalette(unmarked_palette_);
+        setToolTip(unmarked_tip_);
+        setAccessibleDescription(unmarked_description_);
+        mark_drawn_ = false;
+    }
 }
 
 void ListCombo::focusInEvent(QFocusEvent* e) {

@@ -12,7 +12,10 @@
 //   handler that must not run twice at once guards itself with a flag.
 // - `ListCombo`: setting the list index from code runs the click handler, as
 //   a pick by the user does (and as an entry's accessible action does,
-//   widgets/accessible.h); a sorted list keeps its entries in order.
+//   widgets/accessible.h); a sorted list keeps its entries in order. A
+//   list can show a value it does not offer (a stored value the scanner
+//   model lacks) as a marked entry after its own: drawn as the grid draws a
+//   cell with a note, with the note as tool tip and description.
 // - `OptionButton`: selecting it by a click, the keyboard, assistive
 //   technology (widgets/accessible.h) or from code runs the click handler;
 //   a group of option buttons can also have none selected.
@@ -45,6 +48,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPersistentModelIndex>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -111,8 +115,23 @@ class ListCombo : public QComboBox {
     // Adds at the end, or at its place in alphabetical order when sorted.
     void add_item(const QString& text);
     void add_items(const QStringList& texts);
-    void clear_list() { clear(); }
+    void clear_list() {
+        clear();
+        marked_ = -1;
+    }
     bool sorted() const { return sorted_; }
+
+    // Puts the marked entry `text` with its `note` after the list's own
+    // entries (in place of the one there was), carrying `value`, and makes
+    // it the current entry without running the click handler.
+    void show_marked_entry(const QString& text, const QString& note, const QString& value);
+    // Takes the marked entry away; the list then has no current entry when
+    // it was the current one.
+    void remove_marked_entry();
+    // The index of the marked entry, -1 for none.
+    int marked_index() const { return marked_; }
+    // The value the marked entry carries; empty for none.
+    QString marked_value() const;
 
     std::function<void()> on_click;
 
@@ -120,7 +139,16 @@ class ListCombo : public QComboBox {
     void focusInEvent(QFocusEvent* e) override;
 
   private:
+    void show_mark();
+
     bool sorted_;
+    int marked_ = -1;
+    // While the marked entry is the current one, the box's text is drawn in
+    // the note colour and the note is its tool tip and description; what it
+    // had comes back afterwards.
+    bool mark_drawn_ = false;
+    QPalette unmarked_palette_;
+    QString unmarked_tip_, unmarked_description_;
 };
 
 class OptionButton : public QRadioButton {

@@ -598,6 +598,85 @@ TEST_F(GridFamilyKeeps, ACopyFromAColumnTheOtherFamilyHasNotPastesFieldByField) 
         EXPECT_EQ(ch[f], line1[f]) << "field " << f;
 }
 
+// Cells copied in this program paste into the fields they came from, never
+// into another: with the cursor in the column of one of them, every field
+// they hold goes in, the ones the family shows and the one it does not;
+// with the cursor elsewhere, or under a family that shows none of them, the
+// paste says so and changes nothing.
+TEST_F(GridFamilyKeeps, OwnClipsPasteIntoTheirFieldsOrNowhere) {
+    const ModelPair& pair = model_pairs()[0];  // BC796D to BC250D
+    start_with(pair);
+    State& s = state();
+    FlexGrid& g = *window->memtabel;
+    for (int r = 1; r <= 3; ++r) {
+        s.memdata[0][r] = s.memdata[0][2];
+        s.memdata[0][r][fld::kRecord785] = r == 2 ? QStringLiteral("0") : QStringLiteral("1");
+        s.memdata[0][r][fld::kBeep] = r == 2 ? QStringLiteral("1") : QStringLiteral("0");
+        s.memdata[0][r][fld::kPlDpl] = QString::number(r + 4);
+    }
+    for (int r = 5; r <= 7; ++r) {
+        s.memdata[0][r] = s.memdata[0][2];
+        s.memdata[0][r][fld::kRecord785] = QStringLiteral("0");
+        s.memdata[0][r][fld::kBeep] = QStringLiteral("0");
+        s.memdata[0][r][fld::kPlDpl] = QStringLiteral("0");
+    }
+    hooks().show_bank();
+    const auto copy = [&](int first_field, int last_field) {
+        change(Road::SerialSetup, pair.from);
+        g.set_selection(1, column_of_field(Family::BC785D, first_field), 3,
+                        column_of_field(Family::BC785D, last_field));
+        trigger("tab_copy");
+        change(Road::SerialSetup, pair.to);
+    };
+    const auto paste_at = [&](int field) {
+        hooks().commit_bank();
+        s.datachanged = 0;
+        const int col = column_of_field(Family::BC250D, field);
+        g.set_selection(5, col, 5, col);
+        trigger("tab_paste");
+        hooks().commit_bank();
+    };
+    const auto rows = [&](int field) {
+        QStringList out;
+        for (int r = 5; r <= 7; ++r) out << s.memdata[0][r][field];
+        return out.join(u'/');
+    };
+
+    // None shown: the Record cells, under the BC250D.
+    copy(fld::kRecord785, fld::kRecord785);
+    const auto before = s.memdata[0];
+    ui_.expect_message(QStringLiteral("Nothing was pasted: the copied cells hold Record."));
+    paste_at(fld::kBeep);
+    EXPECT_TRUE(ui_.messages().last().contains(QStringLiteral("The BC250D shows none of them.")));
+    EXPECT_EQ(s.memdata[0], before);
+    EXPECT_EQ(s.datachanged, 0);
+
+    // Some shown: Record, Beep Alert and PL/DPL. At Beep Alert all three go
+    // into their own fields; at a column of none of them, nothing.
+    copy(fld::kRecord785, fld::kPlDpl);
+    ui_.expect_message(
+        QStringLiteral("Nothing was pasted: the copied cells hold Record, Beep Alert, PL/DPL."));
+    paste_at(fld::kLockout);
+    EXPECT_TRUE(ui_.messages().last().contains(QStringLiteral("put the cursor in one of them")));
+    EXPECT_EQ(s.memdata[0], before);
+    paste_at(fld::kBeep);
+    EXPECT_EQ(rows(fld::kRecord785), QStringLiteral("1/0/1"));
+    EXPECT_EQ(rows(fld::kBeep), QStringLiteral("0/1/0"));
+    EXPECT_EQ(rows(fld::kPlDpl), QStringLiteral("5/6/7"));
+    EXPECT_EQ(rows(fld::kLockout), QStringLiteral("0/0/0"));
+    EXPECT_EQ(s.datachanged, 1);
+
+    // All shown: Beep Alert and PL/DPL, pasted at PL/DPL all the same.
+    for (int r = 5; r <= 7; ++r) s.memdata[0][r] = before[r];
+    hooks().show_bank();
+    copy(fld::kBeep, fld::kPlDpl);
+    paste_at(fld::kPlDpl);
+    EXPECT_EQ(rows(fld::kBeep), QStringLiteral("0/1/0"));
+    EXPECT_EQ(rows(fld::kPlDpl), QStringLiteral("5/6/7"));
+    EXPECT_EQ(rows(fld::kRecord785), QStringLiteral("0/0/0"));
+    EXPECT_TRUE(ui_.script_done());
+}
+
 // With "Save Width of Tabs" the grid of the family met shows the widths
 // stored for that family, as at start-up; its file keeps them when the
 // program ends, instead of the default widths taking their place.

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/mainwindow_fixture.h"
+#include "link/kyvomm8.h"
 #include "link/protocol.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
@@ -91,6 +92,81 @@ TEST_F(TransferCommands, ReadStopsWhenTheUnsavedTableWasNotSaved) {
         EXPECT_TRUE(ports_.ports.empty());  // no window, nothing sent
         EXPECT_TRUE(s.memdata == before);
         EXPECT_EQ(s.datachanged, 1);
+    }
+}
+
+// No scanner answers (switched off, not in remote mode): Read, Send and
+// Delete Bank say so and change no model, whichever is configured: the
+// scanner menu, the title and the settings store keep it.
+TEST_F(TransferCommands, SilentScannerChangesNoModel) {
+    const QString app = QStringLiteral("QuorvinKYV250");
+    const QString section = QStringLiteral("model");
+    const auto stored = [&] {
+        QStringList flags;
+        for (const char* key : {"bc785d", "x96", "ubc33"})
+            flags << get_setting(app, section, QLatin1String(key), QString());
+        return flags.join(u'/');
+    };
+    const struct {
+        const char* command;
+        std::function<void(TransferEngine&)> click;
+        const char* refusal;
+    } roads[] = {
+        {"menread",
+         [](TransferEngine& e) {
+             e.set_kind(DataKind::Frequencies, true);
+             e.choose_range(0);
+             e.read_data();
+         },
+         "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode"},
+        {"memsend",
+         [](TransferEngine& e) {
+             e.set_kind(DataKind::Frequencies, true);
+             e.choose_range(0);
+             e.send_data();
+         },
+         "No scanner detected at comport. Check baudrate/comport/scanner is in remote mode."},
+        {"menread",
+         [](TransferEngine& e) {
+             e.choose_range(1);
+             e.choose_bank(0);
+             e.delete_bank();
+         },
+         "No scanner detected at comport. Check baudrate/comport is in remote mode"},
+    };
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        const ScannerModel model = ScannerModel::from_code(code);
+        SCOPED_TRACE(model.name().toStdString());
+        set_model(model.bc785d(), model.x96(), model.ubc33());
+        setup_ini("option4=1\r\n");
+        MemTab* w = start();
+        ASSERT_EQ(state().model, model);
+        const QString flags = stored();
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.command);
+            ui_.expect_modal(QStringLiteral("kyvomm8"), [&road](QDialog& d) {
+                road.click(static_cast<Kyvomm8&>(d).engine());
+                return 0;
+            });
+            ui_.expect_message(QLatin1String(road.refusal));
+            EXPECT_TRUE(run_command(*w, QLatin1String(road.command)));
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_EQ(state().model, model);
+            EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), model.name());
+            // The title names no other model.
+            for (int other = 0; other < ScannerModel::kCount; ++other) {
+                if (other == code) continue;
+                EXPECT_FALSE(w->windowTitle().contains(ScannerModel::from_code(other).name()));
+            }
+        }
+        w->close();
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(stored(), flags);
+        EXPECT_EQ(flags, QStringLiteral("%1/%2/%3")
+                             .arg(model.bc785d())
+                             .arg(model.x96())
+                             .arg(model.ubc33()));
+        window.reset();
     }
 }
 

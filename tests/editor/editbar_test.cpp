@@ -111,34 +111,62 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     for (const ListCombo* b : w->bankcombo) EXPECT_TRUE(b->isHidden());
 }
 
-TEST_F(EditBar, ListsKeepTheirEntryForTextsNotInTheListAndForSeveralRows) {
-    start_model(1, 0, 0);
-    const int step = col_of(fld::kStep);
-    set_cell(3, fld::kStep, QStringLiteral("12.5"));
-    set_cell(4, fld::kStep, QStringLiteral("33"));
-    click(3, step);
-    EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
-    click(4, step);
-    EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
-    for (int r = 5; r <= 7; ++r) set_cell(r, fld::kStep, QStringLiteral("50.0"));
-    for (int r = 5; r <= 7; ++r) key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(sel(), QStringLiteral("4,%1-7,%1").arg(step));
-    EXPECT_EQ(w->combostep->currentText(), QStringLiteral("12.5"));
-    EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("50.0"));
-
-    // Delay: "3" reads as a number of no entry; a blank cell takes the empty
-    // last entry.
-    const int delay = col_of(fld::kDelay);
-    set_cell(3, fld::kDelay, QStringLiteral("Inf."));
-    set_cell(4, fld::kDelay, QStringLiteral("3"));
-    click(3, delay);
-    EXPECT_EQ(w->offsetcombo->currentText(), QStringLiteral("Inf."));
-    click(4, delay);
-    EXPECT_EQ(w->offsetcombo->currentText(), QStringLiteral("Inf."));
-    EXPECT_EQ(cell(4, fld::kDelay), QStringLiteral("3"));
-    click(6, delay);
-    EXPECT_EQ(w->offsetcombo->list_index(), w->offsetcombo->list_count() - 1);
-    EXPECT_EQ(cell(6, fld::kDelay), QString());
+// The step and delay lists show the cursor cell's own value: an entry of
+// the list, a value the model lacks as a marked entry (as the grid marks
+// the cell), no entry for a text that is no value; never another cell's.
+TEST_F(EditBar, ListsShowTheCellsOwnValue) {
+    struct Case {
+        int field;
+        const char* cell;
+        const char* shown;  // the list's text; "" for no entry
+        bool marked;
+    };
+    const struct {
+        int bc785d, x96;
+        std::vector<Case> cases;
+    } models[] = {
+        {0, 0,
+         {{fld::kStep, "12.5", "12.5", false},
+          {fld::kStep, "6.25", "6.25", true},
+          {fld::kStep, "20.0", "20.0", true},
+          {fld::kStep, "33", "", false},
+          {fld::kDelay, "2", "2", false},
+          {fld::kDelay, "None", "None", false},
+          {fld::kDelay, "Inf.", "Inf.", true},
+          {fld::kDelay, "4", "4", true},
+          {fld::kDelay, "3", "", false},
+          {fld::kDelay, "", "", false}}},
+        {1, 1,
+         {{fld::kStep, "6.25", "6.25", false},
+          {fld::kStep, "20.0", "20.0", true},
+          {fld::kDelay, "Inf.", "Inf.", false}}},
+    };
+    for (const auto& m : models) {
+        window.reset();
+        start_model(m.bc785d, m.x96, 0);
+        const QString note = QStringLiteral("not available on the ") + state().model.name();
+        for (const Case& c : m.cases) {
+            SCOPED_TRACE(testing::Message() << state().model.name().toStdString() << " field "
+                                            << c.field << " \"" << c.cell << "\"");
+            const int col = col_of(c.field);
+            ListCombo* list = c.field == fld::kStep ? w->combostep : w->offsetcombo;
+            // The row above holds another value of the list.
+            set_cell(3, c.field, c.field == fld::kStep ? QStringLiteral("50.0") : QStringLiteral("None"));
+            set_cell(4, c.field, QLatin1String(c.cell));
+            click(3, col);
+            click(4, col);
+            EXPECT_EQ(list->currentText(), QLatin1String(c.shown));
+            if (!*c.shown && !*c.cell) continue;  // a blank cell: the empty entry
+            EXPECT_EQ(list->list_index() >= 0, *c.shown != 0);
+            EXPECT_EQ(list->toolTip(), c.marked ? note : QString());
+            EXPECT_EQ(list->marked_index() >= 0 && list->list_index() == list->marked_index(),
+                      c.marked);
+            // Several rows from the cursor cell on: still its value.
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(list->currentText(), QLatin1String(c.shown));
+            EXPECT_EQ(cell(4, c.field), QLatin1String(c.cell));
+        }
+    }
 }
 
 TEST_F(EditBar, ValueButtonWritesTheModeColumnOfTheSelectedRows) {

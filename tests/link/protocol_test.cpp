@@ -96,33 +96,6 @@ TEST_F(Pacing, CommandsEndInCrLfAndCarryNoLineEndsOfTheirOwn) {
 
 // ---- identification
 
-TEST(Identification, FlagsFromTheSiReply) {
-    const ScannerModel before = ScannerModel::BC796D;
-    struct Case {
-        const char* reply;
-        ScannerModel model;
-        bool found;
-    } cases[] = {
-        {"SI BC250D\r", ScannerModel::BC250D, true},
-        {"SI BC296D\r", ScannerModel::BC296D, true},
-        {"SI BC785D\r", ScannerModel::BC785D, true},
-        {"SI BC796D\r", ScannerModel::BC796D, true},
-        {"SI UBC3300\r", ScannerModel::UBC3300, true},
-        {"SI BC250D,BC785D\r", ScannerModel::BC785D, true},
-        {"SI bc250d\r", ScannerModel::BC796D, false},
-        {"ERR\r", ScannerModel::BC796D, false},
-        {"", ScannerModel::BC796D, false},
-    };
-    for (const auto& c : cases) {
-        const Identification id = identify_from_reply(QLatin1String(c.reply), before);
-        EXPECT_EQ(id.model, c.model) << c.reply;
-        EXPECT_EQ(id.found, c.found) << c.reply;
-    }
-    // Without a model name a UBC3300 is not kept: its family and series stay.
-    EXPECT_EQ(identify_from_reply(QStringLiteral("ERR\r"), ScannerModel::UBC3300).model,
-              ScannerModel(ScannerModel::BC296D));
-}
-
 class ScannerLink : public test::SimTest {};
 
 TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
@@ -153,16 +126,19 @@ TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
-TEST_F(ScannerLink, IdentifyScannerWithoutAnswerKeepsTheFamilyAndClearsUbc33) {
+// A scanner that does not answer changes no model, whichever is configured.
+TEST_F(ScannerLink, IdentifyScannerWithoutAnswerKeepsTheModel) {
     sim::PtyServer& sim = add_scanner(sim::Model::UBC3300);
     sim.silent_on("SI");
     cfg().port = 1;
     cfg().baud = 19200;
-    state().model = ScannerModel::UBC3300;
     auto comm = make_serial_port();
     open_scanner_port(*comm);
-    EXPECT_EQ(identify_scanner(*comm), 0);
-    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        state().model = ScannerModel::from_code(code);
+        EXPECT_EQ(identify_scanner(*comm), 0);
+        EXPECT_EQ(state().model, ScannerModel::from_code(code)) << code;
+    }
 }
 
 TEST_F(ScannerLink, IdentifyScannerReportsEachFailingPortOperation) {

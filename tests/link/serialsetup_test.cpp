@@ -23,39 +23,12 @@ namespace {
 
 // ---- window-free parts
 
-TEST(SerialSetupRules, DetectionCodesBySpeed) {
-    struct Case {
-        const char* reply;
-        i32 baud;
-        int code;  // -1: no match
-    } cases[] = {
-        {"SI BC250D\r", 9600, kBC250D},
-        {"SI BC785D\r", 19200, kBC785D},
-        {"SI BC296D\r", 4800, kBC296D},
-        {"SI BC796D\r", 19200, kBC796D},
-        {"SI UBC3300\r", 19200, kUBC3300},
-        {"SI BC296D\r", 38400, kBC296D},
-        {"SI BC796D\r", 57600, kBC796D},
-        {"SI BC250D\r", 38400, -1},
-        {"SI BC785D\r", 57600, -1},
-        {"SI UBC3300\r", 38400, -1},
-        {"", 19200, -1},
-        {"250 785", 19200, -1},
-        {"SI BC250D BC796D", 19200, kBC796D},  // the later test wins
-        {"sI bc250d", 19200, -1},
-    };
-    for (const auto& c : cases) {
-        const auto code = detect_model_code(QLatin1String(c.reply), c.baud);
-        EXPECT_EQ(code.value_or(-1), c.code) << c.reply << " @" << c.baud;
-    }
-}
-
 TEST(SerialSetupRules, ModelFlags) {
     struct Case {
         int code;
         int bc785d, x96, ubc33;
-    } cases[] = {{kBC250D, 0, 0, 0}, {kBC785D, 1, 0, 0}, {kBC296D, 0, 1, 0},
-                 {kBC796D, 1, 1, 0}, {kUBC3300, 0, 1, 1}};
+    } cases[] = {{ScannerModel::BC250D, 0, 0, 0}, {ScannerModel::BC785D, 1, 0, 0}, {ScannerModel::BC296D, 0, 1, 0},
+                 {ScannerModel::BC796D, 1, 1, 0}, {ScannerModel::UBC3300, 0, 1, 1}};
     for (const auto& c : cases) {
         const ScannerModel m = ScannerModel::from_code(c.code);
         EXPECT_EQ(m.code(), c.code);
@@ -126,12 +99,12 @@ TEST_F(SerialSetup, OpeningShowsTheSettings) {
         const char* shown_baud;
         i32 baud_after;
     } cases[] = {
-        {3, ScannerModel::BC250D, 9600, 2, "", kBC250D, "9600", 9600},
-        {12, ScannerModel::BC796D, 57600, 8, "12", kBC796D, "57600", 57600},
-        {8, ScannerModel::BC785D, 38400, 7, "", kBC785D, "19200", 19200},  // x96 0: back to 19200
-        {1, ScannerModel::UBC3300, 19200, 0, "", kUBC3300, "19200", 19200},
-        {1, ScannerModel::UBC3300, 38400, 0, "", kUBC3300, "19200", 19200},  // its highest
-        {0, ScannerModel::BC296D, 19200, -1, "", kBC296D, "19200", 19200},  // no port chosen
+        {3, ScannerModel::BC250D, 9600, 2, "", ScannerModel::BC250D, "9600", 9600},
+        {12, ScannerModel::BC796D, 57600, 8, "12", ScannerModel::BC796D, "57600", 57600},
+        {8, ScannerModel::BC785D, 38400, 7, "", ScannerModel::BC785D, "19200", 19200},  // x96 0: back to 19200
+        {1, ScannerModel::UBC3300, 19200, 0, "", ScannerModel::UBC3300, "19200", 19200},
+        {1, ScannerModel::UBC3300, 38400, 0, "", ScannerModel::UBC3300, "19200", 19200},  // its highest
+        {0, ScannerModel::BC296D, 19200, -1, "", ScannerModel::BC296D, "19200", 19200},  // no port chosen
     };
     for (const auto& c : cases) {
         cfg().port = c.port;
@@ -181,7 +154,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
     } cases[] = {
         {2,
          "",
-         kBC250D,
+         ScannerModel::BC250D,
          1,
          false,
          nullptr,
@@ -189,7 +162,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          ScannerModel::BC250D},
         {0,
          "",
-         kBC785D,
+         ScannerModel::BC785D,
          4,
          false,
          "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200",
@@ -197,7 +170,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          ScannerModel::BC785D},
         {0,
          "",
-         kUBC3300,
+         ScannerModel::UBC3300,
          3,
          false,
          "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200",
@@ -205,7 +178,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          ScannerModel::UBC3300},
         {8,
          "25",
-         kBC796D,
+         ScannerModel::BC796D,
          3,
          true,
          nullptr,
@@ -213,7 +186,7 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
          ScannerModel::BC796D},
         {8,
          "",
-         kBC296D,
+         ScannerModel::BC296D,
          4,
          false,
          nullptr,
@@ -282,10 +255,10 @@ TEST_F(SerialSetup, EnterInThePortBoxIsSwallowed) {
 TEST_F(SerialSetup, ChoosingTheUbc3300PicksItsBandPlan) {
     cfg().bandplan = 1;
     ComSetup w;
-    model_option(w, kUBC3300)->click();
+    model_option(w, ScannerModel::UBC3300)->click();
     EXPECT_EQ(cfg().bandplan, 3);
     cfg().bandplan = 5;
-    model_option(w, kUBC3300)->click();  // already chosen: the plan stays
+    model_option(w, ScannerModel::UBC3300)->click();  // already chosen: the plan stays
     EXPECT_EQ(cfg().bandplan, 5);
 }
 
@@ -305,7 +278,7 @@ TEST_F(SerialSetup, AutoDetectFindsABc250dAt9600OnPort3) {
     EXPECT_EQ(cfg().baud, 9600);
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC250D));
     EXPECT_TRUE(port_option(w, 2)->isChecked());
-    EXPECT_EQ(checked_model(w), kBC250D);
+    EXPECT_EQ(checked_model(w), ScannerModel::BC250D);
     EXPECT_EQ(child<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("9600"));
     EXPECT_FALSE(ui_.busy);
     // One port answered the probes at all five speeds, two "SI" each.
@@ -327,7 +300,7 @@ TEST_F(SerialSetup, AutoDetectFindsAnX96ModelAtHighSpeed) {
     EXPECT_EQ(cfg().port, 2);
     EXPECT_EQ(cfg().baud, 38400);
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
-    EXPECT_EQ(checked_model(w), kBC296D);
+    EXPECT_EQ(checked_model(w), ScannerModel::BC296D);
 }
 
 TEST_F(SerialSetup, AUbc3300FoundBelow19200GetsTheSpeedHint) {
@@ -339,7 +312,7 @@ TEST_F(SerialSetup, AUbc3300FoundBelow19200GetsTheSpeedHint) {
     child<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(cfg().baud, 9600);
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));  // consistent flags kept
-    EXPECT_EQ(checked_model(w), kUBC3300);
+    EXPECT_EQ(checked_model(w), ScannerModel::UBC3300);
     EXPECT_EQ(ui_.prompts.size(), 3u);
 }
 
@@ -367,7 +340,7 @@ TEST_F(SerialSetup, AutoDetectOfAUbc3300SetsItsFlagsAndBandPlan) {
     ui_.expect_message(QStringLiteral("KYV250 has succesfully detected your scanner!"));
     child<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));
-    EXPECT_EQ(checked_model(w), kUBC3300);
+    EXPECT_EQ(checked_model(w), ScannerModel::UBC3300);
     EXPECT_EQ(cfg().bandplan, 3);
     child<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::UBC3300));
@@ -380,7 +353,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     cfg().baud = 9600;
     state().model = ScannerModel::BC796D;
     ComSetup w;
-    model_option(w, kBC296D)->click();  // chosen, not yet stored
+    model_option(w, ScannerModel::BC296D)->click();  // chosen, not yet stored
     expect_detection_prompt();
     ui_.expect_message(QStringLiteral("KYV250 has not detected your scanner"));
     child<QPushButton>(w, "Command3")->click();
@@ -392,7 +365,7 @@ TEST_F(SerialSetup, AFailedAutoDetectChangesNoModel) {
     EXPECT_EQ(cfg().port, 4);
     EXPECT_EQ(cfg().baud, 9600);
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
-    EXPECT_EQ(checked_model(w), kBC296D);
+    EXPECT_EQ(checked_model(w), ScannerModel::BC296D);
     EXPECT_TRUE(port_option(w, 3)->isChecked());
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isEnabled());
 }

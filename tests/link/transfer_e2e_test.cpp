@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "link/stopreport.h"
+#include "memory/tablecheck.h"
 #include "link/transfer_sim_fixture.h"
 #include "widgets/controls.h"
 
@@ -259,6 +260,11 @@ TEST_F(TransferE2E, ReadOfOneBankAndMergeData) {
     EXPECT_EQ(old[fld::kTag], QStringLiteral(" "));
     EXPECT_EQ(s.memdata[9][0][fld::kFreq], QStringLiteral("Empty"));
     EXPECT_EQ(s.memdata[8][1][fld::kFreq], QStringLiteral("0155.0000"));
+    // The scanner writes no tone "000": the table check that every save
+    // runs writes the code as "0" and names nothing.
+    EXPECT_EQ(s.memdata[9][100][fld::kPlDpl], QStringLiteral("000"));
+    EXPECT_TRUE(check_table().empty());
+    EXPECT_EQ(s.memdata[9][100][fld::kPlDpl], QStringLiteral("0"));
 }
 
 struct FamilyCase {

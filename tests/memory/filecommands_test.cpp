@@ -217,6 +217,35 @@ TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) 
     EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
 }
 
+// Frequencies outside the scanners' coverage are clamped by the save's
+// table check, which names them once; the table saved again writes the
+// same bytes and names nothing.
+TEST_F(FileCommands, ASecondSaveWritesTheSameBytes) {
+    State& s = state();
+    const QString path = file_path(QStringLiteral("clamped.mem"));
+    set_fnaam(path);
+    const char* const freqs[] = {"513", "700.125", "805.9", "930", "1000", "12"};
+    for (int i = 0; i < 6; ++i) s.memdata[2][i + 1][fld::kFreq] = QLatin1String(freqs[i]);
+    ui_.expect_message(QStringLiteral("The table check reset values that no scanner takes:"));
+    EXPECT_TRUE(save_command());
+    const QString told = ui_.messages().last();
+    EXPECT_EQ(told.count(QStringLiteral("became")), 5) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Channel 202, Freq. (MHz): \"700.125\" became "
+                                             "\"0512.0000\"")));
+    EXPECT_FALSE(told.contains(QStringLiteral("Channel 204")));  // 930 MHz is covered
+    QFile first(path);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray bytes = first.readAll();
+    first.close();
+    EXPECT_TRUE(bytes.contains("\"0512.0000\""));
+    s.datachanged = 1;
+    EXPECT_TRUE(save_command());
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+    QFile second(path);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), bytes);
+}
+
 TEST_F(FileCommands, WriteFailureReasons) {
     EXPECT_EQ(write_failure_reason(temp_path(QStringLiteral("nowhere/x.mem"))),
               QStringLiteral("The folder does not exist."));

@@ -33,60 +33,87 @@ TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyOnly) {
     }
 }
 
+// A frequency is written in the table's form; one outside the scanners'
+// coverage is clamped, in the same form, and named; one only padded is not.
 TEST_F(TableCheck, FrequencyNormalisedAndClamped) {
     struct Case {
         const char* in;
         const char* out;
+        bool named;
     } cases[] = {
-        {"146.52", "0146.5200"},
-        {" 25", "0025.0000"},
-        {"24.5", "25"},
-        {"1400", "1300"},
-        {"700", "512"},
-        {"805.9", "512"},
-        {"1000", "956"},
-        {"1239.9", "956"},
-        {"512.9", "0512.9000"},
-        {"960.9", "0960.9000"},
-        {"1250", "1250.0000"},
-        {"1300.5", "1300.5000"},
-        {"806", "0806.0000"},
-        {"0.5", "25"},
+        {"146.52", "0146.5200", false},
+        {" 25", "0025.0000", false},
+        {"0146.5200", "0146.5200", false},
+        {"24.5", "0025.0000", true},
+        {"0.5", "0025.0000", true},
+        {"-3", "0025.0000", true},
+        {"1301", "1300.0000", true},
+        {"1400", "1300.0000", true},
+        {"513", "0512.0000", true},
+        {"700", "0512.0000", true},
+        {"805.9", "0512.0000", true},
+        {"961", "0956.0000", true},
+        {"1000", "0956.0000", true},
+        {"1239.9", "0956.0000", true},
+        {"512.9", "0512.9000", false},
+        {"960.9", "0960.9000", false},
+        {"1240", "1240.0000", false},
+        {"1250", "1250.0000", false},
+        {"1300.5", "1300.5000", false},
+        {"806", "0806.0000", false},
         // A value whose number overflows counts as above every limit.
-        {"99999999999999999999999999999999999999999999999999", "1300"},
+        {"99999999999999999999999999999999999999999999999999", "1300.0000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         auto& ch = channel(c.in);
-        check_table();
+        const std::vector<CheckedValue> report = check_table();
         EXPECT_EQ(ch[fld::kFreq].toStdString(), c.out);
+        if (c.named) {
+            ASSERT_EQ(report.size(), 1u);
+            EXPECT_EQ(report[0], (CheckedValue{0, 1, fld::kFreq, QString::fromLatin1(c.in),
+                                               QString::fromLatin1(c.out)}));
+        } else {
+            EXPECT_TRUE(report.empty());
+        }
+        // A checked table is left as it is, and nothing is named again.
+        const auto checked = state().memdata;
+        EXPECT_TRUE(check_table().empty());
+        EXPECT_EQ(state().memdata, checked);
     }
 }
 
+// Each code is kept or reset; a reset is named unless the value meant what
+// the check writes (a blank, a code written with zeros in front, as the
+// scanner sends "000" for no tone).
 TEST_F(TableCheck, CodesOutOfRange) {
     struct Case {
         int field;
         const char* in;
         int bc785d;
         const char* out;
+        bool named;
     } cases[] = {
         // A delay of the BC785D family stays on the BC250D family, which
         // sends its default instead.
-        {fld::kDelay, "5", 0, "5"},       {fld::kDelay, "0", 0, "0"},
-        {fld::kDelay, "", 0, "2"},        {fld::kDelay, "-1", 0, "2"},
-        {fld::kDelay, "000", 0, "000"},   {fld::kDelay, "00", 0, "00"},
-        {fld::kDelay, " ", 0, " "},       {fld::kDelay, "5", 1, "5"},
-        {fld::kDelay, "9", 1, "2"},       {fld::kDelay, "00000", 1, "00000"},
-        {fld::kDelay, "000000", 1, "2"},  {fld::kPlDpl, "301", 0, "0"},
-        {fld::kPlDpl, "150", 0, "150"},   {fld::kPlDpl, "291", 0, "291"},
-        {fld::kPlDpl, "0.5", 0, "0"},     {fld::kPlDpl, "5L", 0, "5L"},
-        {fld::kMode, "4", 0, "0"},        {fld::kMode, "3", 0, "3"},
-        {fld::kMode, "-1", 0, "0"},       {fld::kStep, "10", 0, "0"},
-        {fld::kStep, "9", 0, "9"},        {fld::kStep, "x", 0, "0"},
-        {fld::kTrunk, " ", 0, "0"},       {fld::kTrunk, "2", 0, "0"},
-        {fld::kRecord785, "yes", 0, "0"}, {fld::kRecord, "1", 0, "1"},
-        {fld::kBeep, "01", 0, "0"},       {fld::kLockout, "1", 0, "1"},
-        {fld::kAtten, "", 0, "0"},
+        {fld::kDelay, "5", 0, "5", false},        {fld::kDelay, "0", 0, "0", false},
+        {fld::kDelay, "", 0, "2", false},         {fld::kDelay, "-1", 0, "2", true},
+        {fld::kDelay, "000", 0, "000", false},    {fld::kDelay, "00", 0, "00", false},
+        {fld::kDelay, " ", 0, " ", false},        {fld::kDelay, "5", 1, "5", false},
+        {fld::kDelay, "9", 1, "2", true},         {fld::kDelay, "00000", 1, "00000", false},
+        {fld::kDelay, "000000", 1, "2", true},    {fld::kPlDpl, "301", 0, "0", true},
+        {fld::kPlDpl, "150", 0, "150", false},    {fld::kPlDpl, "291", 0, "291", false},
+        {fld::kPlDpl, "0.5", 0, "0", true},       {fld::kPlDpl, "5L", 0, "5L", false},
+        {fld::kPlDpl, "000", 0, "0", false},      {fld::kPlDpl, "00", 0, "0", false},
+        {fld::kPlDpl, "0", 0, "0", false},        {fld::kPlDpl, "None", 0, "0", false},
+        {fld::kMode, "4", 0, "0", true},          {fld::kMode, "3", 0, "3", false},
+        {fld::kMode, "-1", 0, "0", true},         {fld::kMode, "00", 0, "0", false},
+        {fld::kStep, "10", 0, "0", true},         {fld::kStep, "9", 0, "9", false},
+        {fld::kStep, "x", 0, "0", true},          {fld::kStep, "000", 0, "0", false},
+        {fld::kTrunk, " ", 0, "0", false},        {fld::kTrunk, "2", 0, "0", true},
+        {fld::kRecord785, "yes", 0, "0", true},   {fld::kRecord, "1", 0, "1", false},
+        {fld::kBeep, "01", 0, "0", true},         {fld::kBeep, "00", 0, "0", false},
+        {fld::kLockout, "1", 0, "1", false},      {fld::kAtten, "", 0, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -94,7 +121,10 @@ TEST_F(TableCheck, CodesOutOfRange) {
         state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         auto& ch = channel("146.52");
         ch[c.field] = QString::fromLatin1(c.in);
-        check_table();
+        const std::vector<CheckedValue> report = check_table();
+        EXPECT_EQ(ch[c.field].toStdString(), c.out);
+        EXPECT_EQ(report.size(), c.named ? 1u : 0u);
+        EXPECT_TRUE(check_table().empty());
         EXPECT_EQ(ch[c.field].toStdString(), c.out);
     }
 }
@@ -198,13 +228,14 @@ TEST_F(TableCheck, StepLogic) {
     } cases[] = {
         {"146.52", "2", 0, "0146.5200", "2"},
         {"146.525", "2", 0, "0146.5250", "3"},
-        {"146.523", "0", 0, " 146.52", "0"},
-        {"146.523", "2", 0, " 146.52", "2"},
+        // Rounded down to 5 kHz, in the table's form.
+        {"146.523", "0", 0, "0146.5200", "0"},
+        {"146.523", "2", 0, "0146.5200", "2"},
         {"151.82", "0", 0, "0151.8200", "1"},
         {"151.82", "0", 1, "0151.8200", "0"},
         {"146.0062", "4", 0, "0146.0062", "4"},  // an odd multiple of 6.25 kHz
         {"146.0187", "0", 0, "0146.0187", "0"},
-        {"24.5", "0", 0, "0025.0000", "0"},  // the clamp value is padded here
+        {"24.5", "0", 0, "0025.0000", "0"},
         {"1400", "0", 0, "1300.0000", "0"},
         {"162.415", "3", 0, "0162.4150", "0"},  // 5 kHz only
         {"162.4125", "4", 0, "0162.4125", "3"},
@@ -225,6 +256,10 @@ TEST_F(TableCheck, StepLogic) {
         check_table();
         EXPECT_EQ(ch[fld::kFreq].toStdString(), c.freq_out);
         EXPECT_EQ(ch[fld::kStep].toStdString(), c.step_out);
+        // What the step logic set stands at the next check.
+        check_table();
+        EXPECT_EQ(ch[fld::kFreq].toStdString(), c.freq_out);
+        EXPECT_EQ(ch[fld::kStep].toStdString(), c.step_out);
     }
     EXPECT_EQ(state().line_buffer, QStringLiteral("0154.7300"));
 }
@@ -241,8 +276,8 @@ TEST_F(TableCheck, StepLogicOff) {
         check_table();
         EXPECT_EQ(a[fld::kFreq], QStringLiteral("0146.5230"));
         EXPECT_EQ(a[fld::kStep], QStringLiteral("2"));
-        EXPECT_EQ(b[fld::kFreq], QStringLiteral("25"));
-        EXPECT_EQ(c[fld::kFreq], QStringLiteral("1300"));
+        EXPECT_EQ(b[fld::kFreq], QStringLiteral("0025.0000"));
+        EXPECT_EQ(c[fld::kFreq], QStringLiteral("1300.0000"));
     }
 }
 

@@ -14,6 +14,12 @@ namespace {
 
 using test::texts;
 
+QByteArray read_file_bytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
 class TrunkConfigTest : public test::TrunkTest {
   protected:
     void SetUp() override {
@@ -168,18 +174,27 @@ TEST_F(TrunkConfigTest, FleetMapChoices) {
     EXPECT_TRUE(d->Text4[0]->isVisible());
     d->store_bank_trunkset(0);
     EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("17"));
-    // "None" loads as no choice, and is stored as -1 afterwards.
+    // "None" loads as no choice, which stores nothing: it stays "None".
     d->load_bank_trunkset();
     EXPECT_EQ(d->Combo6->list_index(), -1);
     EXPECT_TRUE(d->custom_label->isVisible());
     d->store_bank_trunkset(0);
-    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("-1"));
+    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("17"));
 
     // A preset choice always shows the preset's codes, whatever is stored.
     state().trunk_bank_settings[0][7] = QStringLiteral("6");
     for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("9");
     d->load_bank_trunkset();
     EXPECT_EQ(boxes(*d), texts("3,10,4,4,12,12,12,12"));
+    // Shown, they are not stored; "Custom" after the preset stores the
+    // codes shown.
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(fleet(0, 0), texts("9,9,9,9,9,9,9,9"));
+    d->Combo6->set_list_index(0);
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][7], QStringLiteral("0"));
+    EXPECT_EQ(fleet(0, 0), texts("3,10,4,4,12,12,12,12"));
+    for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("9");
     // An empty choice shows the stored codes with the custom controls.
     state().trunk_bank_settings[0][7].clear();
     d->load_bank_trunkset();
@@ -247,8 +262,16 @@ TEST_F(TrunkConfigTest, ControlChannelOnlyOfType3) {
     set_items(0, "5,0,0,,0,0,0,,0,0");
     auto d = open();
     EXPECT_TRUE(d->Check3D1->isChecked());
+    // Shown ticked, kept as stored until the box is changed.
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][0], QStringLiteral("5"));
+    d->Check3D1->setChecked(false);
+    d->Check3D1->setChecked(true);
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(state().trunk_bank_settings[0][0], QStringLiteral("5"));
+    d->Check3D1->setChecked(false);
     d->close();
-    EXPECT_EQ(state().trunk_bank_settings[0][0], QStringLiteral("1"));
+    EXPECT_EQ(state().trunk_bank_settings[0][0], QStringLiteral("0"));
 }
 
 TEST_F(TrunkConfigTest, EdacsSctPassesThroughAndUnknownStoresNothing) {
@@ -327,23 +350,78 @@ TEST_F(TrunkConfigTest, TypeWithoutEntryShowsAsUnknownAndStaysStored) {
     EXPECT_EQ(items(0), texts("1,1,1,1,1,1,1,1,1,1"));
 }
 
-TEST_F(TrunkConfigTest, DelayOfTheSecondFamily) {
+// On the BC250D family a delay of the BC785D family shows marked "not
+// available" in the family's delay list and stays stored until the user
+// picks another; the "All" button hands it on as it is.
+TEST_F(TrunkConfigTest, DelayTheFamilyLacksIsMarkedAndKept) {
     state().model = ScannerModel::BC250D;
     state().trunk_type[0] = QStringLiteral("2");
     state().trunk_type[1] = QStringLiteral("8");
     set_items(0, ",,,,,5,,,,");
-    set_items(1, ",,,,,5,,,,");
+    set_items(1, ",,,,,3,,,,");
     auto d = open();
-    EXPECT_EQ(d->combo4[0]->list_count(), 2);
+    EXPECT_EQ(d->combo4[0]->list_count(), 3);
     EXPECT_EQ(d->combo4[0]->list_item(1), QStringLiteral("2"));
-    // Loaded as a Type I bank the delay becomes "1" at once: the data changed.
-    EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("1"));
-    EXPECT_EQ(d->combo4[0]->list_index(), 1);
-    EXPECT_EQ(state().datachanged, 1);
+    EXPECT_EQ(d->combo4[0]->list_index(), 2);
+    EXPECT_EQ(d->combo4[0]->currentText(), QStringLiteral("-2"));
+    EXPECT_EQ(d->combo4[0]->toolTip(), QStringLiteral("not available on the BC250D"));
+    EXPECT_EQ(d->combo4[0]->accessibleDescription(), QStringLiteral("not available on the BC250D"));
+    EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("5"));
+    EXPECT_EQ(state().datachanged, 0);
     d->tabbed1->set_tab(1);
-    EXPECT_EQ(d->combo4[3]->list_index(), -1);
+    EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("5"));
+    EXPECT_EQ(d->combo4[3]->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->combo4[3]->list_index(), d->combo4[3]->marked_index());
+    // The family's own delay once the user picks it; the mark goes with it.
+    d->combo4[3]->set_list_index(1);
+    EXPECT_TRUE(d->combo4[3]->toolTip().isEmpty());
+    d->tabbed1->set_tab(0);
+    EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("1"));
+    d->Command3[0]->click();
+    for (int b = 0; b <= 9; ++b) EXPECT_EQ(state().trunk_bank_settings[b][5], QStringLiteral("5"));
     d->close();
-    EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("-1"));
+    EXPECT_EQ(state().trunk_bank_settings[0][5], QStringLiteral("5"));
+}
+
+// Looking at every bank of a file, on each model, changes nothing of it:
+// each delay item 0..7 (and an empty or damaged one) under every trunk
+// type, values of no list ("-1", "9"), settings a family shows otherwise.
+TEST_F(TrunkConfigTest, LookingAtEveryBankKeepsTheFileByteForByte) {
+    const char* const settings[10] = {
+        "1,1,0,,2,0,1,3,1,",     "2,0,1,x,1,1,0,5,0,",     "5,1,1,,0,2,1,,1,",
+        ",0,1,,2,3,0,,1,",       ",1,0,,1,4,1,,0,",        ",7,,,2,5,1,,1,1",
+        ",1,,,0,6,0,,0,0",       ",,,,,7,1,,1,",           ",9,,,-1,-1,1,,0,1",
+        ",,,,,,,,,",
+    };
+    const char* const types[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+    for (int b = 0; b < 10; ++b) {
+        state().trunk_type[b] = QLatin1String(types[b]);
+        set_items(b, settings[b]);
+    }
+    // Blocks and base configurations not in the form a store writes.
+    state().fleetmap_table[1][0] = {"20", "012", "", "13", "", "", "", ""};
+    state().fleetmap_table[3][0] = {"450", "12.5", "", "", "", "", "", ""};
+    state().fleetmap_table[4][1] = {"", "25", "100", "", "", "", "", ""};
+    // The file as a read and a save leave it.
+    const QString path = temp_path(QStringLiteral("every delay.mem"));
+    ASSERT_TRUE(write_memfile(path));
+    ASSERT_TRUE(read_memfile(path));
+    ASSERT_TRUE(write_memfile(path));
+    const QByteArray before = read_file_bytes(path);
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        const ScannerModel model = ScannerModel::from_code(code);
+        SCOPED_TRACE(model.name().toStdString());
+        ASSERT_TRUE(read_memfile(path));
+        state().model = model;
+        state().datachanged = 0;
+        auto d = open();
+        for (int b = 1; b < 10; ++b) d->tabbed1->set_tab(b);
+        d->tabbed1->set_tab(0);
+        d->Command2->click();
+        EXPECT_EQ(state().datachanged, 0);
+        ASSERT_TRUE(write_memfile(path));
+        EXPECT_EQ(read_file_bytes(path), before);
+    }
 }
 
 TEST_F(TrunkConfigTest, KeyFiltersOfTheTextBoxes) {
@@ -377,7 +455,8 @@ TEST_F(TrunkConfigTest, KeyFiltersOfTheTextBoxes) {
 }
 
 // The length limits of the boxes hold for typing only: a stored value that
-// is longer goes into the box whole and is stored as it reads.
+// is longer goes into the box whole; it stays as stored until the base
+// configurations are edited, which stores them as they read.
 TEST_F(TrunkConfigTest, StoredBaseConfigurationLongerThanTheBoxLimitSurvives) {
     state().trunk_type[0] = QStringLiteral("5");
     state().fleetmap_table[0][0][0] = QStringLiteral("0150.000000");
@@ -385,6 +464,9 @@ TEST_F(TrunkConfigTest, StoredBaseConfigurationLongerThanTheBoxLimitSurvives) {
     state().fleetmap_table[0][0][2] = QStringLiteral("00500");
     auto d = open();
     EXPECT_EQ(d->Text3[0]->text(), QStringLiteral("00500"));
+    d->store_bank_trunkset(0);
+    EXPECT_EQ(fleet(0, 0).mid(0, 3), texts("0150.000000,012.50,00500"));
+    d->Text2[1]->setText(QStringLiteral("25"));
     d->Command2->click();
     EXPECT_EQ(fleet(0, 0).mid(0, 3), texts("0150.0000,012.50,00500"));
 }

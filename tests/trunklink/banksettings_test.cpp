@@ -337,6 +337,39 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     EXPECT_EQ(t.fleetmap_table[9][2][0], QStringLiteral("0000.0000"));
 }
 
+// A delay of the BC785D family stored with a bank goes to a BC250D-family
+// scanner as its default delay, which the end of the send names; the
+// family's own delays ("1" and the download's "2" for on) go as they are,
+// and the table keeps every item.
+TEST_F(BankSettingsTest, UploadSendsTheDefaultForADelayTheFamilyLacks) {
+    State& s = state();
+    start(sim::Model::BC296D, false);
+    choose_all();
+    const char* const delays[10] = {"3", "1", "2", "0", "7", "", "-1", "", "", ""};
+    for (int b = 0; b < 10; ++b) {
+        s.trunk_type[b] = b < 7 ? QStringLiteral("8") : QStringLiteral("0");
+        items(b)[tbs::kDelay] = QLatin1String(delays[b]);
+    }
+    ui_.expect_message(QStringLiteral("These values are not available on the BC296D"));
+    ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
+    const QString told = ui_.messages().last();
+    EXPECT_TRUE(told.contains(QStringLiteral("Bank 1, Delay: 4 sent as 2"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Bank 5, Delay: -10 sent as 2"))) << told.toStdString();
+    EXPECT_EQ(told.count(QStringLiteral("sent as")), 2) << told.toStdString();
+    EXPECT_TRUE(statuses.back().contains(QStringLiteral("sent as defaults: bank 1, 5")));
+    // Delay on for banks 1, 2, 3 and 5; off for bank 4; nothing for the rest.
+    const QStringList sent = kind_commands();
+    for (int b = 0; b < 7; ++b) {
+        const QStringList on = walk("KEY07", b + 1, {digit(4), digit(1)});
+        const QStringList off = walk("KEY07", b + 1, {digit(4), digit(2)});
+        const bool keyed_on = sent.join(u'|').contains(on.join(u'|'));
+        const bool keyed_off = sent.join(u'|').contains(off.join(u'|'));
+        EXPECT_EQ(keyed_on, b == 0 || b == 1 || b == 2 || b == 4) << b;
+        EXPECT_EQ(keyed_off, b == 3) << b;
+    }
+    for (int b = 0; b < 10; ++b) EXPECT_EQ(items(b)[tbs::kDelay], QLatin1String(delays[b])) << b;
+}
+
 TEST_F(BankSettingsTest, UploadSendsThreeBaseConfigurationsAndSkipsTypeless) {
     State& s = state();
     start(sim::Model::BC296D, false);
