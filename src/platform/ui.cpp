@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace kyv {
 
@@ -19,6 +20,16 @@ int g_modal_depth = 0;
 QtUi& real_ui() {
     static QtUi u;
     return u;
+}
+
+QMessageBox::StandardButton standard_button(Answer a) {
+    switch (a) {
+        case Answer::Yes: return QMessageBox::Yes;
+        case Answer::No: return QMessageBox::No;
+        case Answer::Cancel: return QMessageBox::Cancel;
+        case Answer::Ok: return QMessageBox::Ok;
+    }
+    return QMessageBox::Ok;
 }
 
 QString display_text(QString text) {
@@ -117,6 +128,31 @@ Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     return ui().message(Message{text, title, buttons, icon});
 }
 
+Answer ask_before_change(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return ui().message(Message{text, title, buttons, icon, true});
+}
+
+Answer harmless_answer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+Answer opening_answer(const Message& m) {
+    if (m.yes_changes_data) return harmless_answer(m.buttons);
+    switch (m.buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel: return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::Yes;
+    }
+    return Answer::Ok;
+}
+
 QString message_title(const QString& title) {
     return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
 }
@@ -160,6 +196,14 @@ Answer QtUi::message(const Message& m) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    // Enter presses the default, Space the button with the focus: both are
+    // the answer the box opens on; Escape gives the harmless one.
+    auto* opening = qobject_cast<QPushButton*>(box.button(standard_button(opening_answer(m))));
+    if (opening) {
+        box.setDefaultButton(opening);
+        opening->setFocus(Qt::OtherFocusReason);
+    }
+    box.setEscapeButton(box.button(standard_button(harmless_answer(m.buttons))));
     const bool was_busy = busy_;
     if (was_busy) set_busy(false);
     const int r = box.exec();
@@ -169,11 +213,8 @@ Answer QtUi::message(const Message& m) {
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Ok: return Answer::Ok;
         default:
-            // Closing the box with Escape or the title bar gives Cancel, or the
-            // only answer the box has.
-            if (m.buttons == Buttons::Ok) return Answer::Ok;
-            if (m.buttons == Buttons::YesNo) return Answer::No;
-            return Answer::Cancel;
+            // Closing the box with Escape or the title bar.
+            return harmless_answer(m.buttons);
     }
 }
 

@@ -110,13 +110,15 @@ TEST_F(ImportFocus, AfterApplyTheFocusWaitsOnTheBanksAndASecondSpaceChangesNothi
             boxes.while_open = [&box_focus](QMessageBox&) {
                 box_focus = test::bridge_focused_names();
             };
+            test::HeardFocus heard;
             test::keyboard(Qt::Key_Space, QStringLiteral(" "));
             EXPECT_TRUE(boxes.done());
             EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
             if (target == 0) {
-                // While the box is open its button alone tells it has the focus.
+                // While the box is open its button alone tells it has the
+                // focus: No, the answer that keeps the bank.
                 ASSERT_EQ(box_focus.size(), 1) << box_focus.join(u'\n').toStdString();
-                EXPECT_TRUE(box_focus[0].contains(QLatin1String("\"Yes\"")))
+                EXPECT_TRUE(box_focus[0].contains(QLatin1String("\"No\"")))
                     << box_focus[0].toStdString();
             }
             ASSERT_TRUE(test::wait_active(w.get()));
@@ -128,6 +130,8 @@ TEST_F(ImportFocus, AfterApplyTheFocusWaitsOnTheBanksAndASecondSpaceChangesNothi
             ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
             EXPECT_TRUE(focused[0].contains(w->target_option(target)->objectName()))
                 << focused[0].toStdString();
+            // And it is the last focus change the desktop's bridge heard of.
+            EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
             EXPECT_EQ(k.copied(target), QLatin1String(k.value));
             const State& s = state();
             const auto memdata = s.memdata;
