@@ -22,16 +22,6 @@ QtUi& real_ui() {
     return u;
 }
 
-QMessageBox::StandardButton standard_button(Answer a) {
-    switch (a) {
-        case Answer::Yes: return QMessageBox::Yes;
-        case Answer::No: return QMessageBox::No;
-        case Answer::Cancel: return QMessageBox::Cancel;
-        case Answer::Ok: return QMessageBox::Ok;
-    }
-    return QMessageBox::Ok;
-}
-
 QString display_text(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -132,6 +122,16 @@ Answer ask_before_change(const QString& text, Buttons buttons, Icon icon, const 
     return ui().message(Message{text, title, buttons, icon, true});
 }
 
+int message_box_button(Answer a) {
+    switch (a) {
+        case Answer::Yes: return QMessageBox::Yes;
+        case Answer::No: return QMessageBox::No;
+        case Answer::Cancel: return QMessageBox::Cancel;
+        case Answer::Ok: return QMessageBox::Ok;
+    }
+    return QMessageBox::Ok;
+}
+
 Answer harmless_answer(Buttons buttons) {
     switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
@@ -198,12 +198,14 @@ Answer QtUi::message(const Message& m) {
     }
     // Enter presses the default, Space the button with the focus: both are
     // the answer the box opens on; Escape gives the harmless one.
-    auto* opening = qobject_cast<QPushButton*>(box.button(standard_button(opening_answer(m))));
-    if (opening) {
+    const auto button = [&box](Answer a) {
+        return box.button(static_cast<QMessageBox::StandardButton>(message_box_button(a)));
+    };
+    if (auto* opening = qobject_cast<QPushButton*>(button(opening_answer(m)))) {
         box.setDefaultButton(opening);
         opening->setFocus(Qt::OtherFocusReason);
     }
-    box.setEscapeButton(box.button(standard_button(harmless_answer(m.buttons))));
+    box.setEscapeButton(button(harmless_answer(m.buttons)));
     const bool was_busy = busy_;
     if (was_busy) set_busy(false);
     const int r = box.exec();

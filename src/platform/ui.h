@@ -41,6 +41,9 @@ Answer harmless_answer(Buttons buttons);
 // The answer a box opens on, with the focus and the default: its first
 // button, or the harmless answer when Yes changes data.
 Answer opening_answer(const Message& m);
+// The button of Qt's message boxes (its QMessageBox::StandardButton) that
+// gives the answer `a`.
+int message_box_button(Answer a);
 
 // The flags of the file dialogs, as the program sets them.
 namespace dlgflag {

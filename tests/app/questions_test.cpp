@@ -19,6 +19,7 @@
 #include "app/mainwindow_fixture.h"
 #include "app/memtab.h"
 #include "exchange/bankimport.h"
+#include "exchange/exchange_fixture.h"
 #include "keypad/bc780set.h"
 #include "link/kyvomm8.h"
 #include "link/transfer_sim_fixture.h"
@@ -85,11 +86,7 @@ class DestructiveQuestions : public test::TransferSimTest {
         window_->show();
 
         icf_file = temp_path(QStringLiteral("radio.icf"));
-        QFile icf(icf_file);
-        ASSERT_TRUE(icf.open(QIODevice::WriteOnly));
-        icf.write("26240001\r\n#Comment=questions\r\n");
-        for (int i = 0; i < 401; ++i) icf.write("00181001465200000000000000414243444546\r\n");
-        icf.close();
+        ASSERT_TRUE(test::write_icf_file(icf_file));
         mem_file = temp_path(QStringLiteral("other.mem"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(KYV_TESTS_DIR "/memory/data/small_table.mem"),
                                 mem_file));

@@ -4,7 +4,6 @@
 // press, or a screen-reader user who heard nothing) changes nothing; it
 // never lands on "Import All banks".
 #include <gtest/gtest.h>
-#include <QFile>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -36,11 +35,7 @@ class ImportFocus : public test::ExchangeTest {
         ASSERT_TRUE(write_memfile(mem_file_));
         // An .icf file of eight banks of 50 channels at 146.52 MHz.
         icf_file_ = temp_path(QStringLiteral("radio.icf"));
-        QFile icf(icf_file_);
-        ASSERT_TRUE(icf.open(QIODevice::WriteOnly));
-        icf.write("26240001\r\n#Comment=focus\r\n");
-        for (int i = 0; i < 401; ++i) icf.write("00181001465200000000000000414243444546\r\n");
-        icf.close();
+        ASSERT_TRUE(test::write_icf_file(icf_file_));
         // The table: bank 1 holds a channel (Apply into it asks first),
         // bank 2 is empty.
         for (int b = 0; b <= 10; ++b) {

@@ -69,13 +69,7 @@ class RealBoxes : public QObject {
     };
 
     static QMessageBox::StandardButton button_of(Answer a) {
-        switch (a) {
-            case Answer::Yes: return QMessageBox::Yes;
-            case Answer::No: return QMessageBox::No;
-            case Answer::Cancel: return QMessageBox::Cancel;
-            case Answer::Ok: return QMessageBox::Ok;
-        }
-        return QMessageBox::Ok;
+        return static_cast<QMessageBox::StandardButton>(message_box_button(a));
     }
 
     static Answer declining(const QMessageBox& box) {
