@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -45,6 +44,8 @@ class AskedUi : public test::BoxUi {
 };
 
 class DestructiveQuestions;
+// Works the window up to the button that asks, and gives that button.
+using ToTheButton = std::function<QAbstractButton*(QWidget&, DestructiveQuestions&)>;
 
 struct Question {
     const char* name;    // the button or command that asks
@@ -54,8 +55,7 @@ struct Question {
     Answer harmless;
     // The settings and the table before the item.
     std::function<void(DestructiveQuestions&)> before;
-    // Works the window up to the button that asks, and gives that button.
-    std::function<QAbstractButton*(QWidget&, DestructiveQuestions&)> in_window;
+    ToTheButton in_window;
 };
 
 // The commands that write to the scanner.
@@ -173,7 +173,7 @@ QAbstractButton* button(QWidget& w, const char* name) {
 
 // Into bank 1, which holds channels, by Apply, or by Ok with the Apply
 // pending.
-std::function<QAbstractButton*(QWidget&, DestructiveQuestions&)> import_into_bank_1(const char* by) {
+ToTheButton import_into_bank_1(const char* by) {
     return [by](QWidget& w, DestructiveQuestions&) {
         auto& import = static_cast<BankImportDialog&>(w);
         import.target_option(0)->click();
@@ -181,8 +181,7 @@ std::function<QAbstractButton*(QWidget&, DestructiveQuestions&)> import_into_ban
     };
 }
 
-std::function<QAbstractButton*(QWidget&, DestructiveQuestions&)> transfer(
-    std::function<void(TransferEngine&)> choose, const char* by) {
+ToTheButton transfer(std::function<void(TransferEngine&)> choose, const char* by) {
     return [choose, by](QWidget& w, DestructiveQuestions& q) {
         choose(q.opened(w).engine());
         return button(w, by);
@@ -215,7 +214,7 @@ const std::vector<Question>& questions() {
              },
              "Command20")},
         {"Send Data of all banks after a single bank read", "memsend", "kyvomm8",
-         "WARNING: Please re-confirm data upload.", Answer::No,
+         "All remaining channels will be cleared!", Answer::No,
          [](DestructiveQuestions& q) {
              q.saved();
              cfg().expert = 1;
@@ -228,7 +227,7 @@ const std::vector<Question>& questions() {
              },
              "Command20")},
         {"Send Data of the trunk IDs of all banks after a single bank read", "memsend", "kyvomm8",
-         "WARNING", Answer::No,
+         "All remaining trunk id's will be cleared!", Answer::No,
          [](DestructiveQuestions& q) {
              q.saved();
              cfg().expert = 1;
@@ -259,7 +258,9 @@ const std::vector<Question>& questions() {
         // The clipboard emptied.
         {"Export To Clipboard of no frequency", "imp_csv", "csvfile",
          "You did not select any frequencies.", Answer::No,
-         [](DestructiveQuestions&) { QGuiApplication::clipboard()->setText(QStringLiteral("146.520")); },
+         [](DestructiveQuestions&) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("146.520"));
+         },
          [](QWidget& w, DestructiveQuestions&) {
              button(w, "Command8")->click();  // the frequencies found on the clipboard
              return button(w, "Command9");
