@@ -29,7 +29,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 // "Are you sure?", unless the setting `expert` is 1.
 bool confirmed(const QString& text = QStringLiteral("Are you sure?"), bool always = false) {
     if (!always && cfg().expert == 1) return true;
-    return msgbox(text, Buttons::YesNo, Icon::Question, QStringLiteral(" ")) == Answer::Yes;
+    return ask_before_change(text, Buttons::YesNo, Icon::Question, QStringLiteral(" ")) ==
+           Answer::Yes;
 }
 
 struct Selection {
@@ -266,7 +267,8 @@ void memtab_inslin(FlexGrid& grid) {
                              QStringLiteral(" contains data.") + kCrLf +
                              QStringLiteral("This data will be lost.") + kCrLf +
                              QStringLiteral("Continue?");
-        if (msgbox(text, Buttons::YesNo, Icon::Critical, QStringLiteral("Warning")) != Answer::Yes)
+        if (ask_before_change(text, Buttons::YesNo, Icon::Critical, QStringLiteral("Warning")) !=
+            Answer::Yes)
             return;
     }
     if (bank <= 9) s.datachanged = 1;

@@ -83,7 +83,7 @@ int sort_guard() {
                          QStringLiteral("This bank contains an EDACS trunk system!") + crlf +
                          QStringLiteral("Sorting this bank can cause problems.") + crlf +
                          QStringLiteral("Do you want to sort this bank anyway?");
-    return msgbox(text, Buttons::YesNo, Icon::Critical) == Answer::Yes ? 0 : 1;
+    return ask_before_change(text, Buttons::YesNo, Icon::Critical) == Answer::Yes ? 0 : 1;
 }
 
 }  // namespace kyv

@@ -217,8 +217,9 @@ void CsvFile::clear_selected() {
 
 void CsvFile::export_to_clipboard() {
     if (list2_->count() == 0 && list1_->count() > 0) {
-        if (msgbox(QStringLiteral("You did not select any frequencies."), Buttons::YesNo,
-                   Icon::None, QStringLiteral("?")) != Answer::Yes)
+        // Yes empties the clipboard.
+        if (ask_before_change(QStringLiteral("You did not select any frequencies."), Buttons::YesNo,
+                              Icon::None, QStringLiteral("?")) != Answer::Yes)
             return;
     }
     QString text;

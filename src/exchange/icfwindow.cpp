@@ -87,7 +87,7 @@ void IcfPart2::apply_clicked() {
                              QStringLiteral(
                                  " is not empty!\nDo you want to override the data in "
                                  "this bank?");
-        if (msgbox(text, Buttons::YesNo, Icon::Critical, QStringLiteral("Override?")) !=
+        if (ask_before_change(text, Buttons::YesNo, Icon::Critical, QStringLiteral("Override?")) !=
             Answer::Yes)
             return;
     }

@@ -108,9 +108,10 @@ void MemImportWindow::apply_clicked() {
     if (!file_read() || target_bank_ < 0) return;
     // The question looks at the destination's channels, for trunk IDs too.
     if (bank_has_data(target_bank_).value_or(0) == 1) {
-        const Answer a = msgbox(QStringLiteral("Bank is not empty!\nDo you want to override the "
-                                               "data in this bank?"),
-                                Buttons::YesNo, Icon::Critical, QStringLiteral("Override?"));
+        const Answer a =
+            ask_before_change(QStringLiteral("Bank is not empty!\nDo you want to override the "
+                                             "data in this bank?"),
+                              Buttons::YesNo, Icon::Critical, QStringLiteral("Override?"));
         if (a != Answer::Yes) return;
     }
     copy_bank(source_bank_, target_bank_);

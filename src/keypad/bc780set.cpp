@@ -166,9 +166,10 @@ void GeneralParameters::close_clicked() {
 
 void GeneralParameters::reset_clicked() {
     if (Text1->text() == QLatin1String("RESET") &&
-        msgbox(QStringLiteral("WARNING: This option will clear the ENTIRE memory contents of "
-                              "your scanner! Are you sure you want to continue?"),
-               Buttons::YesNo, Icon::Critical) == Answer::Yes) {
+        ask_before_change(QStringLiteral("WARNING: This option will clear the ENTIRE memory "
+                                         "contents of your scanner! Are you sure you want to "
+                                         "continue?"),
+                          Buttons::YesNo, Icon::Critical) == Answer::Yes) {
         run_script([this] { session().send(QStringLiteral("AC")); });
     }
     Text1->clear();

@@ -3,6 +3,7 @@
 #include <QShowEvent>
 
 #include "platform/placement.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -13,6 +14,8 @@ KeypadDialog::~KeypadDialog() = default;
 bool KeypadDialog::run_script(const std::function<void()>& script) {
     if (session_.busy()) return false;
     saved_.clear();
+    // Off the controls before they go off: the focus moves once.
+    leave_before_disable(this, controls_);
     for (QWidget* c : controls_) {
         // The control's own state, not the one it takes from a disabled frame.
         saved_.emplace_back(c, !c->testAttribute(Qt::WA_ForceDisabled));
@@ -37,6 +40,7 @@ void KeypadDialog::set_control_enabled(QWidget* control, bool enabled) {
             return;
         }
     }
+    if (!enabled) leave_before_disable(this, {control});
     control->setEnabled(enabled);
 }
 

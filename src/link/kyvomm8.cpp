@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "platform/twips.h"
 #include "widgets/controls.h"
 #include "widgets/layoutrule.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -203,6 +205,19 @@ void Kyvomm8::sync() {
     // Escape presses STOP while a transfer runs, and closes the window
     // otherwise.
     if (changed(c.running, was.running)) set_cancel_button(this, c.running ? command3d1_ : nullptr);
+    // The focus leaves what goes off before it does (STOP, while a transfer
+    // runs): assistive technology hears of that one move.
+    std::vector<QWidget*> going;
+    const auto goes_off = [&going](QWidget* w, bool enabled) {
+        if (!enabled && w->isEnabled()) going.push_back(w);
+    };
+    goes_off(frame3d6_, c.options_enabled);
+    goes_off(command1_, c.read_enabled);
+    goes_off(command20_, c.send_enabled);
+    goes_off(command3_, c.delete_enabled);
+    goes_off(combo1_, c.combo_enabled);
+    for (int k = 0; k < kDataKinds; ++k) goes_off(check3d3_[k], c.kinds_enabled[k]);
+    if (!going.empty()) leave_before_disable(this, going);
     if (changed(c.options_enabled, was.options_enabled)) {
         frame3d6_->setEnabled(c.options_enabled);
         opening_focus(c);

@@ -944,7 +944,7 @@ void TransferEngine::send_frequencies() {
             QStringLiteral("Please confirm data upload.") + line_end() +
             QStringLiteral("Channels: %1 / %2").arg(f.range_start + 1).arg(f.range_end) +
             line_end() + QStringLiteral("Are you sure?");
-        if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+        if (ask_before_change(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     if (ctl_.range_option == 0 && s.single_bank_read == 1) {
         ui().beep();
@@ -954,7 +954,7 @@ void TransferEngine::send_frequencies() {
                 "You previously downloaded 1 bank and now you want to upload all banks.") +
             line_end() + QStringLiteral("All remaining channels will be cleared!") + line_end() +
             QStringLiteral("Are you sure?");
-        if (msgbox(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+        if (ask_before_change(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
         s.single_bank_read = 0;
     }
     send_active_banks();
@@ -1203,7 +1203,7 @@ void TransferEngine::delete_bank() {
             QStringLiteral("You selected to delete all data in bank %1.").arg(b + 1) + line_end() +
             QStringLiteral("%1 / %2").arg(first).arg(last) + line_end() +
             QStringLiteral("Are you sure?");
-        if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
+        if (ask_before_change(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     port_->set_rthreshold(0);
     f.stop_flag = 0;

@@ -122,10 +122,12 @@ bool table_changed() {
 
 bool clear_table_prompt() {
     if (!table_changed()) return true;
-    const Answer answer = msgbox(QStringLiteral("This will clear your table.") + line_end() +
-                                     QStringLiteral("If not saved, data is lost!") + line_end() +
-                                     QStringLiteral("Save data?"),
-                                 Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Warning"));
+    // Yes and No both go on to clear the table: it opens on Cancel.
+    const Answer answer =
+        ask_before_change(QStringLiteral("This will clear your table.") + line_end() +
+                              QStringLiteral("If not saved, data is lost!") + line_end() +
+                              QStringLiteral("Save data?"),
+                          Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Warning"));
     switch (answer) {
         case Answer::Yes:
             // Only a table that really reached its file may be cleared.
@@ -212,9 +214,10 @@ QString save_as_dialog() {
     } else {
         ask = QFileInfo(name).isSymLink() && !QFileInfo::exists(name);
     }
-    if (ask && msgbox(name + QStringLiteral(" already exists.") + line_end() +
-                          QStringLiteral("Do you want to replace it?"),
-                      Buttons::YesNo, Icon::Exclamation, QStringLiteral("Save As")) != Answer::Yes)
+    if (ask && ask_before_change(name + QStringLiteral(" already exists.") + line_end() +
+                                     QStringLiteral("Do you want to replace it?"),
+                                 Buttons::YesNo, Icon::Exclamation,
+                                 QStringLiteral("Save As")) != Answer::Yes)
         return {};
     return name;
 }

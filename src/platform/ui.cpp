@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -209,6 +210,41 @@ Answer msgbox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     return ui().message(Message{text, title, buttons, icon});
 }
 
+Answer ask_before_change(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return ui().message(Message{text, title, buttons, icon, true});
+}
+
+int message_box_button(Answer a) {
+    switch (a) {
+        case Answer::Yes: return QMessageBox::Yes;
+        case Answer::No: return QMessageBox::No;
+        case Answer::Cancel: return QMessageBox::Cancel;
+        case Answer::Ok: return QMessageBox::Ok;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer harmless_answer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+Answer opening_answer(const Message& m) {
+    if (m.yes_changes_data) return harmless_answer(m.buttons);
+    switch (m.buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel: return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::Yes;
+    }
+    return Answer::Ok;
+}
+
 QString message_title(const QString& title) {
     return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
 }
@@ -252,6 +288,16 @@ Answer QtUi::message(const Message& m) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    // Enter presses the default, Space the button with the focus: both are
+    // the answer the box opens on; Escape gives the harmless one.
+    const auto button = [&box](Answer a) {
+        return box.button(static_cast<QMessageBox::StandardButton>(message_box_button(a)));
+    };
+    if (auto* opening = qobject_cast<QPushButton*>(button(opening_answer(m)))) {
+        box.setDefaultButton(opening);
+        opening->setFocus(Qt::OtherFocusReason);
+    }
+    box.setEscapeButton(button(harmless_answer(m.buttons)));
     const bool was_busy = busy_;
     if (was_busy) set_busy(false);
     const int r = box.exec();
@@ -261,11 +307,8 @@ Answer QtUi::message(const Message& m) {
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Ok: return Answer::Ok;
         default:
-            // Closing the box with Escape or the title bar gives Cancel, or the
-            // only answer the box has.
-            if (m.buttons == Buttons::Ok) return Answer::Ok;
-            if (m.buttons == Buttons::YesNo) return Answer::No;
-            return Answer::Cancel;
+            // Closing the box with Escape or the title bar.
+            return harmless_answer(m.buttons);
     }
 }
 

@@ -27,7 +27,23 @@ struct Message {
     QString title;  // the application title when left empty
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    // Yes (or OK) replaces, deletes or sends data. The box then opens with
+    // the focus and the default on the answer that changes nothing
+    // (`harmless_answer`): a key pressed twice, or a press that arrives
+    // after the box has appeared, answers that. Escape answers it as well.
+    bool yes_changes_data = false;
 };
+
+// The answer that changes nothing: OK where it is the only button, No to a
+// Yes/No question, Cancel where there is a Cancel (No goes on as Yes does
+// when it only skips a step before the change, as "Save data?" does).
+Answer harmless_answer(Buttons buttons);
+// The answer a box opens on, with the focus and the default: its first
+// button, or the harmless answer when Yes changes data.
+Answer opening_answer(const Message& m);
+// The button of Qt's message boxes (its QMessageBox::StandardButton) that
+// gives the answer `a`.
+int message_box_button(Answer a);
 
 // The flags of the file dialogs, as the program sets them.
 namespace dlgflag {
@@ -102,6 +118,10 @@ public:
 // Shorthand for ui().message().
 Answer msgbox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {});
+// A question whose Yes (or OK) replaces, deletes or sends data: as msgbox,
+// opening on the answer that changes nothing.
+Answer ask_before_change(const QString& text, Buttons buttons, Icon icon = Icon::None,
+                         const QString& title = {});
 
 // The title a message box shows for `title`.
 QString message_title(const QString& title);

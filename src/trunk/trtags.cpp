@@ -18,6 +18,7 @@
 #include "widgets/flexgrid.h"
 #include "widgets/icons.h"
 #include "widgets/layoutrule.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -63,6 +64,9 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
                    Qt::CustomizeWindowHint);
     on_unload = [] { state().backup_hold = 0; };
     build();
+    // The user starts in the grid of IDs, not on the first tool above it
+    // (Cut would empty the cell under the cursor).
+    set_opening_focus(this, grid1);
 
     State& s = state();
     s.backup_hold = 1;

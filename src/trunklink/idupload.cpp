@@ -47,7 +47,8 @@ void IdUpload::start() {
     if (!trunkmsg::choice_made(c, false)) return;
     if (c.option == 0 && s.single_bank_read == 1 && cfg().delid == 1) {
         ui().beep();
-        if (msgbox(trunkmsg::reconfirm_upload(), Buttons::YesNo, Icon::Critical) != Answer::Yes)
+        if (ask_before_change(trunkmsg::reconfirm_upload(), Buttons::YesNo, Icon::Critical) !=
+            Answer::Yes)
             return;
         s.single_bank_read = 0;
     }

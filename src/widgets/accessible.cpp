@@ -256,6 +256,23 @@ class TabAccessible : public ItemAccessible<TabStrip> {
     TabStrip* strip() const { return control(); }
 };
 
+// A tab strip's body: the pane that holds its pages (not a window frame, as
+// a bare frame reads on this desktop), named after the page it shows.
+class TabBodyAccessible : public QAccessibleWidget {
+  public:
+    TabBodyAccessible(QWidget* body, TabStrip* strip)
+        : QAccessibleWidget(body, QAccessible::Pane), strip_(strip) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && strip_ && strip_->tab() >= 0 &&
+            strip_->tab() < strip_->tab_count())
+            return plain_caption(strip_->tab_caption(strip_->tab())) + QStringLiteral(" page");
+        return QAccessibleWidget::text(t);
+    }
+
+  private:
+    QPointer<TabStrip> strip_;
+};
+
 class TabStripAccessible : public QAccessibleWidget {
   public:
     explicit TabStripAccessible(TabStrip* strip)
@@ -343,6 +360,14 @@ class ComboEntryAccessible : public ItemAccessible<ListCombo> {
     ListCombo* combo() const { return control(); }
 };
 
+// The name of a part of a drop-down list: the list's name and what the part
+// is ("Step in kHz text"); none while the list has none.
+QString part_name(ListCombo* combo, const QString& part) {
+    QAccessibleInterface* box = combo ? QAccessible::queryAccessibleInterface(combo) : nullptr;
+    const QString name = box ? box->text(QAccessible::Name).trimmed() : QString();
+    return name.isEmpty() ? QString() : name + u' ' + part;
+}
+
 class ComboListAccessible : public QAccessibleInterface {
   public:
     explicit ComboListAccessible(ListCombo* combo) : combo_(combo) {}
@@ -367,7 +392,10 @@ class ComboListAccessible : public QAccessibleInterface {
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::Role role() const override { return QAccessible::List; }
-    QString text(QAccessible::Text) const override { return {}; }
+    // Named after its box: a part of the box, told apart from it.
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? part_name(combo_, QStringLiteral("list")) : QString();
+    }
     void setText(QAccessible::Text, const QString&) override {}
     QAccessible::State state() const override {
         QAccessible::State s;
@@ -450,12 +478,14 @@ class ListComboAccessible : public ActingAccessible {
         return {};
     }
     // The text field of a box that takes typing. It has no label of its own:
-    // it carries the box's name, brought up to date whenever assistive
-    // technology comes to it through the box.
+    // it carries the box's name and "text" (a name of its own, the box's
+    // being the box's), brought up to date whenever assistive technology
+    // comes to it through the box.
     QAccessibleInterface* field() const {
         QLineEdit* edit = combo()->lineEdit();
         if (!edit) return nullptr;
-        if (const QString name = text(QAccessible::Name); edit->accessibleName() != name)
+        if (const QString name = part_name(combo(), QStringLiteral("text"));
+            edit->accessibleName() != name)
             edit->setAccessibleName(name);
         return QAccessible::queryAccessibleInterface(edit);
     }
@@ -797,11 +827,9 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
         if (auto* s = qobject_cast<TabStrip*>(object)) return new TabStripAccessible(s);
     }
     if (class_name == QLatin1String("QFrame")) {
-        // A tab strip's body: the pane that holds its pages (not a window
-        // frame, as a bare frame reads on this desktop).
         auto* body = static_cast<QWidget*>(object);
         if (auto* s = qobject_cast<TabStrip*>(body->parentWidget()); s && s->body() == body)
-            return new QAccessibleWidget(body, QAccessible::Pane);
+            return new TabBodyAccessible(body, s);
     }
     if (class_name == QLatin1String("kyv::ProgressBar")) {
         if (auto* b = qobject_cast<ProgressBar*>(object)) return new ProgressBarAccessible(b);
@@ -882,6 +910,9 @@ void accessible_tab_changed(TabStrip* strip, int index) {
     QAccessibleEvent selection(strip, QAccessible::Selection);
     selection.setChild(index);
     QAccessible::updateAccessibility(&selection);
+    // The body is named after the page it shows.
+    QAccessibleEvent renamed(strip->body(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     if (strip->hasFocus()) {
         QAccessibleEvent focus(strip, QAccessible::Focus);
         focus.setChild(index);
@@ -1373,14 +1404,22 @@ QStringList accessibility_faults(const QWidget& window) {
         if (i->role() == QAccessible::ProgressBar && name.isEmpty())
             faults << where + QStringLiteral(" has no accessible name");
         if (!is_interactive(i->role())) continue;
-        if (i->role() == QAccessible::ComboBox) {
-            // The text field of a box that takes typing speaks for it while
-            // the user types.
+        if (!is_list(i->role())) {
+            // The parts assistive technology meets below a control (a
+            // drop-down list's list and text field, a tab strip's body; not
+            // the items it manages, a strip's tabs): each named, and told
+            // apart from every other control by its name.
             for (int c = 0; c < i->childCount(); ++c) {
                 QAccessibleInterface* part = i->child(c);
-                if (part && part->role() == QAccessible::EditableText &&
-                    part->text(QAccessible::Name).trimmed().isEmpty())
+                if (!part || part->role() == QAccessible::PageTab) continue;
+                const QString called = part->text(QAccessible::Name).trimmed();
+                if (!called.isEmpty()) {
+                    named[called] << where + QStringLiteral(" part %1").arg(c);
+                } else if (part->role() == QAccessible::EditableText) {
                     faults << where + QStringLiteral(" has a text field without a name");
+                } else {
+                    faults << where + QStringLiteral(" has a part without a name (%1)").arg(c);
+                }
             }
         }
         if (name.isEmpty()) {

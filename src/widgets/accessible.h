@@ -17,7 +17,8 @@
 //   click does (the strip takes the focus, its click handler runs); the
 //   strip reports the change of the current tab. After the tabs comes the
 //   strip's body, which holds the pages, when it has any: the controls on
-//   them are reached from the window through the strip.
+//   them are reached from the window through the strip. The body is named
+//   after the page it shows ("History page").
 // - `ListCombo` (a drop-down list) is a combo box whose value is the entry
 //   it shows. Its name is the name the window gives it or the caption of its
 //   label (the label whose buddy it is), never its value (Qt's own combo
@@ -25,8 +26,10 @@
 //   list of its entries, out of sight while the list is closed, the shown
 //   one selected; an entry's action "Press" picks it as the user's pick does
 //   (the click handler runs). A box that takes typing has its text field as
-//   a second child, named as the box is; the field, where the typing goes,
-//   tells it has the focus while the box has it, and the box does not.
+//   a second child, named by the box's name and "text" ("Step in kHz
+//   text"), and the list by the box's name and "list"; the field, where the
+//   typing goes, tells it has the focus while the box has it, and the box
+//   does not.
 // - `ProgressBar` is a progress bar whose value is its percentage.
 // - A label that a click works (`mark_clickable_label`) is a push button
 //   named by its text whose action "Press" clicks it: the left button goes
@@ -110,7 +113,11 @@ void set_keyboard_route(QObject* control, const QString& keys);
 //   buttons, check and option buttons, text boxes, lists, grids, tab strips,
 //   sliders, scroll bars, dials), the text field of a combo box or a shown
 //   progress bar without an accessible name;
-// - shown controls that share one name (a user could not tell them apart);
+// - a part of a control that assistive technology meets below it (a
+//   drop-down list's list and text field, a tab strip's body) without a
+//   name;
+// - shown controls, or their parts, that share one name (a user could not
+//   tell them apart);
 // - a list, text box or combo box whose name is its value (a name says what
 //   the control holds, the value what is in it);
 // - an enabled one that the Tab key does not reach, unless a keyboard
@@ -123,8 +130,8 @@ void set_keyboard_route(QObject* control, const QString& keys);
 //   technology does not meet walking down from the window's interface, as
 //   a screen reader or a driver on the accessibility bus finds controls;
 // - a hidden list, or an item of one, that tells it shows.
-// The parts of compound controls (a list's scroll bars, a combo box's text
-// field) are their control's business and are not looked at.
+// The widgets inside compound controls (a list's scroll bars, a combo box's
+// text field) are looked at only as the parts their control shows (above).
 QStringList accessibility_faults(const QWidget& window);
 
 // The objects of the shown windows that tell assistive technology they have

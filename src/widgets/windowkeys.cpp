@@ -25,6 +25,30 @@ class WindowKeys : public QObject {
 
     void set_cancel(QAbstractButton* b) { cancel_ = b; }
     void set_after_disable(QWidget* w) { after_disable_ = w; }
+    void set_opening(QWidget* w) { opening_ = w; }
+
+    // The focus leaves `going` before they are disabled (see the header).
+    void leave(const std::vector<QWidget*>& going) {
+        const auto among = [&going](const QWidget* w) {
+            for (const QWidget* g : going)
+                if (w && (w == g || g->isAncestorOf(w))) return true;
+            return false;
+        };
+        if (!among(window_->focusWidget())) return;
+        QWidget* target = after_disable_;
+        if (!takes_focus(target, window_) || among(target)) {
+            target = nullptr;
+            for (QWidget* w = window_->nextInFocusChain(); w && w != window_;
+                 w = w->nextInFocusChain()) {
+                if (w != cancel_.data() && !w->focusProxy() && !among(w) &&
+                    takes_focus(w, window_)) {
+                    target = w;
+                    break;
+                }
+            }
+        }
+        if (target) target->setFocus(Qt::OtherFocusReason);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == focus_.data() && watched != window_) {
@@ -77,17 +101,26 @@ class WindowKeys : public QObject {
 
     // The focus left `old` because it was disabled: it goes to the control
     // named for this, or stays where Qt put it unless that is the cancel
-    // button or nowhere.
+    // button or nowhere. The move waits until Qt has told everyone of its
+    // own change (assistive technology hears of it after this signal): made
+    // from in here, the change Qt had picked would be the last one heard.
     void focus_changed(QWidget* old, QWidget* now) {
         if (now && now->window() == window_) watch_focus(now);
         if (!old || old->window() != window_ || old->isEnabled() || !window_->isVisible()) return;
-        QWidget* target = nullptr;
-        if (takes_focus(after_disable_, window_)) {
-            target = after_disable_;
-        } else if (!now || now == cancel_.data()) {
-            target = first_control();
-        }
-        if (target && target != now) target->setFocus(Qt::OtherFocusReason);
+        QMetaObject::invokeMethod(
+            this,
+            [this, now = QPointer<QWidget>(now)] {
+                // Unless the focus moved on meanwhile.
+                if (window_->focusWidget() != now.data() || !window_->isVisible()) return;
+                QWidget* target = nullptr;
+                if (takes_focus(after_disable_, window_)) {
+                    target = after_disable_;
+                } else if (!now || now == cancel_.data()) {
+                    target = first_control();
+                }
+                if (target && target != now) target->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     }
 
     // Follows the window's focus control, also while the window is not the
@@ -122,6 +155,10 @@ class WindowKeys : public QObject {
     // user starts from what the window shows chosen.
     void choose_first_focus() {
         if (window_->focusWidget()) return;
+        if (takes_focus(opening_, window_)) {
+            opening_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         auto* first = qobject_cast<QAbstractButton*>(first_control());
         if (!first || !first->isCheckable() || first->isChecked() ||
             !qobject_cast<QRadioButton*>(first) || !first->parentWidget())
@@ -174,6 +211,7 @@ class WindowKeys : public QObject {
     QDialog* window_;
     QPointer<QAbstractButton> cancel_;
     QPointer<QWidget> after_disable_;
+    QPointer<QWidget> opening_;
     QPointer<QWidget> focus_;  // the window's focus control, followed
 };
 
@@ -196,6 +234,14 @@ void set_cancel_button(QDialog* window, QAbstractButton* button) {
 
 void set_focus_after_disable(QDialog* window, QWidget* control) {
     if (window) keys_of(window)->set_after_disable(control);
+}
+
+void set_opening_focus(QDialog* window, QWidget* control) {
+    if (window) keys_of(window)->set_opening(control);
+}
+
+void leave_before_disable(QDialog* window, const std::vector<QWidget*>& controls) {
+    if (window) keys_of(window)->leave(controls);
 }
 
 bool has_close_box(const QWidget* window) {

@@ -20,9 +20,14 @@
 //   the window that can take it gets it. The same holds while the window is
 //   not the active one (a message box over it): the control named gets the
 //   focus when the window is active again.
-// - A window opens with the focus on its first control; when that is an
-//   option button among others and another of them is chosen, on the chosen
-//   one.
+//   The focus moves on once Qt has told of its own move (assistive
+//   technology then hears last of the control that has the focus). A window
+//   that disables controls itself moves the focus off them first
+//   (`leave_before_disable`), so that it is heard of once, where it ends.
+// - A window opens with the focus on its first control, or on the control
+//   it names for this (`set_opening_focus`); when the first is an option
+//   button among others and another of them is chosen, on the chosen one.
+//   No window opens on a button that cuts, deletes, clears or sends.
 //
 // Every program dialog takes the rule with `set_window_keys` when it is
 // built (`FormDialog` does so for its windows); a window with a cancel
@@ -30,6 +35,8 @@
 // names its unnamed controls after their labels each time it shows
 // (`name_by_labels`, widgets/accessible.h).
 #pragma once
+
+#include <vector>
 
 class QAbstractButton;
 class QDialog;
@@ -45,6 +52,17 @@ void set_cancel_button(QDialog* window, QAbstractButton* button);
 // The control the focus goes to when the focused control of `window` is
 // disabled (nullptr: none named). Puts the window under the rule.
 void set_focus_after_disable(QDialog* window, QWidget* control);
+
+// The control `window` opens with the focus on, when its first control is
+// not where the user starts (a row of commands above the grid they work
+// in). Puts the window under the rule.
+void set_opening_focus(QDialog* window, QWidget* control);
+
+// `controls` of `window` are about to be disabled: when the focus is on one
+// of them (or inside one), it goes now to the control named with
+// `set_focus_after_disable`, or else to the first control of the window
+// outside them, as it would once they are disabled.
+void leave_before_disable(QDialog* window, const std::vector<QWidget*>& controls);
 
 // Whether the window has a close box in its title bar.
 bool has_close_box(const QWidget* window);

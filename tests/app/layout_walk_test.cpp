@@ -45,17 +45,18 @@ INSTANTIATE_TEST_SUITE_P(Models, LayoutWalk,
 
 // The same walk for keyboard and screen-reader users: every window and every
 // shown control a user works has a role and a name, unique in its window and
-// never its value, and the Tab key reaches it (or a menu command or a
+// never its value (and so do the parts a control shows below it: a list's
+// text field, a tab strip's page), and the Tab key reaches it (or a menu command or a
 // shortcut does what it does); no hidden list says it shows, and only the
 // control with the focus says it has it, as the program and as the
 // desktop's bridge tell it (the windows open over a grid that had the focus;
 // the main window is looked at while the panel is open, the panel while it
 // is minimised); what only shows a reading offers the bridge no action. Each
 // window opens with the focus on a control the user works, the chosen one of
-// a row of options. The questions come in real message boxes, checked the
-// same way while they are open, after which the focus is back where it was.
-// Names and focus do not depend on the font: the models at the platform's
-// font are enough.
+// a row of options, never on one that cuts, deletes, clears or sends. The
+// questions come in real message boxes, checked the same way while they are
+// open, after which the focus is back where it was. Names and focus do not
+// depend on the font: the models at the platform's font are enough.
 class AccessibilityWalk : public LayoutWalk {};
 
 TEST_P(AccessibilityWalk, EveryControlOfEveryWindowHasANameAndTakesTheFocus) {

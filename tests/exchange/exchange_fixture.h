@@ -2,6 +2,8 @@
 // the tone tables built, and the main window's hooks counted.
 #pragma once
 
+#include <QFile>
+
 #include "memory/bandplans.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -18,6 +20,17 @@ inline void store_wrapping_channel(int bank, int slot, bool twice) {
         "", "1234.5678901234", "", "1", "", "7", "1", "1", "291", "1", "1", "3", "9"};
     for (int f = 0; f < 13; ++f) ch[f] = QLatin1String(fields[f]);
     ch[fld::kTag] = twice ? QString(16, u'W') : QStringLiteral("CH %1").arg(slot);
+}
+
+// An Icom .icf file at `path` of eight banks of 50 channels, each the
+// record `record` (by default 146.52 MHz); false when it cannot be written.
+inline bool write_icf_file(const QString& path,
+                           const QByteArray& record = "00181001465200000000000000414243444546") {
+    QFile icf(path);
+    if (!icf.open(QIODevice::WriteOnly)) return false;
+    icf.write("26240001\r\n#Comment=test\r\n");
+    for (int i = 0; i < 401; ++i) icf.write(record + "\r\n");
+    return true;
 }
 
 class ExchangeTest : public AppTest {

@@ -4,7 +4,6 @@
 // press, or a screen-reader user who heard nothing) changes nothing; it
 // never lands on "Import All banks".
 #include <gtest/gtest.h>
-#include <QFile>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -36,11 +35,7 @@ class ImportFocus : public test::ExchangeTest {
         ASSERT_TRUE(write_memfile(mem_file_));
         // An .icf file of eight banks of 50 channels at 146.52 MHz.
         icf_file_ = temp_path(QStringLiteral("radio.icf"));
-        QFile icf(icf_file_);
-        ASSERT_TRUE(icf.open(QIODevice::WriteOnly));
-        icf.write("26240001\r\n#Comment=focus\r\n");
-        for (int i = 0; i < 401; ++i) icf.write("00181001465200000000000000414243444546\r\n");
-        icf.close();
+        ASSERT_TRUE(test::write_icf_file(icf_file_));
         // The table: bank 1 holds a channel (Apply into it asks first),
         // bank 2 is empty.
         for (int b = 0; b <= 10; ++b) {
@@ -110,13 +105,15 @@ TEST_F(ImportFocus, AfterApplyTheFocusWaitsOnTheBanksAndASecondSpaceChangesNothi
             boxes.while_open = [&box_focus](QMessageBox&) {
                 box_focus = test::bridge_focused_names();
             };
+            test::HeardFocus heard;
             test::keyboard(Qt::Key_Space, QStringLiteral(" "));
             EXPECT_TRUE(boxes.done());
             EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
             if (target == 0) {
-                // While the box is open its button alone tells it has the focus.
+                // While the box is open its button alone tells it has the
+                // focus: No, the answer that keeps the bank.
                 ASSERT_EQ(box_focus.size(), 1) << box_focus.join(u'\n').toStdString();
-                EXPECT_TRUE(box_focus[0].contains(QLatin1String("\"Yes\"")))
+                EXPECT_TRUE(box_focus[0].contains(QLatin1String("\"No\"")))
                     << box_focus[0].toStdString();
             }
             ASSERT_TRUE(test::wait_active(w.get()));
@@ -128,6 +125,8 @@ TEST_F(ImportFocus, AfterApplyTheFocusWaitsOnTheBanksAndASecondSpaceChangesNothi
             ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
             EXPECT_TRUE(focused[0].contains(w->target_option(target)->objectName()))
                 << focused[0].toStdString();
+            // And it is the last focus change the desktop's bridge heard of.
+            EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
             EXPECT_EQ(k.copied(target), QLatin1String(k.value));
             const State& s = state();
             const auto memdata = s.memdata;

@@ -19,6 +19,7 @@
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "sim/keypad.h"
+#include "support/bridge_view.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {
@@ -127,7 +128,9 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC296D) {
 }
 
 // Read and Apply are off while they work: the focus goes to the first range,
-// not to Cancel, so that pressing Space again does not close the window.
+// not to Cancel, so that pressing Space again does not close the window. It
+// goes there in one move, the one focus change the desktop's bridge hears
+// (not Send's after it, as Qt would pass it on).
 TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
     sim::PtyServer& sim = scanner(sim::Model::BC296D);
     sample_banks(banks(sim), 4, 1, 8);
@@ -146,8 +149,12 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
         SCOPED_TRACE(button->text().toStdString());
         ASSERT_TRUE(button->isEnabled());
         button->setFocus();
+        test::HeardFocus heard;
         space();
+        QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
+        EXPECT_EQ(heard.events.size(), 1u) << heard.names().join(u'\n').toStdString();
+        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
         space();
         EXPECT_FALSE(w.unloaded());
     }

@@ -1283,9 +1283,9 @@ TEST_F(TransferKeys, OpensWithTheFocusOnStopThenOnTheRangeOptions) {
 }
 
 // The upload question in a real message box, answered Yes with the
-// keyboard: the box takes the focus and gives it back, and as the upload
-// runs, the focus waits on STOP (not on the status box the locked options
-// would hand it to); Space there stops the upload.
+// keyboard: the box takes the focus, on No (Yes sends), and gives it back,
+// and as the upload runs, the focus waits on STOP (not on the status box the
+// locked options would hand it to); Space there stops the upload.
 TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
     cfg().expert = 0;
     test::BoxUi box_ui;
@@ -1306,11 +1306,12 @@ TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
     QStringList in_the_box;
     boxes.while_open = [&in_the_box](QMessageBox&) { in_the_box = test::bridge_focused_names(); };
     boxes.answer(QStringLiteral("Please confirm data upload."), Answer::Yes);
+    test::HeardFocus heard;
     test::keyboard(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(boxes.done());
     EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
     ASSERT_EQ(in_the_box.size(), 1) << in_the_box.join(u'\n').toStdString();
-    EXPECT_TRUE(in_the_box[0].contains(QLatin1String("\"Yes\""))) << in_the_box[0].toStdString();
+    EXPECT_TRUE(in_the_box[0].contains(QLatin1String("\"No\""))) << in_the_box[0].toStdString();
     ASSERT_TRUE(test::wait_active(&w));
     EXPECT_TRUE(e.controls().running);
     EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
@@ -1318,6 +1319,8 @@ TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
     const QStringList focused = test::bridge_focused_names();
     ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
     EXPECT_TRUE(focused[0].contains(QLatin1String("command3d1"))) << focused[0].toStdString();
+    // The last focus change the bridge heard of is STOP's.
+    EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
 
     test::keyboard(Qt::Key_Space, QStringLiteral(" "));
     for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
@@ -1325,6 +1328,33 @@ TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_EQ(QApplication::focusWidget(), stop);
     EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+// Read Data and Send Data pressed with Space: the options lock, and the
+// focus goes to STOP in one move, the only one the desktop's bridge hears
+// (never the disabled button after it), so that a screen reader names the
+// control the next Space presses.
+TEST_F(TransferKeys, TheBridgeHearsTheFocusGoOnceToStop) {
+    // (What the stopped upload reports is another test's.)
+    ui_.answer_all_messages(Answer::Ok);
+    for (Mode mode : {Mode::Read, Mode::Send}) {
+        SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
+        auto w = all_channels_window(mode);
+        ASSERT_TRUE(test::wait_active(w.get()));
+        QPushButton* start = child<QPushButton>(*w, mode == Mode::Read ? "command1" : "Command20");
+        QPushButton* stop = child<QPushButton>(*w, "command3d1");
+        start->setFocus(Qt::TabFocusReason);
+        test::HeardFocus heard;
+        test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+        QApplication::processEvents();
+        ASSERT_TRUE(w->engine().controls().running);
+        EXPECT_EQ(QApplication::focusWidget(), stop);
+        ASSERT_EQ(heard.events.size(), 1u) << heard.names().join(u'\n').toStdString();
+        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+        test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+        for (int i = 0; i < 5 && w->engine().controls().running; ++i) clock_.wait_with_events(1);
+        EXPECT_FALSE(w->engine().controls().running);
+    }
 }
 
 // STOP says what it is, and Alt+T presses it.

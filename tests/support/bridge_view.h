@@ -10,9 +10,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 namespace QAccessibleBridgeUtils {
@@ -20,6 +22,22 @@ namespace QAccessibleBridgeUtils {
 Q_GUI_EXPORT QStringList effectiveActionNames(QAccessibleInterface* iface);
 Q_GUI_EXPORT bool performEffectiveAction(QAccessibleInterface* iface, const QString& actionName);
 }  // namespace QAccessibleBridgeUtils
+// What QtGui exports for its platform plugins to switch its accessibility
+// on: Qt sends its accessibility events only while the platform's
+// accessibility is active (on the desktop, while a screen reader listens on
+// the bus). The test platform has the plain one, off.
+class QPlatformAccessibility {
+  public:
+    Q_GUI_EXPORT void setActive(bool active);
+};
+class QPlatformIntegration {
+  public:
+    Q_GUI_EXPORT QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate {
+  public:
+    Q_GUI_EXPORT static QPlatformIntegration* platform_integration;
+};
 QT_END_NAMESPACE
 
 namespace kyv::test {
@@ -114,6 +132,65 @@ inline void collect_readings(QAccessibleInterface* i, QStringList& faults) {
                           actions.join(QStringLiteral(", "));
     });
 }
+
+// The focus changes as the bridge hears them, in order, while it lives: each
+// Focus event that Qt or the program sends, by the object it names (the
+// bridge tells the desktop "<object> focused" for each, and the object
+// before it "not focused"). Where an event names a part of a control (a
+// tab of a tab strip, the text field of a drop-down list) it is the part.
+class HeardFocus {
+  public:
+    HeardFocus() : was_active_(QAccessible::isActive()) {
+        current() = this;
+        previous_ = QAccessible::installUpdateHandler(&HeardFocus::heard);
+        set_listening(true);
+    }
+    ~HeardFocus() {
+        set_listening(was_active_);
+        QAccessible::installUpdateHandler(previous_);
+        current() = nullptr;
+    }
+    HeardFocus(const HeardFocus&) = delete;
+    HeardFocus& operator=(const HeardFocus&) = delete;
+
+    struct Heard {
+        QString name;              // as bridge_describe names it
+        QPointer<QObject> object;  // the widget the event is about
+    };
+    std::vector<Heard> events;
+
+    QStringList names() const {
+        QStringList out;
+        for (const Heard& h : events) out << h.name;
+        return out;
+    }
+    void clear() { events.clear(); }
+    // Whether the last focus change heard names the control that has the
+    // focus now.
+    bool last_is_focus() const {
+        return !events.empty() && events.back().object &&
+               events.back().object.data() == QApplication::focusWidget();
+    }
+
+  private:
+    // As while a screen reader listens: Qt sends its events.
+    static void set_listening(bool on) {
+        if (QPlatformIntegration* platform = QGuiApplicationPrivate::platform_integration)
+            if (QPlatformAccessibility* a = platform->accessibility()) a->setActive(on);
+    }
+    static HeardFocus*& current() {
+        static HeardFocus* c = nullptr;
+        return c;
+    }
+    static void heard(QAccessibleEvent* e) {
+        HeardFocus* self = current();
+        if (!self || e->type() != QAccessible::Focus) return;
+        QAccessibleInterface* i = e->accessibleInterface();
+        self->events.push_back({i ? bridge_describe(i) : QStringLiteral("?"), e->object()});
+    }
+    QAccessible::UpdateHandler previous_ = nullptr;
+    bool was_active_;
+};
 
 inline QStringList bridge_faults(QWidget& window) {
     QStringList faults;

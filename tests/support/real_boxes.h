@@ -26,6 +26,17 @@
 
 namespace kyv::test {
 
+// A key pressed and released as the keyboard gives it: to the control with
+// the focus.
+inline void keyboard(int key, const QString& text) {
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) return;
+        QKeyEvent e(t, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    }
+}
+
 class RealBoxes : public QObject {
   public:
     RealBoxes() {
@@ -58,13 +69,7 @@ class RealBoxes : public QObject {
     };
 
     static QMessageBox::StandardButton button_of(Answer a) {
-        switch (a) {
-            case Answer::Yes: return QMessageBox::Yes;
-            case Answer::No: return QMessageBox::No;
-            case Answer::Cancel: return QMessageBox::Cancel;
-            case Answer::Ok: return QMessageBox::Ok;
-        }
-        return QMessageBox::Ok;
+        return static_cast<QMessageBox::StandardButton>(message_box_button(a));
     }
 
     static Answer declining(const QMessageBox& box) {
@@ -111,6 +116,53 @@ class RealBoxes : public QObject {
     std::deque<Step> script_;
     bool decline_all_ = false;
     QPointer<QMessageBox> answered_;
+};
+
+// Presses `key` in each message box the moment it shows and is active, as
+// the keyboard gives it (to the control with the focus): the second of two
+// quick presses of a key on the button that asks, or a press that arrives
+// after the box has appeared. It records which button had the focus and
+// which was the default then (Space presses the one, Enter the other); a box
+// the key leaves open is named as a fault and closed the way that changes
+// nothing, so a test never hangs on one.
+class KeyInBox : public QObject {
+  public:
+    KeyInBox(int key, QString text) : key_(key), text_(std::move(text)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+        timer_.start();
+    }
+
+    struct Met {
+        QString text;        // the box's text
+        QString focused;     // the caption of the button with the focus
+        QString by_default;  // the caption of the default button
+    };
+    std::vector<Met> met;
+    QStringList faults;
+
+  private:
+    static QString caption(const QAbstractButton* b) {
+        return b ? b->text().remove(u'&') : QString();
+    }
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->isActiveWindow() || box == pressed_) return;
+        pressed_ = box;
+        met.push_back({box->text(),
+                       caption(qobject_cast<QAbstractButton*>(QApplication::focusWidget())),
+                       caption(box->defaultButton())});
+        keyboard(key_, text_);
+        if (box->isVisible()) {
+            faults << QStringLiteral("the key left the box \"%1\" open").arg(box->text());
+            box->done(QMessageBox::Cancel);
+        }
+    }
+
+    int key_;
+    QString text_;
+    QTimer timer_;
+    QPointer<QMessageBox> pressed_;
 };
 
 // Runs `act` once, when the modal window named `name` is shown and active
@@ -201,17 +253,6 @@ inline bool wait_active(QWidget* w) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return w->isActiveWindow();
-}
-
-// A key pressed and released as the keyboard gives it: to the control with
-// the focus.
-inline void keyboard(int key, const QString& text) {
-    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) return;
-        QKeyEvent e(t, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &e);
-    }
 }
 
 }  // namespace kyv::test

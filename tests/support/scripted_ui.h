@@ -23,6 +23,9 @@ struct Prompt {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     FileDialogRequest file;  // for file dialogs
+    // For a message: the answer it opens on, with the focus and the default
+    // (Enter and Space give it).
+    Answer opens_on = Answer::Ok;
 };
 
 class ScriptedUi : public UiService {

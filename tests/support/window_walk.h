@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <map>
 #include <set>
 
@@ -94,10 +95,24 @@ inline void menu_items(const QMenu* m, QList<QAction*>& out) {
     }
 }
 
+// Whether `w` cuts, deletes, clears or sends something, judged by what the
+// user reads on it (its accessible name, which is its caption, or its
+// tooltip): a press of Space or Enter there changes data.
+inline bool changes_data(const QWidget* w) {
+    static const QRegularExpression words(
+        QStringLiteral("\\b(cut|delete|clear|remove|erase|reset|send|upload|override|import "
+                       "all)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+    const QString name = i ? i->text(QAccessible::Name) : QString();
+    return name.contains(words) || w->toolTip().contains(words);
+}
+
 // Where the focus is as `window` opens, made the active window: on a shown,
 // enabled control of the window (when it has one that takes the focus), not
 // on a box that only shows a status while a control the user works could
-// have it, and among option buttons side by side on the one chosen.
+// have it, never on a control that cuts, deletes, clears or sends, and among
+// option buttons side by side on the one chosen.
 inline QStringList opening_focus_faults(QWidget& window) {
     QApplication::setActiveWindow(&window);
     wait_active(&window);
@@ -123,6 +138,8 @@ inline QStringList opening_focus_faults(QWidget& window) {
         faults << QStringLiteral("opens with the focus on nothing of its own");
     } else if (workable && only_shows(f)) {
         faults << QStringLiteral("opens with the focus on the read-only box %1").arg(name);
+    } else if (changes_data(f)) {
+        faults << QStringLiteral("opens with the focus on %1, which changes data").arg(name);
     } else if (const auto* option = qobject_cast<const QRadioButton*>(f);
                option && !option->isChecked() && option->parentWidget()) {
         for (const QRadioButton* other : option->parentWidget()->findChildren<QRadioButton*>(

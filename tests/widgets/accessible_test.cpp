@@ -351,12 +351,20 @@ TEST(Accessible, ControlsOnTheStripsPagesAreReachedFromTheWindow) {
         }
     }
     // The strip's tabs come first, as before; then the pane of the pages
-    // (a bare frame would read as a window of its own).
+    // (a bare frame would read as a window of its own), named after the
+    // page it shows.
     QAccessibleInterface* list = iface(strip);
     ASSERT_EQ(list->childCount(), 3);
     EXPECT_EQ(list->child(0)->role(), QAccessible::PageTab);
     EXPECT_EQ(list->child(1)->role(), QAccessible::PageTab);
     EXPECT_EQ(list->child(2)->role(), QAccessible::Pane);
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("General page"));
+    strip->set_tab(1);
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("Backup page"));
+    strip->setAccessibleName(QStringLiteral("Setup pages"));
+    window.setWindowTitle(QStringLiteral("Options"));
+    EXPECT_TRUE(accessibility_faults(window).isEmpty())
+        << accessibility_faults(window).join(u'\n').toStdString();
 }
 
 TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
@@ -409,8 +417,10 @@ TEST(Accessible, DropDownListShowsItsEntryAndItsLabel) {
 }
 
 // A list that also takes typing is named by its label as the others are, and
-// so is its text field; its entries stay out of sight while it is closed.
-TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoIsItsField) {
+// its text field and its list by that name and what they are, so that every
+// name in the window tells one thing; its entries stay out of sight while it
+// is closed.
+TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoAreItsParts) {
     QWidget window;
     auto* row = new QHBoxLayout(&window);
     auto* label = new QLabel(QStringLiteral("Step:"), &window);
@@ -432,23 +442,25 @@ TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoIsItsField) {
     ASSERT_EQ(i->childCount(), 2);
     QAccessibleInterface* entries = i->child(0);
     EXPECT_EQ(entries->role(), QAccessible::List);
+    EXPECT_EQ(entries->text(QAccessible::Name), QStringLiteral("Step: list"));
     ASSERT_EQ(entries->childCount(), 3);
     for (int e = 0; e < 3; ++e) EXPECT_TRUE(entries->child(e)->state().invisible) << e;
     QAccessibleInterface* field = i->child(1);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->role(), QAccessible::EditableText);
-    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Step:"));
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Step: text"));
     EXPECT_EQ(i->indexOfChild(field), 1);
-    // The window renames the list: the field follows.
+    // The window renames the list: the parts follow.
     list->setAccessibleName(QStringLiteral("Step in kHz"));
-    EXPECT_EQ(i->child(1)->text(QAccessible::Name), QStringLiteral("Step in kHz"));
+    EXPECT_EQ(i->child(1)->text(QAccessible::Name), QStringLiteral("Step in kHz text"));
+    EXPECT_EQ(i->child(0)->text(QAccessible::Name), QStringLiteral("Step in kHz list"));
     window.setWindowTitle(QStringLiteral("Easy Fill"));
     EXPECT_TRUE(accessibility_faults(window).isEmpty())
         << accessibility_faults(window).join(u'\n').toStdString();
 
     // Qt's own box, on this desktop, is named by its value whatever its
-    // label, its field has no name and its closed list's entries say they
-    // show: the check finds all three.
+    // label, its list and its field have no name and its closed list's
+    // entries say they show: the check finds all four.
     auto* other = new QLabel(QStringLiteral("Baudrate:"), &window);
     auto* qt_box = new QComboBox(&window);
     qt_box->setObjectName(QStringLiteral("Combo1"));
@@ -460,7 +472,8 @@ TEST(Accessible, ListThatTakesTypingIsNamedByItsLabelAndSoIsItsField) {
     qt_box->show();
     other->show();
     const QStringList faults = accessibility_faults(window);
-    EXPECT_EQ(faults, QStringList({"QWidget/Combo1 has a text field without a name",
+    EXPECT_EQ(faults, QStringList({"QWidget/Combo1 has a part without a name (0)",
+                                   "QWidget/Combo1 has a text field without a name",
                                    "QWidget/Combo1 is named by its value \"9600\"",
                                    "QComboBoxPrivateContainer/QComboBoxListView is hidden but 2 "
                                    "of its 2 items tell they show (\"9600\")"}))

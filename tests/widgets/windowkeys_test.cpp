@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "support/bridge_view.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -188,7 +189,9 @@ TEST(WindowKeysRule, EscapeFromControlsThatTakeKeysThemselves) {
 
 // A button that disables itself (or whose frame is disabled) hands the focus
 // to the control the window names for it; without one the focus goes on as
-// Qt moves it, but never to the cancel button and never nowhere.
+// Qt moves it, but never to the cancel button and never nowhere. The move
+// comes after Qt's own: the last focus change assistive technology hears of
+// names the control that has the focus.
 TEST(WindowKeysRule, TheFocusOfADisabledButtonGoesWhereItIsUseful) {
     const struct Case {
         const char* what;
@@ -230,10 +233,13 @@ TEST(WindowKeysRule, TheFocusOfADisabledButtonGoesWhereItIsUseful) {
         QApplication::setActiveWindow(&dialog);
         all->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), all);
+        test::HeardFocus heard;
         (c.frame ? static_cast<QWidget*>(frame) : all)->setEnabled(false);
+        QApplication::processEvents();
         const std::map<QByteArray, QWidget*> controls = {
             {"box", box}, {"tick", tick}, {"cancel", cancel}};
         EXPECT_EQ(QApplication::focusWidget(), controls.at(c.focus));
+        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
     }
 }
 
