@@ -52,7 +52,7 @@ struct IcfRead {
 struct IcfRecords {
     IcfRead::Status status = IcfRead::Status::NotValid;
     int bad_record = -1;
-    QString refused;  // as `IcfRead::refused`
+    QString refused;                           // as `IcfRead::refused`
     std::array<QString, kIcfRecords> records;  // as far as they were read
 };
 

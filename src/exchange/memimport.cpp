@@ -25,7 +25,8 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
         kind == MemImportKind::Frequencies ? MemfilePart::BankTags : MemfilePart::TrunkLists;
     const MemfileRead read = read_memfile_image(path, *image, part);
     if (read.refusal)
-        result.refused = unreadable_file_message(QStringLiteral("Not a valid file!"), path, *read.refusal);
+        result.refused =
+            unreadable_file_message(QStringLiteral("Not a valid file!"), path, *read.refusal);
     switch (read.status) {
         case MemfileRead::Status::Ok:
             result.status = MemImportRead::Status::Ok;

@@ -376,8 +376,9 @@ bool read_memfile(const QString& file_name) {
     if (read.status == MemfileRead::Status::Broken) {
         if (read.error == err::kFileNotFound) s.cfg.loadlast = 0;
         // A file that could not be read at all is named with the reason.
-        msgbox(read.refusal ? unreadable_file_message(n.message(read.error), file_name, *read.refusal)
-                            : n.message(read.error));
+        msgbox(read.refusal
+                   ? unreadable_file_message(n.message(read.error), file_name, *read.refusal)
+                   : n.message(read.error));
         return false;
     }
 

@@ -552,15 +552,16 @@ QString not_kept_message(const std::vector<NotKept>& parts) {
     QStringList lines;
     for (const NotKept& p : parts) {
         if (!p.why.isEmpty())
-            lines << p.what + QStringLiteral(" could not be kept:") << QDir::toNativeSeparators(p.path)
-                  << p.why;
+            lines << p.what + QStringLiteral(" could not be kept:")
+                  << QDir::toNativeSeparators(p.path) << p.why;
     }
     return lines.join(line_end());
 }
 
 QString settings_not_kept_message(const QString& model_flags, const QString& folders) {
-    return not_kept_message({{QStringLiteral("The scanner model"), user_store_file(kModelApp), model_flags},
-                             {QStringLiteral("The remembered folders"), machine_store_file(), folders}});
+    return not_kept_message(
+        {{QStringLiteral("The scanner model"), user_store_file(kModelApp), model_flags},
+         {QStringLiteral("The remembered folders"), machine_store_file(), folders}});
 }
 
 }  // namespace kyv

@@ -187,9 +187,9 @@ void PanelEngine::query_unload(const WindowPlace& place, double screen_width,
     not_kept_.push_back({QStringLiteral("The panel's display font and colours"),
                          user_store_file(QLatin1String(kStoreApp)), save_appearance(appearance_)});
     emit about_to_close();
-    not_kept_.push_back({QStringLiteral("The panel's settings"),
-                         program_file(QLatin1String(kVfoIni)),
-                         save_vfoini(settings_, place_for_saving(place, screen_width, screen_height))});
+    not_kept_.push_back(
+        {QStringLiteral("The panel's settings"), program_file(QLatin1String(kVfoIni)),
+         save_vfoini(settings_, place_for_saving(place, screen_width, screen_height))});
     running_log_.close();
     // Named once, as the exit names the settings it could not keep.
     const QString message = not_kept_message(not_kept_);

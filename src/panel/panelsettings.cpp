@@ -159,16 +159,15 @@ QString save_appearance(const Appearance& a) {
     const QString app = QLatin1String(kStoreApp);
     // In the order of the keys, with one write of the store.
     QString error;
-    const bool ok =
-        save_settings(app, QLatin1String(kStoreSection),
-                      {{QStringLiteral("Fontname"), a.font_name},
-                       {QStringLiteral("Fontsize"), QString::number(a.font_size)},
-                       {QStringLiteral("Fontbold"), QString::number(a.font_bold)},
-                       {QStringLiteral("color1"), QString::number(a.text)},
-                       {QStringLiteral("color2"), QString::number(a.background)},
-                       {QStringLiteral("color3"), QString::number(a.panel)},
-                       {QStringLiteral("color4"), QString::number(a.text)}},
-                      &error);
+    const bool ok = save_settings(app, QLatin1String(kStoreSection),
+                                  {{QStringLiteral("Fontname"), a.font_name},
+                                   {QStringLiteral("Fontsize"), QString::number(a.font_size)},
+                                   {QStringLiteral("Fontbold"), QString::number(a.font_bold)},
+                                   {QStringLiteral("color1"), QString::number(a.text)},
+                                   {QStringLiteral("color2"), QString::number(a.background)},
+                                   {QStringLiteral("color3"), QString::number(a.panel)},
+                                   {QStringLiteral("color4"), QString::number(a.text)}},
+                                  &error);
 
     save_regsetting(QStringLiteral("vfontname="), a.font_name + u'x');
     save_regsetting(QStringLiteral("vfontsize="), QString::number(a.font_size) + u'x');

@@ -229,8 +229,8 @@ TEST_F(ExchangeMenus, EveryReaderNamesWhyItCannotReadAFile) {
     const QString locked = temp_path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     for (const char* ext : {"mem", "csv", "icf", "txt"}) {
-        const QByteArray file = QFile::encodeName(locked + QStringLiteral("/locked.") +
-                                                  QString::fromLatin1(ext));
+        const QByteArray file =
+            QFile::encodeName(locked + QStringLiteral("/locked.") + QString::fromLatin1(ext));
         ASSERT_TRUE(save_file(QFile::decodeName(file), "KYV250 MEM V1.02\r\n"));
         ASSERT_EQ(::chmod(file.constData(), root ? 0600 : 0), 0);
     }
@@ -238,9 +238,9 @@ TEST_F(ExchangeMenus, EveryReaderNamesWhyItCannotReadAFile) {
     if (root) {
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
     }
-    const test::ChildResult r = test::run_child_test(
-        "ExchangeMenus.DISABLED_EveryReaderRefusesWhatItCannotRead",
-        {{"KYV250_TEST_LOCKED", locked.toLocal8Bit()}}, root);
+    const test::ChildResult r =
+        test::run_child_test("ExchangeMenus.DISABLED_EveryReaderRefusesWhatItCannotRead",
+                             {{"KYV250_TEST_LOCKED", locked.toLocal8Bit()}}, root);
     EXPECT_TRUE(r.passed()) << r.text();
 }
 
@@ -319,8 +319,8 @@ TEST_F(ExchangeMenus, DISABLED_EveryReaderRefusesWhatItCannotRead) {
                 hostile(QString::fromLatin1(k.kind), QString::fromLatin1(r.ext), r.limit);
             const QString said = k.why.isEmpty()
                                      ? too_large_message(path, r.limit)
-                                     : QString::fromLatin1(r.said) + QStringLiteral("\r\n") +
-                                           path + QStringLiteral("\r\n") + k.why;
+                                     : QString::fromLatin1(r.said) + QStringLiteral("\r\n") + path +
+                                           QStringLiteral("\r\n") + k.why;
             if (QLatin1String(r.command) == QLatin1String("imp_csv")) {
                 ui_.expect_modal(QStringLiteral("csvfile"), [&](QDialog& d) {
                     ui_.expect_file(path).expect_message(said);

@@ -20,7 +20,8 @@ struct BadFile {
     QString said() const {
         const QString m = QString::fromLatin1(message);
         if (!why) return m;
-        return m + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + QString::fromLatin1(why);
+        return m + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
+               QString::fromLatin1(why);
     }
 };
 

@@ -571,11 +571,13 @@ TEST_F(Lcd2Test, SettingsThePanelCannotKeepAreNamedOnce) {
     open("BC796D");
     const QString named =
         QStringLiteral("The panel's display font and colours could not be kept:\r\n") + store +
-        QStringLiteral("\r\nThe file is read-only.\r\n"
-                       "The recording settings could not be kept:\r\n") +
+        QStringLiteral(
+            "\r\nThe file is read-only.\r\n"
+            "The recording settings could not be kept:\r\n") +
         program_path(QStringLiteral("audio.ini")) +
-        QStringLiteral("\r\nPermission denied\r\n"
-                       "The panel's settings could not be kept:\r\n") +
+        QStringLiteral(
+            "\r\nPermission denied\r\n"
+            "The panel's settings could not be kept:\r\n") +
         program_path(QStringLiteral("vfo.ini")) + QStringLiteral("\r\nPermission denied");
     ui_.expect_message(named);
     close_panel();

@@ -246,8 +246,7 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
          QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
         {loop, 2048, 75, R::None, QStringLiteral("Too many levels of symbolic links")},
         // A file that opens but whose reading fails: the system's reason.
-        {QStringLiteral("/proc/self/mem"), 2048, 75, R::None,
-         QStringLiteral("Input/output error")},
+        {QStringLiteral("/proc/self/mem"), 2048, 75, R::None, QStringLiteral("Input/output error")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
