@@ -1,5 +1,6 @@
 #include "exchange/harvest.h"
 
+#include "memory/helpers.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
@@ -94,15 +95,7 @@ QString FrequencyHarvest::harvest_text_file(const QString& path) {
     try {
         data = read_file(path, kFileSizeLimit);
     } catch (const FileError& e) {
-        switch (e.refusal()) {
-            case FileError::Refusal::NotAFile:
-                return QStringLiteral("Not a valid file!");
-            case FileError::Refusal::TooLarge:
-                return e.description();
-            case FileError::Refusal::BrokenLink:
-            case FileError::Refusal::None:
-                return {};
-        }
+        return unreadable_file_message(QStringLiteral("Not a valid file!"), path, e);
     }
     harvest_bytes(data);
     return {};

@@ -40,10 +40,11 @@ class FrequencyHarvest {
     // a lone CR, a lone LF stays inside its line), until the list holds
     // `kFileLimit` + 1 entries.
     void harvest_bytes(const QByteArray& data);
-    // The same for the file at `path`. A file that cannot be read gives what
-    // was found so far (nothing). A path that is no regular file (a device, a
-    // pipe) or a file larger than `kFileSizeLimit` is not read: the result
-    // is then the message for the user, otherwise empty.
+    // The same for the file at `path`. A file that cannot be read (no right
+    // to read it, no regular file such as a device or a pipe, larger than
+    // `kFileSizeLimit`) gives nothing: the result is then the message for
+    // the user, which names the file and why (`unreadable_file_message`),
+    // otherwise empty.
     QString harvest_text_file(const QString& path);
     // A clipboard text: its first `kClipboardLimit` characters as one text.
     void harvest_clipboard_text(const QString& text);

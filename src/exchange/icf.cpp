@@ -176,7 +176,7 @@ QString IcfRead::message() const {
         case Status::Ok:
             return {};
         case Status::NotValid:
-            return too_large.isEmpty() ? QStringLiteral("Not a valid file!") : too_large;
+            return refused.isEmpty() ? QStringLiteral("Not a valid file!") : refused;
         case Status::BadRecord:
             return QStringLiteral("Problem in datafile line: ") + QString::number(bad_record);
     }
@@ -214,7 +214,7 @@ IcfRecords read_icf_records(const QString& path) {
         return read_records(r);
     } catch (const FileError& e) {
         IcfRecords refused;
-        if (e.too_large()) refused.too_large = e.description();
+        refused.refused = unreadable_file_message(QStringLiteral("Not a valid file!"), path, e);
         return refused;
     }
 }
@@ -223,7 +223,7 @@ IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
     IcfRead result;
     result.status = file.status;
     result.bad_record = file.bad_record;
-    result.too_large = file.too_large;
+    result.refused = file.refused;
     if (file.status != IcfRead::Status::Ok) return result;
     for (int b = 0; b < 8; ++b) {
         for (int c = 0; c < 50; ++c)

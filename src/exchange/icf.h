@@ -38,8 +38,10 @@ struct IcfRead {
     Status status = Status::NotValid;
     int bad_record = -1;  // the record of the wrong length (BadRecord)
     IcfTable table;
-    // For a file larger than `kIcfFileLimit`: the message naming the limit.
-    QString too_large;
+    // For a file that could not be read at all: the message naming the limit
+    // of a file larger than `kIcfFileLimit`, or "Not a valid file!" with the
+    // file and why it could not be read.
+    QString refused;
     // The message for a file that was refused; empty when it was read.
     QString message() const;
 };
@@ -50,7 +52,7 @@ struct IcfRead {
 struct IcfRecords {
     IcfRead::Status status = IcfRead::Status::NotValid;
     int bad_record = -1;
-    QString too_large;
+    QString refused;                           // as `IcfRead::refused`
     std::array<QString, kIcfRecords> records;  // as far as they were read
 };
 

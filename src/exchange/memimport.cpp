@@ -1,5 +1,6 @@
 #include "exchange/memimport.h"
 
+#include "memory/helpers.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
 
@@ -12,7 +13,7 @@ QString MemImportRead::message() const {
         case Status::NotCompatible:
             return QStringLiteral("File is not compatible.");
         case Status::NotValid:
-            return too_large.isEmpty() ? QStringLiteral("Not a valid file!") : too_large;
+            return refused.isEmpty() ? QStringLiteral("Not a valid file!") : refused;
     }
     return {};
 }
@@ -23,7 +24,9 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
     const MemfilePart part =
         kind == MemImportKind::Frequencies ? MemfilePart::BankTags : MemfilePart::TrunkLists;
     const MemfileRead read = read_memfile_image(path, *image, part);
-    result.too_large = read.too_large;
+    if (read.refusal)
+        result.refused =
+            unreadable_file_message(QStringLiteral("Not a valid file!"), path, *read.refusal);
     switch (read.status) {
         case MemfileRead::Status::Ok:
             result.status = MemImportRead::Status::Ok;

@@ -17,8 +17,10 @@ struct MemImportRead {
     Status status = Status::NotValid;
     // The file's data; a copy that was read completely only when Ok.
     std::unique_ptr<MemImage> image;
-    // For a file larger than any memory file: the message naming the limit.
-    QString too_large;
+    // For a file that could not be read at all: the message naming the limit
+    // of a file larger than any memory file, or "Not a valid file!" with the
+    // file and why it could not be read.
+    QString refused;
     // The message for a refused file; empty when it was read.
     QString message() const;
 };

@@ -1,6 +1,7 @@
 #include "memory/foreignfiles.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
@@ -29,6 +30,18 @@ QString choose_file(const QString& filter) {
     const FileDialogResult result = ui().file_dialog(req);
     if (result.cancelled || result.file_name.isEmpty()) return {};
     return result.file_name;
+}
+
+// Opens the file `file_name` for one of the readers here; none, after a
+// message that names the file and why, when it cannot be read at all.
+// `n` are the reader's counters, which the message shows as they stand.
+std::optional<TextReader> open_foreign_file(const QString& file_name, const ReadCounters& n) {
+    try {
+        return TextReader(file_name, kMemfileLimit);
+    } catch (const FileError& e) {
+        msgbox(unreadable_file_message(n.message(e.number()), file_name, e));
+        return std::nullopt;
+    }
 }
 
 // The level of a sibling product's memory file by the version tag of its
@@ -226,8 +239,10 @@ bool openfile7(const QString& file_name) {
     ReadCounters n;
     auto img = MemImage::from_state();
     int level = 0;
+    std::optional<TextReader> file = open_foreign_file(file_name, n);
+    if (!file) return false;
     try {
-        TextReader r(file_name, kMemfileLimit);
+        TextReader& r = *file;
         const QString first = r.read_item();
         level = level780(first);
         if (!first.contains(QLatin1String("780"))) {
@@ -242,7 +257,7 @@ bool openfile7(const QString& file_name) {
         img->clear_bank(s.current_bank);
         read_780_body(r, level, *img, n);
     } catch (const FileError& e) {
-        msgbox(e.too_large() ? e.description() : n.message(e.number()));
+        msgbox(n.message(e.number()));
         return false;
     }
     // The sibling file's import keeps the tag counts: its tags join the lists.
@@ -253,13 +268,15 @@ bool openfile7(const QString& file_name) {
 bool open_spfile(const QString& file_name) {
     ReadCounters n;
     auto img = MemImage::from_state();
+    std::optional<TextReader> file = open_foreign_file(file_name, n);
+    if (!file) return false;
     try {
-        TextReader r(file_name, kMemfileLimit);
+        TextReader& r = *file;
         r.skip_lines(2);
         read_special_body(r, *img, n);
     } catch (const FileError& e) {
         hide_progress();
-        msgbox(e.too_large() ? e.description() : n.message(e.number()));
+        msgbox(n.message(e.number()));
         return false;
     }
     hide_progress();

@@ -1,11 +1,13 @@
 #include "memory/helpers.h"
 
+#include <QDir>
 #include <QWidget>
 #include <algorithm>
 #include <array>
 
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "platform/fileerror.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 
@@ -14,6 +16,11 @@ namespace kyv {
 QString line_end() {
     const QString& crlf = state().crlf;
     return crlf.isEmpty() ? QStringLiteral("\r\n") : crlf;
+}
+
+QString unreadable_file_message(const QString& message, const QString& path, const FileError& e) {
+    if (e.too_large()) return e.description();
+    return message + line_end() + QDir::toNativeSeparators(path) + line_end() + e.reason();
 }
 
 QString left_trimmed(const QString& text) {

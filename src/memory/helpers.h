@@ -11,9 +11,20 @@ class QWidget;
 
 namespace kyv {
 
+class FileError;
+
 // The line break of message texts: `crlf` of the state, CR LF while it is
 // not set.
 QString line_end();
+
+// The message for a file that its reader could not read at all (`e`, as
+// `read_file` or `TextReader` threw it): for a file larger than the
+// reader's bound the error's own text, which names the file and the bound;
+// for any other the reader's own `message` ("Not a valid file!"), then the
+// file and why it could not be read (`FileError::reason`: the system's
+// reason, such as "Permission denied", or "It is not a regular file."),
+// each on a line of its own.
+QString unreadable_file_message(const QString& message, const QString& path, const FileError& e);
 
 // `text` without its leading blanks (other white space stays).
 QString left_trimmed(const QString& text);

@@ -1,6 +1,5 @@
 #include "memory/memfile.h"
 
-#include <QDir>
 #include <charconv>
 #include <optional>
 
@@ -339,11 +338,7 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
     } catch (const FileError& e) {
         hide_progress();
         result.error = e.number();
-        if (e.too_large()) {
-            result.too_large = e.description();
-        } else {
-            result.reason = e.reason();
-        }
+        result.refusal = e;
         return result;
     }
     try {
@@ -358,7 +353,7 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
         hide_progress();
         result.status = MemfileRead::Status::Broken;
         result.error = e.number();
-        if (e.too_large()) result.too_large = e.description();
+        if (e.too_large()) result.refusal = e;
         return result;
     }
     result.status = MemfileRead::Status::Ok;
@@ -381,10 +376,9 @@ bool read_memfile(const QString& file_name) {
     if (read.status == MemfileRead::Status::Broken) {
         if (read.error == err::kFileNotFound) s.cfg.loadlast = 0;
         // A file that could not be read at all is named with the reason.
-        QString text = read.too_large.isEmpty() ? n.message(read.error) : read.too_large;
-        if (!read.reason.isEmpty())
-            text += line_end() + QDir::toNativeSeparators(file_name) + line_end() + read.reason;
-        msgbox(text);
+        msgbox(read.refusal
+                   ? unreadable_file_message(n.message(read.error), file_name, *read.refusal)
+                   : n.message(read.error));
         return false;
     }
 

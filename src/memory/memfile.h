@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+#include "platform/fileerror.h"
 
 namespace kyv {
 
@@ -56,11 +59,10 @@ struct MemfileRead {
     enum class Status { Ok, NotCompatible, Broken };
     Status status = Status::Broken;
     int error = 0;  // the error number of a Broken file
-    // The message for a Broken file that was too large to be read at all.
-    QString too_large;
-    // Why a Broken file could not be read at all, when it was not too large
-    // ("Permission denied", "It is not a regular file.").
-    QString reason;
+    // Why a Broken file could not be read at all (too large, unreadable, no
+    // regular file); none for a file that broke while it was read. See
+    // `unreadable_file_message`.
+    std::optional<FileError> refusal;
 };
 
 // Reads the memory file at `path` into `img`, up to and including `part`,

@@ -198,17 +198,10 @@ void load_model_flags() {
     s.model = ScannerModel::from_flags(bc785d, x96, ubc33);
 }
 
-namespace {
-
-// Why the settings store at `path` did not keep what was written to it
-// (`ok` false, the writer's `error`); empty when it did, and when the
-// start-up could not read it and named it then: it is left as it is.
-QString store_not_kept(bool ok, const QString& path, const QString& error) {
+QString settings_not_kept(bool ok, const QString& path, const QString& error) {
     if (ok || is_refused_file(QFileInfo(path).fileName())) return {};
     return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
 }
-
-}  // namespace
 
 QString save_model_flags() {
     const ScannerModel& m = state().model;
@@ -218,7 +211,7 @@ QString save_model_flags() {
                                    {QStringLiteral("x96"), QString::number(m.x96())},
                                    {QStringLiteral("ubc33"), QString::number(m.ubc33())}},
                                   &error);
-    return store_not_kept(ok, user_store_file(kModelApp), error);
+    return settings_not_kept(ok, user_store_file(kModelApp), error);
 }
 
 LoadResult load_settings() {
@@ -552,19 +545,23 @@ QString save_folders() {
                                         {QStringLiteral("savedir"), (c.savedir + u'x').trimmed()},
                                         {QStringLiteral("backdir"), (c.backdir + u'x').trimmed()}},
                                        &error);
-    return store_not_kept(ok, machine_store_file(), error);
+    return settings_not_kept(ok, machine_store_file(), error);
+}
+
+QString not_kept_message(const std::vector<NotKept>& parts) {
+    QStringList lines;
+    for (const NotKept& p : parts) {
+        if (!p.why.isEmpty())
+            lines << p.what + QStringLiteral(" could not be kept:")
+                  << QDir::toNativeSeparators(p.path) << p.why;
+    }
+    return lines.join(line_end());
 }
 
 QString settings_not_kept_message(const QString& model_flags, const QString& folders) {
-    QStringList parts;
-    const auto part = [&](const char* what, const QString& path, const QString& why) {
-        if (!why.isEmpty())
-            parts << QString::fromLatin1(what) + line_end() + QDir::toNativeSeparators(path) +
-                         line_end() + why;
-    };
-    part("The scanner model could not be kept:", user_store_file(kModelApp), model_flags);
-    part("The remembered folders could not be kept:", machine_store_file(), folders);
-    return parts.join(line_end());
+    return not_kept_message(
+        {{QStringLiteral("The scanner model"), user_store_file(kModelApp), model_flags},
+         {QStringLiteral("The remembered folders"), machine_store_file(), folders}});
 }
 
 }  // namespace kyv

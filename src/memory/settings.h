@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -62,6 +63,24 @@ void reg_set_value(const QString& subkey, const QString& name, const QString& va
 // The three folders into the machine-wide key (the shut-down's step); why
 // the key did not keep them, as `save_model_flags` gives it.
 QString save_folders();
+
+// Why the settings file or store at `path` did not keep what was written to
+// it (`ok` false, the writer's `error`, such as "The file is read-only." or
+// "Permission denied"); empty when it did, and when its reader refused it
+// and named it then: it is left as it is.
+QString settings_not_kept(bool ok, const QString& path, const QString& error);
+
+// Settings that could not be kept: what they are, as the message names them
+// ("The scanner model"), the file that was to keep them and why not (empty:
+// they were kept).
+struct NotKept {
+    QString what;
+    QString path;
+    QString why;
+};
+// The message naming the settings that could not be kept, each with its
+// file and why; empty when all were kept.
+QString not_kept_message(const std::vector<NotKept>& parts);
 
 // The message naming the settings that the exit could not keep, from what
 // `save_model_flags` and `save_folders` gave; empty when all were kept.

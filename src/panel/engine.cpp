@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
+#include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
@@ -182,10 +183,21 @@ void PanelEngine::query_unload(const WindowPlace& place, double screen_width,
     for (Timer* t : {Timer1, Timer2, Timer3, Timer4, Timer7, Timer8, Timer9, Timer10, Timer11,
                      Timer12, lijnknip1})
         t->set_enabled(false);
-    save_appearance(appearance_);
+    not_kept_.push_back({QStringLiteral("The panel's display font and colours"),
+                         user_store_file(QLatin1String(kStoreApp)), save_appearance(appearance_)});
     emit about_to_close();
-    save_vfoini(settings_, place_for_saving(place, screen_width, screen_height));
+    not_kept_.push_back(
+        {QStringLiteral("The panel's settings"), program_file(QLatin1String(kVfoIni)),
+         save_vfoini(settings_, place_for_saving(place, screen_width, screen_height))});
     running_log_.close();
+    // Named once, as the exit names the settings it could not keep.
+    const QString message = not_kept_message(not_kept_);
+    not_kept_.clear();
+    if (!message.isEmpty()) msgbox(message, Buttons::Ok, Icon::Exclamation);
+}
+
+void PanelEngine::note_not_kept(NotKept part) {
+    not_kept_.push_back(std::move(part));
 }
 
 void PanelEngine::unload() {

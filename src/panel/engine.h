@@ -16,6 +16,9 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "memory/settings.h"
 
 #include "panel/hitlogger.h"
 #include "panel/lcd.h"
@@ -77,6 +80,10 @@ class PanelEngine : public QObject {
     // The second part.
     void unload();
     bool closing() const { return closing_; }
+    // For the closing steps of the panel's other parts (the recording
+    // settings): settings that could not be kept, named with the panel's own
+    // in one message once the settings are written.
+    void note_not_kept(NotKept part);
     // Handlers of this panel on the stack (waits and message boxes inside
     // them included).
     int depth() const { return depth_; }
@@ -207,6 +214,8 @@ class PanelEngine : public QObject {
     PanelSettings settings_;
     Appearance appearance_;
     RunningLog running_log_;
+    // The settings the closing steps could not keep.
+    std::vector<NotKept> not_kept_;
     int knob_angle_ = 0;
     QRgb panel_colour_ = 0;
     QString caption_ = QStringLiteral("KYV250 - Virtual Control");

@@ -118,9 +118,12 @@ QStringList vfoini_lines(const PanelSettings& s, const WindowPlace& place) {
     return l;
 }
 
-bool save_vfoini(const PanelSettings& s, const WindowPlace& place) {
-    if (is_refused_file(QString::fromLatin1(kVfoIni))) return false;
-    return write_lines(program_file(QString::fromLatin1(kVfoIni)), vfoini_lines(s, place));
+QString save_vfoini(const PanelSettings& s, const WindowPlace& place) {
+    if (is_refused_file(QString::fromLatin1(kVfoIni))) return {};
+    const QString path = program_file(QString::fromLatin1(kVfoIni));
+    QString error;
+    const bool ok = write_lines(path, vfoini_lines(s, place), &error);
+    return settings_not_kept(ok, path, error);
 }
 
 Appearance read_appearance(const Appearance& designed) {
@@ -152,19 +155,19 @@ Appearance read_appearance(const Appearance& designed) {
     return a;
 }
 
-void save_appearance(const Appearance& a) {
+QString save_appearance(const Appearance& a) {
     const QString app = QLatin1String(kStoreApp);
-    const QString sec = QLatin1String(kStoreSection);
-    const auto put = [&](const char* key, const QString& value) {
-        save_setting(app, sec, QLatin1String(key), value);
-    };
-    put("Fontname", a.font_name);
-    put("Fontsize", QString::number(a.font_size));
-    put("Fontbold", QString::number(a.font_bold));
-    put("color1", QString::number(a.text));
-    put("color2", QString::number(a.background));
-    put("color3", QString::number(a.panel));
-    put("color4", QString::number(a.text));
+    // In the order of the keys, with one write of the store.
+    QString error;
+    const bool ok = save_settings(app, QLatin1String(kStoreSection),
+                                  {{QStringLiteral("Fontname"), a.font_name},
+                                   {QStringLiteral("Fontsize"), QString::number(a.font_size)},
+                                   {QStringLiteral("Fontbold"), QString::number(a.font_bold)},
+                                   {QStringLiteral("color1"), QString::number(a.text)},
+                                   {QStringLiteral("color2"), QString::number(a.background)},
+                                   {QStringLiteral("color3"), QString::number(a.panel)},
+                                   {QStringLiteral("color4"), QString::number(a.text)}},
+                                  &error);
 
     save_regsetting(QStringLiteral("vfontname="), a.font_name + u'x');
     save_regsetting(QStringLiteral("vfontsize="), QString::number(a.font_size) + u'x');
@@ -173,6 +176,7 @@ void save_appearance(const Appearance& a) {
     save_regsetting(QStringLiteral("vcolor2="), QString::number(a.background) + u'x');
     save_regsetting(QStringLiteral("vcolor3="), QString::number(a.panel) + u'x');
     save_regsetting(QStringLiteral("vcolor4="), QString::number(a.text) + u'x');
+    return settings_not_kept(ok, user_store_file(app), error);
 }
 
 }  // namespace kyv::panel

@@ -69,8 +69,10 @@ WindowPlace place_for_saving(WindowPlace place, double screen_width, double scre
 
 // The 48 lines of vfo.ini.
 QStringList vfoini_lines(const PanelSettings& s, const WindowPlace& place);
-// Writes vfo.ini whole; false when it could not be written.
-bool save_vfoini(const PanelSettings& s, const WindowPlace& place);
+// Writes vfo.ini whole; why it did not keep the settings (the system's
+// reason, see `settings_not_kept`), empty when it did. A vfo.ini its reader
+// refused when the panel opened is named then and left as it is.
+QString save_vfoini(const PanelSettings& s, const WindowPlace& place);
 
 inline constexpr BgrColour kDefaultText = 0x00FFFF00;        // cyan
 inline constexpr BgrColour kDefaultBackground = 0x00000000;  // black
@@ -92,7 +94,9 @@ inline constexpr int kDesignFontSize = 24;
 // Reads the font and colours from "VirtualControl" (used when the custom
 // settings are on); `designed` gives the colours a non-numeric value keeps.
 Appearance read_appearance(const Appearance& designed);
-// Writes them to "VirtualControl" and the copy under the machine key.
-void save_appearance(const Appearance& a);
+// Writes them to "VirtualControl" and the copy under the machine key; why
+// "VirtualControl" did not keep them, as `save_vfoini` gives it. The copy,
+// which nothing reads back, is written as it may.
+QString save_appearance(const Appearance& a);
 
 }  // namespace kyv::panel

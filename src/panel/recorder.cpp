@@ -45,9 +45,12 @@ QStringList audioini_lines(const AudioSettings& s) {
             QStringLiteral("trigger=") + QString::number(s.trigger)};
 }
 
-bool save_audioini(const AudioSettings& s) {
-    if (is_refused_file(QString::fromLatin1(kAudioIni))) return false;
-    return write_lines(program_file(QString::fromLatin1(kAudioIni)), audioini_lines(s));
+QString save_audioini(const AudioSettings& s) {
+    if (is_refused_file(QString::fromLatin1(kAudioIni))) return {};
+    const QString path = program_file(QString::fromLatin1(kAudioIni));
+    QString error;
+    const bool ok = write_lines(path, audioini_lines(s), &error);
+    return settings_not_kept(ok, path, error);
 }
 
 // ================================================================ file names
@@ -136,7 +139,8 @@ void Recorder::closing() {
     Timer5->set_enabled(false);
     // A recording that runs is kept, as Stop keeps it.
     if (indicator_ == QLatin1String(kRecordingText)) set_indicator({});
-    save_audioini(settings_);
+    engine_.note_not_kept({QStringLiteral("The recording settings"),
+                           program_file(QString::fromLatin1(kAudioIni)), save_audioini(settings_)});
     capture_.reopen_capture();
     capture_.close_capture_device();
     device_closed_ = true;

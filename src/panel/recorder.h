@@ -62,8 +62,9 @@ QString read_audioini(const QString& section, const QString& key, const QString&
 AudioSettings read_audio_settings();
 // The five lines of audio.ini.
 QStringList audioini_lines(const AudioSettings& s);
-// Writes audio.ini whole; false when it could not be written.
-bool save_audioini(const AudioSettings& s);
+// Writes audio.ini whole; why it did not keep the settings, as
+// `save_vfoini` gives it.
+QString save_audioini(const AudioSettings& s);
 
 // A moment as a recording's name writes it: the short date of the system's
 // locale, a blank and the time "HH:mm:ss".

@@ -440,7 +440,7 @@ QByteArray read_file(const QString& path, qint64 limit) {
         // the number does.
         throw FileError(err::kPathFileAccess, reason(errno));
     }
-    if (::fstat(fd.get(), &st) != 0) throw FileError(err::kPathFileAccess);
+    if (::fstat(fd.get(), &st) != 0) throw FileError(err::kPathFileAccess, reason(errno));
     if (!S_ISREG(st.st_mode)) throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
     if (st.st_size > limit)
         throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
@@ -457,7 +457,8 @@ QByteArray read_file(const QString& path, qint64 limit) {
             ::read(fd.get(), data.data() + got, static_cast<size_t>(data.size() - got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError(err::kPathFileAccess);
+            // A file that opens but cannot be read ("Input/output error").
+            throw FileError(err::kPathFileAccess, reason(errno));
         }
         if (n == 0) break;
         got += n;

@@ -57,10 +57,7 @@ class UsersFiles : public test::EditorWindowTest {
     void SetUp() override {
         // A child that is to run as a plain user gives up root first, with
         // the folders the fixture has already made handed over.
-        if (test::in_child() && child_value("KYV250_TEST_PLAIN_USER") == QLatin1String("1")) {
-            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
-            ASSERT_TRUE(test::child_setup());
-        }
+        ASSERT_TRUE(test::become_plain_user_in_child(dir_.path()));
         EditorWindowTest::SetUp();
     }
     // The folders a child is to work in: the parent's.

@@ -77,8 +77,11 @@ TEST(Harvest, FileLinesAndTheLimit) {
     EXPECT_EQ(encode_8bit(cp1252.found()[0]), QByteArray("2\x93"
                                                          "5.5"));
 
+    // A file that is not there gives nothing, and says so.
     FrequencyHarvest missing;
-    missing.harvest_text_file(QStringLiteral("/no/such/file.txt"));
+    EXPECT_EQ(
+        missing.harvest_text_file(QStringLiteral("/no/such/file.txt")),
+        QStringLiteral("Not a valid file!\r\n/no/such/file.txt\r\nNo such file or directory"));
     EXPECT_EQ(missing.count(), 0);
 }
 

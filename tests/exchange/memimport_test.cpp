@@ -107,7 +107,8 @@ TEST_F(MemImport, ReadersStopWhereTheirDataEnds) {
     EXPECT_EQ(text.message(), QStringLiteral("File is not compatible."));
     EXPECT_EQ(read_mem_import(temp_path(QStringLiteral("none.mem")), MemImportKind::Frequencies)
                   .message(),
-              QStringLiteral("Not a valid file!"));
+              QStringLiteral("Not a valid file!\r\n") + temp_path(QStringLiteral("none.mem")) +
+                  QStringLiteral("\r\nNo such file or directory"));
 
     // Tag lines written without tags read " None"... as "None" after the blank.
     QByteArray untagged = bytes;

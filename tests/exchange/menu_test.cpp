@@ -3,6 +3,7 @@
 // the grid committed before and redrawn after.
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include "memory/gridbank.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "platform/textfile.h"
+#include "support/child_process.h"
 #include "support/print_devices.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
@@ -33,6 +36,7 @@ namespace {
 class ExchangeMenus : public test::MainWindowTest {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(test::become_plain_user_in_child(dir_.path()));
         MainWindowTest::SetUp();
         ASSERT_NE(start(), nullptr);
         w = window.get();
@@ -209,11 +213,39 @@ TEST_F(ExchangeMenus, WebCatcherImportKeepsTheGridEdits) {
     EXPECT_EQ(s.datachanged, 1);
 }
 
-// What a user may pick by mistake in every reader's file dialog: a named
-// pipe (which blocks whoever opens it), /dev/zero (which never ends), a
-// terminal (which never answers) and a file larger than any of the kind.
-// Each gives one message and no hang, and the tables stay as they were.
-TEST_F(ExchangeMenus, EveryReaderRefusesPipesDevicesAndHugeFiles) {
+// What a user may pick by mistake in every reader's file dialog: a file the
+// user may not read, a folder, a named pipe (which blocks whoever opens it),
+// /dev/zero (which never ends), a terminal (which never answers) and a file
+// larger than any of the kind. Each gives one message, the reader's own
+// words followed by the file and why it could not be read (a file too large
+// names the bound instead); nothing hangs, and the tables stay as they
+// were. In a process of its own with a time limit, so that a reader that
+// waits on the pipe fails instead of holding up the tests; as a plain user
+// when the tests run as root (root reads any file).
+TEST_F(ExchangeMenus, EveryReaderNamesWhyItCannotReadAFile) {
+    const bool root = geteuid() == 0;
+    // The files the user may not read, one for each kind of name: the
+    // parent's (as root: root's own).
+    const QString locked = temp_path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    for (const char* ext : {"mem", "csv", "icf", "txt"}) {
+        const QByteArray file =
+            QFile::encodeName(locked + QStringLiteral("/locked.") + QString::fromLatin1(ext));
+        ASSERT_TRUE(save_file(QFile::decodeName(file), "KYV250 MEM V1.02\r\n"));
+        ASSERT_EQ(::chmod(file.constData(), root ? 0600 : 0), 0);
+    }
+    // The plain user passes through the parent's folder.
+    if (root) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    }
+    const test::ChildResult r =
+        test::run_child_test("ExchangeMenus.DISABLED_EveryReaderRefusesWhatItCannotRead",
+                             {{"KYV250_TEST_LOCKED", locked.toLocal8Bit()}}, root);
+    EXPECT_TRUE(r.passed()) << r.text();
+}
+
+TEST_F(ExchangeMenus, DISABLED_EveryReaderRefusesWhatItCannotRead) {
+    ASSERT_TRUE(test::in_child());
     State& s = state();
     s.memdata[0][1][fld::kFreq] = QStringLiteral("0146.5200");
     s.memdata[0][1][fld::kTag] = QStringLiteral("KEEP");
@@ -233,10 +265,14 @@ TEST_F(ExchangeMenus, EveryReaderRefusesPipesDevicesAndHugeFiles) {
     // The hostile file of kind `kind` under a name with `ext`, which the
     // commands look for in the chosen name.
     auto hostile = [&](const QString& kind, const QString& ext, qint64 limit) {
+        if (kind == QLatin1String("locked"))
+            return test::child_value("KYV250_TEST_LOCKED") + QStringLiteral("/locked.") + ext;
         const QString path = temp_path(QStringLiteral("%1%2.%3").arg(kind).arg(++made).arg(ext));
         const QByteArray native = QFile::encodeName(path);
         if (kind == QLatin1String("pipe")) {
             EXPECT_EQ(mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            EXPECT_TRUE(QDir().mkpath(path));
         } else if (kind == QLatin1String("zero")) {
             EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
         } else if (kind == QLatin1String("terminal")) {
@@ -253,24 +289,38 @@ TEST_F(ExchangeMenus, EveryReaderRefusesPipesDevicesAndHugeFiles) {
         const char* command;
         const char* ext;
         qint64 limit;
+        const char* said;    // the reader's own words
         const char* window;  // the import window that opens after the message
     } readers[] = {
-        {"tabopen", "mem", kMemfileLimit, nullptr},
-        {"open_780file", "mem", kMemfileLimit, nullptr},
-        {"open_special", "csv", kMemfileLimit, nullptr},
-        {"impadv", "icf", kIcfFileLimit, "icfpart2"},
-        {"imp_ic2", "mem", kMemfileLimit, "i2cpart"},
-        {"imp_trtags", "mem", kMemfileLimit, "trcpart"},
-        {"imp_csv", "txt", FrequencyHarvest::kFileSizeLimit, "csvfile"},
+        {"tabopen", "mem", kMemfileLimit, "Not a valid file! Line:  / 10 /  Error: 75", nullptr},
+        {"open_780file", "mem", kMemfileLimit, "Not a valid file! Line:  /  /  Error: 75", nullptr},
+        {"open_special", "csv", kMemfileLimit, "Not a valid file! Line:  /  /  Error: 75", nullptr},
+        {"impadv", "icf", kIcfFileLimit, "Not a valid file!", "icfpart2"},
+        {"imp_ic2", "mem", kMemfileLimit, "Not a valid file!", "i2cpart"},
+        {"imp_trtags", "mem", kMemfileLimit, "Not a valid file!", "trcpart"},
+        {"imp_csv", "txt", FrequencyHarvest::kFileSizeLimit, "Not a valid file!", "csvfile"},
+    };
+    const QString not_a_file = QStringLiteral("It is not a regular file.");
+    const struct {
+        const char* kind;
+        QString why;  // none: too large
+    } kinds[] = {
+        {"locked", QStringLiteral("Permission denied")},
+        {"folder", not_a_file},
+        {"pipe", not_a_file},
+        {"zero", not_a_file},
+        {"terminal", not_a_file},
+        {"huge", {}},
     };
     for (const Reader& r : readers) {
-        for (const char* kind : {"huge", "zero", "terminal", "pipe"}) {
-            SCOPED_TRACE(std::string(r.command) + " " + kind);
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(r.command) + " " + k.kind);
             const QString path =
-                hostile(QString::fromLatin1(kind), QString::fromLatin1(r.ext), r.limit);
-            const QString said = QLatin1String(kind) == QLatin1String("huge")
-                                     ? QStringLiteral("The file is too large: ") + path
-                                     : QStringLiteral("Not a valid file!");
+                hostile(QString::fromLatin1(k.kind), QString::fromLatin1(r.ext), r.limit);
+            const QString said = k.why.isEmpty()
+                                     ? too_large_message(path, r.limit)
+                                     : QString::fromLatin1(r.said) + QStringLiteral("\r\n") + path +
+                                           QStringLiteral("\r\n") + k.why;
             if (QLatin1String(r.command) == QLatin1String("imp_csv")) {
                 ui_.expect_modal(QStringLiteral("csvfile"), [&](QDialog& d) {
                     ui_.expect_file(path).expect_message(said);
@@ -285,7 +335,8 @@ TEST_F(ExchangeMenus, EveryReaderRefusesPipesDevicesAndHugeFiles) {
             // Through its menu item ("Open special" is a hidden one).
             w->action(QString::fromLatin1(r.command))->trigger();
             EXPECT_TRUE(ui_.script_done());
-            EXPECT_EQ(ui_.messages().size(), before + 1);
+            ASSERT_EQ(ui_.messages().size(), before + 1);
+            EXPECT_EQ(ui_.messages().back(), said);
             EXPECT_TRUE(s.memdata == memdata);
             EXPECT_TRUE(s.trunk_id_table == trunk_ids);
             EXPECT_EQ(s.bank_tags, tags);

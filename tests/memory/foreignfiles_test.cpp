@@ -7,6 +7,24 @@
 namespace kyv {
 namespace {
 
+constexpr const char* kNotAFile = "It is not a regular file.";
+
+// A file a reader refuses: its bytes (or a path instead) and the message,
+// which for a file that cannot be read at all (`why` given) goes on to
+// name the file and why.
+struct BadFile {
+    QByteArray bytes;
+    const char* message;
+    QString path;
+    const char* why = nullptr;
+    QString said() const {
+        const QString m = QString::fromLatin1(message);
+        if (!why) return m;
+        return m + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
+               QString::fromLatin1(why);
+    }
+};
+
 QByteArray quoted(const QStringList& items) {
     QByteArray out;
     for (const QString& i : items) out += ",\"" + i.toLatin1() + "\"";
@@ -265,11 +283,7 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
     };
     const QString pipe = temp_path(QStringLiteral("pipe.mem"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    struct Case {
-        QByteArray bytes;
-        const char* message;
-        QString path;  // instead of the bytes
-    } cases[] = {
+    const BadFile cases[] = {
         {full.left(full.indexOf("2,\"")), "Not a valid file! Line: 0 / 2 / 1 Error: 62", {}},
         {cut("#$BT5"), "Not a valid file! Line:  / 5 /  Error: 62", {}},
         {cut("TD305 "), "Not a valid file! Line: 3 / 5 / 1 Error: 62", {}},
@@ -287,11 +301,14 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
         {with("\"F2/1/7\"", "\"F2/1/7\",\"\""), "Not a valid file! Line: 2 / 1 / 9 Error: 59", {}},
         {with("\"S8\"", "\"S8\",\"\""), "Not a valid file! Line:  / 8 / 6 Error: 59", {}},
         {with("\"1.5\"", "\"1.5\",\"\""), "Not a valid file! Line:  /  / 11 Error: 59", {}},
-        {{}, "Not a valid file! Line:  /  /  Error: 53", temp_path(QStringLiteral("missing.mem"))},
-        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero")},
-        {{}, "Not a valid file! Line:  /  /  Error: 75", pipe},
+        {{},
+         "Not a valid file! Line:  /  /  Error: 53",
+         temp_path(QStringLiteral("missing.mem")),
+         "No such file or directory"},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero"), kNotAFile},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", pipe, kNotAFile},
     };
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.message);
         prepare();
         State& s = state();
@@ -299,10 +316,10 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
         s.cfg.loadlast = 1;
         s.tag_count = 4;
         s.channel_prefix = QStringLiteral("P");
-        ui_.expect_message(QString::fromLatin1(c.message));
+        ui_.expect_message(c.said());
         EXPECT_FALSE(
             openfile7(c.path.isEmpty() ? file(QStringLiteral("bad.mem"), c.bytes) : c.path));
-        EXPECT_EQ(ui_.messages().back(), QString::fromLatin1(c.message));
+        EXPECT_EQ(ui_.messages().back(), c.said());
         expect_old_table();
         EXPECT_EQ(s.fnaam, QStringLiteral("/home/user/mine.mem"));
         EXPECT_EQ(s.tag_count, 4);
@@ -376,11 +393,7 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSpecialFile) {
         b.replace(from, to);
         return b;
     };
-    struct Case {
-        QByteArray bytes;
-        const char* message;
-        QString path;  // instead of the bytes
-    } cases[] = {
+    const BadFile cases[] = {
         {special_file(3), "Not a valid file! Line: 3 /  /  Error: 62", {}},
         {with("\"Tag 2/9\",402.0009,z", "\"Tag 2/9\",402.0009,z,extra"),
          "Not a valid file! Line: 2 / 9 / 5 Error: 59",
@@ -391,19 +404,22 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSpecialFile) {
         {with("\"Id 6/40\",2040", "\"Id\" 6,/40\",2040"),
          "Not a valid file! Line: 6 / 40 / 5 Error: 59",
          {}},
-        {{}, "Not a valid file! Line:  /  /  Error: 53", temp_path(QStringLiteral("missing.csv"))},
-        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero")},
+        {{},
+         "Not a valid file! Line:  /  /  Error: 53",
+         temp_path(QStringLiteral("missing.csv")),
+         "No such file or directory"},
+        {{}, "Not a valid file! Line:  /  /  Error: 75", QStringLiteral("/dev/zero"), kNotAFile},
     };
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.message);
         prepare();
         State& s = state();
         s.cfg.option9 = 1;
         s.tag_count = 4;
-        ui_.expect_message(QString::fromLatin1(c.message));
+        ui_.expect_message(c.said());
         EXPECT_FALSE(
             open_spfile(c.path.isEmpty() ? file(QStringLiteral("sp.csv"), c.bytes) : c.path));
-        EXPECT_EQ(ui_.messages().back(), QString::fromLatin1(c.message));
+        EXPECT_EQ(ui_.messages().back(), c.said());
         expect_old_table();
         EXPECT_EQ(s.fnaam, QStringLiteral("/home/user/mine.mem"));
         EXPECT_EQ(s.tag_count, 4);

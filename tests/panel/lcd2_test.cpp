@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,10 +22,14 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "memory/tables.h"
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/states2.h"
+#include "platform/settingsstore.h"
+#include "platform/textfile.h"
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
@@ -541,6 +547,55 @@ TEST_F(Lcd2Test, SettingsFilesThePanelCannotReadAreNamedAndKept) {
     EXPECT_EQ(told.filter(QStringLiteral("audio.ini")).size(), 1) << told.join(u'|').toStdString();
     EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")), large);
     EXPECT_EQ(read_program_file(QStringLiteral("audio.ini")), large);
+}
+
+// The panel's own settings that its close could not keep are named once, as
+// the exit names the stores, each with its file and the system's reason:
+// the display font and colours when the user made the per-user store
+// read-only, audio.ini and vfo.ini when the program folder takes no new file
+// (they are not there yet). The files stay as they were; a close that keeps
+// everything says nothing.
+TEST_F(Lcd2Test, SettingsThePanelCannotKeepAreNamedOnce) {
+    const QString store = user_store_file(QString::fromLatin1(kStoreApp));
+    const QByteArray kept = "[model]\r\nubc33=0\r\n";
+    ASSERT_TRUE(save_file(store, kept));
+    ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0444), 0);
+    const QString folder = QDir::cleanPath(program_path({}));
+    set_new_file_check([folder](const QString& f) { return QDir::cleanPath(f) != folder; });
+    const auto close_panel = [this] {
+        window_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_ = nullptr;
+    };
+
+    open("BC796D");
+    const QString named =
+        QStringLiteral("The panel's display font and colours could not be kept:\r\n") + store +
+        QStringLiteral(
+            "\r\nThe file is read-only.\r\n"
+            "The recording settings could not be kept:\r\n") +
+        program_path(QStringLiteral("audio.ini")) +
+        QStringLiteral(
+            "\r\nPermission denied\r\n"
+            "The panel's settings could not be kept:\r\n") +
+        program_path(QStringLiteral("vfo.ini")) + QStringLiteral("\r\nPermission denied");
+    ui_.expect_message(named);
+    close_panel();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages(), QStringList{named});
+    EXPECT_EQ(state().panel_open, 0);
+    EXPECT_EQ(read_file(store, kSettingsFileLimit), kept);
+    EXPECT_FALSE(QFileInfo::exists(program_path(QStringLiteral("vfo.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(program_path(QStringLiteral("audio.ini"))));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0644), 0);
+    set_new_file_check(nullptr);
+    open("BC796D");
+    close_panel();
+    EXPECT_EQ(ui_.messages().size(), 1);
+    EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")).count('\n'), 48);
+    EXPECT_TRUE(QFileInfo::exists(program_path(QStringLiteral("audio.ini"))));
+    EXPECT_TRUE(read_file(store, kSettingsFileLimit).contains("[VirtualControl]"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(PanelSettingsTest, DefaultsWithoutAFileAndThe48LinesWritten) {
     EXPECT_EQ(s.left, 200);
     EXPECT_EQ(s.height, 8700);
 
-    ASSERT_TRUE(save_vfoini(s, {1200, 300.5, 8700}));
+    ASSERT_EQ(save_vfoini(s, {1200, 300.5, 8700}), QString());
     const QByteArray file = read_program_file(QStringLiteral("vfo.ini"));
     const QList<QByteArray> lines = file.split('\n');
     ASSERT_EQ(lines.size(), 49);  // 48 lines, each ending in CR LF
@@ -53,7 +53,7 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     s.log_filename = QStringLiteral("/tmp/hits.csv");
     s.audiopath = QStringLiteral("/tmp/audio/");
     for (int i = 1; i <= 13; ++i) s.option[i] = 1;
-    ASSERT_TRUE(save_vfoini(s, {500, 600, 6000}));
+    ASSERT_EQ(save_vfoini(s, {500, 600, 6000}), QString());
 
     PanelSettings r = read_panel_settings(Family::BC785D, kScreenW, kScreenH);
     EXPECT_EQ(r.statuswindow_left, 100);
@@ -117,7 +117,7 @@ TEST_F(PanelSettingsTest, AppearanceFromTheStore) {
     chosen.font_size = 12;
     chosen.font_bold = 0;
     chosen.text = 0x00123456;
-    save_appearance(chosen);
+    EXPECT_EQ(save_appearance(chosen), QString());
     a = read_appearance(designed);
     EXPECT_EQ(a.font_name, chosen.font_name);
     EXPECT_EQ(a.font_size, 12);

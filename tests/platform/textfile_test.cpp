@@ -198,7 +198,8 @@ TEST(TextReader, ReadsAsThePlainByteByByteReading) {
 // folder, a device that would never end (/dev/zero), a terminal that would
 // never answer, a pipe that would block for ever are no file (error 75, said
 // so), and a file past the reader's bound is too large, the message naming
-// the bound. A file of exactly the bound is read.
+// the bound. A file that cannot be read gives the system's reason. A file of
+// exactly the bound is read.
 TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe"));
@@ -244,6 +245,8 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
         {dead, 2048, 53, R::BrokenLink,
          QStringLiteral("It is a link to ") + gone + QStringLiteral(", which is not there.")},
         {loop, 2048, 75, R::None, QStringLiteral("Too many levels of symbolic links")},
+        // A file that opens but whose reading fails: the system's reason.
+        {QStringLiteral("/proc/self/mem"), 2048, 75, R::None, QStringLiteral("Input/output error")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

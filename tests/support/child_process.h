@@ -116,4 +116,13 @@ inline bool give_to_plain_user(const QString& folder) {
     return ok;
 }
 
+// For a fixture's SetUp in a child that is to run as a plain user, before
+// it makes anything: hands the fixture's `folder` (made as root) to that
+// user, then gives up root. True where nothing is to be done.
+inline bool become_plain_user_in_child(const QString& folder) {
+    if (!in_child() || qEnvironmentVariable("KYV250_TEST_PLAIN_USER") != QLatin1String("1"))
+        return true;
+    return give_to_plain_user(folder) && child_setup();
+}
+
 }  // namespace kyv::test
