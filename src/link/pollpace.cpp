@@ -34,6 +34,10 @@ double reply_limit() {
     return 3 * line_time(kWholeDisplayChars) + 0.2;
 }
 
+double silence_limit() {
+    return reply_limit() + 2.0;
+}
+
 void PollPace::start(double now) {
     sent_.assign(1, now);
     lost_ = 0;

@@ -1,6 +1,7 @@
 // The pace of the bank-level polls: the line time of the replies, the
 // longest a reply is waited for, and `PollPace`, which keeps a poll that
-// sends one query per timer tick within reach of the line.
+// sends one query per timer tick within reach of the line. And when a
+// scanner that stopped answering counts as gone (`SilenceWatch`).
 #pragma once
 
 #include <QString>
@@ -14,6 +15,35 @@ double line_time(int chars);
 // The longest a reply is waited for: three times the line time of a whole
 // display (168 characters) and 0.2 s.
 double reply_limit();
+// How long a scanner may leave a command unanswered before it counts as
+// gone (switched off, its cable pulled at its end, while the port stays
+// open): 2 s beyond the longest a reply is waited for.
+double silence_limit();
+
+// Whether the scanner has gone silent: a command went out, and nothing has
+// come from the scanner since, for longer than `silence_limit()`. Anything
+// that comes counts as heard, a whole reply or a piece of one.
+class SilenceWatch {
+  public:
+    // A command goes out at `now`; the silence runs from the first one sent
+    // since the scanner was last heard.
+    void sent(double now) {
+        if (awaiting_) return;
+        awaiting_ = true;
+        since_ = now;
+    }
+    // Something came from the scanner.
+    void heard() { awaiting_ = false; }
+    // A command is waiting for the scanner's first word since it went out.
+    bool awaiting() const { return awaiting_; }
+    // When the scanner counts as gone unless it is heard before.
+    double deadline() const { return since_ + silence_limit(); }
+    bool silent(double now) const { return awaiting_ && now >= deadline(); }
+
+  private:
+    bool awaiting_ = false;
+    double since_ = 0;
+};
 
 // The replies of a poll among the lines gathered in `replies`: the whole
 // lines (ended by CR) that begin with the poll's word (`word`: "TA B",

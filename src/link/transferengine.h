@@ -118,6 +118,10 @@ struct TransferForm {
     // The banks whose tag the bank-tag read of the current window took from
     // the scanner (all false until a read succeeded).
     std::array<bool, 10> tags_taken{};
+    // The banks whose trunk type the current window knows: read from the
+    // scanner when it opened, or sent by it since. An upload changes no
+    // other bank's type ("TR"): the scanner's may be any.
+    std::array<bool, 10> types_taken{};
 };
 TransferForm& transfer_form();
 void reset_transfer_form();
@@ -223,6 +227,16 @@ class TransferEngine : public QObject {
     Timer* make_timer(int interval_ms);
     // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
     void send_active_banks();
+    // The trunk type of `bank` as the scanner reported it when this window
+    // opened (or as this window has set it since): no value when the window
+    // does not know it.
+    std::optional<QString> scanner_trunk_type(int bank) const;
+    // This window has set the trunk type of `bank` on the scanner.
+    void set_scanner_trunk_type(int bank, const QString& code);
+    // An upload would have changed the trunk type of `bank`, but the window
+    // does not know the scanner's: it sends none, and says so (the status
+    // line now, a message at the end).
+    void trunk_type_not_sent(int bank);
     // Disables the options, Delete Bank and the hidden Send button.
     void lock_options();
     // The status line (Text3), and the position of a trunk-ID transfer (the
@@ -348,6 +362,19 @@ class TransferEngine : public QObject {
     // went with the field's default in place of a code the scanner does not
     // take: one message, and the status line unless a stop's text keeps it.
     void tell_replaced_codes(bool status_line = true);
+    // Tells, the same way, the banks whose trunk type was not sent.
+    void tell_types_not_sent(bool status_line = true);
+    // STOP came before `first` (a step, or its first part) began: the
+    // status line says "Stopped before" it.
+    void stopped_before(const QString& first);
+    // The scanner stopped answering: the transfer ends with the
+    // communication time-out (status line and message), and `detail` (if
+    // any) names what it leaves behind.
+    void timed_out(const QString& detail = {});
+    // The bank tags and priority channels that end an upload, and the
+    // priority channels that end a read; false when STOP or the silence of
+    // the scanner ended them.
+    bool closing_commands();
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
@@ -399,6 +426,8 @@ class TransferEngine : public QObject {
     // The channels and fields of this upload whose stored code the scanner
     // does not take, sent as the field's default (the table keeps them).
     std::vector<std::pair<int, int>> replaced_codes_;
+    // The banks of this upload whose trunk type was not sent, in order.
+    std::vector<int> types_not_sent_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;
