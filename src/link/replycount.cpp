@@ -8,6 +8,8 @@
 namespace kyv {
 
 void ReplyCount::send(const QString& command) {
+    // What came before goes first: it answers earlier commands.
+    take();
     send_command(port_, command);
     ++sent_;
     silence_.sent(clock().now());
@@ -16,8 +18,10 @@ void ReplyCount::send(const QString& command) {
 QString ReplyCount::take() {
     const QString got = port_.input();
     if (!got.isEmpty()) {
-        silence_.heard();
-        lines_ += static_cast<int>(got.count(u'\r'));
+        const int lines = static_cast<int>(got.count(u'\r'));
+        silence_.heard(clock().now());
+        silence_.lines(0, lines);
+        lines_ += lines;
     }
     return got;
 }
@@ -25,7 +29,7 @@ QString ReplyCount::take() {
 bool ReplyCount::silent() {
     if (!silence_.awaiting()) return false;
     if (port_.in_buffer_count() > 0) {
-        silence_.heard();
+        silence_.heard(clock().now());
         return false;
     }
     return silence_.silent(clock().now());
@@ -41,18 +45,11 @@ void ReplyCount::await(QString& text, int lines, double limit,
     // The wait ends on a reply: its bytes wake it as they come, also while
     // the window's receive handler is off.
     SerialPort::InputWatch watch(port_);
-    const double until =
-        limit > 0 ? clock().now() + limit : std::max(clock().now(), silence_.deadline());
-    pump_wait_for(until - clock().now(), over);
-    over();
+    pump_wait_for(limit, over);
 }
 
-bool ReplyCount::await_all(const std::function<bool()>& stop) {
-    QString text;
-    // A scanner heard since the last command is answering: its last lines
-    // get as long as a silent one would.
-    await(text, unanswered(), silence_.awaiting() ? 0 : silence_limit(), stop);
-    return !silent();
+bool ReplyCount::await_last(const std::function<bool()>& stop) {
+    return await_last_reply(silence_, port_, [this] { take(); }, stop) != LastReply::Silent;
 }
 
 }  // namespace kyv

@@ -25,20 +25,18 @@ class ReplyCount {
     void send(const QString& command);
     // What has come since the last take, its reply lines counted.
     QString take();
-    // The commands answered so far (their reply lines have come), and those
-    // still unanswered.
+    // The commands answered so far (their reply lines have come).
     int answered() const { return std::min(sent_, lines_); }
-    int unanswered() const { return sent_ - answered(); }
-    // Whether the scanner counts as gone now (input waiting in the port
-    // counts as heard).
+    // Whether the scanner counts as gone now (input that came and waits in
+    // the port counts as heard).
     bool silent();
     // Waits, adding what comes to `text`, until `lines` reply lines have come
     // into it, `stop` holds or the scanner counts as gone, at most `limit`
-    // seconds (0: for as long as the scanner may stay silent).
+    // seconds.
     void await(QString& text, int lines, double limit, const std::function<bool()>& stop);
-    // Waits the same way for the replies of every command still unanswered;
-    // false when the scanner went silent before they came.
-    bool await_all(const std::function<bool()>& stop);
+    // Waits for the reply to the last command sent (`await_last_reply`);
+    // false when the scanner went silent before it came.
+    bool await_last(const std::function<bool()>& stop);
 
   private:
     SerialPort& port_;

@@ -1284,8 +1284,8 @@ bool TransferEngine::closing_commands() {
             stop_report_.done(QStringLiteral("the priority channel of bank %1").arg(b + 1));
         }
     }
-    // The last commands are answered too.
-    if (went_on && replies.unanswered() > 0) went_on = replies.await_all(stop_test) && !stopped();
+    // The last command is answered too.
+    if (went_on) went_on = replies.await_last(stop_test) && !stopped();
     port_->input();
     if (went_on) return true;
     if (stopped()) {
@@ -1336,11 +1336,15 @@ void TransferEngine::delete_bank() {
     const QScopedValueRollback deleting(starting_, true);
     TransferForm& f = form();
     f.stop_flag = 0;
-    if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) {
-        if (stopped() && ctl_.range_option == 1 && combo_bank() >= 0)
+    const bool found =
+        scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")));
+    // STOP while the scanner was checked: nothing is deleted.
+    if (stopped()) {
+        if (ctl_.range_option == 1 && combo_bank() >= 0)
             stopped_before(channel_part(100 * combo_bank() + 1));
         return;
     }
+    if (!found) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {
         msgbox(select_which("bank", "delete"));
         return;
@@ -1358,7 +1362,6 @@ void TransferEngine::delete_bank() {
         if (msgbox(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     port_->set_rthreshold(0);
-    f.stop_flag = 0;
     set_busy(true);
     ctl_.running = true;
     // No other transfer can start meanwhile: its buttons are disabled.
@@ -1383,8 +1386,8 @@ void TransferEngine::delete_bank() {
         replies.send(delete_command(c));
         stop_report_.done(channel_part(c));
     }
-    // The last deletes are answered too, or the scanner went silent.
-    if (!silent && !stopped()) silent = !replies.await_all([this] { return stopped(); });
+    // The last delete is answered too, or the scanner went silent.
+    if (!silent && !stopped()) silent = !replies.await_last([this] { return stopped(); });
     if (silent && !stopped()) {
         const int answered = first + replies.answered() - 1;
         set_busy(false);

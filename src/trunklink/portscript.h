@@ -110,13 +110,10 @@ class PortScript {
     // Appends what arrives to `text` until it ends in CR or `limit` seconds
     // have passed (no other event runs meanwhile); true when it ends in CR.
     bool read_reply(QString& text, double limit);
-    // The commands sent since the scanner's last reply line.
-    int unanswered();
-    // Whether the scanner has answered the commands sent (a whole reply line
-    // has come since the last of them went out), waiting for that as long
-    // as the scanner does not count as silent (a scanner heard meanwhile
-    // gets `silence_limit()` more for a whole line). A silent scanner is
-    // lost (`on_lost`); false also when stopped or when no whole line came.
+    // Whether the scanner has answered the last command sent (link/
+    // pollpace.h `SilenceWatch`), waiting for that as long as the scanner
+    // does not count as silent. A silent scanner is lost (`on_lost`); false
+    // also when stopped.
     bool answered();
     // The script's work is done: its last commands are waited for as
     // `answered` waits. False when the scanner was lost or STOP came
@@ -173,6 +170,9 @@ class PortScript {
     void listen();
     // Counts `lines` reply lines come.
     void replied(int lines);
+    // Counts the reply lines of `got`, just taken from the port (those that
+    // came before the last command went out apart).
+    void count_lines(const QString& got);
     // The text of the inbox after its first `owed` lines ("" while they
     // have not all come).
     QString after_owed(int owed) const;
@@ -199,12 +199,10 @@ class PortScript {
     int whole_ = 0;
     QString section_;
     QString inbox_;
-    // Reply lines still due, and commands sent since the last one came.
     // The word of the command each reply line still due answers, oldest
     // first, and the reply lines come in all.
     std::deque<QString> due_;
     int lines_ = 0;
-    int unanswered_ = 0;
     // Since when replies that `settle` could not give up are owed (-1:
     // none), and whether the last query came short of them.
     double owing_since_ = -1;
@@ -213,6 +211,8 @@ class PortScript {
     // input last seen waiting in the port.
     SilenceWatch silence_;
     qsizetype seen_pending_ = 0;
+    // The input that was waiting in the port when the last command went out.
+    qsizetype before_sent_ = 0;
 };
 
 }  // namespace kyv
