@@ -164,6 +164,23 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     EXPECT_FALSE(child<QWidget>(w, "Frame3D6")->isEnabled());
 }
 
+// The transfer moves the progress bar in the step that sends the next
+// command: the bar is drawn by the event loop, never at once in that step.
+TEST_F(TransferWindow, TheProgressBarIsDrawnByTheEventLoop) {
+    Kyvomm8 w(Mode::Read);
+    w.show();
+    QCoreApplication::processEvents();
+    TransferEngine& e = w.engine();
+    QWidget* bar = child<QWidget>(w, "panel3d1");
+    EventCount paints(bar, QEvent::Paint);
+    e.set_progress_percent(10);
+    e.set_progress_percent(60);
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(child<ProgressBar>(w, "panel3d1")->value(), 60);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
+}
+
 TEST_F(TransferWindow, RangeChoice) {
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();
