@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <utility>
 
 #include "link/channelwrite.h"
 #include "link/protocol.h"
@@ -681,17 +682,17 @@ void TransferEngine::log_tx(const QString& line) {
     txlog_.line(line);
 }
 
-void TransferEngine::parse_reply() {
+QStringList TransferEngine::parse_reply() {
     State& s = state();
     TransferForm& f = form();
     const ChannelPosition pos = channel_position(f.current_channel);
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
-    if (pos.bank > 12 || pos.slot > 111) return;
+    if (pos.bank > 12 || pos.slot > 111) return {};
     const ChannelReply r = parse_channel_reply(f.replybuf, f.commstate, f.current_channel,
                                                s.model.family(), read_fields_);
-    log_rx(r.log);
     if (r.empty) f.commstate = cs::kChanEmpty;
+    return r.log;
 }
 
 void TransferEngine::send_read_command(const QString& command) {
@@ -703,9 +704,8 @@ void TransferEngine::read_step(int k) {
     TransferForm& f = form();
     timer2_[k]->set_enabled(false);
     if (k > 5) return;
-    progress(f.replybuf);
-    if (f.commstate > 0) parse_reply();
-    f.replybuf.clear();
+    const QStringList log = f.commstate > 0 ? parse_reply() : QStringList();
+    const QString reply = std::exchange(f.replybuf, QString());
     // An empty channel goes on with "CS" alone.
     const int step = f.commstate == cs::kChanEmpty ? 5 : k;
     const QString ch = channel_text(f.current_channel);
@@ -714,29 +714,34 @@ void TransferEngine::read_step(int k) {
                                 QStringLiteral("TA C ") + ch, QStringLiteral("CS")};
     f.commstate = cs::kReadMode + step;
     send_read_command(commands[step]);
+    // The command goes out on time; the window and the log follow it.
+    progress(reply);
+    log_rx(log);
     set_state_text(QString::number(f.commstate));
 }
 
 void TransferEngine::complete_channel() {
     State& s = state();
     TransferForm& f = form();
-    progress(f.replybuf);
-    parse_reply();
+    const QStringList log = parse_reply();
     // Every reply of the channel is in: it goes into the table whole.
     const ChannelPosition pos = channel_position(f.current_channel);
     if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
     stop_report_.done(channel_part(f.current_channel));
     f.commstate = cs::kReadFreq;
-    f.replybuf.clear();
+    const QString reply = std::exchange(f.replybuf, QString());
     ++f.current_channel;
     f.retry_count = 0;
     // STOP waited for this channel.
     if (stopped()) {
+        log_rx(log);
         end_channel_read();
         stop();
         return;
     }
     if (f.current_channel > f.range_end) {
+        progress(reply);
+        log_rx(log);
         channel_read_ = false;
         port_->set_rthreshold(0);
         ctl_.progress = 0;
@@ -744,10 +749,14 @@ void TransferEngine::complete_channel() {
         kind_done(DataKind::Frequencies);
         return;
     }
+    // The next channel's first command goes out at once; the window and the
+    // log follow it.
+    begin_channel();
+    progress(reply);
     set_channel(channel_display(f.current_channel));
+    log_rx(log);
     log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
             QString::number(s.current_bank)});
-    begin_channel();
 }
 
 bool TransferEngine::finish_channel_first() {
@@ -790,30 +799,40 @@ void TransferEngine::end_channel_read() {
 void TransferEngine::on_comm(int event) {
     if (event != SerialPort::kEvReceive) return;
     TransferForm& f = form();
-    set_state_text(QString::number(f.commstate));
+    const int st = f.commstate;
     timer1_->set_enabled(false);
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
+        set_state_text(QString::number(st));
         end_channel_read();
         end_channel_send();
         msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
     }
-    if (f.replybuf.contains(QLatin1String("ERR")) &&
-        (f.commstate < cs::kSendStep || f.commstate > cs::kIdTags))
-        set_state_text(QStringLiteral("???"));
+    // The state the reply came in, "???" for an error outside the write
+    // steps and the trunk ID states; shown once the next step is armed.
+    const QString state_shown = f.replybuf.contains(QLatin1String("ERR")) &&
+                                        (st < cs::kSendStep || st > cs::kIdTags)
+                                    ? QStringLiteral("???")
+                                    : QString::number(st);
 
-    const int st = f.commstate;
     if (st >= cs::kReadFreq && st <= cs::kReadTag) {
         arm_step(timer2_[st - 1]);
-    } else if (st == cs::kReadTone) {
+        set_state_text(state_shown);
+        return;
+    }
+    if (st >= cs::kSendFreq && st < cs::kSendDone) {
+        f.replybuf.clear();
+        arm_step(timer4_[st - cs::kSendFreq]);
+        set_state_text(state_shown);
+        return;
+    }
+    set_state_text(state_shown);
+    if (st == cs::kReadTone) {
         complete_channel();
     } else if (st == cs::kIgnore) {
         f.replybuf.clear();
-    } else if (st >= cs::kSendFreq && st < cs::kSendDone) {
-        f.replybuf.clear();
-        arm_step(timer4_[st - cs::kSendFreq]);
     } else if (st == cs::kSendDone) {
         channel_sent();
     } else if (st == cs::kBankTags) {
@@ -1139,16 +1158,18 @@ void TransferEngine::send_channel() {
     const QString command =
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
     if (!pause(delay1_secs())) return;
-    // The log tells what went out: a STOP in the pause leaves no line.
+    timer1_->set_enabled(true);
+    // From its first "PM" on, the channel is finished whatever comes.
+    channel_open_ = true;
+    send_command(*port_, command);
+    // The command goes out on time; the log (which tells what went out: a
+    // STOP in the pause leaves no line) and the window follow it, before
+    // the reply is taken.
     if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
     log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                            s.trunk_type[std::min(b, 10)], scanner_type.value_or(QString())));
     progress(command);
     set_channel(QString::number(f.current_channel));
-    timer1_->set_enabled(true);
-    // From its first "PM" on, the channel is finished whatever comes.
-    channel_open_ = true;
-    send_command(*port_, command);
     port_->set_rthreshold(1);
 }
 
@@ -1239,6 +1260,7 @@ bool TransferEngine::closing_commands() {
     // Each command waits `seconds` (STOP ends the wait), then the replies
     // that came are counted; false when STOP came or the scanner is silent.
     const auto command = [&](const QString& text, double seconds, const QString& part) {
+        if (stopped()) return false;
         replies.send(text);
         if (!pause(seconds)) return false;
         replies.take();
@@ -1273,6 +1295,10 @@ bool TransferEngine::closing_commands() {
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
         for (int b = 0; b < 10 && went_on; ++b) {
+            if (stopped()) {
+                went_on = false;
+                break;
+            }
             replies.send(QStringLiteral("PC ") + bank_letter(b));
             went_on = pause(0.1);
             // A late reply belongs to this bank, not to the next query.
@@ -1373,7 +1399,7 @@ void TransferEngine::delete_bank() {
     // while is gone, and the deletion ends there.
     ReplyCount replies(*port_);
     bool silent = false;
-    for (int c = first; c <= last && !silent; ++c) {
+    for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
         replies.take();

@@ -15,8 +15,15 @@
 // pause, up to a second, so that a late one is never taken for the reply to
 // the next command. The watchdog `Timer1` fires when a channel command got
 // no reply within 1 s: it resets the port and repeats the channel, and
-// gives up at the tenth time-out. STOP ends the running transfer at once,
-// also inside the pauses of an upload: nothing goes out after it.
+// gives up at the tenth time-out with the communication time-out (status
+// line and message), naming the channel an upload may have left incomplete.
+// Delete Bank and the bank tags and priority channels that end a transfer
+// count the replies to their commands (link/replycount.h): a scanner that
+// falls silent ends them with the time-out too, and the window stays open.
+// STOP ends the running transfer at once, also inside the pauses of an
+// upload: nothing goes out after it, and the status line says what was
+// stopped before or after what ("Stopped before the channel upload" when
+// STOP came while the scanner was checked).
 //
 // A channel read stops between channels, never inside one: the replies of a
 // channel are gathered apart and go into the memory table together when its
@@ -24,7 +31,8 @@
 // remaining steps) and then stops; when the scanner stops answering
 // meanwhile, or the read ends on an error, the channel is left as it was.
 // The status line then names the last channel read ("Stopped after channel
-// 209").
+// 209"). The steps send their command first and show the reply and write
+// the logs after it, so that nothing of the window delays the command.
 //
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
@@ -355,7 +363,9 @@ class TransferEngine : public QObject {
     void close_logs();
     void log_rx(const QStringList& lines);
     void log_tx(const QString& line);
-    void parse_reply();
+    // Parses the reply of the channel being read into its fields; the
+    // lines for the download log.
+    QStringList parse_reply();
     void skip_write_step(int k, const QString& value);
     void channel_sent();
     // Tells, at the end of a send or at its stop, which channels and fields
