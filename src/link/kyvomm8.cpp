@@ -144,6 +144,9 @@ void Kyvomm8::build() {
     text4_->setAccessibleName(QStringLiteral("Channel"));
     text5_->setAccessibleName(QStringLiteral("Communication state"));
     panel3d1_ = named(new ProgressBar(frame3d2_), QStringLiteral("panel3d1"));
+    // The transfer pumps events in every pause: the bar is drawn there, never
+    // in the step that sends the next command.
+    panel3d1_->set_drawn_by_events(true);
     // Named after what it shows, not after the frame around it.
     panel3d1_->setAccessibleName(QStringLiteral("Transfer progress"));
     comm->addWidget(panel3d1_, 1, 2, 1, 2);

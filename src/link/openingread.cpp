@@ -176,6 +176,7 @@ void TransferEngine::parse_trunk_types_step() {
     for (int k = 0; k < 10; ++k) {
         if (!types[k]) continue;
         f.scanner_trunk_type[k] = *types[k];
+        f.types_taken[k] = true;
         // Only the banks the scanner answered for take its type.
         if (is_read()) s.trunk_type[k] = *types[k];
     }
@@ -186,7 +187,13 @@ void TransferEngine::parse_trunk_types_step() {
 void TransferEngine::timer10_tick() {
     timer10_->set_enabled(false);
     set_busy(false);
-    set_status(QString());
+    // The scanner has not answered the opening read: the status line says
+    // so, and nothing of it is used (no bank tags taken, no trunk type
+    // changed on the scanner). The trunk type read follows a bank tag read
+    // only when that succeeds.
+    set_status(form().commstate == cs::kBankTags
+                   ? QStringLiteral("Reading banknames failed: no reply. Trunk types not read.")
+                   : QStringLiteral("Reading trunktype failed: no reply."));
     enable_options();
 }
 

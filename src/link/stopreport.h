@@ -8,7 +8,7 @@
 // the step has wound up what was finished (`ended`): "Stopped after channel
 // 12", or "Stopped before channel 1" when no part was done. A transfer whose
 // scanner is lost ends with the communication time-out instead
-// (`comm_timeout_text`).
+// (`comm_timeout_text`), never with a text of STOP.
 #pragma once
 
 #include <QString>
@@ -56,6 +56,13 @@ inline QString comm_timeout_text() {
 // Channel `number` for the user: "channel 12".
 inline QString channel_part(int number) {
     return QStringLiteral("channel %1").arg(number);
+}
+
+// What the time-out adds when it cut an upload short in channel `number`:
+// the scanner may have taken some of the channel's commands and not the
+// others.
+inline QString incomplete_channel_text(int number) {
+    return QStringLiteral("Channel %1 may be incomplete: send it again.").arg(number);
 }
 
 }  // namespace kyv

@@ -2,9 +2,11 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <utility>
 
 #include "link/channelwrite.h"
 #include "link/protocol.h"
+#include "link/replycount.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -45,6 +47,24 @@ int index_of(DataKind kind) {
 
 double delay1_secs() {
     return cfg().delay1 / 1000.0;
+}
+
+// The step that a kind of data begins with, for the user: "the channel
+// read".
+QString kind_step(DataKind kind, bool read) {
+    switch (kind) {
+        case DataKind::Frequencies:
+            return read ? QStringLiteral("the channel read") : QStringLiteral("the channel upload");
+        case DataKind::TrunkIds:
+            return read ? QStringLiteral("the list tag read") : QStringLiteral("the list tag upload");
+        case DataKind::SearchEvents:
+            return read ? QStringLiteral("the search range read")
+                        : QStringLiteral("the search range upload");
+        case DataKind::TrunkBankSettings:
+            return read ? QStringLiteral("the trunk bank settings read")
+                        : QStringLiteral("the trunk bank settings upload");
+    }
+    return {};
 }
 
 }  // namespace
@@ -272,6 +292,8 @@ void TransferEngine::load() {
     f.id_start = 0;
     f.id_end = 999;
     f.stop_flag = 0;
+    // The scanner's trunk types are known once this window has read them.
+    f.types_taken.fill(false);
     f.pause_secs = open_transfer_port(*port_);
     ctl_.frame_caption = QString::fromLatin1(s.model.row().captions.transfer_frame);
     set_delay_bar(c.delay1);
@@ -504,6 +526,8 @@ bool TransferEngine::scanner_answers(const QString& refusal) {
     f.scanner_found = 1;
     f.scanner_found = static_cast<i16>(identify_scanner(*port_));
     if (f.scanner_found == 1) return true;
+    // STOP during the check (it resets the port) is no missing scanner.
+    if (stopped()) return false;
     msgbox(refusal, Buttons::Ok, Icon::Critical);
     return false;
 }
@@ -531,11 +555,19 @@ void TransferEngine::start_transfer() {
     const QScopedValueRollback starting(starting_, true);
     form().stop_flag = 0;
     active_banks_sent_ = false;
+    types_not_sent_.clear();
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
-    if (!scanner_answers(no_scanner(is_read() ? check : check + u'.'))) return;
-    // STOP pressed while the scanner was identified: nothing starts.
-    if (stopped()) return;
-    if (const auto first = next_kind(std::nullopt)) {
+    const auto first = next_kind(std::nullopt);
+    // STOP pressed while the scanner was identified: nothing starts, and
+    // the status line says so.
+    const auto stopped_first = [&] {
+        if (!stopped()) return false;
+        if (first) stopped_before(kind_step(*first, is_read()));
+        return true;
+    };
+    const bool found = scanner_answers(no_scanner(is_read() ? check : check + u'.'));
+    if (stopped_first() || !found) return;
+    if (first) {
         ctl_.running = true;
         changed();
         start_kind(*first);
@@ -604,7 +636,10 @@ void TransferEngine::read_frequencies() {
         const QString reply = take_replies(asked, 0.1);
         if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
         // STOP during the pause ends the read before anything is cleared.
-        if (stopped()) return;
+        if (stopped()) {
+            stopped_before(channel_part(f.range_start + 1));
+            return;
+        }
         if (!ctl_.merge) clearcurrentmem(b);
     } else {
         s.single_bank_read = 0;
@@ -645,17 +680,17 @@ void TransferEngine::log_tx(const QString& line) {
     txlog_.line(line);
 }
 
-void TransferEngine::parse_reply() {
+QStringList TransferEngine::parse_reply() {
     State& s = state();
     TransferForm& f = form();
     const ChannelPosition pos = channel_position(f.current_channel);
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
-    if (pos.bank > 12 || pos.slot > 111) return;
+    if (pos.bank > 12 || pos.slot > 111) return {};
     const ChannelReply r = parse_channel_reply(f.replybuf, f.commstate, f.current_channel,
                                                s.model.family(), read_fields_);
-    log_rx(r.log);
     if (r.empty) f.commstate = cs::kChanEmpty;
+    return r.log;
 }
 
 void TransferEngine::send_read_command(const QString& command) {
@@ -667,36 +702,40 @@ void TransferEngine::read_step(int k) {
     TransferForm& f = form();
     timer2_[k]->set_enabled(false);
     if (k > 5) return;
-    progress(f.replybuf);
-    if (f.commstate > 0) parse_reply();
-    f.replybuf.clear();
+    const QStringList log = f.commstate > 0 ? parse_reply() : QStringList();
+    const QString reply = std::exchange(f.replybuf, QString());
     // An empty channel goes on with "CS" alone.
     const int step = f.commstate == cs::kChanEmpty ? 5 : k;
     f.commstate = cs::kReadMode + step;
     send_read_command(channel_read_command(f.commstate, f.current_channel));
+    // The command goes out on time; the window and the log follow it.
+    progress(reply);
+    log_rx(log);
     set_state_text(QString::number(f.commstate));
 }
 
 void TransferEngine::complete_channel() {
     State& s = state();
     TransferForm& f = form();
-    progress(f.replybuf);
-    parse_reply();
+    const QStringList log = parse_reply();
     // Every reply of the channel is in: it goes into the table whole.
     const ChannelPosition pos = channel_position(f.current_channel);
     if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
     stop_report_.done(channel_part(f.current_channel));
     f.commstate = cs::kReadFreq;
-    f.replybuf.clear();
+    const QString reply = std::exchange(f.replybuf, QString());
     ++f.current_channel;
     f.retry_count = 0;
     // STOP waited for this channel.
     if (stopped()) {
+        log_rx(log);
         end_channel_read();
         stop();
         return;
     }
     if (f.current_channel > f.range_end) {
+        progress(reply);
+        log_rx(log);
         channel_read_ = false;
         port_->set_rthreshold(0);
         ctl_.progress = 0;
@@ -704,10 +743,14 @@ void TransferEngine::complete_channel() {
         kind_done(DataKind::Frequencies);
         return;
     }
+    // The next channel's first command goes out at once; the window and the
+    // log follow it.
+    begin_channel();
+    progress(reply);
     set_channel(channel_display(f.current_channel));
+    log_rx(log);
     log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
             QString::number(s.current_bank)});
-    begin_channel();
 }
 
 bool TransferEngine::finish_channel_first() {
@@ -750,30 +793,40 @@ void TransferEngine::end_channel_read() {
 void TransferEngine::on_comm(int event) {
     if (event != SerialPort::kEvReceive) return;
     TransferForm& f = form();
-    set_state_text(QString::number(f.commstate));
+    const int st = f.commstate;
     timer1_->set_enabled(false);
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
+        set_state_text(QString::number(st));
         end_channel_read();
         end_channel_send();
         msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
     }
-    if (f.replybuf.contains(QLatin1String("ERR")) &&
-        (f.commstate < cs::kSendStep || f.commstate > cs::kIdTags))
-        set_state_text(QStringLiteral("???"));
+    // The state the reply came in, "???" for an error outside the write
+    // steps and the trunk ID states; shown once the next step is armed.
+    const QString state_shown = f.replybuf.contains(QLatin1String("ERR")) &&
+                                        (st < cs::kSendStep || st > cs::kIdTags)
+                                    ? QStringLiteral("???")
+                                    : QString::number(st);
 
-    const int st = f.commstate;
     if (st >= cs::kReadFreq && st <= cs::kReadTag) {
         arm_step(timer2_[st - 1]);
-    } else if (st == cs::kReadTone) {
+        set_state_text(state_shown);
+        return;
+    }
+    if (st >= cs::kSendFreq && st < cs::kSendDone) {
+        f.replybuf.clear();
+        arm_step(timer4_[st - cs::kSendFreq]);
+        set_state_text(state_shown);
+        return;
+    }
+    set_state_text(state_shown);
+    if (st == cs::kReadTone) {
         complete_channel();
     } else if (st == cs::kIgnore) {
         f.replybuf.clear();
-    } else if (st >= cs::kSendFreq && st < cs::kSendDone) {
-        f.replybuf.clear();
-        arm_step(timer4_[st - cs::kSendFreq]);
     } else if (st == cs::kSendDone) {
         channel_sent();
     } else if (st == cs::kBankTags) {
@@ -809,11 +862,9 @@ void TransferEngine::watchdog() {
     if (f.retry_count > 2) set_status(QStringLiteral("Error: retrycount: %1").arg(f.retry_count));
     set_state_text(QString::number(f.retry_count));
     if (f.retry_count >= kGiveUpRetries) {
-        end_channel_read();
-        end_channel_send();
-        msgbox(comm_timeout_text(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
-        port_->close();
-        stop();
+        // A channel being sent may have taken some of its commands: it is
+        // named. One being read is left as it was.
+        timed_out(channel_send_ ? incomplete_channel_text(f.current_channel) : QString());
         return;
     }
     reopen_port();
@@ -837,6 +888,19 @@ void TransferEngine::watchdog() {
         timer1_->set_enabled(true);
         send_channel();
     }
+}
+
+void TransferEngine::timed_out(const QString& detail) {
+    // The read, upload or deletion ends here, without a word of STOP.
+    channel_read_ = false;
+    channel_send_ = channel_open_ = finish_send_ = false;
+    deleting_ = false;
+    const QString timeout = comm_timeout_text();
+    set_status(detail.isEmpty() ? timeout : timeout + u' ' + detail);
+    msgbox(detail.isEmpty() ? timeout : timeout + line_end() + detail, Buttons::Ok, Icon::None,
+           QStringLiteral("Error"));
+    port_->close();
+    stop();
 }
 
 void TransferEngine::stop_channel_timers() {
@@ -881,9 +945,11 @@ void TransferEngine::stop() {
     if (unloaded_) return;
     reopen_port();
     // The channels sent before the stop that got a default in place of a
-    // value the scanner does not take are named, as at the end of a send;
-    // the status line keeps what STOP says.
+    // value the scanner does not take are named, as at the end of a send,
+    // and so are the banks whose trunk type was not sent; the status line
+    // keeps what STOP says.
     tell_replaced_codes(false);
+    tell_types_not_sent(false);
 }
 
 void TransferEngine::offer_options() {
@@ -924,6 +990,55 @@ void TransferEngine::send_active_banks() {
     form().replybuf = replies;
 }
 
+std::optional<QString> TransferEngine::scanner_trunk_type(int bank) const {
+    if (bank < 0 || bank > 9 || !form().types_taken[bank]) return std::nullopt;
+    return form().scanner_trunk_type[bank];
+}
+
+void TransferEngine::set_scanner_trunk_type(int bank, const QString& code) {
+    if (bank < 0 || bank > 9) return;
+    form().scanner_trunk_type[bank] = code;
+    form().types_taken[bank] = true;
+}
+
+namespace {
+
+// "The scanner's trunk type of bank 3 was not read ...", for the banks
+// `banks` (1..10).
+QString types_not_sent_text(const std::vector<int>& banks) {
+    QStringList numbers;
+    for (int b : banks) numbers << QString::number(b + 1);
+    const bool one = banks.size() == 1;
+    return (one ? QStringLiteral("The scanner's trunk type of bank ")
+                : QStringLiteral("The scanner's trunk types of banks ")) +
+           numbers.join(QStringLiteral(", ")) +
+           (one ? QStringLiteral(" was not read when this window opened: its trunk type was not "
+                                 "sent.")
+                : QStringLiteral(" were not read when this window opened: their trunk types were "
+                                 "not sent."));
+}
+
+}  // namespace
+
+void TransferEngine::trunk_type_not_sent(int bank) {
+    if (std::find(types_not_sent_.begin(), types_not_sent_.end(), bank) == types_not_sent_.end())
+        types_not_sent_.push_back(bank);
+    progress(types_not_sent_text(types_not_sent_));
+}
+
+void TransferEngine::tell_types_not_sent(bool status_line) {
+    if (types_not_sent_.empty()) return;
+    const QString text = types_not_sent_text(types_not_sent_);
+    types_not_sent_.clear();
+    if (status_line) set_status(text);
+    msgbox(text, Buttons::Ok, Icon::Exclamation);
+}
+
+void TransferEngine::stopped_before(const QString& first) {
+    stop_report_.begin(first, first);
+    set_status(stop_report_.ended());
+}
+
 void TransferEngine::send_frequencies() {
     State& s = state();
     TransferForm& f = form();
@@ -959,7 +1074,10 @@ void TransferEngine::send_frequencies() {
     }
     send_active_banks();
     // STOP pressed while the active banks went out ends the upload here.
-    if (stopped()) return;
+    if (stopped()) {
+        stopped_before(channel_part(f.range_start + 1));
+        return;
+    }
     if (!port_->is_open()) port_->open();
     lock_options();
     f.commstate = cs::kSendFreq;
@@ -1004,12 +1122,19 @@ void TransferEngine::send_channel() {
     }
     const int b = pos.bank;
     int asked = 0;
-    if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 &&
-        f.scanner_trunk_type[b] != s.trunk_type[b] && s.cfg.option8 == 0) {
-        progress(QStringLiteral("setting trunktype required.. please wait.."));
-        port_->set_rthreshold(0);
-        if (const auto tr = trunk_change_command(b, s.trunk_type[b])) asked += send_scripted(*tr);
-        if (!pause(0.1)) return;
+    const auto scanner_type = scanner_trunk_type(b);
+    if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
+        // A bank whose type the scanner did not tell keeps the scanner's
+        // own, whatever it is.
+        if (!scanner_type) {
+            if (trunk_change_command(b, s.trunk_type[b])) trunk_type_not_sent(b);
+        } else if (*scanner_type != s.trunk_type[b]) {
+            progress(QStringLiteral("setting trunktype required.. please wait.."));
+            port_->set_rthreshold(0);
+            if (const auto tr = trunk_change_command(b, s.trunk_type[b]))
+                asked += send_scripted(*tr);
+            if (!pause(0.1)) return;
+        }
     }
     if (ts == 0 && f.current_channel < 1000)
         asked += send_scripted(QStringLiteral("MA") + channel_text(f.current_channel));
@@ -1027,16 +1152,18 @@ void TransferEngine::send_channel() {
     const QString command =
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
     if (!pause(delay1_secs())) return;
-    // The log tells what went out: a STOP in the pause leaves no line.
-    if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
-    log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
-                           s.trunk_type[std::min(b, 10)], f.scanner_trunk_type[std::min(b, 10)]));
-    progress(command);
-    set_channel(QString::number(f.current_channel));
     timer1_->set_enabled(true);
     // From its first "PM" on, the channel is finished whatever comes.
     channel_open_ = true;
     send_command(*port_, command);
+    // The command goes out on time; the log (which tells what went out: a
+    // STOP in the pause leaves no line) and the window follow it, before
+    // the reply is taken.
+    if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
+    log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
+                           s.trunk_type[std::min(b, 10)], scanner_type.value_or(QString())));
+    progress(command);
+    set_channel(QString::number(f.current_channel));
     port_->set_rthreshold(1);
 }
 
@@ -1100,40 +1227,15 @@ void TransferEngine::close_logs() {
 }
 
 void TransferEngine::end_of_transfer() {
-    State& s = state();
     timer3_->set_enabled(false);
     close_logs();
     port_->set_rthreshold(0);
-    if (!is_read() && s.cfg.synctagst == 1) {
-        const auto send_tag = [&](int b) {
-            send_command(*port_, QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b]);
-            wait_seconds(delay1_secs());
-        };
-        const auto send_priority = [&](int b) {
-            send_command(*port_, QStringLiteral("PC ") + bank_letter(b) +
-                                     QString::number(s.priority_channel[b]));
-            wait_seconds(0.2);
-        };
-        if (ctl_.range_option == 0) {
-            for (int b = 0; b < 10; ++b) send_tag(b);
-            for (int b = 0; b < 10; ++b) send_priority(b);
-        } else if (ctl_.range_option == 1 && combo_bank() >= 0) {
-            send_tag(combo_bank());
-            send_priority(combo_bank());
-        }
-    }
-    port_->input();
-    if (!is_read()) tell_replaced_codes();
-    if (is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
-        set_status(QStringLiteral("Reading Prio Channels"));
-        for (int b = 0; b < 10; ++b) {
-            const int asked = send_scripted(QStringLiteral("PC ") + bank_letter(b));
-            wait_seconds(0.1);
-            // A late reply belongs to this bank, not to the next query.
-            QString reply = port_->input();
-            await_replies(reply, asked);
-            if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
-        }
+    // STOP, or a scanner that stopped answering, keeps the window open: what
+    // was done stays done, and the status line says how it ended.
+    if (!closing_commands()) return;
+    if (!is_read()) {
+        tell_replaced_codes();
+        tell_types_not_sent();
     }
     if (on_unload) {
         on_unload();  // the window closes, which unloads this engine
@@ -1147,6 +1249,75 @@ void TransferEngine::note_default_sent(const DefaultSent& sent) {
     // A channel the watchdog sends again is named once.
     if (std::find(replaced_codes_.begin(), replaced_codes_.end(), sent) == replaced_codes_.end())
         replaced_codes_.push_back(sent);
+}
+
+bool TransferEngine::closing_commands() {
+    State& s = state();
+    ReplyCount replies(*port_);
+    const auto stop_test = [this] { return stopped(); };
+    // Each command waits `seconds` (STOP ends the wait), then the replies
+    // that came are counted; false when STOP came or the scanner is silent.
+    const auto command = [&](const QString& text, double seconds, const QString& part) {
+        if (stopped()) return false;
+        replies.send(text);
+        if (!pause(seconds)) return false;
+        replies.take();
+        if (replies.silent()) return false;
+        stop_report_.done(part);
+        return true;
+    };
+    QList<int> banks;
+    if (ctl_.range_option == 0) {
+        for (int b = 0; b < 10; ++b) banks << b;
+    } else if (ctl_.range_option == 1 && combo_bank() >= 0) {
+        banks << combo_bank();
+    }
+    bool went_on = true;
+    if (!is_read() && s.cfg.synctagst == 1 && !banks.isEmpty()) {
+        stop_report_.begin(QStringLiteral("the bank tags"),
+                           QStringLiteral("the bank tag of bank %1").arg(banks.front() + 1));
+        for (int b : banks) {
+            went_on = command(QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b],
+                              delay1_secs(), QStringLiteral("the bank tag of bank %1").arg(b + 1));
+            if (!went_on) break;
+        }
+        for (int b : banks) {
+            if (!went_on) break;
+            went_on = command(QStringLiteral("PC ") + bank_letter(b) +
+                                  QString::number(s.priority_channel[b]),
+                              0.2, QStringLiteral("the priority channel of bank %1").arg(b + 1));
+        }
+    }
+    if (went_on && is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
+        set_status(QStringLiteral("Reading Prio Channels"));
+        stop_report_.begin(QStringLiteral("the priority channel read"),
+                           QStringLiteral("the priority channel of bank 1"));
+        for (int b = 0; b < 10 && went_on; ++b) {
+            if (stopped()) {
+                went_on = false;
+                break;
+            }
+            replies.send(QStringLiteral("PC ") + bank_letter(b));
+            went_on = pause(0.1);
+            // A late reply belongs to this bank, not to the next query.
+            QString reply = replies.take();
+            if (went_on) replies.await(reply, 1, kLateReplyLimit, stop_test);
+            went_on = went_on && !stopped() && !replies.silent();
+            if (!went_on) break;
+            if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
+            stop_report_.done(QStringLiteral("the priority channel of bank %1").arg(b + 1));
+        }
+    }
+    // The last command is answered too.
+    if (went_on) went_on = replies.await_last(stop_test) && !stopped();
+    port_->input();
+    if (went_on) return true;
+    if (stopped()) {
+        set_status(stop_report_.ended());
+    } else {
+        timed_out();
+    }
+    return false;
 }
 
 void TransferEngine::tell_replaced_codes(bool status_line) {
@@ -1188,7 +1359,16 @@ void TransferEngine::delete_bank() {
     if (busy()) return;
     const QScopedValueRollback deleting(starting_, true);
     TransferForm& f = form();
-    if (!scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")))) return;
+    f.stop_flag = 0;
+    const bool found =
+        scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")));
+    // STOP while the scanner was checked: nothing is deleted.
+    if (stopped()) {
+        if (ctl_.range_option == 1 && combo_bank() >= 0)
+            stopped_before(channel_part(100 * combo_bank() + 1));
+        return;
+    }
+    if (!found) return;
     if (ctl_.range_option == 1 && combo_bank() < 0) {
         msgbox(select_which("bank", "delete"));
         return;
@@ -1206,22 +1386,41 @@ void TransferEngine::delete_bank() {
         if (ask_before_change(question, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
     }
     port_->set_rthreshold(0);
-    f.stop_flag = 0;
     set_busy(true);
     ctl_.running = true;
     // No other transfer can start meanwhile: its buttons are disabled.
     lock_options();
     deleting_ = true;
     stop_report_.begin(QStringLiteral("the bank deletion"), channel_part(first));
+    // Each delete is answered with a line, in order: the lines counted tell
+    // how far the scanner has deleted. One that has answered nothing for a
+    // while is gone, and the deletion ends there.
+    ReplyCount replies(*port_);
+    bool silent = false;
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
+        replies.take();
+        silent = replies.silent();
+        if (silent) break;
         set_status(QStringLiteral("Delete Channel %1").arg(c));
         ctl_.channel = QString::number(c);
         set_progress(c, first, last);
         changed();
-        send_command(*port_, delete_command(c));
+        replies.send(delete_command(c));
         stop_report_.done(channel_part(c));
+    }
+    // The last delete is answered too, or the scanner went silent.
+    if (!silent && !stopped()) silent = !replies.await_last([this] { return stopped(); });
+    if (silent && !stopped()) {
+        const int answered = first + replies.answered() - 1;
+        set_busy(false);
+        timed_out(answered >= first ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
+                                    : QStringLiteral("No delete was answered."));
+        ctl_.channel = QStringLiteral("0");
+        ctl_.progress = 0;
+        changed();
+        return;
     }
     deleting_ = false;
     port_->input();

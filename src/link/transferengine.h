@@ -15,8 +15,15 @@
 // pause, up to a second, so that a late one is never taken for the reply to
 // the next command. The watchdog `Timer1` fires when a channel command got
 // no reply within 1 s: it resets the port and repeats the channel, and
-// gives up at the tenth time-out. STOP ends the running transfer at once,
-// also inside the pauses of an upload: nothing goes out after it.
+// gives up at the tenth time-out with the communication time-out (status
+// line and message), naming the channel an upload may have left incomplete.
+// Delete Bank and the bank tags and priority channels that end a transfer
+// count the replies to their commands (link/replycount.h): a scanner that
+// falls silent ends them with the time-out too, and the window stays open.
+// STOP ends the running transfer at once, also inside the pauses of an
+// upload: nothing goes out after it, and the status line says what was
+// stopped before or after what ("Stopped before the channel upload" when
+// STOP came while the scanner was checked).
 //
 // A channel read stops between channels, never inside one: the replies of a
 // channel are gathered apart and go into the memory table together when its
@@ -24,7 +31,8 @@
 // remaining steps) and then stops; when the scanner stops answering
 // meanwhile, or the read ends on an error, the channel is left as it was.
 // The status line then names the last channel read ("Stopped after channel
-// 209").
+// 209"). The steps send their command first and show the reply and write
+// the logs after it, so that nothing of the window delays the command.
 //
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
@@ -118,6 +126,10 @@ struct TransferForm {
     // The banks whose tag the bank-tag read of the current window took from
     // the scanner (all false until a read succeeded).
     std::array<bool, 10> tags_taken{};
+    // The banks whose trunk type the current window knows: read from the
+    // scanner when it opened, or sent by it since. An upload changes no
+    // other bank's type ("TR"): the scanner's may be any.
+    std::array<bool, 10> types_taken{};
 };
 TransferForm& transfer_form();
 void reset_transfer_form();
@@ -234,6 +246,16 @@ class TransferEngine : public QObject {
         bool operator==(const DefaultSent&) const = default;
     };
     void note_default_sent(const DefaultSent& sent);
+    // The trunk type of `bank` as the scanner reported it when this window
+    // opened (or as this window has set it since): no value when the window
+    // does not know it.
+    std::optional<QString> scanner_trunk_type(int bank) const;
+    // This window has set the trunk type of `bank` on the scanner.
+    void set_scanner_trunk_type(int bank, const QString& code);
+    // An upload would have changed the trunk type of `bank`, but the window
+    // does not know the scanner's: it sends none, and says so (the status
+    // line now, a message at the end).
+    void trunk_type_not_sent(int bank);
     // Disables the options, Delete Bank and the hidden Send button.
     void lock_options();
     // The status line (Text3), and the position of a trunk-ID transfer (the
@@ -352,7 +374,9 @@ class TransferEngine : public QObject {
     void close_logs();
     void log_rx(const QStringList& lines);
     void log_tx(const QString& line);
-    void parse_reply();
+    // Parses the reply of the channel being read into its fields; the
+    // lines for the download log.
+    QStringList parse_reply();
     void skip_write_step(int k, const QString& value);
     void channel_sent();
     // Tells, at the end of a send or at its stop, which channels' fields and
@@ -360,6 +384,19 @@ class TransferEngine : public QObject {
     // does not take: one message, and the status line unless a stop's text
     // keeps it.
     void tell_replaced_codes(bool status_line = true);
+    // Tells, the same way, the banks whose trunk type was not sent.
+    void tell_types_not_sent(bool status_line = true);
+    // STOP came before `first` (a step, or its first part) began: the
+    // status line says "Stopped before" it.
+    void stopped_before(const QString& first);
+    // The scanner stopped answering: the transfer ends with the
+    // communication time-out (status line and message), and `detail` (if
+    // any) names what it leaves behind.
+    void timed_out(const QString& detail = {});
+    // The bank tags and priority channels that end an upload, and the
+    // priority channels that end a read; false when STOP or the silence of
+    // the scanner ended them.
+    bool closing_commands();
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
@@ -411,6 +448,8 @@ class TransferEngine : public QObject {
     // The values of this upload that the scanner does not take, sent as the
     // default (the table keeps them).
     std::vector<DefaultSent> replaced_codes_;
+    // The banks of this upload whose trunk type was not sent, in order.
+    std::vector<int> types_not_sent_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool unloaded_ = false;

@@ -81,7 +81,6 @@ void BankSettingsTransfer::download() {
     if (!trunkmsg::choice_made(c, true)) return;
     ctx_.begin(QStringLiteral("the trunk bank settings read"), bank_part(c.first_bank));
     TrunkContext::Scope run(ctx_);
-    run.script.watch_silence();
     PortScript& script = run.script;
     host_.lock_options();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
@@ -119,7 +118,7 @@ void BankSettingsTransfer::download() {
     script.send(QString::fromLatin1(family_menus().download_end_key));
     script.pause(bank_delay1_secs());
     script.drop();
-    if (script.stopped()) return;
+    if (!script.done()) return;
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 
@@ -148,10 +147,10 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
 void BankSettingsTransfer::upload() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, false, false)) return;
-    host_.sending_starts();
-    ctx_.begin(QStringLiteral("the trunk bank settings upload"), bank_part(c.first_bank));
+    if (!ctx_.begin_sending(QStringLiteral("the trunk bank settings upload"),
+                            bank_part(c.first_bank)))
+        return;
     TrunkContext::Scope run(ctx_);
-    run.script.watch_silence();
     PortScript& script = run.script;
     host_.lock_options();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
@@ -162,9 +161,11 @@ void BankSettingsTransfer::upload() {
         if (bank_trunk_type(b) <= 0) continue;
         host_.set_position(QString::number(b + 1));
         send_bank(script, b);
-        ctx_.done(bank_part(b));
+        // A bank that the silence cut short is not done (STOP lets it
+        // finish).
+        if (!script.lost()) ctx_.done(bank_part(b));
     }
-    if (script.stopped()) return;
+    if (!script.done()) return;
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 

@@ -46,12 +46,13 @@ class EngineHost : public QObject, public TrunkHost {
         return {c.range_option, c.combo_index, f.bank_first, f.bank_last, f.id_start, f.id_end};
     }
     bool merge() const override { return engine_.controls().merge; }
-    QString scanner_trunk_type(int bank) const override {
-        return bank >= 0 && bank <= 10 ? engine_.form().scanner_trunk_type[bank] : QString();
+    std::optional<QString> scanner_trunk_type(int bank) const override {
+        return engine_.scanner_trunk_type(bank);
     }
     void set_scanner_trunk_type(int bank, const QString& code) override {
-        if (bank >= 0 && bank <= 10) engine_.form().scanner_trunk_type[bank] = code;
+        engine_.set_scanner_trunk_type(bank, code);
     }
+    void trunk_type_not_sent(int bank) override { engine_.trunk_type_not_sent(bank); }
     // A window that has closed stops its kinds as STOP does.
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
     void talk_ended() override { engine_.kinds_idle(); }

@@ -170,7 +170,7 @@ bool IdDownload::holds(bool ending) {
     // that the scanner leaves unanswered as long as a silent scanner would
     // ends the transfer: nothing else would ever start the poll.
     if (awaiting_) {
-        if (port_alive() && clock().now() - opened_at_ > PortScript::silence_limit()) ctx_.lost();
+        if (port_alive() && clock().now() - opened_at_ > silence_limit()) ctx_.lost();
         return true;
     }
     const int replies = gathered(host_, poll_word_);
@@ -341,6 +341,13 @@ bool IdDownload::has_id_to_read(int n) const {
 }
 
 void IdDownload::read_tags_and_flags() {
+    if (read_entries() != EntriesEnd::Stopped || unread_.empty()) return;
+    // STOP ended the read: the entries whose replies did not come are named
+    // as at the end of a read (the status line has said it already).
+    tell_unread(unread_text());
+}
+
+IdDownload::EntriesEnd IdDownload::read_entries() {
     int first = choice_.entry_low;
     while (first <= choice_.entry_high && !has_id_to_read(first)) ++first;
     ctx_.begin(QStringLiteral("the ID tag read"), first <= choice_.entry_high
@@ -348,8 +355,14 @@ void IdDownload::read_tags_and_flags() {
                                                       : QStringLiteral("the ID tags"));
     host_.set_status(QStringLiteral("Reading list tags"));
     TrunkContext::Scope run(ctx_);
-    run.script.watch_silence();
     PortScript& script = run.script;
+    // STOP (not a lost scanner) ended the read: the entries not read are
+    // named along with what STOP says, once it is wound up.
+    const auto ended = [&] {
+        if (script.lost()) return EntriesEnd::Lost;
+        if (!unread_.empty()) ctx_.note_at_stop(unread_text());
+        return EntriesEnd::Stopped;
+    };
     drop_stale(script);
     fresh_port(host_);
     host_.commstate() = cs::kIdTags;
@@ -357,22 +370,28 @@ void IdDownload::read_tags_and_flags() {
     script.ask(QString::fromLatin1(kIdOpening), delay1_secs());
     // An opening query left unanswered as long as a silent scanner would
     // leave it: the scanner is gone.
-    if (!script.answered_within(PortScript::silence_limit())) {
-        if (!script.stopped()) ctx_.lost();
-        return;
+    if (!script.answered()) {
+        if (script.stopped()) return ended();
+        ctx_.lost();
+        return EntriesEnd::Lost;
     }
     displays_owed_ = 0;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
-        if (script.stopped()) return;
+        if (script.stopped()) return ended();
         host_.set_position(QString::number(n));
         if (!has_id_to_read(n)) continue;
         const EntryAddress e = entry_address(n);
-        if (!read_entry(script, n, *ids_[e.bank][e.slot()])) return;
+        if (!read_entry(script, n, *ids_[e.bank][e.slot()])) return ended();
         ctx_.done(trunkmsg::entry_name(n));
     }
-    if (script.stopped()) return;
-    report_unread();
+    if (!script.done()) return ended();
+    if (!unread_.empty()) {
+        const QString text = unread_text();
+        host_.set_status(text);
+        tell_unread(text);
+    }
     host_.kind_done(TrunkKind::TrunkIds);
+    return EntriesEnd::Done;
 }
 
 bool IdDownload::read_entry(PortScript& script, int index, const QString& id) {
@@ -466,13 +485,14 @@ std::optional<QString> IdDownload::read_record(PortScript& script, const EntryAd
     return parse_record_choice(display);
 }
 
-void IdDownload::report_unread() {
-    if (unread_.empty()) return;
+QString IdDownload::unread_text() {
     // By bank, list and place in the list, the tenth entry (digit 0) last.
     const auto place = [](int n) { return 10 * (n / 10) + (n % 10 == 0 ? 10 : n % 10); };
     std::sort(unread_.begin(), unread_.end(), [&](int a, int b) { return place(a) < place(b); });
-    const QString text = trunkmsg::ids_not_read(unread_);
-    host_.set_status(text);
+    return trunkmsg::ids_not_read(unread_);
+}
+
+void IdDownload::tell_unread(const QString& text) {
     LogFile log;
     log.open(program_file(QString::fromLatin1(kTrunkLog)));
     log.line(text);

@@ -38,7 +38,9 @@
 // The banks the ID poll skips (EDACS SCT) are neither read nor cleared.
 // STOP ends the running step within one wait (the record walk of an entry
 // is finished first) and nothing follows it; the status line names the last
-// query sent or entry read. A port that fails, or a scanner that stops
+// query sent or entry read, and in the tag and flag step the entries whose
+// replies did not come before STOP, which the download names then as at its
+// end (TRUNCK.TXT, a message). A port that fails, or a scanner that stops
 // answering during a poll or the tags and flags (also one that leaves the
 // opening query of a step or of a poll's restart unanswered, which nothing
 // else would follow), ends the download with the communication time-out
@@ -104,8 +106,14 @@ class IdDownload {
     // meanwhile go to `other`.
     std::optional<QString> read_record(PortScript& script, const EntryAddress& e,
                                        const std::function<void(const QString&)>& other);
-    // Names the entries not read, when there are any.
-    void report_unread();
+    // How the tag and flag reads ended.
+    enum class EntriesEnd { Done, Stopped, Lost };
+    // The tag and flag reads of the entries with an ID, within their script.
+    EntriesEnd read_entries();
+    // The entries not read, in order, for the user.
+    QString unread_text();
+    // Names them in TRUNCK.TXT and in a message.
+    void tell_unread(const QString& text);
 
     TrunkContext& ctx_;
     TrunkHost& host_;

@@ -15,8 +15,6 @@ namespace {
 constexpr double kStepWait = 0.1;
 constexpr double kOpeningWait = 0.3;
 constexpr double kReplyLimit = 2.0;
-// A scanner that answered none of this many commands in a row is gone.
-constexpr int kUnansweredLimit = 20;
 
 // The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
 // three characters, one of six characters ending in "-" as its first five.
@@ -35,12 +33,6 @@ void IdUpload::stop() {
     if (!in_entry_) log_.close();
 }
 
-bool IdUpload::scanner_gone(PortScript& script) {
-    if (script.stopped() || script.unanswered() < kUnansweredLimit) return false;
-    ctx_.lost();
-    return true;
-}
-
 void IdUpload::start() {
     State& s = state();
     const BankChoice c = host_.bank_choice();
@@ -54,12 +46,12 @@ void IdUpload::start() {
     }
 
     host_.lock_options();
-    host_.sending_starts();
     const auto list_tag_name = [](int bank, int list) {
         return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);
     };
-    ctx_.begin(QStringLiteral("the list tag upload"),
-               list_tag_name(c.option == 1 ? c.picked : 0, 0));
+    if (!ctx_.begin_sending(QStringLiteral("the list tag upload"),
+                            list_tag_name(c.option == 1 ? c.picked : 0, 0)))
+        return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     script.receive_events(false);
@@ -81,7 +73,6 @@ void IdUpload::start() {
             script.send(list_tag_command(b, l, s.list_tags[b][l]));
             if (!script.stopped()) ctx_.done(list_tag_name(b, l));
             host_.set_progress(10 * b + l);
-            if (scanner_gone(script)) return;
         }
     }
     if (script.stopped()) return;
@@ -98,10 +89,10 @@ void IdUpload::start() {
         completed = send_entry(script, n);
         in_entry_ = false;
         if (completed) ctx_.done(trunkmsg::entry_name(n));
-        if (completed && scanner_gone(script)) completed = false;
     }
+    if (completed) completed = script.done();
     log_.close();
-    if (!completed || script.stopped()) return;
+    if (!completed) return;
     host_.kind_done(TrunkKind::TrunkIds);
 }
 
@@ -119,10 +110,15 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     const QString& type = s.trunk_type[e.bank];
 
     if (index % 100 == 0) {
-        if (type != host_.scanner_trunk_type(e.bank) && c.option8 == 0) {
+        const auto scanner_type = host_.scanner_trunk_type(e.bank);
+        const auto tr = type_change_command(e.bank, static_cast<int>(val(type)));
+        if (c.option8 == 0 && !scanner_type) {
+            // The scanner's type is not known: it keeps its own.
+            if (tr) host_.trunk_type_not_sent(e.bank);
+        } else if (c.option8 == 0 && type != *scanner_type) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
             script.receive_events(false);
-            if (const auto tr = type_change_command(e.bank, static_cast<int>(val(type)))) {
+            if (tr) {
                 script.send(*tr);
                 host_.set_scanner_trunk_type(e.bank, type);
             }

@@ -11,9 +11,10 @@
 // 2 s; with `option10` a fixed 0.1 s instead); every other command is
 // followed by a fixed pause. STOP ends the upload at its next pause, or
 // after the entry in progress (its ID, tag, beep alert and record walk); the
-// log is closed then. A scanner that answers none of 20 commands in a row,
-// or a port that fails, ends the upload with the communication time-out
-// message; the log keeps what was sent.
+// log is closed then. A scanner that stops answering (wherever that falls,
+// also in an entry or after the last command), or a port that fails, ends
+// the upload with the communication time-out message; the log keeps what
+// was sent.
 #pragma once
 
 #include "platform/textfile.h"
@@ -35,8 +36,6 @@ class IdUpload {
     bool send_entry(PortScript& script, int index);
     // Gathers the reply to an ID or tag write and logs it.
     void log_reply(PortScript& script, const char* timeout_line, const char* data_label);
-    // The scanner has answered none of the last commands: the transfer ends.
-    bool scanner_gone(PortScript& script);
 
     TrunkContext& ctx_;
     TrunkHost& host_;

@@ -35,10 +35,6 @@ bool keyless(const QString& word) {
 PortScript::PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost)
     : port_(port), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}
 
-double PortScript::silence_limit() {
-    return reply_limit() + 2.0;
-}
-
 QString PortScript::section() const {
     // A script that has ended (its port failed) finishes nothing.
     if (whole_ == 0 || ended_) return {};
@@ -50,24 +46,27 @@ bool PortScript::stopped() {
     if (!halted_ && stop_ && stop_()) halted_ = true;
     // Inside a whole section STOP waits for its end, unless the port is
     // closed and the section could not go on anyway.
+    // A silent scanner ends it anywhere, also a section that STOP waits
+    // for: the rest of it would go into the silence.
     if (halted_ && (whole_ == 0 || !port_.is_open()))
         ended_ = true;
-    else if (!halted_ && whole_ == 0 && silent())
+    else if (silent())
         lose();
     return ended_;
 }
 
 void PortScript::listen() {
     const qsizetype pending = port_.in_buffer_count();
-    if (pending > 0 && pending != seen_pending_) awaiting_ = false;
+    if (pending > 0 && pending != seen_pending_) silence_.heard(clock().now());
     seen_pending_ = pending;
 }
 
 bool PortScript::silent() {
-    if (!watch_silence_ || !awaiting_) return false;
+    if (!silence_.awaiting()) return false;
+    // Input that came since the last look is an answer, taken or not (what
+    // was waiting before is not).
     listen();
-    // Input still waiting in the port is an answer, taken or not.
-    return awaiting_ && seen_pending_ == 0 && clock().now() - awaiting_since_ > silence_limit();
+    return silence_.silent(clock().now());
 }
 
 void PortScript::lose() {
@@ -94,11 +93,9 @@ void PortScript::send(const QString& command) {
     if (ended_) return;
     const QString word = command_word(command);
     for (int i = reply_lines(command); i > 0; --i) due_.push_back(word);
-    ++unanswered_;
-    if (!awaiting_) {
-        awaiting_ = true;
-        awaiting_since_ = clock().now();
-    }
+    // The input waiting now came before the command.
+    before_sent_ = port_.in_buffer_count();
+    silence_.sent(clock().now());
 }
 
 bool PortScript::pause(double seconds) {
@@ -124,16 +121,21 @@ void PortScript::collect() {
     if (ended_) return;
     const QString got = port_.input();
     // Input seen waiting before was heard then; only what came since is news.
-    if (got.size() > seen_pending_) awaiting_ = false;
+    if (got.size() > seen_pending_) silence_.heard(clock().now());
     seen_pending_ = 0;
     check_port();
     if (got.isEmpty()) return;
     inbox_ += got;
-    const int lines = static_cast<int>(got.count(u'\r'));
-    if (lines > 0) {
-        replied(lines);
-        unanswered_ = 0;
-    }
+    count_lines(got);
+}
+
+void PortScript::count_lines(const QString& got) {
+    const qsizetype before = std::min(before_sent_, got.size());
+    before_sent_ = 0;
+    const int old_lines = static_cast<int>(got.left(before).count(u'\r'));
+    const int new_lines = static_cast<int>(got.mid(before).count(u'\r'));
+    silence_.lines(old_lines, new_lines);
+    if (old_lines + new_lines > 0) replied(old_lines + new_lines);
 }
 
 void PortScript::replied(int lines) {
@@ -298,29 +300,20 @@ bool PortScript::read_reply(QString& text, double limit) {
     const qsizetype before = text.size();
     const bool complete = port_.read_until_cr(text, limit);
     seen_pending_ = 0;
-    if (text.size() > before) awaiting_ = false;
+    if (text.size() > before) silence_.heard(clock().now());
     check_port();
-    const int lines = static_cast<int>(text.mid(before).count(u'\r'));
-    if (lines > 0) {
-        replied(lines);
-        unanswered_ = 0;
-    }
+    count_lines(text.mid(before));
+    // The reply waited for in full did not come: it is not waited for again.
+    if (!complete && text.mid(before).count(u'\r') == 0) silence_.give_up();
     return complete;
 }
 
-int PortScript::unanswered() {
-    collect();
-    return unanswered_;
-}
-
-bool PortScript::answered_within(double limit) {
+bool PortScript::answered() {
     if (stopped()) return false;
-    const auto answered = [this] {
-        collect();
-        return unanswered_ == 0;
-    };
-    if (!answered()) wait_until(answered, awaiting_since_ + limit);
-    return !stopped() && answered();
+    const LastReply end = await_last_reply(
+        silence_, port_, [this] { collect(); }, [this] { return stopped(); });
+    if (end == LastReply::Silent && !stopped()) lose();
+    return end == LastReply::Answered && !stopped();
 }
 
 }  // namespace kyv

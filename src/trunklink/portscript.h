@@ -31,11 +31,14 @@
 //
 // A port that fails (the device is gone: an adapter pulled out, the scanner
 // unplugged) ends the script at once: `on_lost` runs once, and the script
-// counts as stopped from then on. A script that watches for silence
-// (`watch_silence`) ends so as well when the scanner has answered nothing
-// for `silence_limit()` seconds after a command (its cable pulled at the
-// scanner's end, the scanner switched off: the port stays open); it looks
-// between sections only, so a walk or bank that has begun is sent whole.
+// counts as stopped from then on. So does a scanner that has answered
+// nothing for `silence_limit()` seconds after a command (its cable pulled
+// at the scanner's end, the scanner switched off: the port stays open),
+// wherever that falls, inside a walk or bank too: nothing more is sent into
+// the silence, and the section cut short is not finished. A script that
+// ends its work asks whether its last commands were answered (`answered`),
+// so that a short one that is done before the silence counts is not taken
+// for done either.
 #pragma once
 
 #include <QString>
@@ -107,21 +110,22 @@ class PortScript {
     // Appends what arrives to `text` until it ends in CR or `limit` seconds
     // have passed (no other event runs meanwhile); true when it ends in CR.
     bool read_reply(QString& text, double limit);
-    // The commands sent since the scanner's last reply line.
-    int unanswered();
-    // Whether the scanner has answered the commands sent (a whole reply line
-    // has come since the first of them went out), waiting for that until
-    // `limit` seconds after it went out; false also when stopped.
-    bool answered_within(double limit);
+    // Whether the scanner has answered the last command sent (link/
+    // pollpace.h `SilenceWatch`), waiting for that as long as the scanner
+    // does not count as silent. A silent scanner is lost (`on_lost`); false
+    // also when stopped.
+    bool answered();
+    // The script's work is done: its last commands are waited for as
+    // `answered` waits. False when the scanner was lost or STOP came
+    // meanwhile: nothing may then follow as if all went well.
+    bool done() {
+        answered();
+        return !stopped();
+    }
 
-    // True once STOP was seen (outside a whole section) or the port failed;
-    // checks the stop test again.
+    // True once STOP was seen (outside a whole section), the port failed or
+    // the scanner went silent; checks the stop test again.
     bool stopped();
-    // A scanner that stops answering counts as lost (see the file comment).
-    void watch_silence() { watch_silence_ = true; }
-    // How long a scanner may leave a command unanswered before it counts as
-    // gone: 2 s beyond the longest a reply is waited for.
-    static double silence_limit();
     // Ends the script as STOP would.
     void halt() { halted_ = true; }
     // The port failed during the script.
@@ -160,12 +164,15 @@ class PortScript {
     void check_port();
     // The scanner is gone: the script ends and `on_lost` runs.
     void lose();
-    // A watched script whose scanner has answered nothing for too long.
+    // The scanner has answered nothing for too long.
     bool silent();
     // Notes input that has come since the last look, without taking it.
     void listen();
     // Counts `lines` reply lines come.
     void replied(int lines);
+    // Counts the reply lines of `got`, just taken from the port (those that
+    // came before the last command went out apart).
+    void count_lines(const QString& got);
     // The text of the inbox after its first `owed` lines ("" while they
     // have not all come).
     QString after_owed(int owed) const;
@@ -189,25 +196,23 @@ class PortScript {
     bool halted_ = false;
     bool ended_ = false;
     bool lost_ = false;
-    bool watch_silence_ = false;
     int whole_ = 0;
     QString section_;
     QString inbox_;
-    // Reply lines still due, and commands sent since the last one came.
     // The word of the command each reply line still due answers, oldest
     // first, and the reply lines come in all.
     std::deque<QString> due_;
     int lines_ = 0;
-    int unanswered_ = 0;
     // Since when replies that `settle` could not give up are owed (-1:
     // none), and whether the last query came short of them.
     double owing_since_ = -1;
     bool came_short_ = false;
-    // A command went out since input was last heard, and when the first
-    // such did; the input last seen waiting in the port.
-    bool awaiting_ = false;
-    double awaiting_since_ = 0;
+    // Whether the scanner has been heard since the commands went out; the
+    // input last seen waiting in the port.
+    SilenceWatch silence_;
     qsizetype seen_pending_ = 0;
+    // The input that was waiting in the port when the last command went out.
+    qsizetype before_sent_ = 0;
 };
 
 }  // namespace kyv

@@ -105,7 +105,6 @@ SearchTransfer::SearchTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {
 void SearchTransfer::download() {
     ctx_.begin(QStringLiteral("the search range read"), search_part("the lower limit", 0));
     TrunkContext::Scope run(ctx_);
-    run.script.watch_silence();
     PortScript& script = run.script;
     auto& table = state().sd_table;
     host_.set_busy(true);
@@ -140,16 +139,17 @@ void SearchTransfer::download() {
         }
         ctx_.done(search_part("the step", i));
     }
+    if (!script.done()) return;
     host_.set_progress(0);
     host_.set_busy(false);
     host_.kind_done(TrunkKind::SearchEvents);
 }
 
 void SearchTransfer::upload() {
-    host_.sending_starts();
-    ctx_.begin(QStringLiteral("the search range upload"), search_part("the lower limit", 0));
+    if (!ctx_.begin_sending(QStringLiteral("the search range upload"),
+                            search_part("the lower limit", 0)))
+        return;
     TrunkContext::Scope run(ctx_);
-    run.script.watch_silence();
     PortScript& script = run.script;
     const auto& table = state().sd_table;
     host_.lock_options();
@@ -178,7 +178,8 @@ void SearchTransfer::upload() {
                 // A walk begun is finished, also after STOP.
                 if (script.stopped()) return;
                 write_search_item(script, i, kSearchItemMode, mode);
-                ctx_.done(search_part("the mode", i));
+                // Not done when the silence cut the walk short.
+                if (!script.lost()) ctx_.done(search_part("the mode", i));
             } else
                 not_keyed.add(QStringLiteral("Search mode ") + row[rng::kMode], i);
         }
@@ -190,7 +191,7 @@ void SearchTransfer::upload() {
             if (position >= 1) {
                 if (script.stopped()) return;
                 write_search_item(script, i, kSearchItemStep, position % 10);
-                ctx_.done(search_part("the step", i));
+                if (!script.lost()) ctx_.done(search_part("the step", i));
             } else
                 not_keyed.add(step_setting(step), i);
         }
@@ -199,7 +200,7 @@ void SearchTransfer::upload() {
     send_limits(script, ctx_, "LL", rng::kLower);
     host_.set_status(QStringLiteral("Send search data 6/6"));
     send_limits(script, ctx_, "LU", rng::kUpper);
-    if (script.stopped()) return;
+    if (!script.done()) return;
     host_.set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
         msgbox(trunkmsg::not_keyed(lines));

@@ -9,7 +9,16 @@ namespace kyv {
 
 void TrunkContext::begin(const QString& what, const QString& first) {
     report_.begin(what, first);
+    stop_note_.clear();
     lost_ = false;
+}
+
+bool TrunkContext::begin_sending(const QString& what, const QString& first) {
+    begin(what, first);
+    host.sending_starts();
+    if (!host.stopped()) return true;
+    host.set_stop_status(report_.ended());
+    return false;
 }
 
 void TrunkContext::halt_scripts(bool polling) {
@@ -46,7 +55,12 @@ void TrunkContext::stop_wound_up() {
     const bool cut = lost_ || !host.port().is_open();
     if (const QString finished = std::exchange(finishing_, QString()); !cut && !finished.isEmpty())
         report_.done(finished);
-    host.set_stop_status(cut ? trunkmsg::comm_timeout() : report_.ended());
+    if (cut) {
+        host.set_stop_status(trunkmsg::comm_timeout());
+        return;
+    }
+    const QString note = std::exchange(stop_note_, QString());
+    host.set_stop_status(note.isEmpty() ? report_.ended() : report_.ended() + u'.' + u' ' + note);
 }
 
 }  // namespace kyv

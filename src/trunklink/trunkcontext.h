@@ -14,10 +14,10 @@
 // when none was done), so no progress text stays. The window then hears that
 // the scanner is free (`TrunkHost::talk_ended`).
 //
-// A script whose port fails, or (when it watches for silence) whose scanner
-// stops answering, ends the transfer (`lost`): the status line and a message
-// give the communication time-out, also when STOP was waiting for a walk or
-// bank that the loss cut short.
+// A script whose port fails, or whose scanner stops answering, ends the
+// transfer (`lost`): the status line and a message give the communication
+// time-out, also when STOP was waiting for a walk or bank that the loss cut
+// short.
 #pragma once
 
 #include <QString>
@@ -43,6 +43,14 @@ class TrunkContext {
     void begin(const QString& what, const QString& first);
     // The part `part` of the running step is done.
     void done(const QString& part) { report_.done(part); }
+    // An upload step begins (as `begin`) and is about to send: the window
+    // sends its active banks first (`TrunkHost::sending_starts`). False when
+    // STOP came meanwhile; the status line then says the step was stopped
+    // before its first part.
+    bool begin_sending(const QString& what, const QString& first);
+    // What the status line adds, once a STOP of the running step is wound
+    // up, to what was stopped ("Stopped after ...").
+    void note_at_stop(const QString& note) { stop_note_ = note; }
 
     // STOP (also the end of a transfer whose scanner was lost): halts every
     // running script (one inside a walk or bank finishes it first) and says so
@@ -90,6 +98,7 @@ class TrunkContext {
     // finish (empty: none, or an unnamed walk).
     bool stopping_ = false;
     QString finishing_;
+    QString stop_note_;
     // The scanner was lost in the running step.
     bool lost_ = false;
 };

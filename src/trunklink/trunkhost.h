@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/numbers.h"
 
@@ -48,9 +49,14 @@ class TrunkHost {
     virtual BankChoice bank_choice() const = 0;
     virtual bool merge() const = 0;
     // The trunk type code of `bank` as the scanner reported it when the
-    // window opened, and as a type change of this window has set it since.
-    virtual QString scanner_trunk_type(int bank) const = 0;
+    // window opened, and as a type change of this window has set it since;
+    // no value when the window does not know it (the scanner did not
+    // answer): its type is then left as it is.
+    virtual std::optional<QString> scanner_trunk_type(int bank) const = 0;
     virtual void set_scanner_trunk_type(int bank, const QString& code) = 0;
+    // An upload would change the trunk type of `bank`, whose type on the
+    // scanner the window does not know: it sends none, and the window says so.
+    virtual void trunk_type_not_sent(int bank) = 0;
 
     // The STOP request of the running transfer.
     virtual bool stopped() const = 0;
@@ -98,7 +104,7 @@ class TrunkHost {
 // The scanner reported `bank` as EDACS SCT (type code 9), whose IDs the
 // trunk ID download does not read.
 inline bool scanner_bank_is_sct(const TrunkHost& host, int bank) {
-    return val(host.scanner_trunk_type(bank)) == 9;
+    return val(host.scanner_trunk_type(bank).value_or(QString())) == 9;
 }
 
 }  // namespace kyv

@@ -257,7 +257,7 @@ void ProgressBar::set_value(int value) {
     }
     if (!isVisible()) return;
     const qint64 now = now_ms();
-    if (last_repaint_ms_ < 0 || now - last_repaint_ms_ >= 50) {
+    if (!drawn_by_events_ && (last_repaint_ms_ < 0 || now - last_repaint_ms_ >= 50)) {
         last_repaint_ms_ = now;
         repaint();
     } else {

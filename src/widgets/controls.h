@@ -26,8 +26,10 @@
 //   has the focus only while the list has it (Qt's list keeps saying so).
 // - `Label`: a new caption runs the change handler.
 // - `ProgressBar`: setting the value does not repaint at once every time, so
-//   fast loops that report progress stay fast; assistive technology reads
-//   it as a progress bar with its percentage (widgets/accessible.h).
+//   fast loops that report progress stay fast (and a bar whose window keeps
+//   its event loop running is drawn by it alone, `set_drawn_by_events`);
+//   assistive technology reads it as a progress bar with its percentage
+//   (widgets/accessible.h).
 // - `StatusBar`: a status bar of numbered panels (1 is the leftmost).
 // - `TextBox`: a one-line text box whose key filter also holds for text that
 //   is pasted or dropped into it.
@@ -212,6 +214,11 @@ class ProgressBar : public QWidget {
     // 0..100. The bar repaints at once at most every 50 ms while code runs,
     // otherwise at the next paint.
     void set_value(int value);
+    // The bar is drawn only when the event loop paints: setting a value
+    // never stops the code that sets it (a window whose work runs in event
+    // handlers and waits that pump events, such as a transfer that paces a
+    // scanner).
+    void set_drawn_by_events(bool on) { drawn_by_events_ = on; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -219,6 +226,7 @@ class ProgressBar : public QWidget {
   private:
     int value_ = 0;
     qint64 last_repaint_ms_ = -1;
+    bool drawn_by_events_ = false;
 };
 
 class StatusBar : public QStatusBar {

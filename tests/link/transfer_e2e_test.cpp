@@ -518,7 +518,9 @@ TEST_F(TransferE2E, WatchdogGivesUp) {
     EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+    // The read ends on the time-out, not on a text of STOP; channel 2 was
+    // not read, and the table keeps it whole.
+    EXPECT_EQ(e.controls().status, comm_timeout_text());
 }
 
 TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
@@ -606,8 +608,9 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
 // The scanner unplugged while channel 2 is being sent (the line hangs up at
 // its lockout), with STOP waiting for that channel or without: the watchdog
 // tries the channel again until it gives up, then one message, nothing
-// more goes out, the window is usable and the status line names the last
-// channel sent whole.
+// more goes out, the window is usable, and the message and the status line
+// give the time-out and name channel 2, which may hold only part of its
+// data (never a text of STOP).
 TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
     for (const bool stop_pending : {false, true}) {
         SCOPED_TRACE(stop_pending ? "STOP waiting" : "no STOP");
@@ -643,7 +646,10 @@ TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
         EXPECT_FALSE(w->unloaded());
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().running);
-        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+        EXPECT_EQ(ui_.messages().back(),
+                  comm_timeout_text() + "\r\nChannel 2 may be incomplete: send it again.");
+        EXPECT_EQ(e.controls().status,
+                  comm_timeout_text() + " Channel 2 may be incomplete: send it again.");
         w.reset();
         TearDown();
         SetUp();

@@ -164,6 +164,23 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     EXPECT_FALSE(child<QWidget>(w, "Frame3D6")->isEnabled());
 }
 
+// The transfer moves the progress bar in the step that sends the next
+// command: the bar is drawn by the event loop, never at once in that step.
+TEST_F(TransferWindow, TheProgressBarIsDrawnByTheEventLoop) {
+    Kyvomm8 w(Mode::Read);
+    w.show();
+    QCoreApplication::processEvents();
+    TransferEngine& e = w.engine();
+    QWidget* bar = child<QWidget>(w, "panel3d1");
+    EventCount paints(bar, QEvent::Paint);
+    e.set_progress_percent(10);
+    e.set_progress_percent(60);
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(child<ProgressBar>(w, "panel3d1")->value(), 60);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
+}
+
 TEST_F(TransferWindow, RangeChoice) {
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();
@@ -384,10 +401,12 @@ TEST_F(TransferWindow, OpeningReadFailures) {
     EXPECT_EQ(e.controls().status, QStringLiteral("Reading banknames failed."));
     EXPECT_EQ(s.tags_read, 0);
     EXPECT_FALSE(e.controls().options_enabled);
-    // No reply at all: the fallback timer gives the options back.
+    // No reply at all: the fallback timer gives the options back, and the
+    // status line says that nothing was read.
     e.timer10_tick();
     EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(e.controls().status, QString());
+    EXPECT_EQ(e.controls().status,
+              QStringLiteral("Reading banknames failed: no reply. Trunk types not read."));
 
     // Send mode: only the trunk types; the table keeps the user's types, and
     // a bank without a reply keeps its value.
@@ -409,6 +428,9 @@ TEST_F(TransferWindow, OpeningReadFailures) {
     EXPECT_EQ(ticks, 11);
     EXPECT_EQ(se.form().scanner_trunk_type[3], QStringLiteral("3"));
     EXPECT_EQ(se.form().scanner_trunk_type[4], QStringLiteral("old"));
+    // What the previous window read is not taken for this scanner's.
+    EXPECT_EQ(se.scanner_trunk_type(3), QStringLiteral("3"));
+    EXPECT_FALSE(se.scanner_trunk_type(4));
     for (int b = 0; b < 10; ++b) EXPECT_EQ(s.trunk_type[b], QStringLiteral("5"));
 }
 
@@ -1084,7 +1106,7 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     cfg().expert = 1;
     struct Case {
         i16 option8;
-        const char* scanner_type;
+        const char* scanner_type;  // nullptr: the window did not read it
         const char *start, *end;
         QStringList head;
     } cases[] = {
@@ -1093,21 +1115,35 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
         {1, "1", "101", "102", {"MA101", "PM101 08510125"}},
         // A range that starts inside the bank changes nothing.
         {0, "1", "150", "151", {"PM150 08510125"}},
+        // The scanner's type is not known: it keeps its own (no fixed base
+        // configuration replaces the scanner's), and the upload says so.
+        {0, nullptr, "101", "102", {"MA101", "PM101 08510125"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         cfg().option8 = c.option8;
         auto w = open_window(Mode::Send);
         TransferEngine& e = w->engine();
-        e.form().scanner_trunk_type[1] = QLatin1String(c.scanner_type);
+        // Read by an earlier window: no use to this one.
+        e.form().scanner_trunk_type[1] = QStringLiteral("1");
+        if (c.scanner_type) e.set_scanner_trunk_type(1, QLatin1String(c.scanner_type));
         e.set_kind(DataKind::Frequencies, true);
         e.choose_range(2);
         e.set_range_text(0, QLatin1String(c.start));
         e.set_range_text(1, QLatin1String(c.end));
+        if (!c.scanner_type)
+            ui_.expect_message(QStringLiteral(
+                "The scanner's trunk type of bank 2 was not read when this window opened: its "
+                "trunk type was not sent."));
         e.send_data();
         QStringList stream = take_sent();
         stream = stream.mid(stream.lastIndexOf(QStringLiteral("KEY07")) + 1);
         EXPECT_EQ(stream.mid(0, c.head.size()), c.head);
+        if (c.scanner_type) continue;
+        for (int i = 0; i < 20 && !e.unloaded(); ++i) clock_.wait_with_events(1);
+        EXPECT_TRUE(e.unloaded());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_TRUE(take_sent().filter(QStringLiteral("TR")).isEmpty());
     }
 }
 

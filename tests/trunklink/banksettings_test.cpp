@@ -193,9 +193,10 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
 
 // Whether the scanner shows a configuration's step and offset depends on
 // its base frequency, so a base screen that does not answer is asked for
-// again; one that never answers leaves the rest of the band plan as it was
-// and the menu closed, rather than reading screens that could be another
-// configuration's.
+// again; one that never shows its base (it answers "ERR" each time: a
+// scanner silent for that long would be gone) leaves the rest of the band
+// plan as it was and the menu closed, rather than reading screens that
+// could be another configuration's.
 TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
     const struct {
         const char* what;
@@ -222,7 +223,10 @@ TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
             const auto right = configs;
             configs = old;
             server().add_fault(*sim::Fault::parse(
-                QStringLiteral("silent,cmd=LCD2,nth=%1,times=%2").arg(c.nth).arg(unanswered)));
+                QStringLiteral("%1,cmd=LCD2,nth=%2,times=%3")
+                    .arg(QLatin1String(unanswered == 1 ? "silent" : "err"))
+                    .arg(c.nth)
+                    .arg(unanswered)));
             ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
             for (int k = 0; k < 3; ++k) {
                 const bool kept = unanswered == 3 && k >= c.config;

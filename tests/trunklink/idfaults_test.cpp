@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <set>
 
+#include "link/pollpace.h"
 #include "platform/programfolder.h"
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
-#include "trunklink/portscript.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
 
@@ -373,7 +373,7 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
                 if (r.command == c.opening && ++seen == c.nth) asked_at = r.time;
             ASSERT_GE(asked_at, 0);
             ASSERT_GE(shown_at, 0);
-            const double silence = PortScript::silence_limit();
+            const double silence = silence_limit();
             EXPECT_GE(shown_at - asked_at, silence - 0.02);
             EXPECT_LE(shown_at - asked_at, silence + cfg().delay1 / 1000.0 + 0.15);
             // The window is usable again and says why the read ended.

@@ -344,27 +344,48 @@ TEST_F(IdUploadTest, TheLogHoldsThisRunsLinesAsTheyAreWritten) {
 }
 
 // With `option10` the reply is what came within 0.1 s; without it a reply
-// that never ends costs 2 s and is logged as a time-out.
+// that never ends costs 2 s and is logged as a time-out (for the ID or for
+// the tag; a scanner that answers neither has gone silent, unplug_test.cpp).
 TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
     fill_bank_a();
     cfg().delid = 0;
     state().trunk_id_table[0][10] = {};
-    server().silent_on("TG A B3 ");
-    server().silent_on("TA I A B3 ");
-    const double before = clock().now();
-    ASSERT_TRUE(send({DataKind::TrunkIds}));
-    EXPECT_GE(clock().now() - before, 4.0);
-    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), QByteArray(" 13 \r\n"
-                                                                      " 0 \r\n"
-                                                                      "TG A B3 012345  6 \r\n"
-                                                                      "timeout\r\n"
-                                                                      "DATA id:  \r\n"
-                                                                      "TA I A B3 DISPATCH\r\n"
-                                                                      "timeout1\r\n"
-                                                                      "DATA tag:  \r\n"
-                                                                      "BAN I A B3\r\n"));
+    const struct {
+        const char* silent;
+        QByteArray log;
+    } cases[] = {
+        {"TG A B3 ",
+         " 13 \r\n"
+         " 0 \r\n"
+         "TG A B3 012345  6 \r\n"
+         "timeout\r\n"
+         "DATA id:  \r\n"
+         "TA I A B3 DISPATCH\r\n"
+         "OK\r\n"
+         "DATA tag:  OK\r\r\n"
+         "BAN I A B3\r\n"},
+        {"TA I A B3 ",
+         " 13 \r\n"
+         " 0 \r\n"
+         "TG A B3 012345  6 \r\n"
+         "OK\r\n"
+         "DATA id:  OK\r\r\n"
+         "TA I A B3 DISPATCH\r\n"
+         "timeout1\r\n"
+         "DATA tag:  \r\n"
+         "BAN I A B3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silent);
+        server().clear_faults();
+        server().silent_on(c.silent);
+        const double before = clock().now();
+        ASSERT_TRUE(send({DataKind::TrunkIds}));
+        EXPECT_GE(clock().now() - before, 2.0);
+        EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), c.log);
+    }
     server().clear_faults();
     cfg().option10 = 1;
     ASSERT_TRUE(send({DataKind::TrunkIds}));

@@ -130,6 +130,9 @@ class TrunkSimTest : public TransferSimTest {
     // How long a transfer may take (clock seconds) before `read` / `send`
     // give up on it; a test that expects a refusal sets it short.
     double run_limit = 300;
+    // Runs when the window has opened and its options are set, just before
+    // the click (the scanner's log then holds nothing of this window).
+    std::function<void()> at_click = [] {};
 
     // Every status line text the window showed, in order.
     std::vector<QString> statuses;
@@ -161,6 +164,7 @@ class TrunkSimTest : public TransferSimTest {
         if (option_ == 1) e.choose_bank(bank_);
         for (DataKind k : kinds) e.set_kind(k, true);
         e.set_merge(merge);
+        at_click();
         window
             ->findChild<QPushButton*>(
                 QLatin1String(mode == TransferEngine::Mode::Read ? "command1" : "Command20"))

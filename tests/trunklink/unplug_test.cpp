@@ -141,9 +141,9 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
 }
 
 // A scanner that has stopped answering (its port still open) during the
-// trunk ID upload: after 20 commands without a reply the upload ends with
-// the communication time-out message instead of closing as complete, and
-// TRUNCK.TXT keeps what was sent.
+// trunk ID upload: once it has answered nothing for the silence limit the
+// upload ends with the communication time-out message instead of closing as
+// complete, and TRUNCK.TXT keeps what was sent.
 TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
     start(sim::Model::BC250D, false);
     fill_tables();
@@ -161,13 +161,16 @@ TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
     EXPECT_FALSE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+    // The deletes of entries 2..6 (0.1 s each), then the ID of entry 7,
+    // whose reply is waited for 2 s: by then the scanner has been silent
+    // for longer than it may be.
     const QStringList sent = kind_commands();
-    EXPECT_EQ(sent.size(), 16 + 20);
-    EXPECT_EQ(sent.last(), QStringLiteral("TG B C0 0"));
+    EXPECT_EQ(sent.size(), 16 + 6);
+    EXPECT_EQ(sent.last(), QStringLiteral("TG B A7 012347"));
     EXPECT_FALSE(engine().unloaded());
     const QByteArray log = read_program_file(QLatin1String(kTrunkLog));
     EXPECT_TRUE(log.startsWith(" 101 \r\n 0 \r\nTG B A1 012345  6 \r\nOK\r\n"));
-    EXPECT_TRUE(log.endsWith("TG B A7 012347  6 \r\ntimeout\r\nDATA id:  \r\nBAF I B A7\r\n"));
+    EXPECT_TRUE(log.endsWith("TG B A7 012347  6 \r\ntimeout\r\nDATA id:  \r\n"));
 }
 
 // A scanner that stops answering while its port stays open (its cable pulled
