@@ -137,8 +137,8 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
          "TA C 004 FM RADIO", "CS000 "},
         {5, "C005 F01551250 TF DN LF AF RN", "RM NFM", "DL +2", "BAF C 005", "ST 12.5K",
          "TA C 005 COUNTY FIRE DISP", "CS100 "},
-        {6, "C006 F04601250 TF DF LF AF RF", "RM NFM", "DLF", "BAF C 006", "ST AUTO",
-         "TA C 006 ", "CS012L"},
+        {6, "C006 F04601250 TF DF LF AF RF", "RM NFM", "DLF", "BAF C 006", "ST AUTO", "TA C 006 ",
+         "CS012L"},
         {8, "C008 F01544450 TF DF LF AF RF", "RM NFM", "DLF", "BAF C 008", "ST 7.5K",
          "TA C 008 RAILROAD", "CS000 ", "ST 5K"},
         {101, "C101 F08560125 TN DF LF AF RF", "RM FM", "DLF", "BAF C 101", "ST 12.5K",
@@ -146,8 +146,7 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
         {102, "C102 F08510125 TN DF LF AF RF", "RM FM", "DL +2", "BAN C 102", "ST 12.5K",
          "TA C 102 ", "CS000 "},
         // An empty channel: the read asks nothing more than its tone.
-        {7, "C007 F00000000 TF DF LF AF RF", nullptr, nullptr, nullptr, nullptr, nullptr,
-         "CS000 "},
+        {7, "C007 F00000000 TF DF LF AF RF", nullptr, nullptr, nullptr, nullptr, nullptr, "CS000 "},
     };
     for (int code = 0; code < ScannerModel::kCount; ++code) {
         for (int option12 : {0, 1}) {
@@ -167,8 +166,8 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
                 const char* replies[] = {r.ma, r.mode, r.delay, r.beep, step, r.tag, r.tone};
                 for (int reply_state = 1; reply_state <= 7; ++reply_state) {
                     if (!replies[reply_state - 1]) continue;
-                    parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r', reply_state,
-                                        r.channel, model.family(), f);
+                    parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r',
+                                        reply_state, r.channel, model.family(), f);
                 }
             }
             const std::vector<CheckedValue> report = check_table();

@@ -208,8 +208,9 @@ TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) 
     s.memdata[0][1][fld::kFreq] = QStringLiteral("146.52");
     s.memdata[0][1][fld::kTag] = QStringLiteral("A tag longer than sixteen");
     s.datachanged = 1;
-    ui_.expect_message(QStringLiteral("Channel 1, Tag: \"A tag longer than sixteen\" became "
-                                      "\"A tag longer tha\""));
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Tag: \"A tag longer than sixteen\" became "
+                       "\"A tag longer tha\""));
     EXPECT_TRUE(save_command());
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.size(), 1u);  // the check's message, no dialog
