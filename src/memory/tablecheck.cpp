@@ -50,7 +50,16 @@ bool fits_step(std::int64_t n, const QString& step) {
     return true;
 }
 
+// Whether a frequency of `f` MHz lies on the 7.5 kHz grid offset by 5 kHz.
+bool on_offset_grid(double f) {
+    return static_cast<std::int64_t>(round_half_even(f * 10000 - 50)) % 75 == 0;
+}
+
 // Corrects the frequency and the step code of a channel from the frequency.
+// What it writes is what it finds the next time: a frequency rounded down
+// is in the table's form, and the offset 7.5 kHz test reads the frequency
+// as written, so a rounded frequency that lands on that grid gets its step
+// now rather than at the next check.
 void step_logic(QString& freq, QString& step) {
     State& s = state();
     s.line_buffer = pad_freq(freq, 8, 5);  // also rewrites the field itself
@@ -63,7 +72,7 @@ void step_logic(QString& freq, QString& step) {
     double f = mhz(freq);
     const std::int64_t n = units(f);
     // The offset 7.5 kHz grid of the band 150.81..154.6275 MHz.
-    const bool offset_fits = static_cast<std::int64_t>(round_half_even(f * 10000 - 50)) % 75 == 0;
+    bool offset_fits = on_offset_grid(f);
     // On none of the 12.5, 7.5 and 5 kHz grids.
     const bool off_grid = n % 125 != 0 && n % 75 != 0 && n % 50 != 0;
     if (in_offset_band(f) ? (off_grid && !offset_fits) : off_grid) {
@@ -71,9 +80,10 @@ void step_logic(QString& freq, QString& step) {
         double down = std::floor(f * 10000);
         down -= std::fmod(down, 50);
         freq = pad_freq(str_number(down / 10000), 8, 5);
+        f = mhz(freq);
+        offset_fits = on_offset_grid(f);
     }
 
-    f = mhz(freq);
     if (in_offset_band(f) && offset_fits && s.model.row().offset_band_step) {
         step = QStringLiteral("1");
         return;
@@ -116,15 +126,23 @@ bool same_code(const QString& before, const QString& after) {
     return val(before) == val(after);
 }
 
-// A value that no scanner takes was reset: kept for the report unless it
-// means what the check puts there: a blank (a cell never filled in), the
-// grid's own "None" of PL/DPL code 0, the same code written with zeros in
-// front.
-void note_reset(std::vector<CheckedValue>& report, int bank, int slot, int field,
-                const QString& before, const QString& after) {
-    if (before == after || blank_trimmed(before).isEmpty() || same_code(before, after)) return;
-    if (field == fld::kPlDpl && before == QLatin1String("None")) return;
-    report.push_back({bank, slot, field, before, after});
+// Whether the check left field `field` meaning what it meant: a frequency
+// of the same value (only padded), a tag that lost trailing blanks only, a
+// code written another way (with zeros in front, or the grid's "None" for
+// PL/DPL code 0), or a blank that the check filled in (a cell never filled
+// in has no value to lose).
+bool same_meaning(int field, const QString& before, const QString& after) {
+    if (before == after) return true;
+    switch (channel_field(field).kind) {
+        case FieldKind::Frequency:
+            return val(before) == val(after);
+        case FieldKind::Tag:
+            return right_trimmed(before) == right_trimmed(after);
+        default:
+            break;
+    }
+    if (blank_trimmed(before).isEmpty() || same_code(before, after)) return true;
+    return field == fld::kPlDpl && before == QLatin1String("None") && val(after) == 0;
 }
 
 // The frequency put into the scanners' coverage, by whole MHz: below 25 MHz
@@ -147,6 +165,9 @@ constexpr int last_code(int field) {
     return static_cast<int>(channel_field(field).codes.size()) - 1;
 }
 
+// Puts one channel right; every field whose meaning it changed goes into
+// `report`, once, with the text it had before the check and the one it has
+// after.
 void check_channel(int bank, int slot, const QString& trunk_type,
                    std::vector<CheckedValue>& report) {
     State& s = state();
@@ -161,51 +182,37 @@ void check_channel(int bank, int slot, const QString& trunk_type,
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
         return;
     }
-    // A frequency only padded keeps its value; one moved into the coverage
-    // is named.
-    const QString freq_before = freq;
+    const auto before = ch;
+
     freq = pad_freq(freq, 8, 5);
-    if (const auto clamped = clamped_frequency(freq)) {
-        freq = *clamped;
-        note_reset(report, bank, slot, fld::kFreq, freq_before, freq);
-    }
+    if (const auto clamped = clamped_frequency(freq)) freq = *clamped;
 
     // Codes that any model takes stay, whatever the model now: a delay of
     // the BC785D family stays on a BC250D, which sends its default instead.
     QString& delay = ch[fld::kDelay];
-    const QString delay_before = delay;
     if (val(delay) < 0 || val(delay) > last_code(fld::kDelay)) delay = QStringLiteral("2");
     if (val(delay) == 0 && (delay.isEmpty() || delay.size() > 5)) delay = QStringLiteral("2");
-    note_reset(report, bank, slot, fld::kDelay, delay_before, delay);
 
     QString& pl = ch[fld::kPlDpl];
-    const QString pl_before = pl;
     if (val(pl) < 1 || val(pl) > 300) pl = kZero;
-    note_reset(report, bank, slot, fld::kPlDpl, pl_before, pl);
 
     QString& mode = ch[fld::kMode];
-    const QString mode_before = mode;
     if (!(val(mode) > 0) || val(mode) > last_code(fld::kMode)) mode = kZero;
-    note_reset(report, bank, slot, fld::kMode, mode_before, mode);
 
     QString& step = ch[fld::kStep];
-    const QString step_before = step;
     if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
-    note_reset(report, bank, slot, fld::kStep, step_before, step);
 
     if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (channel_field(f).kind != FieldKind::Flag) continue;
-        if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) {
-            const QString before = ch[f];
-            ch[f] = kZero;
-            note_reset(report, bank, slot, f, before, ch[f]);
-        }
+        if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
     }
 
     ch[fld::kTag].truncate(16);
 
+    // No tone and no trunking on AM and WFM, none below 136 MHz, and none
+    // outside the band of the bank's trunk system.
     QString& trunk = ch[fld::kTrunk];
     if (mode == QLatin1String("2") || mode == QLatin1String("1")) {
         pl = kZero;
@@ -217,6 +224,10 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     if (s.cfg.option5 == 0 && trunk_band(trunk_type, low, high)) {
         const double w = whole_mhz(freq);
         if (w < low || w > high) trunk = kZero;
+    }
+
+    for (int f = fld::kFreq; f < kFieldCount; ++f) {
+        if (!same_meaning(f, before[f], ch[f])) report.push_back({bank, slot, f, before[f], ch[f]});
     }
 }
 
@@ -234,7 +245,7 @@ std::vector<CheckedValue> check_table() {
 QString checked_values_message(const std::vector<CheckedValue>& report) {
     if (report.empty()) return {};
     const QString br = line_end();
-    QString text = QStringLiteral("The table check reset values that no scanner takes:") + br;
+    QString text = QStringLiteral("The table check changed these values:") + br;
     constexpr std::size_t kShown = 20;
     for (std::size_t i = 0; i < report.size() && i < kShown; ++i) {
         const CheckedValue& v = report[i];

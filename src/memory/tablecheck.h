@@ -7,8 +7,8 @@
 
 namespace kyv {
 
-// A value of a channel that the check clamped or reset because no scanner
-// takes it.
+// A value of a channel whose meaning the check changed: the text it had
+// before the check and the one it has after.
 struct CheckedValue {
     int bank = 0;
     int slot = 0;
@@ -30,15 +30,19 @@ struct CheckedValue {
 // that one model takes and another does not (a delay of the BC785D family,
 // a 6.25 kHz step) stay whatever the model. Every frequency it writes is in
 // the table's form, so a second check changes nothing.
-// Returns the clamped frequencies and the reset values; a value rewritten
-// to what it meant (a blank value, "None" for PL/DPL code 0, a code written
-// with zeros in front such as "000", a frequency only padded) is put right
+// Returns every value whose meaning it changed, once per channel and
+// field, in the order of banks, channels and fields: a frequency clamped,
+// cut to four decimals or rounded down by the step logic, a code or flag
+// reset, a step code the step logic set, a tag cut, a tone or trunk flag
+// cleared. A value rewritten to what it meant (a blank value, "None" for
+// PL/DPL code 0, a code written with zeros in front such as "000", a
+// frequency only padded, a tag that loses trailing blanks) is put right
 // without a word. Callers commit the grid first, tell the user about the
 // returned values and redraw the grid afterwards.
 std::vector<CheckedValue> check_table();
 
-// The message that names the clamped and reset values: channel, column and
-// the value before and after, at most twenty of them; empty for none.
+// The message that names the changed values: channel, column and the value
+// before and after, at most twenty of them; empty for none.
 QString checked_values_message(const std::vector<CheckedValue>& report);
 // Shows that message, when there is anything to tell.
 void tell_checked_values(const std::vector<CheckedValue>& report);

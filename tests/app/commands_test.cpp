@@ -960,7 +960,12 @@ TEST_F(Commands, CheckDataInTable) {
     State& s = state();
     grid().set_text_matrix(3, 1, QStringLiteral("146.52"));
     grid().set_text_matrix(3, 2, QStringLiteral("A tag of twenty chars"));
+    ui_.expect_message(
+        QStringLiteral("The table check changed these values:\r\n\r\n"
+                       "Channel 3, Tag: \"A tag of twenty chars\" became "
+                       "\"A tag of twenty \""));
     click(1, 23);
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(s.memdata[0][3][fld::kTag], QStringLiteral("A tag of twenty "));
     EXPECT_EQ(grid().text_matrix(3, 2), QStringLiteral("A tag of twenty "));
     EXPECT_EQ(s.datachanged, 1);  // the check changed the table

@@ -135,6 +135,15 @@ TEST_F(TransferMenu, SendChecksTheBandPlanFirstWhenAsked) {
     s.fnaam = QStringLiteral("/data/my.mem");
     int checks = 0;
     cfg().option3 = 1;
+    // The table check runs first and names what it changed before the window
+    // opens: an AM channel has no tone.
+    auto& am = s.memdata[1][7];
+    am[fld::kFreq] = QStringLiteral("0121.5000");
+    am[fld::kMode] = QStringLiteral("2");
+    am[fld::kPlDpl] = QStringLiteral("12");
+    ui_.expect_message(
+        QStringLiteral("The table check changed these values:\r\n\r\n"
+                       "Channel 107, PL/DPL: \"12\" became \"0\""));
     ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Send Data"));
         EXPECT_EQ(checks, 1);

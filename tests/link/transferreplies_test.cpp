@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "memory/tablecheck.h"
+#include "support/fixture.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -101,6 +103,80 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
         for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
         EXPECT_EQ(r.empty, c.empty);
+    }
+}
+
+// Channels as a read stores them, with values the scanners take: the table
+// check that Save, Send and the exit run after a read names nothing and
+// leaves a table that a second check does not change, on every model and
+// with the step logic on and off. (The scanner sends no tone as "000",
+// which the check writes "0" without a word.)
+class ReadThroughTheCheck : public test::AppTest {};
+
+TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
+    struct Read {
+        int channel;
+        const char* ma;  // the "MA" reply; the others follow when the channel is used
+        const char* mode;
+        const char* delay;
+        const char* beep;
+        const char* step;
+        const char* tag;
+        const char* tone;
+        // The step the UBC3300 gives a channel of the offset 7.5 kHz band,
+        // which it does not step by 7.5 kHz; null for the same.
+        const char* step_ubc33 = nullptr;
+    } reads[] = {
+        {1, "C001 F01465200 TF DF LF AF RF", "RM FM", "DLF", "BAF C 001", "ST 5K",
+         "TA C 001 CALLING 2M", "CS000 "},
+        {2, "C002 F04625625 TF DN LF AF RF", "RM NFM", "DL +2", "BAN C 002", "ST 12.5K",
+         "TA C 002 FRS 1           ", "CS012 "},
+        {3, "C003 F01215000 TF DF LF AN RF", "RM AM", "DLF", "BAF C 003", "ST 25K",
+         "TA C 003 AIR GUARD", "CS000 "},
+        {4, "C004 F01001000 TF DF LN AF RF", "RM WFM", "DLF", "BAF C 004", "ST 100K",
+         "TA C 004 FM RADIO", "CS000 "},
+        {5, "C005 F01551250 TF DN LF AF RN", "RM NFM", "DL +2", "BAF C 005", "ST 12.5K",
+         "TA C 005 COUNTY FIRE DISP", "CS100 "},
+        {6, "C006 F04601250 TF DF LF AF RF", "RM NFM", "DLF", "BAF C 006", "ST AUTO", "TA C 006 ",
+         "CS012L"},
+        {8, "C008 F01544450 TF DF LF AF RF", "RM NFM", "DLF", "BAF C 008", "ST 7.5K",
+         "TA C 008 RAILROAD", "CS000 ", "ST 5K"},
+        {101, "C101 F08560125 TN DF LF AF RF", "RM FM", "DLF", "BAF C 101", "ST 12.5K",
+         "TA C 101 CITY TRUNK", "CS000 "},
+        {102, "C102 F08510125 TN DF LF AF RF", "RM FM", "DL +2", "BAN C 102", "ST 12.5K",
+         "TA C 102 ", "CS000 "},
+        // An empty channel: the read asks nothing more than its tone.
+        {7, "C007 F00000000 TF DF LF AF RF", nullptr, nullptr, nullptr, nullptr, nullptr, "CS000 "},
+    };
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        for (int option12 : {0, 1}) {
+            const ScannerModel model = ScannerModel::from_code(code);
+            SCOPED_TRACE(model.name().toStdString() + " option12 " + std::to_string(option12));
+            reset_state();
+            State& s = state();
+            s.model = model;
+            s.cfg.option12 = static_cast<i16>(option12);
+            s.cfg.bandplan = 1;
+            s.trunk_type[0] = QStringLiteral("0");
+            s.trunk_type[1] = QStringLiteral("1");  // Motorola 800 MHz
+            for (const Read& r : reads) {
+                ChannelFields& f = s.memdata[(r.channel - 1) / 100][(r.channel - 1) % 100 + 1];
+                f.fill(QStringLiteral(" "));  // a bank blanked for the read
+                const char* step = r.step_ubc33 && model.ubc33() ? r.step_ubc33 : r.step;
+                const char* replies[] = {r.ma, r.mode, r.delay, r.beep, step, r.tag, r.tone};
+                for (int reply_state = 1; reply_state <= 7; ++reply_state) {
+                    if (!replies[reply_state - 1]) continue;
+                    parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r',
+                                        reply_state, r.channel, model.family(), f);
+                }
+            }
+            const std::vector<CheckedValue> report = check_table();
+            EXPECT_TRUE(report.empty()) << checked_values_message(report).toStdString();
+            EXPECT_EQ(s.memdata[0][1][fld::kPlDpl], QStringLiteral("0"));
+            const auto checked = s.memdata;
+            EXPECT_TRUE(check_table().empty());
+            EXPECT_EQ(s.memdata, checked);
+        }
     }
 }
 

@@ -208,8 +208,12 @@ TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) 
     s.memdata[0][1][fld::kFreq] = QStringLiteral("146.52");
     s.memdata[0][1][fld::kTag] = QStringLiteral("A tag longer than sixteen");
     s.datachanged = 1;
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Tag: \"A tag longer than sixteen\" became "
+                       "\"A tag longer tha\""));
     EXPECT_TRUE(save_command());
-    EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.size(), 1u);  // the check's message, no dialog
     EXPECT_EQ(s.datachanged, 0);
     EXPECT_EQ(s.memdata[0][1][fld::kTag].size(), 16);  // the table check ran
     reset_state();
@@ -218,20 +222,34 @@ TEST_F(FileCommands, SaveWritesTheOpenFileWithoutADialogAndChecksTheTableFirst) 
 }
 
 // Frequencies outside the scanners' coverage are clamped by the save's
-// table check, which names them once; the table saved again writes the
-// same bytes and names nothing.
+// table check, which names them once with every other value it changed (a
+// frequency the step logic rounds down and the step it sets, a tone on an
+// AM channel); the table saved again writes the same bytes and names
+// nothing.
 TEST_F(FileCommands, ASecondSaveWritesTheSameBytes) {
     State& s = state();
     const QString path = file_path(QStringLiteral("clamped.mem"));
     set_fnaam(path);
+    s.cfg.option12 = 1;
+    s.cfg.bandplan = 1;
     const char* const freqs[] = {"513", "700.125", "805.9", "930", "1000", "12"};
     for (int i = 0; i < 6; ++i) s.memdata[2][i + 1][fld::kFreq] = QLatin1String(freqs[i]);
-    ui_.expect_message(QStringLiteral("The table check reset values that no scanner takes:"));
+    auto& rounded = s.memdata[2][7];
+    rounded[fld::kFreq] = QStringLiteral("146.5225");
+    rounded[fld::kStep] = QStringLiteral("3");
+    auto& am = s.memdata[2][8];
+    am[fld::kFreq] = QStringLiteral("0155.1250");
+    am[fld::kMode] = QStringLiteral("2");
+    am[fld::kPlDpl] = QStringLiteral("5");
+    ui_.expect_message(QStringLiteral("The table check changed these values:"));
     EXPECT_TRUE(save_command());
     const QString told = ui_.messages().last();
-    EXPECT_EQ(told.count(QStringLiteral("became")), 5) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Channel 202, Freq. (MHz): \"700.125\" became "
-                                             "\"0512.0000\"")));
+    EXPECT_EQ(told.count(QStringLiteral("became")), 8) << told.toStdString();
+    for (const char* line :
+         {"Channel 202, Freq. (MHz): \"700.125\" became \"0512.0000\"",
+          "Channel 207, Freq. (MHz): \"146.5225\" became \"0146.5200\"",
+          "Channel 207, Step: \"3\" became \"1\"", "Channel 208, PL/DPL: \"5\" became \"0\""})
+        EXPECT_TRUE(told.contains(QLatin1String(line))) << line;
     EXPECT_FALSE(told.contains(QStringLiteral("Channel 204")));  // 930 MHz is covered
     QFile first(path);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));

@@ -483,7 +483,7 @@ TEST_F(ForeignFiles, CommandsAskBeforeClearingChangedData) {
     ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
     // The table's channels at 999 MHz lie in no scanner's coverage: the
     // save's table check names them.
-    ui_.expect_message(QStringLiteral("The table check reset values that no scanner takes:"));
+    ui_.expect_message(QStringLiteral("The table check changed these values:"));
     ui_.expect_file(path);
     openspecial_command();
     EXPECT_TRUE(QFile::exists(saved));

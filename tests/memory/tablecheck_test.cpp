@@ -61,6 +61,10 @@ TEST_F(TableCheck, FrequencyNormalisedAndClamped) {
         {"1250", "1250.0000", false},
         {"1300.5", "1300.5000", false},
         {"806", "0806.0000", false},
+        // Cut to four decimals: a value of its own, named.
+        {"146.52345", "0146.5234", true},
+        {"146.520000001", "0146.5200", true},
+        {"146.52 MHz", "0146.52 M", false},
         // A value whose number overflows counts as above every limit.
         {"99999999999999999999999999999999999999999999999999", "1300.0000", true},
     };
@@ -129,10 +133,10 @@ TEST_F(TableCheck, CodesOutOfRange) {
     }
 }
 
-// A value no scanner takes is reset and named; a blank value, the grid's
-// "None" for PL/DPL code 0, a code one model takes and the rules that clear
-// a setting where it cannot apply are not.
-TEST_F(TableCheck, ResetValuesAreNamed) {
+// Every changed value is named once, in the order of banks, channels and
+// fields; a blank value, the grid's "None" for PL/DPL code 0 and a code one
+// model takes are not.
+TEST_F(TableCheck, ChangedValuesAreNamed) {
     auto& a = channel("146.52", 0, 5);
     a[fld::kDelay] = QStringLiteral("9");
     a[fld::kPlDpl] = QStringLiteral("None");
@@ -142,55 +146,89 @@ TEST_F(TableCheck, ResetValuesAreNamed) {
     b[fld::kBeep] = QStringLiteral(" ");
     b[fld::kMode] = QStringLiteral("2");  // AM clears the tone
     b[fld::kPlDpl] = QStringLiteral("5");
+    b[fld::kTag] = QStringLiteral("A tag of twenty chars");
     auto& c = channel("146.52", 10, 100);
     c[fld::kMode] = QStringLiteral("NFM");
     const std::vector<CheckedValue> report = check_table();
-    ASSERT_EQ(report.size(), 3u);
-    EXPECT_EQ(report[0], (CheckedValue{0, 5, fld::kDelay, "9", "2"}));
-    EXPECT_EQ(report[1], (CheckedValue{2, 17, fld::kRecord785, "yes", "0"}));
-    EXPECT_EQ(report[2], (CheckedValue{10, 100, fld::kMode, "NFM", "0"}));
+    const std::vector<CheckedValue> expected = {
+        {0, 5, fld::kDelay, "9", "2"},
+        {2, 17, fld::kTag, "A tag of twenty chars", "A tag of twenty "},
+        {2, 17, fld::kRecord785, "yes", "0"},
+        {2, 17, fld::kPlDpl, "5", "0"},
+        {10, 100, fld::kMode, "NFM", "0"},
+    };
+    EXPECT_EQ(report, expected);
     EXPECT_EQ(a[fld::kStep], QStringLiteral("8"));
 
     // The message names each: channel number, column, value before and after.
     const QString text = checked_values_message(report);
-    EXPECT_TRUE(
-        text.startsWith(QStringLiteral("The table check reset values that no scanner "
-                                       "takes:")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Channel 5, Delay Time: \"9\" became \"2\"")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Channel 217, Record: \"yes\" became \"0\"")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Channel 1100, Mode: \"NFM\" became \"0\"")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The table check changed these values:")));
+    for (const char* line : {"Channel 5, Delay Time: \"9\" became \"2\"",
+                             "Channel 217, Tag: \"A tag of twenty chars\" became \"A tag of twenty \"",
+                             "Channel 217, Record: \"yes\" became \"0\"",
+                             "Channel 217, PL/DPL: \"5\" became \"0\"",
+                             "Channel 1100, Mode: \"NFM\" became \"0\""})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
     ui_.expect_message(text);
     tell_checked_values(report);
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_TRUE(check_table().empty());  // nothing left to reset
+    EXPECT_TRUE(check_table().empty());  // nothing left to change
     EXPECT_EQ(checked_values_message({}), QString());
 }
 
+// Past twenty values the message counts the rest.
+TEST_F(TableCheck, MessageNamesTwentyAndCountsTheRest) {
+    for (int slot = 1; slot <= 23; ++slot) channel("146.52", 0, slot)[fld::kMode] = "9";
+    const QString text = checked_values_message(check_table());
+    EXPECT_EQ(text.count(QStringLiteral("became")), 20);
+    EXPECT_TRUE(text.contains(QStringLiteral("Channel 20, Mode")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Channel 21, Mode")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("and 3 more.")));
+}
+
+// Tags are cut to 16 characters; tone and trunk flag are cleared where they
+// cannot apply (AM and WFM, below 136 MHz). What loses its meaning is named;
+// trailing blanks cut off and a tone that was none already are not.
 TEST_F(TableCheck, TagToneAndTrunk) {
-    auto& ch = channel("146.52");
-    ch[fld::kTag] = QStringLiteral("12345678901234567890");
-    check_table();
-    EXPECT_EQ(ch[fld::kTag], QStringLiteral("1234567890123456"));
-
-    for (const char* mode : {"2", "1"}) {
-        auto& am = channel("146.52");
-        am[fld::kMode] = QString::fromLatin1(mode);
-        am[fld::kPlDpl] = QStringLiteral("5");
-        am[fld::kTrunk] = QStringLiteral("1");
-        check_table();
-        EXPECT_EQ(am[fld::kPlDpl], QStringLiteral("0")) << mode;
-        EXPECT_EQ(am[fld::kTrunk], QStringLiteral("0")) << mode;
+    struct Case {
+        const char* freq;
+        const char* mode;
+        const char* tag;
+        const char* pl;
+        const char* trunk;
+        const char* tag_out;
+        const char* pl_out;
+        const char* trunk_out;
+        std::vector<int> named;
+    } cases[] = {
+        {"146.52", "0", "12345678901234567890", "5", "1", "1234567890123456", "5", "1",
+         {fld::kTag}},
+        {"146.52", "0", "1234567890123456", "5", "1", "1234567890123456", "5", "1", {}},
+        {"146.52", "3", "FIRE DISPATCH       ", "5L", "1", "FIRE DISPATCH   ", "5L", "1", {}},
+        {"146.52", "2", "", "5", "1", "", "0", "0", {fld::kTrunk, fld::kPlDpl}},
+        {"146.52", "1", "", "5L", "0", "", "0", "0", {fld::kPlDpl}},
+        {"146.52", "2", "", "000", "1", "", "0", "0", {fld::kTrunk}},
+        {"146.52", "1", "", "None", "0", "", "0", "0", {}},
+        {"100", "0", "", "5", "1", "", "5", "0", {fld::kTrunk}},
+        {"135.9", "3", "", "0", "1", "", "0", "0", {fld::kTrunk}},
+        {"136", "3", "", "0", "1", "", "0", "1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freq << " mode " << c.mode << " tag \"" << c.tag
+                                        << "\" tone " << c.pl << " trunk " << c.trunk);
+        auto& ch = channel(c.freq);
+        ch[fld::kMode] = QString::fromLatin1(c.mode);
+        ch[fld::kTag] = QString::fromLatin1(c.tag);
+        ch[fld::kPlDpl] = QString::fromLatin1(c.pl);
+        ch[fld::kTrunk] = QString::fromLatin1(c.trunk);
+        std::vector<int> named;
+        for (const CheckedValue& v : check_table()) named.push_back(v.field);
+        EXPECT_EQ(ch[fld::kTag].toStdString(), c.tag_out);
+        EXPECT_EQ(ch[fld::kPlDpl].toStdString(), c.pl_out);
+        EXPECT_EQ(ch[fld::kTrunk].toStdString(), c.trunk_out);
+        EXPECT_EQ(named, c.named);
+        EXPECT_TRUE(check_table().empty());
     }
-
-    auto& low = channel("100");
-    low[fld::kTrunk] = QStringLiteral("1");
-    auto& fm = channel("146.52", 0, 2);
-    fm[fld::kTrunk] = QStringLiteral("1");
-    fm[fld::kPlDpl] = QStringLiteral("5");
-    check_table();
-    EXPECT_EQ(low[fld::kTrunk], QStringLiteral("0"));
-    EXPECT_EQ(fm[fld::kTrunk], QStringLiteral("1"));
-    EXPECT_EQ(fm[fld::kPlDpl], QStringLiteral("5"));
 }
 
 TEST_F(TableCheck, TrunkBandOfTheBanksSystem) {
@@ -213,11 +251,18 @@ TEST_F(TableCheck, TrunkBandOfTheBanksSystem) {
         state().trunk_type[3] = QString::fromLatin1(c.type);
         auto& ch = channel(c.freq, 3, 50);
         ch[fld::kTrunk] = QStringLiteral("1");
-        check_table();
+        const std::vector<CheckedValue> report = check_table();
         EXPECT_EQ(ch[fld::kTrunk].toStdString(), c.trunk);
+        // A flag cleared is named.
+        std::vector<CheckedValue> named;
+        if (c.trunk == std::string_view("0")) named.push_back({3, 50, fld::kTrunk, "1", "0"});
+        EXPECT_EQ(report, named);
     }
 }
 
+// The step logic rounds frequencies down to 5 kHz and sets the step code
+// from the frequency; a frequency or step code it changes is named, and what
+// it writes stands at the next check.
 TEST_F(TableCheck, StepLogic) {
     struct Case {
         const char* freq;
@@ -225,43 +270,86 @@ TEST_F(TableCheck, StepLogic) {
         int ubc33;
         const char* freq_out;
         const char* step_out;
+        std::vector<int> named;
     } cases[] = {
-        {"146.52", "2", 0, "0146.5200", "2"},
-        {"146.525", "2", 0, "0146.5250", "3"},
+        {"146.52", "2", 0, "0146.5200", "2", {}},
+        {"146.525", "2", 0, "0146.5250", "3", {fld::kStep}},
         // Rounded down to 5 kHz, in the table's form.
-        {"146.523", "0", 0, "0146.5200", "0"},
-        {"146.523", "2", 0, "0146.5200", "2"},
-        {"151.82", "0", 0, "0151.8200", "1"},
-        {"151.82", "0", 1, "0151.8200", "0"},
-        {"146.0062", "4", 0, "0146.0062", "4"},  // an odd multiple of 6.25 kHz
-        {"146.0187", "0", 0, "0146.0187", "0"},
-        {"24.5", "0", 0, "0025.0000", "0"},
-        {"1400", "0", 0, "1300.0000", "0"},
-        {"162.415", "3", 0, "0162.4150", "0"},  // 5 kHz only
-        {"162.4125", "4", 0, "0162.4125", "3"},
-        {"160.2075", "0", 0, "0160.2075", "1"},  // a 7.5 kHz multiple
-        {"154.7", "9", 0, "0154.7000", "9"},     // on the 20 kHz grid
-        {"154.715", "9", 0, "0154.7150", "0"},
-        {"154.725", "8", 0, "0154.7250", "8"},  // on the 6.25 kHz grid
-        {"154.73", "8", 0, "0154.7300", "0"},
-        {"154.73", "7", 0, "0154.7300", "7"},  // Auto fits every frequency
+        {"146.523", "0", 0, "0146.5200", "0", {fld::kFreq}},
+        {"146.523", "2", 0, "0146.5200", "2", {fld::kFreq}},
+        {"0146.5225", "0", 0, "0146.5200", "0", {fld::kFreq}},
+        {"146.52251", "2", 0, "0146.5200", "2", {fld::kFreq}},  // cut, then rounded: once
+        {"146.5285", "3", 0, "0146.5250", "3", {fld::kFreq}},
+        {"146.5229", "4", 0, "0146.5200", "1", {fld::kFreq, fld::kStep}},
+        {"151.82", "0", 0, "0151.8200", "1", {fld::kStep}},
+        {"151.82", "0", 1, "0151.8200", "0", {}},
+        // Rounded down onto the offset 7.5 kHz grid: its step at once.
+        {"151.8203", "0", 0, "0151.8200", "1", {fld::kFreq, fld::kStep}},
+        {"151.8203", "0", 1, "0151.8200", "0", {fld::kFreq}},
+        {"154.445", "7", 0, "0154.4450", "1", {fld::kStep}},  // Auto on the offset grid
+        {"154.445", "7", 1, "0154.4450", "7", {}},
+        {"146.0062", "4", 0, "0146.0062", "4", {}},  // an odd multiple of 6.25 kHz
+        {"146.0187", "0", 0, "0146.0187", "0", {}},
+        {"24.5", "0", 0, "0025.0000", "0", {fld::kFreq}},
+        {"1400", "0", 0, "1300.0000", "0", {fld::kFreq}},
+        {"162.415", "3", 0, "0162.4150", "0", {fld::kStep}},  // 5 kHz only
+        {"162.4125", "4", 0, "0162.4125", "3", {fld::kStep}},
+        {"160.2075", "0", 0, "0160.2075", "1", {fld::kStep}},  // a 7.5 kHz multiple
+        {"154.7", "9", 0, "0154.7000", "9", {}},               // on the 20 kHz grid
+        {"154.715", "9", 0, "0154.7150", "0", {fld::kStep}},
+        {"154.725", "8", 0, "0154.7250", "8", {}},  // on the 6.25 kHz grid
+        {"154.73", "8", 0, "0154.7300", "0", {fld::kStep}},
+        {"154.73", "7", 0, "0154.7300", "7", {}},  // Auto fits every frequency
+        {"154.73", "000", 0, "0154.7300", "0", {}},
     };
     state().cfg.option12 = 1;
     state().cfg.bandplan = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.freq << " step " << c.step);
+        SCOPED_TRACE(testing::Message() << c.freq << " step " << c.step << " ubc33 " << c.ubc33);
         state().model = ScannerModel::from_flags(0, c.ubc33, c.ubc33);
         auto& ch = channel(c.freq);
         ch[fld::kStep] = QString::fromLatin1(c.step);
-        check_table();
+        std::vector<int> named;
+        for (const CheckedValue& v : check_table()) named.push_back(v.field);
         EXPECT_EQ(ch[fld::kFreq].toStdString(), c.freq_out);
         EXPECT_EQ(ch[fld::kStep].toStdString(), c.step_out);
+        EXPECT_EQ(named, c.named);
         // What the step logic set stands at the next check.
-        check_table();
+        EXPECT_TRUE(check_table().empty());
         EXPECT_EQ(ch[fld::kFreq].toStdString(), c.freq_out);
         EXPECT_EQ(ch[fld::kStep].toStdString(), c.step_out);
     }
     EXPECT_EQ(state().line_buffer, QStringLiteral("0154.7300"));
+}
+
+// A checked table gives the step logic nothing more to do, whatever the
+// frequency and step code: every 100 Hz across the offset 7.5 kHz band and
+// beyond it, each with step codes "0" to "9" in turn, on models with and
+// without the offset band's step.
+TEST_F(TableCheck, StepLogicWritesWhatItFindsNextTime) {
+    State& s = state();
+    s.cfg.option12 = 1;
+    s.cfg.bandplan = 1;
+    constexpr int kChannels = 11 * 100;
+    for (int ubc33 : {0, 1}) {
+        s.model = ScannerModel::from_flags(0, ubc33, ubc33);
+        for (int first = 1508000; first < 1547000; first += kChannels) {
+            for (int i = 0; i < kChannels; ++i) {
+                const int n = first + i;
+                auto& ch = channel("0", i / 100, i % 100 + 1);
+                ch[fld::kFreq] = QString::number(n / 10000.0, 'f', 4);
+                ch[fld::kStep] = QString::number(n / 3 % 10);
+            }
+            check_table();
+            const auto checked = s.memdata;
+            const std::vector<CheckedValue> again = check_table();
+            ASSERT_TRUE(again.empty())
+                << "ubc33 " << ubc33 << ": channel " << 100 * again[0].bank + again[0].slot
+                << " field " << again[0].field << " \"" << again[0].before.toStdString()
+                << "\" became \"" << again[0].after.toStdString() << '"';
+            ASSERT_EQ(s.memdata, checked);
+        }
+    }
 }
 
 TEST_F(TableCheck, StepLogicOff) {
