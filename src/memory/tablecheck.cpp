@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -242,6 +243,26 @@ std::vector<CheckedValue> check_table() {
     return report;
 }
 
+namespace {
+
+// A value as the user knows it: a code as the grid shows it ("12.5" for step
+// code "3", "None" for no tone), a text that is no code of its field, a
+// frequency and a tag as they stand.
+QString shown_value(int field, const QString& value) {
+    switch (channel_field(field).kind) {
+        case FieldKind::Frequency:
+        case FieldKind::Tag:
+        case FieldKind::Comment:
+            return value;
+        default: {
+            const QString text = value_text(field, value);
+            return text.isEmpty() ? value : text;
+        }
+    }
+}
+
+}  // namespace
+
 QString checked_values_message(const std::vector<CheckedValue>& report) {
     if (report.empty()) return {};
     const QString br = line_end();
@@ -252,7 +273,8 @@ QString checked_values_message(const std::vector<CheckedValue>& report) {
         const QString channel = QString::number(100 * v.bank + v.slot);
         text += br + QStringLiteral("Channel ") + channel + QStringLiteral(", ") +
                 QString::fromLatin1(channel_field(v.field).caption) + QStringLiteral(": \"") +
-                v.before + QStringLiteral("\" became \"") + v.after + u'"';
+                shown_value(v.field, v.before) + QStringLiteral("\" became \"") +
+                shown_value(v.field, v.after) + u'"';
     }
     if (report.size() > kShown)
         text += br + QStringLiteral("and %1 more.").arg(report.size() - kShown);

@@ -42,7 +42,8 @@ struct CheckedValue {
 std::vector<CheckedValue> check_table();
 
 // The message that names the changed values: channel, column and the value
-// before and after, at most twenty of them; empty for none.
+// before and after (a code as the grid shows it), at most twenty of them;
+// empty for none.
 QString checked_values_message(const std::vector<CheckedValue>& report);
 // Shows that message, when there is anything to tell.
 void tell_checked_values(const std::vector<CheckedValue>& report);

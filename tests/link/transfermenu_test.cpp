@@ -3,6 +3,7 @@
 #include "link/transfermenu.h"
 
 #include "link/transfer_fixture.h"
+#include "memory/bandplans.h"
 #include "memory/hooks.h"
 #include "widgets/controls.h"
 
@@ -141,9 +142,10 @@ TEST_F(TransferMenu, SendChecksTheBandPlanFirstWhenAsked) {
     am[fld::kFreq] = QStringLiteral("0121.5000");
     am[fld::kMode] = QStringLiteral("2");
     am[fld::kPlDpl] = QStringLiteral("12");
+    fill_ctcss();  // the message names a tone by its text
     ui_.expect_message(
         QStringLiteral("The table check changed these values:\r\n\r\n"
-                       "Channel 107, PL/DPL: \"12\" became \"0\""));
+                       "Channel 107, PL/DPL: \"100.0\" became \"None\""));
     ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Send Data"));
         EXPECT_EQ(checks, 1);

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "memory/bandplans.h"
 #include "memory/memfile.h"
 #include "support/file_limits.h"
 #include "support/fixture.h"
@@ -241,6 +242,7 @@ TEST_F(FileCommands, ASecondSaveWritesTheSameBytes) {
     am[fld::kFreq] = QStringLiteral("0155.1250");
     am[fld::kMode] = QStringLiteral("2");
     am[fld::kPlDpl] = QStringLiteral("5");
+    fill_ctcss();  // the message names a tone by its text
     ui_.expect_message(QStringLiteral("The table check changed these values:"));
     EXPECT_TRUE(save_command());
     const QString told = ui_.messages().last();
@@ -248,7 +250,8 @@ TEST_F(FileCommands, ASecondSaveWritesTheSameBytes) {
     for (const char* line :
          {"Channel 202, Freq. (MHz): \"700.125\" became \"0512.0000\"",
           "Channel 207, Freq. (MHz): \"146.5225\" became \"0146.5200\"",
-          "Channel 207, Step: \"3\" became \"1\"", "Channel 208, PL/DPL: \"5\" became \"0\""})
+          "Channel 207, Step: \"12.5\" became \"7.5\"",
+          "Channel 208, PL/DPL: \"79.7\" became \"None\""})
         EXPECT_TRUE(told.contains(QLatin1String(line))) << line;
     EXPECT_FALSE(told.contains(QStringLiteral("Channel 204")));  // 930 MHz is covered
     QFile first(path);
@@ -518,7 +521,7 @@ TEST_F(FileCommands, ExitCopy) {
     write_program_file(QStringLiteral("lastfile.ini"), "old\r\n");
     // The table check ran before the copy: the mode is clamped, and named
     // once the copy is written.
-    ui_.expect_message(QStringLiteral("Channel 1, Mode: \"9\" became \"0\""));
+    ui_.expect_message(QStringLiteral("Channel 1, Mode: \"9\" became \"FM\""));
     write_exit_copy();  // no file open: lastfile.ini stays
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(read_program_file(QStringLiteral("lastfile.ini")), QByteArray("old\r\n"));

@@ -1,5 +1,6 @@
 #include "memory/tablecheck.h"
 
+#include "memory/bandplans.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -160,14 +161,16 @@ TEST_F(TableCheck, ChangedValuesAreNamed) {
     EXPECT_EQ(report, expected);
     EXPECT_EQ(a[fld::kStep], QStringLiteral("8"));
 
-    // The message names each: channel number, column, value before and after.
+    // The message names each: channel number, column, value before and after,
+    // a code as the grid shows it.
+    fill_ctcss();
     const QString text = checked_values_message(report);
     EXPECT_TRUE(text.startsWith(QStringLiteral("The table check changed these values:")));
     for (const char* line : {"Channel 5, Delay Time: \"9\" became \"2\"",
                              "Channel 217, Tag: \"A tag of twenty chars\" became \"A tag of twenty \"",
-                             "Channel 217, Record: \"yes\" became \"0\"",
-                             "Channel 217, PL/DPL: \"5\" became \"0\"",
-                             "Channel 1100, Mode: \"NFM\" became \"0\""})
+                             "Channel 217, Record: \"yes\" became \"Off\"",
+                             "Channel 217, PL/DPL: \"79.7\" became \"None\"",
+                             "Channel 1100, Mode: \"NFM\" became \"FM\""})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
     ui_.expect_message(text);
     tell_checked_values(report);
