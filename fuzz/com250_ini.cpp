@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
     fuzz::restore_settings_state();
-    fuzz::put_program_file(QStringLiteral("COM250.ini"), data, size);
+    fuzz::put_program_file(QStringLiteral("com250.ini"), data, size);
     if (load_settings() == LoadResult::BadPort) {
         fuzz::require(cfg().port < 1 || cfg().port > 19, "a good port was refused");
         return 0;

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::check_data_file(QStringLiteral("DefData.ini"), data, size, load_defdata, save_defdata,
+    fuzz::check_data_file(QStringLiteral("defdata.ini"), data, size, load_defdata, save_defdata,
                           [](const State& from, State& to) {
                               to.default_field_enabled = from.default_field_enabled;
                               to.default_field_value = from.default_field_value;

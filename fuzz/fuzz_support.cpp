@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -121,6 +123,24 @@ std::vector<std::pair<std::size_t, std::size_t>> unlisted_ranges() {
     return gaps;
 }
 
+// The folders' paths and the encoded paths of the files written there, made
+// once for each name: building a path anew costs more than the writing of a
+// small input.
+struct PathCache {
+    QString folder;
+    std::map<QString, std::pair<QString, QByteArray>> files;
+
+    const std::pair<QString, QByteArray>& of(const QString& name) {
+        auto it = files.find(name);
+        if (it == files.end()) {
+            const QString path = QDir(folder).filePath(name);
+            it = files.emplace(name, std::make_pair(path, QFile::encodeName(path))).first;
+        }
+        return it->second;
+    }
+};
+PathCache program_paths, scratch_paths;
+
 struct Setup {
     QTemporaryDir dir{temp_template()};
     SilentUi ui;
@@ -132,6 +152,7 @@ struct Setup {
     bool expected_settings_only = true;
     std::vector<std::pair<std::size_t, std::size_t>> gaps = unlisted_ranges();
     QString program, files;
+    QByteArray program_encoded;
 
     Setup() {
         if (!dir.isValid()) require(false, "no temporary folder");
@@ -139,9 +160,17 @@ struct Setup {
         files = dir.filePath(QStringLiteral("files"));
         QDir().mkpath(program);
         QDir().mkpath(files);
+        program_encoded = QFile::encodeName(program);
+        program_paths.folder = program;
+        scratch_paths.folder = files;
         QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QDir().mkpath(dir.filePath(QStringLiteral("install")));
         set_program_folder(program);
         set_settings_root(dir.filePath(QStringLiteral("config")));
+        // The folder of the program, which the settings compare folders
+        // with: named, as the process has no application object to ask (it
+        // would warn on every reading of the settings).
+        set_install_folder(dir.filePath(QStringLiteral("install")));
         set_ui(&ui);
         reset_hooks();
         reset_state();
@@ -179,11 +208,11 @@ struct Setup {
 
 Setup* setup = nullptr;
 
+
 // Written with the system's calls: a QFile costs more to set up than the
 // writing of a small input.
-void write_bytes(const QString& path, const uint8_t* data, size_t size) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void write_bytes(const QByteArray& path, const uint8_t* data, size_t size) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) require(false, "cannot write the input");
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -193,6 +222,20 @@ void write_bytes(const QString& path, const uint8_t* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     ::close(fd);
+}
+
+// Removes every file of `folder` but `keep` (a name).
+void remove_files_but(const QByteArray& folder, const QByteArray& keep) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) require(false, "cannot list the program folder");
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
+            keep == e->d_name)
+            continue;
+        ::unlinkat(fd, e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // The first member in which two states differ, for the report.
@@ -285,26 +328,35 @@ State& expected_settings() {
 }
 
 QString put_program_file(const QString& name, const uint8_t* data, size_t size) {
-    QDir folder(setup->program);
-    for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden)) folder.remove(f);
-    const QString path = folder.filePath(name);
-    write_bytes(path, data, size);
+    const auto& [path, encoded] = program_paths.of(name);
+    remove_files_but(setup->program_encoded, QFile::encodeName(name));
+    write_bytes(encoded, data, size);
     return path;
 }
 
 QString put_file(const QString& name, const uint8_t* data, size_t size) {
-    const QString path = scratch_path(name);
-    write_bytes(path, data, size);
+    const auto& [path, encoded] = scratch_paths.of(name);
+    write_bytes(encoded, data, size);
     return path;
 }
 
 QString scratch_path(const QString& name) {
-    return QDir(setup->files).filePath(name);
+    return scratch_paths.of(name).first;
 }
 
 QByteArray file_bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::unique_ptr<State> snapshot() {

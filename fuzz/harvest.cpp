@@ -4,7 +4,9 @@
 // harvest stops after the line that passed 1000 entries. The input reaches it
 // as the user's file does: written to a file and read through the import's
 // own open-and-read path.
-#include <QSet>
+#include <QStringView>
+#include <algorithm>
+#include <vector>
 
 #include "exchange/harvest.h"
 #include "fuzz_support.h"
@@ -14,15 +16,17 @@ namespace {
 
 void require_words(const kyv::FrequencyHarvest& h) {
     using namespace kyv;
-    QSet<QString> seen;
+    std::vector<QStringView> words;
     for (const QString& w : h.found()) {
         fuzz::require(!w.isEmpty() && w.size() <= 15, "a word of no or more than 15 characters");
         // The point goes only when the cut to 15 characters falls before it.
         fuzz::require(w.contains(u'.') || w.size() == 15, "a short word without a point");
         fuzz::require(val(w) > 0, "a word that does not read as a number above 0");
-        fuzz::require(!seen.contains(w), "a word found twice");
-        seen.insert(w);
+        words.emplace_back(w);
     }
+    std::sort(words.begin(), words.end());
+    fuzz::require(std::adjacent_find(words.begin(), words.end()) == words.end(),
+                  "a word found twice");
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 // file is written the same way each time.
 #include "fuzz_support.h"
 #include "memory/settings.h"
-#include "platform/programfolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
     fuzz::restore_settings_state();
-    fuzz::put_program_file(QStringLiteral("Setup.INI"), data, size);
-    const QString path = program_file(QStringLiteral("setup.ini"));
+    const QString path = fuzz::put_program_file(QStringLiteral("setup.ini"), data, size);
     fuzz::require(load_settings() == LoadResult::Ok, "setup.ini ended the start");
     save_setupini();
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");

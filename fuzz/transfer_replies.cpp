@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "fuzz_support.h"
 #include "link/protocol.h"
@@ -122,23 +123,38 @@ const ChannelFields& marked_fields() {
     return fields;
 }
 
+// The marker of a frequency reply of `channel` ("C042"), made once.
+const QString& channel_marker(int channel) {
+    static std::map<int, QString> markers;
+    auto it = markers.find(channel);
+    if (it == markers.end())
+        it = markers.emplace(channel, QLatin1String("C") + kyv::channel_text(channel)).first;
+    return it->second;
+}
+
 void check_channel_reply(const QString& reply, int state, int channel, int bc785d) {
     const ChannelFields& before = marked_fields();
-    ChannelFields f = before;
+    // The fields the reply is read into: the marked ones, each put back
+    // below once it has been looked at (a reply changes few).
+    static ChannelFields f = before;
     const kyv::ChannelReply r =
         kyv::parse_channel_reply(reply, state, channel, static_cast<kyv::Family>(bc785d), f);
     if (r.log.isEmpty() || !r.log.first().startsWith(QLatin1String("FD:"))) fail("log line");
     const char* m = marker(state);
     const bool marker_missing =
         (m && !reply.contains(QLatin1String(m))) ||
-        (state == 1 && !reply.contains(QLatin1String("C") + kyv::channel_text(channel)));
+        (state == 1 && !reply.contains(channel_marker(channel)));
+    bool changed[13] = {};
     for (int i = 0; i < 13; ++i) {
         if (f[i] == before[i]) continue;
+        changed[i] = true;
         if (marker_missing) fail("a reply without its marker changed a field");
         if (!may_write(state, i, bc785d)) fail("a field of another reply changed");
         check_field(i, f[i]);
     }
     if (r.empty && (state != 1 || f[1] != QLatin1String("0000.0000"))) fail("empty channel");
+    for (int i = 0; i < 13; ++i)
+        if (changed[i]) f[i] = before[i];
 }
 
 }  // namespace

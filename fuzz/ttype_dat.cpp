@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::check_data_file(QStringLiteral("ttype.DAT"), data, size, load_trunk_types,
+    fuzz::check_data_file(QStringLiteral("TTYPE.dat"), data, size, load_trunk_types,
                           save_trunk_types,
                           [](const State& from, State& to) { to.trunk_type = from.trunk_type; });
     return 0;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
-    fuzz::put_program_file(QStringLiteral("WINDOW.dat"), data, size);
+    fuzz::put_program_file(QStringLiteral("window.dat"), data, size);
     const WindowRect screen{0, 0, 28800, 16200};
     const WindowRect current{600, 600, 12000, 9000};
     const WindowPlacement first = read_window_dat();

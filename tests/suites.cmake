@@ -4,10 +4,21 @@
 # than most tests, so a process per suite instead of one per test takes a
 # fraction of the time; `--gtest_filter` still picks out single tests.
 #
+# A long suite runs one process per test instead, each a ctest test of its
+# own named "Suite.Test", so that no process comes near ctest's time limit
+# on a busy machine (where a test under the sanitizers takes several times
+# as long as on a quiet one) and ctest spreads the tests over the
+# processors: every suite of a test with parameters (the walks through every
+# window, once per model and font: "Models/LayoutWalk", ...), and the suites
+# below, whose tests take ten seconds or more together under the sanitizers
+# on a quiet machine.
+set(kyv_split_suites PrintDialog SlowLineTest StopTest UsersFiles)
+#
 # Run after each build of the test program (cmake -P) with
 #   TEST_EXECUTABLE  the test program
 #   CTEST_FILE       the file to write, included by ctest
 #   TEST_TIMEOUT     seconds a suite may take
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TEST_EXECUTABLE} --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -18,7 +29,8 @@ if(NOT result EQUAL 0)
 endif()
 
 # Suite lines start in the first column and end in "." (a comment on the
-# type of a typed suite may follow); test lines are indented.
+# type of a typed suite may follow); test lines are indented (a comment on
+# the parameter may follow).
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suites "")
@@ -27,26 +39,37 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(current "${CMAKE_MATCH_1}")
     list(APPEND suites "${current}")
-    set(count_${current} 0)
-  elseif(line MATCHES "^  [^ ]" AND current)
-    math(EXPR count_${current} "${count_${current}} + 1")
+    set(tests_${current} "")
+  elseif(line MATCHES "^  ([^ ]+)" AND current)
+    list(APPEND tests_${current} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
-# ctest starts the suites that took longest in the earlier runs of this
+# ctest starts the tests that took longest in the earlier runs of this
 # folder first (it keeps their times in Testing/Temporary); a cost given to a
-# test would override those times, so the number of tests of a suite stands
+# test would override those times, so the number of tests of an entry stands
 # in for its cost only until there are times. tools/build-and-test.sh gives
 # the sanitizer build the times of the first build's run.
 get_filename_component(build_dir "${CTEST_FILE}" DIRECTORY)
 set(content "set(kyv_times \"${build_dir}/Testing/Temporary/CTestCostData.txt\")\n")
-foreach(suite IN LISTS suites)
+function(kyv_entry name filter count)
   string(APPEND content
-    "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-    "set_tests_properties([=[${suite}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen "
+    "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${filter}]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen "
     "TIMEOUT ${TEST_TIMEOUT})\n"
     "if(NOT EXISTS \"\${kyv_times}\")\n"
-    "  set_tests_properties([=[${suite}]=] PROPERTIES COST ${count_${suite}})\n"
+    "  set_tests_properties([=[${name}]=] PROPERTIES COST ${count})\n"
     "endif()\n")
+  set(content "${content}" PARENT_SCOPE)
+endfunction()
+foreach(suite IN LISTS suites)
+  list(LENGTH tests_${suite} count)
+  if(suite MATCHES "/" OR suite IN_LIST kyv_split_suites)
+    foreach(test IN LISTS tests_${suite})
+      kyv_entry("${suite}.${test}" "${suite}.${test}" 1)
+    endforeach()
+  else()
+    kyv_entry("${suite}" "${suite}.*" ${count})
+  endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -17,7 +17,9 @@
 # a target fail is kept in build-asan/fuzz/artifacts/; replay it with
 # build-asan/fuzz/fuzz_<target> <file> (with the whole allocation stacks in
 # its report: the runs here record two frames of them, which makes the
-# targets several times faster). The build is made by tools/build-and-test.sh
+# targets several times faster). Each target runs alone on its corpus, so
+# none looks for files another run put there (-reload=0). The build is made
+# by tools/build-and-test.sh
 # (or KYV250_FUZZ_BUILD names another build folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,7 +68,7 @@ run() {
   local t=$1 start status=0
   mkdir -p "$dir/corpus/$t"
   start=$(date +%s%N)
-  "$dir/fuzz_$t" "$(limit_of "$t")" -timeout=30 -rss_limit_mb=4096 \
+  "$dir/fuzz_$t" "$(limit_of "$t")" -timeout=30 -rss_limit_mb=4096 -reload=0 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" \
     "$dir/corpus/$t" "$dir/seeds/$t" >"$dir/logs/$t.log" 2>&1 || status=$?
   echo $(( ($(date +%s%N) - start) / 1000000 )) >"$dir/logs/$t.ms"

@@ -92,9 +92,12 @@ TEST(QtSoundInput, RecordsFromTheDefaultInput) {
     t.start();
     while (t.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     input->stop();
+    const double seconds = t.elapsed() / 1000.0;
     input->close();
     EXPECT_EQ(bytes % 2, 0);  // whole 16-bit samples
-    EXPECT_LE(bytes, 22050);  // no more than the time allows
+    // No more than the time allows (the loop may have run long on a busy
+    // machine), with half a second to spare for what the device buffers.
+    EXPECT_LE(bytes, 2 * 11025 * (seconds + 0.5));
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "link/comsetup.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/portmap.h"
+#include "platform/qtserialport.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
 #include "support/fixture.h"
@@ -18,18 +23,89 @@
 namespace kyv {
 namespace {
 
-// The simulator runs in its own process in real time: every wait of the
-// program lets a few real milliseconds pass, then counts as waited.
-class ShortRealWaits : public ManualClock {
+// The simulator runs in its own process in real time, while the program
+// waits on the manual clock: each wait first lets the simulator catch up in
+// real time, as long as that takes, and then counts as waited. Caught up
+// means: the simulator has taken every command the program wrote (it names
+// each one it takes, `--verbose`, also one that came at another speed than
+// its own), and the port has received the reply of every command it
+// answered (one line each). So a wait ends on what the scanner does, never
+// on a time a busy machine may overrun; only a simulator that stops
+// answering costs the limit below.
+class SimCaughtUp : public ManualClock {
   public:
+    // The real time a wait may take for the simulator to catch up: reached
+    // only when it fails.
+    static constexpr int kLimitMs = 20000;
+
+    // A port that counts the reply lines it receives.
+    class CountingPort : public QtSerialPort {
+      public:
+        explicit CountingPort(int& lines) : lines_(lines) {}
+
+      protected:
+        int device_read(QByteArray& out) override {
+            const qsizetype before = out.size();
+            const int error = QtSerialPort::device_read(out);
+            lines_ += static_cast<int>(std::count(out.cbegin() + before, out.cend(), '\r'));
+            return error;
+        }
+
+      private:
+        int& lines_;
+    };
+
+    // Watches the simulator `sim` (started with `--verbose`, its first line
+    // read) behind `path`, and hands out the ports the program opens.
+    void watch(QProcess& sim, const QString& path) {
+        sim_ = &sim;
+        tap_ = add_write_tap(path, [this](const QByteArray& bytes, const LineSettings&) {
+            written_ += static_cast<int>(std::count(bytes.cbegin(), bytes.cend(), '\r'));
+        });
+        set_serial_port_factory([this] {
+            auto port = std::make_unique<CountingPort>(replies_);
+            port_ = port.get();
+            return port;
+        });
+    }
+    ~SimCaughtUp() override {
+        if (tap_ >= 0) remove_write_tap(tap_);
+        set_serial_port_factory(nullptr);
+    }
+
     bool wait_until(double seconds, const std::function<bool()>& done) override {
-        QThread::msleep(15);
+        catch_up();
         return ManualClock::wait_until(seconds, done);
     }
     void sleep(double seconds) override {
-        QThread::msleep(1);
+        catch_up();
         ManualClock::sleep(seconds);
     }
+
+  private:
+    void catch_up() {
+        if (!sim_) return;
+        QElapsedTimer real;
+        real.start();
+        for (;;) {
+            while (sim_->canReadLine()) {
+                ++taken_;
+                if (!sim_->readLine().contains("(wrong line speed)")) ++answered_;
+            }
+            // Moves what has arrived into the port, where the program reads it.
+            if (port_ && port_->is_open()) port_->in_buffer_count();
+            if ((taken_ >= written_ && replies_ >= answered_) || real.elapsed() > kLimitMs) return;
+            sim_->waitForReadyRead(1);
+        }
+    }
+
+    QProcess* sim_ = nullptr;
+    int tap_ = -1;
+    QPointer<SerialPort> port_;
+    int written_ = 0;   // commands the program wrote (their CRs)
+    int taken_ = 0;     // commands the simulator took
+    int answered_ = 0;  // of those, the ones at its speed, which it answers
+    int replies_ = 0;   // reply lines the ports received
 };
 
 class SimProgram : public test::AppTest {
@@ -63,17 +139,21 @@ class SimProgram : public test::AppTest {
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
     }
 
-    ShortRealWaits clock2_;
+    SimCaughtUp clock2_;
     QString program_;
     QProcess sim_;
 };
 
+// AutoDetect tries every speed on port 1 and finds the one the simulator
+// listens at; the commands at the other speeds go unanswered.
 TEST_F(SimProgram, AutoDetectFindsTheSimulatorBehindPortOne) {
     const QString path = start({QStringLiteral("--model"), QStringLiteral("BC785D"),
-                                QStringLiteral("--baud"), QStringLiteral("9600")});
+                                QStringLiteral("--baud"), QStringLiteral("9600"),
+                                QStringLiteral("--verbose")});
     ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
         write_lines(program_path(QStringLiteral("ports.ini")), {QStringLiteral("1=") + path}));
+    clock2_.watch(sim_, path);
     cfg().port = 4;
     cfg().baud = 19200;
     state().crlf = QStringLiteral("\r\n");
@@ -167,12 +247,14 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     EXPECT_EQ(ask("ST", QStringLiteral("ST 7.5K")), QStringLiteral("ST 7.5K"));
     EXPECT_EQ(ask("DL", QStringLiteral("DL +1\r\n")), QStringLiteral("DL +1\r\n"));
 
-    // Two pieces a quarter of a second apart.
+    // Two pieces a quarter of a second apart: the first comes alone (what
+    // arrives ends with it), the second no earlier than a quarter of a
+    // second after the question.
     const QString first = QStringLiteral("C001 F01500125 ");
+    const double split_asked_at = real.nsecsElapsed() / 1e9;
     EXPECT_EQ(ask("MA001", first), first);
-    const double first_at = last_at;
     EXPECT_EQ(until(QStringLiteral("TF DN LF AF RF\r")), QStringLiteral("TF DN LF AF RF\r"));
-    EXPECT_GE(last_at - first_at, 0.2);
+    EXPECT_GE(last_at - split_asked_at, 0.25);
 
     const double asked_at = real.nsecsElapsed() / 1e9;
     EXPECT_EQ(ask("MA002", QStringLiteral("\r")),
@@ -183,7 +265,8 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     EXPECT_EQ(ask("MA003", QStringLiteral("\r")), QString());
     EXPECT_FALSE(port->is_open());
     int opened = -1;
-    for (int i = 0; i < 500 && opened != 0; ++i) {
+    const qint64 hung_up_at = real.elapsed();
+    while (opened != 0 && real.elapsed() < hung_up_at + 10000) {
         QThread::msleep(2);
         opened = port->open();
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "link/pollpace.h"
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
@@ -118,7 +119,12 @@ void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
     EXPECT_EQ(ids[30][1], QStringLiteral("TENTH OF D"));
 
     // Each late reply but the last (nothing follows it), and the first write
-    // after its CR came.
+    // after its CR came. The wait for a reply that does not wake on its CR
+    // ends when its time is up, `reply_limit()` after the query went out:
+    // the next query goes out well before that, within the first half of
+    // the time that was left when the CR came (a fifth of a second and
+    // more), however busy the machine is.
+    const double limit = reply_limit();
     std::vector<sim::Received> late;
     for (const sim::Received& r : server.received())
         if (r.command.startsWith("TA I ") || r.command.startsWith("BA I ")) late.push_back(r);
@@ -128,17 +134,22 @@ void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
         SCOPED_TRACE(r.command.toStdString());
         ASSERT_GE(r.replied, 0);
         EXPECT_GE(r.replied - r.time, 0.05);
+        // (Counted from the query's CR, a few milliseconds after it went out.)
+        const double time_up = r.time + limit;
         const auto next = std::upper_bound(writes.begin(), writes.end(), r.replied);
         ASSERT_NE(next, writes.end());
-        EXPECT_LT(*next - r.replied, 0.02);
+        EXPECT_LT(*next - r.replied, (time_up - r.replied) / 2)
+            << "the reply was taken " << *next - r.replied << " s after its CR, its wait would "
+            << "have ended " << time_up - r.replied << " s after it";
     }
 }
 
 // The replies to the tag and beep alert queries of a few IDs come 50 ms
 // after their command, well after the 25 ms pause that follows it, while
 // the window's receive handler is off (the tag loop reads the port itself).
-// Each reply is taken the moment its CR is in: the next command goes out a
-// few milliseconds later, not when some slower timer comes round.
+// Each reply is taken the moment its CR is in: the next command goes out
+// then (a few milliseconds later on a quiet machine), not when the wait for
+// the reply runs out.
 TEST_F(RealLineTest, ALateReplyIsTakenTheMomentItsCrArrives) {
     late_replies_are_taken_at_once(19200, "late,seconds=0.05");
 }

@@ -5,10 +5,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <chrono>
 #include <functional>
-#include <thread>
 
+#include "platform/clock.h"
 #include "support/qt_printers.h"
 #include "widgets/accessible.h"
 
@@ -78,19 +77,24 @@ TEST(Controls, LabelRunsItsChangeHandlerOnANewCaption) {
 }
 
 TEST(Controls, AnEnabledTimerEnabledAgainKeepsCounting) {
-    Timer t(nullptr, 1000, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    t.set_enabled(true);
-    EXPECT_LE(t.remaining(), 975);
-    // A new interval starts the count again.
-    t.set_interval(500);
-    EXPECT_GT(t.remaining(), 480);
-    t.set_enabled(false);
-    EXPECT_EQ(t.remaining(), -1);
-    int ticks = 0;
-    t.on_timer = [&] { ++ticks; };
-    t.fire();
-    EXPECT_EQ(ticks, 1);
+    ManualClock clock;
+    set_clock(&clock);
+    {
+        Timer t(nullptr, 1000, true);
+        clock.advance(0.04);
+        t.set_enabled(true);
+        EXPECT_EQ(t.remaining(), 960);
+        // A new interval starts the count again.
+        t.set_interval(500);
+        EXPECT_EQ(t.remaining(), 500);
+        t.set_enabled(false);
+        EXPECT_EQ(t.remaining(), -1);
+        int ticks = 0;
+        t.on_timer = [&] { ++ticks; };
+        t.fire();
+        EXPECT_EQ(ticks, 1);
+    }
+    set_clock(nullptr);
 }
 
 TEST(Controls, StatusBarPanelsAndProgressBar) {

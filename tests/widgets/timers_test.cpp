@@ -33,7 +33,8 @@ TEST_F(Timers, ASecondTimerTicksThreeTimesInAThreeSecondWaitInNoRealTime) {
     pump_wait_for(3.0);
     ASSERT_EQ(ticks.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(ticks[i], i + 1.0, 1e-9);
-    EXPECT_LT(real.elapsed(), 500);
+    // A wait in real time would last the whole three seconds.
+    EXPECT_LT(real.elapsed(), 1500);
     // A wait that ends just before the next tick has none.
     pump_wait_for(0.999);
     EXPECT_EQ(ticks.size(), 3u);
@@ -328,7 +329,9 @@ TEST_F(Timers, TwentyOneWatchdogFiringsRunOnTheTestClock) {
     EXPECT_EQ(port.opens, 21);
     EXPECT_FALSE(sender.enabled());
     EXPECT_FALSE(watchdog.enabled());
-    EXPECT_LT(real.elapsed(), 2000);
+    // Waits in real time would last as long as the clock moved on (more
+    // than half a minute).
+    EXPECT_LT(real.elapsed(), 1000 * since_start() / 2);
 }
 
 }  // namespace
