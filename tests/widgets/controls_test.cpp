@@ -9,8 +9,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/timer.h"
+#include "support/accessibility_audit.h"
 #include "support/qt_printers.h"
-#include "widgets/accessible.h"
 
 namespace kyv {
 namespace {
