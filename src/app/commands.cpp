@@ -15,6 +15,7 @@
 #include "app/softset.h"
 #include "editor/bandplan.h"
 #include "editor/fillshift.h"
+#include "editor/gridbank.h"
 #include "editor/linecommands.h"
 #include "editor/tablecommands.h"
 #include "exchange/exchangecommands.h"
@@ -23,19 +24,20 @@
 #include "memory/duplicates.h"
 #include "memory/filecommands.h"
 #include "memory/foreignfiles.h"
-#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "panel/panelentry.h"
 #include "platform/numbers.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "tools/toolcommands.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkconfig.h"
-#include "widgets/accessible.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
+#include "widgets/keyboardroute.h"
 
 namespace kyv {
 
@@ -171,9 +173,9 @@ void popup_hint_command(MemTab&) {
     msgbox(QStringLiteral("Use right mouse button click in grid to show the popup menu"));
 }
 
-// A command can run when it is built and the services it calls exist.
+// A command can run when the services it calls exist.
 bool available(const MenuLine& l) {
-    return l.has_command && l.command.built() && (!l.usable || l.usable());
+    return l.has_command && (!l.usable || l.usable());
 }
 
 bool bandplan_bank_present() {
@@ -197,8 +199,8 @@ std::optional<std::size_t> command_line(const QString& item) {
 // ---- the table
 
 // Every line of the main window's menus in the order they show, with the
-// command of each item. Every shown item has its handler (`not_built` would
-// keep the item disabled); a hidden item without one is a place kept.
+// command of each item. Every shown item has its handler; a hidden item
+// without one is a place kept.
 const std::vector<MenuLine>& menu_table() {
     using namespace menus;
     // The menus, by the names of their lines.
@@ -724,6 +726,8 @@ QStringList menu_table_faults(const std::vector<MenuLine>& table) {
             }
         }
         if (l.runs && l.has_command) faults << who + QStringLiteral(": runs two commands");
+        if (l.has_command && !l.command.has_handler())
+            faults << who + QStringLiteral(": its command has no handler");
         if (l.kind == Kind::Item && !l.is_hidden && !l.has_command && !l.runs)
             faults << who + QStringLiteral(": shown, but runs no command");
         if (!l.buttons.empty() && !l.has_command)
@@ -777,7 +781,6 @@ bool refused_while_panel_runs() {
 }
 
 void run_wrapped(MemTab& w, const Command& c) {
-    if (!c.built()) return;
     State& s = state();
     FlexGrid& grid = *w.memtabel;
     if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
@@ -804,10 +807,6 @@ void run_wrapped(MemTab& w, const Command& c) {
 }
 
 void bind_commands(MemTab& w) {
-    // The trunk editors open the memory manager's bank mode while the main
-    // window lives.
-    install_bank_manager();
-    QObject::connect(&w, &QObject::destroyed, [] { remove_bank_manager(); });
     const std::vector<MenuLine>& table = menu_table();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const MenuLine& line = table[i];
@@ -857,12 +856,12 @@ bool run_command(MemTab& w, const QString& item) {
     return true;
 }
 
-bool command_built(const QString& item) {
+bool command_available(const QString& item) {
     const std::optional<std::size_t> i = command_line(item);
     return i && available(menu_table()[*i]);
 }
 
-QStringList commands_not_built() {
+QStringList commands_unavailable() {
     QStringList out;
     for (const MenuLine& line : menu_table()) {
         if (line.has_command && !available(line)) out << QString::fromLatin1(line.name);

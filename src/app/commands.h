@@ -24,11 +24,11 @@
 // loads (an import whose file dialog was cancelled): false then skips the
 // redraw after it. Copy/Move/Swap Memory Banks goes through
 // `memory_banks_command`. Toolbar buttons (`on_toolbar`) and pop-up items
-// (`same_as`) run their item's command. A handler given as `not_built` (a
-// window left out of the build) keeps its item visible and disabled, with
-// its buttons and pop-up items. An item without `does` runs nothing: only
-// hidden items may be so (the places kept for items the program does not
-// show).
+// (`same_as`) run their item's command. An item without `does` runs
+// nothing: only hidden items may be so (the places kept for items the
+// program does not show). An item whose command needs a service that is
+// missing (`needs`) stays visible and disabled, with its buttons and pop-up
+// items.
 //
 // A few services of other subsystems' windows are bound the same way, one line each, in
 // `built_services()` in commands.cpp (see `CommandServices` below): closing
@@ -52,7 +52,6 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <vector>
 
 class QWidget;
@@ -75,25 +74,21 @@ enum Wrap : unsigned {
     kKeepUndo = 1u << 7,
 };
 
-// Stands in place of the handler on a table line whose window is left out of
-// the build (no line uses it now).
-inline constexpr std::nullptr_t not_built = nullptr;
-
 struct Command {
     using Plain = void (*)(MemTab&);
     using Shown = bool (*)(MemTab&);
 
+    Command() = default;
     Command(const char* item_name, unsigned wrap_flags, Plain f)
         : item(item_name), wrap(wrap_flags), plain(f) {}
     Command(const char* item_name, unsigned wrap_flags, Shown f)
         : item(item_name), wrap(wrap_flags), shown(f) {}
-    Command(const char* item_name, unsigned wrap_flags, std::nullptr_t)
-        : item(item_name), wrap(wrap_flags) {}
 
-    bool built() const { return plain != nullptr || shown != nullptr; }
+    // Whether it has a handler (a line without a command has none).
+    bool has_handler() const { return plain != nullptr || shown != nullptr; }
 
-    const char* item;  // the menu item's (or the button's own) object name
-    unsigned wrap;
+    const char* item = "";  // the menu item's (or the button's own) object name
+    unsigned wrap = kNone;
     Plain plain = nullptr;
     Shown shown = nullptr;
 };
@@ -132,7 +127,7 @@ struct MenuLine {
     // The command of the line; `has_command` is false for a line that runs
     // nothing (a menu, a separator, a hidden place, a pop-up item).
     bool has_command = false;
-    Command command{"", kNone, nullptr};
+    Command command;
     // Set when the command needs a service of another window that may be
     // missing: without it, the command cannot run.
     bool (*usable)() = nullptr;
@@ -155,7 +150,7 @@ struct MenuLine {
     MenuLine needs(bool (*service_present)()) const;
     // A pop-up item that runs the command of the item `item`.
     MenuLine same_as(const char* item) const;
-    // The command: the wrapping and the handler (or `not_built`).
+    // The command: the wrapping and the handler.
     template <typename Handler>
     MenuLine does(unsigned wrap, Handler handler) const {
         MenuLine l = *this;
@@ -218,11 +213,11 @@ void bind_commands(MemTab& w);
 bool run_command(MemTab& w, const QString& item);
 
 // Whether `item` has a command that can run.
-bool command_built(const QString& item);
+bool command_available(const QString& item);
 
-// Items of the table whose command cannot run: its line says `not_built`,
-// or a service it needs is missing (none: every command is built).
-QStringList commands_not_built();
+// Items of the table whose command cannot run, as a service it needs is
+// missing (none once the main window is built).
+QStringList commands_unavailable();
 
 // The panel guard: while the control panel is open it shows "Not possible
 // while Virtual Control is running" and answers true (the command stops).

@@ -7,6 +7,7 @@
 #include "memory/settings.h"
 #include "platform/fonts.h"
 #include "platform/placement.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "widgets/controls.h"
 #include "widgets/icons.h"

@@ -20,13 +20,13 @@
 #include "app/info.h"
 #include "app/webcatcher.h"
 #include "editor/editor.h"
+#include "editor/gridbank.h"
 #include "editor/linecommands.h"
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
 #include "memory/datafiles.h"
 #include "memory/filecommands.h"
-#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
@@ -34,13 +34,17 @@
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
+#include "tools/toolcommands.h"
 #include "trunklink/enginehost.h"
 #include "widgets/accessible.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 #include "widgets/icons.h"
+#include "widgets/keyboardroute.h"
+#include "widgets/labelnames.h"
 
 namespace kyv {
 
@@ -426,6 +430,9 @@ void MemTab::install_hooks() {
     h.undo_changed = [this] { refresh_undo_items(); };
     h.follow_model = [this] { follow_model(); };
     h.set_empty_status = [this](const QString& text) { StatusBar1->set_panel_text(2, text); };
+    // The trunk editors open the memory manager's bank mode while the main
+    // window lives.
+    h.make_bank_manager = make_bank_manager;
     hooks_ = install_main_hooks(std::move(h));
 }
 
@@ -885,7 +892,7 @@ void MemTab::tabbed1_click() {
 void MemTab::refresh_undo_items() {
     const State& s = state();
     const int bank = s.current_bank;
-    const int mark = command_built(item_names::kUndo) && bank >= 0 && bank <= kDummyBank
+    const int mark = command_available(item_names::kUndo) && bank >= 0 && bank <= kDummyBank
                          ? s.undo_available[bank]
                          : 0;
     // After an Undo the menu item waits for a new copy; the toolbar's button
@@ -928,7 +935,7 @@ void MemTab::build_editor() {
     c.off2 = off2;
     c.option3d1 = option3d1;
     // The edit bar enables Fill Series in the Tag column once it is built.
-    if (command_built(item_names::kFillSeries)) c.menu_fs = action(item_names::kFillSeries);
+    if (command_available(item_names::kFillSeries)) c.menu_fs = action(item_names::kFillSeries);
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
     c.tabpop = tabpop;

@@ -11,9 +11,9 @@
 #include "editor/fields.h"
 #include "editor/fillshift.h"
 #include "editor/freqentry.h"
+#include "editor/gridbank.h"
 #include "editor/toggles.h"
 #include "memory/cellcodes.h"
-#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
@@ -21,9 +21,9 @@
 #include "memory/taglist.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
-#include "widgets/accessible.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
+#include "widgets/keyboardroute.h"
 
 namespace kyv {
 

@@ -11,9 +11,9 @@
 #include "editor/changewatch.h"
 #include "editor/cliptext.h"
 #include "editor/cursor.h"
+#include "editor/gridbank.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
-#include "memory/gridbank.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
@@ -33,18 +33,6 @@ bool confirmed(const QString& text = QStringLiteral("Are you sure?"), bool alway
            Answer::Yes;
 }
 
-struct Selection {
-    int row, col, row_sel, col_sel;
-};
-
-Selection selection_of(const FlexGrid& g) {
-    return {g.row(), g.col(), g.row_sel(), g.col_sel()};
-}
-
-void select(FlexGrid& g, const Selection& s) {
-    g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
-}
-
 void redraw(FlexGrid& grid) {
     show_bank(grid);
     grid.set_visible(true);
@@ -54,12 +42,12 @@ void redraw(FlexGrid& grid) {
 // selection as it was; the data counts as changed when the bank changed.
 template <typename Rule>
 void change_lines(FlexGrid& grid, Rule rule) {
-    const Selection sel = selection_of(grid);
+    const FlexGrid::Selection sel = grid.selection();
     save_undo_bank(grid);
     const ChannelWatch watch;
     rule(state().current_bank, sel);
     redraw(grid);
-    select(grid, sel);
+    grid.set_selection(sel);
     watch.mark_if_changed();
 }
 
@@ -170,9 +158,9 @@ void clear_selection(FlexGrid& grid) {
 // ================================================================= clipboard
 
 void copy_lines(FlexGrid& grid) {
-    const Selection sel = selection_of(grid);
+    const FlexGrid::Selection sel = grid.selection();
     save_undo_bank(grid);
-    select(grid, sel);
+    grid.set_selection(sel);
     const QString clip = grid.clip();
     if (clip.isEmpty()) return;
     QClipboard* board = QGuiApplication::clipboard();
@@ -251,7 +239,7 @@ void menucreate(FlexGrid& grid) {
 void memtab_delline(FlexGrid& grid) {
     if (!confirmed()) return;
     change_lines(grid,
-                 [](int bank, const Selection& sel) { clear_lines(bank, sel.row, sel.row_sel); });
+                 [](int bank, const FlexGrid::Selection& sel) { clear_lines(bank, sel.row, sel.row_sel); });
     // The cursor alone, on the last line of the range.
     move_cursor(grid, std::max(grid.row(), grid.row_sel()), grid.col());
 }
@@ -277,13 +265,13 @@ void memtab_inslin(FlexGrid& grid) {
 }
 
 void memtab_remlines(FlexGrid& grid) {
-    change_lines(grid, [](int bank, const Selection&) { remove_empty_lines(bank); });
+    change_lines(grid, [](int bank, const FlexGrid::Selection&) { remove_empty_lines(bank); });
 }
 
 void memtab_shiftup(FlexGrid& grid) {
     if (!confirmed()) return;
     change_lines(grid,
-                 [](int bank, const Selection& sel) { remove_lines(bank, sel.row, sel.row_sel); });
+                 [](int bank, const FlexGrid::Selection& sel) { remove_lines(bank, sel.row, sel.row_sel); });
 }
 
 // ================================================================= undo

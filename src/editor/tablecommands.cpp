@@ -2,7 +2,7 @@
 
 #include "editor/bankrules.h"
 #include "editor/changewatch.h"
-#include "memory/gridbank.h"
+#include "editor/gridbank.h"
 #include "memory/sorting.h"
 #include "memory/tables.h"
 #include "platform/ui.h"

@@ -14,9 +14,9 @@
 
 #include "exchange/harvest.h"
 #include "exchange/windowhelpers.h"
-#include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"

@@ -20,7 +20,7 @@
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/serialport.h"
-#include "widgets/controls.h"
+#include "platform/timer.h"
 
 namespace kyv {
 

@@ -12,9 +12,9 @@
 #include "memory/tables.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 
@@ -523,7 +523,6 @@ void TransferEngine::kind_done(DataKind kind) {
 
 bool TransferEngine::scanner_answers(const QString& refusal) {
     TransferForm& f = form();
-    f.scanner_found = 1;
     f.scanner_found = static_cast<i16>(identify_scanner(*port_));
     if (f.scanner_found == 1) return true;
     // STOP during the check (it resets the port) is no missing scanner.
@@ -599,12 +598,11 @@ void TransferEngine::clearallmem() {
     for (int b = 0; b <= 9; ++b) clearcurrentmem(b);
 }
 
-bool TransferEngine::correct_range(int& start, int& end) {
+void TransferEngine::take_range_boxes() {
     const BoxRange r = correct_range_boxes(ctl_.range_text[0], ctl_.range_text[1]);
-    start = r.start;
-    end = r.end;
     changed();
-    return true;
+    form().range_start = static_cast<i16>(r.start);
+    form().range_end = static_cast<i16>(r.end);
 }
 
 bool TransferEngine::range_chosen(const char* action) {
@@ -643,10 +641,7 @@ void TransferEngine::read_frequencies() {
         if (!ctl_.merge) clearcurrentmem(b);
     } else {
         s.single_bank_read = 0;
-        int start = 0, end = 0;
-        correct_range(start, end);
-        f.range_start = static_cast<i16>(start);
-        f.range_end = static_cast<i16>(end);
+        take_range_boxes();
     }
     if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
 
@@ -1047,12 +1042,7 @@ void TransferEngine::send_frequencies() {
         msgbox(QStringLiteral("There is nothing to send!"));
         return;
     }
-    if (ctl_.range_option == 2) {
-        int start = 0, end = 0;
-        correct_range(start, end);
-        f.range_start = static_cast<i16>(start);
-        f.range_end = static_cast<i16>(end);
-    }
+    if (ctl_.range_option == 2) take_range_boxes();
     if (f.range_end < f.range_start) std::swap(f.range_start, f.range_end);
     if (s.cfg.expert != 1) {
         const QString question =

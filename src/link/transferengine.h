@@ -401,7 +401,9 @@ class TransferEngine : public QObject {
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
     void set_bank_range(int bank);
-    bool correct_range(int& start, int& end);
+    // The two range boxes corrected (`correct_range_boxes`), the window told,
+    // and the range they give into the form's `range_start` and `range_end`.
+    void take_range_boxes();
     // A range option is chosen, and a bank with Single Bank; else the message
     // for `action` ("download", "upload") and false.
     bool range_chosen(const char* action);

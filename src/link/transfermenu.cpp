@@ -2,10 +2,10 @@
 
 #include "link/kyvomm8.h"
 #include "memory/filecommands.h"
-#include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/ui.h"
 
 namespace kyv {

@@ -1,17 +1,26 @@
-// What the data code asks of the main window. The main window installs these
-// when it is built, through a `HookGuard` that removes them again as the
-// window goes; without it (in tests, before start-up) they do nothing.
+// What the code below the main window asks of it. The main window installs
+// these when it is built, through a `HookGuard` that removes them again as
+// the window goes; without it (in tests, before start-up) they do nothing.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace kyv {
 
 class FlexGrid;
+
+// The kinds of data ticked in the memory manager's bank mode, besides the
+// frequencies (which start unticked).
+struct BankManagerTicks {
+    bool trunk_ids = false;
+    bool trunk_settings = false;
+};
 
 struct MainHooks {
     // The main window's progress bar over the fourth status-bar panel.
@@ -47,6 +56,12 @@ struct MainHooks {
     std::function<void()> undo_changed;
     // The second status-bar panel shows `text` (the bank empty status).
     std::function<void(const QString& text)> set_empty_status;
+    // The memory manager's bank copy, move and swap window in its bank mode,
+    // with `ticks` ticked, for the trunk editors' "Copy/Move/Swap Banks"
+    // (trunk/trunkdata.h `run_bank_manager`): the main grid is committed
+    // before it is made and redrawn once it is gone. Without it those
+    // buttons stay disabled.
+    std::function<std::unique_ptr<QDialog>(const BankManagerTicks& ticks)> make_bank_manager;
 };
 
 MainHooks& hooks();

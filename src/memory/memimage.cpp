@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <new>
+#include <string_view>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -23,6 +24,17 @@
 namespace kyv {
 
 namespace {
+
+// How the working copy takes a table of KYV_FILE_TABLES from the state.
+enum class Carried { kWhole, kByBank };
+
+// Only the trunk ID table comes bank by bank: `trunk_banks_pending`,
+// `trunk_ids` and `trunk_id_bank` are its own.
+#define KYV_OTHER_BY_BANK(name, carried, ...) \
+    || (Carried::carried == Carried::kByBank && std::string_view(#name) != "trunk_id_table")
+static_assert(!(false KYV_FILE_TABLES(KYV_OTHER_BY_BANK)),
+              "a table carried bank by bank needs pending banks of its own");
+#undef KYV_OTHER_BY_BANK
 
 // The block of the last image dropped (see `MemImage::operator new`). While
 // it waits it is marked as freed for the address checker, so a use of a
@@ -77,17 +89,11 @@ std::unique_ptr<MemImage> MemImage::cleared() {
 std::unique_ptr<MemImage> MemImage::from_state() {
     const State& s = state();
     auto img = cleared();
-    img->bank_tags = s.bank_tags;
-    img->trunk_type = s.trunk_type;
+#define KYV_COPY_WHOLE(name, carried, ...) \
+    if constexpr (Carried::carried == Carried::kWhole) img->name = s.name;
+    KYV_FILE_TABLES(KYV_COPY_WHOLE)
+#undef KYV_COPY_WHOLE
     img->trunk_banks_pending.fill(true);
-    img->list_tags = s.list_tags;
-    img->trunk_bank_settings = s.trunk_bank_settings;
-    img->fleetmap_table = s.fleetmap_table;
-    img->sd_table = s.sd_table;
-    img->scan_bank_active = s.scan_bank_active;
-    img->search_bank_active = s.search_bank_active;
-    img->fips_table = s.fips_table;
-    img->priority_channel = s.priority_channel;
     return img;
 }
 
@@ -134,19 +140,15 @@ void MemImage::take_over() {
             s.memcomment[b][slot] = std::move(memcomment[b][slot]);
         }
     }
-    s.bank_tags = std::move(bank_tags);
-    s.trunk_type = std::move(trunk_type);
-    for (std::size_t b = 0; b < trunk_id_table.size(); ++b) {
-        if (!trunk_banks_pending[b]) s.trunk_id_table[b] = std::move(trunk_id_table[b]);
+#define KYV_TAKE(name, carried, ...)                                  \
+    if constexpr (Carried::carried == Carried::kWhole) {              \
+        s.name = std::move(name);                                     \
+    } else {                                                          \
+        for (std::size_t b = 0; b < name.size(); ++b)                 \
+            if (!trunk_banks_pending[b]) s.name[b] = std::move(name[b]); \
     }
-    s.list_tags = std::move(list_tags);
-    s.trunk_bank_settings = std::move(trunk_bank_settings);
-    s.fleetmap_table = std::move(fleetmap_table);
-    s.sd_table = std::move(sd_table);
-    s.scan_bank_active = scan_bank_active;
-    s.search_bank_active = search_bank_active;
-    s.fips_table = std::move(fips_table);
-    s.priority_channel = priority_channel;
+    KYV_FILE_TABLES(KYV_TAKE)
+#undef KYV_TAKE
 }
 
 QString ReadCounters::message(int error_number) const {

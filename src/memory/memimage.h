@@ -21,17 +21,9 @@ struct MemImage {
     // slots 0..100 of `memdata` and `memcomment`.
     Table3<QString, 12, 101, kFieldCount> memdata;
     Table2<QString, 12, 101> memcomment;
-    std::array<QString, 12> bank_tags;
-    std::array<QString, 11> trunk_type;
-    Table3<QString, 11, 111, 5> trunk_id_table;
-    Table2<QString, 11, 11> list_tags;
-    Table2<QString, 11, 11> trunk_bank_settings;
-    Table3<QString, 11, 3, 8> fleetmap_table;
-    Table2<QString, 10, 10> sd_table;
-    std::array<i16, 10> scan_bank_active{};
-    std::array<i16, 10> search_bank_active{};
-    std::array<QString, 16> fips_table;
-    std::array<i16, 11> priority_channel{};
+    // The other tables of a memory file, as the state declares them
+    // (memory/tables.h, KYV_FILE_TABLES).
+    KYV_FILE_TABLES(KYV_DECLARE_FILE_TABLE)
 
     // Which banks of `trunk_id_table` still stand for the state's (of an
     // image made by `from_state`, until a reader asks for them): such a bank

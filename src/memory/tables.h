@@ -67,6 +67,33 @@ struct RefusedFile {
     bool operator==(const RefusedFile&) const = default;
 };
 
+// The tables a memory file carries besides its channels (`memdata` and
+// `memcomment`, of which a file holds only a part), as
+// X(name, carried, type): the bank tags, the trunk tables (banks 0..10),
+// the search data, the active banks, the FIPS codes and the priority
+// channels. The state and a file reader's working copy (memory/memimage.h)
+// both declare these members from this one list, and the copy is taken
+// from the state and handed back through it, so a table added here is
+// declared in both and carried both ways. `carried` says how the working
+// copy takes the table from the state: `kWhole`, or `kByBank`, bank by bank
+// once a reader asks for it.
+// clang-format off
+#define KYV_FILE_TABLES(X)                                   \
+    X(bank_tags, kWhole, std::array<QString, 12>)            \
+    X(trunk_type, kWhole, std::array<QString, 11>)           \
+    X(trunk_id_table, kByBank, Table3<QString, 11, 111, 5>)  \
+    X(list_tags, kWhole, Table2<QString, 11, 11>)            \
+    X(trunk_bank_settings, kWhole, Table2<QString, 11, 11>)  \
+    X(fleetmap_table, kWhole, Table3<QString, 11, 3, 8>)     \
+    X(sd_table, kWhole, Table2<QString, 10, 10>)             \
+    X(scan_bank_active, kWhole, std::array<i16, 10>)         \
+    X(search_bank_active, kWhole, std::array<i16, 10>)       \
+    X(fips_table, kWhole, std::array<QString, 16>)           \
+    X(priority_channel, kWhole, std::array<i16, 11>)
+// clang-format on
+// One member of the list, value-initialised (numbers 0, texts empty).
+#define KYV_DECLARE_FILE_TABLE(name, carried, ...) __VA_ARGS__ name{};
+
 struct State {
     Settings cfg;
     std::vector<RefusedFile> refused_files;
@@ -74,22 +101,12 @@ struct State {
     // ---- memory table and channel data
     Table3<QString, 13, 112, kFieldCount> memdata;
     Table2<QString, 12, 112> memcomment;
-    std::array<QString, 12> bank_tags;
     std::array<QString, 12> scanner_bank_tags;
 
-    // ---- trunk tables (bank 0..10)
-    std::array<QString, 11> trunk_type;
-    Table3<QString, 11, 111, 5> trunk_id_table;
-    Table2<QString, 11, 11> list_tags;
-    Table2<QString, 11, 11> trunk_bank_settings;
-    Table3<QString, 11, 3, 8> fleetmap_table;
+    // ---- the other tables of a memory file (see KYV_FILE_TABLES)
+    KYV_FILE_TABLES(KYV_DECLARE_FILE_TABLE)
 
-    // ---- search data, active banks, FIPS codes, priority channels
-    Table2<QString, 10, 10> sd_table;
-    std::array<i16, 10> scan_bank_active{};
-    std::array<i16, 10> search_bank_active{};
-    std::array<QString, 16> fips_table;
-    std::array<i16, 11> priority_channel{};
+    // ---- the search presets of search.txt
     Table2<QString, 201, 6> search_presets;
 
     // ---- built-in reference tables

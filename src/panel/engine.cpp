@@ -13,6 +13,7 @@
 #include "platform/serialport.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 #include "widgets/controls.h"

@@ -25,9 +25,9 @@
 #include "platform/placement.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
-#include "widgets/accessible.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
+#include "widgets/labelnames.h"
 #include "widgets/layoutrule.h"
 
 namespace kyv::panel {

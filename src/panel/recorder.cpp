@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "widgets/controls.h"
 

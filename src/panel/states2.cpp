@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "widgets/accessible.h"
 #include "widgets/controls.h"
+#include "widgets/keyboardroute.h"
 #include "widgets/layoutrule.h"
 
 namespace kyv::panel {

@@ -2,7 +2,7 @@
 // no wait hangs or misfires when the wall clock jumps or passes midnight.
 //
 // Code that waits or measures time asks `clock()`; the window timers
-// (`Timer`, widgets/controls.h) tick on it. The program runs on
+// (`Timer`, platform/timer.h) tick on it. The program runs on
 // `SystemClock`: real time, the Qt event loop and Qt's precise timers. Tests
 // install a `ManualClock`, under which time moves only when something waits,
 // so that a wait of minutes takes no real time and every timer tick, timed

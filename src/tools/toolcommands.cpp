@@ -10,7 +10,6 @@
 #include "tools/editmenu.h"
 #include "tools/find.h"
 #include "tools/vervang.h"
-#include "trunk/trunkdata.h"
 
 namespace kyv {
 
@@ -45,23 +44,17 @@ void show_default_data(QWidget* parent) {
     show_window<DefData>(parent);
 }
 
-void install_bank_manager() {
-    set_bank_manager_maker([](const BankManagerTicks& ticks) -> std::unique_ptr<QDialog> {
-        if (hooks().commit_bank) hooks().commit_bank();
-        auto dialog = std::make_unique<EditMenu>();
-        dialog->check3d2[0]->setChecked(false);
-        dialog->check3d2[1]->setChecked(ticks.trunk_ids);
-        dialog->check3d2[2]->setChecked(ticks.trunk_settings);
-        // Whatever the window changed shows in the main grid once it is gone.
-        QObject::connect(dialog.get(), &QObject::destroyed, [] {
-            if (hooks().show_bank) hooks().show_bank();
-        });
-        return dialog;
+std::unique_ptr<QDialog> make_bank_manager(const BankManagerTicks& ticks) {
+    if (hooks().commit_bank) hooks().commit_bank();
+    auto dialog = std::make_unique<EditMenu>();
+    dialog->check3d2[0]->setChecked(false);
+    dialog->check3d2[1]->setChecked(ticks.trunk_ids);
+    dialog->check3d2[2]->setChecked(ticks.trunk_settings);
+    // Whatever the window changed shows in the main grid once it is gone.
+    QObject::connect(dialog.get(), &QObject::destroyed, [] {
+        if (hooks().show_bank) hooks().show_bank();
     });
-}
-
-void remove_bank_manager() {
-    set_bank_manager_maker({});
+    return dialog;
 }
 
 }  // namespace kyv

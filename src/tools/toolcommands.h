@@ -2,9 +2,14 @@
 // hand-off that lets the trunk editors open the memory manager in bank mode.
 #pragma once
 
+#include <memory>
+
+class QDialog;
 class QWidget;
 
 namespace kyv {
+
+struct BankManagerTicks;
 
 // The memory manager `editmenu` in the mode `manager_mode` names, modally.
 void show_memory_manager(QWidget* parent);
@@ -16,9 +21,10 @@ void show_bank_tags(QWidget* parent);
 void show_active_banks(QWidget* parent);
 void show_default_data(QWidget* parent);
 
-// Lets the trunk editors' "Copy/Move/Swap Banks" open the memory manager in
-// bank mode: the main grid is committed first and redrawn afterwards.
-void install_bank_manager();
-void remove_bank_manager();
+// The memory manager in bank mode for the trunk editors' "Copy/Move/Swap
+// Banks", with `ticks` ticked: the main grid is committed first (through
+// the hooks) and redrawn once the window is gone. The main window installs
+// it as `MainHooks::make_bank_manager`.
+std::unique_ptr<QDialog> make_bank_manager(const BankManagerTicks& ticks);
 
 }  // namespace kyv

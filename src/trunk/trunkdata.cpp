@@ -27,25 +27,15 @@ TrunkChangeMark::~TrunkChangeMark() {
     if (changed) state().datachanged = 1;
 }
 
-namespace {
-BankManagerMaker& maker() {
-    static BankManagerMaker m;
-    return m;
-}
-}  // namespace
-
-void set_bank_manager_maker(BankManagerMaker m) {
-    maker() = std::move(m);
-}
-
 bool bank_manager_available() {
-    return static_cast<bool>(maker());
+    return static_cast<bool>(hooks().make_bank_manager);
 }
 
 void run_bank_manager(const BankManagerTicks& ticks, const std::function<void(QDialog&)>& show) {
-    if (!maker()) return;
+    const auto& make = hooks().make_bank_manager;
+    if (!make) return;
     state().manager_mode = QStringLiteral("Memory Manager1");
-    if (std::unique_ptr<QDialog> dialog = maker()(ticks)) show(*dialog);
+    if (std::unique_ptr<QDialog> dialog = make(ticks)) show(*dialog);
     state().manager_mode = QStringLiteral("Memory Manager");
 }
 

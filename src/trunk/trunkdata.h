@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "memory/hooks.h"
 #include "memory/tables.h"
 
 namespace kyv {
@@ -30,16 +31,10 @@ class TrunkChangeMark {
     decltype(State::fleetmap_table) fleetmap_table_;
 };
 
-// The bank copy, move and swap window of the memory tools, in its bank mode,
-// with the kinds of data ticked that should travel ("Frequencies" unticked).
-// The memory tools install the maker when that window exists; until then
-// the trunk windows' "Copy/Move/Swap Banks" buttons stay disabled.
-struct BankManagerTicks {
-    bool trunk_ids = false;
-    bool trunk_settings = false;
-};
-using BankManagerMaker = std::function<std::unique_ptr<QDialog>(const BankManagerTicks&)>;
-void set_bank_manager_maker(BankManagerMaker maker);
+// The bank copy, move and swap window of the memory tools, in its bank mode
+// (`MainHooks::make_bank_manager`, which the main window installs): until it
+// is installed, the trunk windows' "Copy/Move/Swap Banks" buttons stay
+// disabled.
 bool bank_manager_available();
 // Sets `manager_mode` to the bank mode, makes the window, shows it modally by
 // `show` and sets `manager_mode` back to "Memory Manager". Does nothing while

@@ -4,11 +4,11 @@
 
 #include "link/transferengine.h"
 #include "memory/tables.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "trunklink/trunkhost.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunktransfer.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 

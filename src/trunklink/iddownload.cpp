@@ -9,11 +9,11 @@
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 

@@ -1,62 +1,36 @@
 #include "widgets/accessible.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolButton>
-#include <algorithm>
-#include <cstdlib>
 #include <map>
-#include <set>
 
 #include "widgets/actingaccessible.h"
 #include "widgets/controls.h"
+#include "widgets/labelnames.h"
 #include "widgets/tabstrip.h"
+#include "widgets/titlekeeper.h"
 #include "widgets/valueaccessible.h"
 
 namespace kyv {
 
 namespace {
-
-// A caption without its mnemonic marks: "&Send Data" reads "Send Data", and
-// "&&" stands for one "&".
-QString plain_caption(const QString& caption) {
-    QString out;
-    out.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            out += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-            out += u'&';
-            ++i;
-        }
-    }
-    return out;
-}
 
 // A click of the mouse gives the focus to the control clicked, or else to
 // the nearest control around it that takes the focus by a click; an action
@@ -857,31 +831,26 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     return nullptr;
 }
 
-// Keeps every window's icon text equal to its title: Qt names a minimised
-// window by its icon text, which the program's windows never set apart, and
-// a window must keep its name while it is minimised (the main window while
-// the panel stands in for it).
-class TitleKeeper : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::WindowTitleChange && e->type() != QEvent::WindowStateChange)
-            return false;
-        if (!o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (w->isWindow() && w->windowIconText() != w->windowTitle())
-            w->setWindowIconText(w->windowTitle());
-        return false;
-    }
-};
-
 }  // namespace
+
+bool under_modal_window(const QWidget* w) {
+    if (!w) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    // The modal window itself, and the windows opened from it (a drop-down
+    // list's popup), are not under it.
+    for (const QWidget* top = w->window(); top;) {
+        if (top == modal) return false;
+        const QWidget* p = top->parentWidget();
+        top = p ? p->window() : nullptr;
+    }
+    return true;
+}
 
 void install_accessible_controls() {
     static const bool installed = [] {
         QAccessible::installFactory(make_interface);
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(new TitleKeeper(app));
+        if (QCoreApplication* app = QCoreApplication::instance()) install_title_keeper(*app);
         return true;
     }();
     (void)installed;
@@ -918,550 +887,6 @@ void accessible_tab_changed(TabStrip* strip, int index) {
         focus.setChild(index);
         QAccessible::updateAccessibility(&focus);
     }
-}
-
-// ---------------------------------------------------------------- names from labels
-
-namespace {
-
-// Controls whose inner widgets are their own business.
-bool is_compound(const QWidget* w) {
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w);
-}
-
-bool inside_compound(const QWidget* w, const QWidget* window) {
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (is_compound(p)) return true;
-    return false;
-}
-
-// Controls that show no caption of their own: the label beside them names
-// them. (A slider is named by its frame: the label beside one shows its
-// value.)
-bool takes_label(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
-}
-
-bool has_buddy_label(const QWidget* w) {
-    for (const QLabel* l : w->window()->findChildren<QLabel*>())
-        if (l->buddy() == w) return true;
-    return false;
-}
-
-// The name a neighbour lends: a label's text (unless it names another
-// control already); from the left also a check box's or option button's
-// caption.
-QString lent_name(const QWidget* w, const QWidget* control, bool from_left, bool shared = false) {
-    if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        if (!shared && l->buddy() && l->buddy() != control) return {};
-        if (l->textFormat() == Qt::RichText) return {};
-        // A label without a buddy shows "&" as it stands.
-        return (l->buddy() ? plain_caption(l->text()) : l->text()).simplified();
-    }
-    if (from_left && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
-        return plain_caption(static_cast<const QAbstractButton*>(w)->text()).simplified();
-    return {};
-}
-
-enum class Side { Left, Above, Below };
-
-// Places on one parent that meet within this many pixels count as
-// touching.
-constexpr int kTouch = 2;
-
-// The nearest shown sibling on `side` of `w`: in its row for the left, in
-// its column above and below.
-QWidget* neighbour(const QWidget* w, Side side) {
-    const QWidget* parent = w->parentWidget();
-    if (!parent) return nullptr;
-    const QRect r = w->geometry();
-    QWidget* best = nullptr;
-    int best_edge = 0, best_off = 0;
-    for (QObject* o : parent->children()) {
-        auto* s = qobject_cast<QWidget*>(o);
-        if (!s || s == w || s->isWindow() || !own_visible(s)) continue;
-        const QRect q = s->geometry();
-        if (q.width() <= 0 || q.height() <= 0) continue;
-        int edge = 0, off = 0;
-        if (side == Side::Left) {
-            if (q.right() > r.left() + kTouch || q.left() >= r.left()) continue;
-            const bool same_row = (q.top() <= r.center().y() && r.center().y() <= q.bottom()) ||
-                                  (r.top() <= q.center().y() && q.center().y() <= r.bottom());
-            if (!same_row) continue;
-            edge = q.right();
-            off = -std::abs(q.center().y() - r.center().y());
-        } else {
-            const bool above = side == Side::Above;
-            if (above ? (q.bottom() > r.top() + kTouch || q.top() >= r.top())
-                      : (q.top() < r.bottom() - kTouch || q.bottom() <= r.bottom()))
-                continue;
-            if (std::min(q.right(), r.right()) <= std::max(q.left(), r.left())) continue;
-            edge = above ? q.bottom() : -q.top();
-            off = -std::abs(q.left() - r.left());
-        }
-        if (!best || edge > best_edge || (edge == best_edge && off > best_off)) {
-            best = s;
-            best_edge = edge;
-            best_off = off;
-        }
-    }
-    return best;
-}
-
-// The neighbour on `side`, passing over controls that take a label: the
-// label at the start of a row of boxes, the heading of a column.
-QWidget* beyond_controls(const QWidget* w, Side side) {
-    QWidget* n = neighbour(w, side);
-    for (int steps = 0; n && takes_label(n) && steps < 100; ++steps) n = neighbour(n, side);
-    return n;
-}
-
-// Lends `name` to `w`: a label becomes its buddy (it keeps naming the
-// control when its text changes), unless it shows an "&", which a buddy
-// would turn into a mnemonic; Qt's lists and grids read only their own
-// accessible name, which they get as well.
-void lend(QWidget* w, QWidget* from, const QString& name) {
-    auto* label = qobject_cast<QLabel*>(from);
-    if (label && !label->buddy() && !label->text().contains(u'&')) label->setBuddy(w);
-    if (!label || label->buddy() != w || qobject_cast<QAbstractItemView*>(w))
-        w->setAccessibleName(name);
-}
-
-void name_one(QWidget* w) {
-    if (!w->accessibleName().isEmpty()) return;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        if (b->text().isEmpty() && !b->toolTip().isEmpty()) b->setAccessibleName(b->toolTip());
-        return;
-    }
-    if (has_buddy_label(w)) return;
-    QWidget* left = neighbour(w, Side::Left);
-    QWidget* above = neighbour(w, Side::Above);
-    const QWidget* below = neighbour(w, Side::Below);
-    if ((above && takes_label(above)) || (below && takes_label(below))) {
-        // In a column of boxes: its heading and its row's label.
-        const QWidget* heading = beyond_controls(w, Side::Above);
-        const QWidget* row = beyond_controls(w, Side::Left);
-        const QString h = heading ? lent_name(heading, w, false, true) : QString();
-        const QString r = row ? lent_name(row, w, true, true) : QString();
-        if (!h.isEmpty() && !r.isEmpty()) {
-            w->setAccessibleName(h + u' ' + r);
-            return;
-        }
-    }
-    if (left) {
-        if (const QString name = lent_name(left, w, true); !name.isEmpty()) {
-            if (qobject_cast<const QLabel*>(left)) {
-                lend(w, left, name);
-            } else {
-                // The value of the setting the button beside it switches:
-                // named apart from the button.
-                QString setting = name;
-                while (setting.endsWith(u':')) setting.chop(1);
-                w->setAccessibleName(setting.trimmed() + QStringLiteral(" value"));
-            }
-            return;
-        }
-    }
-    if (above) {
-        if (const QString name = lent_name(above, w, false); !name.isEmpty()) {
-            lend(w, above, name);
-            return;
-        }
-    }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
-        frame && qobject_cast<QAbstractItemView*>(w) && !frame->title().isEmpty()) {
-        // A list or grid alone in a frame: Qt's lists and grids do not take
-        // the frame's caption by themselves, as other controls do.
-        w->setAccessibleName(plain_caption(frame->title()).simplified());
-        return;
-    }
-    if (left && takes_label(left)) {
-        // In a row of boxes after one label.
-        QWidget* start = beyond_controls(w, Side::Left);
-        if (const QString name = start ? lent_name(start, w, true, true) : QString();
-            !name.isEmpty())
-            w->setAccessibleName(name);
-    }
-}
-
-bool wants_name(const QWidget* w) {
-    if (!w->accessibleName().isEmpty()) return false;
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text().isEmpty() && !b->toolTip().isEmpty();
-    return takes_label(w);
-}
-
-// Names a control when it first shows, its place known then.
-class NameOnShow : public QObject {
-  public:
-    static NameOnShow& instance() {
-        static auto* filter = new NameOnShow;
-        return *filter;
-    }
-    void watch(QWidget* w) {
-        if (w->property(kWatched).toBool()) return;
-        w->setProperty(kWatched, true);
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            auto* w = static_cast<QWidget*>(watched);
-            w->removeEventFilter(this);
-            w->setProperty(kWatched, false);
-            name_one(w);
-        }
-        return false;
-    }
-
-  private:
-    static constexpr const char* kWatched = "kyv_name_on_show";
-};
-
-}  // namespace
-
-void name_by_labels(QWidget& window) {
-    // A frame directly inside another frame: Qt names a control by the
-    // caption of the frame it sits in, and a frame is no exception, so
-    // "Data:" within "Options:" would read as "Options:".
-    for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
-        const auto* around = qobject_cast<const QGroupBox*>(frame->parentWidget());
-        if (frame->window() != &window || !around || around->title().isEmpty() ||
-            frame->title().isEmpty() || !frame->accessibleName().isEmpty())
-            continue;
-        frame->setAccessibleName(plain_caption(frame->title()).simplified());
-    }
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (w->window() != &window || inside_compound(w, &window) || !wants_name(w)) continue;
-        if (w->isVisible()) {
-            name_one(w);
-        } else {
-            NameOnShow::instance().watch(w);
-        }
-    }
-}
-
-// ---------------------------------------------------------------- the check
-
-namespace {
-
-bool is_interactive(QAccessible::Role role) {
-    switch (role) {
-        case QAccessible::Button:
-        case QAccessible::ButtonMenu:
-        case QAccessible::ButtonDropDown:
-        case QAccessible::ButtonDropGrid:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::ComboBox:
-        case QAccessible::EditableText:
-        case QAccessible::SpinBox:
-        case QAccessible::Slider:
-        case QAccessible::ScrollBar:
-        case QAccessible::Dial:
-        case QAccessible::Table:
-        case QAccessible::List:
-        case QAccessible::Tree:
-        case QAccessible::PageTabList:
-        case QAccessible::HotkeyField:
-            return true;
-        default:
-            return false;
-    }
-}
-
-QString name_of(const QWidget* w) {
-    if (!w->objectName().isEmpty()) return w->objectName();
-    QString text;
-    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    const QString cls = QString::fromLatin1(w->metaObject()->className());
-    return text.isEmpty() ? cls : cls + QStringLiteral(" \"") + text + u'"';
-}
-
-QString path_of(const QWidget* w, const QWidget* window) {
-    QString path = name_of(w);
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (!p->objectName().isEmpty()) path = p->objectName() + u'/' + path;
-    return name_of(window) + u'/' + path;
-}
-
-constexpr const char* kRouteAction = "kyv_route_action";
-constexpr const char* kRouteKeys = "kyv_route_keys";
-
-bool has_route(const QObject* o) {
-    if (!o) return false;
-    if (!o->property(kRouteKeys).toString().isEmpty()) return true;
-    const auto* a = qobject_cast<QAction*>(o->property(kRouteAction).value<QObject*>());
-    if (!a) return false;
-    if (!a->shortcut().isEmpty()) return true;
-    for (const QObject* m : a->associatedObjects())
-        if (qobject_cast<const QMenu*>(m)) return true;
-    return false;
-}
-
-// A radio button of an exclusive group that Tab enters at another of its
-// buttons.
-bool in_tab_group(const QWidget* w) {
-    const auto* r = qobject_cast<const QRadioButton*>(w);
-    if (!r || !r->autoExclusive() || !r->parentWidget()) return false;
-    for (const QRadioButton* other :
-         r->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (other != r && other->autoExclusive() && other->isEnabled() &&
-            (other->focusPolicy() & Qt::TabFocus))
-            return true;
-    }
-    return false;
-}
-
-// A keyboard shortcut or a menu command does what the control does.
-bool reached_otherwise(const QWidget* w) {
-    if (has_route(w) || in_tab_group(w)) return true;
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        if (!b->shortcut().isEmpty()) return true;
-        if (const auto* t = qobject_cast<const QToolButton*>(w); t && has_route(t->defaultAction()))
-            return true;
-    }
-    return false;
-}
-
-bool bare_own_control(const QWidget* w, const QAccessibleInterface* i) {
-    if (i->role() != QAccessible::Client && i->role() != QAccessible::NoRole) return false;
-    if (!QLatin1String(w->metaObject()->className()).startsWith(QLatin1String("kyv::")))
-        return false;
-    // A container of other controls is no control itself.
-    for (const QObject* o : w->children())
-        if (o->isWidgetType()) return false;
-    return true;
-}
-
-bool has_controls(const QWidget* w) {
-    for (const QObject* o : w->children())
-        if (o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow()) return true;
-    return false;
-}
-
-// The controls assistive technology meets walking down from `i`, the way
-// a screen reader or a driver on the accessibility bus finds them. The
-// items of lists, grids and drop-down lists are no controls of their own
-// and are not walked.
-void collect_reachable(QAccessibleInterface* i, std::set<const QObject*>& seen, int depth = 0) {
-    if (!i || depth > 64) return;
-    if (const QObject* o = i->object(); o && !seen.insert(o).second) return;
-    switch (i->role()) {
-        case QAccessible::Table:
-        case QAccessible::List:
-        case QAccessible::Tree:
-        case QAccessible::ComboBox:
-            return;
-        default:
-            break;
-    }
-    for (int c = 0; c < i->childCount(); ++c) collect_reachable(i->child(c), seen, depth + 1);
-}
-
-// Controls whose value is what the user picks or types: their name must say
-// what they hold, not repeat it. (Qt's lists give their name as their value.)
-bool named_by_value(QAccessible::Role role) {
-    return role == QAccessible::ComboBox || role == QAccessible::EditableText ||
-           role == QAccessible::SpinBox;
-}
-
-bool is_list(QAccessible::Role role) {
-    return role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
-}
-
-// The nearest widget an interface stands for or lies in.
-const QWidget* widget_of(QAccessibleInterface* i) {
-    for (int depth = 0; i && depth < 64; ++depth, i = i->parent()) {
-        if (const auto* w = qobject_cast<const QWidget*>(i->object())) return w;
-    }
-    return nullptr;
-}
-
-QString place_of(QAccessibleInterface* i) {
-    const QWidget* w = widget_of(i);
-    QString where = w ? path_of(w, w->window()) : QStringLiteral("?");
-    if (!i->object()) where += QStringLiteral(" item \"%1\"").arg(i->text(QAccessible::Name));
-    return where;
-}
-
-// A list that is out of sight, with all its items: assistive technology
-// must not count them among what shows (a screen reader's review would read
-// them out). Lists in sight tell of their items themselves.
-void check_hidden_lists(QAccessibleInterface* i, QStringList& faults, int depth = 0) {
-    if (!i || depth > 64) return;
-    if (is_list(i->role())) {
-        const auto* w = qobject_cast<const QWidget*>(i->object());
-        const bool hidden = w ? !w->isVisible() : i->state().invisible;
-        if (!hidden) return;
-        if (!i->state().invisible)
-            faults << place_of(i) + QStringLiteral(" is hidden but tells it shows");
-        int showing = 0;
-        QString first;
-        for (int c = 0; c < i->childCount(); ++c) {
-            QAccessibleInterface* item = i->child(c);
-            // (Qt's stand-in for a grid's corner is a bare pane, no item.)
-            if (!item || item->role() == QAccessible::Pane || item->state().invisible) continue;
-            if (showing++ == 0) first = item->text(QAccessible::Name);
-        }
-        if (showing > 0)
-            faults << place_of(i) + QStringLiteral(
-                                        " is hidden but %1 of its %2 items tell they show (\"%3\")")
-                                        .arg(showing)
-                                        .arg(i->childCount())
-                                        .arg(first);
-        return;
-    }
-    for (int c = 0; c < i->childCount(); ++c) check_hidden_lists(i->child(c), faults, depth + 1);
-}
-
-// The objects under `i` that tell assistive technology they have the
-// keyboard focus while they do not: a widget has it when Qt says so (a focus
-// proxy shares it), an item of a list or grid when it is the current item of
-// a list that has it.
-// Every object that says it has the focus goes to `claims` (the items of a
-// list or grid aside: the list manages them, and its current item speaks
-// with it).
-void check_focus_claims(QAccessibleInterface* i, const QString& holder, QStringList& faults,
-                        QStringList& claims, int depth = 0) {
-    if (!i || depth > 64) return;
-    const auto* w = qobject_cast<const QWidget*>(i->object());
-    const QWidget* owner = widget_of(i);
-    if (i->state().focused) {
-        claims << place_of(i);
-        if (!(owner && owner->hasFocus()))
-            faults << place_of(i) +
-                          QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
-    }
-    if (is_list(i->role())) {
-        // Only the current item of a list speaks of the focus.
-        const auto* view = qobject_cast<const QAbstractItemView*>(w);
-        QAccessibleTableInterface* table = i->tableInterface();
-        if (!view || !table || !view->currentIndex().isValid()) return;
-        const QModelIndex current = view->currentIndex();
-        QAccessibleInterface* item = table->cellAt(current.row(), current.column());
-        if (item && item->state().focused && !view->hasFocus())
-            faults << place_of(item) +
-                          QStringLiteral(" tells it has the focus, which %1 has").arg(holder);
-        return;
-    }
-    for (int c = 0; c < i->childCount(); ++c)
-        check_focus_claims(i->child(c), holder, faults, claims, depth + 1);
-}
-
-}  // namespace
-
-bool under_modal_window(const QWidget* w) {
-    if (!w) return false;
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return false;
-    // The modal window itself, and the windows opened from it (a drop-down
-    // list's popup), are not under it.
-    for (const QWidget* top = w->window(); top;) {
-        if (top == modal) return false;
-        const QWidget* p = top->parentWidget();
-        top = p ? p->window() : nullptr;
-    }
-    return true;
-}
-
-void set_keyboard_route(QObject* control, QAction* route) {
-    control->setProperty(kRouteAction, QVariant::fromValue<QObject*>(route));
-}
-
-void set_keyboard_route(QObject* control, const QString& keys) {
-    control->setProperty(kRouteKeys, keys);
-}
-
-QStringList accessibility_faults(const QWidget& window) {
-    QStringList faults;
-    QAccessibleInterface* top =
-        QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&window));
-    if (top && top->text(QAccessible::Name).trimmed().isEmpty())
-        faults << name_of(&window) + QStringLiteral(" has no accessible name");
-    std::set<const QObject*> reachable;
-    collect_reachable(top, reachable);
-    // Names of the controls that a user tells apart by them.
-    std::map<QString, QStringList> named;
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (w->window() != &window || !w->isVisible()) continue;
-        if (inside_compound(w, &window)) continue;
-        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
-        if (!i) continue;
-        const QString where = path_of(w, &window);
-        if (!reachable.count(w) && (is_interactive(i->role()) ||
-                                    i->role() == QAccessible::StaticText || has_controls(w))) {
-            faults << where + QStringLiteral(" cannot be reached from its window");
-            continue;
-        }
-        if (bare_own_control(w, i)) {
-            faults << where + QStringLiteral(" speaks no role");
-            continue;
-        }
-        const QString name = i->text(QAccessible::Name).trimmed();
-        if (i->role() == QAccessible::ProgressBar && name.isEmpty())
-            faults << where + QStringLiteral(" has no accessible name");
-        if (!is_interactive(i->role())) continue;
-        if (!is_list(i->role())) {
-            // The parts assistive technology meets below a control (a
-            // drop-down list's list and text field, a tab strip's body; not
-            // the items it manages, a strip's tabs): each named, and told
-            // apart from every other control by its name.
-            for (int c = 0; c < i->childCount(); ++c) {
-                QAccessibleInterface* part = i->child(c);
-                if (!part || part->role() == QAccessible::PageTab) continue;
-                const QString called = part->text(QAccessible::Name).trimmed();
-                if (!called.isEmpty()) {
-                    named[called] << where + QStringLiteral(" part %1").arg(c);
-                } else if (part->role() == QAccessible::EditableText) {
-                    faults << where + QStringLiteral(" has a text field without a name");
-                } else {
-                    faults << where + QStringLiteral(" has a part without a name (%1)").arg(c);
-                }
-            }
-        }
-        if (name.isEmpty()) {
-            faults << where + QStringLiteral(" has no accessible name");
-        } else {
-            named[name] << where;
-            if (named_by_value(i->role()) && name == i->text(QAccessible::Value).trimmed())
-                faults << where + QStringLiteral(" is named by its value \"%1\"").arg(name);
-        }
-        if (i->role() == QAccessible::PageTabList) {
-            for (int t = 0; t < i->childCount(); ++t) {
-                QAccessibleInterface* tab = i->child(t);
-                if (tab->role() == QAccessible::PageTab &&
-                    tab->text(QAccessible::Name).trimmed().isEmpty())
-                    faults << where + QStringLiteral(" has a tab without a name (%1)").arg(t);
-            }
-        }
-        if (w->isEnabled() && !(w->focusPolicy() & Qt::TabFocus) && !reached_otherwise(w))
-            faults << where + QStringLiteral(" cannot take the focus by Tab");
-    }
-    for (const auto& [name, controls] : named) {
-        if (controls.size() > 1)
-            faults << controls.join(QStringLiteral(", ")) +
-                          QStringLiteral(" share the name \"%1\"").arg(name);
-    }
-    check_hidden_lists(top, faults);
-    return faults;
-}
-
-QStringList focus_faults() {
-    QStringList faults;
-    const QWidget* focus = QApplication::focusWidget();
-    const QString holder = focus ? path_of(focus, focus->window()) : QStringLiteral("nothing");
-    QStringList claims;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        check_focus_claims(QAccessible::queryAccessibleInterface(top), holder, faults, claims);
-    }
-    if (claims.size() > 1)
-        faults << claims.join(QStringLiteral(", ")) +
-                      QStringLiteral(" each tell they have the focus, which %1 has").arg(holder);
-    return faults;
 }
 
 }  // namespace kyv

@@ -43,12 +43,13 @@
 // The interfaces come from a factory that the controls install the first
 // time one of them is built, so every entry point of the program (the
 // program itself, the tests, the benchmarks) has them.
+//
+// Naming the controls that take their name from a label beside them is
+// widgets/labelnames.h; keeping a minimised window's name,
+// widgets/titlekeeper.h; the keys that reach a control the Tab key does not,
+// widgets/keyboardroute.h.
 #pragma once
 
-#include <QStringList>
-
-class QAction;
-class QObject;
 class QWidget;
 
 namespace kyv {
@@ -56,7 +57,7 @@ namespace kyv {
 class Label;
 class TabStrip;
 
-// Installs the factory (once; later calls do nothing).
+// Installs the factory and the title keeper (once; later calls do nothing).
 void install_accessible_controls();
 
 // Whether `w` lies in a window under an open modal window (a message box, a
@@ -77,70 +78,5 @@ void accessible_child_focused(QWidget* control, int child);
 
 // Marks `label` as a label that a click works (it stands for a button).
 void mark_clickable_label(Label* label);
-
-// Names the controls of `window` that take their name from what stands
-// beside them (text boxes, lists, combo boxes, grids, sliders) and have
-// none yet, as assistive technology reads a form:
-// - the label on the control's left in its row, or else the label right
-//   above it, becomes its buddy; a check box or option button on its left
-//   names it as the value of the setting it switches (a check box "Trunk:"
-//   and the list beside it that picks the setting's value: "Trunk value");
-// - a control in a column of such controls under a heading, with a label
-//   at the start of its row (a table of boxes: "Start:" over a column,
-//   "3" before a row), is named by both: "Start: 3";
-// - a button that shows only a picture is named by its tooltip;
-// - a frame inside another frame is named by its own caption (Qt would
-//   give it the caption of the frame around it).
-// A control named by the program (an accessible name, a label made its
-// buddy) keeps its name. Controls that show now are named at once, the
-// others when they first show (the pages of a tab strip), when their
-// places are known. Every dialog runs this when it shows
-// (widgets/windowkeys.h); the main windows run it once they are built.
-void name_by_labels(QWidget& window);
-
-// Tells `accessibility_faults` how the keyboard reaches what a control that
-// the Tab key does not reach does: `control` is the control or a tool
-// button's action; `route` a menu item or an action with a shortcut (the
-// check finds it in a menu or with its shortcut), or `keys` the words that
-// say which keys do it ("Space in the grid").
-void set_keyboard_route(QObject* control, QAction* route);
-void set_keyboard_route(QObject* control, const QString& keys);
-
-// The controls of `window` that assistive technology or the keyboard cannot
-// use, one line each, as the window shows now (hidden controls and pages
-// are left out):
-// - the window, a shown interactive control (by its accessible role:
-//   buttons, check and option buttons, text boxes, lists, grids, tab strips,
-//   sliders, scroll bars, dials), the text field of a combo box or a shown
-//   progress bar without an accessible name;
-// - a part of a control that assistive technology meets below it (a
-//   drop-down list's list and text field, a tab strip's body) without a
-//   name;
-// - shown controls, or their parts, that share one name (a user could not
-//   tell them apart);
-// - a list, text box or combo box whose name is its value (a name says what
-//   the control holds, the value what is in it);
-// - an enabled one that the Tab key does not reach, unless a keyboard
-//   shortcut or a menu command does what it does (a button with a mnemonic,
-//   a route set above) or it is an option button of an exclusive group whose
-//   checked button Tab reaches (the arrow keys move within the group);
-// - a control of the program's own classes that speaks no role of its own
-//   (assistive technology sees a bare pane);
-// - a shown control, text or container of controls that assistive
-//   technology does not meet walking down from the window's interface, as
-//   a screen reader or a driver on the accessibility bus finds controls;
-// - a hidden list, or an item of one, that tells it shows.
-// The widgets inside compound controls (a list's scroll bars, a combo box's
-// text field) are looked at only as the parts their control shows (above).
-QStringList accessibility_faults(const QWidget& window);
-
-// The objects of the shown windows that tell assistive technology they have
-// the keyboard focus while another control has it (a grid's current cell in
-// a window behind a dialog), one line each, and a line for more than one
-// object saying so at once. Only the control with the focus (or its current
-// tab, or the text field of a drop-down list that takes typing) may say so;
-// a list or grid with the focus speaks together with its current item, which
-// it manages.
-QStringList focus_faults();
 
 }  // namespace kyv

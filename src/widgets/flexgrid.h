@@ -95,6 +95,15 @@ class FlexGrid : public QTableView {
     // changed. False, with nothing changed, when any of them lies outside
     // the grid.
     bool set_selection(int row, int col, int row_sel, int col_sel);
+    // The cursor and the other corner of the selection, to be put back in
+    // one step after work that moves them (`set_selection`).
+    struct Selection {
+        int row, col, row_sel, col_sel;
+    };
+    Selection selection() const { return {row_, col_, row_sel_, col_sel_}; }
+    bool set_selection(const Selection& s) {
+        return set_selection(s.row, s.col, s.row_sel, s.col_sel);
+    }
     // The selection's rectangle, top to bottom and left to right.
     int sel_top() const { return std::min(row_, row_sel_); }
     int sel_bottom() const { return std::max(row_, row_sel_); }

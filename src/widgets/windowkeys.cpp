@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "widgets/accessible.h"
+#include "widgets/labelnames.h"
 
 namespace kyv {
 
@@ -66,7 +67,7 @@ class WindowKeys : public QObject {
             case QEvent::Show:
                 clear_automatic_defaults();
                 // Its controls are in place now: those without a name take
-                // the label beside them (widgets/accessible.h).
+                // the label beside them (widgets/labelnames.h).
                 name_by_labels(*window_);
                 choose_first_focus();
                 return false;

@@ -33,7 +33,7 @@
 // built (`FormDialog` does so for its windows); a window with a cancel
 // button names it with `set_cancel_button`. Under the rule a dialog also
 // names its unnamed controls after their labels each time it shows
-// (`name_by_labels`, widgets/accessible.h).
+// (`name_by_labels`, widgets/labelnames.h).
 #pragma once
 
 #include <vector>

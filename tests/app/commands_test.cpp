@@ -20,8 +20,8 @@
 #include "app/mainwindow_fixture.h"
 #include "app/softset.h"
 #include "app/webcatcher.h"
+#include "editor/gridbank.h"
 #include "memory/filecommands.h"
-#include "memory/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/settings.h"
@@ -31,6 +31,7 @@
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "support/accessible_action.h"
 #include "support/fake_serial_port.h"
 #include "widgets/controls.h"
@@ -266,8 +267,8 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
                            "easypopup|Easy Fill", "-", "popfill|Fill Down"}));
 }
 
-TEST_F(Commands, EveryCommandIsBuiltAndUndoWaitsForACopy) {
-    EXPECT_EQ(commands_not_built(), QStringList());
+TEST_F(Commands, EveryCommandCanRunAndUndoWaitsForACopy) {
+    EXPECT_EQ(commands_unavailable(), QStringList());
     // Undo waits for a copy of the bank shown, in the menu as on the toolbar.
     EXPECT_FALSE(item("tabundo")->isEnabled());
     EXPECT_FALSE(w->toolbar_button(1, 6)->isEnabled());

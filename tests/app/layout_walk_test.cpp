@@ -10,6 +10,7 @@
 // offers, and the panel's mini status window.
 #include <gtest/gtest.h>
 
+#include "support/accessibility_audit.h"
 #include "support/window_walk.h"
 #include "widgets/layoutrule.h"
 

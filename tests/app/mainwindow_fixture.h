@@ -10,6 +10,7 @@
 #include "app/memtab.h"
 #include "app/startup.h"
 #include "platform/settingsstore.h"
+#include "platform/timer.h"
 #include "support/fixture.h"
 #include "widgets/controls.h"
 

@@ -7,11 +7,12 @@
 #include <QToolBar>
 
 #include "app/mainwindow_fixture.h"
-#include "memory/gridbank.h"
+#include "editor/gridbank.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
 #include "platform/twips.h"
+#include "trunk/trunkdata.h"
 #include "widgets/flexgrid.h"
 
 namespace kyv {
@@ -235,12 +236,15 @@ TEST_F(MainWindow, HooksAreRemovedWithTheWindow) {
 }
 
 // Every hook the window and its editor install goes with them: none stays
-// behind pointing into the window.
+// behind pointing into the window (the trunk editors' way to the memory
+// manager among them).
 TEST_F(MainWindow, NoHookOutlivesTheWindow) {
     EXPECT_GT(installed_hook_count(), 0);
     ASSERT_TRUE(hooks().main_grid);
+    ASSERT_TRUE(hooks().make_bank_manager);
     window.reset();
     EXPECT_EQ(installed_hook_count(), 0);
+    EXPECT_FALSE(bank_manager_available());
 }
 
 TEST_F(MainWindow, TheArrangementFollowsTheWindowsSize) {

@@ -30,7 +30,6 @@ std::vector<MenuLine> sound_table() {
         submenu("m_file", "m_sub", "Sub"),
         item("m_sub", "a_sub", "Inner").does(kNone, noop),
         item("m_file", "a_place", "Place").hidden(),
-        item("m_file", "a_off", "Off").does(kNone, not_built),
         menu("m_view", "&View"),
         bank_items("m_view"),
         popup("pop"),
@@ -70,7 +69,7 @@ TEST(MenuTable, EachPlantedFaultIsFoundAndNamed) {
          },
          "a_x: its menu \"m_late\" is opened by no line before it"},
         {"a separator in no menu", [](Table& t) { t.push_back(line("m_edit")); },
-         "line 12 (a separator): its menu \"m_edit\" is opened by no line before it"},
+         "line 11 (a separator): its menu \"m_edit\" is opened by no line before it"},
         {"a pop-up item running a mistyped item",
          [](Table& t) { t.push_back(item("pop", "p_x", "X").same_as("a_nwe")); },
          "p_x: runs \"a_nwe\", which is no item with a command"},
@@ -92,6 +91,11 @@ TEST(MenuTable, EachPlantedFaultIsFoundAndNamed) {
          "a_x: toolbar 1 button 2 runs Tb(2) too"},
         {"a button without a command", [](Table& t) { t.push_back(button("Tb(3)", 1, 3)); },
          "Tb(3): toolbar buttons, but no command"},
+        {"a command without a handler",
+         [](Table& t) {
+             t.push_back(item("m_file", "a_x", "X").does(kNone, static_cast<Command::Plain>(nullptr)));
+         },
+         "a_x: its command has no handler"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,6 +25,7 @@
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "platform/timer.h"
 #include "support/real_boxes.h"
 #include "support/walk_answers.h"
 #include "widgets/flexgrid.h"

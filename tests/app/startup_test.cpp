@@ -17,6 +17,7 @@
 #include "memory/tables.h"
 #include "panel/panelentry.h"
 #include "platform/fonts.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "widgets/flexgrid.h"

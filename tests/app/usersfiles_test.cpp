@@ -32,6 +32,7 @@
 #include "memory/tables.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"

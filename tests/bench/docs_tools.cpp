@@ -28,6 +28,7 @@
 #include "memory/tables.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "sim/ptyserver.h"

@@ -28,6 +28,7 @@
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
+#include "platform/timer.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 #include "widgets/controls.h"

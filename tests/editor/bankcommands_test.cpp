@@ -8,8 +8,8 @@
 
 #include "app/commands.h"
 #include "editor/editor_fixture.h"
+#include "editor/gridbank.h"
 #include "link/transferengine.h"
-#include "memory/gridbank.h"
 #include "memory/memfile.h"
 #include "support/fake_serial_port.h"
 

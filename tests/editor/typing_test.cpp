@@ -1,7 +1,7 @@
 // Typing into the main window's grid and edit box.
 #include "editor/editor_fixture.h"
 #include "editor/freq_cases.h"
-#include "memory/gridbank.h"
+#include "editor/gridbank.h"
 
 namespace kyv {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/transfer_sim_fixture.h"
+#include "platform/timer.h"
 #include "sim/faults.h"
 
 namespace kyv {

@@ -11,6 +11,7 @@
 
 #include "link/transfer_sim_fixture.h"
 #include "platform/qtserialport.h"
+#include "platform/timer.h"
 #include "widgets/controls.h"
 
 namespace kyv {

@@ -14,6 +14,7 @@
 #include "link/kyvomm8.h"
 #include "link/transferengine.h"
 #include "memory/tables.h"
+#include "platform/timer.h"
 #include "support/sim_fixture.h"
 
 namespace kyv::test {

@@ -5,6 +5,7 @@
 #include "link/transfer_fixture.h"
 #include "memory/bandplans.h"
 #include "memory/hooks.h"
+#include "platform/timer.h"
 #include "widgets/controls.h"
 
 namespace kyv {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include "link/transfer_fixture.h"
 #include "platform/programfolder.h"
+#include "platform/timer.h"
 #include "support/accessible_action.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"

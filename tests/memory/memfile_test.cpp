@@ -181,6 +181,11 @@ TEST_F(MemFile, ImagesStartAsTheReadersExpect) {
                                                         : before->trunk_id_table[b][slot][0]);
         }
     }
+    // Every other table of the file comes back as the state had it.
+    before->trunk_id_table[3][7][0] = QStringLiteral("new");
+#define KYV_SAME(name, carried, ...) EXPECT_EQ(s.name, before->name) << #name;
+    KYV_FILE_TABLES(KYV_SAME)
+#undef KYV_SAME
 }
 
 // ---------------------------------------------------------------- writing

@@ -8,9 +8,9 @@
 #include "memory/tables.h"
 #include "panel/panel_support.h"
 #include "panel/replies.h"
+#include "platform/timer.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
-#include "widgets/controls.h"
 
 namespace kyv::panel {
 namespace {

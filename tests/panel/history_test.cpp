@@ -9,6 +9,7 @@
 
 #include "memory/tables.h"
 #include "panel/engine.h"
+#include "platform/timer.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 #include "widgets/controls.h"

@@ -30,6 +30,7 @@
 #include "panel/states2.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"

@@ -19,6 +19,7 @@
 #include "panel/panelwidgets.h"
 #include "panel/recorder.h"
 #include "platform/serialport.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "sim/keypad.h"
 #include "sim/panel.h"

@@ -22,6 +22,7 @@
 #include "panel/panel_support.h"
 #include "panel/panelwidgets.h"
 #include "panel/replies.h"
+#include "platform/timer.h"
 #include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"

@@ -8,6 +8,7 @@
 #include "app/mainwindow_fixture.h"
 #include "memory/tables.h"
 #include "panel/lcd2.h"
+#include "platform/timer.h"
 #include "support/fake_serial_port.h"
 #include "widgets/controls.h"
 

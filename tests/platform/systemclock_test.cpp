@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "support/fixture.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

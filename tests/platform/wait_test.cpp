@@ -1,8 +1,8 @@
 // The abortable event-pumping wait of the scanner windows.
+#include "platform/timer.h"
 #include "platform/wait.h"
 
 #include "support/fixture.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

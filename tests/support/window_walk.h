@@ -40,6 +40,7 @@
 #include "memory/tables.h"
 #include "panel/lcd2.h"
 #include "panel/panelwidgets.h"
+#include "platform/timer.h"
 #include "platform/twips.h"
 #include "sim/panel.h"
 #include "support/bridge_view.h"
@@ -47,7 +48,6 @@
 #include "support/sim_fixture.h"
 #include "support/walk_answers.h"
 #include "trunk/trunkconfig.h"
-#include "widgets/accessible.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 #include "widgets/layoutrule.h"
@@ -441,7 +441,7 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
             if (a->menu()) menu_items(a->menu(), items);
         for (QAction* a : items) {
             const QString item = a->objectName();
-            if (ends_program(item) || !command_built(item)) continue;
+            if (ends_program(item) || !command_available(item)) continue;
             std::set<QWidget*> before;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->isVisible()) before.insert(t);

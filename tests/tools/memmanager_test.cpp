@@ -37,10 +37,6 @@ class MemManagerTest : public test::ToolsTest {
         }
         for (int b = 0; b <= 9; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 7);
     }
-    void TearDown() override {
-        remove_bank_manager();
-        ToolsTest::TearDown();
-    }
     // Everything of a bank that a bank operation must leave alone.
     static QString untouched(int b) {
         const State& s = state();
@@ -400,7 +396,7 @@ TEST_F(MemManagerTest, OkAfterAnAppliedMoveAppliesNothingMore) {
 TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
     State& s = state();
     s.model = ScannerModel::BC785D;
-    install_bank_manager();
+    hooks().make_bank_manager = make_bank_manager;
     int committed = 0, redrawn = 0;
     hooks().commit_bank = [&] { ++committed; };
     hooks().show_bank = [&] { ++redrawn; };
@@ -448,7 +444,7 @@ TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
         EXPECT_EQ(s.fleetmap_table[5][0][0], QStringLiteral("F6.0.0"));
         EXPECT_EQ(redrawn, 2);
     }
-    remove_bank_manager();
+    hooks().make_bank_manager = nullptr;
     TrTags ids;
     EXPECT_FALSE(ids.Command2->isEnabled());
 }

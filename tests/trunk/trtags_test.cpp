@@ -564,13 +564,13 @@ TEST_F(TrTagsTest, BankWindowHandOff) {
     EXPECT_FALSE(d0->Command2->isEnabled());
     BankManagerTicks ticks;
     QString mode;
-    set_bank_manager_maker([&](const BankManagerTicks& t) {
+    hooks().make_bank_manager = [&](const BankManagerTicks& t) -> std::unique_ptr<QDialog> {
         ticks = t;
         mode = state().manager_mode;
         auto w = std::make_unique<QDialog>();
         w->setObjectName(QStringLiteral("editmenu"));
         return w;
-    });
+    };
     auto d = open();
     EXPECT_TRUE(d->Command2->isEnabled());
     set_cell(*d, 4, 1, "44");

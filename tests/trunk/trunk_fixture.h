@@ -17,10 +17,6 @@ class TrunkTest : public AppTest {
         AppTest::SetUp();
         state().crlf = QStringLiteral("\r\n");
     }
-    void TearDown() override {
-        set_bank_manager_maker({});
-        AppTest::TearDown();
-    }
 
     // Writes the memory file and returns its lines that start with `label`
     // followed by a blank, a comma or the end (e.g. "TSI3", "#$TBS3").

@@ -554,11 +554,11 @@ TEST_F(TrunkConfigTest, CopyMoveSwapBanksIsDisabledUntilTheToolsInstallIt) {
 TEST_F(TrunkConfigTest, CopyMoveSwapBanksStoresFirstAndShowsTheBankAgain) {
     BankManagerTicks ticks;
     QString mode;
-    set_bank_manager_maker([&](const BankManagerTicks& t) {
+    hooks().make_bank_manager = [&](const BankManagerTicks& t) -> std::unique_ptr<QDialog> {
         ticks = t;
         mode = state().manager_mode;
         return std::make_unique<FakeBankWindow>(t);
-    });
+    };
     state().trunk_type[0] = QStringLiteral("8");
     set_items(0, ",,,,,0,0,,0,");
     auto d = open();

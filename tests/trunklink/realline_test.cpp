@@ -10,6 +10,7 @@
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
+#include "platform/timer.h"
 #include "sim/ptyserver.h"
 #include "sim/trunkstate.h"
 #include "support/fixture.h"

@@ -31,10 +31,13 @@
 #include <functional>
 #include <memory>
 
+#include "support/accessibility_audit.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
+#include "widgets/keyboardroute.h"
+#include "widgets/labelnames.h"
 #include "widgets/tabstrip.h"
 #include "widgets/windowkeys.h"
 

@@ -8,8 +8,9 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/timer.h"
+#include "support/accessibility_audit.h"
 #include "support/qt_printers.h"
-#include "widgets/accessible.h"
 
 namespace kyv {
 namespace {

@@ -1,4 +1,4 @@
-#include "memory/gridbank.h"
+#include "editor/gridbank.h"
 
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
@@ -12,21 +12,6 @@
 namespace kyv {
 
 namespace {
-
-struct Selection {
-    int col, row, col_sel, row_sel;
-};
-
-Selection remember(const FlexGrid& g) {
-    return {g.col(), g.row(), g.col_sel(), g.row_sel()};
-}
-
-// Puts the selection back in one step, so the owner sees at most one
-// selection change.
-void restore(FlexGrid& g, const Selection& s) {
-    g.set_selection(s.row, s.col, s.row_sel, s.col_sel);
-}
-
 
 // The texts of the grid were laid out anew: no cell holds what `show_bank`
 // wrote into it any more.
@@ -93,7 +78,7 @@ void commit_bank(FlexGrid& grid) {
         return;
     }
     s.abort_flag = 0;
-    const Selection sel = remember(grid);
+    const FlexGrid::Selection sel = grid.selection();
     grid.set_visible(false);
 
     // The texts are read by the layout they were shown in, also when the
@@ -140,7 +125,8 @@ void commit_bank(FlexGrid& grid) {
                 s.grid_shown[r][c] = grid.text_matrix(r, c);
     }
 
-    restore(grid, sel);
+    // Back in one step: the owner sees at most one selection change.
+    grid.set_selection(sel);
     grid.set_visible(true);
     hide_progress();
 }
@@ -171,7 +157,7 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
 void show_bank(FlexGrid& grid) {
     if (grid_model_changed()) follow_model(grid);
     State& s = state();
-    Selection sel = remember(grid);
+    FlexGrid::Selection sel = grid.selection();
     if (sel.row > s.grid_rows) sel.row = s.grid_rows;
     grid.set_row_height(0, 500);
     for (int c = 1; c <= s.grid_cols; ++c) {
@@ -188,7 +174,8 @@ void show_bank(FlexGrid& grid) {
     }
     show_empty_status();
     hide_progress();
-    restore(grid, sel);
+    // Back in one step: the owner sees at most one selection change.
+    grid.set_selection(sel);
 }
 
 void show_row(FlexGrid& grid, int row) {
@@ -215,34 +202,6 @@ void save_undo_bank(FlexGrid& grid) {
     }
     s.undo_available[bank] = 1;
     if (hooks().undo_changed) hooks().undo_changed();
-}
-
-BankChannels bank_channels() {
-    const State& s = state();
-    BankChannels b;
-    for (int bank = 0; bank <= kDummyBank; ++bank) {
-        for (int ch = 1; ch <= 100; ++ch) {
-            for (int f = fld::kFreq; f < kFieldCount; ++f)
-                b.fields[bank][ch][f] = s.memdata[bank][ch][f];
-            b.comments[bank][ch] = s.memcomment[bank][ch];
-        }
-    }
-    return b;
-}
-
-void keep_undo_copies(const BankChannels& before) {
-    State& s = state();
-    const BankChannels now = bank_channels();
-    bool kept = false;
-    for (int bank = 0; bank <= kDummyBank; ++bank) {
-        if (now.fields[bank] == before.fields[bank] && now.comments[bank] == before.comments[bank])
-            continue;
-        s.undo_bank[bank] = before.fields[bank];
-        s.undo_comment[bank] = before.comments[bank];
-        s.undo_available[bank] = 1;
-        kept = true;
-    }
-    if (kept && hooks().undo_changed) hooks().undo_changed();
 }
 
 void show_empty_status() {

@@ -3,10 +3,10 @@
 // and take no real time.
 #include <QElapsedTimer>
 
+#include "platform/timer.h"
 #include "platform/wait.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
-#include "widgets/controls.h"
 
 namespace kyv {
 namespace {

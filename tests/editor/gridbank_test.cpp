@@ -1,4 +1,4 @@
-#include "memory/gridbank.h"
+#include "editor/gridbank.h"
 
 #include "memory/bandplans.h"
 #include "memory/hooks.h"

@@ -9,10 +9,12 @@
 // the grid out again first when the model flags have changed since (a
 // transfer or a tool met another scanner), so no bank is ever shown or
 // committed under the other family's columns.
+//
+// The code below the editor (memory files, imports, transfers) reaches the
+// commit and the redraw of the main grid through the main window's hooks
+// (`MainHooks::commit_bank`, `show_bank`, memory/hooks.h); the undo copies
+// of whole banks are memory/undocopies.h.
 #pragma once
-
-#include <QString>
-#include <functional>
 
 #include "memory/tables.h"
 
@@ -68,20 +70,6 @@ void show_row(FlexGrid& grid, int row);
 // current bank and their comments as its undo copy and marks the copy
 // available.
 void save_undo_bank(FlexGrid& grid);
-
-// The channels of banks 0..10 as they stand (fields 1..12 of slots 1..100
-// and their comments): taken before a command that changes banks as a whole
-// without going through the grid (a read from the scanner).
-struct BankChannels {
-    Table3<QString, 11, 101, kFieldCount> fields;
-    Table2<QString, 11, 101> comments;
-};
-BankChannels bank_channels();
-
-// Every bank whose channels now differ from `before` gets `before` as its
-// undo copy, marked available: Undo after such a command brings the bank
-// back as it stood, not an older copy. Banks left unchanged keep theirs.
-void keep_undo_copies(const BankChannels& before);
 
 // Shows `empty_status_text()` where the main window installed it (the second
 // status-bar panel, `MainHooks::set_empty_status`).
