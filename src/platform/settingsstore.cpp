@@ -512,9 +512,18 @@ QString settings_root() {
 void set_settings_root(const QString& folder) { root_override() = folder; }
 
 QString user_store_file(const QString& app) {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    // The program's own names need no replacing (and no expression run on
+    // them, which costs more than the rest of a reading of the store).
+    const auto safe_char = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'.' || u == u'-';
+    };
     QString safe = app;
-    safe.replace(unsafe, QStringLiteral("_"));
+    if (!std::all_of(app.begin(), app.end(), safe_char)) {
+        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+        safe.replace(unsafe, QStringLiteral("_"));
+    }
     return settings_root() + u'/' + safe + QStringLiteral(".ini");
 }
 
