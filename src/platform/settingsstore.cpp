@@ -447,7 +447,9 @@ class StoreFile {
     explicit StoreFile(QString path) : path_(std::move(path)) {
         QByteArray data;
         try {
-            data = read_file(path_, kSettingsFileLimit);
+            // A store that is not there (as on a first start) is no refusal.
+            if (auto there = read_file_if_there(path_, kSettingsFileLimit))
+                data = *std::move(there);
         } catch (const FileError& e) {
             if (!e.missing()) refusal_ = e;
         }

@@ -415,7 +415,12 @@ QString too_large_message(const QString& path, qint64 limit) {
         .arg(QDir::toNativeSeparators(path), size_text(limit));
 }
 
-QByteArray read_file(const QString& path, qint64 limit) {
+namespace {
+
+// `read_file`, or none for a missing file when `missing_ok` (a reader that
+// often finds no file, such as the settings stores on a first start, is
+// spared the exception).
+std::optional<QByteArray> read_file_or_none(const QString& path, qint64 limit, bool missing_ok) {
     const QByteArray name = native(path);
     struct stat st;
     // A device is not even opened: opening a serial port can already reset
@@ -432,6 +437,7 @@ QByteArray read_file(const QString& path, qint64 limit) {
             const int why = errno;
             if (const auto target = link_text(name))
                 throw FileError(FileError::Refusal::BrokenLink, broken_link_text(*target));
+            if (missing_ok) return std::nullopt;
             throw FileError(err::kFileNotFound, reason(why));
         }
         if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
@@ -466,6 +472,16 @@ QByteArray read_file(const QString& path, qint64 limit) {
     if (got > limit) throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
     data.truncate(got);
     return data;
+}
+
+}  // namespace
+
+QByteArray read_file(const QString& path, qint64 limit) {
+    return *read_file_or_none(path, limit, false);
+}
+
+std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit) {
+    return read_file_or_none(path, limit, true);
 }
 
 bool is_read_only_file(const QString& path) {
