@@ -95,13 +95,14 @@ bool same_folder(const QString& a, const QString& b) {
 namespace {
 
 // Every name in `folder` as the system gives it ("." and ".." aside); none
-// when the folder cannot be read. Read straight from the folder: a listing
+// when the folder cannot be read, `listed` telling whether it was read whole. Read straight from the folder: a listing
 // through QDir costs many times more, which start-up pays for every file it
 // looks up. The entries are read in blocks into a buffer of our own rather
 // than through a directory stream, which would allocate a large buffer of
 // its own for each listing.
-QStringList names_in(const QString& folder) {
+QStringList names_in(const QString& folder, bool* listed) {
     QStringList names;
+    *listed = false;
     const int fd = ::open(QFile::encodeName(folder).constData(),
                           O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return names;
@@ -115,6 +116,7 @@ QStringList names_in(const QString& folder) {
             names << QFile::decodeName(e->d_name);
         }
     }
+    *listed = got == 0;
     ::close(fd);
     return names;
 }
@@ -132,6 +134,16 @@ bool exists(const QString& path) {
     if (path.contains(QChar(0))) return false;  // no system path holds one
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A name that the listing of a folder gives as the system spells it: one
+// entry (not "." or ".."), in ASCII, so its path names what it names.
+bool is_plain_name(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80 || c == u'/') return false;
+    }
+    return true;
 }
 
 // The first file of the folder's sorted listing named `name` in any case.
@@ -154,8 +166,14 @@ QString FolderLookup::find(const QString& name) {
 
 std::optional<QString> FolderLookup::find_existing(const QString& name) {
     QString exact = folder_ + u'/' + name;
-    if (exists(exact)) return exact;
-    if (!names_) names_ = names_in(folder_);
+    // Once the folder is listed, the listing tells whether a plain name is
+    // there without asking the system again.
+    if ((listed_ && is_plain_name(name)) ? names_->contains(name) : exists(exact)) return exact;
+    if (!names_) {
+        bool listed = false;
+        names_ = names_in(folder_, &listed);
+        listed_ = listed;
+    }
     const QString* found = nullptr;
     for (const QString& n : *names_) {
         if (n.compare(name, Qt::CaseInsensitive) != 0 || !is_file(folder_ + u'/' + n)) continue;

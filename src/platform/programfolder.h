@@ -77,6 +77,8 @@ class FolderLookup {
     QString folder_;
     // Every name the folder holds, files or not, read once.
     std::optional<QStringList> names_;
+    // Whether `names_` holds the whole folder (it could be read to its end).
+    bool listed_ = false;
 };
 
 // A lookup over the program folder.
