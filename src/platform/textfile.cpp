@@ -425,11 +425,14 @@ std::optional<QByteArray> read_file_or_none(const QString& path, qint64 limit, b
     struct stat st;
     // A device is not even opened: opening a serial port can already reset
     // what hangs on it.
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    const bool there = ::stat(name.constData(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode))
         throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
-    // Opened without waiting, so a pipe put there meanwhile does not hold the
-    // program; what was opened is checked again.
-    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    // Where nothing is there to open, the opening would only fail the same
+    // way. Otherwise opened without waiting, so a pipe put there meanwhile
+    // does not hold the program; what was opened is checked again.
+    const bool nothing = !there && (errno == ENOENT || errno == ENOTDIR);
+    Fd fd(nothing ? -1 : open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!fd.ok()) {
         if (errno == ENOENT || errno == ENOTDIR) {
             // A link whose file is not there is not a missing file: it is
