@@ -649,17 +649,22 @@ std::optional<Note> read_note(const QByteArray& note_name) {
     return Note{std::nullopt, text};
 }
 
-// Removes the copies of `file`'s old contents that earlier in-place saves
-// kept: the file has just been written whole.
-void forget_kept_copies(const QByteArray& file) {
+// Removes the copies of the old contents of the file at `path` that earlier
+// in-place saves kept: the file has just been written whole.
+void forget_kept_copies(const QString& path) {
     const QByteArray keep = native(QDir::cleanPath(keep_folder()));
     const QByteArray note_tag(kNoteTag);
+    // The file's absolute path, as the notes name it: made once a note is
+    // found (there is seldom any).
+    std::optional<QByteArray> file;
     for (const QByteArray& name : entries_of(keep)) {
         if (!name.endsWith(note_tag) || !ends_in_tag(name.chopped(note_tag.size()), kCopyTag))
             continue;
         const QByteArray copy_name = keep + '/' + name.chopped(note_tag.size());
         const std::optional<Note> note = read_note(keep + '/' + name);
-        if (!note || note->file != file) continue;
+        if (!note) continue;
+        if (!file) file = native(QFileInfo(path).absoluteFilePath());
+        if (note->file != *file) continue;
         Fd copy(open_regular(copy_name));
         if (copy.ok() && !take_lock(copy.get())) continue;
         remove_kept_copy(copy_name);
@@ -719,7 +724,7 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
         remove_kept_copy(copy_name);
         // Copies that saves cut off earlier kept of the file stand for
         // nothing now.
-        forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
+        forget_kept_copies(path);
         if (error) error->clear();
         return true;
     }
@@ -927,7 +932,7 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         return write_in_place(path, target, bytes, error);
     }
     sync_folder_of(target);
-    forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
+    forget_kept_copies(path);
     if (error) error->clear();
     return true;
 }
