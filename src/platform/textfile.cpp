@@ -423,9 +423,22 @@ namespace {
 std::optional<QByteArray> read_file_or_none(const QString& path, qint64 limit, bool missing_ok) {
     const QByteArray name = native(path);
     struct stat st;
+    // Where nothing at all is there, not even a link, the file is missing:
+    // one look tells. That look also serves for anything but a link, which
+    // is followed.
+    bool there;
+    if (::lstat(name.constData(), &st) != 0) {
+        const int why = errno;
+        if (why == ENOENT || why == ENOTDIR) {
+            if (missing_ok) return std::nullopt;
+            throw FileError(err::kFileNotFound, reason(why));
+        }
+        there = ::stat(name.constData(), &st) == 0;
+    } else {
+        there = !S_ISLNK(st.st_mode) || ::stat(name.constData(), &st) == 0;
+    }
     // A device is not even opened: opening a serial port can already reset
     // what hangs on it.
-    const bool there = ::stat(name.constData(), &st) == 0;
     if (there && !S_ISREG(st.st_mode))
         throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
     // Where nothing is there to open, the opening would only fail the same
