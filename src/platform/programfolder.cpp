@@ -165,10 +165,13 @@ QString FolderLookup::find(const QString& name) {
 }
 
 std::optional<QString> FolderLookup::find_existing(const QString& name) {
-    QString exact = folder_ + u'/' + name;
     // Once the folder is listed, the listing tells whether a plain name is
-    // there without asking the system again.
-    if ((listed_ && is_plain_name(name)) ? names_->contains(name) : exists(exact)) return exact;
+    // there without asking the system again (nor making its path first).
+    if (listed_ && is_plain_name(name)) {
+        if (names_->contains(name)) return folder_ + u'/' + name;
+    } else if (QString exact = folder_ + u'/' + name; exists(exact)) {
+        return exact;
+    }
     if (!names_) {
         bool listed = false;
         names_ = names_in(folder_, &listed);
