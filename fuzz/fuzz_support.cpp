@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -224,25 +223,12 @@ void write_bytes(const QByteArray& path, const uint8_t* data, size_t size) {
     ::close(fd);
 }
 
-// Removes every file of `folder` but `keep` (a name). The entries are read
-// in blocks into a buffer of our own: a directory stream would allocate a
-// large buffer for each input.
+// Removes every file of `folder` but `keep` (a name).
 void remove_files_but(const QByteArray& folder, const QByteArray& keep) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) require(false, "cannot list the program folder");
-    alignas(dirent64) char block[4096];
-    ssize_t got;
-    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(block + at);
-            at += e->d_reclen;
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
-                keep == e->d_name)
-                continue;
-            ::unlinkat(fd, e->d_name, 0);
-        }
-    }
-    ::close(fd);
+    const bool listed = for_each_entry(folder, [&](int folder_fd, const char* name) {
+        if (keep != name) ::unlinkat(folder_fd, name, 0);
+    });
+    if (!listed) require(false, "cannot list the program folder");
 }
 
 // The first member in which two states differ, for the report.

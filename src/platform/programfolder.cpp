@@ -94,30 +94,14 @@ bool same_folder(const QString& a, const QString& b) {
 
 namespace {
 
-// Every name in `folder` as the system gives it ("." and ".." aside); none
-// when the folder cannot be read, `listed` telling whether it was read whole. Read straight from the folder: a listing
-// through QDir costs many times more, which start-up pays for every file it
-// looks up. The entries are read in blocks into a buffer of our own rather
-// than through a directory stream, which would allocate a large buffer of
-// its own for each listing.
+// Every name in `folder` as the system gives it ("." and ".." aside);
+// `listed` tells whether the folder was read whole. Read straight from the
+// folder (`for_each_entry`): a listing through QDir costs many times more,
+// which start-up pays for every file it looks up.
 QStringList names_in(const QString& folder, bool* listed) {
     QStringList names;
-    *listed = false;
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
-    alignas(dirent64) char block[4096];
-    ssize_t got;
-    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(block + at);
-            at += e->d_reclen;
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            names << QFile::decodeName(e->d_name);
-        }
-    }
-    *listed = got == 0;
-    ::close(fd);
+    *listed = for_each_entry(QFile::encodeName(folder),
+                             [&](int, const char* name) { names << QFile::decodeName(name); });
     return names;
 }
 
@@ -156,6 +140,24 @@ std::optional<QString> first_listed(const QString& folder, const QString& name) 
 }
 
 }  // namespace
+
+bool for_each_entry(const QByteArray& folder,
+                    const std::function<void(int folder_fd, const char* name)>& each) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) char block[4096];
+    ssize_t got;
+    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(block + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            each(fd, e->d_name);
+        }
+    }
+    ::close(fd);
+    return got == 0;
+}
 
 FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
 
