@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -226,16 +225,10 @@ void write_bytes(const QByteArray& path, const uint8_t* data, size_t size) {
 
 // Removes every file of `folder` but `keep` (a name).
 void remove_files_but(const QByteArray& folder, const QByteArray& keep) {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) require(false, "cannot list the program folder");
-    const int fd = ::dirfd(dir);
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
-            keep == e->d_name)
-            continue;
-        ::unlinkat(fd, e->d_name, 0);
-    }
-    ::closedir(dir);
+    const bool listed = for_each_entry(folder, [&](int folder_fd, const char* name) {
+        if (keep != name) ::unlinkat(folder_fd, name, 0);
+    });
+    if (!listed) require(false, "cannot list the program folder");
 }
 
 // The first member in which two states differ, for the report.

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     StoreText text(bytes);
-    const std::map<QString, std::optional<QString>> before = text.values();
+    std::map<QString, std::optional<QString>> before = text.values();
     // The first byte picks the key: one of the program's, or the first the
     // text holds; the last picks the value.
     constexpr std::size_t kKeyCount = sizeof kKeys / sizeof *kKeys;
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     fuzz::require(text.bytes().size() <= kSettingsFileLimit, "the text grew past the bound");
-    std::map<QString, std::optional<QString>> expected = before;
+    // (No longer needed as it was: it becomes what is expected.)
+    std::map<QString, std::optional<QString>> expected = std::move(before);
     expected[key] = value;
     fuzz::require(StoreText(text.bytes()).values() == expected,
                   "the value written or another key does not read back as it should");

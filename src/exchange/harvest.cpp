@@ -36,6 +36,10 @@ void FrequencyHarvest::clear() {
 }
 
 bool FrequencyHarvest::accept_frequency_token(const QString& piece) {
+    return accept_token(piece);
+}
+
+bool FrequencyHarvest::accept_token(QStringView piece) {
     const qsizetype point = piece.indexOf(u'.');
     // The point is neither the first nor the last character, with a digit on
     // either side of it.
@@ -49,8 +53,10 @@ bool FrequencyHarvest::accept_frequency_token(const QString& piece) {
     for (qsizetype i = point + 1; i < piece.size(); ++i) {
         if (!is_digit(piece[i])) ++after;
     }
-    QString word = piece.mid(before, piece.size() - before - after).left(15);
-    if (val(word) <= 0) return false;
+    // A text of its own only for a word that reads as a number above 0.
+    const QStringView view = piece.mid(before, piece.size() - before - after).left(15);
+    if (val(view) <= 0) return false;
+    QString word = view.toString();
     if (index_.contains(word)) return false;
     index_.insert(word);
     found_.append(word);
@@ -58,6 +64,12 @@ bool FrequencyHarvest::accept_frequency_token(const QString& piece) {
 }
 
 void FrequencyHarvest::split_frequency_tokens(const QString& text) {
+    split_tokens(text);
+}
+
+// The words are looked at in place: most hold no point and need no text of
+// their own.
+void FrequencyHarvest::split_tokens(QStringView text) {
     if (count() > kFileLimit) return;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -66,14 +78,14 @@ void FrequencyHarvest::split_frequency_tokens(const QString& text) {
         if (!is_separator(text[i])) continue;
         if (full()) return;
         if (i > start) {
-            const QString piece = text.mid(start, i - start);
-            if (piece.contains(u'.')) accept_frequency_token(piece);
+            const QStringView piece = text.mid(start, i - start);
+            if (piece.contains(u'.')) accept_token(piece);
         }
         start = i + 1;
     }
     // The rest up to the last character, whatever that is; a single
     // character left over is dropped.
-    if (start < n - 1 && !full()) accept_frequency_token(text.mid(start));
+    if (start < n - 1 && !full()) accept_token(text.mid(start));
 }
 
 void FrequencyHarvest::harvest_bytes(const QByteArray& data) {
@@ -102,7 +114,7 @@ QString FrequencyHarvest::harvest_text_file(const QString& path) {
 }
 
 void FrequencyHarvest::harvest_clipboard_text(const QString& text) {
-    split_frequency_tokens(text.left(kClipboardLimit));
+    split_tokens(QStringView(text).left(kClipboardLimit));
 }
 
 }  // namespace kyv

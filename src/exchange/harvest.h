@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace kyv {
 
@@ -51,6 +52,8 @@ class FrequencyHarvest {
 
   private:
     bool full() const { return cap_ > 0 && count() >= cap_; }
+    void split_tokens(QStringView text);
+    bool accept_token(QStringView piece);
 
     // The most entries the harvest in progress takes (0: no such bound).
     int cap_ = 0;

@@ -1,6 +1,7 @@
 #include "link/transferreplies.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "link/protocol.h"
 #include "memory/channelfields.h"
@@ -22,6 +23,31 @@ QString clean_text(QString text) {
     return text;
 }
 
+// `value` in decimal at the end of `text`, without a text of its own for
+// the number.
+void append_number(QString& text, int value) {
+    char16_t digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) text += u'-';
+    while (n > 0) text += QChar(digits[--n]);
+}
+
+// A channel as `channel_display` gives it, put at the end of `text`.
+void append_channel_display(QString& text, int channel) {
+    if (channel >= 0 && channel <= 999) {
+        text += QChar(u'0' + channel / 100);
+        text += QChar(u'0' + channel / 10 % 10);
+        text += QChar(u'0' + channel % 10);
+        return;
+    }
+    text += channel_display(channel);
+}
+
 // "F" stores "0", "N" stores "1", anything else nothing.
 void store_flag(const QString& reply, qsizetype at, QString& field) {
     if (at >= reply.size()) return;
@@ -36,29 +62,51 @@ struct Code {
 
 // The code of `text` in `table`; the field is left as it was when none fits.
 template <std::size_t N>
-void store_code(const Code (&table)[N], const QString& text, QString& field) {
+void store_code(const Code (&table)[N], QStringView text, QString& field) {
     for (const Code& c : table)
         if (text == QLatin1String(c.text)) field = QLatin1String(c.code);
 }
 
 void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f, ChannelReply& r) {
-    const QString marker = QStringLiteral("C") + channel_text(channel);
+    // "C" and the channel's three digits ("000" for channel 1000), made on
+    // the stack: this runs for every reply of a transfer.
+    char16_t short_marker[4] = {u'C'};
+    QString long_marker;
+    QStringView marker;
+    if (channel >= 0 && channel <= 1000) {
+        const int digits = channel % 1000;
+        short_marker[1] = static_cast<char16_t>(u'0' + digits / 100);
+        short_marker[2] = static_cast<char16_t>(u'0' + digits / 10 % 10);
+        short_marker[3] = static_cast<char16_t>(u'0' + digits % 10);
+        marker = QStringView(short_marker, 4);
+    } else {
+        long_marker = QStringLiteral("C") + channel_text(channel);
+        marker = long_marker;
+    }
     const qsizetype at = reply.indexOf(marker);
     if (at < 0) {
-        r.log << QStringLiteral("channelmarker not found ") + channel_display(channel);
+        QString line = QStringLiteral("channelmarker not found ");
+        append_channel_display(line, channel);
+        r.log << line;
         return;
     }
-    r.log << QStringLiteral("channelmarker found ") +
-                 QString::number(static_cast<int>(val(marker.right(2))));
+    QString found = QStringLiteral("channelmarker found ");
+    append_number(found, static_cast<int>(val(marker.right(2))));
+    r.log << found;
 
     const qsizetype freq = reply.indexOf(QLatin1String(channel_field(fld::kFreq).reply_marker));
     if (freq >= 0) {
         // Digits only: line noise never becomes part of a frequency.
-        QString digits = reply.mid(freq + 2, 8);
+        QStringView digits = QStringView(reply).mid(freq + 2, 8);
         qsizetype n = 0;
         while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
         digits.truncate(n);
-        f[1] = digits.left(4) + u'.' + digits.mid(4);
+        QString text;
+        text.reserve(n + 1);
+        text += digits.left(4);
+        text += u'.';
+        text += digits.mid(4);
+        f[1] = std::move(text);
         if (f[1] == QLatin1String("0000.0000")) r.empty = true;
     }
     // The flags, by the markers the channel-field table gives each field in
@@ -80,7 +128,7 @@ void store_reply_code(const ChannelField& cf, const QString& reply, qsizetype at
     const QLatin1String marker(cf.reply_marker);
     qsizetype from = at + marker.size();
     if (!marker.endsWith(u' ')) ++from;  // the blank behind the marker
-    const QString two = reply.mid(from, 2);
+    const QStringView two = QStringView(reply).mid(from, 2);
     for (const CodeText& c : cf.codes) {
         if (!c.reply) continue;
         const QLatin1String text(c.reply);
@@ -124,11 +172,11 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
     QString line;
     line.reserve(reply.size() + 16);
     line += QLatin1String("FD:");
-    line += QString::number(commstate);
+    append_number(line, commstate);
     line += u' ';
-    line += QString::number(pos.bank);
+    append_number(line, pos.bank);
     line += u' ';
-    line += QString::number(pos.slot);
+    append_number(line, pos.slot);
     line += u' ';
     line += reply;
     r.log << line;
@@ -150,13 +198,13 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
             store_reply_code(*cf, reply, at, field);
             break;
         case cs::kReadDelay: {
-            if (reply.mid(at + 2, 1) == QLatin1String("F")) {
+            if (QStringView(reply).mid(at + 2, 1) == QLatin1String("F")) {
                 field = QStringLiteral("0");
                 break;
             }
             static const Code delays[] = {{"+1", "1"}, {"+2", "2"}, {"+4", "3"}, {"+-", "4"},
                                           {"-2", "5"}, {"-5", "6"}, {"-1", "7"}};
-            store_code(delays, reply.mid(at + 3, 2), field);
+            store_code(delays, QStringView(reply).mid(at + 3, 2), field);
             break;
         }
         case cs::kReadBeep:
@@ -170,10 +218,10 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
             break;
         }
         case cs::kReadTone: {
-            const QString four = reply.mid(at + marker.size(), 4);
+            const QStringView four = QStringView(reply).mid(at + marker.size(), 4);
             qsizetype n = 0;
             while (n < 3 && n < four.size() && four[n].isDigit() && four[n].unicode() < 128) ++n;
-            QString tone = four.left(n);
+            QString tone = four.left(n).toString();
             if (n < four.size() && four[n] == u'L') tone += u'L';
             field = tone;
             break;
@@ -185,8 +233,11 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
 }
 
 std::optional<int> parse_priority_reply(const QString& reply, int bank) {
-    if (!reply.startsWith(QStringLiteral("PC ") + bank_letter(bank))) return std::nullopt;
-    const QString digits = reply.mid(4, 3);
+    // "PC " and the bank's letter (`bank_letter`), without a text for them.
+    if (reply.size() < 4 || !reply.startsWith(QLatin1String("PC ")) ||
+        reply[3] != QChar(u'A' + bank))
+        return std::nullopt;
+    const QStringView digits = QStringView(reply).mid(4, 3);
     if (digits == QLatin1String("000")) return 1000;
     // A channel number, never a sign or a fraction of one.
     qsizetype n = 0;
@@ -204,7 +255,7 @@ std::optional<QString> bank_poll_text(const QString& replies, const QString& key
     return right_trimmed(clean_text(text.left(16)));
 }
 
-qsizetype keyed_at(const QString& replies, const QString& key) {
+qsizetype keyed_at(const QString& replies, QStringView key) {
     for (qsizetype at = replies.indexOf(key); at >= 0; at = replies.indexOf(key, at + 1)) {
         const qsizetype end = at + key.size();
         if (end >= replies.size()) break;
@@ -214,16 +265,37 @@ qsizetype keyed_at(const QString& replies, const QString& key) {
     return -1;
 }
 
-std::optional<QString> keyed_text(const QString& replies, const QString& key) {
+std::optional<QString> keyed_text(const QString& replies, QStringView key) {
     const qsizetype from = keyed_at(replies, key);
     if (from < 0) return std::nullopt;
-    return bank_poll_text(replies.mid(from), QString());
+    // What `bank_poll_text` gives for the text from there on and an empty
+    // key, without copying that text first.
+    QStringView text = QStringView(replies).mid(from);
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr >= 0) text.truncate(cr);
+    return right_trimmed(clean_text(text.left(16).toString()));
 }
+
+namespace {
+
+// The key of bank `bank` in a bank-level poll: `prefix` and the bank's
+// letter (`bank_letter`), made on the stack.
+struct BankKey {
+    char16_t text[8];
+    qsizetype size;
+    BankKey(const char* prefix, int bank) : size(static_cast<qsizetype>(std::strlen(prefix)) + 1) {
+        for (qsizetype i = 0; i + 1 < size; ++i) text[i] = static_cast<char16_t>(prefix[i]);
+        text[size - 1] = QChar(u'A' + bank).unicode();
+    }
+    QStringView view() const { return QStringView(text, size); }
+};
+
+}  // namespace
 
 std::array<std::optional<QString>, 10> parse_bank_names(const QString& replies) {
     std::array<std::optional<QString>, 10> tags;
     for (int k = 0; k < 10; ++k) {
-        auto tag = keyed_text(replies, QStringLiteral("TA B ") + bank_letter(k));
+        auto tag = keyed_text(replies, BankKey("TA B ", k).view());
         if (!tag) continue;
         if (tag->isEmpty()) *tag = QStringLiteral("_");
         tag->replace(u',', u';');
@@ -245,7 +317,7 @@ QString trunk_type_code(const QString& text) {
 std::array<std::optional<QString>, 10> parse_trunk_types(const QString& replies) {
     std::array<std::optional<QString>, 10> types;
     for (int k = 0; k < 10; ++k) {
-        const auto text = keyed_text(replies, QStringLiteral("TB ") + bank_letter(k));
+        const auto text = keyed_text(replies, BankKey("TB ", k).view());
         if (text) types[k] = trunk_type_code(*text);
     }
     return types;

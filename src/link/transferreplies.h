@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -95,12 +96,12 @@ std::optional<QString> bank_poll_text(const QString& replies, const QString& key
 // leaves out the blank of an empty value ("TB A EDCS WIDE", "TB A " and "TB
 // A" all answer "TB A"; "TB AB" and a reply cut off right after its key do
 // not): behind the blank, or at the CR.
-qsizetype keyed_at(const QString& replies, const QString& key);
+qsizetype keyed_at(const QString& replies, QStringView key);
 
 // The text behind the first whole `key` in `replies`, read as a tag (up to
 // the CR, at most 16 characters, control characters and double quotes as
 // blanks, right-trimmed); no value without the key.
-std::optional<QString> keyed_text(const QString& replies, const QString& key);
+std::optional<QString> keyed_text(const QString& replies, QStringView key);
 
 // The bank tags in the gathered "TA B" replies (banks 0..9), each from the
 // first reply with its whole key ("TA B A"): a found tag is stored

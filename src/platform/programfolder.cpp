@@ -94,28 +94,14 @@ bool same_folder(const QString& a, const QString& b) {
 
 namespace {
 
-// Every name in `folder` as the system gives it ("." and ".." aside); none
-// when the folder cannot be read. Read straight from the folder: a listing
-// through QDir costs many times more, which start-up pays for every file it
-// looks up. The entries are read in blocks into a buffer of our own rather
-// than through a directory stream, which would allocate a large buffer of
-// its own for each listing.
-QStringList names_in(const QString& folder) {
+// Every name in `folder` as the system gives it ("." and ".." aside);
+// `listed` tells whether the folder was read whole. Read straight from the
+// folder (`for_each_entry`): a listing through QDir costs many times more,
+// which start-up pays for every file it looks up.
+QStringList names_in(const QString& folder, bool* listed) {
     QStringList names;
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
-    alignas(dirent64) char block[4096];
-    ssize_t got;
-    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(block + at);
-            at += e->d_reclen;
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            names << QFile::decodeName(e->d_name);
-        }
-    }
-    ::close(fd);
+    *listed = for_each_entry(QFile::encodeName(folder),
+                             [&](int, const char* name) { names << QFile::decodeName(name); });
     return names;
 }
 
@@ -134,6 +120,16 @@ bool exists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// A name that the listing of a folder gives as the system spells it: one
+// entry (not "." or ".."), in ASCII, so its path names what it names.
+bool is_plain_name(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80 || c == u'/') return false;
+    }
+    return true;
+}
+
 // The first file of the folder's sorted listing named `name` in any case.
 std::optional<QString> first_listed(const QString& folder, const QString& name) {
     const QDir dir(folder);
@@ -145,6 +141,24 @@ std::optional<QString> first_listed(const QString& folder, const QString& name) 
 
 }  // namespace
 
+bool for_each_entry(const QByteArray& folder,
+                    const std::function<void(int folder_fd, const char* name)>& each) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) char block[4096];
+    ssize_t got;
+    while ((got = ::getdents64(fd, block, sizeof block)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(block + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            each(fd, e->d_name);
+        }
+    }
+    ::close(fd);
+    return got == 0;
+}
+
 FolderLookup::FolderLookup(QString folder) : folder_(std::move(folder)) {}
 
 QString FolderLookup::find(const QString& name) {
@@ -153,9 +167,18 @@ QString FolderLookup::find(const QString& name) {
 }
 
 std::optional<QString> FolderLookup::find_existing(const QString& name) {
-    QString exact = folder_ + u'/' + name;
-    if (exists(exact)) return exact;
-    if (!names_) names_ = names_in(folder_);
+    // Once the folder is listed, the listing tells whether a plain name is
+    // there without asking the system again (nor making its path first).
+    if (listed_ && is_plain_name(name)) {
+        if (names_->contains(name)) return folder_ + u'/' + name;
+    } else if (QString exact = folder_ + u'/' + name; exists(exact)) {
+        return exact;
+    }
+    if (!names_) {
+        bool listed = false;
+        names_ = names_in(folder_, &listed);
+        listed_ = listed;
+    }
     const QString* found = nullptr;
     for (const QString& n : *names_) {
         if (n.compare(name, Qt::CaseInsensitive) != 0 || !is_file(folder_ + u'/' + n)) continue;

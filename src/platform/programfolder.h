@@ -8,8 +8,10 @@
 // beside it. Tests point both folders at temporary ones.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kyv {
@@ -59,6 +61,15 @@ QString program_file(const QString& name);
 // `folder`/`name` when no such file exists.
 QString find_file_any_case(const QString& folder, const QString& name);
 
+// Calls `each` with the name of every entry of `folder` (its path as the
+// system spells it) as the system gives it, "." and ".." aside, and with a
+// descriptor of the folder for calls relative to it. The entries are read in
+// blocks into a buffer on the stack: a directory stream would allocate a
+// large buffer of its own for each listing. False when the folder could not
+// be read to its end.
+bool for_each_entry(const QByteArray& folder,
+                    const std::function<void(int folder_fd, const char* name)>& each);
+
 // Finds several files of one folder whatever their letter case, listing the
 // folder at most once (a reader that takes a few files in a row at start-up).
 // Whatever stands under the exact name is found, a link that leads nowhere
@@ -77,6 +88,8 @@ class FolderLookup {
     QString folder_;
     // Every name the folder holds, files or not, read once.
     std::optional<QStringList> names_;
+    // Whether `names_` holds the whole folder (it could be read to its end).
+    bool listed_ = false;
 };
 
 // A lookup over the program folder.

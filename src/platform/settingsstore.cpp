@@ -105,8 +105,30 @@ bool next_ini_line(const QByteArray& data, qsizetype& pos, qsizetype& start, qsi
     return length > 0;
 }
 
+// Whether a key as written holds ASCII only and no "%": it then reads as
+// its bytes, with "\" as "/".
+bool plain_key(QByteArrayView key) {
+    for (const char c : key) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '%') return false;
+    }
+    return true;
+}
+
+// A plain key (`plain_key`) at the end of `out`.
+void append_plain_key(QByteArrayView key, QString& out) {
+    const qsizetype at = out.size();
+    out.resize(at + key.size());
+    QChar* to = out.data() + at;
+    for (const char c : key) *to++ = QLatin1Char(c == '\\' ? '/' : c);
+}
+
 // A key or section name as written, "%XX", "%UXXXX" and "\" undone.
 QString unescaped_key(QByteArrayView key) {
+    if (plain_key(key)) {
+        QString out;
+        append_plain_key(key, out);
+        return out;
+    }
     const QString decoded = QString::fromUtf8(key);
     QString out;
     out.reserve(decoded.size());
@@ -430,11 +452,21 @@ void StoreText::parse() {
         }
         sections_.back().end = end;
         if (equals < 0) continue;
-        const QString key =
-            unescaped_key(QByteArrayView(data).sliced(start, equals - start).trimmed());
+        const QByteArrayView written = QByteArrayView(data).sliced(start, equals - start).trimmed();
         if (sections_.size() == 1) keys_before_header_ = true;
-        entries_.push_back(
-            {section.isEmpty() ? key : section + u'/' + key, equals + 1, start + length});
+        // "section/key", put together in one text where the key is plain.
+        QString key;
+        if (section.isEmpty()) {
+            key = unescaped_key(written);
+        } else if (plain_key(written)) {
+            key.reserve(section.size() + 1 + written.size());
+            key += section;
+            key += u'/';
+            append_plain_key(written, key);
+        } else {
+            key = section + u'/' + unescaped_key(written);
+        }
+        entries_.push_back({std::move(key), equals + 1, start + length});
     }
 }
 
@@ -447,7 +479,9 @@ class StoreFile {
     explicit StoreFile(QString path) : path_(std::move(path)) {
         QByteArray data;
         try {
-            data = read_file(path_, kSettingsFileLimit);
+            // A store that is not there (as on a first start) is no refusal.
+            if (auto there = read_file_if_there(path_, kSettingsFileLimit))
+                data = *std::move(there);
         } catch (const FileError& e) {
             if (!e.missing()) refusal_ = e;
         }
@@ -512,9 +546,18 @@ QString settings_root() {
 void set_settings_root(const QString& folder) { root_override() = folder; }
 
 QString user_store_file(const QString& app) {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    // The program's own names need no replacing (and no expression run on
+    // them, which costs more than the rest of a reading of the store).
+    const auto safe_char = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'.' || u == u'-';
+    };
     QString safe = app;
-    safe.replace(unsafe, QStringLiteral("_"));
+    if (!std::all_of(app.begin(), app.end(), safe_char)) {
+        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+        safe.replace(unsafe, QStringLiteral("_"));
+    }
     return settings_root() + u'/' + safe + QStringLiteral(".ini");
 }
 

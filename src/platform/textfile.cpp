@@ -415,16 +415,37 @@ QString too_large_message(const QString& path, qint64 limit) {
         .arg(QDir::toNativeSeparators(path), size_text(limit));
 }
 
-QByteArray read_file(const QString& path, qint64 limit) {
+namespace {
+
+// `read_file`, or none for a missing file when `missing_ok` (a reader that
+// often finds no file, such as the settings stores on a first start, is
+// spared the exception).
+std::optional<QByteArray> read_file_or_none(const QString& path, qint64 limit, bool missing_ok) {
     const QByteArray name = native(path);
     struct stat st;
+    // Where nothing at all is there, not even a link, the file is missing:
+    // one look tells. That look also serves for anything but a link, which
+    // is followed.
+    bool there;
+    if (::lstat(name.constData(), &st) != 0) {
+        const int why = errno;
+        if (why == ENOENT || why == ENOTDIR) {
+            if (missing_ok) return std::nullopt;
+            throw FileError(err::kFileNotFound, reason(why));
+        }
+        there = ::stat(name.constData(), &st) == 0;
+    } else {
+        there = !S_ISLNK(st.st_mode) || ::stat(name.constData(), &st) == 0;
+    }
     // A device is not even opened: opening a serial port can already reset
     // what hangs on it.
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (there && !S_ISREG(st.st_mode))
         throw FileError(FileError::Refusal::NotAFile, not_a_file_text(path));
-    // Opened without waiting, so a pipe put there meanwhile does not hold the
-    // program; what was opened is checked again.
-    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    // Where nothing is there to open, the opening would only fail the same
+    // way. Otherwise opened without waiting, so a pipe put there meanwhile
+    // does not hold the program; what was opened is checked again.
+    const bool nothing = !there && (errno == ENOENT || errno == ENOTDIR);
+    Fd fd(nothing ? -1 : open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!fd.ok()) {
         if (errno == ENOENT || errno == ENOTDIR) {
             // A link whose file is not there is not a missing file: it is
@@ -432,6 +453,7 @@ QByteArray read_file(const QString& path, qint64 limit) {
             const int why = errno;
             if (const auto target = link_text(name))
                 throw FileError(FileError::Refusal::BrokenLink, broken_link_text(*target));
+            if (missing_ok) return std::nullopt;
             throw FileError(err::kFileNotFound, reason(why));
         }
         if (errno == ENXIO || errno == ENODEV || errno == EISDIR)
@@ -466,6 +488,16 @@ QByteArray read_file(const QString& path, qint64 limit) {
     if (got > limit) throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
     data.truncate(got);
     return data;
+}
+
+}  // namespace
+
+QByteArray read_file(const QString& path, qint64 limit) {
+    return *read_file_or_none(path, limit, false);
+}
+
+std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit) {
+    return read_file_or_none(path, limit, true);
 }
 
 bool is_read_only_file(const QString& path) {
@@ -630,17 +662,22 @@ std::optional<Note> read_note(const QByteArray& note_name) {
     return Note{std::nullopt, text};
 }
 
-// Removes the copies of `file`'s old contents that earlier in-place saves
-// kept: the file has just been written whole.
-void forget_kept_copies(const QByteArray& file) {
+// Removes the copies of the old contents of the file at `path` that earlier
+// in-place saves kept: the file has just been written whole.
+void forget_kept_copies(const QString& path) {
     const QByteArray keep = native(QDir::cleanPath(keep_folder()));
     const QByteArray note_tag(kNoteTag);
+    // The file's absolute path, as the notes name it: made once a note is
+    // found (there is seldom any).
+    std::optional<QByteArray> file;
     for (const QByteArray& name : entries_of(keep)) {
         if (!name.endsWith(note_tag) || !ends_in_tag(name.chopped(note_tag.size()), kCopyTag))
             continue;
         const QByteArray copy_name = keep + '/' + name.chopped(note_tag.size());
         const std::optional<Note> note = read_note(keep + '/' + name);
-        if (!note || note->file != file) continue;
+        if (!note) continue;
+        if (!file) file = native(QFileInfo(path).absoluteFilePath());
+        if (note->file != *file) continue;
         Fd copy(open_regular(copy_name));
         if (copy.ok() && !take_lock(copy.get())) continue;
         remove_kept_copy(copy_name);
@@ -700,7 +737,7 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
         remove_kept_copy(copy_name);
         // Copies that saves cut off earlier kept of the file stand for
         // nothing now.
-        forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
+        forget_kept_copies(path);
         if (error) error->clear();
         return true;
     }
@@ -908,7 +945,7 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         return write_in_place(path, target, bytes, error);
     }
     sync_folder_of(target);
-    forget_kept_copies(native(QFileInfo(path).absoluteFilePath()));
+    forget_kept_copies(path);
     if (error) error->clear();
     return true;
 }

@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/fileerror.h"
@@ -74,6 +75,10 @@ QString too_large_message(const QString& path, qint64 limit);
 // `too_large_message`) when it holds more than `limit` bytes. Never waits on
 // a pipe or a device.
 QByteArray read_file(const QString& path, qint64 limit);
+// The same, but none instead of the FileError 53 of a missing file (a link
+// whose file is not there still throws): for a reader that often finds no
+// file, which an exception costs more than the reading.
+std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit);
 
 // Why a save of a file the user may not write fails.
 inline constexpr const char* kReadOnlyReason = "The file is read-only.";

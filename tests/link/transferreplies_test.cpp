@@ -1,6 +1,7 @@
 #include "link/transferreplies.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "memory/tablecheck.h"
 #include "support/fixture.h"
@@ -191,18 +192,28 @@ TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
 }
 
 TEST(ChannelReplyParser, LogLines) {
-    ChannelFields f = marked_channel();
-    auto r = parse_channel_reply(QStringLiteral("C042 F01500000\r"), 1, 42, Family::BC250D, f);
-    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 0 42 C042 F01500000\r"),
-                                  QStringLiteral("channelmarker found 42")}));
-    r = parse_channel_reply(QStringLiteral("C000 F01500000\r"), 1, 1000, Family::BC250D, f);
-    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 C000 F01500000\r"),
-                                  QStringLiteral("channelmarker found 0")}));
-    r = parse_channel_reply(QStringLiteral("ERR\r"), 1, 1000, Family::BC250D, f);
-    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:1 9 100 ERR\r"),
-                                  QStringLiteral("channelmarker not found 1000")}));
-    r = parse_channel_reply(QStringLiteral("RM AM\r"), 2, 101, Family::BC250D, f);
-    EXPECT_EQ(r.log, QStringList({QStringLiteral("FD:2 1 1 RM AM\r")}));
+    const struct {
+        const char* reply;
+        int state, channel;
+        std::vector<const char*> log;
+    } cases[] = {
+        {"C042 F01500000\r", 1, 42, {"FD:1 0 42 C042 F01500000\r", "channelmarker found 42"}},
+        {"C000 F01500000\r", 1, 1000, {"FD:1 9 100 C000 F01500000\r", "channelmarker found 0"}},
+        {"ERR\r", 1, 1000, {"FD:1 9 100 ERR\r", "channelmarker not found 1000"}},
+        {"C042\r", 1, 7, {"FD:1 0 7 C042\r", "channelmarker not found 007"}},
+        // A channel past 1000 (never asked for) keeps all its digits.
+        {"C1234 F01500000\r", 1, 1234, {"FD:1 12 34 C1234 F01500000\r", "channelmarker found 34"}},
+        {"RM AM\r", 2, 101, {"FD:2 1 1 RM AM\r"}},
+        {"x\r", -3, 1, {"FD:-3 0 1 x\r"}},
+    };
+    for (const auto& c : cases) {
+        ChannelFields f = marked_channel();
+        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), c.state,
+                                                   c.channel, Family::BC250D, f);
+        QStringList want;
+        for (const char* line : c.log) want << QString::fromLatin1(line);
+        EXPECT_EQ(r.log, want) << c.reply;
+    }
 }
 
 TEST(ChannelReplyParser, PositionsAndDisplay) {
@@ -228,6 +239,7 @@ TEST(PriorityReply, ChannelNumberOfTheQueriedBank) {
         {"PC A012\r", 0, 12}, {"PC J000\r", 9, 1000}, {"PC B112\r", 1, 112}, {"PC C205\r", 2, 205},
         {"PC B012\r", 0, -1}, {"ERR\r", 0, -1},       {"PC A\r", 0, -1},     {"xPC A012\r", 0, -1},
         {"PC A7\r", 0, 7},    {"PC A-12\r", 0, -1},   {"PC A1.5\r", 0, 1},   {"PC B 12\r", 1, -1},
+        {"PC ", 0, -1},       {"PC", 0, -1},          {"pc A012\r", 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_priority_reply(QString::fromLatin1(c.reply), c.bank).value_or(-1),

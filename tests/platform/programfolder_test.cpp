@@ -77,6 +77,23 @@ TEST_F(FolderLookupTest, AnswersAsTheFullListing) {
     EXPECT_EQ(shared.find(QStringLiteral("ttype.dat")), at("ttype.dat"));
 }
 
+// Once a lookup has listed the folder it answers exact names from the
+// listing: as the system does for a link to nothing, a folder, a link, and
+// names the listing cannot answer (a path into a subfolder, "." and "..").
+TEST_F(FolderLookupTest, AListedFolderAnswersExactNamesAsTheSystem) {
+    ASSERT_TRUE(QDir(folder_).mkdir(QStringLiteral("sub")));
+    touch(QStringLiteral("sub/inner.ini"));
+    FolderLookup listed(folder_);
+    ASSERT_FALSE(listed.find_existing(QStringLiteral("missing.ini")));  // lists the folder
+    for (const char* n : {"TTYPE.dat", "DEFDATA.INI", "Names.DAT", "ports.ini", "sub",
+                          "sub/inner.ini", "sub/INNER.ini", ".", "..", "", "gone.dat"}) {
+        const QString name = QString::fromUtf8(n);
+        EXPECT_EQ(listed.find_existing(name), FolderLookup(folder_).find_existing(name)) << n;
+    }
+    EXPECT_EQ(listed.find_existing(QStringLiteral("TTYPE.dat")), at("TTYPE.dat"));
+    EXPECT_EQ(listed.find_existing(QStringLiteral("sub/inner.ini")), at("sub/inner.ini"));
+}
+
 // A folder whose listing takes several reads from the system: every name is
 // seen.
 TEST(FolderLookup, LargeFolder) {

@@ -230,6 +230,9 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
     } cases[] = {
         {QStringLiteral("/nonexistent/file.mem"), 2048, 53, R::None,
          QStringLiteral("No such file or directory")},
+        // A file under a file: missing too.
+        {big + QStringLiteral("/inner.ini"), 2048, 53, R::None,
+         QStringLiteral("Not a directory")},
         {QStringLiteral("/dev/zero"), 2048, 75, R::NotAFile,
          QStringLiteral("/dev/zero is not a regular file")},
         {QStringLiteral("/dev/null"), 2048, 75, R::NotAFile,
@@ -250,6 +253,8 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
+        const bool missing = c.path.startsWith(QLatin1String("/nonexistent")) ||
+                             c.path.endsWith(QLatin1String("/inner.ini"));
         try {
             TextReader r(c.path, c.limit);
             ADD_FAILURE() << "read";
@@ -257,11 +262,22 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
             EXPECT_EQ(e.number(), c.error);
             EXPECT_EQ(e.refusal(), c.refusal);
             EXPECT_EQ(e.description(), c.description);
-            EXPECT_EQ(e.missing(), c.path.startsWith(QLatin1String("/nonexistent")));
+            EXPECT_EQ(e.missing(), missing);
+        }
+        // The reading that takes a missing file for none refuses the rest
+        // alike.
+        try {
+            EXPECT_FALSE(read_file_if_there(c.path, c.limit).has_value());
+            EXPECT_TRUE(missing);
+        } catch (const FileError& e) {
+            EXPECT_FALSE(missing);
+            EXPECT_EQ(e.refusal(), c.refusal);
+            EXPECT_EQ(e.description(), c.description);
         }
     }
     ::close(pty);
     EXPECT_EQ(read_file(big, 2048), QByteArray(2048, 'x'));
+    EXPECT_EQ(read_file_if_there(big, 2048), QByteArray(2048, 'x'));
     EXPECT_EQ(size_text(10 * 1024 * 1024), QStringLiteral("10 MB"));
     EXPECT_EQ(size_text(256 * 1024), QStringLiteral("256 KB"));
 }
