@@ -449,51 +449,62 @@ void TrunkConfig::set_fleetmap_preset() {
 
 // ---------------------------------------------------------------- store and load
 
-TrunkConfig::Controls TrunkConfig::read_controls(int type) const {
-    Controls c;
-    auto& item = c.items;
+namespace {
+
+// The page of controls that shows a bank of trunk type `type` (1..9): the
+// Motorola types, the EDACS types, the LTR types, type 8; none for no type.
+int page_of_type(int type) {
     switch (type) {
         case 1:
         case 2:
         case 3:
-            item[5] = list_value(combo4[0]);
-            item[6] = check_text(check3d2[0]);
-            item[4] = list_value(combo5[0]);
-            item[1] = check_text(check3d3[0]);
-            item[2] = list_value(combo3[0]);
+            return 0;
+        case 4:
+        case 5:
+            return 1;
+        case 6:
+        case 7:
+        case 9:
+            return 2;
+        case 8:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+TrunkConfig::Controls TrunkConfig::read_controls(int type) const {
+    Controls c;
+    auto& item = c.items;
+    const int page = page_of_type(type);
+    if (page < 0) return c;
+    // What every page has.
+    item[5] = list_value(combo4[page]);
+    item[6] = check_text(check3d2[page]);
+    item[8] = check_text(check3d4[page]);
+    if (page <= 2) item[4] = list_value(combo5[page]);
+    if (page <= 1) {
+        item[1] = check_text(check3d3[page]);
+        item[2] = list_value(combo3[page]);
+    }
+    switch (page) {
+        case 0:
             // The control channel: the check box of type 3, the list of the
             // others (whichever the type shows).
             if (own_visible(Check3D1)) item[0] = check_text(Check3D1);
             if (own_visible(Combo2)) item[0] = list_value(Combo2);
-            item[8] = check_text(check3d4[0]);
             item[7] = list_value(Combo6);
             for (int b = 0; b < 8; ++b) c.blocks[b] = Text4[b]->text();
             break;
-        case 4:
-        case 5:
-            item[5] = list_value(combo4[1]);
-            item[6] = check_text(check3d2[1]);
-            item[4] = list_value(combo5[1]);
-            item[1] = check_text(check3d3[1]);
-            item[2] = list_value(combo3[1]);
-            item[8] = check_text(check3d4[1]);
+        case 1:
             for (int n = 0; n < 3; ++n)
                 c.bases[n] = {Text1[n]->text(), Text2[n]->text(), Text3[n]->text()};
             break;
-        case 6:
-        case 7:
-        case 9:
-            item[5] = list_value(combo4[2]);
-            item[6] = check_text(check3d2[2]);
-            item[4] = list_value(combo5[2]);
+        case 2:
             item[1] = list_value(Combo10);
-            item[8] = check_text(check3d4[2]);
             item[9] = check_text(check3d5);
-            break;
-        case 8:
-            item[5] = list_value(combo4[3]);
-            item[6] = check_text(check3d2[3]);
-            item[8] = check_text(check3d4[3]);
             break;
         default:
             break;
