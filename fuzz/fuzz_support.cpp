@@ -150,11 +150,15 @@ struct Setup {
     // Whether `expected` differs from the reference in settings members only.
     bool expected_settings_only = true;
     std::vector<std::pair<std::size_t, std::size_t>> gaps = unlisted_ranges();
+    // The channel numbers 1..1000 that a memory file writes in field 0, made
+    // once: the round trip of every accepted table expects them.
+    std::array<QString, 1001> channel_numbers;
     QString program, files;
     QByteArray program_encoded;
 
     Setup() {
         if (!dir.isValid()) require(false, "no temporary folder");
+        for (int c = 1; c <= 1000; ++c) channel_numbers[c] = QString::number(c);
         program = dir.filePath(QStringLiteral("program"));
         files = dir.filePath(QStringLiteral("files"));
         QDir().mkpath(program);
@@ -383,13 +387,15 @@ void require_memfile_round_trip(bool with_tag_lists) {
 #define KYV_TAKE(member) assign(e.member, s.member);
     KYV_TABLE_FILE_MEMBERS(KYV_TAKE)
 #undef KYV_TAKE
-    auto item = [](QString& v) { assign(v, memfile_item_text(v)); };
+    auto item = [](QString& v) {
+        if (!v.isEmpty()) assign(v, memfile_item_text(v));
+    };
     bool tags_kept = true;
     for (int b = 0; b <= 11; ++b) {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = e.memdata[b][slot];
             if (b <= 9 && slot >= 1) {
-                assign(ch[0], QString::number(100 * b + slot));
+                assign(ch[0], setup->channel_numbers[100 * b + slot]);
                 for (int f = 1; f <= 12; ++f) item(ch[f]);
                 if (ch[2] != s.memdata[b][slot][2]) tags_kept = false;
                 item(e.memcomment[b][slot]);

@@ -50,6 +50,11 @@ QString one_line(const QString& value) {
 // quote inside the value would end it early and shift every later item, so
 // it is written as a single quote.
 void add_item(QString& line, const QString& value) {
+    if (value.isEmpty()) {
+        // Most items of a table are empty.
+        line += QLatin1String(",\"\"");
+        return;
+    }
     line += QLatin1String(",\"");
     if (needs_item_change(value)) {
         add_changed_item(line, value);
@@ -83,6 +88,9 @@ void put_memfile_lines(LineWriter& w) {
     const State& s = state();
     QString line;
     line.reserve(512);
+    // A table of mostly empty channels is about 70 kB, a full one a few
+    // times that.
+    w.reserve(128 * 1024);
 
     w.line(QString::fromLatin1(kMemfileHeader));
 
@@ -205,6 +213,7 @@ int memfile_version(const QString& header) {
 // leaves its last value plus one when it ends.
 void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, MemfilePart part) {
     const bool collect_tags = cfg().option9 == 1;
+    if (collect_tags) img.tags.reserve(1000);
 
     for (int b = 0; b <= 9; ++b) {
         n.first = b;

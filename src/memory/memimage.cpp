@@ -76,7 +76,10 @@ void MemImage::operator delete(void* block, std::size_t size) noexcept {
 }
 
 std::unique_ptr<MemImage> MemImage::cleared() {
-    auto img = std::make_unique<MemImage>();
+    // Default-initialised: every member has its own initialiser, so the
+    // zeroing of the whole half megabyte that value-initialisation does
+    // first would be done twice.
+    std::unique_ptr<MemImage> img(new MemImage);
     // A new image holds null texts only: of what `clear_channels` does, the
     // frequencies of "0" are left to do.
     const QString zero = QStringLiteral("0");

@@ -183,6 +183,9 @@ class LineWriter {
     // Starts a file that is only made in memory (`take_bytes`).
     void open_in_memory();
     bool is_open() const { return open_; }
+    // Makes room for `size` bytes at once, for a writer that knows about how
+    // much it writes: the bytes then do not grow step by step.
+    void reserve(qsizetype size) { bytes_.reserve(size); }
     // Appends `text` and CR LF (see `encode_8bit`).
     void line(const QString& text);
     // Appends raw text without a line end.

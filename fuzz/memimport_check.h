@@ -1,0 +1,49 @@
+// The check of one kind of import from another memory file, shared by the
+// targets `memimport` (frequencies) and `memimport_ids` (trunk IDs): reading
+// the file changes no table, a refused file says why, and applying an
+// accepted bank writes only fields 1..12 of channels 1..100 (frequencies) or
+// trunk slots 0..99 (trunk IDs) of its target.
+//
+// Each kind has a target of its own: the two kinds read different parts of
+// the file, and one input per reading keeps the targets fast.
+#pragma once
+
+#include "exchange/memimport.h"
+#include "fuzz_support.h"
+
+namespace kyv::fuzz {
+
+inline void check_mem_import(const uint8_t* data, size_t size, MemImportKind kind) {
+    // Every check below compares the whole state with the reference and
+    // each input puts back what it wrote: the state needs no reset here.
+    const QString path = put_file(QStringLiteral("input.mem"), data, size);
+    const State& before = reference();
+    const MemImportRead r = read_mem_import(path, kind);
+    require_same(before, state(), "reading an import file changed the state");
+    if (r.status != MemImportRead::Status::Ok) {
+        require(!r.message().isEmpty() && !r.image, "a refused import file kept data");
+        return;
+    }
+    require(r.image != nullptr, "an accepted import file without its data");
+    State& s = state();
+    if (kind == MemImportKind::Frequencies) {
+        apply_mem_frequencies(*r.image, 9, kDummyBank);
+        for (int c = 1; c <= 100; ++c) {
+            for (int f = 1; f <= 12; ++f) {
+                require(s.memdata[kDummyBank][c][f] == r.image->memdata[9][c][f],
+                        "the target is no copy of the file bank");
+            }
+            s.memdata[kDummyBank][c] = before.memdata[kDummyBank][c];
+        }
+    } else {
+        apply_mem_trunk_ids(*r.image, 0, 9);
+        for (int slot = 0; slot <= 99; ++slot) {
+            require(s.trunk_id_table[9][slot] == r.image->trunk_id_table[0][slot],
+                    "the target is no copy of the file's trunk IDs");
+            s.trunk_id_table[9][slot] = before.trunk_id_table[9][slot];
+        }
+    }
+    require_same(before, s, "applying a bank wrote outside its target");
+}
+
+}  // namespace kyv::fuzz
