@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     fuzz::require(text.bytes().size() <= kSettingsFileLimit, "the text grew past the bound");
-    // (No longer needed as it was: it becomes what is expected.)
+    // What the text held, with the key set.
     std::map<QString, std::optional<QString>> expected = std::move(before);
     expected[key] = value;
     fuzz::require(StoreText(text.bytes()).values() == expected,

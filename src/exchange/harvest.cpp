@@ -35,11 +35,7 @@ void FrequencyHarvest::clear() {
     index_.clear();
 }
 
-bool FrequencyHarvest::accept_frequency_token(const QString& piece) {
-    return accept_token(piece);
-}
-
-bool FrequencyHarvest::accept_token(QStringView piece) {
+bool FrequencyHarvest::accept_frequency_token(QStringView piece) {
     const qsizetype point = piece.indexOf(u'.');
     // The point is neither the first nor the last character, with a digit on
     // either side of it.
@@ -63,13 +59,9 @@ bool FrequencyHarvest::accept_token(QStringView piece) {
     return true;
 }
 
-void FrequencyHarvest::split_frequency_tokens(const QString& text) {
-    split_tokens(text);
-}
-
 // The words are looked at in place: most hold no point and need no text of
 // their own.
-void FrequencyHarvest::split_tokens(QStringView text) {
+void FrequencyHarvest::split_frequency_tokens(QStringView text) {
     if (count() > kFileLimit) return;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -79,13 +71,13 @@ void FrequencyHarvest::split_tokens(QStringView text) {
         if (full()) return;
         if (i > start) {
             const QStringView piece = text.mid(start, i - start);
-            if (piece.contains(u'.')) accept_token(piece);
+            if (piece.contains(u'.')) accept_frequency_token(piece);
         }
         start = i + 1;
     }
     // The rest up to the last character, whatever that is; a single
     // character left over is dropped.
-    if (start < n - 1 && !full()) accept_token(text.mid(start));
+    if (start < n - 1 && !full()) accept_frequency_token(text.mid(start));
 }
 
 void FrequencyHarvest::harvest_bytes(const QByteArray& data) {
@@ -114,7 +106,7 @@ QString FrequencyHarvest::harvest_text_file(const QString& path) {
 }
 
 void FrequencyHarvest::harvest_clipboard_text(const QString& text) {
-    split_tokens(QStringView(text).left(kClipboardLimit));
+    split_frequency_tokens(QStringView(text).left(kClipboardLimit));
 }
 
 }  // namespace kyv

@@ -31,11 +31,11 @@ class FrequencyHarvest {
     // Takes the frequency-like words of one text. Does nothing while the list
     // holds more than `kFileLimit` entries; in a file harvest it stops as
     // soon as the list holds that many plus one.
-    void split_frequency_tokens(const QString& text);
+    void split_frequency_tokens(QStringView text);
     // One word: stripped of leading and trailing decoration ("F145.500MHz",
     // "<td>145.500</td>"), at most 15 characters, kept when its value is above
     // 0 and no equal text is in the list. True when it was added.
-    bool accept_frequency_token(const QString& piece);
+    bool accept_frequency_token(QStringView piece);
 
     // The lines of a file's bytes (Windows-1252 text; a line ends at CR LF or
     // a lone CR, a lone LF stays inside its line), until the list holds
@@ -52,8 +52,6 @@ class FrequencyHarvest {
 
   private:
     bool full() const { return cap_ > 0 && count() >= cap_; }
-    void split_tokens(QStringView text);
-    bool accept_token(QStringView piece);
 
     // The most entries the harvest in progress takes (0: no such bound).
     int cap_ = 0;

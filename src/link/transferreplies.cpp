@@ -23,20 +23,6 @@ QString clean_text(QString text) {
     return text;
 }
 
-// `value` in decimal at the end of `text`, without a text of its own for
-// the number.
-void append_number(QString& text, int value) {
-    char16_t digits[12];
-    int n = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0) text += u'-';
-    while (n > 0) text += QChar(digits[--n]);
-}
-
 // A channel as `channel_display` gives it, put at the end of `text`.
 void append_channel_display(QString& text, int channel) {
     if (channel >= 0 && channel <= 999) {

@@ -1,6 +1,5 @@
 #include "memory/memfile.h"
 
-#include <charconv>
 #include <optional>
 
 #include "memory/helpers.h"
@@ -8,6 +7,7 @@
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -67,11 +67,9 @@ void add_item(QString& line, const QString& value) {
 // Starts `line` anew with `text` and `number` ("TD512"), keeping the
 // line's memory for the next line.
 void start_line(QString& line, const char* text, int number) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     line.resize(0);
     line += QLatin1String(text);
-    line += QLatin1String(digits, end - digits);
+    append_number(line, number);
 }
 
 }  // namespace

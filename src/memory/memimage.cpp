@@ -5,7 +5,6 @@
 #include "platform/numbers.h"
 
 #include <atomic>
-#include <charconv>
 #include <new>
 #include <string_view>
 
@@ -158,13 +157,8 @@ QString ReadCounters::message(int error_number) const {
     // Put together in one text: every broken file shows it.
     QString text;
     text.reserve(64);
-    const auto add_number = [&text](int number) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        text += QLatin1String(digits, end - digits);
-    };
     const auto add_counter = [&](const std::optional<int>& c) {
-        if (c) add_number(*c);
+        if (c) append_number(text, *c);
     };
     text += QLatin1String("Not a valid file! Line: ");
     add_counter(first);
@@ -173,7 +167,7 @@ QString ReadCounters::message(int error_number) const {
     text += QLatin1String(" / ");
     add_counter(third);
     text += QLatin1String(" Error: ");
-    add_number(error_number);
+    append_number(text, error_number);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/numbers.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,12 @@ QString str_number(double value, bool single_precision) {
 
 QString print_number(double value) {
     return str_number(value) + QStringLiteral(" ");
+}
+
+void append_number(QString& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text += QLatin1String(digits, end - digits);
 }
 
 }  // namespace kyv

@@ -56,4 +56,8 @@ QString plain_number(double value, bool single_precision = false);
 // A number as `Print #` writes it into a file: `str_number` plus one blank.
 QString print_number(double value);
 
+// `value` in decimal ("-12", "7") at the end of `text`, without a text of
+// its own for the number (for lines put together many times a second).
+void append_number(QString& text, int value);
+
 }  // namespace kyv
