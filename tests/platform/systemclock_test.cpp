@@ -106,7 +106,12 @@ TEST_F(RealClock, AnIdleTimerTicksOnlyWhenBusyAgain) {
 }
 
 void RealClock::never_early_nor_inside(bool exact) {
-    Timer t(nullptr, 4, false);
+    constexpr int kInterval = 10;
+    constexpr double kBeat = kInterval / 1000.0;
+    // Two and a half beats: a timer that kept its old beat would tick next
+    // half a beat after the catch-up tick.
+    constexpr double kHandlerWait = 2.5 * kBeat;
+    Timer t(nullptr, kInterval, false);
     t.set_exact(exact);
     t.set_enabled(true);
     std::vector<double> ticks;
@@ -114,9 +119,10 @@ void RealClock::never_early_nor_inside(bool exact) {
     t.on_timer = [&] {
         ticks.push_back(seconds());
         deepest = std::max(deepest, ++depth);
-        // The second handler waits for two intervals: no tick inside it, and
-        // the one that came due meanwhile follows once, right after it.
-        if (ticks.size() == 2) pump_wait_for(0.009);
+        // The second handler waits for more than two intervals: no tick
+        // inside it, and the one that came due meanwhile follows once, right
+        // after it.
+        if (ticks.size() == 2) pump_wait_for(kHandlerWait);
         --depth;
         if (ticks.size() == 4) t.set_enabled(false);
     };
@@ -124,16 +130,19 @@ void RealClock::never_early_nor_inside(bool exact) {
     ASSERT_EQ(ticks.size(), 4u);
     EXPECT_EQ(deepest, 1);
     // On its beat from the start, never before it.
-    EXPECT_GE(ticks[0], 0.004);
-    EXPECT_GE(ticks[1], 0.008);
-    EXPECT_GE(ticks[2] - ticks[1], 0.009);
-    // Behind its beat after that: the next counts from the catch-up tick.
-    EXPECT_GE(ticks[3] - ticks[2], 0.004);
+    EXPECT_GE(ticks[0], kBeat);
+    EXPECT_GE(ticks[1], 2 * kBeat);
+    EXPECT_GE(ticks[2] - ticks[1], kHandlerWait);
+    // Behind its beat after that: the next counts from the catch-up tick,
+    // which came after the second handler's wait. (Measured from the second
+    // tick, whose handler noted the time before its wait: the catch-up
+    // handler notes it a moment after its tick began, later under load.)
+    EXPECT_GE(ticks[3] - ticks[1], kHandlerWait + kBeat);
     // Started again, it counts from then.
     const double restart = seconds();
     t.set_enabled(true);
     EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 5; }));
-    EXPECT_GE(ticks[4] - restart, 0.004);
+    EXPECT_GE(ticks[4] - restart, kBeat);
     t.set_enabled(false);
 }
 
