@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -122,6 +125,62 @@ std::vector<std::pair<std::size_t, std::size_t>> unlisted_ranges() {
     return gaps;
 }
 
+// The texts of the reference state, stored once, end to end: the state's
+// texts are views of this store (`QString::fromRawData`), which a copy,
+// an assignment and a destruction pass on without touching a count in
+// memory of their own. Every input copies and drops thousands of them (the
+// working copy of a read, putting the tables back); as texts of their own
+// each would cost a visit to its own block of memory.
+class TextStore {
+  public:
+    // Every non-empty text of `value` (a text, or an array of them at any
+    // depth; other members are left as they are) becomes a view of the store.
+    template <typename T>
+    void keep(T& value) {
+        count_ = 0;
+        visit(value, [this](QString& t) { count_ += t.size() + 1; });
+        auto block = std::make_unique<char16_t[]>(count_);
+        char16_t* at = block.get();
+        visit(value, [&at](QString& t) {
+            const qsizetype n = t.size();
+            std::memcpy(at, t.utf16(), n * sizeof(char16_t));
+            at[n] = 0;  // ended, so that asking for the 16-bit text copies nothing
+            t = QString::fromRawData(reinterpret_cast<const QChar*>(at), n);
+            at += n + 1;
+        });
+        blocks_.push_back(std::move(block));
+    }
+
+  private:
+    template <typename F>
+    static void visit(QString& t, F&& f) {
+        if (!t.isEmpty()) f(t);
+    }
+    template <typename T, std::size_t N, typename F>
+    static void visit(std::array<T, N>& a, F&& f) {
+        for (auto& v : a) visit(v, f);
+    }
+    template <typename T, typename F>
+    static void visit(T&, F&&) {}
+
+    qsizetype count_ = 0;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+};
+
+// For each member of `KYV_STATE_MEMBERS`, in its order, whether the readers
+// of a table file may change it.
+std::vector<bool> table_file_flags() {
+    std::set<std::string_view> table;
+#define KYV_NAME(member) table.insert(#member);
+    KYV_TABLE_FILE_MEMBERS(KYV_NAME)
+#undef KYV_NAME
+    std::vector<bool> flags;
+#define KYV_FLAG(member) flags.push_back(table.count(#member) != 0);
+    KYV_STATE_MEMBERS(KYV_FLAG)
+#undef KYV_FLAG
+    return flags;
+}
+
 // The folders' paths and the encoded paths of the files written there, made
 // once for each name: building a path anew costs more than the writing of a
 // small input.
@@ -150,11 +209,13 @@ struct Setup {
     // Whether `expected` differs from the reference in settings members only.
     bool expected_settings_only = true;
     std::vector<std::pair<std::size_t, std::size_t>> gaps = unlisted_ranges();
+    std::vector<bool> table_file = table_file_flags();
     // The channel numbers 1..1000 that a memory file writes in field 0, made
     // once: the round trip of every accepted table expects them.
     std::array<QString, 1001> channel_numbers;
     QString program, files;
     QByteArray program_encoded;
+    TextStore texts;
 
     Setup() {
         if (!dir.isValid()) require(false, "no temporary folder");
@@ -198,6 +259,9 @@ struct Setup {
             for (int c = 0; c <= 5; ++c)
                 s.search_presets[r][c] = QStringLiteral("p%1.%2").arg(r).arg(c);
         }
+#define KYV_KEEP(member) texts.keep(s.member);
+        KYV_STATE_MEMBERS(KYV_KEEP)
+#undef KYV_KEEP
         *reference = s;
         *expected = s;
         // A member that the list above lacks shows here if the reference
@@ -210,7 +274,6 @@ struct Setup {
 };
 
 Setup* setup = nullptr;
-
 
 // Written with the system's calls: a QFile costs more to set up than the
 // writing of a small input.
@@ -259,6 +322,31 @@ bool same_state(const State& a, const State& b) {
         if (!equal_bytes(pa + from, pb + from, to - from)) return a == b;
     }
     return true;
+}
+
+// The first member that a table file does not carry in which two states
+// differ ("a member outside the list ..." for the bytes no member covers);
+// null when they agree there.
+const char* difference_outside_table_file(const State& a, const State& b) {
+    std::size_t i = 0;
+#define KYV_OUTSIDE(member) \
+    if (!setup->table_file[i++] && !same(a.member, b.member)) return #member;
+    KYV_STATE_MEMBERS(KYV_OUTSIDE)
+#undef KYV_OUTSIDE
+    const char* pa = reinterpret_cast<const char*>(&a);
+    const char* pb = reinterpret_cast<const char*>(&b);
+    for (const auto& [from, to] : setup->gaps) {
+        if (!equal_bytes(pa + from, pb + from, to - from))
+            return "a member outside the list of fuzz_support.cpp";
+    }
+    return nullptr;
+}
+
+// Whether an input is one of those `RoundTrip::kSampled` takes through the
+// round trip: by its bytes alone.
+bool picked_for_round_trip(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    return std::hash<std::string_view>{}(bytes) % 4 == 0;
 }
 
 }  // namespace
@@ -455,13 +543,23 @@ void require_memfile_round_trip(bool with_tag_lists) {
 }
 
 void check_table_file(const QString& name, const uint8_t* data, size_t size,
-                      bool (*read)(const QString& path), bool with_tag_lists) {
+                      bool (*read)(const QString& path), bool with_tag_lists,
+                      RoundTrip round_trip) {
     const QString path = put_file(name, data, size);
     if (!read(path)) {
         require_unchanged("a refused file changed the state");
         return;
     }
-    require_memfile_round_trip(with_tag_lists);
+    if (round_trip == RoundTrip::kEvery || picked_for_round_trip(data, size)) {
+        // It compares everything else with the reference too.
+        require_memfile_round_trip(with_tag_lists);
+    } else if (const char* member = difference_outside_table_file(reference(), state())) {
+        std::fprintf(stderr,
+                     "\n*** fuzz check failed: an accepted file changed what a table file "
+                     "does not carry (first difference: %s)\n",
+                     member);
+        std::abort();
+    }
     // What the file changed is put back now rather than when the next input
     // starts: an input then leaves as much memory allocated as it found, and
     // the fuzzer has no cause to run it a second time to look for a leak.

@@ -132,12 +132,26 @@ void require_same(const State& expected, const State& actual, const char* what);
 // The process-wide state is the reference, whole.
 void require_unchanged(const char* what);
 
+// Which accepted tables go through the memory file's round trip.
+enum class RoundTrip {
+    // Every one: the memory file's own target, whose reader and writer the
+    // round trip tests.
+    kEvery,
+    // One in four, picked by a hash of the input's bytes, so that an input
+    // is always checked alike and a failing one fails again when replayed.
+    // For the imports: their texts come from the item reader that the
+    // memory file's target already takes through the round trip, which
+    // costs more than twice the import itself.
+    kSampled,
+};
+
 // A reader that takes a whole table from the file at a path (the memory file
 // and the imports): the input is handed over as `name`; a refused file must
-// leave the whole state as it was, an accepted table must survive the
-// memory file (`require_memfile_round_trip`).
+// leave the whole state as it was; an accepted table must leave every member
+// that a table file does not carry as it was, and survive the memory file
+// (`require_memfile_round_trip`) as `round_trip` says.
 void check_table_file(const QString& name, const uint8_t* data, size_t size,
-                      bool (*read)(const QString& path), bool with_tag_lists);
+                      bool (*read)(const QString& path), bool with_tag_lists, RoundTrip round_trip);
 
 // A file `name` of the program folder that `load` reads and `save` writes:
 // reading may change only what `own` copies from one state into another,

@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kyv::fuzz::check_table_file(QStringLiteral("input.mem"), data, size, kyv::read_memfile, true);
+    kyv::fuzz::check_table_file(QStringLiteral("input.mem"), data, size, kyv::read_memfile, true,
+                                kyv::fuzz::RoundTrip::kEvery);
     return 0;
 }

@@ -98,8 +98,8 @@ const QString& single_byte_text(unsigned char byte) {
 }
 
 // Writes `text` in the code page to `out`, which has room for text.size()
-// bytes.
-void encode_to(const QString& text, char* out) {
+// bytes. (Out of line, as the decoder is: see `decode_8bit`.)
+[[gnu::noinline]] void encode_to(const QString& text, char* out) {
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -136,7 +136,9 @@ void encode_to(const QString& text, char* out) {
 
 }  // namespace
 
-QString decode_8bit(const char* data, qsizetype size) {
+// Out of line: the fuzzers' coverage leaves the code page's byte loops out
+// (fuzz/coverage_ignore.txt), as they take no decision of a file's structure.
+[[gnu::noinline]] QString decode_8bit(const char* data, qsizetype size) {
     if (size == 1) return single_byte_text(static_cast<unsigned char>(data[0]));
     // Eight bytes at a time while none has its high bit set: most text is
     // plain ASCII.
@@ -1104,8 +1106,18 @@ inline unsigned char class_of(char c) {
 }
 
 // The first byte from `p` on that is of one of `classes`, or `end`.
-inline const char* find_class(const char* p, const char* end, unsigned classes) {
+// Out of line, so that the fuzzers' coverage can leave the byte loop out
+// (fuzz/coverage_ignore.txt): it takes no decision of the file's structure,
+// and tracing its two comparisons per byte cost more than the rest of a read.
+[[gnu::noinline]] const char* find_class(const char* p, const char* end, unsigned classes) {
     while (p < end && (class_of(*p) & classes) == 0) ++p;
+    return p;
+}
+
+// The first byte from `p` on that is no blank, or `end` (out of line as
+// `find_class` is).
+[[gnu::noinline]] const char* skip_blank_bytes(const char* p, const char* end) {
+    while (p < end && class_of(*p) == kBlankByte) ++p;
     return p;
 }
 
@@ -1138,9 +1150,7 @@ void TextReader::consume_line_end() {
 void TextReader::skip_blanks() {
     const char* const begin = data_.constData();
     const char* const end = begin + data_.size();
-    const char* p = begin + pos_;
-    while (p < end && class_of(*p) == kBlankByte) ++p;
-    pos_ = p - begin;
+    pos_ = skip_blank_bytes(begin + pos_, end) - begin;
 }
 
 QString TextReader::take(qsizetype from, qsizetype to) const {
@@ -1170,8 +1180,7 @@ QString TextReader::read_item() {
 TextReader::ItemBounds TextReader::scan_item() {
     const char* const begin = data_.constData();
     const char* const end = begin + data_.size();
-    const char* p = begin + pos_;
-    while (p < end && class_of(*p) == kBlankByte) ++p;
+    const char* p = skip_blank_bytes(begin + pos_, end);
     if (p == end) {
         pos_ = p - begin;
         throw FileError(err::kInputPastEnd);
