@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -57,6 +58,15 @@ inline ChildResult run_child_test(const std::string& name,
                                   std::chrono::seconds limit = std::chrono::seconds(60)) {
     env.emplace_back("KYV250_TEST_CHILD", "1");
     env.emplace_back("KYV250_TEST_PLAIN_USER", plain_user ? "1" : "0");
+    // The child's temporary folders go into one of the parent's, which the
+    // parent removes when the child has ended: a child that is killed on
+    // purpose leaves its own behind. Open to the child, whichever user it
+    // runs as.
+    QTemporaryDir child_temp;
+    if (child_temp.isValid()) {
+        ::chmod(QFile::encodeName(child_temp.path()).constData(), 0777);
+        env.emplace_back("TMPDIR", QFile::encodeName(child_temp.path()));
+    }
     const std::string filter = "--gtest_filter=" + name;
     const pid_t pid = fork();
     if (pid == 0) {
