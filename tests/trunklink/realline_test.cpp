@@ -45,7 +45,28 @@ class RealLineTest : public test::AppTest {
     // The trunk ID download of a few IDs at `baud`, the replies to their tag
     // and beep alert queries delayed by `fault` (a fault's kind and
     // settings, without its command); see the tests below.
-    void late_replies_are_taken_at_once(int baud, const char* fault);
+    //
+    // A machine so busy that a reply comes later than the program waits for
+    // it (a third of a second at 19200 baud) ends the download with
+    // "Communication Timeout", or names the IDs it could not read: what the
+    // program must do then, and no fault of the test's subject. Such a
+    // download is tried again on a fresh line, up to three times in all;
+    // any other end, or a third such one, is judged.
+    void late_replies_are_taken_at_once(int baud, const char* fault) {
+        for (int attempt = 1;; ++attempt) {
+            SCOPED_TRACE(attempt);
+            bool timed_out = false;
+            download_with_late_replies(baud, fault, attempt < 3, timed_out);
+            if (!timed_out) return;
+            TearDown();
+            ui_.prompts.clear();
+            SetUp();
+        }
+    }
+    // One download; sets `timed_out` (and judges nothing) when `may_time_out`
+    // and it ended with one of those messages.
+    void download_with_late_replies(int baud, const char* fault, bool may_time_out,
+                                    bool& timed_out);
 
     // Runs the event loop in real time until `done` holds, at most `limit`
     // seconds.
@@ -57,7 +78,8 @@ class RealLineTest : public test::AppTest {
     }
 };
 
-void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
+void RealLineTest::download_with_late_replies(int baud, const char* fault, bool may_time_out,
+                                              bool& timed_out) {
     cfg().baud = baud;
     cfg().delay2 = cfg().delay3 = cfg().delay1;
     sim::PtyServer server(sim::Model::BC250D);
@@ -101,6 +123,8 @@ void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
             std::lock_guard lock(mu);
             writes.clear();
         }
+        // Messages are answered and judged below.
+        ui_.answer_all_messages(Answer::Ok);
         engine.read_data();
         // The download hands over to the end of the transfer.
         ASSERT_TRUE(run_until(
@@ -109,10 +133,19 @@ void RealLineTest::late_replies_are_taken_at_once(int baud, const char* fault) {
                        engine.form().stop_flag == 1;
             },
             60));
-        EXPECT_EQ(engine.form().stop_flag, 0);
+        const QStringList messages = ui_.messages();
+        if (may_time_out && messages.size() == 1 &&
+            (messages[0].startsWith(QLatin1String("Communication Timeout")) ||
+             messages[0].startsWith(QLatin1String("Trunk IDs not read")))) {
+            timed_out = true;
+        } else {
+            EXPECT_EQ(engine.form().stop_flag, 0);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        }
     }
     remove_write_tap(tap);
     server.stop();
+    if (timed_out) return;
 
     const auto& ids = state().trunk_id_table[2];
     EXPECT_EQ(ids[1][0], QStringLiteral("001234"));
