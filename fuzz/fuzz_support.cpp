@@ -137,9 +137,9 @@ class TextStore {
     // depth; other members are left as they are) becomes a view of the store.
     template <typename T>
     void keep(T& value) {
-        count_ = 0;
-        visit(value, [this](QString& t) { count_ += t.size() + 1; });
-        auto block = std::make_unique<char16_t[]>(count_);
+        qsizetype count = 0;
+        visit(value, [&count](QString& t) { count += t.size() + 1; });
+        auto block = std::make_unique<char16_t[]>(count);
         char16_t* at = block.get();
         visit(value, [&at](QString& t) {
             const qsizetype n = t.size();
@@ -163,7 +163,6 @@ class TextStore {
     template <typename T, typename F>
     static void visit(T&, F&&) {}
 
-    qsizetype count_ = 0;
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
 };
 
@@ -307,6 +306,16 @@ const char* first_difference(const State& a, const State& b) {
     return "a member outside the list of fuzz_support.cpp";
 }
 
+// Whether the bytes of two states that no listed member covers agree.
+bool same_unlisted_bytes(const State& a, const State& b) {
+    const char* pa = reinterpret_cast<const char*>(&a);
+    const char* pb = reinterpret_cast<const char*>(&b);
+    for (const auto& [from, to] : setup->gaps) {
+        if (!equal_bytes(pa + from, pb + from, to - from)) return false;
+    }
+    return true;
+}
+
 // Whether two states are equal: their bytes first, then the members whose
 // bytes differ, then the bytes no member of the list covers (where they
 // differ, the state's own comparison decides).
@@ -316,12 +325,7 @@ bool same_state(const State& a, const State& b) {
     if (!same(a.member, b.member)) return false;
     KYV_STATE_MEMBERS(KYV_SAME)
 #undef KYV_SAME
-    const char* pa = reinterpret_cast<const char*>(&a);
-    const char* pb = reinterpret_cast<const char*>(&b);
-    for (const auto& [from, to] : setup->gaps) {
-        if (!equal_bytes(pa + from, pb + from, to - from)) return a == b;
-    }
-    return true;
+    return same_unlisted_bytes(a, b) || a == b;
 }
 
 // The first member that a table file does not carry in which two states
@@ -333,13 +337,7 @@ const char* difference_outside_table_file(const State& a, const State& b) {
     if (!setup->table_file[i++] && !same(a.member, b.member)) return #member;
     KYV_STATE_MEMBERS(KYV_OUTSIDE)
 #undef KYV_OUTSIDE
-    const char* pa = reinterpret_cast<const char*>(&a);
-    const char* pb = reinterpret_cast<const char*>(&b);
-    for (const auto& [from, to] : setup->gaps) {
-        if (!equal_bytes(pa + from, pb + from, to - from))
-            return "a member outside the list of fuzz_support.cpp";
-    }
-    return nullptr;
+    return same_unlisted_bytes(a, b) ? nullptr : "a member outside the list of fuzz_support.cpp";
 }
 
 // Whether an input is one of those `RoundTrip::kSampled` takes through the
