@@ -26,6 +26,7 @@
 #include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "support/widget_forms.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -34,15 +35,8 @@ namespace {
 
 using test::FakePortFactory;
 using test::FakeSerialPort;
-
-QAccessibleInterface* iface(QObject* o) {
-    return QAccessible::queryAccessibleInterface(o);
-}
-
-QStringList action_names(QAccessibleInterface* i) {
-    QAccessibleActionInterface* a = i ? i->actionInterface() : nullptr;
-    return a ? a->actionNames() : QStringList();
-}
+using test::action_names;
+using test::iface;
 
 void send_mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
