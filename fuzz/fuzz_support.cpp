@@ -340,6 +340,12 @@ const char* difference_outside_table_file(const State& a, const State& b) {
     return same_unlisted_bytes(a, b) ? nullptr : "a member outside the list of fuzz_support.cpp";
 }
 
+// Reports a failed check of the state with the first member that differs.
+[[noreturn]] void fail_at_member(const char* what, const char* member) {
+    std::fprintf(stderr, "\n*** fuzz check failed: %s (first difference: %s)\n", what, member);
+    std::abort();
+}
+
 // Whether an input is one of those `RoundTrip::kSampled` takes through the
 // round trip: by its bytes alone.
 bool picked_for_round_trip(const uint8_t* data, size_t size) {
@@ -454,9 +460,7 @@ void require(bool ok, const char* what) {
 
 void require_same(const State& expected, const State& actual, const char* what) {
     if (same_state(expected, actual)) return;
-    std::fprintf(stderr, "\n*** fuzz check failed: %s (first difference: %s)\n", what,
-                 first_difference(expected, actual));
-    std::abort();
+    fail_at_member(what, first_difference(expected, actual));
 }
 
 void require_unchanged(const char* what) {
@@ -552,11 +556,7 @@ void check_table_file(const QString& name, const uint8_t* data, size_t size,
         // It compares everything else with the reference too.
         require_memfile_round_trip(with_tag_lists);
     } else if (const char* member = difference_outside_table_file(reference(), state())) {
-        std::fprintf(stderr,
-                     "\n*** fuzz check failed: an accepted file changed what a table file "
-                     "does not carry (first difference: %s)\n",
-                     member);
-        std::abort();
+        fail_at_member("an accepted file changed what a table file does not carry", member);
     }
     // What the file changed is put back now rather than when the next input
     // starts: an input then leaves as much memory allocated as it found, and

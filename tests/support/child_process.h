@@ -61,10 +61,11 @@ inline ChildResult run_child_test(const std::string& name,
     // The child's temporary folders go into one of the parent's, which the
     // parent removes when the child has ended: a child that is killed on
     // purpose leaves its own behind. Open to the child, whichever user it
-    // runs as.
+    // runs as, and sticky as a shared temporary folder is: no one removes
+    // what another made there.
     QTemporaryDir child_temp;
     if (child_temp.isValid()) {
-        ::chmod(QFile::encodeName(child_temp.path()).constData(), 0777);
+        ::chmod(QFile::encodeName(child_temp.path()).constData(), 01777);
         env.emplace_back("TMPDIR", QFile::encodeName(child_temp.path()));
     }
     const std::string filter = "--gtest_filter=" + name;
