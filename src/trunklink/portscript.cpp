@@ -90,6 +90,12 @@ void PortScript::walk(const QString& menu, const std::function<void()>& body) {
     Whole section(*this, {}, menu);
     for (walk_try_ = 1; walk_try_ <= 2; ++walk_try_) {
         skipping_ = false;
+        // Keyed again, the walk first takes the scanner out of the menu the
+        // first try left it in (not every walk opens with the leave key).
+        if (walk_try_ == 2) {
+            send(leave_key());
+            key_pause();
+        }
         body();
         if (!skipping_) break;
     }

@@ -30,8 +30,8 @@
 // A key of a menu walk (`walk`) is not sent again: pressed twice it would
 // move the menu twice. A key left unanswered ends that try of the walk at
 // once (nothing more of it is keyed), and the walk is keyed once more from
-// its beginning, whose leave key takes the scanner out of any menu; a key
-// unanswered in that second try too ends the script as above.
+// its beginning after the leave key, which takes the scanner out of any
+// menu; a key unanswered in that second try too ends the script as above.
 #pragma once
 
 #include <QString>
@@ -76,10 +76,9 @@ class PortScript {
     void halt() { halted_ = true; }
     // The scanner or its port was lost during the script.
     bool lost() const { return lost_; }
-    // Runs `body`, a menu walk in `menu` ("its trunk settings menu") that
-    // opens with a key that leaves any menu, as a whole section; keyed once
-    // more from its beginning when a key of it went unanswered (see the
-    // file comment).
+    // Runs `body`, a menu walk in `menu` ("its trunk settings menu"), as a
+    // whole section; keyed once more from its beginning, after the leave
+    // key, when a key of it went unanswered (see the file comment).
     void walk(const QString& menu, const std::function<void()>& body);
     // Inside a whole section that is still to be finished: what it does
     // ("the menu walk" unless named); empty outside one, and once the script

@@ -61,9 +61,12 @@ void TrunkContext::lost(const QStringList& details) {
     lost_ = true;
     lost_status_ = details.isEmpty() ? trunkmsg::comm_timeout()
                                      : trunkmsg::comm_timeout() + u' ' + details.join(u' ');
+    // STOP was waiting for a walk or bank that the loss cut short: the
+    // status line says so (the time-out, which stops the transfer itself,
+    // says it in its own words).
+    const bool stopping = stopping_;
     host.comm_lost(details);
-    // STOP was waiting for a walk or bank that the loss cut short.
-    if (stopping_) host.set_stop_status(lost_status_);
+    if (stopping) host.set_stop_status(lost_status_);
 }
 
 void TrunkContext::stop_wound_up() {

@@ -319,8 +319,8 @@ TEST_F(TransferWindow, SendModeListsTheEmptyBanks) {
     cfg().delay1 = 25;
     State& s = state();
     for (int b = 0; b < 12; ++b) s.bank_tags[b] = QStringLiteral("TAG%1").arg(b + 1);
-    s.memdata[0][5][1] = QStringLiteral("0155.0000");
-    s.memdata[2][100][1] = QStringLiteral("0460.0000");
+    s.memdata[0][5][fld::kFreq] = QStringLiteral("0155.0000");
+    s.memdata[2][100][fld::kFreq] = QStringLiteral("0460.0000");
     Kyvomm8 w(Mode::Send);
     w.engine().activate();
     const QStringList items = w.engine().controls().combo_items;
@@ -866,11 +866,11 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
         seen = true;
         EXPECT_EQ(s.priority_channel[2], 202);
         EXPECT_EQ(s.single_bank_read, 1);
-        EXPECT_EQ(s.memdata[2][1][1], QStringLiteral("Empty"));
-        EXPECT_EQ(s.memdata[2][0][0], QStringLiteral(" "));
+        EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("Empty"));
+        EXPECT_EQ(s.memdata[2][0][fld::kChanNo], QStringLiteral(" "));
         EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
-        EXPECT_EQ(s.memdata[1][1][1], QStringLiteral("0146.5200"));
-        EXPECT_EQ(s.memdata[3][100][1], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[1][1][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("0146.5200"));
         EXPECT_EQ(e.form().commstate, cs::kReadFreq);
         EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
         EXPECT_FALSE(e.controls().options_enabled);
@@ -969,7 +969,7 @@ TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
     };
     e.read_data();
     EXPECT_FALSE(sent.contains(QStringLiteral("MA401")));
-    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[4][1][fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_TRUE(e.controls().options_enabled);
 }
 
@@ -1164,7 +1164,7 @@ TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
 TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     State& s = state();
     fill_bank(1, QStringLiteral("0851.0125"));
-    s.memdata[1][7][3] = QStringLiteral("1");
+    s.memdata[1][7][fld::kTrunk] = QStringLiteral("1");
     s.trunk_type[1] = QStringLiteral("4");
     cfg().expert = 1;
     struct Case {
@@ -1288,7 +1288,7 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
                                                                          : QStringLiteral("^PM001 "))).isEmpty())
             << stream.join(u' ').toStdString();
         // Merge Data kept the table's channels.
-        EXPECT_EQ(state().memdata[0][2][1], QStringLiteral("0146.5200"));
+        EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0146.5200"));
     }
 }
 
