@@ -649,7 +649,6 @@ void TransferEngine::read_frequencies() {
     }
     if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
 
-    f.retry_count = 0;
     lock_options();
     port_->input();
     f.replybuf.clear();
@@ -680,7 +679,6 @@ void TransferEngine::read_channels() {
         first = false;
         if (!read_channel()) return;
         ++f.current_channel;
-        f.retry_count = 0;
     }
     if (stopped()) {
         end_channel_read();
@@ -885,7 +883,6 @@ void TransferEngine::stop() {
     port_->set_rthreshold(0);
     txlog_.close();
     for (const auto& hook : stop_hooks_) hook();
-    f.retry_count = 0;
     // A kind that finishes the walk or bank in progress keeps the scanner
     // busy: the transfer runs on until it is done (`kinds_idle`), with Read,
     // Send and Delete Bank disabled, and Escape still presses STOP rather
@@ -1038,7 +1035,6 @@ void TransferEngine::send_frequencies() {
     if (!port_->is_open()) port_->open();
     lock_options();
     f.commstate = cs::kSendFreq;
-    f.retry_count = 0;
     f.replybuf.clear();
     f.current_channel = f.range_start;
     channel_send_ = true;
@@ -1086,7 +1082,6 @@ void TransferEngine::send_channels() {
         }
         pause(f.pause_secs);
         f.replybuf.clear();
-        f.retry_count = 0;
     }
 }
 

@@ -99,7 +99,6 @@ struct TransferForm {
     QString replybuf;
     i32 pause_secs = 0;
     i16 current_channel = 0;
-    i16 retry_count = 0;
     i16 range_start = 0, range_end = 0;
     i16 id_start = 0, id_end = 0;
     i16 bank_first = 0, bank_last = 0;

@@ -79,25 +79,42 @@ void IdDownload::start() {
         ctx_.tell_not_read(unread_text(), false);
 }
 
+void IdDownload::open_step(PortScript& script, int commstate, const char* opening) {
+    host_.commstate() = commstate;
+    script.ask(QString::fromLatin1(opening));
+    if (host_.pause_secs() > 0) script.pause(host_.pause_secs());
+}
+
+bool IdDownload::ask_query(PortScript& script, int n, const QString& status, const QString& query,
+                           const QString& part, QString& replies) {
+    if (!script.pause_after_sent(host_.poll_pause())) return false;
+    host_.set_position(QString::number(n));
+    host_.set_status(status + QString::number(n));
+    const auto reply = script.ask(query);
+    if (!reply) return false;
+    replies += *reply;
+    ctx_.done(part + QString::number(n));
+    return true;
+}
+
+bool IdDownload::end_step(PortScript& script, const QString& status) {
+    if (!script.pause_after_sent(host_.poll_pause())) return false;
+    host_.set_status(status);
+    state().tags_read = 1;
+    host_.set_busy(false);
+    return true;
+}
+
 bool IdDownload::read_list_tags(PortScript& script) {
     ctx_.begin(QStringLiteral("the list tag read"), QStringLiteral("list tag query 0"));
     host_.set_status(QStringLiteral("Reading ID list tags"));
-    host_.commstate() = cs::kListTags;
-    script.ask(QString::fromLatin1(kListTagOpening));
-    if (host_.pause_secs() > 0) script.pause(host_.pause_secs());
+    open_step(script, cs::kListTags, kListTagOpening);
     QString replies;
-    for (int n = 0; n < 100; ++n) {
-        if (!script.pause_after_sent(host_.poll_pause())) return false;
-        host_.set_position(QString::number(n));
-        host_.set_status(QStringLiteral("Read ID list tags/ ") + QString::number(n));
-        const auto reply = script.ask(list_tag_query(n / 10, n % 10));
-        if (!reply) return false;
-        replies += *reply;
-        ctx_.done(QStringLiteral("list tag query %1").arg(n));
-    }
-    if (!script.pause_after_sent(host_.poll_pause())) return false;
-    host_.set_status(QStringLiteral("ID tags read Ok"));
-    state().tags_read = 1;
+    for (int n = 0; n < 100; ++n)
+        if (!ask_query(script, n, QStringLiteral("Read ID list tags/ "), list_tag_query(n / 10, n % 10),
+                       QStringLiteral("list tag query "), replies))
+            return false;
+    if (!end_step(script, QStringLiteral("ID tags read Ok"))) return false;
     host_.set_status(QStringLiteral("Filter ID list tag"));
     const ListTagReplies tags = parse_list_tags(replies);
     for (int b = 0; b < 10; ++b) {
@@ -108,16 +125,13 @@ bool IdDownload::read_list_tags(PortScript& script) {
                 unread_lists_.emplace_back(b, l);
         }
     }
-    host_.set_busy(false);
     return true;
 }
 
 bool IdDownload::read_ids(PortScript& script) {
     ctx_.begin(QStringLiteral("the ID read"), QStringLiteral("ID query %1").arg(choice_.entry_low));
     host_.set_status(QStringLiteral("Reading id's"));
-    host_.commstate() = cs::kIdLists;
-    script.ask(QString::fromLatin1(kIdOpening));
-    if (host_.pause_secs() > 0) script.pause(host_.pause_secs());
+    open_step(script, cs::kIdLists, kIdOpening);
     QString replies;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         const int b = n / 100;
@@ -130,18 +144,11 @@ bool IdDownload::read_ids(PortScript& script) {
             n = 100 * (b + run);
             if (n > choice_.entry_high) break;
         }
-        if (!script.pause_after_sent(host_.poll_pause())) return false;
-        host_.set_position(QString::number(n));
-        host_.set_status(QStringLiteral("Read ID list / ") + QString::number(n));
-        const auto reply = script.ask(id_query(entry_address(n)));
-        if (!reply) return false;
-        replies += *reply;
-        ctx_.done(QStringLiteral("ID query %1").arg(n));
+        if (!ask_query(script, n, QStringLiteral("Read ID list / "), id_query(entry_address(n)),
+                       QStringLiteral("ID query "), replies))
+            return false;
     }
-    if (!script.pause_after_sent(host_.poll_pause())) return false;
-    host_.set_status(QStringLiteral("ID read Ok"));
-    state().tags_read = 1;
-    host_.set_busy(false);
+    if (!end_step(script, QStringLiteral("ID read Ok"))) return false;
     host_.set_status(QStringLiteral("Filter ID"));
     ids_ = parse_trunk_ids(replies);
     return true;

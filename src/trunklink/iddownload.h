@@ -53,6 +53,17 @@ class IdDownload {
     // The steps; false when the download ends in them.
     bool read_list_tags(PortScript& script);
     bool read_ids(PortScript& script);
+    // A step's opening query (its state `commstate`) and the pause after it.
+    void open_step(PortScript& script, int commstate, const char* opening);
+    // Query `n` of a step, at least `delay1` after the one before: its
+    // position, its status (`status` and `n`), its reply added to
+    // `replies` and its part for STOP (`part` and `n`); false when the
+    // download ends in it.
+    bool ask_query(PortScript& script, int n, const QString& status, const QString& query,
+                   const QString& part, QString& replies);
+    // The end of a query step, its status `status`; false when it ended
+    // otherwise.
+    bool end_step(PortScript& script, const QString& status);
     // Stores what the ID step gathered: the entries without an ID are
     // emptied; gives how many were, by bank.
     std::array<int, 10> store_ids();

@@ -12,6 +12,19 @@
 namespace kyv {
 namespace {
 
+// What TRUNCK.TXT holds of entry 13 of bank A (ID, tag and beep alert)
+// sent to a scanner that answers.
+const QByteArray kEntry13Log =
+    " 13 \r\n"
+    " 0 \r\n"
+    "TG A B3 012345  6 \r\n"
+    "OK\r\n"
+    "DATA id:  OK\r\r\n"
+    "TA I A B3 DISPATCH\r\n"
+    "OK\r\n"
+    "DATA tag:  OK\r\r\n"
+    "BAN I A B3\r\n";
+
 class IdUploadTest : public test::TrunkSimTest {
   protected:
     // Bank A of type 1 (as the scanner has it): list tags, an ID without tag
@@ -64,16 +77,8 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
                                                                       "TG A B0 002003  6 \r\n"
                                                                       "OK\r\n"
                                                                       "DATA id:  OK\r\r\n"
-                                                                      "BAF I A B0\r\n"
-                                                                      " 13 \r\n"
-                                                                      " 0 \r\n"
-                                                                      "TG A B3 012345  6 \r\n"
-                                                                      "OK\r\n"
-                                                                      "DATA id:  OK\r\r\n"
-                                                                      "TA I A B3 DISPATCH\r\n"
-                                                                      "OK\r\n"
-                                                                      "DATA tag:  OK\r\r\n"
-                                                                      "BAN I A B3\r\n"));
+                                                                      "BAF I A B0\r\n") +
+                                                               kEntry13Log);
     EXPECT_EQ(sim_entry(0, 13).tag, "DISPATCH");
     EXPECT_TRUE(sim_entry(0, 13).beep);
     EXPECT_EQ(scanner().feature_state<sim::TrunkMemory>().banks[0].list_tags[0], "NORTH");
@@ -355,16 +360,7 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     fill_bank_a();
     cfg().delid = 0;
     state().trunk_id_table[0][10] = {};
-    const QByteArray whole =
-        " 13 \r\n"
-        " 0 \r\n"
-        "TG A B3 012345  6 \r\n"
-        "OK\r\n"
-        "DATA id:  OK\r\r\n"
-        "TA I A B3 DISPATCH\r\n"
-        "OK\r\n"
-        "DATA tag:  OK\r\r\n"
-        "BAN I A B3\r\n";
+    const QByteArray whole = kEntry13Log;
     const struct {
         const char* fault;
         const char* command;  // left unanswered; none: the upload ends well
@@ -378,13 +374,7 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
          "TG A B3 012345  6 \r\n"
          "timeout\r\n"},
         {"silent,cmd=TA I A B3 ", "TA I A B3 DISPATCH",
-         " 13 \r\n"
-         " 0 \r\n"
-         "TG A B3 012345  6 \r\n"
-         "OK\r\n"
-         "DATA id:  OK\r\r\n"
-         "TA I A B3 DISPATCH\r\n"
-         "timeout1\r\n"},
+         kEntry13Log.left(kEntry13Log.indexOf("OK\r\nDATA tag")) + "timeout1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
