@@ -757,11 +757,8 @@ void TransferEngine::exchange_failed(const Exchange& ex, const QString& command)
     if (closing()) return;
     switch (ex.end) {
         case Exchange::End::Answered:
-            return;
         case Exchange::End::Stopped:
-            end_channel_read();
-            end_channel_send();
-            stop();
+            // STOP has ended the transfer and said so.
             return;
         case Exchange::End::NoCr:
             // The reply did not end in CR, also when the command went again:
