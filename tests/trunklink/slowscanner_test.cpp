@@ -460,5 +460,24 @@ TEST_F(SlowScannerTest, ALostReplyLetsTheChainGoOn) {
     }
 }
 
+// An upload whose scanner falls silent in its first kind ends with the
+// time-out, which names the command, the channel it may have left
+// incomplete and the ticked kinds that were not sent.
+TEST_F(SlowScannerTest, ASilentScannerNamesTheKindsNotSent) {
+    start(sim::Model::BC796D);
+    // Bank 3, whose first channel the table holds.
+    set_up({"chain", Op::Send, DataKind::Frequencies, 2});
+    at_click = [&] { server().silent_on("PM2"); };
+    const QString message = comm_timeout_text() + QStringLiteral("\r\n") +
+                            unanswered_text(QStringLiteral("PM201T04600201")) +
+                            QStringLiteral("\r\n") + incomplete_channel_text(201) +
+                            QStringLiteral("\r\nNot sent: Trunk Bank Settings, Search Events.");
+    ui_.expect_message(message);
+    EXPECT_FALSE(send({DataKind::Frequencies, DataKind::TrunkBankSettings, DataKind::SearchEvents}));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(commands().filter(QStringLiteral("TBN")).isEmpty());
+    EXPECT_TRUE(commands().filter(QStringLiteral("LL")).isEmpty());
+}
+
 }  // namespace
 }  // namespace kyv
