@@ -167,11 +167,6 @@ void TransferEngine::install_stop_hook(std::function<void()> hook) {
     stop_hooks_.push_back(std::move(hook));
 }
 
-void TransferEngine::add_delay_timer(Timer* timer) {
-    delay_timers_.push_back(timer);
-    timer->set_interval(cfg().delay1);
-}
-
 void TransferEngine::install_busy_check(std::function<bool()> busy) {
     busy_check_ = std::move(busy);
 }
@@ -270,7 +265,6 @@ void TransferEngine::load() {
     ctl_.delay_green = c.delay1 >= 100;
     timer6_->set_interval(c.delay1);
     timer7_->set_interval(c.delay1);
-    for (Timer* t : delay_timers_) t->set_interval(c.delay1);
     f.range_start = 0;
     f.range_end = 1001;
     f.id_start = 0;
@@ -450,7 +444,6 @@ void TransferEngine::set_delay_bar(int value) {
     ctl_.delay_bar = value;
     step_ms_ = value;
     cfg().delay1 = static_cast<i16>(value);
-    for (Timer* t : delay_timers_) t->set_interval(value);
     ctl_.delay_text = QString::number(value);
     ctl_.delay_green = value >= 100;
     changed();
@@ -1215,7 +1208,7 @@ void TransferEngine::end_of_transfer() {
 }
 
 void TransferEngine::note_default_sent(const DefaultSent& sent) {
-    // A channel the watchdog sends again is named once.
+    // A step sent again is named once.
     if (std::find(replaced_codes_.begin(), replaced_codes_.end(), sent) == replaced_codes_.end())
         replaced_codes_.push_back(sent);
 }

@@ -49,8 +49,6 @@
 //   kind's scripts).
 // - `timed_out(details)`: a kind whose scanner stopped answering ends the
 //   transfer with the communication time-out.
-// - `make_timer(interval)`, `add_delay_timer(timer)`: window timers of this
-//   engine, the latter following the delay bar.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
 // - `set_progress_percent(percent)`: the progress bar itself.
@@ -222,7 +220,7 @@ class TransferEngine : public QObject {
     bool kind_built(DataKind kind) const;
     void kind_done(DataKind kind);
     void install_stop_hook(std::function<void()> hook);
-    void add_delay_timer(Timer* timer);
+    // A window timer of this engine.
     Timer* make_timer(int interval_ms);
     // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
     void send_active_banks();
@@ -425,7 +423,6 @@ class TransferEngine : public QObject {
     Timer* timer6_ = nullptr;
     Timer* timer7_ = nullptr;
     Timer* timer10_ = nullptr;
-    std::vector<Timer*> delay_timers_;
     std::array<Starter, kDataKinds> read_starters_;
     std::array<Starter, kDataKinds> send_starters_;
     std::vector<std::function<void()>> stop_hooks_;

@@ -1,8 +1,9 @@
 // What the trunk and search transfer needs of the transfer window it runs
-// in: the window's port and reply buffer, its conversation state and poll
-// counters, the user's choices, its status line and progress bar, its
-// window timers, the hand-over to the next kind of data, the STOP request
-// and the end of a transfer whose port failed. The transfer window implements it
+// in: the window's port and reply buffer, its conversation state, the
+// user's choices, its status line and progress bar, the pause between the
+// queries of a step, the hand-over to the next kind of data, the STOP
+// request and the end of a transfer whose scanner stopped answering. The
+// transfer window implements it
 // (trunklink/trunktransfer.h attaches the kinds to it); tests may drive the kinds through a host of
 // their own.
 #pragma once
@@ -17,7 +18,6 @@
 namespace kyv {
 
 class SerialPort;
-class Timer;
 
 // The kinds of data this subsystem moves.
 enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
