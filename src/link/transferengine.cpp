@@ -656,6 +656,8 @@ void TransferEngine::read_frequencies() {
 
 void TransferEngine::read_channels() {
     TransferForm& f = form();
+    // The port is listened to for the whole read, not anew for each reply.
+    SerialPort::InputWatch watch(*port_);
     bool first = true;
     while (f.current_channel <= f.range_end) {
         // STOP waited for the channel before.
@@ -714,7 +716,6 @@ bool TransferEngine::read_channel() {
         // An empty channel goes on with "CS" alone.
         f.commstate = f.commstate == cs::kChanEmpty ? cs::kReadTone : st + 1;
         if (!pause_from(replied, step_ms_ / 1000.0)) return false;
-        set_state_text(QString::number(f.commstate));
     }
     // Every reply of the channel is in: it goes into the table whole.
     if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
@@ -1053,6 +1054,8 @@ void TransferEngine::send_frequencies() {
 
 void TransferEngine::send_channels() {
     TransferForm& f = form();
+    // The port is listened to for the whole upload, not anew for each reply.
+    SerialPort::InputWatch watch(*port_);
     for (;;) {
         // STOP during any pause of the upload ends it quietly.
         if (stopped()) return;
