@@ -15,6 +15,10 @@ namespace kyv {
 
 namespace {
 
+// The characters of a long reply line: how long the wait reads a line that
+// has begun at once.
+constexpr int kLineChars = 48;
+
 bool all_digits(QStringView text) {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -227,7 +231,10 @@ bool Conversation::pause(double seconds, const StopTest& stop) {
 }
 
 bool Conversation::take(const ReplyForm& form, QString& reply) {
-    const QString got = port_.input();
+    return take(form, reply, port_.input());
+}
+
+bool Conversation::take(const ReplyForm& form, QString& reply, const QString& got) {
     if (got.isEmpty()) return false;
     if (partial_.isEmpty()) partial_since_ = clock().now();
     partial_ += got;
@@ -278,6 +285,15 @@ Conversation::Wait Conversation::await(const ReplyForm& form, double deadline,
         if (take(form, reply)) return Wait::Answered;
         if (!port_.is_open()) return Wait::Closed;
         if (stop && stop()) return Wait::Stopped;
+        // A line that has begun is mostly in within a line's time: it is
+        // read to its CR at once, for that long at most, rather than in a
+        // round of events for each piece of it.
+        if (!partial_.isEmpty()) {
+            QString rest;
+            port_.read_until_cr(rest, line_time(kLineChars));
+            if (take(form, reply, rest)) return Wait::Answered;
+            if (!port_.is_open()) return Wait::Closed;
+        }
         // A reply that has begun (gathered lines or a line on its way) is
         // waited for to its end.
         const bool begun = !partial_.isEmpty() || !gathered_.isEmpty();

@@ -145,6 +145,8 @@ class Conversation {
     // Takes what has arrived and looks at its whole lines; true once they
     // complete the reply.
     bool take(const ReplyForm& form, QString& reply);
+    // The same with `got`, just taken from the port.
+    bool take(const ReplyForm& form, QString& reply, const QString& got);
 
     SerialPort& port_;
     // The text of the line still on its way, and since when.
