@@ -175,6 +175,9 @@ class FlexGrid : public QTableView {
     // The typed character's code (Enter 13, Backspace 8, Ctrl+letter 1..26);
     // setting it to 0 swallows the key.
     std::function<void(int& key_ascii)> on_key_press;
+    // After the grid has handled a key (`on_key_down`, its own moves and
+    // `on_key_press`): the owner sees what the key did as a whole.
+    std::function<void()> on_key_done;
     // Position in the grid widget's coordinates.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)>
         on_mouse_down;
@@ -213,6 +216,8 @@ class FlexGrid : public QTableView {
     void flush();
     // Sets the four selection values; fires on_sel_change when they changed.
     void select(int row, int col, int row_sel, int col_sel);
+    // The key events of a key press, in their order (see `on_key_done`).
+    void handle_key(const QKeyEvent& e);
     void navigate(int key, Qt::KeyboardModifiers modifiers);
     // Makes the cursor cell the view's current cell while the grid has the
     // focus (none otherwise).

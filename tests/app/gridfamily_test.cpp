@@ -720,6 +720,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     g.set_selection(3, 1, 3, 1);
     window->setup_editbar();
     window->Text1->setText(QStringLiteral("121.5"));  // air band: AM, 25.0 kHz
+    window->Text1->setModified(true);                  // as typed
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(window->Text1, &enter);
     EXPECT_EQ(g.cols(), 12);
