@@ -479,7 +479,7 @@ bool FlexGrid::event(QEvent* e) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !escape_key_) {
         // Escape belongs to the window (its cancel button or close box).
         e->ignore();
         return;

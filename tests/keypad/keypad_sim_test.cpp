@@ -234,6 +234,7 @@ TEST_F(KeypadOnScanner, RangeEditorSendsToAUBC3300) {
     EXPECT_EQ(state().sd_table[0][0], QString());
     EXPECT_EQ(state().datachanged, 1);
     EXPECT_FALSE(w.Apply->isEnabled());
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     w.Command2->click();  // Cancel
     EXPECT_EQ(state().sd_table[0][0], QString());
 }
