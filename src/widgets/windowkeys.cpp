@@ -141,14 +141,20 @@ class WindowKeys : public QObject {
     // rule above for when it is active again.
     void focus_disabled() {
         if (!window_->isVisible() || window_->isActiveWindow()) return;
-        const QWidget* kept = window_->focusWidget();
-        if (kept && kept != focus_.data() && takes_focus(kept, window_)) return;
-        QWidget* target = takes_focus(after_disable_, window_) ? after_disable_.data()
-                                                                : first_control();
-        if (target) {
-            target->setFocus(Qt::OtherFocusReason);
-            watch_focus(target);
+        // Qt has passed the focus on to the next control already, quietly.
+        QWidget* kept = window_->focusWidget();
+        QWidget* target = nullptr;
+        if (takes_focus(after_disable_, window_)) {
+            target = after_disable_;
+        } else if (kept && kept != focus_.data() && kept != cancel_.data() &&
+                   takes_focus(kept, window_)) {
+            target = kept;
+        } else {
+            target = first_control();
         }
+        if (!target) return;
+        if (target != kept) target->setFocus(Qt::OtherFocusReason);
+        watch_focus(target);
     }
 
     // A window opens with the focus on its first control, except that among
