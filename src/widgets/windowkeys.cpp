@@ -26,6 +26,7 @@ class WindowKeys : public QObject {
 
     void set_cancel(QAbstractButton* b) { cancel_ = b; }
     void set_after_disable(QWidget* w) { after_disable_ = w; }
+    QWidget* after_disable() const { return after_disable_; }
     void set_opening(QWidget* w) { opening_ = w; }
 
     // The focus leaves `going` before they are disabled (see the header).
@@ -241,6 +242,10 @@ void set_cancel_button(QDialog* window, QAbstractButton* button) {
 
 void set_focus_after_disable(QDialog* window, QWidget* control) {
     if (window) keys_of(window)->set_after_disable(control);
+}
+
+QWidget* focus_after_disable(QDialog* window) {
+    return window ? keys_of(window)->after_disable() : nullptr;
 }
 
 void set_opening_focus(QDialog* window, QWidget* control) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
@@ -159,6 +160,65 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
         EXPECT_FALSE(w.unloaded());
     }
     EXPECT_EQ(state().sd_table[0][4], QStringLiteral("AIR BAND"));
+}
+
+// Other Options and Priority Channels keep the focus on Read or Send while
+// it runs and after: nothing moves it, the bridge hears nothing, and a
+// second press, made while the scanner is read or after, never closes the
+// window (the focus would otherwise have gone to Close, the one control
+// left usable).
+TEST_F(KeypadOnScanner, ReadAndSendKeepTheFocusOffClose) {
+    scanner(sim::Model::BC296D);
+    const auto space = [] {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+    };
+    // Each window in turn: they share the port.
+    const auto check = [&](KeypadDialog& window, QPushButton* button, QPushButton* close) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        button->setFocus(Qt::TabFocusReason);
+        test::HeardFocus heard;
+        // The second press of a double press comes while the script runs.
+        bool second_while_running = false;
+        QObject::connect(
+            button, &QPushButton::pressed, &window,
+            [&] {
+                QTimer::singleShot(0, &window, [&] {
+                    second_while_running = window.script_running();
+                    space();
+                });
+            },
+            Qt::SingleShotConnection);
+        space();
+        QApplication::processEvents();
+        EXPECT_TRUE(second_while_running);
+        EXPECT_FALSE(window.script_running());
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(heard.events.empty()) << heard.names().join(u'\n').toStdString();
+        EXPECT_FALSE(window.unloaded());
+        space();  // after the end: the button's own work again, no close
+        EXPECT_FALSE(window.unloaded());
+        EXPECT_NE(QApplication::focusWidget(), close);
+    };
+    for (const bool send : {false, true}) {
+        SCOPED_TRACE(send ? "Send" : "Read");
+        {
+            SCOPED_TRACE("Other Options");
+            GeneralParameters w;
+            check(w, send ? w.Command2 : w.Command1, w.Command3);
+        }
+        {
+            SCOPED_TRACE("Priority Channels");
+            PriorityChannels w;
+            check(w, send ? w.Command2 : w.Command3, w.Command1);
+        }
+    }
 }
 
 TEST_F(KeypadOnScanner, RangeEditorReadsABC785D) {
