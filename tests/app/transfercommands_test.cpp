@@ -9,6 +9,7 @@
 #include "link/kyvomm8.h"
 #include "link/protocol.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"

@@ -46,6 +46,16 @@ class KeypadOnScanner : public test::SimTest {
     }
     // Lets the scanner take in what was sent last without a pause after it.
     void settle() { sim_clock_.wait_with_events(0.1); }
+    // Space pressed and released as the keyboard gives it: to the control
+    // with the focus.
+    static void space() {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+    }
     static sim::SearchBanks& banks(sim::PtyServer& s) {
         return s.scanner().feature_state<sim::SearchBanks>();
     }
@@ -138,14 +148,6 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
     SearchEvents w;
     w.show();
     QApplication::setActiveWindow(&w);
-    const auto space = [] {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(QApplication::focusWidget(), &up);
-    };
     for (QPushButton* button : {w.Command3, w.Apply}) {
         SCOPED_TRACE(button->text().toStdString());
         ASSERT_TRUE(button->isEnabled());
@@ -169,14 +171,6 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
 // left usable).
 TEST_F(KeypadOnScanner, ReadAndSendKeepTheFocusOffClose) {
     scanner(sim::Model::BC296D);
-    const auto space = [] {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(QApplication::focusWidget(), &up);
-    };
     // Each window in turn: they share the port.
     const auto check = [&](KeypadDialog& window, QPushButton* button, QPushButton* close) {
         window.show();
