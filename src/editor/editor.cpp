@@ -404,8 +404,10 @@ void Editor::key_press(int& ascii) {
     FlexGrid& g = grid();
     const int c = column_field();
     // Typing on into the cell typed into last is one change with what was
-    // typed before: Ctrl+Z brings back the cell as it was before the typing.
-    const bool typing_on = typing_here();
+    // typed before: Ctrl+Z brings back the cell as it was before the typing
+    // (unless a command has kept another undo copy since).
+    const bool typed_here = typed_into_here();
+    const bool typing_on = typed_here && typing_undo_kept();
     const auto typed_key = [&] {
         if (typing_on) change_keeps_undo_ = false;
         typing_key_ = true;
@@ -424,8 +426,8 @@ void Editor::key_press(int& ascii) {
             // with its band's defaults); Enter on a cell nobody changed
             // moves on and changes nothing.
             const QString t = g.text();
-            if (typing_on) {
-                change_keeps_undo_ = false;
+            if (typed_here) {
+                if (typing_on) change_keeps_undo_ = false;
                 if (val(t) != 0) {
                     const ModelRow& m = state().model.row();
                     enter_frequency(t,
@@ -679,14 +681,17 @@ void Editor::end_change() {
     typing_key_ = false;
 }
 
-bool Editor::typing_here() const {
+bool Editor::typed_into_here() const {
     if (!typed_) return false;
     const FlexGrid& g = grid();
+    return typed_->bank == state().current_bank && typed_->row == g.row() &&
+           typed_->col == g.col() && typed_->text == g.text();
+}
+
+bool Editor::typing_undo_kept() const {
     const State& s = state();
     const int bank = s.current_bank;
-    return typed_->bank == bank && bank >= 0 && bank <= kDummyBank && typed_->row == g.row() &&
-           typed_->col == g.col() && typed_->text == g.text() &&
-           s.undo_bank[bank] == typed_->undo_copy;
+    return typed_ && bank >= 0 && bank <= kDummyBank && s.undo_bank[bank] == typed_->undo_copy;
 }
 
 void Editor::note_typing() {

@@ -167,9 +167,11 @@ class Editor : public QObject {
     void begin_change();
     void end_change();
     std::vector<QString> data_cells() const;
-    // Whether the current cell holds the text typed into it last, with the
-    // undo copy taken when that typing began still the bank's copy.
-    bool typing_here() const;
+    // Whether the current cell is the cell typed into last and still holds
+    // the text typed.
+    bool typed_into_here() const;
+    // Whether the undo copy taken when that typing began is still the bank's.
+    bool typing_undo_kept() const;
     // Typing went into the current cell (the undo copy is now the one taken
     // before it).
     void note_typing();

@@ -479,8 +479,12 @@ void TrTags::grid_key_press(int& key) {
     if (col != 1 && col != 2) return;
     const QString cell = grid1->text();
     // Typing on into the cell typed into last is one change with what was
-    // typed before: Ctrl+Z brings back the cell as it was before the typing.
-    const bool typing_on = typing_here();
+    // typed before: Ctrl+Z brings back the cell as it was before the typing
+    // (unless another change has kept its lines since).
+    const bool typed_here = typed_ && typed_->row == grid1->row() &&
+                            typed_->col == grid1->col() && typed_->text == cell;
+    const bool typing_on = typed_here && typed_->undo_serial == key_undo_serial_ &&
+                           key_undo_ready_ && !sort_was_last_;
     const auto typed_key = [&] {
         if (typing_on) key_keeps_undo_ = false;
         typing_key_ = true;
@@ -494,8 +498,8 @@ void TrTags::grid_key_press(int& key) {
     if (code == 13) {
         // Only an ID the user typed is brought into its notation here; the
         // IDs nobody changed stay as they are (the store checks them all).
-        if (col == 1 && typing_on) {
-            key_keeps_undo_ = false;
+        if (col == 1 && typed_here) {
+            if (typing_on) key_keeps_undo_ = false;
             grid1->set_text(normalise_id(shown_type(), cell));
         }
         typed_.reset();
@@ -566,12 +570,6 @@ void TrTags::end_key() {
         ++key_undo_serial_;
     }
     if (typing_key_) typed_ = Typed{grid1->row(), grid1->col(), grid1->text(), key_undo_serial_};
-}
-
-bool TrTags::typing_here() const {
-    return typed_ && typed_->row == grid1->row() && typed_->col == grid1->col() &&
-           typed_->text == grid1->text() && typed_->undo_serial == key_undo_serial_ &&
-           key_undo_ready_ && !sort_was_last_;
 }
 
 void TrTags::undo_last() {

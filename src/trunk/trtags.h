@@ -111,7 +111,6 @@ class TrTags : public FormDialog {
     // Ctrl+Z in the grid: back to the lines before the last change by a key
     // or the last sort, whichever came last.
     void undo_last();
-    bool typing_here() const;
     // The bank on the tab differs from what the grid showed of it: it holds
     // values typed and not stored.
     void note_edits();

@@ -164,6 +164,17 @@ TEST_P(QuietKeys, EnterWalksDownAndTakesOnlyATypedFrequency) {
     EXPECT_EQ(state().memdata[0][3][fld::kFreq].toDouble(), 162.55);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(stored_changes(), QString());
+
+    // A command between the typing and Enter (Copy keeps an undo copy) does
+    // not make the typed frequency one nobody typed.
+    fresh_bank();
+    click(3, 1);
+    type(QStringLiteral("162.55"));
+    key(Qt::Key_C, Qt::ControlModifier);
+    enter();
+    commit_bank(grid());
+    EXPECT_EQ(state().memdata[0][3][fld::kFreq].toDouble(), 162.55);
+    EXPECT_NE(grid().text_matrix(3, 1), QStringLiteral("162.55"));  // taken: in the table's form
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, QuietKeys,
