@@ -939,6 +939,8 @@ void MemTab::build_editor() {
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
     c.tabpop = tabpop;
+    c.tab_delete = action(QStringLiteral("tab_delete"));
+    c.memtab_delline = action(QStringLiteral("memtab_delline"));
     editor_ = std::make_unique<Editor>(c);
 }
 

@@ -44,6 +44,14 @@ SearchEvents::SearchEvents(QWidget* parent) : KeypadDialog(parent) {
     show_ranges();
     session().open(StartBurst::SearchEvents);
     set_apply_enabled(false);
+    watch_ranges();
+}
+
+void SearchEvents::watch_ranges() {
+    std::vector<QWidget*> values;
+    for (int r = 0; r < 10; ++r)
+        values.insert(values.end(), {Text1[r], Text2[r], Text3[r], Combo1[r], Combo2[r]});
+    watch_unstored(values);
 }
 
 SearchEvents::~SearchEvents() = default;
@@ -251,6 +259,8 @@ void SearchEvents::apply_clicked() {
     }
     if (changed) s.datachanged = 1;
     set_apply_enabled(false);
+    // Stored: a Cancel now drops only what is changed after this.
+    watch_ranges();
 }
 
 void SearchEvents::ok_clicked() {

@@ -1062,6 +1062,10 @@ void TransferEngine::send_frequencies() {
         if (ask_before_change(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
         s.single_bank_read = 0;
     }
+    // Answered: the upload runs from here, the options locked before the
+    // active banks go out (their wait runs the window's events, and the
+    // window, active again, must not hand the focus back to Send first).
+    lock_options();
     send_active_banks();
     // STOP pressed while the active banks went out ends the upload here.
     if (stopped()) {
@@ -1069,7 +1073,6 @@ void TransferEngine::send_frequencies() {
         return;
     }
     if (!port_->is_open()) port_->open();
-    lock_options();
     f.commstate = cs::kSendFreq;
     f.retry_count = 0;
     f.replybuf.clear();

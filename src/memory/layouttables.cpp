@@ -103,7 +103,10 @@ QStringList family_captions(Family family) {
 QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule) {
     // The start-up keeps the design caption, which names the first model.
     if (!first_rule && model == ScannerModel()) return current;
-    return model.name();
+    QString caption = model.name();
+    const qsizetype b = caption.indexOf(u'B');
+    caption.insert(b < 0 ? 0 : b, u'&');
+    return caption;
 }
 
 QStringList delay_list_entries(const ScannerModel& model) {

@@ -32,8 +32,10 @@ void fill_toggle_values();
 // The data-column captions of the scanner family.
 QStringList family_captions(Family family);
 
-// The scanner menu's caption: the model's name. The start-up leaves the
-// design caption `current` for the BC250D (`first_rule` false).
+// The scanner menu's caption: the model's name, with the access key of the
+// design caption "&BC250D" on its "B" (Alt+B opens the menu whatever the
+// model: "&BC796D", "U&BC3300"). The start-up leaves the design caption
+// `current` for the BC250D (`first_rule` false).
 QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule);
 
 // The entries of the delay-time lists and of the step lists: the model's

@@ -211,7 +211,7 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
         "  tag_ption|Table Tags Options",
         "    center_tags|Center Memory Tags",
         "    rem_space|Remove Leading Spaces",
-        "men_ar5|UBC3300",  // the model's name
+        "men_ar5|U&BC3300",  // the model's name, Alt+B
         "  menread|&Read Data From Scanner|F5",
         "  memsend|&Send Data To Scanner|F6",
         "  -",

@@ -887,7 +887,7 @@ TEST_F(UsersFiles, SaveAsOntoALink) {
 // The exit asks "Save data?" only when the table differs from what the last
 // save or open left (or the start, or New): keys in the grid that change
 // nothing, a transfer window opened and closed without a read, an edit
-// undone by hand ask nothing.
+// undone ask nothing.
 TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
     const QString saved = temp_path(QStringLiteral("saved.mem"));
     struct Case {
@@ -919,12 +919,12 @@ TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
              key(Qt::Key_Alt);
          },
          false},
-        {"typed, then put back by hand", [this] {
+        {"typed, then undone", [this] {
              click(3, 1);
              type(QStringLiteral("146.52"));
              enter();
-             drag(3, 1, 3, 10);
-             key(Qt::Key_Delete);
+             key(Qt::Key_Z, Qt::ControlModifier);
+             ASSERT_EQ(grid().text_matrix(3, 1), QString());
          },
          false},
         {"an opened file, then keys", [this, saved] {
