@@ -690,7 +690,7 @@ TEST_F(BankCommands, ShiftingAtChannelsOneAndHundred) {
 TEST_F(BankCommands, BankSwitchCommitsTheBankLeftAndResetsTheEditBar) {
     State& s = state();
     s.memdata[2][1][fld::kFreq] = QStringLiteral("0453.2500");
-    set_cell(3, fld::kFreq, QStringLiteral("440"));
+    set_cell(3, fld::kFreq, QStringLiteral("0440.0000"));
     click(2, col_of(fld::kMode));
     EXPECT_FALSE(w->frame3d3->isHidden());
 
