@@ -4,8 +4,11 @@
 // the highest speed, the name the scanner gives in its identification
 // reply, the delay and step codes it takes, how its frequency entry and
 // table check treat a frequency, the keys of its panel and the captions
-// that name it. Code elsewhere asks a model's row through `ScannerModel`;
-// nothing outside this type tests which model it is.
+// that name it. Code elsewhere asks a model's row through `ScannerModel`
+// (its flags, family, codes, keys and captions, and what the hit logger
+// makes of the display); nothing outside this type tests which model it is,
+// but for the start-up's menu caption, which asks whether the model is still
+// the first one, that of a program never told one.
 //
 // The settings store keeps the model as three flags, `bc785d` (the
 // BC785D/BC796D family), `x96` (BC296D, BC796D, UBC3300) and `ubc33` (the

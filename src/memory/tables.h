@@ -155,6 +155,8 @@ struct State {
     // ---- scratch values and constants
     QString line_buffer;
     QString comm_input;
+    // CR LF, the line break of messages and commands: set once, by the
+    // start-up's settings loader (`load_settings`).
     QString crlf;
     QString manager_mode;
     QString channel_prefix;
