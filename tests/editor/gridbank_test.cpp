@@ -110,8 +110,8 @@ TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
     grid.set_text_matrix(2, 3, QStringLiteral("On"));  // an empty channel keeps its texts
     commit_bank(grid);
-    EXPECT_EQ(stored(10, 1), QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0",
-                                          "2", "9"}));
+    EXPECT_EQ(stored(10, 1),
+              QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0", "2", "9"}));
     EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("On"));
 }
 
@@ -262,8 +262,7 @@ TEST_F(GridBank, TheCheckNamesTheSameChangesInTheBankShownAndTheOthers) {
         {fld::kFreq, "24.5", "0025.0000", "Freq. (MHz): \"24.5\" became \"0025.0000\""},
         {fld::kFreq, "700", "0512.0000", "Freq. (MHz): \"700\" became \"0512.0000\""},
         {fld::kFreq, "1000", "0956.0000", "Freq. (MHz): \"1000\" became \"0956.0000\""},
-        {fld::kFreq, "146.52345", "0146.5234",
-         "Freq. (MHz): \"146.52345\" became \"0146.5234\""},
+        {fld::kFreq, "146.52345", "0146.5234", "Freq. (MHz): \"146.52345\" became \"0146.5234\""},
         {fld::kFreq, "146.52", "0146.5200", nullptr},
         {fld::kStep, "10", "0", "Step: \"10\" became \"5.0\""},
         {fld::kMode, "4", "0", "Mode: \"4\" became \"FM\""},
@@ -304,8 +303,8 @@ TEST_F(GridBank, TheCheckNamesTheSameChangesInTheBankShownAndTheOthers) {
             const qsizetype comma = line.indexOf(u',');
             if (!line.startsWith(QLatin1String("Channel ")) || comma < 0) continue;
             const int channel = line.mid(8, comma - 8).toInt();
-            lines[channel > 100 * kOther ? 1 : 0].push_back(
-                QString::number(channel % 100) + line.mid(comma));
+            lines[channel > 100 * kOther ? 1 : 0].push_back(QString::number(channel % 100) +
+                                                            line.mid(comma));
         }
         EXPECT_EQ(lines[0], lines[1]);  // the same changes named in both banks
         std::vector<QString> expected;
