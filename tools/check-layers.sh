@@ -62,18 +62,15 @@ for dir in "${!level[@]}"; do
   levels+="$dir=${level[$dir]} "
 done
 bad=0
-# The awk reads the list of files first, then grep's lines
-# "file:line:text" of every include directive.
-# A comment on the line counts as a space, as it does to the compiler.
-space='([[:space:]]|/\*.*\*/)*'
-{ grep -rnE "^$space(#|%:)${space}include(_next)?$space[<\"]" "${folders[@]}" || true; } | awk -v levels="$levels" '
+# What both passes' awk programs start with: the levels by folder, and the
+# path with "." and ".." taken out ("src/editor/../app/x.h" is
+# "src/app/x.h"; a ".." that climbs above the root is kept).
+# shellcheck disable=SC2016
+common='
   BEGIN {
     n = split(levels, pairs, " ")
     for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); level[kv[1]] = kv[2] }
   }
-  FNR == NR { exists[$0] = 1; next }
-  # The path with "." and ".." taken out ("src/editor/../app/x.h" is
-  # "src/app/x.h"); a ".." that climbs above the root is kept.
   function plain(path,   n, part, out, k, i, s) {
     n = split(path, part, "/")
     k = 0
@@ -82,10 +79,17 @@ space='([[:space:]]|/\*.*\*/)*'
       if (part[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
       out[++k] = part[i]
     }
-    s = ""
+    s = (substr(path, 1, 1) == "/") ? "/" : ""
     for (i = 1; i <= k; i++) s = s (i > 1 ? "/" : "") out[i]
     return s
   }
+'
+# The awk reads the list of files first, then grep's lines
+# "file:line:text" of every include directive.
+# A comment on the line counts as a space, as it does to the compiler.
+space='([[:space:]]|/\*.*\*/)*'
+{ grep -rnE "^$space(#|%:)${space}include(_next)?$space[<\"]" "${folders[@]}" || true; } | awk -v levels="$levels" "$common"'
+  FNR == NR { exists[$0] = 1; next }
   function complain(text) { printf "%s:%s: %s\n", file, line, text; bad = 1 }
   {
     file = $0; sub(/:.*/, "", file)
@@ -164,23 +168,7 @@ if ! compgen -G "$trees/*.tree" >/dev/null; then
   exit 2
 fi
 find "$trees" -name '*.tree' -print0 | sort -z | xargs -0 -r cat |
-  awk -F '\t' -v levels="$levels" '
-  BEGIN {
-    n = split(levels, pairs, " ")
-    for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); level[kv[1]] = kv[2] }
-  }
-  function plain(path,   n, part, out, k, i, s) {
-    n = split(path, part, "/")
-    k = 0
-    for (i = 1; i <= n; i++) {
-      if (part[i] == "" || part[i] == ".") continue
-      if (part[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
-      out[++k] = part[i]
-    }
-    s = (substr(path, 1, 1) == "/") ? "/" : ""
-    for (i = 1; i <= k; i++) s = s (i > 1 ? "/" : "") out[i]
-    return s
-  }
+  awk -F '\t' -v levels="$levels" "$common"'
   function folder(path,   p) {
     if (path !~ /^src\/[^\/]+\//) return ""
     split(path, p, "/")
