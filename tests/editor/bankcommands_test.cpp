@@ -21,7 +21,6 @@ class BankCommands : public test::EditorWindowTest {
     void SetUp() override {
         EditorWindowTest::SetUp();
         start_model(0, 0, 0);
-        state().crlf = QStringLiteral("\r\n");
         load_fixture();
     }
 

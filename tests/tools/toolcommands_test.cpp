@@ -24,7 +24,6 @@ class ToolCommands : public test::MainWindowTest {
         MainWindowTest::SetUp();
         ASSERT_NE(start(), nullptr);
         w = window.get();
-        state().crlf = QStringLiteral("\r\n");
     }
 
     FlexGrid& grid() { return *w->memtabel; }
