@@ -81,7 +81,8 @@ void fill_toggle_values() {
     for (auto& row : t) {
         for (auto& v : row) v.clear();
     }
-    // The texts of a field's codes, in the order of `codes` (mode codes).
+    // Choice k of row `index`: the text of code `codes[k]` of memory field
+    // `field`, from the channel-field table.
     const auto put = [&t](int index, int field, std::initializer_list<int> codes) {
         const auto& texts = channel_field(field).codes;
         int k = 0;
