@@ -998,7 +998,7 @@ void MemTab::timer1_tick() {
 }
 
 void MemTab::timer3_tick() {
-    backup_minute(backup_minutes_, QDateTime::currentDateTime());
+    backup_minute(backup_minutes_, clock().calendar_time());
 }
 
 void MemTab::timer4_tick() {

@@ -234,11 +234,12 @@ void SearchEvents::check_ranges() {
         range_table_[r] = checked.range;
         auto& mirror = s.memdata[kEdgeBank][r];
         const QString tag = Text3[r]->text().left(16);
-        mirror_changed = mirror_changed || mirror[1] != checked.range[rng::kLower] ||
-                         mirror[2] != checked.range[rng::kUpper] || mirror[5] != tag;
-        mirror[1] = checked.range[rng::kLower];
-        mirror[2] = checked.range[rng::kUpper];
-        mirror[5] = tag;
+        mirror_changed = mirror_changed || mirror[edge::kLower] != checked.range[rng::kLower] ||
+                         mirror[edge::kUpper] != checked.range[rng::kUpper] ||
+                         mirror[edge::kTag] != tag;
+        mirror[edge::kLower] = checked.range[rng::kLower];
+        mirror[edge::kUpper] = checked.range[rng::kUpper];
+        mirror[edge::kTag] = tag;
     }
     // The memory file keeps the mirror: a change must be saved.
     if (mirror_changed) s.datachanged = 1;

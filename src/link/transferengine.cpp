@@ -275,7 +275,6 @@ void TransferEngine::load() {
     State& s = state();
     Settings& c = cfg();
     TransferForm& f = form();
-    s.crlf = QStringLiteral("\r\n");
     if (c.delay1 < 25) c.delay1 = 25;
     f.pause_secs = compute_pause_secs();
     if (c.baud > 19199) {

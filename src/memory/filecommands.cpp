@@ -150,9 +150,9 @@ void clear_tables_for_new() {
     for (int b = 0; b <= 11; ++b) {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = s.memdata[b][slot];
-            ch[0].clear();
-            ch[1] = QStringLiteral("0");
-            for (int f = 2; f < kFieldCount; ++f) ch[f] = blank;
+            ch[fld::kChanNo].clear();
+            ch[fld::kFreq] = QStringLiteral("0");
+            for (int f = fld::kTag; f < kFieldCount; ++f) ch[f] = blank;
             s.memcomment[b][slot] = blank;
         }
     }
@@ -237,15 +237,13 @@ bool save_to(const QString& target) {
 }  // namespace
 
 bool save_command() {
-    commit_grid();
-    tell_checked_values(check_table());
+    tell_checked_values(commit_and_check());
     const QString& fnaam = state().fnaam;
     return save_to(is_untitled(fnaam) ? save_as_dialog() : fnaam);
 }
 
 bool save_as_command() {
-    commit_grid();
-    tell_checked_values(check_table());
+    tell_checked_values(commit_and_check());
     return save_to(save_as_dialog());
 }
 
@@ -329,8 +327,7 @@ bool backup_minute(int& minutes, const QDateTime& now) {
 
 void write_exit_copy() {
     ui().set_busy(true);
-    commit_grid();
-    const std::vector<CheckedValue> reset = check_table();
+    const std::vector<CheckedValue> reset = commit_and_check();
     const QString copy = program_file(QStringLiteral("lastused.sav"));
     QString error;
     // The user's safety copy of the table: that there is none is said, with

@@ -52,8 +52,9 @@ void clear_tables_for_new();
 // are passed over.
 void open_command();
 
-// Save: commits the grid, checks the table and writes it to the current
-// file, or asks for a name while there is none. True when the file was
+// Save: commits the grid, checks the table, draws the bank shown again
+// (`commit_and_check`) and writes the table to the current file, or asks for
+// a name while there is none. True when the file was
 // written; a write that failed is reported with the file and the reason.
 // A name chosen in the dialog becomes the current file name (and the
 // window's title) only once the file is written.
@@ -95,7 +96,8 @@ QString backup_folder();
 // written.
 bool backup_minute(int& minutes, const QDateTime& now);
 
-// The exit copy: commits the grid, checks the table, writes lastused.sav and,
+// The exit copy: commits the grid, checks the table, draws the bank shown
+// again (`commit_and_check`), writes lastused.sav and,
 // when `loadlast` is 1 and a file is open, lastfile.ini with its path (a
 // path holding a line break is not written: the file keeps the path it
 // holds). Files the user made read-only, and a lastfile.ini the start-up

@@ -81,14 +81,24 @@ void fill_toggle_values() {
     for (auto& row : t) {
         for (auto& v : row) v.clear();
     }
-    for (int code : {0, 3, 4, 6, 7, 9, 10}) {
-        t[code][0] = QStringLiteral("Off");
-        t[code][1] = QStringLiteral("On");
+    // Choice k of row `index`: the text of code `codes[k]` of memory field
+    // `field`, from the channel-field table.
+    const auto put = [&t](int index, int field, std::initializer_list<int> codes) {
+        const auto& texts = channel_field(field).codes;
+        int k = 0;
+        for (int c : codes) t[index][k++] = QString::fromLatin1(texts[c].text);
+    };
+    // The flags by their columns' field codes and by their memory fields
+    // (the record flags share the code of the "Record" column), and the
+    // channel number's code, which no column has.
+    for (const ChannelField& f : kChannelFields) {
+        if (f.kind != FieldKind::Flag) continue;
+        put(f.code, f.field, {0, 1});
+        put(f.field, f.field, {0, 1});
     }
-    t[11][0] = QStringLiteral("AM");
-    t[11][1] = QStringLiteral("FM");
-    t[11][2] = QStringLiteral("WFM");
-    t[11][3] = QStringLiteral("NFM");
+    put(fld::kChanNo, fld::kTrunk, {0, 1});
+    // The mode buttons: AM, FM, WFM, NFM.
+    put(fld::kMode, fld::kMode, {2, 0, 1, 3});
 }
 
 QStringList family_captions(Family family) {

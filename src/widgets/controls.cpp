@@ -1,7 +1,6 @@
 #include "widgets/controls.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "widgets/accessible.h"
@@ -176,12 +176,7 @@ void Label::set_caption(const QString& caption) {
 
 namespace {
 qint64 now_ms() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t.elapsed();
+    return static_cast<qint64>(clock().now() * 1000);
 }
 }  // namespace
 

@@ -91,7 +91,7 @@ struct Column {
 std::vector<Column> columns() {
     const State& s = state();
     return {
-        {"Freq. (MHz)", "0155.1250", "162.55", fld::kFreq, "0162.5500"},
+        {"Freq. (MHz)", "0155.1250", "162.55", fld::kFreq, "162.55"},
         {"Tag", "COUNTY FIRE", "EDITED", fld::kTag, "EDITED"},
         {"Trunk", "On", "Off", fld::kTrunk, "0"},
         {"Delay Time", "2", "None", fld::kDelay, "0"},
@@ -557,7 +557,7 @@ TEST_F(GridFamilyKeeps, ACopyPastesFieldByFieldUnderTheOtherFamily) {
         g.set_selection(10, 1, 10, 1);
         trigger("tab_paste");
         hooks().commit_bank();
-        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("146.52"));
         EXPECT_EQ(s.memdata[0][10][fld::kTag], QStringLiteral("PLAIN"));
         EXPECT_EQ(s.memdata[0][10][fld::kTrunk], QStringLiteral("1"));
 

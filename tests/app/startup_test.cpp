@@ -270,7 +270,8 @@ TEST_F(MainWindowTest, AlignmentToolbarAndTagSettings) {
     write_program_file(
         QStringLiteral("names.dat"),
         "Police\r\n  Fire\r\nBank: 3\r\nB4\r\nB5\r\nB6\r\nB7\r\nB8\r\nB9\r\nB10\r\nSpare\r\n");
-    write_program_file(QStringLiteral("ttype.dat"), "1\r\n6\r\n");
+    write_program_file(QStringLiteral("ttype.dat"),
+                       "1\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     ASSERT_NE(start(), nullptr);
     const State& s = state();
     EXPECT_EQ(s.cfg.align, 0);

@@ -85,7 +85,10 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
     values.emplace_back(QStringLiteral("number"), 42);
     ASSERT_TRUE(set_machine_values(kKey, values));
     ASSERT_TRUE(set_machine_value(QString(), QStringLiteral("top"), QStringLiteral("level")));
-    ASSERT_TRUE(save_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), "h"));
+    // A value of another length than the "g" before: Qt's class reads a file
+    // again only when its size or its time changed, and two writes within
+    // one tick of the file system's clock (a loaded machine) keep the time.
+    ASSERT_TRUE(save_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), "hh"));
     QSettings qt(machine_store_file(), QSettings::IniFormat);
     qt.beginGroup(QStringLiteral("Software/Quorvin/KYV250B/settings"));
     for (const auto& [key, value] : kValues) {
@@ -98,7 +101,7 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
     EXPECT_EQ(QSettings(user_store_file(kApp), QSettings::IniFormat)
                   .value(QStringLiteral("General/odd"))
                   .toString(),
-              QStringLiteral("h"));
+              QStringLiteral("hh"));
 }
 
 // A value written changes its own line only: comments, other sections,

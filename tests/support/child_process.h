@@ -31,6 +31,14 @@
 
 namespace kyv::test {
 
+// How long a test on the real clock waits for a child process (its start,
+// its output, its end) or for what a child sends: a limit that only a child
+// that hangs reaches, however busy the machine (a sanitized child on a
+// machine loaded several times over takes seconds where it takes a tenth
+// alone). A wait ends on the event it waits for, never on this time.
+inline constexpr std::chrono::seconds kHangLimit{60};
+inline constexpr int kHangLimitMs = static_cast<int>(kHangLimit.count()) * 1000;
+
 // The user and group the children run as when they run as a plain user.
 inline constexpr uid_t kPlainUser = 65534;
 inline constexpr gid_t kPlainGroup = 65534;
@@ -55,7 +63,7 @@ struct ChildResult {
 inline ChildResult run_child_test(const std::string& name,
                                   std::vector<std::pair<QByteArray, QByteArray>> env,
                                   bool plain_user = false,
-                                  std::chrono::seconds limit = std::chrono::seconds(60)) {
+                                  std::chrono::seconds limit = kHangLimit) {
     env.emplace_back("KYV250_TEST_CHILD", "1");
     env.emplace_back("KYV250_TEST_PLAIN_USER", plain_user ? "1" : "0");
     // The child's temporary folders go into one of the parent's, which the
