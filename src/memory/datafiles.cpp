@@ -82,14 +82,15 @@ void load_trunk_types() {
     State& s = state();
     auto file = open_program_file(QStringLiteral("TTYPE.dat"));
     if (!file) return;
-    // All ten types or none: a file that ends before the tenth (one cut off
-    // while it was written) leaves every type as it was.
+    // The file is read into a copy that is taken over at its end: a file that
+    // ends before the tenth type sets the types it holds, and the banks
+    // without a value keep theirs.
     auto types = s.trunk_type;
     for (int k = 0; k <= 9; ++k) {
         try {
             types[k] = file->read_item();
         } catch (const FileError&) {
-            return;
+            break;
         }
         if (val(types[k]) < 0) types[k] = QStringLiteral("0");
     }

@@ -10,8 +10,8 @@ namespace kyv {
 // names.dat into bank_tags 0..10; commas become semicolons. A tag without a
 // line keeps its value.
 void load_bank_tags();
-// TTYPE.dat (found whatever the case of its name) into trunk_type 0..9: all
-// ten types, or none when the file ends before the tenth.
+// TTYPE.dat (found whatever the case of its name) into trunk_type 0..9; a
+// type without a line keeps its value.
 void load_trunk_types();
 // bandplan.dat into slots 0..49 of bank 12 of memdata. When the file is
 // missing while `bandplan` is 2, says so and sets `bandplan` to 0.
