@@ -369,19 +369,32 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     // line; the end of its section, there also after an empty line (which
     // ends a line that a backslash carries on); right after the section's
     // header; a new section at the end of the text; a new section at its
-    // start, before any line that could take the new one in (a value in
-    // quotes that never close). The first place where the text then reads
-    // the value, and every other key as it did, takes it.
+    // start, before any line that could take the new one in; a new section
+    // at the end after a line that closes quotes left open (which take in
+    // every line after them, and the old value counts after the start's
+    // line). The first place where the text
+    // then reads the value, and every other key as it did, takes it. Nothing
+    // the text holds is removed but the old value on its key's own line.
     std::map<QString, std::optional<QString>> expected = values();
     expected[key] = value;
     bool too_large = false;
-    const auto takes = [&](QByteArray candidate) {
+    // `freed`: lines that the old value carried on into stand on their own
+    // now, and the keys they hold may be new.
+    const auto takes = [&](QByteArray candidate, bool freed = false) {
         if (candidate.size() > kSettingsFileLimit) {
             too_large = true;
             return false;
         }
         StoreText written(std::move(candidate));
-        if (written.values() != expected) return false;
+        const std::map<QString, std::optional<QString>> got = written.values();
+        if (freed) {
+            for (const auto& [k, v] : expected) {
+                const auto it = got.find(k);
+                if (it == got.end() || it->second != v) return false;
+            }
+        } else if (got != expected) {
+            return false;
+        }
         *this = std::move(written);
         return true;
     };
@@ -392,9 +405,26 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     };
     const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
                                     [&](const Entry& e) { return e.key == key; });
-    if (entry != entries_.rend() &&
-        takes(QByteArray(data_).replace(entry->from, entry->to - entry->from, text)))
-        return true;
+    if (entry != entries_.rend()) {
+        // The old value is replaced on its key's own line only. A value that
+        // a backslash at the line's end, or quotes that do not close, carry
+        // on into the lines after it ends there: those lines stay as they
+        // were. The blanks after a value, before a comment, stay too.
+        const QByteArrayView rest =
+            QByteArrayView(data_).sliced(entry->from, entry->to - entry->from);
+        qsizetype to = entry->to;
+        qsizetype line_end = -1;
+        for (qsizetype i = 0; i < rest.size() && line_end < 0; ++i) {
+            if (rest[i] == '\r' || rest[i] == '\n') line_end = entry->from + i;
+        }
+        if (line_end >= 0) {
+            to = line_end;
+        } else {
+            while (to > entry->from && (data_[to - 1] == ' ' || data_[to - 1] == '\t')) --to;
+        }
+        if (takes(QByteArray(data_).replace(entry->from, to - entry->from, text), line_end >= 0))
+            return true;
+    }
     const auto own = std::find_if(sections_.rbegin(), sections_.rend(),
                                   [&](const Section& s) { return s.name == section; });
     if (own != sections_.rend()) {
@@ -412,6 +442,9 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     if (takes(QByteArray(data_).insert(
             start, header + line + (keys_before_header_ ? "[General]\n" : ""))))
         return true;
+    // Quotes that never close take in every line after them: a line of its
+    // own closes them first.
+    if (!data_.isEmpty() && takes(at_end + "\"\n" + header + line)) return true;
     if (why) {
         *why = too_large ? QStringLiteral("The file would be larger than %1.")
                                .arg(size_text(kSettingsFileLimit))

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/textfile.h"
@@ -68,6 +69,13 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
         user.setValue(QStringLiteral("model/x96"), QStringLiteral("1"));
         user.setValue(QStringLiteral("General/odd"), QStringLiteral("g"));
     }
+    // Qt's class keeps what it read of a file while its time and size stay:
+    // the files are made older, so that a write of a value of the same
+    // length in the same millisecond is still seen as a change.
+    for (const QString& f : {machine_store_file(), user_store_file(kApp)}) {
+        const struct timespec old_times[2] = {{1, 0}, {1, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), old_times, 0), 0);
+    }
     for (const auto& [key, value] : kValues)
         EXPECT_EQ(machine_value(kKey, key), QVariant(value)) << key.toStdString();
     EXPECT_EQ(machine_value(kKey, QStringLiteral("number")), QVariant(QStringLiteral("42")));
@@ -124,7 +132,7 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("other"), QStringLiteral("new"), "n"));
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("fresh"), QStringLiteral("f"), "1"));
     EXPECT_EQ(bytes_of(path),
-              QByteArray("; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=0; the last "
+              QByteArray("; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=0 ; the last "
                          "counts\r\nubc33=1\n\r\n[VirtualControl]\r\nFontname=\"Courier, New\"\r\n"
                          "list=a, b\r\n[other]\r\nk=v\nnew=n\n\n[fresh]\nf=1\n"));
     EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), {}),
@@ -140,12 +148,43 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     EXPECT_EQ(st.st_ino, inode);
 }
 
-// Whatever a store's lines hold, a value written reads back and every other
-// key reads as it did before: where the lines before the place of a new line
-// would take it in (a backslash at the end of a line, with or without its
-// line end; a value in quotes that never close, or that close inside a
-// comment), the new line goes where it stands on its own. Each text is
-// written through the store's file, and read back from the file.
+// The lines of a text, whatever ends them (a byte order mark aside).
+QList<QByteArray> lines_of(const QByteArray& text) {
+    QByteArray t = text.startsWith("\xef\xbb\xbf") ? text.mid(3) : text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t.split('\n');
+}
+
+// How many lines of `before` are not in `after` in their order: the lines
+// a write removed or changed.
+int lines_lost(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> old = lines_of(before), now = lines_of(after);
+    int lost = 0;
+    qsizetype at = 0;
+    for (const QByteArray& line : old) {
+        qsizetype found = at;
+        while (found < now.size() && now[found] != line) ++found;
+        if (found == now.size()) {
+            ++lost;
+        } else {
+            at = found + 1;
+        }
+    }
+    return lost;
+}
+
+// Whatever a store's lines hold, a value written reads back, every other
+// key reads as it did before and every line stays but the old value's own:
+// where the lines before the place of a new line would take it in (a
+// backslash at the end of a line, with or without its line end; a value in
+// quotes that never close, or that close inside a comment), the new line
+// goes where it stands on its own; where the old value itself carried on
+// into the lines after it, it is replaced on its key's line and those lines
+// stand on their own again (the keys they hold may be new), or, where that
+// would change other keys, they stay as they were with the value on a line
+// of its own after them. Each text is written through the store's file, and
+// read back from the file.
 TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
     const QByteArray long_line = "long=" + QByteArray(200000, 'x') + "\r\n";
     const struct {
@@ -156,6 +195,13 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
         {"a backslash at the end of a line", "[model]\r\nnote=C:\\\r\n"},
         {"a backslash before a line feed", "[model]\nnote=C:\\\n[other]\nk=v\n"},
         {"a backslash on the key's own line", "[model]\r\nbc785d=0\\\r\nx96=1\r\n"},
+        {"an open quote on the key's own line", "[model]\r\nbc785d=\"0\r\n[other]\r\nkeep=yes\r\n"},
+        {"an open quote on the key's own line, the key again after it",
+         "[model]\r\nbc785d=\"0\r\nbc785d=5\r\nx96=0\r\n"},
+        {"an open quote on the key's own line, closed by a line that opens another",
+         "[model]\r\nbc785d=\"0\r\nnote=\"a\r\n[other]\r\nkeep=yes\r\n"},
+        {"a backslash on the key's own line, an earlier value of a key after it",
+         "[model]\r\nx96=0\r\nbc785d=0\\\r\nx96=1\r\n"},
         {"a backslash on a header's line", "[model]\\\r\nx96=1\r\n"},
         {"an open quote", "[model]\r\nnote=\"C:\r\nx96=1\r\n"},
         {"an open quote in an earlier section", "[other]\r\nk=\"open\r\n[model]\r\nbc785d=0\r\n"},
@@ -195,7 +241,13 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             QString error = QStringLiteral("not set");
             ASSERT_TRUE(save_settings(kApp, section, {{name, w.value}}, &error));
             EXPECT_EQ(error, QString());
-            EXPECT_EQ(StoreText(bytes_of(path)).values(), expected);
+            const std::map<QString, std::optional<QString>> got =
+                StoreText(bytes_of(path)).values();
+            for (const auto& [key, value] : expected) {
+                ASSERT_TRUE(got.count(key)) << key.toStdString();
+                EXPECT_EQ(got.at(key), value) << key.toStdString();
+            }
+            EXPECT_LE(lines_lost(t.text, bytes_of(path)), 1);
             EXPECT_EQ(get_setting(kApp, section, name, {}), w.value);
         }
     }
@@ -214,7 +266,35 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             ASSERT_TRUE(
                 set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
             EXPECT_EQ(StoreText(bytes_of(machine_store_file())).values(), expected);
+            EXPECT_EQ(lines_lost(t.text, bytes_of(machine_store_file())), 0);
         }
+    }
+}
+
+// Lines that the program's own old value carried on into are kept as they
+// were, and the program's value stands on its key's line alone: quotes
+// that never close, a backslash at a line's end; the blanks and a comment
+// after a value stay as well. The model written as the exit writes it.
+TEST_F(SettingsStore, LinesThatTheOldValueTookInStayAsTheUserWroteThem) {
+    const struct {
+        const char* what;
+        QByteArray before, after;
+    } cases[] = {
+        {"an open quote", "[model]\r\nbc785d=\"0\r\n[other]\r\nkeep=yes\r\n",
+         "[model]\r\nbc785d=1\r\nx96=1\nubc33=0\n[other]\r\nkeep=yes\r\n"},
+        {"a backslash", "[model]\r\nbc785d=0\\\r\nx96=0\r\n",
+         "[model]\r\nbc785d=1\r\nx96=1\r\nubc33=0\n"},
+        {"quotes in a comment after a value", "[model]\r\nubc33=0 ; note \"here\r\n",
+         "[model]\r\nubc33=0 ; note \"here\r\nbc785d=1\nx96=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(user_store_file(kApp), c.before);
+        ASSERT_TRUE(save_settings(kApp, QStringLiteral("model"),
+                                  {{QStringLiteral("bc785d"), QStringLiteral("1")},
+                                   {QStringLiteral("x96"), QStringLiteral("1")},
+                                   {QStringLiteral("ubc33"), QStringLiteral("0")}}));
+        EXPECT_EQ(bytes_of(user_store_file(kApp)), c.after);
     }
 }
 
