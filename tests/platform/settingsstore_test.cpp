@@ -69,13 +69,6 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
         user.setValue(QStringLiteral("model/x96"), QStringLiteral("1"));
         user.setValue(QStringLiteral("General/odd"), QStringLiteral("g"));
     }
-    // Qt's class keeps what it read of a file while its time and size stay:
-    // the files are made older, so that a write of a value of the same
-    // length in the same millisecond is still seen as a change.
-    for (const QString& f : {machine_store_file(), user_store_file(kApp)}) {
-        const struct timespec old_times[2] = {{1, 0}, {1, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), old_times, 0), 0);
-    }
     for (const auto& [key, value] : kValues)
         EXPECT_EQ(machine_value(kKey, key), QVariant(value)) << key.toStdString();
     EXPECT_EQ(machine_value(kKey, QStringLiteral("number")), QVariant(QStringLiteral("42")));
@@ -94,6 +87,13 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
     ASSERT_TRUE(set_machine_values(kKey, values));
     ASSERT_TRUE(set_machine_value(QString(), QStringLiteral("top"), QStringLiteral("level")));
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), "h"));
+    // Qt's class keeps what it read or wrote of a file while the file's time
+    // and size stay: a value of the same length written in the same
+    // millisecond would pass unseen. The file is given another time.
+    const struct timespec other_time[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(user_store_file(kApp)).constData(),
+                          other_time, 0),
+              0);
     QSettings qt(machine_store_file(), QSettings::IniFormat);
     qt.beginGroup(QStringLiteral("Software/Quorvin/KYV250B/settings"));
     for (const auto& [key, value] : kValues) {
