@@ -10,33 +10,9 @@
 #include "fuzz_support.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "support/text_lines.h"
 
 namespace {
-
-// The lines of a text, whatever ends them (a byte order mark aside).
-QList<QByteArray> lines_of(const QByteArray& text) {
-    QByteArray t = text.startsWith("\xef\xbb\xbf") ? text.mid(3) : text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    return t.split('\n');
-}
-
-// How many lines of `before` are not in `after` in their order.
-int lines_lost(const QByteArray& before, const QByteArray& after) {
-    const QList<QByteArray> old = lines_of(before), now = lines_of(after);
-    int lost = 0;
-    qsizetype at = 0;
-    for (const QByteArray& line : old) {
-        qsizetype found = at;
-        while (found < now.size() && now[found] != line) ++found;
-        if (found == now.size()) {
-            ++lost;
-        } else {
-            at = found + 1;
-        }
-    }
-    return lost;
-}
 
 // The keys the program writes (a section, a name ending in "=", the
 // machine-wide key's path, a key without a section), and values that need
@@ -80,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(it != got.end() && it->second == v,
                       "the value written or another key does not read back as it should");
     }
-    fuzz::require(lines_lost(bytes, text.bytes()) <= 1, "a line of the text was removed");
+    fuzz::require(test::keeps_all_lines_but_one(bytes, text.bytes()),
+                  "a line of the text was removed");
     return 0;
 }

@@ -662,10 +662,11 @@ int open_locked(const QByteArray& name, Fd& fd, struct stat& st) {
         if (::fstat(fd.get(), &st) != 0) return errno;
         if (!S_ISREG(st.st_mode)) return EISDIR;
         if (!wait_for_lock(fd.get())) return EWOULDBLOCK;
-        // The save that held it may have put another file in its place.
+        // The save that held it may have put another file in its place, or
+        // removed it.
         struct stat now;
-        if (::stat(name.constData(), &now) == 0 && same_file(now, st)) return 0;
-        if (errno == ENOENT) return ENOENT;
+        if (::stat(name.constData(), &now) != 0) return errno;
+        if (same_file(now, st)) return 0;
     }
     return EWOULDBLOCK;
 }
@@ -940,7 +941,8 @@ bool write_in_place(const QString& path, const QByteArray& target, Fd& file, con
     }
     sync_folder(keep_name);
 
-    if (rewrite(file.get(), target, bytes.constData(), bytes.size(), true)) {
+    // (A network file system may report a failed write only at the close.)
+    if (rewrite(file.get(), target, bytes.constData(), bytes.size(), true) && file.close()) {
         remove_kept_copy(copy_name);
         // Copies that saves cut off earlier kept of the file stand for
         // nothing now.
@@ -951,7 +953,9 @@ bool write_in_place(const QString& path, const QByteArray& target, Fd& file, con
     const int why = errno;
     // The old contents go back; the disk held them before, so they fit
     // again.
-    if (rewrite(file.get(), target, old.constData(), old.size(), false)) {
+    if (!file.ok()) file.reset(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
+    if (file.ok() && rewrite(file.get(), target, old.constData(), old.size(), false) &&
+        file.close()) {
         remove_kept_copy(copy_name);
         return fail_with(error, reason(why));
     }

@@ -40,6 +40,7 @@
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
+#include "support/text_lines.h"
 
 namespace kyv {
 namespace {
@@ -1252,24 +1253,12 @@ TEST_F(UsersFiles, TheStoresOddLinesStayThroughAModelChangeAndTheExit) {
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         window->close();
         EXPECT_TRUE(ui_.script_done());
-        QByteArray after = file_bytes(store);
         // Every line the user wrote, in its order.
-        QByteArray before = st.text;
-        for (QByteArray* t : {&before, &after}) {
-            if (t->startsWith("\xef\xbb\xbf")) t->remove(0, 3);
-            t->replace("\r\n", "\n");
-        }
-        const QList<QByteArray> now = after.split('\n');
-        qsizetype at = 0;
-        for (const QByteArray& line : before.split('\n')) {
-            if (programs(line)) continue;
-            qsizetype found = at;
-            while (found < now.size() && now[found] != line) ++found;
-            EXPECT_LT(found, now.size()) << line.left(80).toStdString();
-            if (found < now.size()) at = found + 1;
-        }
-        EXPECT_TRUE(
-            file_bytes(store).startsWith(st.text.left(3) == "\xef\xbb\xbf" ? "\xef\xbb\xbf" : ""));
+        QList<QByteArray> users = test::lines_of(st.text);
+        users.removeIf(programs);
+        EXPECT_TRUE(test::in_order(users, test::lines_of(file_bytes(store))));
+        // A byte order mark stays first.
+        EXPECT_EQ(file_bytes(store).startsWith("\xef\xbb\xbf"), st.text.startsWith("\xef\xbb\xbf"));
         window.reset();
         reset_state();
         ASSERT_NE(start(), nullptr);

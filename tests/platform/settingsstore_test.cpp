@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "platform/textfile.h"
+#include "support/text_lines.h"
 
 namespace kyv {
 namespace {
@@ -148,32 +149,6 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     EXPECT_EQ(st.st_ino, inode);
 }
 
-// The lines of a text, whatever ends them (a byte order mark aside).
-QList<QByteArray> lines_of(const QByteArray& text) {
-    QByteArray t = text.startsWith("\xef\xbb\xbf") ? text.mid(3) : text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    return t.split('\n');
-}
-
-// How many lines of `before` are not in `after` in their order: the lines
-// a write removed or changed.
-int lines_lost(const QByteArray& before, const QByteArray& after) {
-    const QList<QByteArray> old = lines_of(before), now = lines_of(after);
-    int lost = 0;
-    qsizetype at = 0;
-    for (const QByteArray& line : old) {
-        qsizetype found = at;
-        while (found < now.size() && now[found] != line) ++found;
-        if (found == now.size()) {
-            ++lost;
-        } else {
-            at = found + 1;
-        }
-    }
-    return lost;
-}
-
 // Whatever a store's lines hold, a value written reads back, every other
 // key reads as it did before and every line stays but the old value's own:
 // where the lines before the place of a new line would take it in (a
@@ -247,7 +222,7 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
                 ASSERT_TRUE(got.count(key)) << key.toStdString();
                 EXPECT_EQ(got.at(key), value) << key.toStdString();
             }
-            EXPECT_LE(lines_lost(t.text, bytes_of(path)), 1);
+            EXPECT_TRUE(test::keeps_all_lines_but_one(t.text, bytes_of(path)));
             EXPECT_EQ(get_setting(kApp, section, name, {}), w.value);
         }
     }
@@ -266,7 +241,8 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             ASSERT_TRUE(
                 set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
             EXPECT_EQ(StoreText(bytes_of(machine_store_file())).values(), expected);
-            EXPECT_EQ(lines_lost(t.text, bytes_of(machine_store_file())), 0);
+            EXPECT_TRUE(test::in_order(test::lines_of(t.text),
+                                       test::lines_of(bytes_of(machine_store_file()))));
         }
     }
 }
