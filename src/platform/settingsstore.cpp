@@ -370,9 +370,9 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     // ends a line that a backslash carries on); right after the section's
     // header; a new section at the end of the text; a new section at its
     // start, before any line that could take the new one in; a new section
-    // at the end after a line that closes quotes left open (which take in
-    // every line after them, and the old value counts after the start's
-    // line). The first place where the text
+    // at the end after closing quotes left open (which take in every line
+    // after them, and the old value counts after the start's line). The
+    // first place where the text
     // then reads the value, and every other key as it did, takes it. Nothing
     // the text holds is removed but the old value on its key's own line.
     std::map<QString, std::optional<QString>> expected = values();
@@ -442,9 +442,14 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     if (takes(QByteArray(data_).insert(
             start, header + line + (keys_before_header_ ? "[General]\n" : ""))))
         return true;
-    // Quotes that never close take in every line after them: a line of its
-    // own closes them first.
-    if (!data_.isEmpty() && takes(at_end + "\"\n" + header + line)) return true;
+    // Quotes that never close take in every line after them: they are closed
+    // first, where the text ends (after a line end where it ends in a
+    // backslash, which would take the quote for a character of the value).
+    if (!data_.isEmpty()) {
+        QByteArray closed = data_;
+        if (closed.endsWith('\\')) closed += '\n';
+        if (takes(closed + "\"\n" + header + line)) return true;
+    }
     if (why) {
         *why = too_large ? QStringLiteral("The file would be larger than %1.")
                                .arg(size_text(kSettingsFileLimit))
