@@ -167,9 +167,11 @@ QString unescaped_key(QByteArrayView key) {
 
 void escape_key(const QString& key, QByteArray& out) {
     static const char digits[] = "0123456789ABCDEF";
-    for (const QChar qc : key) {
-        uint c = qc.unicode();
-        if (c == '/') {
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        uint c = key[i].unicode();
+        // (A "\" at the end would take the "=" after it for a character of
+        // the key.)
+        if (c == '/' && i + 1 < key.size()) {
             out += '\\';
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                    c == '_' || c == '-' || c == '.') {
@@ -351,10 +353,19 @@ std::map<QString, std::optional<QString>> StoreText::values() const {
 bool StoreText::set(const QString& key, const QString& value, QString* why) {
     QByteArray text;
     escape_value(value, text);
-    const qsizetype slash = key.indexOf(u'/');
-    const QString section = slash < 0 ? QString() : key.left(slash);
+    const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
+                                    [&](const Entry& e) { return e.key == key; });
+    // The section and the name: of a key the text holds, its own section
+    // (whose name may hold a "/" too); of a new key, the text before its
+    // first "/".
+    QString section;
+    if (entry != entries_.rend()) {
+        section = sections_[static_cast<std::size_t>(entry->section)].name;
+    } else if (const qsizetype slash = key.indexOf(u'/'); slash >= 0) {
+        section = key.left(slash);
+    }
     QByteArray line;
-    escape_key(slash < 0 ? key : key.mid(slash + 1), line);
+    escape_key(section.isEmpty() ? key : key.mid(section.size() + 1), line);
     line += '=' + text + '\n';
     QByteArray header;
     escape_key(section, header);
@@ -403,8 +414,6 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
         const bool line_start = at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r';
         return QByteArray(data_).insert(at, (line_start ? QByteArray() : "\n") + lines);
     };
-    const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
-                                    [&](const Entry& e) { return e.key == key; });
     if (entry != entries_.rend()) {
         // The old value is replaced on its key's own line only. A value that
         // a backslash at the line's end, or quotes that do not close, carry
@@ -444,10 +453,14 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
         return true;
     // Quotes that never close take in every line after them: they are closed
     // first, where the text ends (after a line end where it ends in a
-    // backslash, which would take the quote for a character of the value).
+    // backslash that escapes what follows, which would take the quote for a
+    // character of the value).
     if (!data_.isEmpty()) {
         QByteArray closed = data_;
-        if (closed.endsWith('\\')) closed += '\n';
+        qsizetype backslashes = 0;
+        while (backslashes < closed.size() && closed[closed.size() - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 1) closed += '\n';
         if (takes(closed + "\"\n" + header + line)) return true;
     }
     if (why) {
@@ -504,7 +517,8 @@ void StoreText::parse() {
         } else {
             key = section + u'/' + unescaped_key(written);
         }
-        entries_.push_back({std::move(key), equals + 1, start + length});
+        entries_.push_back({std::move(key), equals + 1, start + length,
+                            static_cast<qsizetype>(sections_.size()) - 1});
     }
 }
 

@@ -67,6 +67,7 @@ class StoreText {
     struct Entry {
         QString key;
         qsizetype from, to;  // the value's text in `data_`
+        qsizetype section;   // its section in `sections_`
     };
     struct Section {
         QString name;
