@@ -438,14 +438,19 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
                                   [&](const Section& s) { return s.name == section; });
     if (own != sections_.rend()) {
         const qsizetype end = own->end, header_end = own->header_end;
+        // (A backslash before a CR takes an LF after it as part of that
+        // line end: two empty lines end what it carries on.)
         if (takes(inserted(end, line)) || takes(inserted(end, '\n' + line)) ||
+            takes(inserted(end, "\n\n" + line)) ||
             (header_end >= 0 && takes(inserted(header_end, line))))
             return true;
     }
     QByteArray at_end = data_;
     if (!at_end.isEmpty() && !at_end.endsWith('\n') && !at_end.endsWith('\r')) at_end += '\n';
     if (!at_end.isEmpty()) at_end += '\n';
-    if (takes(at_end + header + line)) return true;
+    if (takes(at_end + header + line) ||
+        (!at_end.isEmpty() && takes(at_end + '\n' + header + line)))
+        return true;
     // At the start the keys before the first header stay without a section.
     const qsizetype start = data_.startsWith("\xef\xbb\xbf") ? 3 : 0;
     if (takes(QByteArray(data_).insert(

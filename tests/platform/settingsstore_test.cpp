@@ -274,6 +274,45 @@ TEST_F(SettingsStore, LinesThatTheOldValueTookInStayAsTheUserWroteThem) {
     }
 }
 
+// A key the text holds is written where its own lines lead, however odd
+// its name: a section whose name holds a "/" (a backslash in its header),
+// a name that ends in one (a backslash before the "="); and quotes left
+// open up to a text that ends in an escaped backslash are closed after it;
+// a text that ends in a backslash and a CR is ended before the value. In
+// each the old value's lines would name a key again if they stood on their
+// own, so that the value goes after them all.
+TEST_F(SettingsStore, AKeyTheTextHoldsIsWrittenWhereverItsNameLeads) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        QString key;
+    } cases[] = {
+        {"a section named with a backslash", "[a\\b]\r\nz=0\r\nk=\"open\r\nz=1\r\n",
+         QStringLiteral("a/b/k")},
+        {"a name ending in a backslash", "[s]\r\nz=0\r\nk\\\r=\"open\r\nz=1\r\n",
+         QStringLiteral("s/k/")},
+        {"open quotes up to an escaped backslash", "[s]\r\nz=0\r\nk=\"a\r\nz=1\r\nw=\\\\",
+         QStringLiteral("s/k")},
+        {"a text that ends in a backslash and a CR", "[s]\r\nz=0\r\nk=\"a\r\nz=1\"\r\nw=x\\\r",
+         QStringLiteral("s/k")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreText text(c.text);
+        std::map<QString, std::optional<QString>> expected = text.values();
+        ASSERT_TRUE(expected.count(c.key));
+        expected[c.key] = QStringLiteral("1");
+        QString why;
+        ASSERT_TRUE(text.set(c.key, QStringLiteral("1"), &why)) << why.toStdString();
+        const std::map<QString, std::optional<QString>> got = StoreText(text.bytes()).values();
+        for (const auto& [key, value] : expected) {
+            ASSERT_TRUE(got.count(key)) << key.toStdString();
+            EXPECT_EQ(got.at(key), value) << key.toStdString();
+        }
+        EXPECT_TRUE(test::keeps_all_lines_but_one(c.text, text.bytes()));
+    }
+}
+
 // A value that cannot read back from the file is not written, and says so;
 // so is one that would make the file larger than a store may be. The
 // values that do read back are written.
