@@ -433,6 +433,14 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
         }
         if (takes(QByteArray(data_).replace(entry->from, to - entry->from, text), line_end >= 0))
             return true;
+        // Otherwise those lines stay as they are, and the value follows them.
+        if (line_end >= 0) {
+            qsizetype after = entry->to;
+            while (after < data_.size() && data_[after] != '\r' && data_[after] != '\n') ++after;
+            if (after < data_.size() && data_[after] == '\r') ++after;
+            if (after < data_.size() && data_[after] == '\n') ++after;
+            if (takes(inserted(after, line))) return true;
+        }
     }
     const auto own = std::find_if(sections_.rbegin(), sections_.rend(),
                                   [&](const Section& s) { return s.name == section; });

@@ -278,9 +278,11 @@ TEST_F(SettingsStore, LinesThatTheOldValueTookInStayAsTheUserWroteThem) {
 // its name: a section whose name holds a "/" (a backslash in its header),
 // a name that ends in one (a backslash before the "="); and quotes left
 // open up to a text that ends in an escaped backslash are closed after it;
-// a text that ends in a backslash and a CR is ended before the value. In
-// each the old value's lines would name a key again if they stood on their
-// own, so that the value goes after them all.
+// a text that ends in a backslash and a CR is ended before the value, and
+// one that ends in blanks and a backslash (which a line end after it would
+// add to its value) is left as it ends, the value going right after the
+// old value's lines. In each those lines would change a key if they stood
+// on their own again.
 TEST_F(SettingsStore, AKeyTheTextHoldsIsWrittenWhereverItsNameLeads) {
     const struct {
         const char* what;
@@ -294,6 +296,8 @@ TEST_F(SettingsStore, AKeyTheTextHoldsIsWrittenWhereverItsNameLeads) {
         {"open quotes up to an escaped backslash", "[s]\r\nz=0\r\nk=\"a\r\nz=1\r\nw=\\\\",
          QStringLiteral("s/k")},
         {"a text that ends in a backslash and a CR", "[s]\r\nz=0\r\nk=\"a\r\nz=1\"\r\nw=x\\\r",
+         QStringLiteral("s/k")},
+        {"a text that ends in blanks and a backslash", "[s]\r\nk=\"a\r\nx=\"b\r\nw=f\t\\",
          QStringLiteral("s/k")},
     };
     for (const auto& c : cases) {
