@@ -52,6 +52,11 @@ void tell_interrupted_saves(const QStringList& folders) {
     const QString copy_fate = QStringLiteral(
         "The copy stays until KYV250 saves the file whole again, which removes the copy and "
         "says so, or until you delete it.");
+    // A copy whose note is missing cannot be told to stand for the file a
+    // save writes.
+    const QString noteless_fate = QStringLiteral(
+        "The copy stays until you delete it: without its note KYV250 cannot tell which file it "
+        "belongs to.");
     const QString unplaced_fate = QStringLiteral(
         "KYV250 never removes that file; it is named at every start until you delete or move "
         "it.");
@@ -66,7 +71,7 @@ void tell_interrupted_saves(const QStringList& folders) {
                   << QStringLiteral(
                          "The file may hold neither the old nor the new contents "
                          "whole. ") +
-                         copy_fate;
+                         (k.file.isEmpty() ? noteless_fate : copy_fate);
         } else {
             lines << QStringLiteral(
                          "A save of %1 was interrupted before the new file took its "
@@ -100,7 +105,9 @@ void tell_interrupted_saves(const QStringList& folders) {
                          (k.kind == Kind::KeptCopy
                               ? QStringLiteral(": old contents kept as ")
                               : QStringLiteral(": what was being saved is in ")) +
-                         QDir::toNativeSeparators(k.copy);
+                         QDir::toNativeSeparators(k.copy) +
+                         (k.file.isEmpty() ? QStringLiteral(" (it stays until you delete it)")
+                                           : QString());
         }
     }
     msgbox(lines.join(line_end()), Buttons::Ok, Icon::Exclamation);

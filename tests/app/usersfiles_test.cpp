@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "app/commands.h"
 #include "app/startup.h"
@@ -839,12 +840,20 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
     ASSERT_TRUE(save_file(other, "[setup]\r\ndelay1=300\r\n"));
 
     reset_state();
-    ui_.expect_message(QStringLiteral("A save of a file named setup.ini (its note is missing) was "
-                                      "interrupted; its old contents are kept as ") +
-                       other + QStringLiteral("."));
+    const QString named =
+        QStringLiteral(
+            "A save of a file named setup.ini (its note is missing) was interrupted; its "
+            "old contents are kept as ") +
+        other +
+        QStringLiteral(
+            ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
+            "stays until you delete it: without its note KYV250 cannot tell which file "
+            "it belongs to.");
+    ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.size(), 2u);
+    EXPECT_EQ(ui_.messages().front(), named);
     for (const auto& [path, bytes] : others) {
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_EQ(file_bytes(path), bytes) << path.toStdString();
@@ -1072,6 +1081,64 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
     reset_state();
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(cfg().toolbar, 1);
+}
+
+// A start that finds both kinds of what cut-off saves leave names them in
+// one message, the newest first, with what becomes of each: the old
+// contents of a file written in part, kept until the file is saved whole,
+// and a temporary file that holds the only copy of a table its file never
+// got, never removed.
+TEST_F(UsersFiles, BothKindsOfLeftoversAreNamedInOneMessage) {
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
+    const QString cut = folder + QStringLiteral("/locked/cut.mem");
+    const QString unplaced = user_file();
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(cut));
+    ASSERT_TRUE(write_memfile(unplaced));
+    fill_table(0);
+    const QByteArray table = memfile_bytes();
+    const auto killed_at = [&](SaveStep at, const QString& target) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            set_save_step_hook([at](SaveStep s) {
+                if (s == at) ::raise(SIGKILL);
+            });
+            save_file(target, table);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    lock_for_root(folder + QStringLiteral("/locked"));
+    ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, cut));
+    set_new_file_check(nullptr);
+    // (Apart in time, so that the order is sure.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(killed_at(SaveStep::TempSynced, unplaced));
+    const QStringList copies =
+        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString named =
+        QStringLiteral(
+            "Saves of 2 files were interrupted. A file whose old contents are kept in a copy may "
+            "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
+            "the file whole again, which removes the copy and says so, or until you delete it. A "
+            "file whose save is in another file holds what it held before the save; what was "
+            "being saved is only in that other file. KYV250 never removes that file; it is named "
+            "at every start until you delete or move it. The files:\r\n") +
+        unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
+        QStringLiteral("\r\n") + cut + QStringLiteral(": old contents kept as ") + keep_folder() +
+        u'/' + copies[0];
+    reset_state();
+    ui_.expect_message(named);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().front(), named);
 }
 
 // The start's message about cut-off saves, with 50 kept copies, on a screen
