@@ -33,15 +33,19 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
     return out;
 }
 
-bool write_numbers(const QString& name, const std::vector<double>& values) {
+bool write_numbers(const QString& name, const std::vector<double>& values, QString* not_kept) {
+    if (not_kept) not_kept->clear();
     // A file the start-up could not read is left as it is; so is one that
     // it did not read (the column widths are written whatever `tabwidth`
     // says) but that its reader would refuse: it is not one of ours.
-    if (is_refused_file(name) || reader_refuses(program_file(name))) return false;
-    LineWriter w;
-    if (!w.open(program_file(name))) return false;
-    for (double v : values) w.line(print_number(v));
-    return w.commit();
+    const QString path = program_file(name);
+    if (is_refused_file(name) || reader_refuses(path)) return false;
+    QStringList lines;
+    for (double v : values) lines << print_number(v);
+    QString error;
+    const bool ok = write_lines(path, lines, &error);
+    if (not_kept) *not_kept = file_not_kept(ok, path, error);
+    return ok;
 }
 
 }  // namespace
@@ -155,10 +159,12 @@ WindowPlacement read_window_dat() {
     return p;
 }
 
-bool write_window_dat(double left, double top, double width, double height, int window_state) {
+bool write_window_dat(double left, double top, double width, double height, int window_state,
+                      QString* not_kept) {
     return write_numbers(QStringLiteral("window.dat"),
                          {std::round(left), std::round(top), std::round(width), std::round(height),
-                          static_cast<double>(window_state)});
+                          static_cast<double>(window_state)},
+                         not_kept);
 }
 
 WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
@@ -198,9 +204,9 @@ std::vector<int> read_column_widths(Family family) {
     return out;
 }
 
-bool write_column_widths(Family family, const std::vector<int>& widths) {
+bool write_column_widths(Family family, const std::vector<int>& widths, QString* not_kept) {
     std::vector<double> v(widths.begin(), widths.end());
-    return write_numbers(column_widths_file(family), v);
+    return write_numbers(column_widths_file(family), v, not_kept);
 }
 
 }  // namespace kyv

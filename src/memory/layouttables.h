@@ -59,7 +59,11 @@ struct WindowPlacement {
     bool maximised = false;  // the fifth value reads as 2
 };
 WindowPlacement read_window_dat();
-bool write_window_dat(double left, double top, double width, double height, int window_state);
+// Writes window.dat: true when written. `not_kept`, when given, gets why the
+// file did not keep the values (`file_not_kept`; empty when it did, or when
+// it was left as it is on purpose).
+bool write_window_dat(double left, double top, double width, double height, int window_state,
+                      QString* not_kept = nullptr);
 
 // A window's position and size in twips.
 struct WindowRect {
@@ -79,7 +83,9 @@ WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
 // limited to 100..7000 twips, or tabw250.ini with 10 widths limited to
 // 10..9000. Empty when the file does not exist; shorter when the file is.
 std::vector<int> read_column_widths(Family family);
-bool write_column_widths(Family family, const std::vector<int>& widths);
+// Writes the family's widths file, as `write_window_dat` writes window.dat.
+bool write_column_widths(Family family, const std::vector<int>& widths,
+                         QString* not_kept = nullptr);
 QString column_widths_file(Family family);
 
 }  // namespace kyv
