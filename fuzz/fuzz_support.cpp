@@ -24,6 +24,7 @@
 #include "memory/memfile.h"
 #include "platform/programfolder.h"
 #include "platform/settingsstore.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 namespace kyv::fuzz {
@@ -230,6 +231,8 @@ struct Setup {
         QDir().mkpath(dir.filePath(QStringLiteral("install")));
         set_program_folder(program);
         set_settings_root(dir.filePath(QStringLiteral("config")));
+        // The saves' records, and the copies of in-place saves.
+        set_keep_folder(dir.filePath(QStringLiteral("cache")));
         // The folder of the program, which the settings compare folders
         // with: named, as the process has no application object to ask (it
         // would warn on every reading of the settings).
@@ -565,7 +568,7 @@ void check_table_file(const QString& name, const uint8_t* data, size_t size,
 }
 
 void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
-                     void (*save)(), void (*own)(const State& from, State& to)) {
+                     QString (*save)(), void (*own)(const State& from, State& to)) {
     own(reference(), state());
     put_program_file(name, data, size);
     load();
@@ -573,7 +576,7 @@ void check_data_file(const QString& name, const uint8_t* data, size_t size, void
     State& read = expected();
     own(state(), read);
     require_same(read, state(), "reading the file changed what it does not hold");
-    save();
+    require(save().isEmpty(), "the file could not be written");
     own(reference(), state());
     load();
     require_same(read, state(), "what was read does not survive a write and read back");

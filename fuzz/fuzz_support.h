@@ -153,12 +153,13 @@ enum class RoundTrip {
 void check_table_file(const QString& name, const uint8_t* data, size_t size,
                       bool (*read)(const QString& path), bool with_tag_lists, RoundTrip round_trip);
 
-// A file `name` of the program folder that `load` reads and `save` writes:
-// reading may change only what `own` copies from one state into another,
-// and what it read must come back when written and read again (into the
-// values from before the first reading).
+// A file `name` of the program folder that `load` reads and `save` writes
+// (giving why it could not, empty when it did: it must): reading may change
+// only what `own` copies from one state into another, and what it read must
+// come back when written and read again (into the values from before the
+// first reading).
 void check_data_file(const QString& name, const uint8_t* data, size_t size, void (*load)(),
-                     void (*save)(), void (*own)(const State& from, State& to));
+                     QString (*save)(), void (*own)(const State& from, State& to));
 
 // The table just taken over from a file (the process-wide state) is written
 // as a memory file and read back: what comes back must be that table as the

@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::restore_settings_state();
     fuzz::put_program_file(QStringLiteral("setup.ini"), data, size);
     fuzz::require(load_settings() == LoadResult::Ok, "setup.ini ended the start");
-    save_setupini();
+    fuzz::require(save_setupini().isEmpty(), "setup.ini could not be written");
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");
     const State& kept = fuzz::expected_settings();
-    save_setupini();
+    fuzz::require(save_setupini().isEmpty(), "setup.ini could not be written");
     fuzz::require(load_settings() == LoadResult::Ok, "the written setup.ini ended the start");
     fuzz::require_same(kept, state(), "settings do not survive setup.ini");
     return 0;

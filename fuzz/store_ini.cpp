@@ -1,13 +1,16 @@
 // The text of the settings stores (QuorvinKYV250.ini, machine.ini): whatever
-// a store's lines hold, a value the program writes reads back and every
-// other key reads as it did before; a write that cannot do so leaves the
-// text as it was and says why, which for the values below happens only
-// when the text would grow past the bound of a settings file. The text is
-// taken as it is, without a file: reading it and writing a value into it is
-// all that is done.
+// a store's lines hold, a value the program writes reads back, every other
+// key reads as it did before (keys may be new, held by lines that the old
+// value carried on into and that stand on their own now) and every line of
+// the text is still there, in its order, but at most one (the old value's
+// own); a write that cannot do so leaves the text as it was and says why,
+// which for the values below happens only when the text would grow past
+// the bound of a settings file. The text is taken as it is, without a file:
+// reading it and writing a value into it is all that is done.
 #include "fuzz_support.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -47,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the text held, with the key set.
     std::map<QString, std::optional<QString>> expected = std::move(before);
     expected[key] = value;
-    fuzz::require(StoreText(text.bytes()).values() == expected,
-                  "the value written or another key does not read back as it should");
+    const std::map<QString, std::optional<QString>> got = StoreText(text.bytes()).values();
+    for (const auto& [k, v] : expected) {
+        const auto it = got.find(k);
+        fuzz::require(it != got.end() && it->second == v,
+                      "the value written or another key does not read back as it should");
+    }
+    fuzz::require(test::keeps_all_lines_but_one(bytes, text.bytes()),
+                  "a line of the text was removed");
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
-#   0. tools/check-layers.sh: no source folder includes a folder above it
-#      (and tools/check-layers-test.sh: the check catches every spelling of
-#      an include);
+#   0. tools/check-layers.sh: no source folder includes a folder above it,
+#      as the compiler reads the includes (and tools/check-layers-test.sh:
+#      the check catches every spelling of an include);
 #   1. tools/check-includes.sh: every source and header compiles on its own
 #      (build-includes/, no code made);
 #   2. the program, the simulator and the suite (build/), then the suite;

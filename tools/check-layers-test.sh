@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Tests tools/check-layers.sh: in a copy of src/, a file of the lowest folder
-# includes a header of the highest one in every spelling the compiler
-# accepts, each on a line of its own; the check must fail and name every
-# planted line. The copy as it is must pass, so that a failure comes from the
-# plant. One run of the check judges all the lines, each on its own.
+# Tests tools/check-layers.sh: in a copy of src/, files of the lowest folder
+# include a header of the highest one, each in another spelling that the
+# compiler accepts (one file a spelling); the check must fail and name every
+# planted file, and its compiler's pass must name each but the one under a
+# condition that is off, which only the pass over the text sees. The copy as
+# it is must pass, so that a failure comes from the plants. One run of the
+# check judges all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=$PWD/tools/check-layers.sh
@@ -17,10 +19,9 @@ if ! "$check" "$copy" >/dev/null; then
 fi
 
 # The highest folder's first header, included from the lowest folder.
-low=$(find "$copy/src/platform" -name '*.cpp' | sort | head -1)
 high=$(cd "$copy/src" && find app -name '*.h' | sort | head -1)
-low_name=${low#"$copy/"}
 tab=$'\t'
+nl=$'\n'
 spellings=(
   "#include \"$high\""
   "#  include \"$high\""
@@ -35,19 +36,33 @@ spellings=(
   "#/* a comment */include /**/ \"$high\""
   "%:include \"$high\""
   "#include_next <$high>"
+  # The name on the line after the directive, the directive after "#", and
+  # the name given by a macro.
+  "#include \\${nl}\"$high\""
+  "#\\${nl}include \"$high\""
+  "#define KYV_PLANTED \"$high\"${nl}#include KYV_PLANTED"
+  # Under a condition that is off: the compiler opens nothing.
+  "#if 0${nl}#include \"$high\"${nl}#endif"
 )
+conditional=$((${#spellings[@]} - 1))
 
-first=$(($(wc -l <"$low") + 1))
-printf '%s\n' "${spellings[@]}" >>"$low"
+for i in "${!spellings[@]}"; do
+  printf '%s\n' "${spellings[$i]}" >"$copy/src/platform/planted_$i.cpp"
+done
 if out=$("$check" "$copy" 2>&1); then
-  echo "check-layers-test: the check passed a file that includes a higher folder:" >&2
+  echo "check-layers-test: the check passed files that include a higher folder:" >&2
   printf '  %s\n' "${spellings[@]}" >&2
   exit 1
 fi
 failed=0
 for i in "${!spellings[@]}"; do
-  if ! grep -q "^$low_name:$((first + i)): " <<<"$out"; then
+  file="src/platform/planted_$i.cpp"
+  if ! grep -q "^$file:" <<<"$out"; then
     echo "check-layers-test: not caught: ${spellings[$i]}"
+    failed=1
+  elif [ "$i" -ne "$conditional" ] &&
+    ! grep -q "^$file: .*(as the compiler reads it)$" <<<"$out"; then
+    echo "check-layers-test: not caught by the compiler's pass: ${spellings[$i]}"
     failed=1
   fi
 done

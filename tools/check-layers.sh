@@ -18,19 +18,28 @@
 #
 #   tools/check-layers.sh [ROOT]    (the checkout of this script unless given)
 #
-# Every include is read as the compiler reads it: any spacing around "#" and
-# "include" (also none, a comment, and the digraph "%:"), quotes or angle brackets, and
-# paths relative to the including file. A quoted name is looked for beside
-# the including file first and then in src/ (the library's one include
-# folder), a name in angle brackets in src/ only; the file found, its path
-# made plain (".." and "." taken out), decides which folder is included. A
-# name found in neither place counts where it points when it is relative
-# ("../x.h") or climbs out of src/, as an include of its first folder when
-# that is a folder of src/ (a missing file), and otherwise as a header of
-# the system or of Qt.
+# The includes are the compiler's: every source and header of a folder of
+# src/ is run through the preprocessor (clang++, or g++ when there is no
+# clang; KYV250_LAYERS_CXX names another), which prints the tree of the
+# files it opened. So an include counts however it is spelled: any spacing,
+# a comment or the digraph "%:" in place of "#", quotes or angle brackets, a
+# path relative to the file, a line continued with a backslash, a name
+# given by a macro. Only src/ is searched (as the build's one include
+# folder of the library); a header of the system or of Qt is taken as
+# missing and passed over, so the pass needs neither, and takes a few
+# seconds. Each file is judged by what it includes itself; what a header
+# includes is judged as that header's.
 #
-# One find lists the files, one grep the includes of every folder and one awk
-# judges them all.
+# A second pass reads the include lines as text, for what the compiler does
+# not open: an include under a condition that is off (#if 0, a macro this
+# configuration does not define) and a name found nowhere (a missing file
+# counts as an include of the folder its path names). A quoted name is
+# looked for beside the including file first and then in src/, a name in
+# angle brackets in src/ only; the file found, its path made plain (".."
+# and "." taken out), decides which folder is included. A name found in
+# neither place counts where it points when it is relative ("../x.h") or
+# climbs out of src/, as an include of its first folder when that is a
+# folder of src/, and otherwise as a header of the system or of Qt.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 if [ ! -d src ]; then
@@ -53,18 +62,15 @@ for dir in "${!level[@]}"; do
   levels+="$dir=${level[$dir]} "
 done
 bad=0
-# The awk reads the list of files first, then grep's lines
-# "file:line:text" of every include directive.
-# A comment on the line counts as a space, as it does to the compiler.
-space='([[:space:]]|/\*.*\*/)*'
-{ grep -rnE "^$space(#|%:)${space}include(_next)?$space[<\"]" "${folders[@]}" || true; } | awk -v levels="$levels" '
+# What both passes' awk programs start with: the levels by folder, and the
+# path with "." and ".." taken out ("src/editor/../app/x.h" is
+# "src/app/x.h"; a ".." that climbs above the root is kept).
+# shellcheck disable=SC2016
+common='
   BEGIN {
     n = split(levels, pairs, " ")
     for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); level[kv[1]] = kv[2] }
   }
-  FNR == NR { exists[$0] = 1; next }
-  # The path with "." and ".." taken out ("src/editor/../app/x.h" is
-  # "src/app/x.h"); a ".." that climbs above the root is kept.
   function plain(path,   n, part, out, k, i, s) {
     n = split(path, part, "/")
     k = 0
@@ -73,10 +79,17 @@ space='([[:space:]]|/\*.*\*/)*'
       if (part[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
       out[++k] = part[i]
     }
-    s = ""
+    s = (substr(path, 1, 1) == "/") ? "/" : ""
     for (i = 1; i <= k; i++) s = s (i > 1 ? "/" : "") out[i]
     return s
   }
+'
+# The awk reads the list of files first, then grep's lines
+# "file:line:text" of every include directive.
+# A comment on the line counts as a space, as it does to the compiler.
+space='([[:space:]]|/\*.*\*/)*'
+{ grep -rnE "^$space(#|%:)${space}include(_next)?$space[<\"]" "${folders[@]}" || true; } | awk -v levels="$levels" "$common"'
+  FNR == NR { exists[$0] = 1; next }
   function complain(text) { printf "%s:%s: %s\n", file, line, text; bad = 1 }
   {
     file = $0; sub(/:.*/, "", file)
@@ -121,6 +134,80 @@ space='([[:space:]]|/\*.*\*/)*'
   }
   END { exit bad }
 ' <(find src -type f) - || bad=1
+
+# The compiler's pass: one line "file<TAB>dots path" for every file that
+# the preprocessor opened for `file` (-H; the dots are its depth in the
+# tree), with system and Qt headers missing (-nostdinc, -MG) and only src/
+# to search. A file the preprocessor cannot read fails the check.
+cxx=${KYV250_LAYERS_CXX:-$(command -v clang++ || command -v g++ || true)}
+if [ -z "$cxx" ]; then
+  echo "check-layers: needs clang++ or g++ (tools/install-deps.sh installs them)" >&2
+  exit 2
+fi
+# Each file's tree goes into a file of its own, so that the parallel runs
+# do not mix their lines.
+trees=$(mktemp -d)
+trap 'rm -rf "$trees"' EXIT
+# shellcheck disable=SC2016
+tree_of='
+  for f; do
+    tree="$KYV_LAYER_TREES/$(printf "%s" "$f" | tr / @).tree"
+    if out=$("$0" -x c++ -std=c++20 -w -nostdinc -nostdinc++ -Isrc -E -MM -MG -H \
+        -o /dev/null "$f" 2>&1); then
+      [ -z "$out" ] || printf "%s\n" "$out" | sed "s|^|$f\t|" >"$tree"
+    else
+      printf "%s\tFAILED %s\n" "$f" "$(printf "%s" "$out" | head -1)" >"$tree"
+    fi
+  done'
+find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  KYV_LAYER_TREES=$trees xargs -0 -n 16 -P "$(nproc)" bash -c "$tree_of" "$cxx"
+# Every folder includes something: a preprocessor that reported nothing did
+# not run as this pass needs.
+if ! compgen -G "$trees/*.tree" >/dev/null; then
+  echo "check-layers: the preprocessor ($cxx) reported no include at all" >&2
+  exit 2
+fi
+find "$trees" -name '*.tree' -print0 | sort -z | xargs -0 -r cat |
+  awk -F '\t' -v levels="$levels" "$common"'
+  function folder(path,   p) {
+    if (path !~ /^src\/[^\/]+\//) return ""
+    split(path, p, "/")
+    return p[2]
+  }
+  {
+    main = $1
+    if ($2 ~ /^FAILED /) {
+      printf "%s: the preprocessor could not read it: %s\n", main, substr($2, 8)
+      bad = 1
+      next
+    }
+    # Lines of the tree only (g++ adds a list of headers without guards).
+    if ($2 !~ /^\.+ /) next
+    stack[main, 0] = main
+    entry = $2
+    dots = entry; sub(/ .*/, "", dots)
+    depth = length(dots)
+    path = plain(substr(entry, depth + 2))
+    stack[main, depth] = path
+    from = stack[main, depth - 1]
+    if ((from, path) in seen) next
+    seen[from, path] = 1
+    dir = folder(from)
+    if (dir == "") next
+    target = folder(path)
+    if (target == "") {
+      printf "%s: %s includes \"%s\", which lies outside the folders of src/ (as the compiler reads it)\n", from, dir, path
+      bad = 1
+    } else if (target != dir && !(target in level)) {
+      printf "%s: includes unknown folder \"%s\" (as the compiler reads it)\n", from, target
+      bad = 1
+    } else if (target != dir && level[target] + 0 >= level[dir] + 0) {
+      printf "%s: %s includes %s (%s), which is not below it (as the compiler reads it)\n", from, dir, target, path
+      bad = 1
+    }
+  }
+  END { exit bad }
+' || bad=1
 
 # Every folder of src/ must have its level.
 for path in src/*/; do

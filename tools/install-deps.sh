@@ -2,7 +2,9 @@
 # Installs the Debian 12 packages that building, running and testing need.
 # With --desktop (tools/build-and-run.sh), also what Help needs to show the
 # user manual: the desktop opener xdg-open (xdg-utils) and, when no program
-# for PDF files is set up yet, the PDF viewer mupdf.
+# for PDF files is set up yet, the PDF viewer mupdf. Run by a user without
+# root and without sudo, it names the missing packages and the command that
+# installs them as root, and stops.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config lld
@@ -24,7 +26,23 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  # Without root and without sudo nothing can be installed here: the user is
+  # told what is missing and the one command that installs it as root.
+  if ! command -v sudo >/dev/null 2>&1; then
+    cat >&2 <<EOF_MISSING
+These packages are missing: ${missing[*]}
+They can only be installed as root, and this system has no sudo. Install
+them with this command (it asks for the root password):
+
+    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+
+then run this again.
+EOF_MISSING
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}" ||
   { $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; }

@@ -34,6 +34,7 @@
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/programfolder.h"
 #include "platform/timer.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
@@ -803,19 +804,23 @@ void MemTab::set_bank_captions(DummyTab dummy) {
     for (int b = 0; b <= 10; ++b) bank_item(b)->setText(bank_menu_caption(b));
 }
 
-void MemTab::save_window_pos() {
+QString MemTab::save_window_pos() {
     const int window_state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    QString not_kept;
     write_window_dat(twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height()),
-                     window_state);
+                     window_state, &not_kept);
+    return not_kept;
 }
 
-void MemTab::save_column_widths() {
+QString MemTab::save_column_widths() {
     // The widths belong to the family the grid's columns are laid out for.
     const Family family = grid_family();
     const int count = column_count(family);
     std::vector<int> widths;
     for (int c = 1; c <= count; ++c) widths.push_back(memtabel->col_width(c));
-    write_column_widths(family, widths);
+    QString not_kept;
+    write_column_widths(family, widths, &not_kept);
+    return not_kept;
 }
 
 // ================================================================= progress
@@ -939,6 +944,8 @@ void MemTab::build_editor() {
     c.Label4 = Label4;
     c.StatusBar1 = StatusBar1;
     c.tabpop = tabpop;
+    c.tab_delete = action(QStringLiteral("tab_delete"));
+    c.memtab_delline = action(QStringLiteral("memtab_delline"));
     editor_ = std::make_unique<Editor>(c);
 }
 
@@ -996,7 +1003,7 @@ void MemTab::timer1_tick() {
 }
 
 void MemTab::timer3_tick() {
-    backup_minute(backup_minutes_, QDateTime::currentDateTime());
+    backup_minute(backup_minutes_, clock().calendar_time());
 }
 
 void MemTab::timer4_tick() {
@@ -1018,7 +1025,7 @@ void MemTab::timer6_tick() {
 
 bool MemTab::query_unload() {
     State& s = state();
-    model_flags_not_kept_ = save_model_flags();
+    not_kept_ = {model_flags_not_kept(save_model_flags())};
     if (s.cfg.option4 == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
                                      QStringLiteral("Exit")) == Answer::Cancel)
         return false;
@@ -1031,26 +1038,37 @@ bool MemTab::query_unload() {
         // table is not lost.
         if (answer == Answer::Yes && !save_command()) return false;
     }
-    write_exit_copy();
+    for (NotKept& part : write_exit_copy()) not_kept_.push_back(std::move(part));
     return true;
 }
 
 void MemTab::unload() {
     const State& s = state();
     for (Timer* t : {Timer1, Timer3, Timer4, Timer5, Timer6}) t->set_enabled(false);
-    // Settings stores that could not keep what they were given are named,
-    // as the copy of the table is.
-    const QString not_kept = settings_not_kept_message(model_flags_not_kept_, save_folders());
-    if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
     ui().set_busy(true);
-    save_bank_tags();
-    save_trunk_types();
-    save_setupini();
-    save_defdata();
-    if (s.cfg.window == 1) save_window_pos();
-    save_column_widths();
+    not_kept_.push_back(folders_not_kept(save_folders()));
+    not_kept_.push_back({QStringLiteral("The bank tags"), program_file(QStringLiteral("names.dat")),
+                         save_bank_tags()});
+    not_kept_.push_back({QStringLiteral("The trunk types"),
+                         program_file(QStringLiteral("TTYPE.dat")), save_trunk_types()});
+    not_kept_.push_back({QStringLiteral("The options"), program_file(QStringLiteral("setup.ini")),
+                         save_setupini()});
+    not_kept_.push_back({QStringLiteral("The default channel data"),
+                         program_file(QStringLiteral("defdata.ini")), save_defdata()});
+    if (s.cfg.window == 1)
+        not_kept_.push_back({QStringLiteral("The window's place and size"),
+                             program_file(QStringLiteral("window.dat")), save_window_pos()});
+    not_kept_.push_back({QStringLiteral("The column widths"),
+                         program_file(column_widths_file(grid_family())), save_column_widths()});
     wait_seconds(0.5);
     ui().set_busy(false);
+    // Everything the exit could not keep is named in one message, each with
+    // its file and the reason; then the copies of old contents that the
+    // exit's saves removed.
+    const QString not_kept = not_kept_message(not_kept_);
+    not_kept_.clear();
+    if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
+    tell_retired_copies();
     if (const auto close_panel = command_services().close_panel) close_panel();
     // The web catcher imports into this window's table: it goes with it.
     if (info2_) info2_->close();

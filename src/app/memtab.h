@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "memory/hooks.h"
+#include "memory/settings.h"
 
 class QAction;
 class QCloseEvent;
@@ -132,8 +133,10 @@ class MemTab : public QMainWindow {
     // tags; the Dummy tab as `dummy` says.
     enum class DummyTab { Keep, TagAlone };
     void set_bank_captions(DummyTab dummy);
-    void save_window_pos();
-    void save_column_widths();
+    // Write window.dat and the widths file: why the file did not keep them
+    // (empty when it did).
+    QString save_window_pos();
+    QString save_column_widths();
     // With `tabwidth` 1, the widths stored for the family the grid shows.
     void restore_column_widths();
 
@@ -222,9 +225,8 @@ class MemTab : public QMainWindow {
     int backup_minutes_ = 0;
     bool closing_ = false;
     bool unloaded_ = false;
-    // Why the close request's store of the model flags did not keep them
-    // (empty: kept), named with the unload's stores.
-    QString model_flags_not_kept_;
+    // What the exit could not keep, named once its writing is done.
+    std::vector<NotKept> not_kept_;
     Info2* info2_ = nullptr;
     // Last, so that the hooks go first, before any part of the window.
     HookGuard hooks_;

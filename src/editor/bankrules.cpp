@@ -92,7 +92,8 @@ void remove_duplicate_channels(int bank) {
         if (!has_frequency(chans[j][fld::kFreq])) continue;
         for (int k = j + 1; k <= last; ++k) {
             if (!has_frequency(chans[k][fld::kFreq])) continue;
-            if (chans[k][fld::kFreq] == chans[j][fld::kFreq]) chans[k][fld::kFreq].clear();
+            if (same_frequency(chans[k][fld::kFreq], chans[j][fld::kFreq]))
+                chans[k][fld::kFreq].clear();
         }
     }
 }

@@ -58,6 +58,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.set_tab_keys(true);
     g.on_key_down = [this](int& key, Qt::KeyboardModifiers m) { key_down(key, m); };
     g.on_key_press = [this](int& ascii) { key_press(ascii); };
+    g.on_key_done = [this] { end_change(); };
     g.on_dbl_click = [this] { dbl_click(); };
     g.on_click = [this] { click(); };
     g.on_mouse_down = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
@@ -73,8 +74,10 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     // The tone list's box, and the list that hands it the key checks.
     c_.ctc->installEventFilter(this);
     if (c_.ctc->lineEdit()) c_.ctc->lineEdit()->installEventFilter(this);
-    connect(c_.Text1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { c_.Label1->set_caption(QString::number(text.size())); });
+    connect(c_.Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        c_.Label1->set_caption(QString::number(text.size()));
+        tag_picked_ = picking_tag_;
+    });
     for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo})
         list->on_click = [this, list] { list_pick(list); };
     c_.textcombo->on_click = [this] { tag_pick(c_.textcombo); };
@@ -93,6 +96,7 @@ Editor::~Editor() {
     FlexGrid& g = grid();
     g.on_key_down = nullptr;
     g.on_key_press = nullptr;
+    g.on_key_done = nullptr;
     g.on_dbl_click = nullptr;
     g.on_click = nullptr;
     g.on_mouse_down = nullptr;
@@ -281,8 +285,10 @@ void Editor::apply_value_button() {
     if (!button) return;
     const QString caption = button->text();
     FlexGrid& g = grid();
+    begin_change();
     select_cells(g, g.row(), g.col(), g.row_sel(), g.col());
     write_selection(g, caption);
+    end_change();
     // Narrowing the selection set the edit bar up again from the old text;
     // the buttons show the value just written.
     check_button(button);
@@ -296,13 +302,20 @@ void Editor::list_pick(ListCombo* list) {
     // A pick with the mouse changes the bank as a key does: the table counts
     // as changed, so that leaving the program asks to save it.
     const CellWatch watch(grid());
+    begin_change();
     write_selection(grid(), list->list_item(i));
+    end_change();
     watch.mark_if_changed();
 }
 
 void Editor::tag_pick(ListCombo* list) {
     const int i = list->list_index();
-    if (i >= 0) c_.Text1->setText(list->list_item(i));
+    if (i < 0) return;
+    // A tag picked counts as typed: Enter takes it into the grid.
+    picking_tag_ = true;
+    c_.Text1->setText(list->list_item(i));
+    picking_tag_ = false;
+    tag_picked_ = true;
 }
 
 // ================================================================= keys and toggles
@@ -336,6 +349,8 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     FlexGrid& g = grid();
     const bool shift = mods & Qt::ShiftModifier;
     const bool ctrl = mods & Qt::ControlModifier;
+    // Ends with the grid's `on_key_done`.
+    begin_change();
 
     if (key == Qt::Key_Tab) {
         const int last = g.cols() - 1;
@@ -347,7 +362,14 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     }
     if (ctrl && key == Qt::Key_D) edit_shiftdown(g);
     if (ctrl && key == Qt::Key_U) edit_shiftup(g);
-    if (key == Qt::Key_Delete) write_selection(g, QString());
+    if (key == Qt::Key_Delete) {
+        // The key the menu shows beside its item runs the item, question
+        // and undo copy included: Shift+Delete Clear Selected Lines, Delete
+        // (also with Ctrl) the Edit menu's Delete.
+        QAction* item = shift ? c_.memtab_delline : c_.tab_delete;
+        change_keeps_undo_ = false;
+        if (item && item->isEnabled()) item->trigger();
+    }
     mark_changed();
 
     const int c = column_field();
@@ -368,10 +390,12 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
 void Editor::dbl_click() {
     mark_changed();
     const int c = column_field();
+    begin_change();
     if (value_buttons_shown()) toggle_cell();
     if (c == fld::kStep) step_list(c_.combostep, 1);
     if (c == fld::kPlDpl && !c_.ctc->isHidden()) step_list(c_.ctc, 1);
     if (c == fld::kDelay) step_list(c_.offsetcombo, 1);
+    end_change();
 }
 
 // ================================================================= typing
@@ -379,24 +403,43 @@ void Editor::dbl_click() {
 void Editor::key_press(int& ascii) {
     FlexGrid& g = grid();
     const int c = column_field();
+    // Typing on into the cell typed into last is one change with what was
+    // typed before: Ctrl+Z brings back the cell as it was before the typing
+    // (unless a command has kept another undo copy since).
+    const bool typed_here = typed_into_here();
+    const bool typing_on = typed_here && typing_undo_kept();
+    const auto typed_key = [&] {
+        if (typing_on) change_keeps_undo_ = false;
+        typing_key_ = true;
+    };
     if (c == fld::kFreq) {
         if (ascii == 8) {
             QString t = g.text();
             if (!t.isEmpty()) {
+                typed_key();
                 t.chop(1);
                 write_selection(g, t);
             }
         } else if (ascii == 13) {
             cell_typed_ = false;
+            // Only a frequency the user typed is taken (clamped, rounded,
+            // with its band's defaults); Enter on a cell nobody changed
+            // moves on and changes nothing.
             const QString t = g.text();
-            if (val(t) != 0) {
-                const ModelRow& m = state().model.row();
-                enter_frequency(t, m.entry_keeps_six25 ? EntryPath::Ubc3300 : EntryPath::Standard,
-                                m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
+            if (typed_here) {
+                if (typing_on) change_keeps_undo_ = false;
+                if (val(t) != 0) {
+                    const ModelRow& m = state().model.row();
+                    enter_frequency(t,
+                                    m.entry_keeps_six25 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                                    m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
+                }
             }
+            typed_.reset();
             move_below_selection();
             ascii = 0;
         } else if (ascii == '-' || ascii == '.' || is_digit(ascii)) {
+            typed_key();
             if (g.text() == QLatin1String("Empty")) write_selection(g, QString());
             if (!cell_typed_) {
                 cell_typed_ = true;
@@ -414,19 +457,23 @@ void Editor::key_press(int& ascii) {
         if (ascii == 8) {
             QString t = g.text();
             if (!t.isEmpty()) {
+                typed_key();
                 t.chop(1);
                 g.set_text_matrix(g.row(), g.col(), t);
             }
         } else if (ascii == 13) {
             cell_typed_ = false;
+            if (typing_on) change_keeps_undo_ = false;
             const QString tag = g.text().left(16);
             g.set_text_matrix(g.row(), g.col(), tag);
             enter_tag(tag);
+            typed_.reset();
             move_below_selection();
             ascii = 0;
         } else if (g.text().size() > 16 || ascii < 32 || ascii > 126 || ascii == '"') {
             ascii = 0;
         } else {
+            typed_key();
             write_selection(g, g.text() + QChar(ascii));
         }
     } else if (c == fld::kPlDpl && (ascii == 'l' || ascii == 'L')) {
@@ -443,6 +490,10 @@ void Editor::text1_key_press(int& ascii) {
     QLineEdit* box = c_.Text1;
     if (ascii == 13) {
         ascii = 0;
+        // Only what the user typed into the box or picked for it goes into
+        // the grid: Enter on the cell's own text changes nothing.
+        if (!box->isModified() && !tag_picked_) return;
+        begin_change();
         if (c == fld::kTag) {
             if (box->text().size() > 16) box->setText(box->text().left(16));
             enter_tag(box->text());
@@ -453,12 +504,15 @@ void Editor::text1_key_press(int& ascii) {
             if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
                 // The band defaults moved the cursor, and the edit bar took
                 // the cell's old text on the way back; the box shows the
-                // frequency written, so that a second Enter writes it again
-                // rather than the old one, and keeps the keyboard.
+                // frequency written and keeps the keyboard.
                 box->setText(grid().text());
                 if (had_focus && !box->isHidden()) box->setFocus();
             }
         }
+        end_change();
+        // Taken: the box holds what the grid holds.
+        box->setModified(false);
+        tag_picked_ = false;
         return;
     }
     if (c == fld::kFreq) {
@@ -546,6 +600,7 @@ void Editor::mouse_move(Qt::MouseButtons buttons) {
 
 void Editor::bank_switched() {
     const State& s = state();
+    typed_.reset();
     show_column_help();
     if (s.current_bank == kDummyBank) {
         c_.Label4->set_caption(QStringLiteral(
@@ -581,6 +636,73 @@ void Editor::show_column_help() {
                sent + QStringLiteral("). ") + help;
     }
     c_.Label4->set_caption(help);
+}
+
+// ================================================================= undo of the user's changes
+
+std::vector<QString> Editor::data_cells() const {
+    const FlexGrid& g = grid();
+    std::vector<QString> out;
+    out.reserve(static_cast<std::size_t>(std::max(0, (g.rows() - 1) * (g.cols() - 1))));
+    for (int r = 1; r < g.rows(); ++r) {
+        for (int c = 1; c < g.cols(); ++c) out.push_back(g.text_matrix(r, c));
+    }
+    return out;
+}
+
+void Editor::begin_change() {
+    if (change_depth_++ > 0) return;
+    cells_before_ = data_cells();
+    change_keeps_undo_ = true;
+    typing_key_ = false;
+}
+
+void Editor::end_change() {
+    if (change_depth_ == 0 || --change_depth_ > 0) return;
+    const std::vector<QString> before = std::move(cells_before_);
+    cells_before_.clear();
+    FlexGrid& g = grid();
+    const std::vector<QString> now = data_cells();
+    if (change_keeps_undo_ && now.size() == before.size() && now != before) {
+        // The copy is of the bank as it stood before the change: the
+        // changed cells hold their old texts while it is taken.
+        const int cols = g.cols() - 1;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != before[i]) changed.push_back(i);
+        const auto cell = [cols](std::size_t i) {
+            return std::pair{static_cast<int>(i) / cols + 1, static_cast<int>(i) % cols + 1};
+        };
+        for (std::size_t i : changed) g.set_text_matrix(cell(i).first, cell(i).second, before[i]);
+        save_undo_bank(g);
+        for (std::size_t i : changed) g.set_text_matrix(cell(i).first, cell(i).second, now[i]);
+    }
+    if (typing_key_ && now != before) note_typing();
+    typing_key_ = false;
+}
+
+bool Editor::typed_into_here() const {
+    if (!typed_) return false;
+    const FlexGrid& g = grid();
+    return typed_->bank == state().current_bank && typed_->row == g.row() &&
+           typed_->col == g.col() && typed_->text == g.text();
+}
+
+bool Editor::typing_undo_kept() const {
+    const State& s = state();
+    const int bank = s.current_bank;
+    return typed_ && bank >= 0 && bank <= kDummyBank && s.undo_bank[bank] == typed_->undo_copy;
+}
+
+void Editor::note_typing() {
+    const FlexGrid& g = grid();
+    const State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > kDummyBank) {
+        typed_.reset();
+        return;
+    }
+    typed_ = Typed{bank, g.row(), g.col(), g.text(), s.undo_bank[bank]};
 }
 
 // ================================================================= key events

@@ -13,8 +13,11 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "memory/hooks.h"
+#include "memory/tables.h"
 
 class QAction;
 class QKeyEvent;
@@ -59,6 +62,11 @@ struct EditorControls {
     StatusBar* StatusBar1 = nullptr;
     // The grid's pop-up menu, shown by the right mouse button.
     QMenu* tabpop = nullptr;
+    // The menu items whose keys the grid gives them: Delete (and Ctrl+Delete)
+    // is the Edit menu's Delete, Shift+Delete Clear Selected Lines, each with
+    // its question.
+    QAction* tab_delete = nullptr;
+    QAction* memtab_delline = nullptr;
 };
 
 class Editor : public QObject {
@@ -150,10 +158,48 @@ class Editor : public QObject {
     void enter_tag(const QString& tag);
     bool is_window_shortcut(const QKeyEvent& key) const;
 
+    // ---- undo of the user's changes
+    // One change of the cells by the user: a key in the grid, Enter in the
+    // edit box, a pick in a list, a value button, a double-click. The
+    // outermost change keeps the bank's undo copy of the cells as they stood
+    // before it when it changed any, so that Ctrl+Z brings back all it
+    // changed (the band defaults of a typed frequency included).
+    void begin_change();
+    void end_change();
+    std::vector<QString> data_cells() const;
+    // Whether the current cell is the cell typed into last and still holds
+    // the text typed.
+    bool typed_into_here() const;
+    // Whether the undo copy taken when that typing began is still the bank's.
+    bool typing_undo_kept() const;
+    // Typing went into the current cell (the undo copy is now the one taken
+    // before it).
+    void note_typing();
+
     EditorControls c_;
     bool cell_typed_ = false;
     bool offset_sync_ = false;
     QString band_step_;
+    // The change in progress: its depth (a pick inside a key is one change),
+    // the cells before it, and whether it keeps the undo copy (not when it
+    // goes on typing into the cell typed into, nor when it ran a command
+    // that keeps the copy itself).
+    int change_depth_ = 0;
+    std::vector<QString> cells_before_;
+    bool change_keeps_undo_ = true;
+    // The cell typed into last: Enter takes a frequency only there.
+    struct Typed {
+        int bank = -1, row = 0, col = 0;
+        QString text;
+        decltype(State::undo_bank)::value_type undo_copy;
+    };
+    std::optional<Typed> typed_;
+    // A key typed into the current cell in the change in progress.
+    bool typing_key_ = false;
+    // The edit box holds a tag picked from a pick-list (the box's own
+    // modified flag tells of text typed into it): Enter takes only such.
+    bool tag_picked_ = false;
+    bool picking_tag_ = false;
     // The main grid offered to the other windows (`MainHooks::main_grid`).
     HookGuard hooks_;
 };

@@ -84,7 +84,13 @@ void commit_bank(FlexGrid& grid) {
     // The texts are read by the layout they were shown in, also when the
     // model changed since. A cell of a used channel that still holds the
     // text it was shown with was not changed: its field keeps the stored
-    // value, whatever the model makes of it.
+    // value, whatever the model makes of it. So does the frequency of every
+    // channel, used or empty, whose cell was not changed: a stored value
+    // the grid shows in another form ("24.5" shown as 0024.5000) stays as
+    // it is, and the table check, which puts every frequency into the
+    // table's form, names what that changes. The other cells of a channel
+    // that was empty when shown are taken as they stand: the grid shows
+    // nothing of what such a channel holds.
     const Family family = shown_model().family();
     const bool shown_here = s.grid_shown_bank == bank;
     const int freq_column = column_of_field(family, fld::kFreq);
@@ -96,7 +102,8 @@ void commit_bank(FlexGrid& grid) {
         for (int r = 1; r <= 100; ++r) {
             const QString text = grid.text_matrix(r, c);
             const bool used_when_shown = !s.grid_shown[r][freq_column].isEmpty();
-            if (shown_here && used_when_shown && text == s.grid_shown[r][c]) {
+            const bool kept = used_when_shown || *field == fld::kFreq;
+            if (shown_here && kept && text == s.grid_shown[r][c]) {
                 if (*field == fld::kTag && s.cfg.option9 == 1) {
                     QString tag = text;
                     add_tag_list(tag, bank);

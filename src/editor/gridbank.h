@@ -45,9 +45,14 @@ void follow_model(FlexGrid& grid);
 
 // Commits the grid into bank `current_bank` of the memory table. Only the
 // cells changed since `show_bank` drew them are written back (converted by
-// the family the grid shows); every other field keeps its stored value, so
-// a model change converts nothing. A current bank outside 0..10 is reported
-// ("Create error, ...") and nothing changes.
+// the family the grid shows; a frequency as typed); every other field keeps
+// its stored value, so a model change converts nothing and a value the grid
+// shows in another form stays as stored. The table check, which callers run
+// before a save or a transfer, gives frequencies their form and names what
+// it changes, in the bank shown as in every other. The cells of a channel
+// that was empty when shown (which show nothing of what it holds) are
+// taken as they stand, but for its frequency. A current bank outside 0..10
+// is reported ("Create error, ...") and nothing changes.
 void commit_bank(FlexGrid& grid);
 
 // Writes one cell: field `code` (1..12, 13 the comment) of channel `row` of

@@ -11,6 +11,7 @@
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/datetext.h"
 #include "platform/numbers.h"
 #include "platform/print.h"
@@ -36,7 +37,7 @@ void set_up_page(Printer& p, double left) {
 }
 
 QString today() {
-    return short_date_text(QDate::currentDate());
+    return short_date_text(clock().calendar_time().date());
 }
 
 // One line of items, each at its column. An item whose column lies left of

@@ -1,6 +1,9 @@
 #include "keypad/keypaddialog.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "platform/placement.h"
 #include "widgets/windowkeys.h"
@@ -14,14 +17,25 @@ KeypadDialog::~KeypadDialog() = default;
 bool KeypadDialog::run_script(const std::function<void()>& script) {
     if (session_.busy()) return false;
     saved_.clear();
+    // The button pressed keeps the focus, idle, where the window names no
+    // other control for it.
+    QPointer<QAbstractButton> kept;
+    if (auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        b && !focus_after_disable(this) && std::find(controls_.begin(), controls_.end(), b) != controls_.end())
+        kept = b;
+    std::vector<QWidget*> going;
+    for (QWidget* c : controls_)
+        if (c != kept.data()) going.push_back(c);
     // Off the controls before they go off: the focus moves once.
-    leave_before_disable(this, controls_);
-    for (QWidget* c : controls_) {
+    leave_before_disable(this, going);
+    for (QWidget* c : going) {
         // The control's own state, not the one it takes from a disabled frame.
         saved_.emplace_back(c, !c->testAttribute(Qt::WA_ForceDisabled));
         c->setEnabled(false);
     }
+    const bool was_blocked = kept && kept->blockSignals(true);
     const bool ran = session_.run(script);
+    if (kept) kept->blockSignals(was_blocked);
     const auto saved = std::move(saved_);
     saved_.clear();
     for (const auto& [c, on] : saved) c->setEnabled(on);

@@ -6,6 +6,12 @@
 //   with `set_script_controls` are disabled; they take their own state again
 //   when it returns. A script that enables or disables such a control meanwhile
 //   does so with `set_control_enabled`, which sets the state it will take.
+//   The button that has the focus as the script starts (the one pressed to
+//   start it) keeps the focus and looks as it did, but a press of it does
+//   nothing until the script has returned, unless the window names another
+//   control for the focus (`set_focus_after_disable`): otherwise the focus
+//   would pass to the one control left usable, Close, where the second press
+//   of a double press would close the window.
 // - A close asked for while a script runs (title-bar close, Escape, or a
 //   button that goes through `close_after_script`) is held back until the
 //   script has returned, then carried out. `on_close_request` runs at every

@@ -44,6 +44,14 @@ SearchEvents::SearchEvents(QWidget* parent) : KeypadDialog(parent) {
     show_ranges();
     session().open(StartBurst::SearchEvents);
     set_apply_enabled(false);
+    watch_ranges();
+}
+
+void SearchEvents::watch_ranges() {
+    std::vector<QWidget*> values;
+    for (int r = 0; r < 10; ++r)
+        values.insert(values.end(), {Text1[r], Text2[r], Text3[r], Combo1[r], Combo2[r]});
+    watch_unstored(values);
 }
 
 SearchEvents::~SearchEvents() = default;
@@ -226,11 +234,12 @@ void SearchEvents::check_ranges() {
         range_table_[r] = checked.range;
         auto& mirror = s.memdata[kEdgeBank][r];
         const QString tag = Text3[r]->text().left(16);
-        mirror_changed = mirror_changed || mirror[1] != checked.range[rng::kLower] ||
-                         mirror[2] != checked.range[rng::kUpper] || mirror[5] != tag;
-        mirror[1] = checked.range[rng::kLower];
-        mirror[2] = checked.range[rng::kUpper];
-        mirror[5] = tag;
+        mirror_changed = mirror_changed || mirror[edge::kLower] != checked.range[rng::kLower] ||
+                         mirror[edge::kUpper] != checked.range[rng::kUpper] ||
+                         mirror[edge::kTag] != tag;
+        mirror[edge::kLower] = checked.range[rng::kLower];
+        mirror[edge::kUpper] = checked.range[rng::kUpper];
+        mirror[edge::kTag] = tag;
     }
     // The memory file keeps the mirror: a change must be saved.
     if (mirror_changed) s.datachanged = 1;
@@ -251,6 +260,8 @@ void SearchEvents::apply_clicked() {
     }
     if (changed) s.datachanged = 1;
     set_apply_enabled(false);
+    // Stored: a Cancel now drops only what is changed after this.
+    watch_ranges();
 }
 
 void SearchEvents::ok_clicked() {

@@ -68,6 +68,9 @@ class SearchEvents : public KeypadDialog {
     // step.
     void fill_step_lists();
     void edited();
+    // What the rows show now counts as stored: a close that drops what is
+    // changed after this asks first.
+    void watch_ranges();
     void show_field(int row, int field);
     void set_apply_enabled(bool on);
     void identified();

@@ -16,10 +16,12 @@
 #include "link/protocol.h"
 #include "link/serialsetup.h"
 #include "memory/helpers.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/portmap.h"
+#include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
 #include "widgets/controls.h"
@@ -260,7 +262,13 @@ void ComSetup::ok_clicked() {
     const int port = chosen_port();
     if (port != 0) c.port = static_cast<i16>(port);
     c.usbc = check1_->isChecked() ? 1 : 0;
-    write_com250ini(c.port, c.baud, c.usbc);
+    // The settings hold for this run; that the next start will not have
+    // them is said.
+    QString why;
+    write_com250ini(c.port, c.baud, c.usbc, &why);
+    const QString not_kept = not_kept_message(
+        {{QStringLiteral("The serial settings"), program_file(QString::fromLatin1(kCom250Ini)), why}});
+    if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
     accept();
 }
 

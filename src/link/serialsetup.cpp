@@ -2,6 +2,7 @@
 
 #include "link/comsetup.h"
 #include "memory/hooks.h"
+#include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
@@ -15,11 +16,16 @@ std::optional<int> baud_index(i32 baud) {
     return std::nullopt;
 }
 
-bool write_com250ini(int port, i32 baud, int usbc) {
-    return write_lines(
-        program_file(QString::fromLatin1(kCom250Ini)),
+bool write_com250ini(int port, i32 baud, int usbc, QString* not_kept) {
+    const QString path = program_file(QString::fromLatin1(kCom250Ini));
+    QString error;
+    const bool ok = write_lines(
+        path,
         {QStringLiteral("[com]"), QStringLiteral("port=%1").arg(port),
-         QStringLiteral("baud=%1").arg(baud), QStringLiteral("usbc=%1").arg(usbc == 1 ? 1 : 0)});
+         QStringLiteral("baud=%1").arg(baud), QStringLiteral("usbc=%1").arg(usbc == 1 ? 1 : 0)},
+        &error);
+    if (not_kept) *not_kept = file_not_kept(ok, path, error);
+    return ok;
 }
 
 bool run_serial_setup(QWidget* parent) {

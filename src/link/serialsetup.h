@@ -22,8 +22,10 @@ inline constexpr i32 kBaudRates[] = {4800, 9600, 19200, 38400, 57600};
 std::optional<int> baud_index(i32 baud);
 
 // Writes com250.ini: "[com]", "port=", "baud=", "usbc=" lines (CR LF);
-// false when it could not be written.
-bool write_com250ini(int port, i32 baud, int usbc);
+// false when it could not be written. `not_kept`, when given, gets why the
+// file did not keep the settings, as `file_not_kept` gives it (empty when
+// it did, or when it was left as it is on purpose).
+bool write_com250ini(int port, i32 baud, int usbc, QString* not_kept = nullptr);
 
 // The main window's "Rs232 Communication and Scanner Model Setup" command up
 // to the re-layout: refuses with "Not possible while Virtual Control is

@@ -254,7 +254,6 @@ void TransferEngine::load() {
     State& s = state();
     Settings& c = cfg();
     TransferForm& f = form();
-    s.crlf = QStringLiteral("\r\n");
     if (c.delay1 < 25) c.delay1 = 25;
     f.pause_secs = compute_pause_secs();
     if (c.baud > 19199) {
@@ -1016,6 +1015,10 @@ void TransferEngine::send_frequencies() {
         if (ask_before_change(warning, Buttons::YesNo, Icon::Critical) != Answer::Yes) return;
         s.single_bank_read = 0;
     }
+    // Answered: the upload runs from here, the options locked before the
+    // active banks go out (their wait runs the window's events, and the
+    // window, active again, must not hand the focus back to Send first).
+    lock_options();
     send_active_banks();
     // STOP pressed while the active banks went out ends the upload here, and
     // so does a scanner that did not answer them.
@@ -1024,7 +1027,6 @@ void TransferEngine::send_frequencies() {
         return;
     }
     if (!port_->is_open()) port_->open();
-    lock_options();
     f.commstate = cs::kSendFreq;
     f.replybuf.clear();
     f.current_channel = f.range_start;

@@ -12,9 +12,10 @@ namespace kyv {
 
 namespace {
 
-void commit_and_check() {
-    if (hooks().commit_bank) hooks().commit_bank();
-    tell_checked_values(check_table());
+// The grid committed, the table checked and the bank shown drawn again;
+// what the check changed is told.
+void check_before_transfer() {
+    tell_checked_values(commit_and_check());
 }
 
 // The bank tags the read took from the scanner, when the settings want them.
@@ -42,7 +43,7 @@ bool read_from_scanner(QWidget* parent) {
         if (a == Answer::Yes && !(hooks().save && hooks().save() && s.datachanged == 0))
             return false;
     }
-    commit_and_check();
+    check_before_transfer();
     s.datachanged = 0;
     // Undo after the read brings back each bank the read changed as it
     // stood just before it.
@@ -59,7 +60,7 @@ bool read_from_scanner(QWidget* parent) {
 }
 
 void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
-    commit_and_check();
+    check_before_transfer();
     if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
     Kyvomm8 window(TransferEngine::Mode::Send, parent);
     window.show_modal();

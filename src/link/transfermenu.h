@@ -16,17 +16,18 @@ class QWidget;
 namespace kyv {
 
 // Read Data From Scanner: asks to save unsaved data ("Data is not saved. Save
-// it now?": Yes saves, Cancel stops), commits the grid, checks the table and
-// shows the transfer window in read mode. Afterwards the table is unnamed
+// it now?": Yes saves, Cancel stops), commits the grid, checks the table,
+// draws the bank shown again (`commit_and_check`) and shows the transfer
+// window in read mode. Afterwards the table is unnamed
 // ("Untitled") and counts as changed, and when `synctagsr` is 1 the bank tags
 // that a bank-tag read of this window took from the scanner replace the bank
 // tags (an empty tag becomes " "). False when cancelled before the window
 // opened.
 bool read_from_scanner(QWidget* parent = nullptr);
 
-// Send Data To Scanner: commits the grid, checks the table, runs
-// `bandplan_check_all` when `option3` is 1 and shows the transfer window in
-// send mode.
+// Send Data To Scanner: commits the grid, checks the table, draws the bank
+// shown again (`commit_and_check`), runs `bandplan_check_all` when `option3`
+// is 1 and shows the transfer window in send mode.
 void send_to_scanner(QWidget* parent = nullptr,
                      const std::function<void()>& bandplan_check_all = {});
 

@@ -100,7 +100,7 @@ std::optional<Band> lookup(const Table2<QString, N, 3>& table, int rows, double 
 std::optional<Band> lookup_user_plan(double mhz) {
     const auto& bank = state().memdata[kBandplanBank];
     return lookup_rows(0, 99, mhz, [&](int i) {
-        return Band{bank[i][1], bank[i][2], bank[i][3], i};
+        return Band{bank[i][plan::kEdge], bank[i][plan::kMode], bank[i][plan::kStep], i};
     });
 }
 

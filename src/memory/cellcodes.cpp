@@ -108,11 +108,10 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
     State& s = state();
     auto& ch = s.memdata[bank][slot];
 
-    QString freq = ch[fld::kFreq];
-    if (freq.isEmpty()) freq = QStringLiteral("0");
-    freq = s.cfg.zero == 1 ? pad_decimals(freq, 4) : pad_freq(freq, 8, 5);
-    if (whole(val(freq)) > 1300) freq = QStringLiteral("1300");
-    ch[fld::kFreq] = freq;
+    // A frequency is kept as typed: the table check puts it into the
+    // table's form, cuts and clamps it, and names what that changes.
+    QString& freq = ch[fld::kFreq];
+    if (changed[fld::kFreq] && freq.isEmpty()) freq = QStringLiteral("0");
     if (val(freq) == 0) return;  // an empty channel keeps the grid's texts
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {

@@ -50,11 +50,13 @@ using ChangedFields = std::array<bool, kFieldCount>;
 
 // The conversions of the commit for channel `slot` of `bank` after the grid
 // texts of the fields marked in `changed` were copied into it (every field
-// when none is given): the frequency form and the 1300 MHz limit; for a used
-// channel each changed field's display text into its code, and the comment
-// cut to 40 characters. An empty channel keeps its texts; a field not
-// changed keeps its stored value whatever the model. Delay texts are read as
-// the grid's family `family` shows them.
+// when none is given): an emptied frequency becomes "0"; for a used channel
+// each changed field's display text becomes its code, and the comment is
+// cut to 40 characters. A frequency stays as typed (its form, its decimals
+// and its limits are the table check's, which names what it changes). An
+// empty channel keeps its texts; a field not changed keeps its stored value
+// whatever the model. Delay texts are read as the grid's family `family`
+// shows them.
 void commit_channel(int bank, int slot);
 void commit_channel(int bank, int slot, Family family, const ChangedFields& changed);
 

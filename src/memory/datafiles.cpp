@@ -68,25 +68,33 @@ QString search_mode(const QString& raw) {
 
 void load_bank_tags() {
     State& s = state();
+    // Read whole into a copy, then taken over.
+    auto tags = s.bank_tags;
     auto file = open_program_file(QStringLiteral("names.dat"));
     for (int k = 0; k <= 10; ++k) {
-        if (file && !file->eof()) s.bank_tags[k] = file->read_line();
-        s.bank_tags[k].replace(u',', u';');
+        if (file && !file->eof()) tags[k] = file->read_line();
+        tags[k].replace(u',', u';');
     }
+    s.bank_tags = std::move(tags);
 }
 
 void load_trunk_types() {
     State& s = state();
     auto file = open_program_file(QStringLiteral("TTYPE.dat"));
     if (!file) return;
+    // The file is read into a copy that is taken over at its end: a file that
+    // ends before the tenth type sets the types it holds, and the banks
+    // without a value keep theirs.
+    auto types = s.trunk_type;
     for (int k = 0; k <= 9; ++k) {
         try {
-            s.trunk_type[k] = file->read_item();
+            types[k] = file->read_item();
         } catch (const FileError&) {
-            return;
+            break;
         }
-        if (val(s.trunk_type[k]) < 0) s.trunk_type[k] = QStringLiteral("0");
+        if (val(types[k]) < 0) types[k] = QStringLiteral("0");
     }
+    s.trunk_type = std::move(types);
 }
 
 void load_bandplan() {
@@ -102,18 +110,22 @@ void load_bandplan() {
         }
         return;
     }
+    // Read whole into a copy of the band plan's slots, then taken over.
+    std::array<std::array<QString, kFieldCount>, 50> plan;
+    for (int k = 0; k <= 49; ++k) plan[k] = s.memdata[kBandplanBank][k];
     for (int k = 0; k <= 49 && !file->eof(); ++k) {
         const QString line = file->read_line();
         const qsizetype fr = line.indexOf(QLatin1String("FR"));
         const qsizetype md = line.indexOf(QLatin1String("MD"));
         const qsizetype st = line.indexOf(QLatin1String("ST"));
         if (fr < 0 || md < 0 || st < 0) continue;
-        auto& slot = s.memdata[kBandplanBank][k];
+        auto& slot = plan[k];
         const qsizetype len = md - fr - 3;
-        if (len >= 0) slot[1] = line.mid(fr + 2, len);
-        slot[2] = line.mid(md + 2, 1);
-        slot[3] = line.mid(st + 2, 1);
+        if (len >= 0) slot[plan::kEdge] = line.mid(fr + 2, len);
+        slot[plan::kMode] = line.mid(md + 2, 1);
+        slot[plan::kStep] = line.mid(st + 2, 1);
     }
+    for (int k = 0; k <= 49; ++k) s.memdata[kBandplanBank][k] = std::move(plan[k]);
 }
 
 void load_searchtxt() {
@@ -125,6 +137,8 @@ void load_searchtxt() {
         check_window_settings_file(QStringLiteral("SEARCH.TXT"));
         return;
     }
+    // Read whole into a copy, then taken over.
+    auto presets = s.search_presets;
     bool ended = false;
     // An item that cannot be read because the file has ended leaves its cell
     // as it was; the row's rules still apply, then the reading ends.
@@ -141,7 +155,7 @@ void load_searchtxt() {
         ended = true;
     }
     for (int r = 1; r <= 200; ++r) {
-        auto& row = s.search_presets[r];
+        auto& row = presets[r];
         if (!ended) item_into(row[0]);
         row[0] = pad_freq(row[0], 8, 5);
         if (!ended) item_into(row[1]);
@@ -151,8 +165,9 @@ void load_searchtxt() {
         if (!ended) item_into(row[3]);
         row[3] = search_step(row[3]);
         if (!ended) item_into(row[4]);
-        if (ended) return;
+        if (ended) break;
     }
+    s.search_presets = std::move(presets);
 }
 
 }  // namespace kyv

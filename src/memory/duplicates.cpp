@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/programfolder.h"
@@ -53,7 +54,7 @@ void report_pairs(int first, int last, int shown, bool subtone, ChannelAt at) {
         for (int c = a + 1; c <= last; ++c) {
             if (!used[c]) continue;
             const auto& cc = at(c);
-            if (cc[fld::kFreq] != freq) continue;
+            if (!same_frequency(cc[fld::kFreq], freq)) continue;
             if (subtone && cc[fld::kPlDpl] != ca[fld::kPlDpl]) continue;
             if (!report.pair(shown + a, shown + c, freq)) return;
         }

@@ -47,7 +47,12 @@ QByteArray table_digest() {
 // reason. True when the file was written.
 bool write_reporting(const QString& path) {
     QString error;
-    if (write_memfile(path, &error)) return true;
+    if (write_memfile(path, &error)) {
+        // Copies of old contents that cut-off saves of the file kept stand
+        // for nothing now: the save removed them, and says so.
+        tell_retired_copies();
+        return true;
+    }
     msgbox(QStringLiteral("The file could not be saved:") + line_end() + path + line_end() +
                write_failure_reason(path, error),
            Buttons::Ok, Icon::Critical);
@@ -150,9 +155,9 @@ void clear_tables_for_new() {
     for (int b = 0; b <= 11; ++b) {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = s.memdata[b][slot];
-            ch[0].clear();
-            ch[1] = QStringLiteral("0");
-            for (int f = 2; f < kFieldCount; ++f) ch[f] = blank;
+            ch[fld::kChanNo].clear();
+            ch[fld::kFreq] = QStringLiteral("0");
+            for (int f = fld::kTag; f < kFieldCount; ++f) ch[f] = blank;
             s.memcomment[b][slot] = blank;
         }
     }
@@ -237,15 +242,13 @@ bool save_to(const QString& target) {
 }  // namespace
 
 bool save_command() {
-    commit_grid();
-    tell_checked_values(check_table());
+    tell_checked_values(commit_and_check());
     const QString& fnaam = state().fnaam;
     return save_to(is_untitled(fnaam) ? save_as_dialog() : fnaam);
 }
 
 bool save_as_command() {
-    commit_grid();
-    tell_checked_values(check_table());
+    tell_checked_values(commit_and_check());
     return save_to(save_as_dialog());
 }
 
@@ -327,30 +330,31 @@ bool backup_minute(int& minutes, const QDateTime& now) {
     return written;
 }
 
-void write_exit_copy() {
+std::vector<NotKept> write_exit_copy() {
     ui().set_busy(true);
-    commit_grid();
-    const std::vector<CheckedValue> reset = check_table();
+    const std::vector<CheckedValue> reset = commit_and_check();
     const QString copy = program_file(QStringLiteral("lastused.sav"));
     QString error;
+    std::vector<NotKept> not_kept;
     // The user's safety copy of the table: that there is none is said, with
     // the reason. A copy the user made read-only is kept as it is, on
     // purpose.
-    if (!write_memfile(copy, &error) && error != QLatin1String(kReadOnlyReason)) {
-        ui().set_busy(false);
-        msgbox(QStringLiteral("The copy of the table could not be kept:") + line_end() +
-                   QDir::toNativeSeparators(copy) + line_end() + write_failure_reason(copy, error),
-               Buttons::Ok, Icon::Exclamation);
-        ui().set_busy(true);
-    }
+    if (!write_memfile(copy, &error) && error != QLatin1String(kReadOnlyReason))
+        not_kept.push_back(
+            {QStringLiteral("The copy of the table"), copy, write_failure_reason(copy, error)});
     const State& s = state();
     // A path that cannot stand on the file's one line is not remembered:
     // the file keeps the path it holds.
     if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1 &&
-        fits_one_line(s.fnaam) && !is_refused_file(QStringLiteral("lastfile.ini")))
-        write_lines(lastfile_path(), {lastfile_line(s.fnaam)});
+        fits_one_line(s.fnaam) && !is_refused_file(QStringLiteral("lastfile.ini"))) {
+        const QString last = lastfile_path();
+        const bool ok = write_lines(last, {lastfile_line(s.fnaam)}, &error);
+        not_kept.push_back(
+            {QStringLiteral("The name of the last file"), last, file_not_kept(ok, last, error)});
+    }
     ui().set_busy(false);
     tell_checked_values(reset);
+    return not_kept;
 }
 
 }  // namespace kyv

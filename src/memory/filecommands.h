@@ -9,8 +9,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 #include "memory/scannermodel.h"
+#include "memory/settings.h"
 
 namespace kyv {
 
@@ -52,9 +54,12 @@ void clear_tables_for_new();
 // are passed over.
 void open_command();
 
-// Save: commits the grid, checks the table and writes it to the current
-// file, or asks for a name while there is none. True when the file was
-// written; a write that failed is reported with the file and the reason.
+// Save: commits the grid, checks the table, draws the bank shown again
+// (`commit_and_check`) and writes the table to the current file, or asks for
+// a name while there is none. True when the file was written; a write that
+// failed is reported with the file and the reason, and a write that removed
+// kept copies of the file's old contents (see `settle_interrupted_saves`)
+// names them.
 // A name chosen in the dialog becomes the current file name (and the
 // window's title) only once the file is written.
 bool save_command();
@@ -95,12 +100,13 @@ QString backup_folder();
 // written.
 bool backup_minute(int& minutes, const QDateTime& now);
 
-// The exit copy: commits the grid, checks the table, writes lastused.sav and,
+// The exit copy: commits the grid, checks the table, draws the bank shown
+// again (`commit_and_check`), writes lastused.sav and,
 // when `loadlast` is 1 and a file is open, lastfile.ini with its path (a
 // path holding a line break is not written: the file keeps the path it
 // holds). Files the user made read-only, and a lastfile.ini the start-up
-// could not read, are left as they are; a lastused.sav that could not be
-// written otherwise is named with the reason.
-void write_exit_copy();
+// could not read, are left as they are. Gives what could not be kept
+// otherwise, with the file and the reason, for the exit to name.
+std::vector<NotKept> write_exit_copy();
 
 }  // namespace kyv

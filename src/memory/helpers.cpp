@@ -84,6 +84,10 @@ QString format_freq(const QString& text) {
     return cfg().zero == 1 ? pad_decimals(text, 4) : pad_freq(text, 8, 5);
 }
 
+bool same_frequency(const QString& a, const QString& b) {
+    return a == b || pad_freq(a, 8, 5) == pad_freq(b, 8, 5);
+}
+
 namespace {
 
 // The value of an upper-case hexadecimal digit, or -1: a look-up rather than

@@ -56,6 +56,11 @@ QString pad_decimals(const QString& text, int n);
 // it is 1, else pad_freq(text, 8, 5).
 QString format_freq(const QString& text);
 
+// Whether two stored frequency texts are one frequency in the table's
+// "0000.0000" form (the form the table check gives them): "146.52" and
+// "0146.5200" are, "146.52" and "146.525" are not.
+bool same_frequency(const QString& a, const QString& b);
+
 // The value of one upper-case hexadecimal digit, or no value.
 std::optional<int> hexdigit_value(const QString& text);
 // The value of two upper-case hexadecimal digits, or no value; a text of

@@ -33,15 +33,19 @@ std::vector<double> read_numbers(const QString& path, int count, bool* exists) {
     return out;
 }
 
-bool write_numbers(const QString& name, const std::vector<double>& values) {
+bool write_numbers(const QString& name, const std::vector<double>& values, QString* not_kept) {
+    if (not_kept) not_kept->clear();
     // A file the start-up could not read is left as it is; so is one that
     // it did not read (the column widths are written whatever `tabwidth`
     // says) but that its reader would refuse: it is not one of ours.
-    if (is_refused_file(name) || reader_refuses(program_file(name))) return false;
-    LineWriter w;
-    if (!w.open(program_file(name))) return false;
-    for (double v : values) w.line(print_number(v));
-    return w.commit();
+    const QString path = program_file(name);
+    if (is_refused_file(name) || reader_refuses(path)) return false;
+    QStringList lines;
+    for (double v : values) lines << print_number(v);
+    QString error;
+    const bool ok = write_lines(path, lines, &error);
+    if (not_kept) *not_kept = file_not_kept(ok, path, error);
+    return ok;
 }
 
 }  // namespace
@@ -81,14 +85,24 @@ void fill_toggle_values() {
     for (auto& row : t) {
         for (auto& v : row) v.clear();
     }
-    for (int code : {0, 3, 4, 6, 7, 9, 10}) {
-        t[code][0] = QStringLiteral("Off");
-        t[code][1] = QStringLiteral("On");
+    // Choice k of row `index`: the text of code `codes[k]` of memory field
+    // `field`, from the channel-field table.
+    const auto put = [&t](int index, int field, std::initializer_list<int> codes) {
+        const auto& texts = channel_field(field).codes;
+        int k = 0;
+        for (int c : codes) t[index][k++] = QString::fromLatin1(texts[c].text);
+    };
+    // The flags by their columns' field codes and by their memory fields
+    // (the record flags share the code of the "Record" column), and the
+    // channel number's code, which no column has.
+    for (const ChannelField& f : kChannelFields) {
+        if (f.kind != FieldKind::Flag) continue;
+        put(f.code, f.field, {0, 1});
+        put(f.field, f.field, {0, 1});
     }
-    t[11][0] = QStringLiteral("AM");
-    t[11][1] = QStringLiteral("FM");
-    t[11][2] = QStringLiteral("WFM");
-    t[11][3] = QStringLiteral("NFM");
+    put(fld::kChanNo, fld::kTrunk, {0, 1});
+    // The mode buttons: AM, FM, WFM, NFM.
+    put(fld::kMode, fld::kMode, {2, 0, 1, 3});
 }
 
 QStringList family_captions(Family family) {
@@ -103,7 +117,10 @@ QStringList family_captions(Family family) {
 QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule) {
     // The start-up keeps the design caption, which names the first model.
     if (!first_rule && model == ScannerModel()) return current;
-    return model.name();
+    QString caption = model.name();
+    const qsizetype b = caption.indexOf(u'B');
+    caption.insert(b < 0 ? 0 : b, u'&');
+    return caption;
 }
 
 QStringList delay_list_entries(const ScannerModel& model) {
@@ -142,10 +159,12 @@ WindowPlacement read_window_dat() {
     return p;
 }
 
-bool write_window_dat(double left, double top, double width, double height, int window_state) {
+bool write_window_dat(double left, double top, double width, double height, int window_state,
+                      QString* not_kept) {
     return write_numbers(QStringLiteral("window.dat"),
                          {std::round(left), std::round(top), std::round(width), std::round(height),
-                          static_cast<double>(window_state)});
+                          static_cast<double>(window_state)},
+                         not_kept);
 }
 
 WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
@@ -185,9 +204,9 @@ std::vector<int> read_column_widths(Family family) {
     return out;
 }
 
-bool write_column_widths(Family family, const std::vector<int>& widths) {
+bool write_column_widths(Family family, const std::vector<int>& widths, QString* not_kept) {
     std::vector<double> v(widths.begin(), widths.end());
-    return write_numbers(column_widths_file(family), v);
+    return write_numbers(column_widths_file(family), v, not_kept);
 }
 
 }  // namespace kyv

@@ -32,8 +32,10 @@ void fill_toggle_values();
 // The data-column captions of the scanner family.
 QStringList family_captions(Family family);
 
-// The scanner menu's caption: the model's name. The start-up leaves the
-// design caption `current` for the BC250D (`first_rule` false).
+// The scanner menu's caption: the model's name, with the access key of the
+// design caption "&BC250D" on its "B" (Alt+B opens the menu whatever the
+// model: "&BC796D", "U&BC3300"). The start-up leaves the design caption
+// `current` for the BC250D (`first_rule` false).
 QString scanner_menu_caption(const QString& current, const ScannerModel& model, bool first_rule);
 
 // The entries of the delay-time lists and of the step lists: the model's
@@ -57,7 +59,11 @@ struct WindowPlacement {
     bool maximised = false;  // the fifth value reads as 2
 };
 WindowPlacement read_window_dat();
-bool write_window_dat(double left, double top, double width, double height, int window_state);
+// Writes window.dat: true when written. `not_kept`, when given, gets why the
+// file did not keep the values (`file_not_kept`; empty when it did, or when
+// it was left as it is on purpose).
+bool write_window_dat(double left, double top, double width, double height, int window_state,
+                      QString* not_kept = nullptr);
 
 // A window's position and size in twips.
 struct WindowRect {
@@ -77,7 +83,9 @@ WindowRect place_on_screen(const WindowPlacement& p, const WindowRect& current,
 // limited to 100..7000 twips, or tabw250.ini with 10 widths limited to
 // 10..9000. Empty when the file does not exist; shorter when the file is.
 std::vector<int> read_column_widths(Family family);
-bool write_column_widths(Family family, const std::vector<int>& widths);
+// Writes the family's widths file, as `write_window_dat` writes window.dat.
+bool write_column_widths(Family family, const std::vector<int>& widths,
+                         QString* not_kept = nullptr);
 QString column_widths_file(Family family);
 
 }  // namespace kyv

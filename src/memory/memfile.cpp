@@ -96,7 +96,7 @@ void put_memfile_lines(LineWriter& w) {
         for (int slot = 1; slot <= 100; ++slot) {
             const auto& ch = s.memdata[b][slot];
             start_line(line, "", 100 * b + slot);
-            for (int f = 1; f < kFieldCount; ++f) add_item(line, ch[f]);
+            for (int f = fld::kFreq; f < kFieldCount; ++f) add_item(line, ch[f]);
             add_item(line, s.memcomment[b][slot]);
             w.line(line);
         }
@@ -112,7 +112,7 @@ void put_memfile_lines(LineWriter& w) {
     for (int k = 0; k <= 9; ++k) {
         start_line(line, "SR", k);
         line += u' ';
-        for (int f = 1; f <= 5; ++f) add_item(line, s.memdata[kEdgeBank][k][f]);
+        for (int f = edge::kLower; f <= edge::kTag; ++f) add_item(line, s.memdata[kEdgeBank][k][f]);
         w.line(line);
     }
     for (int b = 0; b <= 9; ++b) {
@@ -219,12 +219,12 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
             n.second = slot;
             show_progress(slot);
             auto& ch = img.memdata[b][slot];
-            for (int f = 0; f < kFieldCount; ++f) {
+            for (int f = fld::kChanNo; f < kFieldCount; ++f) {
                 n.third = f;
                 ch[f] = r.read_item();
                 if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);
             }
-            n.third = 13;
+            n.third = fld::kComment;
             img.memcomment[b][slot] = r.read_item();
             expect_record_end(r);
         }

@@ -4,21 +4,7 @@
 #include "platform/fileerror.h"
 #include "platform/numbers.h"
 
-#include <atomic>
-#include <new>
 #include <string_view>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KYV_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KYV_ASAN 1
-#endif
-#ifdef KYV_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace kyv {
 
@@ -35,44 +21,7 @@ static_assert(!(false KYV_FILE_TABLES(KYV_OTHER_BY_BANK)),
               "a table carried bank by bank needs pending banks of its own");
 #undef KYV_OTHER_BY_BANK
 
-// The block of the last image dropped (see `MemImage::operator new`). While
-// it waits it is marked as freed for the address checker, so a use of a
-// dropped image is still reported.
-std::atomic<void*> spare_block{nullptr};
-
-void mark_unused([[maybe_unused]] void* block) {
-#ifdef KYV_ASAN
-    __asan_poison_memory_region(block, sizeof(MemImage));
-#endif
-}
-
-void mark_used([[maybe_unused]] void* block) {
-#ifdef KYV_ASAN
-    __asan_unpoison_memory_region(block, sizeof(MemImage));
-#endif
-}
-
 }  // namespace
-
-void* MemImage::operator new(std::size_t size) {
-    if (size == sizeof(MemImage)) {
-        if (void* block = spare_block.exchange(nullptr)) {
-            mark_used(block);
-            return block;
-        }
-    }
-    return ::operator new(size);
-}
-
-void MemImage::operator delete(void* block, std::size_t size) noexcept {
-    if (block && size == sizeof(MemImage)) {
-        mark_unused(block);
-        block = spare_block.exchange(block);
-        if (!block) return;
-        mark_used(block);
-    }
-    ::operator delete(block);
-}
 
 std::unique_ptr<MemImage> MemImage::cleared() {
     // Default-initialised: every member has its own initialiser, so the

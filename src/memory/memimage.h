@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -63,13 +62,6 @@ struct MemImage {
 
     // Moves everything into the process-wide tables.
     void take_over();
-
-    // An image is over half a megabyte, and every file read makes one and
-    // drops it again. The memory of the last image dropped is kept for the
-    // next one, so reading file after file does not take fresh pages from the
-    // system each time (which must be faulted in and cleared).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 // The three loop counters a file reader shows in its failure message; a

@@ -4,8 +4,11 @@
 // the highest speed, the name the scanner gives in its identification
 // reply, the delay and step codes it takes, how its frequency entry and
 // table check treat a frequency, the keys of its panel and the captions
-// that name it. Code elsewhere asks a model's row through `ScannerModel`;
-// nothing outside this type tests which model it is.
+// that name it. Code elsewhere asks a model's row through `ScannerModel`
+// (its flags, family, codes, keys and captions, and what the hit logger
+// makes of the display); nothing outside this type tests which model it is,
+// but for the start-up's menu caption, which asks whether the model is still
+// the first one, that of a program never told one.
 //
 // The settings store keeps the model as three flags, `bc785d` (the
 // BC785D/BC796D family), `x96` (BC296D, BC796D, UBC3300) and `ubc33` (the
@@ -81,6 +84,11 @@ struct ModelRow {
     int band_plan;
     // The general parameters window offers the FIPS county codes.
     bool fips_codes;
+    // The hit logger: a talk group of an ID search takes its tag from the
+    // bank's ID list (the display shows none); the display marks a talk
+    // group the scanner has not seen before with "NEW", logged as "ID-NEW".
+    bool hit_tag_from_ids;
+    bool hit_new_mark;
     KeypadLayout keypad;
     ModelCaptions captions;
 };
@@ -114,21 +122,21 @@ inline constexpr ModelCaptions kCaptionsUbc{"UBC3300 General parameters", "Reset
 // the later one's. Columns: name, family, flags bc785d / x96 / ubc33,
 // counterpart, highest speed, identification, delays, steps, entry path
 // keeping 6.25 kHz, entry raster 6.25 kHz, offset band step, band plan, FIPS
-// codes, keypad, captions.
+// codes, hit tag from the ID lists, hit mark "NEW", keypad, captions.
 // clang-format off
 inline constexpr std::array<ModelRow, 5> kModels = [] {
     namespace d = scannermodel_detail;
     using F = Family;
     return std::array<ModelRow, 5>{{
-        {"BC250D",  F::BC250D, 0, 0, 0, 1, 19200, "BC250D",  d::kDelays250, d::kSteps,    false, false, true,  0, true,
+        {"BC250D",  F::BC250D, 0, 0, 0, 1, 19200, "BC250D",  d::kDelays250, d::kSteps,    false, false, true,  0, true,  true,  false,
          {"SERVICE",  "",      "",      "",       true,  false}, d::kCaptions250},
-        {"BC785D",  F::BC785D, 1, 0, 0, 0, 19200, "BC785D",  d::kDelays785, d::kSteps,    false, true,  true,  0, true,
+        {"BC785D",  F::BC785D, 1, 0, 0, 0, 19200, "BC785D",  d::kDelays785, d::kSteps,    false, true,  true,  0, true,  true,  false,
          {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, false}, d::kCaptions785},
-        {"BC296D",  F::BC250D, 0, 1, 0, 3, 57600, "BC296D",  d::kDelays250, d::kSteps625, false, false, true,  0, true,
+        {"BC296D",  F::BC250D, 0, 1, 0, 3, 57600, "BC296D",  d::kDelays250, d::kSteps625, false, false, true,  0, true,  false, true,
          {"SERVICE",  "KEY15", "KEY16", "KEY14H", true,  true},  d::kCaptions296},
-        {"BC796D",  F::BC785D, 1, 1, 0, 2, 57600, "BC796D",  d::kDelays785, d::kSteps625, false, true,  true,  0, true,
+        {"BC796D",  F::BC785D, 1, 1, 0, 2, 57600, "BC796D",  d::kDelays785, d::kSteps625, false, true,  true,  0, true,  false, true,
          {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, true},  d::kCaptions796},
-        {"UBC3300", F::BC250D, 0, 1, 1, 3, 19200, "UBC3300", d::kDelays250, d::kStepsUbc, true,  false, false, 3, false,
+        {"UBC3300", F::BC250D, 0, 1, 1, 3, 19200, "UBC3300", d::kDelays250, d::kStepsUbc, true,  false, false, 3, false, false, true,
          {"AIR/STEP", "KEY15", "KEY16", "KEY07H", true,  true},  d::kCaptionsUbc},
     }};
 }();

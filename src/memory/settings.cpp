@@ -203,6 +203,11 @@ QString settings_not_kept(bool ok, const QString& path, const QString& error) {
     return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
 }
 
+QString file_not_kept(bool ok, const QString& path, const QString& error) {
+    if (error == QLatin1String(kReadOnlyReason)) return {};
+    return settings_not_kept(ok, path, error);
+}
+
 QString save_model_flags() {
     const ScannerModel& m = state().model;
     QString error;
@@ -329,7 +334,7 @@ LoadResult load_settings() {
     return LoadResult::Ok;
 }
 
-void save_setupini() {
+QString save_setupini() {
     Settings& c = cfg();
     if (c.bandplan < 0) c.bandplan = 0;
     // The file holds ASCII only (names and numbers), which the program's code
@@ -362,9 +367,12 @@ void save_setupini() {
     number_line("val2", c.val2);
     number_line("val3", c.val3);
     // A file the start-up could not read still holds the user's settings.
-    if (is_refused_file(QStringLiteral("setup.ini"))) return;
+    if (is_refused_file(QStringLiteral("setup.ini"))) return {};
     // A path that holds no regular file (a folder, a device) is refused.
-    save_file(ini_path(QStringLiteral("setup.ini")), bytes);
+    const QString path = ini_path(QStringLiteral("setup.ini"));
+    QString error;
+    const bool ok = save_file(path, bytes, &error);
+    return file_not_kept(ok, path, error);
 }
 
 void load_defdata() {
@@ -409,25 +417,30 @@ void load_defdata() {
     }
 }
 
-void save_defdata() {
+QString save_defdata() {
     const State& s = state();
-    if (is_refused_file(QStringLiteral("defdata.ini"))) return;
-    LineWriter w;
-    if (!w.open(ini_path(QStringLiteral("defdata.ini")))) return;
-    for (i16 v : s.default_field_enabled) w.line(print_number(v));
-    for (i16 v : s.default_field_value) w.line(print_number(v));
-    w.commit();
+    if (is_refused_file(QStringLiteral("defdata.ini"))) return {};
+    QStringList lines;
+    for (i16 v : s.default_field_enabled) lines << print_number(v);
+    for (i16 v : s.default_field_value) lines << print_number(v);
+    const QString path = ini_path(QStringLiteral("defdata.ini"));
+    QString error;
+    const bool ok = write_lines(path, lines, &error);
+    return file_not_kept(ok, path, error);
 }
 
-void save_bank_tags() {
-    if (is_refused_file(QStringLiteral("names.dat"))) return;
+QString save_bank_tags() {
+    if (is_refused_file(QStringLiteral("names.dat"))) return {};
     QStringList lines;
     for (int i = 0; i <= 10; ++i) lines << state().bank_tags[i];
-    write_lines(ini_path(QStringLiteral("names.dat")), lines);
+    const QString path = ini_path(QStringLiteral("names.dat"));
+    QString error;
+    const bool ok = write_lines(path, lines, &error);
+    return file_not_kept(ok, path, error);
 }
 
-void save_trunk_types() {
-    if (is_refused_file(QStringLiteral("TTYPE.dat"))) return;
+QString save_trunk_types() {
+    if (is_refused_file(QStringLiteral("TTYPE.dat"))) return {};
     QStringList lines;
     // The reader takes the values as items: one holding a comma or starting
     // with a blank or a quote is written so that it comes back whole.
@@ -438,13 +451,17 @@ void save_trunk_types() {
     // is written where it points and stays.
     const QString existing = program_file(QStringLiteral("TTYPE.dat"));
     const QString target = program_folder() + QStringLiteral("/TTYPE.dat");
+    QString error;
+    bool ok = false;
     if (existing == target || is_read_only_file(existing) || QFileInfo(existing).isSymLink()) {
-        write_lines(existing, lines);
+        ok = write_lines(existing, lines, &error);
     } else if (write_lines(target, lines)) {
         QFile::remove(existing);
+        ok = true;
     } else {
-        write_lines(existing, lines);
+        ok = write_lines(existing, lines, &error);
     }
+    return file_not_kept(ok, existing, error);
 }
 
 QString reg_query_value(const QString& subkey, const QString& name) {
@@ -558,10 +575,36 @@ QString not_kept_message(const std::vector<NotKept>& parts) {
     return lines.join(line_end());
 }
 
-QString settings_not_kept_message(const QString& model_flags, const QString& folders) {
-    return not_kept_message(
-        {{QStringLiteral("The scanner model"), user_store_file(kModelApp), model_flags},
-         {QStringLiteral("The remembered folders"), machine_store_file(), folders}});
+NotKept model_flags_not_kept(const QString& why) {
+    return {QStringLiteral("The scanner model"), user_store_file(kModelApp), why};
+}
+
+NotKept folders_not_kept(const QString& why) {
+    return {QStringLiteral("The remembered folders"), machine_store_file(), why};
+}
+
+QString retired_copies_message(const std::vector<RetiredCopy>& retired) {
+    if (retired.empty()) return {};
+    const QString crlf = line_end();
+    if (retired.size() == 1) {
+        return QStringLiteral(
+                   "%1 is saved whole again, so the copy of its old contents that an "
+                   "interrupted save had kept was removed:")
+                   .arg(QDir::toNativeSeparators(retired[0].file)) +
+               crlf + QDir::toNativeSeparators(retired[0].copy);
+    }
+    QStringList lines{
+        QStringLiteral("These files are saved whole again, so the copies of their "
+                       "old contents that interrupted saves had kept were removed:")};
+    for (const RetiredCopy& r : retired)
+        lines << QDir::toNativeSeparators(r.file) + QStringLiteral(": ") +
+                     QDir::toNativeSeparators(r.copy);
+    return lines.join(crlf);
+}
+
+void tell_retired_copies() {
+    const QString message = retired_copies_message(take_retired_copies());
+    if (!message.isEmpty()) msgbox(message, Buttons::Ok, Icon::Information);
 }
 
 }  // namespace kyv

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -42,16 +43,18 @@ QString bad_port_message(int port);
 void load_model_flags();
 QString save_model_flags();
 
-// Writes setup.ini whole from the current settings.
-void save_setupini();
+// Writes setup.ini whole from the current settings. The writers of the
+// settings and data files give why the file did not keep what it was given
+// (`file_not_kept`): empty when it did.
+QString save_setupini();
 
 // defdata.ini: the default channel data.
 void load_defdata();
-void save_defdata();
+QString save_defdata();
 
 // names.dat and TTYPE.dat.
-void save_bank_tags();
-void save_trunk_types();
+QString save_bank_tags();
+QString save_trunk_types();
 
 // The machine-wide settings key. Every value the program stores ends in the
 // filler "x", which the caller appends and `get_regsetting` drops.
@@ -70,6 +73,11 @@ QString save_folders();
 // and named it then: it is left as it is.
 QString settings_not_kept(bool ok, const QString& path, const QString& error);
 
+// The same for a settings or data file of the program folder, which is also
+// left as it is, without a word, when the user made it read-only: such a
+// file keeps what it holds on purpose.
+QString file_not_kept(bool ok, const QString& path, const QString& error);
+
 // Settings that could not be kept: what they are, as the message names them
 // ("The scanner model"), the file that was to keep them and why not (empty:
 // they were kept).
@@ -82,9 +90,17 @@ struct NotKept {
 // file and why; empty when all were kept.
 QString not_kept_message(const std::vector<NotKept>& parts);
 
-// The message naming the settings that the exit could not keep, from what
-// `save_model_flags` and `save_folders` gave; empty when all were kept.
-QString settings_not_kept_message(const QString& model_flags, const QString& folders);
+// The parts of that message for what `save_model_flags` and `save_folders`
+// gave.
+NotKept model_flags_not_kept(const QString& why);
+NotKept folders_not_kept(const QString& why);
+
+// The message naming the kept copies of old contents that saves removed
+// because they wrote the copies' files whole (`take_retired_copies`); empty
+// when there is none. `tell_retired_copies` shows it for the copies removed
+// since it last did.
+QString retired_copies_message(const std::vector<RetiredCopy>& retired);
+void tell_retired_copies();
 
 // Settings and data files of the program folder that their reader refused
 // at start-up. `note_refused_file` records the file at `path` with the

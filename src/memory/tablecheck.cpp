@@ -7,6 +7,7 @@
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
+#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -240,6 +241,13 @@ std::vector<CheckedValue> check_table() {
     for (int b = 0; b <= 10; ++b) {
         for (int slot = 1; slot <= 100; ++slot) check_channel(b, slot, s.trunk_type[b], report);
     }
+    return report;
+}
+
+std::vector<CheckedValue> commit_and_check() {
+    if (hooks().commit_bank) hooks().commit_bank();
+    std::vector<CheckedValue> report = check_table();
+    if (hooks().show_bank) hooks().show_bank();
     return report;
 }
 

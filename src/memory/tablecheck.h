@@ -38,8 +38,15 @@ struct CheckedValue {
 // PL/DPL code 0, a code written with zeros in front such as "000", a
 // frequency only padded, a tag that loses trailing blanks) is put right
 // without a word. Callers commit the grid first, tell the user about the
-// returned values and redraw the grid afterwards.
+// returned values and redraw the grid afterwards (`commit_and_check`).
 std::vector<CheckedValue> check_table();
+
+// What Save, Save As, the exit copy, Read and Send do before they take the
+// table: the grid is committed (the main window's `commit_bank` hook), the
+// table checked, and the bank shown drawn again (`show_bank`), so that the
+// grid never shows a value the check changed. Returns what the check
+// changed, for the caller to tell.
+std::vector<CheckedValue> commit_and_check();
 
 // The message that names the changed values: channel, column and the value
 // before and after (a code as the grid shows it), at most twenty of them;

@@ -34,6 +34,24 @@ inline constexpr int kEdgeBank = 11;      // mirror of the ten search ranges
 inline constexpr int kBandplanBank = 12;  // the user band plan of bandplan.dat
 inline constexpr int kScratchSlot = 101;  // channel swaps pass through it
 
+// The fields of a slot of the search-range mirror (bank `kEdgeBank`, slot
+// k for search bank k): the range's limits and its tag. Fields 3 and 4
+// hold only what the clearing left there; the memory file carries fields
+// `kLower` to `kTag`.
+namespace edge {
+inline constexpr int kLower = 1;
+inline constexpr int kUpper = 2;
+inline constexpr int kTag = 5;
+}  // namespace edge
+
+// The fields of a slot of the user band plan (bank `kBandplanBank`): the
+// band's lower edge in MHz, its mode code and its step code.
+namespace plan {
+inline constexpr int kEdge = 1;
+inline constexpr int kMode = 2;
+inline constexpr int kStep = 3;
+}  // namespace plan
+
 // Every option, named by its key in setup.ini or com250.ini. All are 16-bit
 // integers except `baud` (32-bit) and the folders (text).
 struct Settings {
@@ -137,6 +155,8 @@ struct State {
     // ---- scratch values and constants
     QString line_buffer;
     QString comm_input;
+    // CR LF, the line break of messages and commands: set once, by the
+    // start-up's settings loader (`load_settings`).
     QString crlf;
     QString manager_mode;
     QString channel_prefix;

@@ -16,7 +16,6 @@
 #include "platform/timer.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
-#include "widgets/controls.h"
 
 namespace kyv::panel {
 
@@ -482,7 +481,7 @@ HitLogger::Output PanelEngine::logger_output() {
     HitLogger::Output out;
     out.send = [this](const QString& c) { send(c); };
     out.add_line = [this](const QString& line) { add_log_line(line); };
-    out.now = wall_clock ? wall_clock : [] { return QDateTime::currentDateTime(); };
+    out.now = wall_clock ? wall_clock : [] { return clock().calendar_time(); };
     return out;
 }
 

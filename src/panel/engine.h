@@ -60,7 +60,8 @@ class PanelEngine : public QObject {
     };
     Hooks hooks;
 
-    // The wall clock of the log lines (tests fix it).
+    // The date and time of the log lines and recordings: the clock's
+    // calendar (`clock().calendar_time()`) unless given (tests fix it).
     std::function<QDateTime()> wall_clock;
 
     // ---- opening, in the order of the window's start-up

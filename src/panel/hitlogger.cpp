@@ -4,6 +4,7 @@
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/datetext.h"
 
 namespace kyv::panel {
@@ -43,9 +44,10 @@ LogStamp log_stamp(const QDateTime& when) {
 
 namespace {
 
-// The stamp of the moment the output's clock gives, the system's without one.
+// The stamp of the moment the output's clock gives, the clock service's
+// calendar without one.
 LogStamp stamp_now(const HitLogger::Output& out) {
-    return log_stamp(out.now ? out.now() : QDateTime::currentDateTime());
+    return log_stamp(out.now ? out.now() : clock().calendar_time());
 }
 
 }  // namespace
@@ -117,7 +119,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     const bool id_search = mode_one_of(v.mode_number, {"10", "11", "14", "15", "18", "19"});
 
     const int b = d.display_bank - 1;
-    if (d.display_bank > 0 && b <= 10 && id_search && state().model.x96() == 0) {
+    if (d.display_bank > 0 && b <= 10 && id_search && state().model.row().hit_tag_from_ids) {
         const State& s = state();
         const int code = static_cast<int>(val(s.trunk_type[b]));
         const bool type2 = code == 1 || code == 3 || code == 4 || code == 5;
@@ -140,7 +142,7 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     QString kind = QStringLiteral("ID");
     if (row2_indicator(d) == QLatin1String("P25"))
         kind = QStringLiteral("P25");
-    else if (state().model.x96() == 1 && d.text[3].contains(QLatin1String("NEW")))
+    else if (state().model.row().hit_new_mark && d.text[3].contains(QLatin1String("NEW")))
         kind = QStringLiteral("ID-NEW");
 
     if (d.trunk_id_text == last_logged_id) return true;

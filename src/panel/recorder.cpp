@@ -5,13 +5,13 @@
 #include "memory/settings.h"
 #include "memory/tables.h"
 #include "panel/engine.h"
+#include "platform/clock.h"
 #include "platform/datetext.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
-#include "widgets/controls.h"
 
 namespace kyv::panel {
 
@@ -112,7 +112,7 @@ Recorder::~Recorder() {
 }
 
 QDateTime Recorder::now() const {
-    return engine_.wall_clock ? engine_.wall_clock() : QDateTime::currentDateTime();
+    return engine_.wall_clock ? engine_.wall_clock() : clock().calendar_time();
 }
 
 QString Recorder::audiopath() const {

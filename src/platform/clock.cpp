@@ -168,6 +168,10 @@ double SystemClock::now() {
     return monotonic().nsecsElapsed() / 1e9;
 }
 
+QDateTime SystemClock::calendar_time() {
+    return QDateTime::currentDateTime();
+}
+
 void SystemClock::wait_with_events(double seconds) {
     wait_until(seconds, {});
 }
@@ -338,6 +342,10 @@ class ManualClockTimer final : public ClockTimer, public ManualClock::Source {
 
 ManualClock::Source::~Source() {
     if (clock_) clock_->remove_source(this);
+}
+
+QDateTime ManualClock::calendar_time() {
+    return calendar_start.addMSecs(std::llround((now_ - kStart) * 1000));
 }
 
 ManualClock::~ManualClock() {

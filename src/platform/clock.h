@@ -8,10 +8,16 @@
 // so that a wait of minutes takes no real time and every timer tick, timed
 // arrival and pump of events happens at an exact, repeatable moment.
 //
+// The calendar (the date and time of day the printouts, the automatic
+// backup, the hit log and the recordings carry) comes from the clock too:
+// the system's local time on `SystemClock`, a time that moves with the test
+// clock on `ManualClock`.
+//
 // The abortable event-pumping wait of the scanner windows is built on this
 // clock in platform/wait.h.
 #pragma once
 
+#include <QDateTime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +79,10 @@ class Clock {
     virtual ~Clock() = default;
     // Seconds since an arbitrary start, never going backwards.
     virtual double now() = 0;
+    // The local date and time of day. Unlike `now`, it may jump (the
+    // system's clock set, summer time): for what a user reads, never for
+    // measuring a time.
+    virtual QDateTime calendar_time() = 0;
     // Waits `seconds` while window, timer and serial events keep running.
     virtual void wait_with_events(double seconds) = 0;
     // Waits up to `seconds` while events keep running, and ends as soon as
@@ -116,6 +126,7 @@ void set_clock(Clock* c);
 class SystemClock : public Clock {
   public:
     double now() override;
+    QDateTime calendar_time() override;
     void wait_with_events(double seconds) override;
     bool wait_until(double seconds, const std::function<bool()>& done) override;
     bool real_time() const override { return true; }
@@ -147,6 +158,8 @@ class ManualClock : public Clock {
     ManualClock& operator=(const ManualClock&) = delete;
 
     double now() override { return now_; }
+    // `calendar_start` and the time the clock has moved on since it was made.
+    QDateTime calendar_time() override;
     void wait_with_events(double seconds) override;
     bool wait_until(double seconds, const std::function<bool()>& done) override;
     void process_events() override;
@@ -184,6 +197,8 @@ class ManualClock : public Clock {
     // starts again counts from then).
     void reorder(Source* source);
 
+    // The calendar time when the clock was made.
+    QDateTime calendar_start{QDate(2026, 1, 15), QTime(10, 0)};
     double total_waited = 0;
     int waits = 0;
     double total_slept = 0;
@@ -201,7 +216,8 @@ class ManualClock : public Clock {
     // Lets every source due at the present time act, in due order.
     void run_due();
 
-    double now_ = 1000.0;
+    static constexpr double kStart = 1000.0;
+    double now_ = kStart;
     struct Entry {
         Source* source;
         std::uint64_t order;

@@ -167,9 +167,11 @@ QString unescaped_key(QByteArrayView key) {
 
 void escape_key(const QString& key, QByteArray& out) {
     static const char digits[] = "0123456789ABCDEF";
-    for (const QChar qc : key) {
-        uint c = qc.unicode();
-        if (c == '/') {
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        uint c = key[i].unicode();
+        // (A "\" at the end would take the "=" after it for a character of
+        // the key.)
+        if (c == '/' && i + 1 < key.size()) {
             out += '\\';
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                    c == '_' || c == '-' || c == '.') {
@@ -351,10 +353,19 @@ std::map<QString, std::optional<QString>> StoreText::values() const {
 bool StoreText::set(const QString& key, const QString& value, QString* why) {
     QByteArray text;
     escape_value(value, text);
-    const qsizetype slash = key.indexOf(u'/');
-    const QString section = slash < 0 ? QString() : key.left(slash);
+    const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
+                                    [&](const Entry& e) { return e.key == key; });
+    // The section and the name: of a key the text holds, its own section
+    // (whose name may hold a "/" too); of a new key, the text before its
+    // first "/".
+    QString section;
+    if (entry != entries_.rend()) {
+        section = sections_[static_cast<std::size_t>(entry->section)].name;
+    } else if (const qsizetype slash = key.indexOf(u'/'); slash >= 0) {
+        section = key.left(slash);
+    }
     QByteArray line;
-    escape_key(slash < 0 ? key : key.mid(slash + 1), line);
+    escape_key(section.isEmpty() ? key : key.mid(section.size() + 1), line);
     line += '=' + text + '\n';
     QByteArray header;
     escape_key(section, header);
@@ -369,19 +380,32 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
     // line; the end of its section, there also after an empty line (which
     // ends a line that a backslash carries on); right after the section's
     // header; a new section at the end of the text; a new section at its
-    // start, before any line that could take the new one in (a value in
-    // quotes that never close). The first place where the text then reads
-    // the value, and every other key as it did, takes it.
+    // start, before any line that could take the new one in; a new section
+    // at the end after closing quotes left open (which take in every line
+    // after them, and the old value counts after the start's line). The
+    // first place where the text
+    // then reads the value, and every other key as it did, takes it. Nothing
+    // the text holds is removed but the old value on its key's own line.
     std::map<QString, std::optional<QString>> expected = values();
     expected[key] = value;
     bool too_large = false;
-    const auto takes = [&](QByteArray candidate) {
+    // `freed`: lines that the old value carried on into stand on their own
+    // now, and the keys they hold may be new.
+    const auto takes = [&](QByteArray candidate, bool freed = false) {
         if (candidate.size() > kSettingsFileLimit) {
             too_large = true;
             return false;
         }
         StoreText written(std::move(candidate));
-        if (written.values() != expected) return false;
+        const std::map<QString, std::optional<QString>> got = written.values();
+        if (freed) {
+            for (const auto& [k, v] : expected) {
+                const auto it = got.find(k);
+                if (it == got.end() || it->second != v) return false;
+            }
+        } else if (got != expected) {
+            return false;
+        }
         *this = std::move(written);
         return true;
     };
@@ -390,28 +414,68 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
         const bool line_start = at == 0 || data_[at - 1] == '\n' || data_[at - 1] == '\r';
         return QByteArray(data_).insert(at, (line_start ? QByteArray() : "\n") + lines);
     };
-    const auto entry = std::find_if(entries_.rbegin(), entries_.rend(),
-                                    [&](const Entry& e) { return e.key == key; });
-    if (entry != entries_.rend() &&
-        takes(QByteArray(data_).replace(entry->from, entry->to - entry->from, text)))
-        return true;
+    if (entry != entries_.rend()) {
+        // The old value is replaced on its key's own line only. A value that
+        // a backslash at the line's end, or quotes that do not close, carry
+        // on into the lines after it ends there: those lines stay as they
+        // were. The blanks after a value, before a comment, stay too.
+        const QByteArrayView rest =
+            QByteArrayView(data_).sliced(entry->from, entry->to - entry->from);
+        qsizetype to = entry->to;
+        qsizetype line_end = -1;
+        for (qsizetype i = 0; i < rest.size() && line_end < 0; ++i) {
+            if (rest[i] == '\r' || rest[i] == '\n') line_end = entry->from + i;
+        }
+        if (line_end >= 0) {
+            to = line_end;
+        } else {
+            while (to > entry->from && (data_[to - 1] == ' ' || data_[to - 1] == '\t')) --to;
+        }
+        if (takes(QByteArray(data_).replace(entry->from, to - entry->from, text), line_end >= 0))
+            return true;
+        // Otherwise those lines stay as they are, and the value follows them.
+        if (line_end >= 0) {
+            qsizetype after = entry->to;
+            while (after < data_.size() && data_[after] != '\r' && data_[after] != '\n') ++after;
+            if (after < data_.size() && data_[after] == '\r') ++after;
+            if (after < data_.size() && data_[after] == '\n') ++after;
+            if (takes(inserted(after, line))) return true;
+        }
+    }
     const auto own = std::find_if(sections_.rbegin(), sections_.rend(),
                                   [&](const Section& s) { return s.name == section; });
     if (own != sections_.rend()) {
         const qsizetype end = own->end, header_end = own->header_end;
+        // (A backslash before a CR takes an LF after it as part of that
+        // line end: two empty lines end what it carries on.)
         if (takes(inserted(end, line)) || takes(inserted(end, '\n' + line)) ||
+            takes(inserted(end, "\n\n" + line)) ||
             (header_end >= 0 && takes(inserted(header_end, line))))
             return true;
     }
     QByteArray at_end = data_;
     if (!at_end.isEmpty() && !at_end.endsWith('\n') && !at_end.endsWith('\r')) at_end += '\n';
     if (!at_end.isEmpty()) at_end += '\n';
-    if (takes(at_end + header + line)) return true;
+    if (takes(at_end + header + line) ||
+        (!at_end.isEmpty() && takes(at_end + '\n' + header + line)))
+        return true;
     // At the start the keys before the first header stay without a section.
     const qsizetype start = data_.startsWith("\xef\xbb\xbf") ? 3 : 0;
     if (takes(QByteArray(data_).insert(
             start, header + line + (keys_before_header_ ? "[General]\n" : ""))))
         return true;
+    // Quotes that never close take in every line after them: they are closed
+    // first, where the text ends (after a line end where it ends in a
+    // backslash that escapes what follows, which would take the quote for a
+    // character of the value).
+    if (!data_.isEmpty()) {
+        QByteArray closed = data_;
+        qsizetype backslashes = 0;
+        while (backslashes < closed.size() && closed[closed.size() - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 1) closed += '\n';
+        if (takes(closed + "\"\n" + header + line)) return true;
+    }
     if (why) {
         *why = too_large ? QStringLiteral("The file would be larger than %1.")
                                .arg(size_text(kSettingsFileLimit))
@@ -466,7 +530,8 @@ void StoreText::parse() {
         } else {
             key = section + u'/' + unescaped_key(written);
         }
-        entries_.push_back({std::move(key), equals + 1, start + length});
+        entries_.push_back({std::move(key), equals + 1, start + length,
+                            static_cast<qsizetype>(sections_.size()) - 1});
     }
 }
 

@@ -13,8 +13,8 @@
 // a link that leads nowhere or is too large is refused as it is read, holds
 // no values and is never written; a store file the user made read-only is
 // never written either. A store file that is a link is read and written
-// where it points. Writing a value changes only its line, or adds one where
-// it reads back (`StoreText`).
+// where it points. Writing a value changes only its own line, or adds one
+// where it reads back (`StoreText`).
 #pragma once
 
 #include <QByteArray>
@@ -46,7 +46,11 @@ QString machine_store_file();
 // values set by changing the text. Whatever the text holds, a value set
 // reads back and every other key reads as it did: the value goes where the
 // lines around it cannot take it in (a line that a backslash carries on, a
-// value in quotes that never close), or it is not set.
+// value in quotes that never close), or it is not set. No line of the text
+// is removed: an old value is replaced on its key's own line only, and the
+// lines it carried on into stay as they were (standing on their own again
+// where the keys they then give are new ones; otherwise the value goes
+// after them).
 class StoreText {
   public:
     explicit StoreText(QByteArray data);
@@ -67,6 +71,7 @@ class StoreText {
     struct Entry {
         QString key;
         qsizetype from, to;  // the value's text in `data_`
+        qsizetype section;   // its section in `sections_`
     };
     struct Section {
         QString name;

@@ -9,11 +9,13 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -167,11 +169,15 @@ namespace {
 
 // The tag of the note beside a kept copy (see `write_in_place`).
 constexpr const char kNoteTag[] = ".path";
-// The tag of a kept copy and of a save's temporary file, each followed by
-// `kRandomLength` letters and digits.
+// The tags of a kept copy, of a save's temporary file and of its record,
+// each followed by `kRandomLength` letters and digits. What the start
+// removes it knows by the notes and records of the cache folder, never by
+// these names alone.
 constexpr const char kCopyTag[] = ".old-";
 constexpr const char kTempTag[] = ".tmp-";
-// The name of the file that tells whether a folder takes new files.
+constexpr const char kRecordTag[] = ".save-";
+// The name of the file that tells whether a folder takes new files, where
+// the file system cannot make a file without a name.
 constexpr const char kProbeBase[] = ".kyv250-";
 constexpr const char kProbeTag[] = "probe-";
 
@@ -386,18 +392,6 @@ void sync_folder_of(const QByteArray& path) {
     sync_folder(folder_of(path));
 }
 
-// Writes `size` bytes over the open file `fd` from its start, cuts it to
-// that size and syncs it. Written over the old bytes first, the file needs
-// new room on the disk only for what it grows by. `written` (when set) is
-// called once the bytes are written, before the cut: until then the file
-// holds them and, when they are shorter, the old contents' tail.
-bool rewrite(int fd, const char* data, qsizetype size,
-             const std::function<void()>& written = nullptr) {
-    if (::lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, data, size)) return false;
-    if (written) written();
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && sync_fd(fd);
-}
-
 bool fail_with(QString* error, const QString& why) {
     if (error) *error = why;
     return false;
@@ -538,8 +532,13 @@ QString folder_refusal(const QString& folder, bool* missing) {
 QString new_file_refusal(const QString& folder) {
     const QByteArray name = native(QDir::cleanPath(folder));
     if (const QString why = folder_refusal(folder); !why.isEmpty()) return why;
-    // The one sure answer is a file made and removed again: permissions,
+    // The one sure answer is a file made (and removed again): permissions,
     // a file system mounted read-only and access rules all have their say.
+    // A file without a name leaves nothing behind, whatever happens next.
+    if (!may_make_in(name)) return reason(errno);
+    Fd unnamed(open_fd(name, O_TMPFILE | O_WRONLY, 0600));
+    if (unnamed.ok()) return {};
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return reason(errno);
     QByteArray probe;
     Fd fd(create_unused(name + '/' + kProbeBase, name.size() + 1, kProbeTag, 0600, probe));
     if (!fd.ok()) return reason(errno);
@@ -554,9 +553,72 @@ void ignore_file_size_signal() {
 
 namespace {
 
-std::function<void()>& in_place_written_hook() {
-    static std::function<void()> hook;
+std::function<void(SaveStep)>& save_step_hook() {
+    static std::function<void(SaveStep)> hook;
     return hook;
+}
+
+WriteFault& write_fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+int& lock_wait_override() {
+    static int ms = -1;
+    return ms;
+}
+
+std::vector<RetiredCopy>& retired_copies() {
+    static std::vector<RetiredCopy> retired;
+    return retired;
+}
+
+void step(SaveStep s) {
+    if (const auto& hook = save_step_hook()) hook(s);
+}
+
+// Writes `size` bytes to `fd` as `write_all` does, unless the write fault of
+// the folder of `name` fails them first; with a step hook set, in two halves
+// with `half` between them.
+bool write_file_bytes(int fd, const QByteArray& name, const char* data, qsizetype size,
+                      SaveStep half) {
+    if (const WriteFault& fault = write_fault()) {
+        if (const int why = fault(QFile::decodeName(folder_of(name)))) {
+            errno = why;
+            return false;
+        }
+    }
+    if (!save_step_hook()) return write_all(fd, data, size);
+    const qsizetype first = size / 2;
+    if (!write_all(fd, data, first)) return false;
+    step(half);
+    return write_all(fd, data + first, size - first);
+}
+
+// Writes `size` bytes over the open file `fd` (the file `name`) from its
+// start, cuts it to that size and syncs it. Written over the old bytes first,
+// the file needs new room on the disk only for what it grows by. Until the
+// cut the file holds the new bytes and, when they are shorter, the old
+// contents' tail. `steps`: the save's steps are told (not when the old
+// contents go back).
+bool rewrite(int fd, const QByteArray& name, const char* data, qsizetype size, bool steps) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    if (steps) {
+        if (!write_file_bytes(fd, name, data, size, SaveStep::InPlaceHalfWritten)) return false;
+        step(SaveStep::InPlaceWritten);
+    } else if (!write_all(fd, data, size)) {
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && sync_fd(fd);
+}
+
+// Opens the regular file `name` (not through a link) for reading, without
+// waiting on anything; -1 when it is no such file.
+int open_regular(const QByteArray& name) {
+    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    struct stat st;
+    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
+    return fd.release();
 }
 
 // Takes the lock a save holds on its temporary file or kept copy while it
@@ -570,14 +632,131 @@ bool take_lock(int fd) {
     return r == 0;
 }
 
+// Takes the lock of `fd`, waiting up to `lock_wait` for a save that holds
+// it; false when it is still held then.
+bool wait_for_lock(int fd) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait());
+    for (;;) {
+        if (take_lock(fd)) return true;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return false;
+        ::usleep(5000);
+    }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the existing regular file `name` for a save and takes its lock (see
+// the top of the header): the file the name leads to once the lock is
+// held. 0 when it is open in `fd` and `st` describes it; ENOENT when nothing
+// is there; EWOULDBLOCK when another save holds it past `lock_wait`;
+// otherwise the system's error.
+int open_locked(const QByteArray& name, Fd& fd, struct stat& st) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fd.reset(open_fd(name, O_RDWR | O_NONBLOCK | O_NOCTTY));
+        // A file the user may write but not read is still locked (the
+        // in-place way, which reads it, then fails).
+        if (!fd.ok() && errno == EACCES) fd.reset(open_fd(name, O_WRONLY | O_NONBLOCK | O_NOCTTY));
+        if (!fd.ok()) return errno;
+        if (::fstat(fd.get(), &st) != 0) return errno;
+        if (!S_ISREG(st.st_mode)) return EISDIR;
+        if (!wait_for_lock(fd.get())) return EWOULDBLOCK;
+        // The save that held it may have put another file in its place, or
+        // removed it.
+        struct stat now;
+        if (::stat(name.constData(), &now) != 0) return errno;
+        if (same_file(now, st)) return 0;
+    }
+    return EWOULDBLOCK;
+}
+
+// The reason for an error of `open_locked`.
+QString locked_reason(int why, const QString& path) {
+    if (why == EWOULDBLOCK) return QString::fromLatin1(kBusyReason);
+    if (why == EISDIR) return not_a_file_text(path);
+    return reason(why);
+}
+
+// The lock of the cache folder itself, held while a save makes a record or
+// a kept copy with its note, and while a start settles the folder: a start
+// of another instance never finds them half made. -1 where the folder
+// cannot be opened or is held past `lock_wait` (the save or the start then
+// goes on without it).
+int lock_keep_folder(const QByteArray& keep) {
+    Fd dir(open_fd(keep, O_RDONLY | O_DIRECTORY));
+    if (!dir.ok() || !wait_for_lock(dir.get())) return -1;
+    return dir.release();
+}
+
+// A file of the cache folder holding NUL-separated fields (a path holds no
+// NUL): none when it cannot be read or was cut short (its last field has no
+// NUL after it).
+std::optional<QList<QByteArray>> read_fields(const QByteArray& name) {
+    Fd fd(open_regular(name));
+    QByteArray text;
+    if (!fd.ok() || !read_all(fd.get(), text) || !text.endsWith('\0')) return std::nullopt;
+    text.chop(1);
+    return text.split('\0');
+}
+
+QByteArray number(qint64 n) {
+    return QByteArray::number(n);
+}
+
+// The record of a save's temporary file (see the top of the header), in the
+// cache folder: the temporary file's device, inode and path, the size it is
+// to reach and the path of the file it is to replace. Written once the
+// temporary file is made and before anything is written into it; removed
+// once it is renamed into place or removed again. Returns the record's
+// name; empty when none could be made (the save goes on without: a cut
+// leaves the temporary file then as the user's).
+QByteArray write_record(const QByteArray& temp, int temp_fd, qsizetype size,
+                        const QByteArray& target) {
+    struct stat st;
+    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+    if (::fstat(temp_fd, &st) != 0 || make_folders(keep) != 0) return {};
+    const Fd held(lock_keep_folder(keep));
+    const qsizetype file_start = temp.lastIndexOf('/') + 1;
+    QByteArray name;
+    Fd fd(
+        create_unused(keep + '/' + temp.mid(file_start), keep.size() + 1, kRecordTag, 0600, name));
+    if (!fd.ok()) return {};
+    const QByteArray text = number(size) + '\0' + number(static_cast<qint64>(st.st_dev)) + '\0' +
+                            number(static_cast<qint64>(st.st_ino)) + '\0' + temp + '\0' + target +
+                            '\0';
+    if (write_all(fd.get(), text.constData(), text.size()) && fd.close()) return name;
+    fd.reset();
+    ::unlink(name.constData());
+    return {};
+}
+
+// What a record says.
+struct Record {
+    qint64 size;
+    qint64 device, inode;
+    QByteArray temp, target;
+};
+std::optional<Record> read_record(const QByteArray& name) {
+    const auto fields = read_fields(name);
+    if (!fields || fields->size() != 5) return std::nullopt;
+    bool ok[3] = {};
+    Record r{(*fields)[0].toLongLong(&ok[0]), (*fields)[1].toLongLong(&ok[1]),
+             (*fields)[2].toLongLong(&ok[2]), (*fields)[3], (*fields)[4]};
+    if (!ok[0] || !ok[1] || !ok[2] || r.temp.isEmpty()) return std::nullopt;
+    return r;
+}
+
 // Writes the note `note_name` before the copy beside it is written: the
-// size of the old contents and the path of the file they are of, each
-// ending in a line end. A note without its last line end was cut short;
-// a copy shorter than its note says was cut short: either way the file
-// itself had not been touched yet.
-bool write_note(const QByteArray& note_name, qsizetype size, const QByteArray& file) {
+// size of the old contents, the device and inode of the file they are of and
+// its path, each ending in a line end (the path last: it may hold one). A
+// note without its last line end was cut short; a copy shorter than its note
+// says was cut short: either way the file itself had not been touched yet.
+bool write_note(const QByteArray& note_name, qsizetype size, const struct stat& file_st,
+                const QByteArray& file) {
     Fd note(open_new(note_name, O_WRONLY | O_CREAT | O_EXCL, 0600));
-    const QByteArray text = QByteArray::number(size) + '\n' + file + '\n';
+    const QByteArray text = number(size) + '\n' + number(static_cast<qint64>(file_st.st_dev)) +
+                            ' ' + number(static_cast<qint64>(file_st.st_ino)) + '\n' + file + '\n';
     if (note.ok() && write_all(note.get(), text.constData(), text.size()) && sync_fd(note.get()) &&
         note.close())
         return true;
@@ -609,7 +788,7 @@ std::vector<QByteArray> entries_of(const QByteArray& folder) {
 }
 
 // Whether `name` ends in `tag` and the letters and digits the file layer
-// puts after it.
+// puts after it (names of the program's own cache folder only).
 bool ends_in_tag(const QByteArray& name, const char* tag) {
     const qsizetype tag_size = static_cast<qsizetype>(std::strlen(tag));
     const qsizetype at = name.size() - kRandomLength - tag_size;
@@ -619,15 +798,6 @@ bool ends_in_tag(const QByteArray& name, const char* tag) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
-}
-
-// Opens the regular file `name` (not through a link) for reading, without
-// waiting on anything; -1 when it is no such file.
-int open_regular(const QByteArray& name) {
-    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-    struct stat st;
-    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
-    return fd.release();
 }
 
 // Whether the open file `fd` holds the same bytes as the regular file at
@@ -642,11 +812,13 @@ bool same_contents(int fd, const QByteArray& other) {
     return read_all(fd, bytes_a) && read_all(b.get(), bytes_b) && bytes_a == bytes_b;
 }
 
-// What a kept copy's note says: the size of the old contents (none in a
-// note of an earlier version, which held the path alone) and the file's
-// path. None for a note cut short.
+// What a kept copy's note says: the size of the old contents and the
+// device and inode of the file (none in notes of earlier versions, which
+// held the path alone, or the size and the path), and the file's path. None
+// for a note cut short.
 struct Note {
     std::optional<qint64> size;
+    std::optional<std::pair<qint64, qint64>> id;  // device, inode
     QByteArray file;
 };
 std::optional<Note> read_note(const QByteArray& note_name) {
@@ -654,55 +826,85 @@ std::optional<Note> read_note(const QByteArray& note_name) {
     QByteArray text;
     if (!fd.ok() || !read_all(fd.get(), text) || !text.endsWith('\n')) return std::nullopt;
     text.chop(1);
-    // A path is absolute: a first line of digits is the size.
-    const qsizetype line = text.indexOf('\n');
-    if (line > 0) {
-        bool digits = true;
-        for (qsizetype i = 0; i < line && digits; ++i) digits = text[i] >= '0' && text[i] <= '9';
-        if (digits) return Note{text.left(line).toLongLong(), text.mid(line + 1)};
+    // A path is absolute: a line of digits before it is the size, a line of
+    // two numbers the device and inode.
+    Note note;
+    const auto digits = [](QByteArrayView v) {
+        return !v.isEmpty() &&
+               std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (int field = 0; field < 2; ++field) {
+        const qsizetype line = text.indexOf('\n');
+        if (line <= 0) break;
+        const QByteArrayView head = QByteArrayView(text).first(line);
+        const qsizetype blank = head.indexOf(' ');
+        if (field == 0 && digits(head)) {
+            note.size = head.toLongLong();
+        } else if (field == 1 && note.size && blank > 0 && digits(head.first(blank)) &&
+                   digits(head.sliced(blank + 1))) {
+            note.id =
+                std::pair(head.first(blank).toLongLong(), head.sliced(blank + 1).toLongLong());
+        } else {
+            break;
+        }
+        text.remove(0, line + 1);
     }
-    return Note{std::nullopt, text};
+    note.file = text;
+    return note;
 }
 
-// Removes the copies of the old contents of the file at `path` that earlier
-// in-place saves kept: the file has just been written whole.
-void forget_kept_copies(const QString& path) {
+// Whether a note names the file `st` describes, saved as `path`: by device
+// and inode, or, for a note of an earlier version, by its path, or by the
+// file its path leads to.
+bool note_names(const Note& note, const struct stat* st, const QByteArray& path) {
+    if (note.id) {
+        return st && static_cast<qint64>(st->st_dev) == note.id->first &&
+               static_cast<qint64>(st->st_ino) == note.id->second;
+    }
+    if (note.file == path) return true;
+    struct stat there;
+    return st && ::stat(note.file.constData(), &there) == 0 && same_file(there, *st);
+}
+
+// Removes the copies of the old contents of a file that earlier in-place
+// saves kept and that a cut left: the file has just been written whole.
+// `st` describes the file as it was before this save (none when it was not
+// there), `path` is its absolute path. What was removed is kept for
+// `take_retired_copies`.
+void retire_kept_copies(const struct stat* st, const QByteArray& path) {
     const QByteArray keep = native(QDir::cleanPath(keep_folder()));
     const QByteArray note_tag(kNoteTag);
-    // The file's absolute path, as the notes name it: made once a note is
-    // found (there is seldom any).
-    std::optional<QByteArray> file;
     for (const QByteArray& name : entries_of(keep)) {
         if (!name.endsWith(note_tag) || !ends_in_tag(name.chopped(note_tag.size()), kCopyTag))
             continue;
         const QByteArray copy_name = keep + '/' + name.chopped(note_tag.size());
         const std::optional<Note> note = read_note(keep + '/' + name);
-        if (!note) continue;
-        if (!file) file = native(QFileInfo(path).absoluteFilePath());
-        if (note->file != *file) continue;
+        if (!note || !note_names(*note, st, path)) continue;
         Fd copy(open_regular(copy_name));
+        // A copy that a running save holds is that save's own.
         if (copy.ok() && !take_lock(copy.get())) continue;
         remove_kept_copy(copy_name);
+        if (copy.ok())
+            retired_copies().push_back(
+                {QFile::decodeName(note->file), QFile::decodeName(copy_name)});
     }
 }
 
-// `save_file_in_place` for a target `write_refusal` let pass.
-bool write_in_place(const QString& path, const QByteArray& target, const QByteArray& bytes,
-                    QString* error) {
-    Fd file(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
-    if (!file.ok()) return fail_with(error, reason(errno));
-    struct stat st;
-    if (::fstat(file.get(), &st) != 0) return fail_with(error, reason(errno));
-    if (!S_ISREG(st.st_mode)) return fail_with(error, not_a_file_text(path));
-
+// `save_file_in_place` for the file `target` (`path`), open in `file` with
+// its lock held; `st` describes it.
+bool write_in_place(const QString& path, const QByteArray& target, Fd& file, const struct stat& st,
+                    const QByteArray& bytes, QString* error) {
     // The old contents are kept twice before anything is touched: in
     // memory, to put them back when the writing fails, and in the cache
     // folder, where they stay should the program end in the middle. A note
     // beside the copy names the file, so that the next start can tell the
-    // user which file the copy belongs to. The note is written first: a
-    // copy never stands without it.
+    // user which file the copy belongs to and a whole save of the file, by
+    // any of its names, can tell which copies stand for it. The note is
+    // written first: a copy never stands without it.
     QByteArray old;
-    if (!read_all(file.get(), old)) return fail_with(error, reason(errno));
+    // (A file the user may write but not read was opened for writing only.)
+    if (!read_all(file.get(), old))
+        return fail_with(error, reason(errno == EBADF ? EACCES : errno));
     const QString keep = QDir::cleanPath(keep_folder());
     const auto no_copy = [&](int why) {
         return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
@@ -712,7 +914,9 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     if (const int why = make_folders(keep_name)) return no_copy(why);
     const QByteArray keep_path = keep_name + '/';
     const qsizetype file_start = target.lastIndexOf('/') + 1;
+    const QByteArray absolute = native(QFileInfo(path).absoluteFilePath());
     QByteArray copy_name;
+    Fd held(lock_keep_folder(keep_name));
     Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), kCopyTag, 0600,
                           copy_name, sizeof kNoteTag - 1));
     // Held until the copy is no longer needed (see `take_lock`).
@@ -721,10 +925,15 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
         lock.reset(::dup(copy.get()));
         if (lock.ok()) take_lock(lock.get());
     }
-    if (!copy.ok() || !lock.ok() ||
-        !write_note(copy_name + kNoteTag, old.size(), native(QFileInfo(path).absoluteFilePath())) ||
-        !write_all(copy.get(), old.constData(), old.size()) || !sync_fd(copy.get()) ||
-        !copy.close()) {
+    const bool noted =
+        copy.ok() && lock.ok() && write_note(copy_name + kNoteTag, old.size(), st, absolute);
+    const int note_why = errno;
+    held.reset();
+    errno = note_why;
+    if (!noted ||
+        !write_file_bytes(copy.get(), copy_name, old.constData(), old.size(),
+                          SaveStep::CopyHalfKept) ||
+        !sync_fd(copy.get()) || !copy.close()) {
         const int why = errno;
         copy.reset();
         if (!copy_name.isEmpty()) remove_kept_copy(copy_name);
@@ -732,25 +941,21 @@ bool write_in_place(const QString& path, const QByteArray& target, const QByteAr
     }
     sync_folder(keep_name);
 
-    const bool written =
-        rewrite(file.get(), bytes.constData(), bytes.size(), in_place_written_hook()) &&
-        file.close();
-    if (written) {
+    // (A network file system may report a failed write only at the close.)
+    if (rewrite(file.get(), target, bytes.constData(), bytes.size(), true) && file.close()) {
         remove_kept_copy(copy_name);
         // Copies that saves cut off earlier kept of the file stand for
         // nothing now.
-        forget_kept_copies(path);
+        retire_kept_copies(&st, absolute);
         if (error) error->clear();
         return true;
     }
     const int why = errno;
-    file.reset();
     // The old contents go back; the disk held them before, so they fit
     // again.
-    Fd again(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
-    const bool restored =
-        again.ok() && rewrite(again.get(), old.constData(), old.size()) && again.close();
-    if (restored) {
+    if (!file.ok()) file.reset(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
+    if (file.ok() && rewrite(file.get(), target, old.constData(), old.size(), false) &&
+        file.close()) {
         remove_kept_copy(copy_name);
         return fail_with(error, reason(why));
     }
@@ -798,28 +1003,87 @@ bool replace_in_place(int temp, const struct stat& st) {
     return false;
 }
 
-}  // namespace
-
-void set_in_place_written_hook(std::function<void()> hook) {
-    in_place_written_hook() = std::move(hook);
+// The start's look at the record `name`: removes the temporary file it
+// proves to be a leftover that holds nothing of its own, and the record
+// when it stands for nothing now. Gives the temporary file that may hold
+// the only copy of a save.
+std::optional<InterruptedSave> settle_record(const QByteArray& name) {
+    const std::optional<Record> record = read_record(name);
+    // A record cut short: its temporary file had nothing written yet.
+    if (!record) {
+        ::unlink(name.constData());
+        return std::nullopt;
+    }
+    Fd temp(open_regular(record->temp));
+    struct stat st;
+    // Gone (renamed into place, removed) or another file now: the record
+    // stands for nothing, and whatever is there is not the program's.
+    if (!temp.ok() || ::fstat(temp.get(), &st) != 0 ||
+        static_cast<qint64>(st.st_dev) != record->device ||
+        static_cast<qint64>(st.st_ino) != record->inode) {
+        ::unlink(name.constData());
+        return std::nullopt;
+    }
+    // A save that runs holds it.
+    if (!take_lock(temp.get())) return std::nullopt;
+    // Cut before it was written whole: the file it was for was never
+    // touched. Or it holds what that file holds.
+    if (st.st_size < record->size || same_contents(temp.get(), record->target)) {
+        ::unlink(record->temp.constData());
+        ::unlink(name.constData());
+        return std::nullopt;
+    }
+    return InterruptedSave{InterruptedSave::Kind::Unplaced, QFile::decodeName(record->target),
+                           QFile::decodeName(record->temp)};
 }
 
-std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
+}  // namespace
+
+void set_save_step_hook(std::function<void(SaveStep)> hook) {
+    save_step_hook() = std::move(hook);
+}
+
+void set_write_fault(WriteFault fault) {
+    write_fault() = std::move(fault);
+}
+
+int lock_wait() {
+    return lock_wait_override() >= 0 ? lock_wait_override() : 10000;
+}
+
+void set_lock_wait(int milliseconds) {
+    lock_wait_override() = milliseconds;
+}
+
+std::vector<RetiredCopy> take_retired_copies() {
+    return std::exchange(retired_copies(), {});
+}
+
+std::vector<InterruptedSave> settle_interrupted_saves(const QStringList& folders) {
     const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+    const Fd held(lock_keep_folder(keep));
     const QByteArray note_tag(kNoteTag);
-    // Every copy of the folder, and every copy that a note names.
+    struct Found {
+        InterruptedSave save;
+        struct timespec when;
+    };
+    std::vector<Found> found;
+    // Every copy of the folder, and every copy that a note names; every
+    // record of a temporary file.
     std::vector<QByteArray> copies;
     for (QByteArray name : entries_of(keep)) {
+        if (ends_in_tag(name, kRecordTag)) {
+            const QByteArray record = keep + '/' + name;
+            struct stat st;
+            if (::lstat(record.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (auto unplaced = settle_record(record)) found.push_back({*unplaced, st.st_mtim});
+            continue;
+        }
         if (name.endsWith(note_tag)) name.chop(note_tag.size());
         if (ends_in_tag(name, kCopyTag) &&
             std::find(copies.begin(), copies.end(), name) == copies.end())
             copies.push_back(name);
     }
-    struct Found {
-        KeptCopy kept;
-        struct timespec when;
-    };
-    std::vector<Found> found;
     for (const QByteArray& name : copies) {
         const QByteArray copy_name = keep + '/' + name;
         const QByteArray note_name = copy_name + kNoteTag;
@@ -835,14 +1099,18 @@ std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
         if (!take_lock(copy.get()) || ::fstat(copy.get(), &st) != 0) continue;
         struct stat note_st;
         const bool noted = ::lstat(note_name.constData(), &note_st) == 0;
-        KeptCopy kept{{}, QFile::decodeName(copy_name)};
+        InterruptedSave kept{InterruptedSave::Kind::KeptCopy, {}, QFile::decodeName(copy_name)};
         if (noted) {
             const std::optional<Note> note = read_note(note_name);
             // A note or a copy cut short: the file was not touched yet. A
             // copy that equals its file: the file holds its old contents
-            // whole.
-            if (!note || (note->size && st.st_size < *note->size) ||
-                same_contents(copy.get(), note->file)) {
+            // whole. The file is the one the note names: where its path
+            // leads to another file now, the copy is not compared with it.
+            struct stat file_st;
+            const bool file_there = note && ::stat(note->file.constData(), &file_st) == 0;
+            const bool same = file_there && note_names(*note, &file_st, note->file) &&
+                              same_contents(copy.get(), note->file);
+            if (!note || (note->size && st.st_size < *note->size) || same) {
                 remove_kept_copy(copy_name);
                 continue;
             }
@@ -865,29 +1133,11 @@ std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders) {
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
         if (a.when.tv_nsec != b.when.tv_nsec) return a.when.tv_nsec > b.when.tv_nsec;
-        return a.kept.copy < b.kept.copy;
+        return a.save.copy < b.save.copy;
     });
-    std::vector<KeptCopy> out;
-    for (Found& f : found) out.push_back(std::move(f.kept));
+    std::vector<InterruptedSave> out;
+    for (Found& f : found) out.push_back(std::move(f.save));
     return out;
-}
-
-int remove_interrupted_temp_files(const QString& folder) {
-    const QByteArray dir = native(QDir::cleanPath(folder));
-    int removed = 0;
-    for (const QByteArray& name : entries_of(dir)) {
-        const bool probe =
-            name.startsWith(kProbeBase) && ends_in_tag(name, kProbeTag) &&
-            name.size() ==
-                qsizetype(std::strlen(kProbeBase) + std::strlen(kProbeTag)) + kRandomLength;
-        if (!probe && !ends_in_tag(name, kTempTag)) continue;
-        const QByteArray path = dir + '/' + name;
-        // A file a running save still holds is that save's.
-        Fd fd(open_regular(path));
-        if (!fd.ok() || !take_lock(fd.get())) continue;
-        if (::unlink(path.constData()) == 0) ++removed;
-    }
-    return removed;
 }
 
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
@@ -896,7 +1146,10 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
     bool exists = false;
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
-    return write_in_place(path, target, bytes, error);
+    Fd file;
+    if (const int why = open_locked(target, file, st))
+        return fail_with(error, locked_reason(why, path));
+    return write_in_place(path, target, file, st, bytes, error);
 }
 
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
@@ -911,6 +1164,18 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // a file the user may not write is never replaced.
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
+    // The file that stands is locked until the new one stands in its place,
+    // or has been written over (see the top of the header).
+    Fd file;
+    if (exists) {
+        const int why = open_locked(target, file, st);
+        if (why == ENOENT) {
+            exists = false;
+        } else if (why != 0) {
+            return fail_with(error, locked_reason(why, path));
+        }
+    }
+    const QByteArray absolute = native(QFileInfo(path).absoluteFilePath());
 
     QByteArray temp_name;
     Fd temp(create_beside(target, kTempTag, temp_name));
@@ -921,33 +1186,51 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
         if (exists && (why == EACCES || why == EPERM))
-            return write_in_place(path, target, bytes, error);
+            return write_in_place(path, target, file, st, bytes, error);
         return fail_with(error, reason(why));
     }
     if (exists) {
         if (replace_in_place(temp.get(), st)) {
             temp.reset();
             ::unlink(temp_name.constData());
-            return write_in_place(path, target, bytes, error);
+            return write_in_place(path, target, file, st, bytes, error);
         }
         ::fchmod(temp.get(), st.st_mode & 07777);
     }
-    if (!write_all(temp.get(), bytes.constData(), bytes.size()) || !sync_fd(temp.get()) ||
-        !temp.close()) {
-        const int why = errno;
+    // The record goes before the first byte: a temporary file is only ever
+    // removed as a leftover when its record proves it the program's.
+    const QByteArray record = write_record(temp_name, temp.get(), bytes.size(), absolute);
+    const auto drop_temp = [&] {
         temp.reset();
         ::unlink(temp_name.constData());
+        if (!record.isEmpty()) ::unlink(record.constData());
+    };
+    bool written = write_file_bytes(temp.get(), temp_name, bytes.constData(), bytes.size(),
+                                    SaveStep::TempHalfWritten);
+    if (written) {
+        step(SaveStep::TempWritten);
+        written = sync_fd(temp.get());
+    }
+    if (written) {
+        step(SaveStep::TempSynced);
+        written = temp.close();
+    }
+    if (!written) {
+        const int why = errno;
+        drop_temp();
         return fail_with(error, reason(why));
     }
     if (::rename(temp_name.constData(), target.constData()) != 0) {
         const int why = errno;
-        ::unlink(temp_name.constData());
+        drop_temp();
         if (!exists) return fail_with(error, reason(why));
         // Some file systems do not let a file be renamed over another.
-        return write_in_place(path, target, bytes, error);
+        return write_in_place(path, target, file, st, bytes, error);
     }
+    step(SaveStep::Renamed);
+    if (!record.isEmpty()) ::unlink(record.constData());
     sync_folder_of(target);
-    forget_kept_copies(path);
+    retire_kept_copies(exists ? &st : nullptr, absolute);
     if (error) error->clear();
     return true;
 }

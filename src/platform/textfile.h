@@ -9,15 +9,26 @@
 // Otherwise they write the whole file into a temporary file beside the
 // target, give it the old file's owner, group and mode, sync it and put it
 // in place only when every byte is on the disk, so a failure never leaves a
-// truncated file where a good one stood. Where that new file cannot stand
-// for the old one (the folder takes no new file, the old file has other
-// names, that is hard links, or the new file cannot have its owner and
-// group, or cannot be renamed over it) the file is written in place: its
-// old contents are kept in memory and in a file of the user's cache folder
-// first, with a note naming the file, and put back when the writing fails
-// part-way. Should the program end in the middle, the next start finds the
-// kept copy and its note (`settle_interrupted_saves`). A link is followed:
-// the file it names is written.
+// truncated file where a good one stood. Before the first byte goes into the
+// temporary file, a record of it (its device and inode, the size it is to
+// reach and the file it is for) is made in the user's cache folder: only a
+// file so recorded is ever removed as the leftover of a save, never a file
+// that merely has the name of one. Where that new file cannot stand for the
+// old one (the folder takes no new file, the old file has other names, that
+// is hard links, or the new file cannot have its owner and group, or cannot
+// be renamed over it) the file is written in place: its old contents are
+// kept in memory and in a file of the user's cache folder first, with a note
+// naming the file by its device and inode (and its path, for the messages),
+// and put back when the writing fails part-way. Should the program end in
+// the middle, the next start finds what the save left
+// (`settle_interrupted_saves`). A link is followed: the file it names is
+// written.
+//
+// A save holds a lock on the file it replaces or rewrites from before it
+// reads it until the new contents stand, and checks that the name still
+// leads to the file it locked: a second save of the same file, in this
+// program or another instance of it, waits for the first to end (at most
+// `lock_wait`), or fails saying that the file cannot be saved now.
 //
 // `LogFile` (the transfer logs) starts a file afresh and puts each line into
 // it as it is written, so that after a crash or a kill the file shows what
@@ -26,10 +37,10 @@
 // `read_file` is the one way a file comes in: it refuses what is no regular
 // file (a device, a pipe, a folder), a link that leads nowhere and any file
 // larger than the reader's bound, so no reader blocks on a pipe, reads
-// /dev/zero for ever or loads a huge file. `TextReader` reads through it, the two ways the program's
-// readers use: whole lines, and items (fields separated by commas and line
-// ends, a field that begins with a double quote running to the closing
-// quote).
+// /dev/zero for ever or loads a huge file. `TextReader` reads through it,
+// the two ways the program's readers use: whole lines, and items (fields
+// separated by commas and line ends, a field that begins with a double
+// quote running to the closing quote).
 #pragma once
 
 #include <QByteArray>
@@ -82,6 +93,10 @@ std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit);
 
 // Why a save of a file the user may not write fails.
 inline constexpr const char* kReadOnlyReason = "The file is read-only.";
+// Why a save fails when another save of the same file (another instance of
+// the program) holds it longer than `lock_wait`.
+inline constexpr const char* kBusyReason =
+    "Another program is saving this file; it cannot be saved now.";
 
 // True when `path` names a file that is there and that the user may not
 // write. A file without any write bit counts as read-only also for a user
@@ -90,58 +105,98 @@ bool is_read_only_file(const QString& path);
 
 // Writes `bytes` as the file at `path` as described at the top: false when
 // the file could not be written, the old file then being as it was, with the
-// reason in `error` when given: `kReadOnlyReason`, or the system's own ("No
-// space left on device", "Permission denied", ...). A path that names
-// something other than a regular file is refused.
+// reason in `error` when given: `kReadOnlyReason`, `kBusyReason`, or the
+// system's own ("No space left on device", "Permission denied", ...). A path
+// that names something other than a regular file is refused.
 bool save_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The in-place part of `save_file`, for an existing file whose folder takes
-// no new file: the old contents are read into memory and kept in a file of
-// `keep_folder` with a note beside it naming the file (without that copy
-// nothing is touched), then the file is rewritten and synced; on a failure
-// the old contents are written back. The kept copy and its note are removed
-// once they are no longer needed; they stay only when even writing the old
-// contents back failed, and `error` then names the copy.
+// no new file: the file is locked, its old contents are read into memory and
+// kept in a file of `keep_folder` with a note beside it naming the file
+// (without that copy nothing is touched), then the file is rewritten and
+// synced; on a failure the old contents are written back. The kept copy and
+// its note are removed once they are no longer needed; they stay only when
+// even writing the old contents back failed, and `error` then names the
+// copy.
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The folder where an in-place save keeps the old contents while it writes:
-// "kyv250" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache).
-// Tests point it at a folder of their own.
+// The folder where saves keep their records and where an in-place save
+// keeps the old contents while it writes: "kyv250" in the user's cache
+// folder ($XDG_CACHE_HOME, else ~/.cache). Tests point it at a folder of
+// their own (which also forgets the retired copies not yet taken).
 QString keep_folder();
 void set_keep_folder(const QString& folder);
 
-// A copy of a file's old contents that an in-place save kept and never
-// removed: the program ended (or the old contents could not be put back)
-// while it wrote the file, which may hold neither the old nor the new
-// contents whole. The copy stays for the user.
-struct KeptCopy {
+// What a save that the end of the program cut off left for the user, as the
+// next start finds it:
+// - `KeptCopy`: an in-place save was cut while it wrote the file, which may
+//   hold neither the old nor the new contents whole; `copy` holds the old
+//   contents. It stays until a save writes that file whole again (through
+//   any of its names: the file is known by its device and inode), which
+//   removes it and says so (`take_retired_copies`), or until the user
+//   deletes it.
+// - `Unplaced`: a save was cut after its temporary file held the new
+//   contents whole and before that file took the old one's place: `file`
+//   holds what it held before (or is not there) and `copy`, the temporary
+//   file, holds the only copy of what was being saved. It is never removed;
+//   it is found at every start while it is there and differs from `file`.
+struct InterruptedSave {
+    enum class Kind { KeptCopy, Unplaced };
+    Kind kind = Kind::KeptCopy;
     QString file;  // the file that was being written; empty when no note names it
-    QString copy;  // its old contents
+    QString copy;  // the kept copy, or the temporary file
 };
-// Settles what in-place saves left in `keep_folder` when the program ended
-// in the middle of one, and gives the copies that still stand for a file
-// the end cut off, the newest first. Removed on the way, with their notes:
-// a copy whose file holds its old contents whole again; a note or a copy
-// cut short, which stands for a save that had not touched its file yet; a
-// note without its copy. A copy without its note is compared with the file
-// of its name in each of `folders`, where its file may be: one that equals
-// such a file, or that is empty, is removed, any other is given without a
-// file.
-// Copies that a running save holds are left alone. A copy and its note also
-// go as soon as a save writes their file whole.
-std::vector<KeptCopy> settle_interrupted_saves(const QStringList& folders = {});
+// Settles what saves left when the program ended in the middle of one and
+// gives what may hold the only copy of something, the newest first. Removed
+// on the way, without a word: a temporary file that its record proves to be
+// the program's and that holds less than the save was to write (the file it
+// was for was not touched) or the same as that file; a record whose file is
+// gone or is another file now (it is left alone); a kept copy whose file
+// (found by its note's device and inode) holds its old contents whole again;
+// a note or a copy cut short, which stands for a save that had not touched
+// its file yet; a note without its copy. A copy without its note is compared
+// with the file of its name in each of `folders`, where its file may be: one
+// that equals such a file, or that is empty, is removed, any other is given
+// without a file. What a running save holds is left alone.
+std::vector<InterruptedSave> settle_interrupted_saves(const QStringList& folders = {});
 
-// Removes the temporary files that saves of the program left in `folder`
-// when it ended in the middle of one (a file's name followed by ".tmp-" and
-// six letters or digits). They never hold the only copy of anything: the
-// file they were to replace stands, with its old contents or its new ones.
-// Files that a running save holds are left alone. Gives how many it removed.
-int remove_interrupted_temp_files(const QString& folder);
+// A kept copy that a save removed because it wrote the copy's file whole:
+// `file` is the file as the copy's note names it, `copy` the copy.
+struct RetiredCopy {
+    QString file;
+    QString copy;
+};
+// The kept copies that saves removed since the last call, oldest first; the
+// caller says which they were.
+std::vector<RetiredCopy> take_retired_copies();
 
-// For tests: called by an in-place save between writing the new contents
-// over the file and cutting it to their size, where a test stands in a kill
-// of the program (nullptr: none).
-void set_in_place_written_hook(std::function<void()> hook);
+// The steps of a save, for tests that stand in a kill of the program at
+// each: the temporary file half written, written, synced, renamed into
+// place; in place: the kept copy half written, the file half written, the
+// file written (before it is cut to the new size).
+enum class SaveStep {
+    TempHalfWritten,
+    TempWritten,
+    TempSynced,
+    Renamed,
+    CopyHalfKept,
+    InPlaceHalfWritten,
+    InPlaceWritten,
+};
+// For tests: called at each step of a save (nullptr: none).
+void set_save_step_hook(std::function<void(SaveStep)> hook);
+
+// For tests: the error (an errno value such as ENOSPC; 0 for none) with
+// which writing the bytes of a file in `folder` fails, as on a full file
+// system (nullptr: none fails).
+using WriteFault = std::function<int(const QString& folder)>;
+void set_write_fault(WriteFault fault);
+
+// How long a save waits for another save of the same file to end, in
+// milliseconds (10 seconds unless a test sets it; a negative value puts the
+// default back).
+int lock_wait();
+void set_lock_wait(int milliseconds);
 
 // Makes `folder` and the folders above it that are missing; empty when the
 // folder is there, otherwise the system's reason ("Permission denied").

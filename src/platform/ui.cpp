@@ -167,23 +167,36 @@ class ScreenMessageBox : public QMessageBox {
 };
 
 // The focus goes back where it was when a modal window opened, once that
-// window has closed: to the control that had it, in a window made active
-// again. The desktop gives the window under a closed box the focus back
-// only when it chooses to, and the window may have lost its focus control
-// meanwhile; it would then start again from its first control, or from
-// none. What the caller does next (disabling that control while a
-// transfer starts, moving the focus on after an import) goes from there.
+// window has closed and the caller has handled its answer: to the control
+// that had it, in a window made active again. The desktop gives the window
+// under a closed box the focus back only when it chooses to, and the window
+// may have lost its focus control meanwhile; it would then start again from
+// its first control, or from none.
+//
+// The return waits until the program next runs its events: the caller acts
+// on the answer first (disables the control that asked while a transfer
+// starts, moves the focus on after an import). A control that is disabled
+// by then does not get the focus back (the window's own rule has placed it,
+// widgets/windowkeys.h), nor does one the caller moved the focus away from:
+// each move is heard once, where it ends.
 class FocusReturn {
   public:
     FocusReturn()
         : focus_(QApplication::focusWidget()),
           window_(focus_ ? focus_->window() : QApplication::activeWindow()) {}
     ~FocusReturn() {
-        if (!window_ || !window_->isVisible()) return;
-        if (focus_ && focus_->window() == window_ && focus_->isVisible() &&
-            focus_->isEnabled() && window_->focusWidget() != focus_)
-            focus_->setFocus(Qt::ActiveWindowFocusReason);
-        if (!window_->isActiveWindow()) window_->activateWindow();
+        if (!window_) return;
+        QMetaObject::invokeMethod(
+            window_.data(),
+            [focus = focus_, window = window_, at_close = QPointer<QWidget>(window_->focusWidget())] {
+                if (!window || !window->isVisible()) return;
+                const bool moved_on = window->focusWidget() != at_close.data();
+                if (!moved_on && focus && focus->window() == window && focus->isVisible() &&
+                    focus->isEnabled() && window->focusWidget() != focus)
+                    focus->setFocus(Qt::ActiveWindowFocusReason);
+                if (!window->isActiveWindow()) window->activateWindow();
+            },
+            Qt::QueuedConnection);
     }
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;

@@ -61,6 +61,7 @@ ActBank::ActBank(QWidget* parent) : FormDialog(parent) {
         Check1[i]->setChecked(s.scan_bank_active[i] == 1);
         Check1[10 + i]->setChecked(s.search_bank_active[i] == 1);
     }
+    watch_unstored({Check1.begin(), Check1.end()});
     centre_on_screen(*this);
 }
 

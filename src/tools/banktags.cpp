@@ -110,6 +110,7 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
     Label1[10]->setText(QStringLiteral("Dummy:"));
     Label1[11]->setText(QStringLiteral("Search / Edge:"));
     for (int i = 0; i <= 11; ++i) Text1[i]->setText(s.bank_tags[i]);
+    watch_unstored({Text1.begin(), Text1.end()});
     session().open(StartBurst::Keys01, s.cfg.delay1 / 1000.0);
 }
 
@@ -139,6 +140,8 @@ void BankNamen::commit() {
         boxes[i] = Text1[i]->text();
     }
     commit_bank_tags(boxes);
+    // Stored: a Cancel now drops only what is typed after this.
+    watch_unstored({Text1.begin(), Text1.end()});
 }
 
 void BankNamen::ok_clicked() {

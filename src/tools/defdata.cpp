@@ -58,6 +58,9 @@ DefData::DefData(QWidget* parent) : FormDialog(parent) {
         const int index = s.default_field_value[i];
         Combo1[i]->set_list_index(index >= 0 && index < Combo1[i]->list_count() ? index : -1);
     }
+    std::vector<QWidget*> values(Check1.begin(), Check1.end());
+    values.insert(values.end(), Combo1.begin(), Combo1.end());
+    watch_unstored(values);
     centre_on_screen(*this);
 }
 

@@ -9,8 +9,10 @@
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
+#include "memory/undocopies.h"
 #include "tools/easyfill.h"
 #include "widgets/layoutrule.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -21,7 +23,8 @@ namespace {
 constexpr int kRecordBox = 6;
 }  // namespace
 
-Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
+Easy2::Easy2(int row, int row_sel, QWidget* parent)
+    : FormDialog(parent), before_(std::make_unique<BankChannels>(bank_channels())) {
     const State& s = state();
     setObjectName(QStringLiteral("easy2"));
     setWindowTitle(QStringLiteral("Easy Fill BCxxxD"));
@@ -189,8 +192,12 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     main->addLayout(commands);
     connect(Command2, &QPushButton::clicked, this, [this] { default_clicked(); });
     connect(Command7, &QPushButton::clicked, this, [this] { all_channels_clicked(); });
-    // "All Channels" is the window's cancel button: Escape presses it.
-    set_cancel_button(this, Command7);
+    // Escape closes the window without a fill, as Cancel does; it never
+    // widens the range ("All Channels" is a button like the others).
+    set_cancel_button(this, Command3);
+    // After Apply the focus waits on the range, where the next fill starts,
+    // not on Ok, whose press would fill again.
+    set_focus_after_disable(this, Text1);
     connect(Command5, &QPushButton::clicked, this, [this] { apply(); });
     connect(Command4, &QPushButton::clicked, this, [this] {
         apply();
@@ -211,6 +218,8 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent) : FormDialog(parent) {
     // The fourth step: "12.5", or "10.0" where the list has "6.25".
     Combo3->set_list_index(3);
 }
+
+Easy2::~Easy2() = default;
 
 void Easy2::enable_apply() {
     if (Command5) Command5->setEnabled(true);
@@ -249,10 +258,14 @@ void Easy2::apply() {
     fill.value[fld::kStep] = step >= 0 && step < step_codes_.size() ? step_codes_[step] : 0;
 
     const bool changed = apply_easy_fill(fill);
-    // The corrected texts show; then Apply greys.
+    // Every bank the fill changed keeps its channels as they stood when the
+    // window opened as its undo copy, not only the bank shown.
+    if (changed) keep_undo_copies(*before_);
+    // The corrected texts show; then Apply greys, the focus off it first.
     Text1->setText(fill.from);
     Text2->setText(fill.to);
     if (Combo3->currentText() != fill.step) Combo3->setEditText(fill.step);
+    leave_before_disable(this, {Command5});
     Command5->setEnabled(false);
     if (changed) state().datachanged = 1;
 }

@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <memory>
 
 #include "memory/channelfields.h"
 #include "widgets/controls.h"
 
 namespace kyv {
+
+struct BankChannels;
 
 class Easy2 : public FormDialog {
     Q_OBJECT
@@ -19,6 +22,7 @@ class Easy2 : public FormDialog {
     // `row` and `row_sel`: the two ends of the main grid's selection, which
     // give the range in the bank shown (one row: the whole bank).
     Easy2(int row, int row_sel, QWidget* parent = nullptr);
+    ~Easy2() override;
 
     void apply();
     void default_clicked();
@@ -50,6 +54,9 @@ class Easy2 : public FormDialog {
   private:
     void enable_apply();
     QList<int> step_codes_;
+    // The channels of every bank when the window opened: the undo copy of
+    // each bank a fill changes.
+    std::unique_ptr<BankChannels> before_;
 };
 
 }  // namespace kyv

@@ -7,6 +7,7 @@
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -177,6 +178,8 @@ void EditMenu::apply() {
     Combo1[0]->set_list_index(source);
     Combo1[1]->set_list_index(target);
     apply_pending_ = false;
+    // The focus leaves Apply before it goes off: one move, to the lists.
+    leave_before_disable(this, {Command1});
     Command1->setEnabled(false);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/trunkdata.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -237,6 +238,8 @@ void EditTrunk::apply_clicked() {
     refill();
     Combo1[0]->set_list_index(source);
     Combo1[1]->set_list_index(target);
+    // The focus leaves Apply before it goes off: one move, to the lists.
+    leave_before_disable(this, {Command1});
     Command1->setEnabled(false);
     apply_pending_ = false;
 }

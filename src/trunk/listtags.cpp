@@ -64,6 +64,7 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
     connect(Command1, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(QDialog::Rejected); });
     set_cancel_button(this, Command2);
+    watch_unstored({Text1.begin(), Text1.end()});
     centre_on_screen(*this);
 }
 

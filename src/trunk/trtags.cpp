@@ -63,6 +63,7 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::CustomizeWindowHint);
     on_unload = [] { state().backup_hold = 0; };
+    has_unstored = [this] { return has_unstored_values(); };
     build();
     // The user starts in the grid of IDs, not on the first tool above it
     // (Cut would empty the cell under the cursor).
@@ -280,6 +281,9 @@ void TrTags::build() {
     // buttons below it.
     grid1->set_tab_keys(true);
     grid1->on_key_down = [this](int& key, Qt::KeyboardModifiers m) { grid_key_down(key, m); };
+    grid1->on_key_done = [this] { end_key(); };
+    // Escape ends the typing in a cell; it does not cancel the window.
+    grid1->set_escape_key(true);
     grid1->on_dbl_click = [this] { grid_dbl_click(); };
     grid1->on_sel_change = [this] { grid_sel_change(); };
     grid1->on_mouse_down = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
@@ -333,9 +337,11 @@ void TrTags::fill_trunk_grid() {
         grid1->set_text_matrix(row, 4, mark_text(entry[3]));
         grid1->set_text_matrix(row, 5, state().list_tags[b][(row - 1) / 10]);
     }
+    for (int row = 1; row <= kRows; ++row) shown_[row] = line_of(row);
 }
 
 void TrTags::keep_shown_bank() {
+    note_edits();
     check_all_ids();
     for (int row = 1; row <= kRows; ++row) {
         auto& entry = copy_[shown_tab_][row];
@@ -359,6 +365,7 @@ void TrTags::commit_trunk_copy() {
             table[b][table_slot_of_row(row)] = entry;
         }
     }
+    edited_ = {};
 }
 
 void TrTags::check_all_ids() {
@@ -377,6 +384,9 @@ void TrTags::tab_clicked() {
     shown_tab_ = std::clamp(SSTab1->tab(), 0, 9);
     undo_ = {};
     Command10->setEnabled(false);
+    key_undo_ready_ = false;
+    sort_was_last_ = false;
+    typed_.reset();
     fill_trunk_grid();
     update_legend();
 }
@@ -468,12 +478,31 @@ void TrTags::grid_key_press(int& key) {
     const int col = grid1->col();
     if (col != 1 && col != 2) return;
     const QString cell = grid1->text();
+    // Typing on into the cell typed into last is one change with what was
+    // typed before: Ctrl+Z brings back the cell as it was before the typing
+    // (unless another change has kept its lines since).
+    const bool typed_here = typed_ && typed_->row == grid1->row() &&
+                            typed_->col == grid1->col() && typed_->text == cell;
+    const bool typing_on = typed_here && typed_->undo_serial == key_undo_serial_ &&
+                           key_undo_ready_ && !sort_was_last_;
+    const auto typed_key = [&] {
+        if (typing_on) key_keeps_undo_ = false;
+        typing_key_ = true;
+    };
     if (code == 8) {
+        if (cell.isEmpty()) return;
+        typed_key();
         grid1->set_text_matrix(grid1->row(), col, cell.left(cell.size() - 1));
         return;
     }
     if (code == 13) {
-        if (col == 1) grid1->set_text(normalise_id(shown_type(), cell));
+        // Only an ID the user typed is brought into its notation here; the
+        // IDs nobody changed stay as they are (the store checks them all).
+        if (col == 1 && typed_here) {
+            if (typing_on) key_keeps_undo_ = false;
+            grid1->set_text(normalise_id(shown_type(), cell));
+        }
+        typed_.reset();
         const int row = grid1->row();
         if (row < kRows) {
             const int col_sel = grid1->col_sel();
@@ -483,15 +512,35 @@ void TrTags::grid_key_press(int& key) {
         return;
     }
     if (col == 1) {
-        if (cell.size() > 7) return;
         if (!accepts_grid_id_char(code, id_dash_allowed(shown_type()))) return;
+        // An ID takes at most eight characters: a character more is refused
+        // with a sound, never cut off without a word.
+        if (cell.size() > 7) {
+            ui().beep();
+            return;
+        }
     } else if (!accepts_grid_tag_char(code)) {
         return;
     }
+    typed_key();
     fill_selection(cell + QChar(code));
 }
 
 void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
+    // Ends with the grid's `on_key_done`.
+    begin_key();
+    if (key == Qt::Key_Z && (modifiers & Qt::ControlModifier)) {
+        key = 0;
+        key_keeps_undo_ = false;
+        undo_last();
+        return;
+    }
+    // The key the pop-up menu shows beside its Delete.
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        key = 0;
+        delete_selection();
+        return;
+    }
     if (key != Qt::Key_Tab) return;
     key = 0;
     int col = grid1->col_sel() + ((modifiers & Qt::ShiftModifier) ? -1 : 1);
@@ -500,6 +549,51 @@ void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
     const int row_sel = grid1->row_sel();
     grid1->set_col(col);
     grid1->set_row_sel(row_sel);
+}
+
+void TrTags::begin_key() {
+    if (key_depth_++ > 0) return;
+    for (int row = 1; row <= kRows; ++row) lines_before_[row] = line_of(row);
+    key_keeps_undo_ = true;
+    typing_key_ = false;
+}
+
+void TrTags::end_key() {
+    if (key_depth_ == 0 || --key_depth_ > 0) return;
+    bool changed = false;
+    for (int row = 1; row <= kRows && !changed; ++row) changed = line_of(row) != lines_before_[row];
+    if (!changed) return;
+    if (key_keeps_undo_) {
+        key_undo_ = lines_before_;
+        key_undo_ready_ = true;
+        sort_was_last_ = false;
+        ++key_undo_serial_;
+    }
+    if (typing_key_) typed_ = Typed{grid1->row(), grid1->col(), grid1->text(), key_undo_serial_};
+}
+
+void TrTags::undo_last() {
+    if (sort_was_last_) {
+        undo_sort();
+        return;
+    }
+    if (!key_undo_ready_) return;
+    for (int row = 1; row <= kRows; ++row) set_line(row, key_undo_[row]);
+    typed_.reset();
+}
+
+void TrTags::note_edits() {
+    for (int row = 1; row <= kRows; ++row) {
+        if (line_of(row) != shown_[row]) {
+            edited_[static_cast<std::size_t>(shown_tab_)] = true;
+            return;
+        }
+    }
+}
+
+bool TrTags::has_unstored_values() {
+    note_edits();
+    return std::any_of(edited_.begin(), edited_.end(), [](bool e) { return e; });
 }
 
 void TrTags::grid_dbl_click() {
@@ -538,8 +632,10 @@ void TrTags::id_box_key(int& key) {
     if (key != 13) return;
     key = 0;
     const QString id = normalise_id(shown_type(), Text4->text());
+    begin_key();
     grid1->set_col(1);
     grid1->set_text(id);
+    end_key();
     Text4->setText(id);
 }
 
@@ -547,8 +643,10 @@ void TrTags::tag_box_key(int& key) {
     if (key != 13) return;
     key = 0;
     const QString tag = Text5->text().left(16);
+    begin_key();
     grid1->set_col(2);
     grid1->set_text(tag);
+    end_key();
     Text5->setText(tag);
 }
 
@@ -655,6 +753,7 @@ void TrTags::replace_clicked() {
 
 void TrTags::save_undo() {
     Command10->setEnabled(true);
+    sort_was_last_ = true;
     for (int row = 1; row <= kRows; ++row) undo_[row] = line_of(row);
 }
 

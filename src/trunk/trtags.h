@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <array>
+#include <optional>
 
 #include "memory/tables.h"
 #include "trunk/idrules.h"
@@ -102,6 +103,18 @@ class TrTags : public FormDialog {
     void fit_legend();
     void grid_key_press(int& key);
     void grid_key_down(int& key, Qt::KeyboardModifiers modifiers);
+    // One change of the grid by a key (in the grid, or Enter in an entry
+    // box): the lines as they stood before it become the copy Ctrl+Z puts
+    // back, unless the key goes on typing into the cell typed into last.
+    void begin_key();
+    void end_key();
+    // Ctrl+Z in the grid: back to the lines before the last change by a key
+    // or the last sort, whichever came last.
+    void undo_last();
+    // The bank on the tab differs from what the grid showed of it: it holds
+    // values typed and not stored.
+    void note_edits();
+    bool has_unstored_values();
     void grid_dbl_click();
     void grid_sel_change();
     void check_clicked(int index);
@@ -116,6 +129,29 @@ class TrTags : public FormDialog {
 
     WorkingCopy copy_;
     std::array<IdLine, 101> undo_{};
+    // The lines before the last change by a key, and whether a key or a sort
+    // changed the lines last.
+    std::array<IdLine, 101> key_undo_{};
+    bool key_undo_ready_ = false;
+    bool sort_was_last_ = false;
+    int key_undo_serial_ = 0;
+    std::array<IdLine, 101> lines_before_{};
+    int key_depth_ = 0;
+    bool key_keeps_undo_ = true;
+    bool typing_key_ = false;
+    // The cell typed into last and its text then: Enter normalises an ID
+    // only there.
+    struct Typed {
+        int row = 0, col = 0;
+        QString text;
+        int undo_serial = 0;
+    };
+    std::optional<Typed> typed_;
+    // What the grid showed of the bank on the tab (lines 1..100), and the
+    // banks changed since the table was last written (by "Ok" or before a
+    // copy window).
+    std::array<IdLine, 101> shown_{};
+    std::array<bool, 10> edited_{};
     int shown_tab_ = 0;
     bool tab_loading_ = false;
 };

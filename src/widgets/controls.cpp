@@ -1,7 +1,6 @@
 #include "widgets/controls.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/twips.h"
 #include "platform/ui.h"
 #include "widgets/accessible.h"
@@ -176,12 +176,7 @@ void Label::set_caption(const QString& caption) {
 
 namespace {
 qint64 now_ms() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t.elapsed();
+    return static_cast<qint64>(clock().now() * 1000);
 }
 }  // namespace
 
@@ -438,6 +433,10 @@ void FormDialog::unload(int result) {
 
 void FormDialog::done(int result) {
     if (unloaded_) return;
+    if (result != QDialog::Accepted && !closing_anyway_ && has_unstored && has_unstored() &&
+        ask_before_change(QLatin1String(kDropQuestion), Buttons::YesNo, Icon::Critical,
+                          windowTitle()) != Answer::Yes)
+        return;
     if (on_query_unload && !on_query_unload()) return;
     unloaded_ = true;
     QDialog::done(result);
@@ -446,8 +445,39 @@ void FormDialog::done(int result) {
 
 int FormDialog::show_modal() {
     const int result = ui().show_modal(*this);
-    if (!unloaded_) done(QDialog::Rejected);
+    if (!unloaded_) {
+        closing_anyway_ = true;
+        done(QDialog::Rejected);
+    }
     return result;
+}
+
+void FormDialog::watch_unstored(std::vector<QWidget*> controls) {
+    has_unstored = [values = ControlValues(std::move(controls))] { return values.changed(); };
+}
+
+ControlValues::ControlValues(std::vector<QWidget*> controls) {
+    for (QWidget* c : controls) {
+        controls_.emplace_back(c);
+        values_ << value_of(c);
+    }
+}
+
+bool ControlValues::changed() const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] && value_of(controls_[i]) != values_[static_cast<qsizetype>(i)])
+            return true;
+    }
+    return false;
+}
+
+QString ControlValues::value_of(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (const auto* list = qobject_cast<const QComboBox*>(control))
+        return list->isEditable() ? list->currentText() : QString::number(list->currentIndex());
+    return {};
 }
 
 }  // namespace kyv

@@ -43,6 +43,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QString>
@@ -261,6 +262,15 @@ class FormDialog : public QDialog {
     // False keeps the window open.
     std::function<bool()> on_query_unload;
     std::function<void()> on_unload;
+    // True while the window holds values the user typed and the window has
+    // not stored. A close that would drop them (any close but one with the
+    // result QDialog::Accepted: Cancel, Escape, the close box) asks first
+    // (`kDropQuestion`), opening on No, which keeps the window open.
+    std::function<bool()> has_unstored;
+    // `has_unstored` as "the controls hold other values than they hold
+    // now": a text box's text, a box's or option button's tick, a list's
+    // entry. Called again once the window has stored them.
+    void watch_unstored(std::vector<QWidget*> controls);
 
     // Runs the activation now (the first show does this by itself).
     void activate();
@@ -283,6 +293,29 @@ class FormDialog : public QDialog {
   private:
     bool activated_once_ = false;
     bool unloaded_ = false;
+    // A close that drops the typed values without asking (the window is
+    // closed from code because its modal run has ended).
+    bool closing_anyway_ = false;
+};
+
+// The question before a window drops values typed and not stored.
+inline constexpr const char* kDropQuestion =
+    "The changes you made in this window are not stored.\r\nClose it and lose them?";
+
+// What the editing controls of a window hold at one moment: the text of a
+// text box, whether a box or an option button is ticked, the entry of a
+// list (its text where it takes typed text).
+class ControlValues {
+  public:
+    ControlValues() = default;
+    explicit ControlValues(std::vector<QWidget*> controls);
+    // Whether any of the controls holds another value now.
+    bool changed() const;
+
+  private:
+    static QString value_of(const QWidget* control);
+    std::vector<QPointer<QWidget>> controls_;
+    QStringList values_;
 };
 
 // The control's own visible flag: false only when the control itself was

@@ -479,17 +479,22 @@ bool FlexGrid::event(QEvent* e) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !escape_key_) {
         // Escape belongs to the window (its cancel button or close box).
         e->ignore();
         return;
     }
     e->accept();
-    int key = e->key() == Qt::Key_Backtab ? static_cast<int>(Qt::Key_Tab) : e->key();
-    const Qt::KeyboardModifiers mods = e->modifiers();
+    handle_key(*e);
+    if (on_key_done) on_key_done();
+}
+
+void FlexGrid::handle_key(const QKeyEvent& e) {
+    int key = e.key() == Qt::Key_Backtab ? static_cast<int>(Qt::Key_Tab) : e.key();
+    const Qt::KeyboardModifiers mods = e.modifiers();
     if (on_key_down) on_key_down(key, mods);
     if (key != 0) navigate(key, mods);
-    const QString typed = e->text();
+    const QString typed = e.text();
     if (typed.isEmpty()) return;
     int ascii = typed.at(0).unicode();
     const bool control = ascii == 8 || ascii == 13 || ascii == 27 || (ascii >= 1 && ascii <= 26);

@@ -18,7 +18,8 @@
 // - There is no in-place editor: typing reaches the owner through the key
 //   events (`on_key_down`, then `on_key_press`, whose key can be swallowed by
 //   setting it to 0); Escape goes past the grid to its window (the cancel
-//   button or the close box of widgets/windowkeys.h). Tab moves the focus
+//   button or the close box of widgets/windowkeys.h) unless the owner takes
+//   it (`escape_key`). Tab moves the focus
 //   on to the window's next control unless the owner takes it (`tab_keys`).
 // - `on_sel_change` fires whenever the selection changes, whether the user
 //   or code moved it: once per setter call that changed something, so code
@@ -120,6 +121,11 @@ class FlexGrid : public QTableView {
     // the focus, as in any form.
     bool tab_keys() const { return tab_keys_; }
     void set_tab_keys(bool on) { tab_keys_ = on; }
+    // Whether the grid keeps Escape (a grid whose cells the user types into:
+    // Escape ends the typing there and closes no window), giving it to the
+    // owner's key events as any other key.
+    bool escape_key() const { return escape_key_; }
+    void set_escape_key(bool on) { escape_key_ = on; }
 
     FillStyle fill_style() const { return fill_style_; }
     void set_fill_style(FillStyle style) { fill_style_ = style; }
@@ -175,6 +181,9 @@ class FlexGrid : public QTableView {
     // The typed character's code (Enter 13, Backspace 8, Ctrl+letter 1..26);
     // setting it to 0 swallows the key.
     std::function<void(int& key_ascii)> on_key_press;
+    // After the grid has handled a key (`on_key_down`, its own moves and
+    // `on_key_press`): the owner sees what the key did as a whole.
+    std::function<void()> on_key_done;
     // Position in the grid widget's coordinates.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)>
         on_mouse_down;
@@ -213,6 +222,8 @@ class FlexGrid : public QTableView {
     void flush();
     // Sets the four selection values; fires on_sel_change when they changed.
     void select(int row, int col, int row_sel, int col_sel);
+    // The key events of a key press, in their order (see `on_key_done`).
+    void handle_key(const QKeyEvent& e);
     void navigate(int key, Qt::KeyboardModifiers modifiers);
     // Makes the cursor cell the view's current cell while the grid has the
     // focus (none otherwise).
@@ -242,6 +253,7 @@ class FlexGrid : public QTableView {
     QColor fixed_color_;
     bool visible_ = true;
     bool tab_keys_ = false;
+    bool escape_key_ = false;
     bool flush_posted_ = false;
     bool hide_check_posted_ = false;
     bool applying_sizes_ = false;

@@ -26,6 +26,7 @@ class WindowKeys : public QObject {
 
     void set_cancel(QAbstractButton* b) { cancel_ = b; }
     void set_after_disable(QWidget* w) { after_disable_ = w; }
+    QWidget* after_disable() const { return after_disable_; }
     void set_opening(QWidget* w) { opening_ = w; }
 
     // The focus leaves `going` before they are disabled (see the header).
@@ -141,14 +142,20 @@ class WindowKeys : public QObject {
     // rule above for when it is active again.
     void focus_disabled() {
         if (!window_->isVisible() || window_->isActiveWindow()) return;
-        const QWidget* kept = window_->focusWidget();
-        if (kept && kept != focus_.data() && takes_focus(kept, window_)) return;
-        QWidget* target = takes_focus(after_disable_, window_) ? after_disable_.data()
-                                                                : first_control();
-        if (target) {
-            target->setFocus(Qt::OtherFocusReason);
-            watch_focus(target);
+        // Qt has passed the focus on to the next control already, quietly.
+        QWidget* kept = window_->focusWidget();
+        QWidget* target = nullptr;
+        if (takes_focus(after_disable_, window_)) {
+            target = after_disable_;
+        } else if (kept && kept != focus_.data() && kept != cancel_.data() &&
+                   takes_focus(kept, window_)) {
+            target = kept;
+        } else {
+            target = first_control();
         }
+        if (!target) return;
+        if (target != kept) target->setFocus(Qt::OtherFocusReason);
+        watch_focus(target);
     }
 
     // A window opens with the focus on its first control, except that among
@@ -235,6 +242,10 @@ void set_cancel_button(QDialog* window, QAbstractButton* button) {
 
 void set_focus_after_disable(QDialog* window, QWidget* control) {
     if (window) keys_of(window)->set_after_disable(control);
+}
+
+QWidget* focus_after_disable(QDialog* window) {
+    return window ? keys_of(window)->after_disable() : nullptr;
 }
 
 void set_opening_focus(QDialog* window, QWidget* control) {

@@ -53,6 +53,9 @@ void set_cancel_button(QDialog* window, QAbstractButton* button);
 // disabled (nullptr: none named). Puts the window under the rule.
 void set_focus_after_disable(QDialog* window, QWidget* control);
 
+// The control named with `set_focus_after_disable` (nullptr: none).
+QWidget* focus_after_disable(QDialog* window);
+
 // The control `window` opens with the focus on, when its first control is
 // not where the user starts (a row of commands above the grid they work
 // in). Puts the window under the rule.

@@ -66,7 +66,6 @@ class Commands : public test::MainWindowTest {
         });
         ASSERT_NE(start(), nullptr);
         w = window.get();
-        state().crlf = QStringLiteral("\r\n");
         files = temp_path(QStringLiteral("files"));
         QDir().mkpath(files);
         cfg().opendir = files;
@@ -211,7 +210,7 @@ TEST_F(Commands, EveryMenuItemWithItsCaptionAndKey) {
         "  tag_ption|Table Tags Options",
         "    center_tags|Center Memory Tags",
         "    rem_space|Remove Leading Spaces",
-        "men_ar5|UBC3300",  // the model's name
+        "men_ar5|U&BC3300",  // the model's name, Alt+B
         "  menread|&Read Data From Scanner|F5",
         "  memsend|&Send Data To Scanner|F6",
         "  -",
@@ -291,7 +290,7 @@ TEST_F(Commands, EveryCommandCanRunAndUndoWaitsForACopy) {
 
 TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     State& s = state();
-    grid().set_text_matrix(2, 1, QStringLiteral("146.52"));
+    grid().set_text_matrix(2, 1, QStringLiteral("0146.5200"));
     static bool window_stayed = true;
     const Command import{"impadv", kSnapshot | kMarkChanged | kShowBank, [](MemTab&) {
                              state().memdata[0][3][fld::kFreq] = QStringLiteral("0162.5500");
@@ -400,11 +399,13 @@ TEST_F(Commands, NewWithUnsavedData) {
     EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("146.52"));
     EXPECT_EQ(s.datachanged, 1);
 
-    // Yes without a file, the Save As dialog cancelled: nothing is lost.
+    // Yes without a file, the Save As dialog cancelled: nothing is lost. The
+    // save's table check put the frequency into the table's form, which the
+    // grid shows.
     ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
     ui_.expect_file(std::nullopt);
     choose("menunew");
-    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("146.52"));
+    EXPECT_EQ(grid().text_matrix(1, 1), QStringLiteral("0146.5200"));
 
     // Yes and a name: saved, then cleared.
     ui_.expect_message(QStringLiteral("Save data?"), Answer::Yes);
@@ -891,7 +892,9 @@ TEST_F(Commands, AutomaticBackupOnTheWindowsMinuteTimer) {
         << backups[0].toStdString();
     reset_state();
     ASSERT_TRUE(read_memfile(files + "/backup/" + backups[0]));
-    EXPECT_EQ(state().memdata[0][7][fld::kFreq], QStringLiteral("0155.3400"));
+    // The backup is the table as committed, without the table check: the
+    // frequency as typed.
+    EXPECT_EQ(state().memdata[0][7][fld::kFreq], QStringLiteral("155.34"));
 }
 
 TEST_F(Commands, BackupLeavesTheSaveQuestion) {
@@ -1228,6 +1231,8 @@ TEST_F(Commands, KeyboardShortcutsAndThePopupHint) {
     click(1, 30);
 }
 
+// The About box right after the start, before any other window: its two
+// line breaks are the `crlf` that the start-up sets.
 TEST_F(Commands, AboutBoxShrinksAway) {
     ui_.expect_modal(QStringLiteral("about"), [](QDialog& d) {
         auto& box = dynamic_cast<About&>(d);

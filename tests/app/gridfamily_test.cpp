@@ -91,7 +91,7 @@ struct Column {
 std::vector<Column> columns() {
     const State& s = state();
     return {
-        {"Freq. (MHz)", "0155.1250", "162.55", fld::kFreq, "0162.5500"},
+        {"Freq. (MHz)", "0155.1250", "162.55", fld::kFreq, "162.55"},
         {"Tag", "COUNTY FIRE", "EDITED", fld::kTag, "EDITED"},
         {"Trunk", "On", "Off", fld::kTrunk, "0"},
         {"Delay Time", "2", "None", fld::kDelay, "0"},
@@ -230,7 +230,8 @@ class GridFamily : public test::TransferSimTest {
     void expect_grid_of(const Model& m) {
         const QStringList& captions = m.model.family() == Family::BC785D ? kFamily1 : kFamily0;
         FlexGrid& g = *window->memtabel;
-        EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QLatin1String(m.name));
+        EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(),
+                  scanner_menu_caption({}, m.model, true));
         ASSERT_EQ(g.cols(), captions.size() + 1);
         const std::vector<Column> all = columns();
         std::vector<Column> shown;
@@ -564,7 +565,7 @@ TEST_F(GridFamilyKeeps, ACopyPastesFieldByFieldUnderTheOtherFamily) {
         g.set_selection(10, 1, 10, 1);
         trigger("tab_paste");
         hooks().commit_bank();
-        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("146.52"));
         EXPECT_EQ(s.memdata[0][10][fld::kTag], QStringLiteral("PLAIN"));
         EXPECT_EQ(s.memdata[0][10][fld::kTrunk], QStringLiteral("1"));
 
@@ -728,6 +729,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     g.set_selection(3, 1, 3, 1);
     window->setup_editbar();
     window->Text1->setText(QStringLiteral("121.5"));  // air band: AM, 25.0 kHz
+    window->Text1->setModified(true);                  // as typed
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(window->Text1, &enter);
     EXPECT_EQ(g.cols(), 12);
@@ -745,7 +747,7 @@ TEST_F(GridFamily, AnEditBeforeTheRedrawLandsInTheColumnsShown) {
     // The next redraw shows the bank under the UBC3300's columns.
     hooks().show_bank();
     EXPECT_EQ(g.cols(), 11);
-    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
     EXPECT_EQ(g.text_matrix(3, 9), QStringLiteral("AM"));
     EXPECT_EQ(g.text_matrix(3, 10), QStringLiteral("25.0"));
 }
@@ -767,7 +769,7 @@ TEST_F(GridFamily, AToolThatMetTheOtherModelLeavesTheGridLaidOutForIt) {
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(state().memdata[0][1][fld::kRecord785], QStringLiteral("1"));
     EXPECT_EQ(state().memdata[0][1][fld::kBeep], kChannel[fld::kBeep - 1]);
-    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(window->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
     ASSERT_EQ(g.cols(), 11);
     EXPECT_EQ(g.text_matrix(0, 5), QStringLiteral("Beep Alert"));
     EXPECT_EQ(g.text_matrix(1, 5), QStringLiteral("On"));

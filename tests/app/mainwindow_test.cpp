@@ -120,7 +120,7 @@ TEST_F(MainWindow, BankTabsCommitTheBankLeftAndDrawTheNewOne) {
     State& s = state();
     s.memdata[2][5][fld::kFreq] = QStringLiteral("0453.2500");
     s.memdata[2][5][fld::kMode] = QStringLiteral("2");
-    grid().set_text_matrix(3, 1, QStringLiteral("146.52"));
+    grid().set_text_matrix(3, 1, QStringLiteral("0146.5200"));
     grid().set_text_matrix(3, 9, QStringLiteral("NFM"));
     grid().set_row(7);
     grid().set_col(4);

@@ -98,7 +98,7 @@ TEST_F(Manual, TheBuiltManualNamesEveryMenuAndHelpOpensIt) {
     }
     // The scanner menu carries the name of the model set up.
     for (int code = 0; code < ScannerModel::kCount; ++code)
-        names << scanner_menu_caption(QString(), ScannerModel::from_code(code), true);
+        names << plain_caption(scanner_menu_caption(QString(), ScannerModel::from_code(code), true));
     ASSERT_GT(names.size(), 80);
     QStringList missing;
     for (const QString& name : names)

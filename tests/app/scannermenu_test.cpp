@@ -2,7 +2,10 @@
 // Tune from the grid's cursor, and the serial setup followed by the grid laid
 // out for the model family then chosen.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -12,6 +15,11 @@
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
 #include "widgets/flexgrid.h"
+
+// Qt's own entry for a key from the window system (what its test library
+// uses): the key goes through the shortcut map, menu bar keys included.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
 
 namespace kyv {
 namespace {
@@ -63,7 +71,7 @@ TEST_F(ScannerMenu, SerialSetupLaysTheGridOutForTheChosenFamily) {
     w->action(QStringLiteral("comset"))->trigger();
 
     EXPECT_EQ(state().model, ScannerModel::BC796D);
-    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("BC796D"));
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("&BC796D"));
     EXPECT_EQ(w->memtabel->cols(), 12);
     EXPECT_EQ(w->memtabel->text_matrix(0, 5), QStringLiteral("Record"));
     EXPECT_EQ(w->memtabel->text_matrix(1, 5), QStringLiteral("On"));  // redrawn from the table
@@ -87,15 +95,62 @@ TEST_F(ScannerMenu, ImportOfTheSiblingFileStartsFromTheFileMenu) {
     EXPECT_EQ(state().fnaam, QStringLiteral("Untitled"));
 }
 
+// Alt+B opens the scanner menu whatever the model: after a read, a send and
+// the serial setup met each model, its caption still carries the key.
+TEST_F(ScannerMenu, AltBOpensItAfterReadSendAndSerialSetupOnEveryModel) {
+    set_model(0, 0, 0);
+    setup_ini("option4=1\r\n");
+    MemTab* w = start();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QMenu* menu = w->menu(QStringLiteral("men_ar5"));
+    const auto alt_b_opens_it = [&] {
+        EXPECT_EQ(QKeySequence::mnemonic(menu->title()).toString(), QStringLiteral("Alt+B"))
+            << menu->title().toStdString();
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            qt_handleKeyEvent(w->windowHandle(), t, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"),
+                              false, 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+        w->menuBar()->setActiveAction(nullptr);
+    };
+    for (int code = 0; code < ScannerModel::kCount; ++code) {
+        const ScannerModel model = ScannerModel::from_code(code);
+        SCOPED_TRACE(model.name().toStdString());
+        // The transfer window identified the model.
+        for (const char* command : {"menread", "memsend"}) {
+            SCOPED_TRACE(command);
+            ui_.expect_modal(QStringLiteral("kyvomm8"), [model](QDialog&) {
+                state().model = model;
+                return 0;
+            });
+            choose(command);
+            ASSERT_TRUE(ui_.script_done());
+            alt_b_opens_it();
+        }
+        state().model = ScannerModel();
+        ui_.expect_modal(QStringLiteral("comsetup"), [code](QDialog& d) {
+            d.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(code))->click();
+            d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            return d.result();
+        });
+        choose("comset");
+        ASSERT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().model, model);
+        alt_b_opens_it();
+    }
+}
+
 TEST(ScannerMenuCaption, FollowsTheModelFlags) {
     struct Case {
         int bc785d, x96, ubc33;
         bool first_rule;
         const char* caption;
     } cases[] = {
-        {0, 0, 0, true, "BC250D"},   {0, 0, 0, false, "&BC250D"}, {1, 0, 0, true, "BC785D"},
-        {0, 1, 0, true, "BC296D"},   {1, 1, 0, true, "BC796D"},   {0, 1, 1, true, "UBC3300"},
-        {1, 0, 1, false, "UBC3300"},
+        {0, 0, 0, true, "&BC250D"},  {0, 0, 0, false, "&BC250D"}, {1, 0, 0, true, "&BC785D"},
+        {0, 1, 0, true, "&BC296D"},  {1, 1, 0, true, "&BC796D"},  {0, 1, 1, true, "U&BC3300"},
+        {1, 0, 1, false, "U&BC3300"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(

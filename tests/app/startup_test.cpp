@@ -62,10 +62,10 @@ TEST_F(MainWindowTest, EachModelStartsWithItsMenuListsAndColumns) {
         QStringList steps, delays, columns;
     } models[] = {
         {"BC250D", 0, 0, 0, "&BC250D", kSteps250, kDelays250, kColumns0},
-        {"BC785D", 1, 0, 0, "BC785D", kSteps250, kDelays785, kColumns1},
-        {"BC296D", 0, 1, 0, "BC296D", kSteps296, kDelays250, kColumns0},
-        {"BC796D", 1, 1, 0, "BC796D", kSteps296, kDelays785, kColumns1},
-        {"UBC3300", 0, 0, 1, "UBC3300", kSteps3300, kDelays250, kColumns0},
+        {"BC785D", 1, 0, 0, "&BC785D", kSteps250, kDelays785, kColumns1},
+        {"BC296D", 0, 1, 0, "&BC296D", kSteps296, kDelays250, kColumns0},
+        {"BC796D", 1, 1, 0, "&BC796D", kSteps296, kDelays785, kColumns1},
+        {"UBC3300", 0, 0, 1, "U&BC3300", kSteps3300, kDelays250, kColumns0},
     };
     for (const Model& m : models) {
         SCOPED_TRACE(m.name);
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, AFirstRunOpensMaximisedOnAnEmptyBank1) {
     const State& s = state();
     EXPECT_TRUE(w->isMaximized());
     // Without stored flags the model is the UBC3300.
-    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
     // The grid: labels 1..100, empty cells, the cursor on channel 1.
     EXPECT_EQ(w->memtabel->text_matrix(1, 0), QStringLiteral("1"));
     EXPECT_EQ(w->memtabel->text_matrix(100, 0), QStringLiteral("100"));
@@ -270,7 +270,8 @@ TEST_F(MainWindowTest, AlignmentToolbarAndTagSettings) {
     write_program_file(
         QStringLiteral("names.dat"),
         "Police\r\n  Fire\r\nBank: 3\r\nB4\r\nB5\r\nB6\r\nB7\r\nB8\r\nB9\r\nB10\r\nSpare\r\n");
-    write_program_file(QStringLiteral("ttype.dat"), "1\r\n6\r\n");
+    write_program_file(QStringLiteral("ttype.dat"),
+                       "1\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     ASSERT_NE(start(), nullptr);
     const State& s = state();
     EXPECT_EQ(s.cfg.align, 0);

@@ -9,6 +9,7 @@
 #include "link/kyvomm8.h"
 #include "link/protocol.h"
 #include "memory/hooks.h"
+#include "memory/layouttables.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
@@ -47,7 +48,7 @@ TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(s.fnaam, QStringLiteral("Untitled"));
     EXPECT_EQ(s.datachanged, 1);
-    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("BC796D"));
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("&BC796D"));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("0155.1250"));
     EXPECT_EQ(s.backup_hold, 0);
 
@@ -60,7 +61,7 @@ TEST_F(TransferCommands, ReadLeavesAnUnnamedChangedTable) {
     });
     EXPECT_TRUE(run_command(*w, QStringLiteral("memsend")));
     EXPECT_EQ(s.datachanged, 0);
-    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("UBC3300"));
+    EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), QStringLiteral("U&BC3300"));
 }
 
 // Yes to "Data is not saved. Save it now?" and then no file written (the Save
@@ -152,7 +153,8 @@ TEST_F(TransferCommands, SilentScannerChangesNoModel) {
             EXPECT_TRUE(run_command(*w, QLatin1String(road.command)));
             EXPECT_TRUE(ui_.script_done());
             EXPECT_EQ(state().model, model);
-            EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(), model.name());
+            EXPECT_EQ(w->menu(QStringLiteral("men_ar5"))->title(),
+                      scanner_menu_caption({}, model, true));
             // The title names no other model.
             for (int other = 0; other < ScannerModel::kCount; ++other) {
                 if (other == code) continue;

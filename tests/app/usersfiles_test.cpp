@@ -12,13 +12,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "app/commands.h"
 #include "app/startup.h"
@@ -36,12 +41,14 @@
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
+#include "support/text_lines.h"
 
 namespace kyv {
 namespace {
 
-using test::ChildResult;
+using test::Child;
 using test::child_value;
+using test::ChildResult;
 using test::run_child_test;
 
 QByteArray file_bytes(const QString& path) {
@@ -97,6 +104,64 @@ class UsersFiles : public test::EditorWindowTest {
     }
     // The user's memory file for the save tests, in a folder of its own.
     QString user_file() const { return temp_path(QStringLiteral("files/scan.mem")); }
+
+    // The start's message about one kept copy of a cut-off file, and the
+    // save's that removed it.
+    static QString kept_copy_message(const QString& file, const QString& copy) {
+        return QStringLiteral("A save of ") + file +
+               QStringLiteral(" was interrupted; its old contents are kept as ") + copy +
+               QStringLiteral(
+                   ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
+                   "stays until KYV250 saves the file whole again, which removes the copy and "
+                   "says so, or until you delete it.");
+    }
+    static QString retired_message(const QString& file, const QString& copy) {
+        return file +
+               QStringLiteral(
+                   " is saved whole again, so the copy of its old contents that an "
+                   "interrupted save had kept was removed:\r\n") +
+               copy;
+    }
+    // The start's message about one temporary file that holds the only copy
+    // of what a cut-off save was writing.
+    static QString unplaced_message(const QString& file, const QString& temp) {
+        return QStringLiteral("A save of ") + file +
+               QStringLiteral(
+                   " was interrupted before the new file took its place; what was being saved "
+                   "is only in ") +
+               temp +
+               QStringLiteral(
+                   ".\r\nThe file holds what it held before the save. KYV250 never removes that "
+                   "file; it is named at every start until you delete or move it.");
+    }
+    // The exit's message naming what it could not keep: what, the file and
+    // why, for each.
+    struct Part {
+        const char* what;
+        QString path;
+        QString why;
+    };
+    static QString not_kept_text(const std::vector<Part>& parts) {
+        QStringList lines;
+        for (const Part& p : parts)
+            lines << QLatin1String(p.what) + QStringLiteral(" could not be kept:") << p.path
+                  << p.why;
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    // The files the exit writes into the program folder, with what they keep,
+    // in the order the exit names them (window.dat when `window` is 1).
+    static std::vector<Part> program_folder_parts(const QString& folder, const QString& why,
+                                                  bool window_dat) {
+        std::vector<Part> parts = {{"The copy of the table", folder + "/lastused.sav", why},
+                                   {"The bank tags", folder + "/names.dat", why},
+                                   {"The trunk types", folder + "/TTYPE.dat", why},
+                                   {"The options", folder + "/setup.ini", why},
+                                   {"The default channel data", folder + "/defdata.ini", why}};
+        if (window_dat)
+            parts.push_back({"The window's place and size", folder + "/window.dat", why});
+        parts.push_back({"The column widths", folder + "/tabw250.ini", why});
+        return parts;
+    }
 
     // No test reaches a serial device of the machine.
     test::FakePortFactory ports_;
@@ -165,14 +230,19 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
         }
     }
     for (std::size_t i = 0; i < old.size(); ++i) {
-        SCOPED_TRACE(cases[i].what);
         const QString folder = temp_path(QStringLiteral("files%1").arg(i));
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner));
+    }
+    // The process that the signal ended left its temporary file, with the
+    // record that proves it the program's: the next start removes both, as
+    // the file holds less than the save was to write.
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString folder = temp_path(QStringLiteral("files%1").arg(i));
         EXPECT_EQ(file_bytes(folder + QStringLiteral("/scan.mem")), old[i]);
-        if (cases[i].child < 2) {
-            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
-        }
+        EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
     }
     EXPECT_EQ(files_in(keep_folder()), QStringList());
 }
@@ -215,8 +285,8 @@ TEST_F(UsersFiles, DISABLED_SavesPastTheSizeLimit) {
 // holds the new table and the old one's tail. The next start names the file
 // and the copy of its old contents in the cache folder, which stays there
 // for the user, and so does every start until the file is saved whole
-// again: that save removes the copy, and the start after it names nothing.
-// As root and as a plain user.
+// again: that save removes the copy and says which, and the start after it
+// names nothing. As root and as a plain user.
 TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
     if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
     for (const bool plain_user : {false, true}) {
@@ -251,12 +321,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         EXPECT_EQ(file_bytes(copy), old);
 
         // The next two starts name it; the copy stays.
-        const QString told = QStringLiteral("A save of ") + user_file() +
-                             QStringLiteral(" was interrupted; its old contents are kept as ") +
-                             copy +
-                             QStringLiteral(
-                                 ".\r\nThe file may hold neither the old nor the new "
-                                 "contents whole. The copy stays until you delete it.");
+        const QString told = kept_copy_message(user_file(), copy);
         for (int start = 0; start < 2; ++start) {
             window.reset();
             reset_state();
@@ -270,9 +335,11 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
             EXPECT_EQ(files_in(keep_folder()), kept);
             EXPECT_EQ(file_bytes(copy), old);
         }
-        // Saved whole: the copy and its note go.
+        // Saved whole: the copy and its note go, and the save says so.
         set_fnaam(user_file());
+        ui_.expect_message(retired_message(user_file(), copy));
         EXPECT_TRUE(save_command());
+        EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(files_in(keep_folder()), QStringList());
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
         window->close();
@@ -301,7 +368,9 @@ TEST_F(UsersFiles, DISABLED_KilledInASave) {
     ASSERT_NE(start(), nullptr);
     fill_table(0);
     set_fnaam(target);
-    set_in_place_written_hook([] { ::raise(SIGKILL); });
+    set_save_step_hook([](SaveStep s) {
+        if (s == SaveStep::InPlaceWritten) ::raise(SIGKILL);
+    });
     save_command();
     ADD_FAILURE() << "the save was not killed";
 }
@@ -489,8 +558,9 @@ TEST_F(UsersFiles, DISABLED_StartsWithRefusedFiles) {
 }
 
 // A data folder that is there but takes no new file: the start says so, and
-// the exit says that the copy of the table could not be kept, each with the
-// system's reason; nothing else is asked. As root (the file layer's check)
+// the exit names every file it could not write there with what it was to
+// keep (the copy of the table, the settings), each with the system's
+// reason; nothing else is asked. As root (the file layer's check)
 // and as a plain user (the folder's mode).
 TEST_F(UsersFiles, ADataFolderThatCannotBeWrittenIsNamed) {
     if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
@@ -519,16 +589,18 @@ TEST_F(UsersFiles, DISABLED_StartInALockedDataFolder) {
                                       "backups will not be kept."));
     ASSERT_NE(start(), nullptr);
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    ui_.expect_message(QStringLiteral("The copy of the table could not be kept:\r\n") +
-                       program_folder() + QStringLiteral("/lastused.sav\r\nPermission denied"));
+    const QString named = not_kept_text(
+        program_folder_parts(program_folder(), QStringLiteral("Permission denied"), false));
+    ui_.expect_message(named);
     window->close();
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.size(), 4u);
+    EXPECT_EQ(ui_.messages().back(), named);
 }
 
 // KYV250_DATA_DIR naming a file: the start says that the folder cannot be
-// made, the exit that the copy of the table cannot be kept, each with the
-// system's reason, not that the folder is missing.
+// made, the exit names the copy of the table and the settings it cannot
+// keep, each with the system's reason, not that the folder is missing.
 TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
     const QString file = temp_path(QStringLiteral("data"));
     ASSERT_TRUE(save_file(file, "not a folder"));
@@ -547,8 +619,8 @@ TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
     window = start_main_window();
     ASSERT_NE(window, nullptr);
     ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    const QString told = QStringLiteral("The copy of the table could not be kept:\r\n") + file +
-                         QStringLiteral("/lastused.sav\r\nNot a directory");
+    const QString told =
+        not_kept_text(program_folder_parts(file, QStringLiteral("Not a directory"), false));
     ui_.expect_message(told);
     window->close();
     EXPECT_TRUE(ui_.script_done());
@@ -565,6 +637,8 @@ TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(write_memfile(user_file()));
     const QByteArray old = file_bytes(user_file());
+    // (The saves so far made it for their records.)
+    ASSERT_TRUE(QDir(keep_folder()).removeRecursively());
     set_new_file_check([&](const QString& f) {
         return QDir::cleanPath(f) != folder && QDir::cleanPath(f) != QFileInfo(keep_folder()).path();
     });
@@ -730,11 +804,13 @@ TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
     EXPECT_FALSE(QFileInfo::exists(machine_store_file()));
 }
 
-// What saves cut off by kills left: their temporary files beside the user's
-// last file, in the data folder and in its backup folder go at the next
-// start without a word. A copy of old contents whose note is missing is
-// named, unless it equals the file of its name, when it goes too.
-TEST_F(UsersFiles, WhatCutOffSavesLeftIsTidiedAtTheNextStart) {
+// Files of other programs with the names of the leftovers of a cut-off save
+// (a temporary file, a kept copy, the probe of a folder) beside the user's
+// last file, in the data folder and in its backup folder: the start leaves
+// every one as it is, byte for byte, and names none of them. A copy of old
+// contents in the program's own cache folder whose note is missing is
+// named, unless it equals the file of its name, when it goes.
+TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
     const QString folder = temp_path(QStringLiteral("files"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QDir().mkpath(program_path(QStringLiteral("backup"))));
@@ -742,25 +818,327 @@ TEST_F(UsersFiles, WhatCutOffSavesLeftIsTidiedAtTheNextStart) {
     fill_table(10);
     ASSERT_TRUE(write_memfile(user_file()));
     ASSERT_TRUE(write_lines(program_path(QStringLiteral("lastfile.ini")), {user_file()}));
-    ASSERT_TRUE(save_file(program_path(QStringLiteral("setup.ini")), "[setup]\r\n"));
-    const QStringList temps = {user_file() + QStringLiteral(".tmp-abc123"),
-                               program_path(QStringLiteral("setup.ini.tmp-a1b2c3")),
-                               program_path(QStringLiteral("backup/x membackup.mem.tmp-zzzzzz"))};
-    for (const QString& t : temps) ASSERT_TRUE(save_file(t, "part of a save"));
+    ASSERT_TRUE(save_file(program_path(QStringLiteral("setup.ini")), "[setup]\r\nloadlast=1\r\n"));
+    const char* const names[] = {"scan.mem.tmp-abc123",  "notes.tmp-backup",
+                                 "plan.tmp-2026ab",      "scan.mem.old-abcdef",
+                                 "setup.ini.tmp-a1b2c3", "x membackup.mem.tmp-zzzzzz",
+                                 ".kyv250-probe-q1w2e3", "scan.mem.tmp-abcdef.save-abcdef"};
+    std::vector<std::pair<QString, QByteArray>> others;
+    for (const QString& f : {folder, program_folder(), program_path(QStringLiteral("backup"))}) {
+        for (const char* name : names) {
+            const QString path = f + u'/' + QLatin1String(name);
+            const QByteArray bytes = QByteArray(name) == ".kyv250-probe-q1w2e3"
+                                         ? QByteArray()
+                                         : "another program's " + QByteArray(name);
+            ASSERT_TRUE(save_file(path, bytes));
+            others.emplace_back(path, bytes);
+        }
+    }
     const QString same = keep_folder() + QStringLiteral("/scan.mem.old-aaaaaa");
     const QString other = keep_folder() + QStringLiteral("/setup.ini.old-bbbbbb");
     ASSERT_TRUE(save_file(same, file_bytes(user_file())));
     ASSERT_TRUE(save_file(other, "[setup]\r\ndelay1=300\r\n"));
 
     reset_state();
-    ui_.expect_message(QStringLiteral("A save of a file named setup.ini (its note is missing) was "
-                                      "interrupted; its old contents are kept as ") +
-                       other + QStringLiteral("."));
+    const QString named =
+        QStringLiteral(
+            "A save of a file named setup.ini (its note is missing) was interrupted; its "
+            "old contents are kept as ") +
+        other +
+        QStringLiteral(
+            ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
+            "stays until you delete it: without its note KYV250 cannot tell which file "
+            "it belongs to.");
+    ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
-    for (const QString& t : temps) EXPECT_FALSE(QFileInfo::exists(t)) << t.toStdString();
+    EXPECT_EQ(ui_.prompts.size(), 2u);
+    EXPECT_EQ(ui_.messages().front(), named);
+    for (const auto& [path, bytes] : others) {
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_EQ(file_bytes(path), bytes) << path.toStdString();
+    }
     EXPECT_EQ(files_in(keep_folder()), QStringList{QStringLiteral("setup.ini.old-bbbbbb")});
-    EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+}
+
+// A save of the user's file cut off at each of its steps by a kill, on the
+// normal way (a temporary file renamed over the file) and in place (the
+// folder takes no new file), through one name of the file; then the file
+// saved whole through another (a link to its folder, a second name of the
+// file). The next start names what may be the only copy of something: the
+// old contents kept of a file written in part, a temporary file that holds
+// the whole new table the file never got. The whole save removes a kept copy
+// and says which; the start after it names nothing but a temporary file that
+// still holds the only copy of what the cut save wrote. No file the user did
+// not ask to change is gone or changed: other programs' files with the
+// names of the program's leftovers stay byte for byte.
+TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
+    enum class Named { Nothing, KeptCopy, Unplaced };
+    struct Case {
+        SaveStep at;
+        bool in_place;
+        Named named;
+    } cases[] = {
+        {SaveStep::TempHalfWritten, false, Named::Nothing},
+        {SaveStep::TempWritten, false, Named::Unplaced},
+        {SaveStep::TempSynced, false, Named::Unplaced},
+        {SaveStep::Renamed, false, Named::Nothing},
+        {SaveStep::CopyHalfKept, true, Named::Nothing},
+        {SaveStep::InPlaceHalfWritten, true, Named::KeptCopy},
+        {SaveStep::InPlaceWritten, true, Named::KeptCopy},
+    };
+    const QString folder = QFileInfo(user_file()).path();
+    const QString link = temp_path(QStringLiteral("filelink"));
+    const std::pair<const char*, QByteArray> others[] = {
+        {"scan.mem.tmp-abc123", "another program's temporary file"},
+        {"scan.mem.old-abcdef", "another program's old copy"},
+        {"notes.tmp-backup", "notes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.at));
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        QFile::remove(link);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(folder, link));
+        set_new_file_check(nullptr);
+        window.reset();
+        reset_state();
+        fill_table(40);
+        ASSERT_TRUE(write_memfile(user_file()));
+        const QByteArray old = file_bytes(user_file());
+        for (const auto& [name, bytes] : others)
+            ASSERT_TRUE(save_file(folder + u'/' + QLatin1String(name), bytes));
+        // The save goes through one name, the whole save through another.
+        const QString second = folder + QStringLiteral("/second.mem");
+        QString cut_as = user_file(), saved_as = link + QStringLiteral("/scan.mem");
+        if (c.in_place) {
+            ASSERT_EQ(::link(QFile::encodeName(user_file()), QFile::encodeName(second)), 0);
+            cut_as = link + QStringLiteral("/scan.mem");
+            saved_as = second;
+        }
+        auto env = folders_for_child();
+        env.emplace_back("KYV250_TEST_TARGET", cut_as.toLocal8Bit());
+        env.emplace_back("KYV250_TEST_STEP", QByteArray::number(static_cast<int>(c.at)));
+        env.emplace_back("KYV250_TEST_LOCKED", c.in_place ? "1" : "0");
+        const ChildResult r = run_child_test("UsersFiles.DISABLED_CutInASave", env);
+        ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
+        QStringList left = files_in(folder);
+
+        // The next start.
+        QString told, leftover;
+        if (c.named == Named::KeptCopy) {
+            const QStringList kept = files_in(keep_folder()).filter(QStringLiteral(".old-"));
+            ASSERT_EQ(kept.size(), 2);  // the copy and its note
+            leftover = keep_folder() + u'/' + kept[0];
+            EXPECT_EQ(file_bytes(leftover), old);
+            told = kept_copy_message(cut_as, leftover);
+        } else if (c.named == Named::Unplaced) {
+            const QStringList temps =
+                QDir(folder)
+                    .entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files)
+                    .filter(QRegularExpression(QStringLiteral("^scan\\.mem\\.tmp-(?!abc123)")));
+            ASSERT_EQ(temps.size(), 1);
+            leftover = folder + u'/' + temps[0];
+            EXPECT_EQ(file_bytes(user_file()), old);
+            told = unplaced_message(user_file(), leftover);
+        }
+        reset_state();
+        ui_.prompts.clear();
+        if (!told.isEmpty()) ui_.expect_message(told);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
+
+        // Saved whole through the other name.
+        fill_table(20);
+        set_fnaam(saved_as);
+        if (c.named == Named::KeptCopy) ui_.expect_message(retired_message(cut_as, leftover));
+        EXPECT_TRUE(save_command());
+        EXPECT_TRUE(ui_.script_done());
+        const QByteArray whole = file_bytes(user_file());
+        EXPECT_EQ(whole, memfile_bytes());
+        EXPECT_EQ(file_bytes(saved_as), whole);
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+
+        // The start after it.
+        window.reset();
+        reset_state();
+        ui_.prompts.clear();
+        if (c.named == Named::Unplaced) ui_.expect_message(told);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), c.named == Named::Unplaced ? 2u : 1u);
+        for (const auto& [name, bytes] : others)
+            EXPECT_EQ(file_bytes(folder + u'/' + QLatin1String(name)), bytes) << name;
+        // The cut save's leftovers in the folder are gone, but a temporary
+        // file that holds the only copy of its table.
+        QStringList now = files_in(folder);
+        QStringList want = {QStringLiteral("scan.mem")};
+        for (const auto& [name, bytes] : others) want << QLatin1String(name);
+        if (c.in_place) want << QStringLiteral("second.mem");
+        if (c.named == Named::Unplaced) {
+            want << QFileInfo(leftover).fileName();
+            EXPECT_NE(file_bytes(leftover), whole);
+        }
+        now.sort();
+        want.sort();
+        EXPECT_EQ(now, want) << left.join(u' ').toStdString();
+        EXPECT_EQ(files_in(keep_folder()).isEmpty(), c.named != Named::Unplaced);
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_CutInASave) {
+    take_parents_folders();
+    const QString target = child_value("KYV250_TEST_TARGET");
+    if (child_value("KYV250_TEST_LOCKED") == QLatin1String("1"))
+        lock_for_root(QFileInfo(target).path());
+    ASSERT_NE(start(), nullptr);
+    fill_table(0);
+    set_fnaam(target);
+    const auto at = static_cast<SaveStep>(child_value("KYV250_TEST_STEP").toInt());
+    set_save_step_hook([at](SaveStep s) {
+        if (s == at) ::raise(SIGKILL);
+    });
+    save_command();
+    ADD_FAILURE() << "the save was not killed";
+}
+
+// Full file systems under the program folder and under the settings folder
+// (a write there fails with "No space left on device"): the exit names
+// every file it could not write, with what it was to keep, and leaves each
+// as it was; the toolbar unticked before the exit comes back at the next
+// start, as the user was told.
+TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
+    ASSERT_TRUE(save_file(program_path(QStringLiteral("setup.ini")),
+                          "[setup]\r\nloadlast=1\r\nwindow=1\r\ntoolbar=1\r\n"));
+    // A first run writes every file.
+    ASSERT_NE(start(), nullptr);
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(write_memfile(user_file()));
+    set_fnaam(user_file());
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    window->close();
+    ASSERT_TRUE(ui_.script_done());
+    const QStringList folders = {QDir::cleanPath(program_folder()),
+                                 QDir::cleanPath(settings_root())};
+    std::map<QString, QByteArray> before;
+    for (const QString& f : folders) {
+        for (const QString& name : files_in(f))
+            before[f + u'/' + name] = file_bytes(f + u'/' + name);
+    }
+    ASSERT_EQ(before.size(), 10u);
+
+    window.reset();
+    reset_state();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(cfg().toolbar, 1);
+    choose("mnu_toolb");
+    ASSERT_EQ(cfg().toolbar, 0);
+    // Settings the stores keep, changed, and a file open.
+    state().model = ScannerModel::BC296D;
+    cfg().opendir = temp_path(QStringLiteral("elsewhere"));
+    fill_table(5);
+    const QString other = folder + QStringLiteral("/other.mem");
+    ASSERT_TRUE(write_memfile(other));
+    set_fnaam(other);
+    set_write_fault(
+        [&](const QString& f) { return folders.contains(QDir::cleanPath(f)) ? ENOSPC : 0; });
+    const QString full = QStringLiteral("No space left on device");
+    const QString program = program_folder(), config = settings_root();
+    const QString named = not_kept_text({
+        {"The scanner model", config + QStringLiteral("/QuorvinKYV250.ini"), full},
+        {"The copy of the table", program + QStringLiteral("/lastused.sav"), full},
+        {"The name of the last file", program + QStringLiteral("/lastfile.ini"), full},
+        {"The remembered folders", config + QStringLiteral("/machine.ini"), full},
+        {"The bank tags", program + QStringLiteral("/names.dat"), full},
+        {"The trunk types", program + QStringLiteral("/TTYPE.dat"), full},
+        {"The options", program + QStringLiteral("/setup.ini"), full},
+        {"The default channel data", program + QStringLiteral("/defdata.ini"), full},
+        {"The window's place and size", program + QStringLiteral("/window.dat"), full},
+        {"The column widths", program + QStringLiteral("/tabw250.ini"), full},
+    });
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(named);
+    window->close();
+    set_write_fault(nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().back(), named);
+    std::map<QString, QByteArray> after;
+    for (const QString& f : folders) {
+        for (const QString& name : files_in(f))
+            after[f + u'/' + name] = file_bytes(f + u'/' + name);
+    }
+    EXPECT_EQ(after, before);
+
+    window.reset();
+    reset_state();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(cfg().toolbar, 1);
+}
+
+// A start that finds both kinds of what cut-off saves leave names them in
+// one message, the newest first, with what becomes of each: the old
+// contents of a file written in part, kept until the file is saved whole,
+// and a temporary file that holds the only copy of a table its file never
+// got, never removed.
+TEST_F(UsersFiles, BothKindsOfLeftoversAreNamedInOneMessage) {
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
+    const QString cut = folder + QStringLiteral("/locked/cut.mem");
+    const QString unplaced = user_file();
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(cut));
+    ASSERT_TRUE(write_memfile(unplaced));
+    fill_table(0);
+    const QByteArray table = memfile_bytes();
+    const auto killed_at = [&](SaveStep at, const QString& target) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            set_save_step_hook([at](SaveStep s) {
+                if (s == at) ::raise(SIGKILL);
+            });
+            save_file(target, table);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    lock_for_root(folder + QStringLiteral("/locked"));
+    ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, cut));
+    set_new_file_check(nullptr);
+    // (Apart in time, so that the order is sure.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(killed_at(SaveStep::TempSynced, unplaced));
+    const QStringList copies =
+        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString named =
+        QStringLiteral(
+            "Saves of 2 files were interrupted. A file whose old contents are kept in a copy may "
+            "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
+            "the file whole again, which removes the copy and says so, or until you delete it. A "
+            "file whose save is in another file holds what it held before the save; what was "
+            "being saved is only in that other file. KYV250 never removes that file; it is named "
+            "at every start until you delete or move it. The files:\r\n") +
+        unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
+        QStringLiteral("\r\n") + cut + QStringLiteral(": old contents kept as ") + keep_folder() +
+        u'/' + copies[0];
+    reset_state();
+    ui_.expect_message(named);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().front(), named);
 }
 
 // The start's message about cut-off saves, with 50 kept copies, on a screen
@@ -806,7 +1184,7 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
         EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
         EXPECT_TRUE(ok->isVisible());
         // The first line stays in place, every copy is listed below it.
-        EXPECT_TRUE(box.text().endsWith(QStringLiteral("until you delete it:")));
+        EXPECT_TRUE(box.text().endsWith(QStringLiteral("or until you delete it. The files:")));
         const auto* list = box.findChild<QScrollArea*>();
         ASSERT_NE(list, nullptr);
         const auto* listed = qobject_cast<const QLabel*>(list->widget());
@@ -818,6 +1196,144 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(boxes.faults, QStringList());
+}
+
+// Two instances of the program save one file in place at once (its folder
+// takes no new file): the second starts its save while the first is
+// between writing its table over the file and cutting the file to size,
+// which takes half a second. The file ends whole, as the table of one of
+// them, never a mix: the second waits and saves after the first, or, when
+// its wait is shorter than the first's save, says that it could not save
+// and leaves the first's table. Nothing is left in the cache folder or
+// beside the file.
+TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
+    const QString folder = QFileInfo(user_file()).path();
+    for (const int wait : {-1, 100}) {
+        SCOPED_TRACE(wait);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        reset_state();
+        fill_table(60);
+        ASSERT_TRUE(write_memfile(user_file()));
+        std::vector<Child> children;
+        for (const char* role : {"first", "second"}) {
+            auto env = folders_for_child();
+            env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
+            env.emplace_back("KYV250_TEST_ROLE", role);
+            env.emplace_back("KYV250_TEST_WAIT", QByteArray::number(wait));
+            env.emplace_back("KYV250_TEST_INSIDE",
+                             temp_path(QStringLiteral("inside")).toLocal8Bit());
+            env.emplace_back("KYV250_TEST_TABLES",
+                             temp_path(QStringLiteral("table-")).toLocal8Bit());
+            children.push_back(
+                test::start_child_test("UsersFiles.DISABLED_SavesInPlaceSlowly", env));
+        }
+        for (Child& child : children) {
+            const ChildResult r = child.wait(std::chrono::seconds(60));
+            EXPECT_TRUE(r.passed()) << r.text();
+        }
+        const QByteArray first = file_bytes(temp_path(QStringLiteral("table-first")));
+        const QByteArray second = file_bytes(temp_path(QStringLiteral("table-second")));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_NE(first, second);
+        EXPECT_EQ(file_bytes(user_file()), wait < 0 ? second : first);
+        EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
+        QFile::remove(temp_path(QStringLiteral("inside")));
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_SavesInPlaceSlowly) {
+    take_parents_folders();
+    const QString target = child_value("KYV250_TEST_TARGET");
+    const QString inside = child_value("KYV250_TEST_INSIDE");
+    const bool first = child_value("KYV250_TEST_ROLE") == QLatin1String("first");
+    lock_for_root(QFileInfo(target).path());
+    ASSERT_NE(start(), nullptr);
+    fill_table(first ? 10 : 20);
+    if (first) {
+        // Half a second between writing the table and cutting the file,
+        // where the second comes in.
+        set_save_step_hook([inside](SaveStep s) {
+            if (s != SaveStep::InPlaceWritten) return;
+            ASSERT_TRUE(save_file(inside, "first"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    } else {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!QFileInfo::exists(inside) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(QFileInfo::exists(inside));
+        set_lock_wait(child_value("KYV250_TEST_WAIT").toInt());
+    }
+    const bool refused = !first && lock_wait() < 500;
+    if (refused)
+        ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
+                           QStringLiteral("\r\n") + QString::fromLatin1(kBusyReason));
+    set_fnaam(target);
+    const bool saved = save_command();
+    // The table this instance meant to save, as the save wrote it.
+    ASSERT_TRUE(save_file(child_value("KYV250_TEST_TABLES") + (first ? "first" : "second"),
+                          memfile_bytes()));
+    EXPECT_EQ(saved, !refused);
+    EXPECT_TRUE(ui_.script_done());
+}
+
+// The settings store holding odd lines that the program's own keys share
+// with the user's (a backslash at a line's end, quotes that never close,
+// quotes in a comment, "@String(1)", a line of 600 KB, a byte order mark
+// with CR LF, a key given twice, a section given twice): after a start, a
+// change of the scanner model and the exit, every line the user wrote is
+// still there in its order, only the model's own values changed, and the
+// next start has the new model.
+TEST_F(UsersFiles, TheStoresOddLinesStayThroughAModelChangeAndTheExit) {
+    const QByteArray long_line = "note=" + QByteArray(600 * 1024, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray text;
+    } stores[] = {
+        {"an open quote on the model's line", "[model]\r\nbc785d=\"0\r\n[other]\r\nkeep=yes\r\n"},
+        {"a backslash on the model's line", "[model]\r\nbc785d=0\\\r\nx96=0\r\nkeep=yes\r\n"},
+        {"a backslash at the end of the user's line", "[model]\r\nnote=C:\\\r\nbc785d=0\r\n"},
+        {"an open quote in the user's line", "[model]\r\nnote=\"C:\r\nx96=0\r\nubc33=1\r\n"},
+        {"quotes in a comment", "[model]\r\nubc33=0 ; note \"here\r\nx96=1 ; \"odd\r\n"},
+        {"@String", "[model]\r\nbc785d=@String(1)\r\nname=@String(abc)\r\n"},
+        {"a line of 600 KB", "[model]\r\n" + long_line + "x96=0\r\n"},
+        {"a byte order mark with CR LF", "\xef\xbb\xbf[model]\r\nx96=0\r\n; mine\r\n"},
+        {"a key given twice", "[model]\r\nx96=1\r\nx96=0 ; the last counts\r\n"},
+        {"a section given twice",
+         "[model]\r\nbc785d=0\r\n[other]\r\nk=v\r\n[model]\r\nx96=0\r\nmine=1\r\n"},
+    };
+    const QString store = user_store_file(QStringLiteral("QuorvinKYV250"));
+    // Lines of the model's own values, which the exit writes.
+    const auto programs = [](const QByteArray& line) {
+        const QByteArray t = line.trimmed();
+        return t.startsWith("bc785d=") || t.startsWith("x96=") || t.startsWith("ubc33=");
+    };
+    for (const auto& st : stores) {
+        SCOPED_TRACE(st.what);
+        ASSERT_TRUE(save_file(store, st.text));
+        window.reset();
+        reset_state();
+        ASSERT_NE(start(), nullptr);
+        state().model = ScannerModel::BC796D;
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+        // Every line the user wrote, in its order.
+        QList<QByteArray> users = test::lines_of(st.text);
+        users.removeIf(programs);
+        EXPECT_TRUE(test::in_order(users, test::lines_of(file_bytes(store))));
+        // A byte order mark stays first.
+        EXPECT_EQ(file_bytes(store).startsWith("\xef\xbb\xbf"), st.text.startsWith("\xef\xbb\xbf"));
+        window.reset();
+        reset_state();
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(state().model, ScannerModel::BC796D);
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+    }
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -887,7 +1403,7 @@ TEST_F(UsersFiles, SaveAsOntoALink) {
 // The exit asks "Save data?" only when the table differs from what the last
 // save or open left (or the start, or New): keys in the grid that change
 // nothing, a transfer window opened and closed without a read, an edit
-// undone by hand ask nothing.
+// undone ask nothing.
 TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
     const QString saved = temp_path(QStringLiteral("saved.mem"));
     struct Case {
@@ -919,12 +1435,12 @@ TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
              key(Qt::Key_Alt);
          },
          false},
-        {"typed, then put back by hand", [this] {
+        {"typed, then undone", [this] {
              click(3, 1);
              type(QStringLiteral("146.52"));
              enter();
-             drag(3, 1, 3, 10);
-             key(Qt::Key_Delete);
+             key(Qt::Key_Z, Qt::ControlModifier);
+             ASSERT_EQ(grid().text_matrix(3, 1), QString());
          },
          false},
         {"an opened file, then keys", [this, saved] {

@@ -145,8 +145,8 @@ TEST_F(WindowKeys, EveryWindowOfTheMenus) {
         {"setdef", "defdata", {Esc::Cancel, "Command2"}},
         {"copy_channhels", "editmenu", {Esc::Cancel, "Command2"}},
         {"swapbanks", "editmenu", {Esc::Cancel, "Command2"}},
-        // "All Channels" is Easy Fill's cancel button; the window stays.
-        {"tabeasy", "easy2", {Esc::Cancel, "Command7"}},
+        // Easy Fill closes without a fill ("All Channels" is only a button).
+        {"tabeasy", "easy2", {Esc::Cancel, "Command3"}},
         {"imp_csv", "csvfile", {Esc::Close}},
         {"expcsv", "expcsvd", {Esc::Cancel, "Command2"}},
         {"menuprint", "printie", {Esc::Cancel, "Command3"}},

@@ -21,7 +21,6 @@ class BankCommands : public test::EditorWindowTest {
     void SetUp() override {
         EditorWindowTest::SetUp();
         start_model(0, 0, 0);
-        state().crlf = QStringLiteral("\r\n");
         load_fixture();
     }
 
@@ -690,7 +689,7 @@ TEST_F(BankCommands, ShiftingAtChannelsOneAndHundred) {
 TEST_F(BankCommands, BankSwitchCommitsTheBankLeftAndResetsTheEditBar) {
     State& s = state();
     s.memdata[2][1][fld::kFreq] = QStringLiteral("0453.2500");
-    set_cell(3, fld::kFreq, QStringLiteral("440"));
+    set_cell(3, fld::kFreq, QStringLiteral("0440.0000"));
     click(2, col_of(fld::kMode));
     EXPECT_FALSE(w->frame3d3->isHidden());
 

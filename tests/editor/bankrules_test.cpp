@@ -96,10 +96,13 @@ TEST_F(BankRules, BankTagsOfEverySlot) {
 
 // ---------------------------------------------------------------- channels
 
-TEST_F(BankRules, DuplicatesAreTheSameFrequencyText) {
+// Duplicates are one frequency in the table's form, however each is written
+// (as a file or a typed entry left it: the commit keeps both).
+TEST_F(BankRules, DuplicatesAreTheSameFrequencyInTheTablesForm) {
     for (int slot : {3, 7, 9}) put(slot, "0155.2500", "DUP");
     put(4, "155.25", "SAME VALUE");
     put(5, "0460.0000", "OTHER");
+    put(6, "155.255", "CLOSE BY");
     chan(7)[fld::kMode] = QStringLiteral("2");
     remove_duplicate_channels(kBank);
     EXPECT_EQ(chan(3)[fld::kFreq], QStringLiteral("0155.2500"));
@@ -107,8 +110,9 @@ TEST_F(BankRules, DuplicatesAreTheSameFrequencyText) {
     EXPECT_EQ(chan(9)[fld::kFreq], QString());
     EXPECT_EQ(chan(7)[fld::kTag], QStringLiteral("DUP"));
     EXPECT_EQ(chan(7)[fld::kMode], QStringLiteral("2"));
-    EXPECT_EQ(chan(4)[fld::kFreq], QStringLiteral("155.25"));
+    EXPECT_EQ(chan(4)[fld::kFreq], QString());
     EXPECT_EQ(chan(5)[fld::kFreq], QStringLiteral("0460.0000"));
+    EXPECT_EQ(chan(6)[fld::kFreq], QStringLiteral("155.255"));
 }
 
 TEST_F(BankRules, LockedOutChannelsLoseTheirFrequencyOnly) {

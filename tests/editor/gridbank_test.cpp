@@ -1,6 +1,10 @@
 #include "editor/gridbank.h"
 
+#include <QFile>
+
 #include "memory/bandplans.h"
+#include "memory/cellcodes.h"
+#include "memory/filecommands.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
 #include "memory/tables.h"
@@ -71,7 +75,7 @@ TEST_F(GridBank, Family0ShowsAndCommitsItsColumns) {
 
     commit_bank(grid);
     EXPECT_EQ(stored(3, 7), kChannel);  // nothing edited: every code as it was
-    EXPECT_EQ(state().memdata[3][8][fld::kFreq], QStringLiteral("0000.0000"));
+    EXPECT_EQ(state().memdata[3][8][fld::kFreq], QString());  // nor the empty frequency
 
     // The delay edited in this family: "2" is its delay on.
     grid.set_text_matrix(7, 4, QStringLiteral("2"));
@@ -106,8 +110,8 @@ TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
     grid.set_text_matrix(2, 3, QStringLiteral("On"));  // an empty channel keeps its texts
     commit_bank(grid);
-    EXPECT_EQ(stored(10, 1), QStringList({"0155.1000", "  TAG", "0", "", "2", "", "0", "188", "1",
-                                          "0", "2", "9"}));
+    EXPECT_EQ(stored(10, 1),
+              QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0", "2", "9"}));
     EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("On"));
 }
 
@@ -193,7 +197,7 @@ TEST_F(GridBank, SaveUndoBankCommitsAndKeepsTheCopy) {
     save_undo_bank(grid);
     const State& s = state();
     EXPECT_EQ(s.memdata[10][3][fld::kMode], QStringLiteral("1"));
-    EXPECT_EQ(s.undo_bank[10][3][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.undo_bank[10][3][fld::kFreq], QStringLiteral("146.52"));
     EXPECT_EQ(s.undo_bank[10][3][fld::kMode], QStringLiteral("1"));
     EXPECT_EQ(s.undo_bank[10][3][fld::kChanNo], QString());
     EXPECT_EQ(s.undo_available[10], 1);
@@ -239,6 +243,102 @@ TEST_F(GridBank, AGridOfAnotherModelIsCommittedByItsLayoutAndLaidOutAgain) {
     EXPECT_EQ(grid.cell_note(7, 4), QStringLiteral("not available on the BC250D"));
     EXPECT_EQ(grid.cell_note(7, 10), QStringLiteral("not available on the BC250D"));
     EXPECT_EQ(grid.cell_note(7, 5), QString());
+}
+
+// Stored values that need the table check, in the bank the grid shows and
+// in a bank it does not, in both families: the commit leaves them as they
+// are (the grid shows some of them in another form, some not at all), so
+// the check names each once, with the value as it was stored, and the same
+// for both banks; a frequency only padded is not named. The grid then shows
+// what the table holds, and a second save writes the same bytes.
+TEST_F(GridBank, TheCheckNamesTheSameChangesInTheBankShownAndTheOthers) {
+    struct Case {
+        int field;
+        const char* stored;
+        const char* checked;
+        const char* named;  // the message's line after "Channel n, "; nullptr: not named
+    } cases[] = {
+        {fld::kFreq, "1400", "1300.0000", "Freq. (MHz): \"1400\" became \"1300.0000\""},
+        {fld::kFreq, "24.5", "0025.0000", "Freq. (MHz): \"24.5\" became \"0025.0000\""},
+        {fld::kFreq, "700", "0512.0000", "Freq. (MHz): \"700\" became \"0512.0000\""},
+        {fld::kFreq, "1000", "0956.0000", "Freq. (MHz): \"1000\" became \"0956.0000\""},
+        {fld::kFreq, "146.52345", "0146.5234", "Freq. (MHz): \"146.52345\" became \"0146.5234\""},
+        {fld::kFreq, "146.52", "0146.5200", nullptr},
+        {fld::kStep, "10", "0", "Step: \"10\" became \"5.0\""},
+        {fld::kMode, "4", "0", "Mode: \"4\" became \"FM\""},
+        {fld::kDelay, "9", "2", "Delay Time: \"9\" became \"2\""},
+        {fld::kPlDpl, "301", "0", "PL/DPL: \"301\" became \"None\""},
+        {fld::kBeep, "2", "0", "Beep Alert: \"2\" became \"Off\""},
+    };
+    constexpr int kShown = 0, kOther = 4;
+    for (const int bc785d : {0, 1}) {
+        SCOPED_TRACE(bc785d == 1 ? "BC785D family" : "BC250D family");
+        reset_state();
+        fill_ctcss();
+        fill_dcs();
+        family(bc785d);
+        State& s = state();
+        set_fnaam(temp_path(QStringLiteral("checked.mem")));
+        hooks().commit_bank = [this] { commit_bank(grid); };
+        hooks().show_bank = [this] { show_bank(grid); };
+        for (int bank : {kShown, kOther}) {
+            for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+                store(bank, i + 1, kChannel);
+                s.memdata[bank][i + 1][fld::kFreq] = QStringLiteral("146.52");
+                s.memdata[bank][i + 1][fld::kTrunk] = QStringLiteral("0");  // none to clear
+                s.memdata[bank][i + 1][cases[i].field] = QLatin1String(cases[i].stored);
+            }
+        }
+        s.current_bank = kShown;
+        show_bank(grid);
+        const auto shown_before = s.memdata[kShown];
+        commit_bank(grid);
+        EXPECT_EQ(s.memdata[kShown], shown_before);  // nothing edited, nothing written
+
+        ui_.expect_message(QStringLiteral("The table check changed these values:"));
+        ASSERT_TRUE(save_command());
+        const QString told = ui_.messages().last();
+        std::vector<QString> lines[2];
+        for (const QString& line : told.split(QStringLiteral("\r\n"))) {
+            const qsizetype comma = line.indexOf(u',');
+            if (!line.startsWith(QLatin1String("Channel ")) || comma < 0) continue;
+            const int channel = line.mid(8, comma - 8).toInt();
+            lines[channel > 100 * kOther ? 1 : 0].push_back(QString::number(channel % 100) +
+                                                            line.mid(comma));
+        }
+        EXPECT_EQ(lines[0], lines[1]);  // the same changes named in both banks
+        std::vector<QString> expected;
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            if (cases[i].named)
+                expected.push_back(QString::number(i + 1) + QStringLiteral(", ") +
+                                   QLatin1String(cases[i].named));
+        }
+        EXPECT_EQ(lines[0], expected);
+        for (int bank : {kShown, kOther}) {
+            for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+                EXPECT_EQ(s.memdata[bank][i + 1][cases[i].field], QLatin1String(cases[i].checked))
+                    << bank << " " << cases[i].stored;
+        }
+        // The grid shows what the file holds.
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            const int c = column_of_field(grid_family(), cases[i].field);
+            EXPECT_EQ(grid.text_matrix(i + 1, c),
+                      value_text(cases[i].field, QLatin1String(cases[i].checked)))
+                << cases[i].stored;
+        }
+
+        QFile first(s.fnaam);
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        const QByteArray bytes = first.readAll();
+        first.close();
+        const std::size_t prompts = ui_.prompts.size();
+        s.datachanged = 1;
+        ASSERT_TRUE(save_command());
+        EXPECT_EQ(ui_.prompts.size(), prompts);  // nothing left to name
+        QFile second(s.fnaam);
+        ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+        EXPECT_EQ(second.readAll(), bytes);
+    }
 }
 
 }  // namespace

@@ -133,18 +133,32 @@ TEST_F(Keys, MenuKeysRunTheirItemsFromTheGridAndTheEditBox) {
     EXPECT_EQ(select_alls, 3);
 }
 
-TEST_F(Keys, DeleteBlanksTheSelectionWithoutAQuestion) {
+// Delete is the key the Edit menu shows for its Delete: it asks as the item
+// does, and blanks the selection with the undo copy kept.
+TEST_F(Keys, DeleteRunsTheEditMenusDelete) {
     for (int r = 3; r <= 5; ++r) {
         set_cell(r, fld::kFreq, QStringLiteral("0146.0000"));
         set_cell(r, fld::kTag, QStringLiteral("Tag"));
         set_cell(r, fld::kTrunk, QStringLiteral("On"));
     }
-    const std::size_t prompts = ui_.prompts.size();
     select(3, 1, 5, 2);
+    ui_.expect_message(QStringLiteral("Are you sure?"), Answer::No);
     key(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    EXPECT_EQ(column(fld::kFreq, 3, 5), QStringLiteral("0146.0000|0146.0000|0146.0000"));
+    ui_.expect_message(QStringLiteral("Are you sure?"), Answer::Yes);
+    key(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(column(fld::kFreq, 3, 5), QStringLiteral("||"));
     EXPECT_EQ(column(fld::kTag, 3, 5), QStringLiteral("||"));
     EXPECT_EQ(column(fld::kTrunk, 3, 5), QStringLiteral("On|On|On"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(column(fld::kTag, 3, 5), QStringLiteral("Tag|Tag|Tag"));
+    // Without the questions, at once.
+    cfg().expert = 1;
+    select(3, 1, 5, 2);
+    const std::size_t prompts = ui_.prompts.size();
+    key(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    EXPECT_EQ(column(fld::kTag, 3, 5), QStringLiteral("||"));
     EXPECT_EQ(ui_.prompts.size(), prompts);
 }
 

@@ -223,7 +223,9 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
     w->Text1->setText(QString());
     type(QStringLiteral("146.00 625x"), w->Text1);  // the blank and the letter are refused
     EXPECT_EQ(w->Text1->text(), QStringLiteral("146.00625"));
-    w->Text1->setText(QStringLiteral("  146.00625"));  // pasted: leading blanks are dropped
+    // Pasted: leading blanks are dropped.
+    w->Text1->setText(QStringLiteral("  146.00625"));
+    w->Text1->setModified(true);
     enter(w->Text1);
     // The standard way even on the UBC3300: no band defaults, the mark only.
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("0146.0062"));
@@ -233,6 +235,7 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
 
     cfg().zero = 1;
     w->Text1->setText(QStringLiteral("146.5"));
+    w->Text1->setModified(true);
     enter(w->Text1);
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5000"));
     EXPECT_EQ(cell(3, fld::kMode), QStringLiteral("FM"));
@@ -244,6 +247,7 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
 
     // Nothing for a box that reads as 0.
     w->Text1->setText(QStringLiteral("Empty"));
+    w->Text1->setModified(true);
     enter(w->Text1);
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5000"));
 }

@@ -125,8 +125,13 @@ TEST_F(ImportFocus, AfterApplyTheFocusWaitsOnTheBanksAndASecondSpaceChangesNothi
             ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
             EXPECT_TRUE(focused[0].contains(w->target_option(target)->objectName()))
                 << focused[0].toStdString();
-            // And it is the last focus change the desktop's bridge heard of.
+            // And it is the last focus change the desktop's bridge heard of,
+            // and the only one in the window: never "Apply", off by then.
             EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+            const QStringList in_window = heard.names_in(w.get());
+            ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
+            EXPECT_TRUE(in_window[0].contains(w->target_option(target)->objectName()))
+                << in_window[0].toStdString();
             EXPECT_EQ(k.copied(target), QLatin1String(k.value));
             const State& s = state();
             const auto memdata = s.memdata;

@@ -65,7 +65,7 @@ TEST_F(ExchangeMenus, PrintButtonPrintsWhatTheGridShows) {
     ASSERT_TRUE(button->isEnabled());
     button->trigger();
     EXPECT_EQ(printing.log->sheets(), 2);
-    EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("0146.5200")));
+    EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("146.52")));
 }
 
 TEST_F(ExchangeMenus, ImportFromAMemoryFileThroughTheMenu) {

@@ -10,6 +10,7 @@
 
 #include "exchange/exchange_fixture.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/print.h"
 #include "support/print_devices.h"
 
@@ -27,7 +28,7 @@ class Printouts : public test::ExchangeTest {
     }
 
     static QString date() {
-        return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        return QLocale::system().toString(clock().calendar_time().date(), QLocale::ShortFormat);
     }
 
     // The texts of one page as lines: the line number counted from the top

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
@@ -45,6 +46,16 @@ class KeypadOnScanner : public test::SimTest {
     }
     // Lets the scanner take in what was sent last without a pause after it.
     void settle() { sim_clock_.wait_with_events(0.1); }
+    // Space pressed and released as the keyboard gives it: to the control
+    // with the focus.
+    static void space() {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+    }
     static sim::SearchBanks& banks(sim::PtyServer& s) {
         return s.scanner().feature_state<sim::SearchBanks>();
     }
@@ -137,14 +148,6 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
     SearchEvents w;
     w.show();
     QApplication::setActiveWindow(&w);
-    const auto space = [] {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(QApplication::focusWidget(), &up);
-    };
     for (QPushButton* button : {w.Command3, w.Apply}) {
         SCOPED_TRACE(button->text().toStdString());
         ASSERT_TRUE(button->isEnabled());
@@ -159,6 +162,57 @@ TEST_F(KeypadOnScanner, RangeEditorHandsTheFocusToTheRangesAfterReadAndApply) {
         EXPECT_FALSE(w.unloaded());
     }
     EXPECT_EQ(state().sd_table[0][4], QStringLiteral("AIR BAND"));
+}
+
+// Other Options and Priority Channels keep the focus on Read or Send while
+// it runs and after: nothing moves it, the bridge hears nothing, and a
+// second press, made while the scanner is read or after, never closes the
+// window (the focus would otherwise have gone to Close, the one control
+// left usable).
+TEST_F(KeypadOnScanner, ReadAndSendKeepTheFocusOffClose) {
+    scanner(sim::Model::BC296D);
+    // Each window in turn: they share the port.
+    const auto check = [&](KeypadDialog& window, QPushButton* button, QPushButton* close) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        button->setFocus(Qt::TabFocusReason);
+        test::HeardFocus heard;
+        // The second press of a double press comes while the script runs.
+        bool second_while_running = false;
+        QObject::connect(
+            button, &QPushButton::pressed, &window,
+            [&] {
+                QTimer::singleShot(0, &window, [&] {
+                    second_while_running = window.script_running();
+                    space();
+                });
+            },
+            Qt::SingleShotConnection);
+        space();
+        QApplication::processEvents();
+        EXPECT_TRUE(second_while_running);
+        EXPECT_FALSE(window.script_running());
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(heard.events.empty()) << heard.names().join(u'\n').toStdString();
+        EXPECT_FALSE(window.unloaded());
+        space();  // after the end: the button's own work again, no close
+        EXPECT_FALSE(window.unloaded());
+        EXPECT_NE(QApplication::focusWidget(), close);
+    };
+    for (const bool send : {false, true}) {
+        SCOPED_TRACE(send ? "Send" : "Read");
+        {
+            SCOPED_TRACE("Other Options");
+            GeneralParameters w;
+            check(w, send ? w.Command2 : w.Command1, w.Command3);
+        }
+        {
+            SCOPED_TRACE("Priority Channels");
+            PriorityChannels w;
+            check(w, send ? w.Command2 : w.Command3, w.Command1);
+        }
+    }
 }
 
 TEST_F(KeypadOnScanner, RangeEditorReadsABC785D) {
@@ -234,6 +288,7 @@ TEST_F(KeypadOnScanner, RangeEditorSendsToAUBC3300) {
     EXPECT_EQ(state().sd_table[0][0], QString());
     EXPECT_EQ(state().datachanged, 1);
     EXPECT_FALSE(w.Apply->isEnabled());
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     w.Command2->click();  // Cancel
     EXPECT_EQ(state().sd_table[0][0], QString());
 }

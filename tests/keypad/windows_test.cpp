@@ -150,6 +150,7 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
         w.Command6->click();
         EXPECT_EQ(w.Text1[0]->text(), QString());
         EXPECT_EQ(w.Combo2[0]->currentText(), QStringLiteral("-"));
+        ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
         w.Command2->click();
         EXPECT_TRUE(w.unloaded());
     }

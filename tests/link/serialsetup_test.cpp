@@ -216,6 +216,35 @@ TEST_F(SerialSetup, OkStoresTheChoice) {
     EXPECT_EQ(cfg().baud, 57600);
 }
 
+// Ok on a full disk: the settings hold for the run, and the dialog says
+// that the file could not keep them, with the reason; the file stays as it
+// was. A com250.ini the user made read-only is left as it is without a word.
+TEST_F(SerialSetup, SettingsTheFileCannotKeepAreNamed) {
+    write_program_file(QStringLiteral("com250.ini"), "[com]\r\nport=1\r\nbaud=9600\r\n");
+    const QString path = program_path(QStringLiteral("com250.ini"));
+    for (const bool read_only : {false, true}) {
+        SCOPED_TRACE(read_only ? "read-only" : "a full disk");
+        if (read_only) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+        } else {
+            set_write_fault([](const QString&) { return ENOSPC; });
+            ui_.expect_message(QStringLiteral("The serial settings could not be kept:\r\n") + path +
+                               QStringLiteral("\r\nNo space left on device"));
+        }
+        ComSetup w;
+        port_option(w, 0)->click();
+        child<QComboBox>(w, "Combo1")->setCurrentIndex(2);
+        child<QPushButton>(w, "Command1")->click();
+        set_write_fault(nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), 1u);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(cfg().baud, 19200);
+        EXPECT_EQ(read_program_file(QStringLiteral("com250.ini")),
+                  QByteArray("[com]\r\nport=1\r\nbaud=9600\r\n"));
+    }
+}
+
 TEST_F(SerialSetup, UsbBoxAndCancel) {
     cfg().usbc = 1;
     cfg().delay1 = 200;

@@ -1252,6 +1252,7 @@ class TransferKeys : public TransferStart {
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
+    void upload_question_then_stop(int linkbank);
 };
 
 // Assistive technology ticks the data kinds and Merge Data with the boxes'
@@ -1401,8 +1402,19 @@ TEST_F(TransferKeys, OpensWithTheFocusOnStopThenOnTheRangeOptions) {
 // The upload question in a real message box, answered Yes with the
 // keyboard: the box takes the focus, on No (Yes sends), and gives it back,
 // and as the upload runs, the focus waits on STOP (not on the status box the
-// locked options would hand it to); Space there stops the upload.
+// locked options would hand it to); Space there stops the upload. The
+// window's focus moves once after the box: to STOP, never back to the
+// button that asked (it is off by then), also when the active banks go out
+// first, with the window's events running.
 TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
+    for (const int linkbank : {0, 1}) {
+        SCOPED_TRACE(linkbank ? "active banks sent first" : "channels only");
+        upload_question_then_stop(linkbank);
+    }
+}
+
+void TransferKeys::upload_question_then_stop(int linkbank) {
+    cfg().linkbank = static_cast<i16>(linkbank);
     cfg().expert = 0;
     test::BoxUi box_ui;
     test::RealBoxes boxes;
@@ -1440,8 +1452,13 @@ TEST_F(TransferKeys, AfterTheUploadQuestionTheFocusWaitsOnStop) {
             ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
             EXPECT_TRUE(focused[0].contains(QLatin1String("command3d1")))
                 << focused[0].toStdString();
-            // The last focus change the bridge heard of is STOP's.
+            // The last focus change the bridge heard of is STOP's, and the
+            // only one in the window after the box.
             EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+            const QStringList in_window = heard.names_in(&w);
+            ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
+            EXPECT_TRUE(in_window[0].contains(QLatin1String("command3d1")))
+                << in_window[0].toStdString();
             test::keyboard(Qt::Key_Space, QStringLiteral(" "));
         },
         [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));

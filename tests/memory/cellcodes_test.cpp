@@ -160,6 +160,9 @@ TEST_F(CellCodes, CodesThatAreNotInATableShowNothing) {
         EXPECT_EQ(display_text(f, 2, 5), QString()) << f;
 }
 
+// The commit keeps a frequency as typed (the table check gives it the
+// table's form, its limits and four decimals, and names what that changes);
+// the grid shows it in the form `zero` asks for.
 TEST_F(CellCodes, FrequencyForms) {
     struct Case {
         int zero;
@@ -167,9 +170,10 @@ TEST_F(CellCodes, FrequencyForms) {
         const char* committed;
         const char* shown;
     } cases[] = {
-        {0, "155.1", "0155.1000", "0155.1000"},   {1, "155.1", "155.1000", "155.1000"},
-        {0, "1500", "1300", "1300.0000"},         {0, "1300.9", "1300.9000", "1300.9000"},
-        {1, "0155.1250", "155.1250", "155.1250"}, {0, "155.125", "0155.1250", "0155.1250"},
+        {0, "155.1", "155.1", "0155.1000"},         {1, "155.1", "155.1", "155.1000"},
+        {0, "1500", "1500", "1500.0000"},           {0, "1300.9", "1300.9", "1300.9000"},
+        {1, "0155.1250", "0155.1250", "155.1250"},  {0, "155.125", "155.125", "0155.1250"},
+        {0, "146.52345", "146.52345", "0146.5234"}, {0, "", "0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -187,7 +191,7 @@ TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
     set(fld::kMode, QStringLiteral("NFM"));
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
-    EXPECT_EQ(get(fld::kFreq), QStringLiteral("0000.0000"));
+    EXPECT_EQ(get(fld::kFreq), QStringLiteral("0"));
     EXPECT_EQ(get(fld::kTrunk), QStringLiteral("Off"));
     EXPECT_EQ(get(fld::kMode), QStringLiteral("NFM"));
     EXPECT_EQ(state().memcomment[2][5].size(), 50);

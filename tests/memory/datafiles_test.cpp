@@ -36,14 +36,27 @@ TEST_F(DataFiles, BankTagsWithoutFileKeepTheirValues) {
 TEST_F(DataFiles, TrunkTypesFoundWhateverTheCase) {
     State& s = state();
     for (auto& t : s.trunk_type) t = QStringLiteral("k");
+    // A file that ends before its tenth type sets the types it holds; the
+    // others keep theirs.
     write_program_file(QStringLiteral("ttype.DAT"), "1\r\n-1\r\n12\r\nword\r\n5\r\n");
+    load_trunk_types();
+    EXPECT_EQ(s.trunk_type[0], QStringLiteral("1"));
+    EXPECT_EQ(s.trunk_type[1], QStringLiteral("0"));
+    EXPECT_EQ(s.trunk_type[4], QStringLiteral("5"));
+    for (int k = 5; k <= 10; ++k) EXPECT_EQ(s.trunk_type[k], QStringLiteral("k")) << k;
+
+    for (auto& t : s.trunk_type) t = QStringLiteral("k");
+
+    write_program_file(QStringLiteral("ttype.DAT"),
+                       "1\r\n-1\r\n12\r\nword\r\n5\r\n0\r\n0\r\n0\r\n0\r\n9\r\n");
     load_trunk_types();
     EXPECT_EQ(s.trunk_type[0], QStringLiteral("1"));
     EXPECT_EQ(s.trunk_type[1], QStringLiteral("0"));
     EXPECT_EQ(s.trunk_type[2], QStringLiteral("12"));
     EXPECT_EQ(s.trunk_type[3], QStringLiteral("word"));
     EXPECT_EQ(s.trunk_type[4], QStringLiteral("5"));
-    EXPECT_EQ(s.trunk_type[5], QStringLiteral("k"));  // the file ended
+    EXPECT_EQ(s.trunk_type[9], QStringLiteral("9"));
+    EXPECT_EQ(s.trunk_type[10], QStringLiteral("k"));  // the Dummy bank has none in the file
     // The writer replaces the file under its own name.
     save_trunk_types();
     EXPECT_TRUE(QFile::exists(program_path(QStringLiteral("TTYPE.dat"))));

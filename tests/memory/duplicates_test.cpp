@@ -27,8 +27,8 @@ QString line(int a, int c, const char* freq) {
 
 TEST_F(Duplicates, CurrentBank) {
     put(3, "0146.5200");
-    put(17, "0146.5200");
-    put(20, "146.52");  // the same value written otherwise: not the same text
+    put(17, "146.52");   // the same frequency, written as a file may hold it
+    put(20, "146.525");  // another
     put(30, "Empty");
     put(31, "Empty");  // empty channels never count
     put(32, "0");

@@ -9,9 +9,11 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/textfile.h"
+#include "support/text_lines.h"
 
 namespace kyv {
 namespace {
@@ -86,6 +88,13 @@ TEST_F(SettingsStore, ReadsAndWritesTheIniFormOfQtsSettings) {
     ASSERT_TRUE(set_machine_values(kKey, values));
     ASSERT_TRUE(set_machine_value(QString(), QStringLiteral("top"), QStringLiteral("level")));
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("General"), QStringLiteral("odd"), "h"));
+    // Qt's class keeps what it read or wrote of a file while the file's time
+    // and size stay: a value of the same length written in the same
+    // millisecond would pass unseen. The file is given another time.
+    const struct timespec other_time[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(user_store_file(kApp)).constData(),
+                          other_time, 0),
+              0);
     QSettings qt(machine_store_file(), QSettings::IniFormat);
     qt.beginGroup(QStringLiteral("Software/Quorvin/KYV250B/settings"));
     for (const auto& [key, value] : kValues) {
@@ -124,7 +133,7 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("other"), QStringLiteral("new"), "n"));
     ASSERT_TRUE(save_setting(kApp, QStringLiteral("fresh"), QStringLiteral("f"), "1"));
     EXPECT_EQ(bytes_of(path),
-              QByteArray("; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=0; the last "
+              QByteArray("; kept by hand\r\n[model]\r\nbc785d=1\r\nx96=0\r\nx96=0 ; the last "
                          "counts\r\nubc33=1\n\r\n[VirtualControl]\r\nFontname=\"Courier, New\"\r\n"
                          "list=a, b\r\n[other]\r\nk=v\nnew=n\n\n[fresh]\nf=1\n"));
     EXPECT_EQ(get_setting(kApp, QStringLiteral("model"), QStringLiteral("x96"), {}),
@@ -140,12 +149,17 @@ TEST_F(SettingsStore, AValueWrittenChangesItsLineOnly) {
     EXPECT_EQ(st.st_ino, inode);
 }
 
-// Whatever a store's lines hold, a value written reads back and every other
-// key reads as it did before: where the lines before the place of a new line
-// would take it in (a backslash at the end of a line, with or without its
-// line end; a value in quotes that never close, or that close inside a
-// comment), the new line goes where it stands on its own. Each text is
-// written through the store's file, and read back from the file.
+// Whatever a store's lines hold, a value written reads back, every other
+// key reads as it did before and every line stays but the old value's own:
+// where the lines before the place of a new line would take it in (a
+// backslash at the end of a line, with or without its line end; a value in
+// quotes that never close, or that close inside a comment), the new line
+// goes where it stands on its own; where the old value itself carried on
+// into the lines after it, it is replaced on its key's line and those lines
+// stand on their own again (the keys they hold may be new), or, where that
+// would change other keys, they stay as they were with the value on a line
+// of its own after them. Each text is written through the store's file, and
+// read back from the file.
 TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
     const QByteArray long_line = "long=" + QByteArray(200000, 'x') + "\r\n";
     const struct {
@@ -156,6 +170,13 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
         {"a backslash at the end of a line", "[model]\r\nnote=C:\\\r\n"},
         {"a backslash before a line feed", "[model]\nnote=C:\\\n[other]\nk=v\n"},
         {"a backslash on the key's own line", "[model]\r\nbc785d=0\\\r\nx96=1\r\n"},
+        {"an open quote on the key's own line", "[model]\r\nbc785d=\"0\r\n[other]\r\nkeep=yes\r\n"},
+        {"an open quote on the key's own line, the key again after it",
+         "[model]\r\nbc785d=\"0\r\nbc785d=5\r\nx96=0\r\n"},
+        {"an open quote on the key's own line, closed by a line that opens another",
+         "[model]\r\nbc785d=\"0\r\nnote=\"a\r\n[other]\r\nkeep=yes\r\n"},
+        {"a backslash on the key's own line, an earlier value of a key after it",
+         "[model]\r\nx96=0\r\nbc785d=0\\\r\nx96=1\r\n"},
         {"a backslash on a header's line", "[model]\\\r\nx96=1\r\n"},
         {"an open quote", "[model]\r\nnote=\"C:\r\nx96=1\r\n"},
         {"an open quote in an earlier section", "[other]\r\nk=\"open\r\n[model]\r\nbc785d=0\r\n"},
@@ -195,7 +216,13 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             QString error = QStringLiteral("not set");
             ASSERT_TRUE(save_settings(kApp, section, {{name, w.value}}, &error));
             EXPECT_EQ(error, QString());
-            EXPECT_EQ(StoreText(bytes_of(path)).values(), expected);
+            const std::map<QString, std::optional<QString>> got =
+                StoreText(bytes_of(path)).values();
+            for (const auto& [key, value] : expected) {
+                ASSERT_TRUE(got.count(key)) << key.toStdString();
+                EXPECT_EQ(got.at(key), value) << key.toStdString();
+            }
+            EXPECT_TRUE(test::keeps_all_lines_but_one(t.text, bytes_of(path)));
             EXPECT_EQ(get_setting(kApp, section, name, {}), w.value);
         }
     }
@@ -214,7 +241,79 @@ TEST_F(SettingsStore, AValueWrittenReadsBackWhateverTheLinesHold) {
             ASSERT_TRUE(
                 set_machine_value(subkey, QStringLiteral("backdir"), QStringLiteral("/b x")));
             EXPECT_EQ(StoreText(bytes_of(machine_store_file())).values(), expected);
+            EXPECT_TRUE(test::in_order(test::lines_of(t.text),
+                                       test::lines_of(bytes_of(machine_store_file()))));
         }
+    }
+}
+
+// Lines that the program's own old value carried on into are kept as they
+// were, and the program's value stands on its key's line alone: quotes
+// that never close, a backslash at a line's end; the blanks and a comment
+// after a value stay as well. The model written as the exit writes it.
+TEST_F(SettingsStore, LinesThatTheOldValueTookInStayAsTheUserWroteThem) {
+    const struct {
+        const char* what;
+        QByteArray before, after;
+    } cases[] = {
+        {"an open quote", "[model]\r\nbc785d=\"0\r\n[other]\r\nkeep=yes\r\n",
+         "[model]\r\nbc785d=1\r\nx96=1\nubc33=0\n[other]\r\nkeep=yes\r\n"},
+        {"a backslash", "[model]\r\nbc785d=0\\\r\nx96=0\r\n",
+         "[model]\r\nbc785d=1\r\nx96=1\r\nubc33=0\n"},
+        {"quotes in a comment after a value", "[model]\r\nubc33=0 ; note \"here\r\n",
+         "[model]\r\nubc33=0 ; note \"here\r\nbc785d=1\nx96=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(user_store_file(kApp), c.before);
+        ASSERT_TRUE(save_settings(kApp, QStringLiteral("model"),
+                                  {{QStringLiteral("bc785d"), QStringLiteral("1")},
+                                   {QStringLiteral("x96"), QStringLiteral("1")},
+                                   {QStringLiteral("ubc33"), QStringLiteral("0")}}));
+        EXPECT_EQ(bytes_of(user_store_file(kApp)), c.after);
+    }
+}
+
+// A key the text holds is written where its own lines lead, however odd
+// its name: a section whose name holds a "/" (a backslash in its header),
+// a name that ends in one (a backslash before the "="); and quotes left
+// open up to a text that ends in an escaped backslash are closed after it;
+// a text that ends in a backslash and a CR is ended before the value, and
+// one that ends in blanks and a backslash (which a line end after it would
+// add to its value) is left as it ends, the value going right after the
+// old value's lines. In each those lines would change a key if they stood
+// on their own again.
+TEST_F(SettingsStore, AKeyTheTextHoldsIsWrittenWhereverItsNameLeads) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        QString key;
+    } cases[] = {
+        {"a section named with a backslash", "[a\\b]\r\nz=0\r\nk=\"open\r\nz=1\r\n",
+         QStringLiteral("a/b/k")},
+        {"a name ending in a backslash", "[s]\r\nz=0\r\nk\\\r=\"open\r\nz=1\r\n",
+         QStringLiteral("s/k/")},
+        {"open quotes up to an escaped backslash", "[s]\r\nz=0\r\nk=\"a\r\nz=1\r\nw=\\\\",
+         QStringLiteral("s/k")},
+        {"a text that ends in a backslash and a CR", "[s]\r\nz=0\r\nk=\"a\r\nz=1\"\r\nw=x\\\r",
+         QStringLiteral("s/k")},
+        {"a text that ends in blanks and a backslash", "[s]\r\nk=\"a\r\nx=\"b\r\nw=f\t\\",
+         QStringLiteral("s/k")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreText text(c.text);
+        std::map<QString, std::optional<QString>> expected = text.values();
+        ASSERT_TRUE(expected.count(c.key));
+        expected[c.key] = QStringLiteral("1");
+        QString why;
+        ASSERT_TRUE(text.set(c.key, QStringLiteral("1"), &why)) << why.toStdString();
+        const std::map<QString, std::optional<QString>> got = StoreText(text.bytes()).values();
+        for (const auto& [key, value] : expected) {
+            ASSERT_TRUE(got.count(key)) << key.toStdString();
+            EXPECT_EQ(got.at(key), value) << key.toStdString();
+        }
+        EXPECT_TRUE(test::keeps_all_lines_but_one(c.text, text.bytes()));
     }
 }
 

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -523,7 +525,11 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         }
         if (c.locked_folder) folders.refuse_new_files(folders.files());
         if (c.locked_keep) folders.refuse_new_files(folders.keep());
-        if (c.locked_home) folders.refuse_new_files(QFileInfo(folders.keep()).path());
+        if (c.locked_home) {
+            // (The saves above made it for their records.)
+            ASSERT_TRUE(QDir(folders.keep()).removeRecursively());
+            folders.refuse_new_files(QFileInfo(folders.keep()).path());
+        }
         QString why = QStringLiteral("not set");
         bool saved = false;
         if (c.limit > 0) {
@@ -757,54 +763,95 @@ TEST(SaveFile, WritesWhereALinkPoints) {
     }
 }
 
+// The device and inode line of a kept copy's note for the file at `path`.
+QByteArray id_line(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return QByteArray::number(static_cast<qint64>(st.st_dev)) + ' ' +
+           QByteArray::number(static_cast<qint64>(st.st_ino)) + '\n';
+}
+
+// Runs `save` in a child process that is killed at `at`, the step of a
+// save; true when the kill came there.
+bool killed_at(SaveStep at, const std::function<void()>& save) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        set_save_step_hook([at](SaveStep s) {
+            if (s == at) ::raise(SIGKILL);
+        });
+        save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Files of other programs with the names of the program's own leftovers,
+// for the start to leave alone: name and bytes.
+const std::pair<const char*, QByteArray> kLookalikes[] = {
+    {"data.mem.tmp-abc123", "another program's"},
+    {"notes.tmp-backup", "notes"},
+    {"plan.tmp-2026ab", "a plan"},
+    {"data.mem.old-abcdef", "old data"},
+    {".kyv250-probe-q1w2e3", ""},
+    {"data.mem.save-a1b2c3", "not a record"},
+};
+
 // The kill of a program that writes a file in place, after the new contents
 // are written and before the file is cut to their size: the file holds the
 // new contents and the old ones' tail, the old contents stay in the cache
-// folder with a note naming the file and their size, and they are found
-// there at every start until a save writes the file whole again, which
-// removes them.
+// folder with a note naming the file by its device, inode and path and
+// their size, and they are found there at every start until a save writes
+// the file whole again, which removes them and hands them on to be named.
 TEST(SaveFile, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
     SaveFolders folders;
     const QString path = folders.files() + QStringLiteral("/data.mem");
     const QByteArray old(5000, 'o');
     ASSERT_TRUE(save_file(path, old));
     folders.refuse_new_files(folders.files());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        set_in_place_written_hook([] { ::raise(SIGKILL); });
-        save_file(path, QByteArray(1000, 'n'));
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(
+        killed_at(SaveStep::InPlaceWritten, [&] { save_file(path, QByteArray(1000, 'n')); }));
     EXPECT_EQ(bytes_of(path), QByteArray(1000, 'n') + QByteArray(4000, 'o'));
     for (int start = 0; start < 2; ++start) {
-        const std::vector<KeptCopy> kept = settle_interrupted_saves();
+        const std::vector<InterruptedSave> kept = settle_interrupted_saves();
         ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].kind, InterruptedSave::Kind::KeptCopy);
         EXPECT_EQ(kept[0].file, path);
         EXPECT_TRUE(kept[0].copy.startsWith(folders.keep() + QStringLiteral("/data.mem.old-")));
         EXPECT_EQ(bytes_of(kept[0].copy), old);
         EXPECT_EQ(bytes_of(kept[0].copy + QStringLiteral(".path")),
-                  "5000\n" + QFile::encodeName(path) + '\n');
+                  "5000\n" + id_line(path) + QFile::encodeName(path) + '\n');
     }
-    // Written whole, in place as before: the copy and its note go.
+    const QString copy = settle_interrupted_saves()[0].copy;
+    ASSERT_TRUE(take_retired_copies().empty());
+    // Written whole, in place as before: the copy and its note go, and the
+    // save hands them on.
     ASSERT_TRUE(save_file(path, "whole\r\n"));
     EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
     EXPECT_TRUE(settle_interrupted_saves().empty());
+    const std::vector<RetiredCopy> retired = take_retired_copies();
+    ASSERT_EQ(retired.size(), 1u);
+    EXPECT_EQ(retired[0].file, path);
+    EXPECT_EQ(retired[0].copy, copy);
+    EXPECT_TRUE(take_retired_copies().empty());
 }
 
 // What a start finds in the cache folder, and what stays of it: only a copy
 // that may be the one whole version of its file is named, and stays; what
 // stands for a save that never touched its file, or for a file that holds
 // its old contents whole, goes. A copy that a running save holds is left to
-// it.
+// it. A note names its file by device and inode: where the path leads to
+// another file now, the copy is not compared with that file and stays.
 TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
     SaveFolders folders;
     const QString file = folders.files() + QStringLiteral("/data.mem");
+    const QString other = folders.files() + QStringLiteral("/other.mem");
     ASSERT_TRUE(save_file(file, "the file as the kill left it"));
+    ASSERT_TRUE(save_file(other, "old"));
     const QByteArray path = QFile::encodeName(file);
-    const QByteArray note = "3\n" + path + '\n';
+    const QByteArray note = "3\n" + id_line(file) + path + '\n';
+    const QByteArray equal_note = "28\n" + id_line(file) + path + '\n';
     struct Case {
         const char* what;
         std::optional<QByteArray> copy, note;  // none: not there
@@ -815,11 +862,15 @@ TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
         {"a save cut off", QByteArray("old"), note, false, true, true},
         {"a note of an earlier version, the path alone", QByteArray("old"), path + '\n', false,
          true, true},
+        {"a note of an earlier version, size and path", QByteArray("old"), "3\n" + path + '\n',
+         false, true, true},
         {"a copy whose note is not there", QByteArray("old"), std::nullopt, false, true, false},
         {"a copy that a running save holds", QByteArray("old"), note, true, false, false},
         {"a note cut short", QByteArray("old"), note.chopped(1), false, false, false},
         {"a copy shorter than its note says", QByteArray("ol"), note, false, false, false},
-        {"a copy that equals its file", bytes_of(file), "28\n" + path + '\n', false, false, false},
+        {"a copy that equals its file", bytes_of(file), equal_note, false, false, false},
+        {"a copy that equals the file its path leads to, which is another now", QByteArray("old"),
+         "3\n" + id_line(file) + QFile::encodeName(other) + '\n', false, true, true},
         {"a note without its copy", std::nullopt, note, false, false, false},
         {"an empty copy without its note", QByteArray(), std::nullopt, false, false, false},
         {"a copy without its note that equals a file of its name", bytes_of(file), std::nullopt,
@@ -841,50 +892,239 @@ TEST(SaveFile, KeptCopiesThatStandForNothingGoAtTheNextStart) {
         if (c.held) {
             ASSERT_EQ(::flock(held, LOCK_EX), 0);
         }
-        const std::vector<KeptCopy> kept = settle_interrupted_saves({folders.files()});
+        const std::vector<InterruptedSave> kept = settle_interrupted_saves({folders.files()});
         if (held >= 0) ::close(held);
         EXPECT_EQ(kept.size(), c.named ? 1u : 0u);
         if (c.named && !kept.empty()) {
             EXPECT_EQ(kept[0].copy, copy);
-            EXPECT_EQ(kept[0].file, c.with_file ? file : QString());
+            EXPECT_EQ(kept[0].file.isEmpty(), !c.with_file);
         }
         EXPECT_EQ(SaveFolders::listed(folders.keep()), c.named || c.held ? there : QStringList{});
     }
     EXPECT_EQ(bytes_of(file), QByteArray("the file as the kill left it"));
+    EXPECT_EQ(bytes_of(other), QByteArray("old"));
 }
 
-// The start removes the temporary files that saves left when the program
-// ended in the middle of one, and nothing else: not a name that only looks
-// like one, not a link or a folder, not the file of a save that runs.
-TEST(SaveFile, TemporaryFilesOfCutOffSavesGoAtTheNextStart) {
-    QTemporaryDir dir;
-    const auto make = [&](const char* name) {
-        return save_file(dir.filePath(QString::fromLatin1(name)), "x");
+// A save cut off at each of its steps, on both ways: the normal one (a
+// temporary file renamed over the file) and in place (the file's folder
+// takes no new file). The start removes what the save's record proves to be
+// its own and holds nothing of its own, names what may hold the only copy
+// of something, and leaves every file of another program with the names of
+// its leftovers byte for byte. What it names it names again at the next
+// start.
+TEST(SaveFile, AStartRemovesOnlyWhatItsRecordsProveAndNamesWhatMayBeTheOnlyCopy) {
+    using Kind = InterruptedSave::Kind;
+    const QByteArray old(6000, 'o');
+    const QByteArray fresh(4000, 'n');
+    struct Case {
+        SaveStep at;
+        bool in_place;
+        QByteArray file;            // the file after the kill ("" : the old one)
+        std::optional<Kind> named;  // what the start names
+    } cases[] = {
+        {SaveStep::TempHalfWritten, false, {}, std::nullopt},
+        {SaveStep::TempWritten, false, {}, Kind::Unplaced},
+        {SaveStep::TempSynced, false, {}, Kind::Unplaced},
+        {SaveStep::Renamed, false, fresh, std::nullopt},
+        {SaveStep::CopyHalfKept, true, {}, std::nullopt},
+        {SaveStep::InPlaceHalfWritten, true, fresh.left(2000) + old.mid(2000), Kind::KeptCopy},
+        {SaveStep::InPlaceWritten, true, fresh + old.mid(4000), Kind::KeptCopy},
     };
-    for (const char* name : {"data.mem", "data.mem.tmp-abc123", "setup.ini.tmp-0z9y8x",
-                             ".kyv250-probe-q1w2e3", "held.mem.tmp-aaaaaa", "data.mem.tmp-ABC123",
-                             "data.mem.tmp-abc12", ".tmp-abcdef", "notes.kyv250-probe-abcdef"})
-        ASSERT_TRUE(make(name));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.tmp-abcdef")));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("data.mem")),
-                            dir.filePath(QStringLiteral("y.mem.tmp-abcdef"))));
-    const int held =
-        ::open(QFile::encodeName(dir.filePath(QStringLiteral("held.mem.tmp-aaaaaa"))).constData(),
-               O_RDONLY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.at));
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, old));
+        for (const auto& [name, bytes] : kLookalikes) {
+            ASSERT_TRUE(save_file(folders.files() + u'/' + QLatin1String(name), bytes));
+        }
+        QStringList user_files = SaveFolders::listed(folders.files());
+        if (c.in_place) folders.refuse_new_files(folders.files());
+        ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+        EXPECT_EQ(bytes_of(path), c.file.isEmpty() ? old : c.file);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves({folders.files()});
+            ASSERT_EQ(found.size(), c.named ? 1u : 0u);
+            QStringList files = user_files;
+            if (c.named) {
+                EXPECT_EQ(found[0].kind, *c.named);
+                EXPECT_EQ(found[0].file, path);
+                if (c.named == Kind::Unplaced) {
+                    EXPECT_EQ(QFileInfo(found[0].copy).path(), folders.files());
+                    EXPECT_EQ(bytes_of(found[0].copy), fresh);
+                    files << QFileInfo(found[0].copy).fileName();
+                } else {
+                    EXPECT_EQ(QFileInfo(found[0].copy).path(), folders.keep());
+                    EXPECT_EQ(bytes_of(found[0].copy), old);
+                }
+            }
+            files.sort();
+            QStringList listed = SaveFolders::listed(folders.files());
+            listed.sort();
+            EXPECT_EQ(listed, files);
+            for (const auto& [name, bytes] : kLookalikes) {
+                EXPECT_EQ(bytes_of(folders.files() + u'/' + QLatin1String(name)), bytes) << name;
+            }
+        }
+        EXPECT_EQ(bytes_of(path), c.file.isEmpty() ? old : c.file);
+    }
+}
+
+// A record proves a temporary file the program's only while the file is
+// there under its name and is the file it was: one that another program
+// put in its place, or one a running save holds, is left alone; one that
+// holds what its file holds goes, as it holds nothing of its own.
+TEST(SaveFile, ARecordProvesItsTemporaryFileOnlyWhileItIsThatFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& temp, const QString& file)> after;
+        bool temp_stays;
+        bool named;
+    } cases[] = {
+        {"left as the kill left it", [](const QString&, const QString&) {}, true, true},
+        {"replaced by another program's file",
+         [](const QString& temp, const QString&) {
+             ASSERT_TRUE(QFile::remove(temp));
+             ASSERT_TRUE(save_file(temp, "someone else's"));
+         },
+         true, false},
+        {"copied over the file by the user",
+         [](const QString& temp, const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::copy(temp, file));
+         },
+         false, false},
+        {"removed by the user",
+         [](const QString& temp, const QString&) { ASSERT_TRUE(QFile::remove(temp)); }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, "old"));
+        ASSERT_TRUE(killed_at(SaveStep::TempSynced, [&] { save_file(path, "new"); }));
+        QStringList temps = QDir(folders.files()).entryList({QStringLiteral("data.mem.tmp-*")});
+        ASSERT_EQ(temps.size(), 1);
+        const QString temp = folders.files() + u'/' + temps[0];
+        c.after(temp, path);
+        const QByteArray temp_bytes = bytes_of(temp);
+        const std::vector<InterruptedSave> found = settle_interrupted_saves();
+        EXPECT_EQ(found.size(), c.named ? 1u : 0u);
+        EXPECT_EQ(QFileInfo::exists(temp), c.temp_stays);
+        if (c.temp_stays) {
+            EXPECT_EQ(bytes_of(temp), temp_bytes);
+        }
+        // A record that stands for nothing is gone with its file.
+        if (!c.named) {
+            EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        }
+    }
+    // A temporary file that a running save holds is that save's.
+    SaveFolders folders;
+    const QString path = folders.files() + QStringLiteral("/data.mem");
+    ASSERT_TRUE(save_file(path, "old"));
+    ASSERT_TRUE(killed_at(SaveStep::TempHalfWritten, [&] { save_file(path, "new contents"); }));
+    const QString temp =
+        folders.files() + u'/' + QDir(folders.files()).entryList({QStringLiteral("*.tmp-*")})[0];
+    const int held = ::open(QFile::encodeName(temp).constData(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    EXPECT_EQ(remove_interrupted_temp_files(dir.path()), 3);
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    EXPECT_TRUE(QFileInfo::exists(temp));
     ::close(held);
-    QStringList left =
-        QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    left.sort();
-    EXPECT_EQ(left, (QStringList{
-                        QStringLiteral(".tmp-abcdef"), QStringLiteral("data.mem"),
-                        QStringLiteral("data.mem.tmp-ABC123"), QStringLiteral("data.mem.tmp-abc12"),
-                        QStringLiteral("held.mem.tmp-aaaaaa"),
-                        QStringLiteral("notes.kyv250-probe-abcdef"), QStringLiteral("x.tmp-abcdef"),
-                        QStringLiteral("y.mem.tmp-abcdef")}));
-    EXPECT_EQ(remove_interrupted_temp_files(dir.filePath(QStringLiteral("none"))), 0);
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+}
+
+// A kept copy stands for the file it was taken of, whatever the name the
+// file is saved under: a whole save through a link to its folder, or
+// through another name of the file (a hard link), removes it and hands it
+// on to be named; a save of another file of the same name does not.
+TEST(SaveFile, AWholeSaveOfTheFileByAnyNameRemovesItsKeptCopy) {
+    struct Case {
+        const char* what;
+        const char* saved_as;  // relative to the folder holding "files"
+        bool removes;
+    } cases[] = {
+        {"through a link to its folder", "link/data.mem", true},
+        {"through a second name of the file", "files/second.mem", true},
+        {"by its own name", "files/data.mem", true},
+        {"another file of that name", "elsewhere/data.mem", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString top = QFileInfo(folders.files()).path();
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, QByteArray(3000, 'o')));
+        ASSERT_EQ(::link(QFile::encodeName(path),
+                         QFile::encodeName(folders.files() + QStringLiteral("/second.mem"))),
+                  0);
+        ASSERT_TRUE(QFile::link(folders.files(), top + QStringLiteral("/link")));
+        ASSERT_TRUE(QDir(top).mkdir(QStringLiteral("elsewhere")));
+        ASSERT_TRUE(save_file(top + QStringLiteral("/elsewhere/data.mem"), "another"));
+        folders.refuse_new_files(folders.files());
+        ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, [&] { save_file(path, "new"); }));
+        const std::vector<InterruptedSave> kept = settle_interrupted_saves();
+        ASSERT_EQ(kept.size(), 1u);
+
+        QString why;
+        EXPECT_TRUE(save_file(top + u'/' + QLatin1String(c.saved_as), "whole\r\n", &why))
+            << why.toStdString();
+        const std::vector<RetiredCopy> retired = take_retired_copies();
+        EXPECT_EQ(settle_interrupted_saves().size(), c.removes ? 0u : 1u);
+        ASSERT_EQ(retired.size(), c.removes ? 1u : 0u);
+        if (c.removes) {
+            EXPECT_EQ(retired[0].file, path);
+            EXPECT_EQ(retired[0].copy, kept[0].copy);
+            EXPECT_EQ(bytes_of(path), QByteArray("whole\r\n"));
+        }
+    }
+}
+
+// A save waits while another save holds the file (another instance of the
+// program), on either way, and fails saying so when that goes on past its
+// wait: the file, and its folder and the cache folder, stay as they were.
+// A save that waited while the other put a new file in the old one's place
+// writes the file that then stands there.
+TEST(SaveFile, ASecondSaveOfTheSameFileWaitsOrSaysItCannotSaveNow) {
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "replaced");
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, "old"));
+        if (in_place) folders.refuse_new_files(folders.files());
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        set_lock_wait(50);
+        QString why;
+        EXPECT_FALSE(save_file(path, "new", &why));
+        EXPECT_EQ(why, QString::fromLatin1(kBusyReason));
+        EXPECT_EQ(bytes_of(path), QByteArray("old"));
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+
+        // The other save puts a new file in place and ends while this one
+        // waits.
+        set_lock_wait(-1);
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const QString next = QFileInfo(path).path() + QStringLiteral("/next");
+            QFile f(next);
+            if (f.open(QIODevice::WriteOnly)) f.write("the other's");
+            f.close();
+            ::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData());
+            ::close(held);
+        });
+        const bool saved = save_file(path, "mine", &why);
+        other.join();
+        EXPECT_TRUE(saved) << why.toStdString();
+        EXPECT_EQ(bytes_of(path), QByteArray("mine"));
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    }
 }
 
 // A log starts afresh and holds every line as soon as it is written, so a

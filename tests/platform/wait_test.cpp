@@ -57,6 +57,7 @@ TEST_F(Wait, AFlagSetDuringTheWaitEndsItAtOnce) {
 class FrozenClock : public Clock {
   public:
     double now() override { return 42.0; }
+    QDateTime calendar_time() override { return {}; }
     void wait_with_events(double seconds) override {
         ++slices;
         asked += seconds;

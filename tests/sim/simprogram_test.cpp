@@ -18,6 +18,7 @@
 #include "platform/qtserialport.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -36,7 +37,7 @@ class SimCaughtUp : public ManualClock {
   public:
     // The real time a wait may take for the simulator to catch up: reached
     // only when it fails.
-    static constexpr int kLimitMs = 20000;
+    static constexpr int kLimitMs = test::kHangLimitMs;
 
     // A port that counts the reply lines it receives.
     class CountingPort : public QtSerialPort {
@@ -126,7 +127,7 @@ class SimProgram : public test::AppTest {
     void TearDown() override {
         if (sim_.state() != QProcess::NotRunning) {
             sim_.terminate();
-            EXPECT_TRUE(sim_.waitForFinished(5000));
+            EXPECT_TRUE(sim_.waitForFinished(test::kHangLimitMs));
         }
         set_serial_device_lister(nullptr);
         AppTest::TearDown();
@@ -134,8 +135,8 @@ class SimProgram : public test::AppTest {
     // Starts the program and gives the terminal path it printed.
     QString start(const QStringList& args) {
         sim_.start(program_, args);
-        EXPECT_TRUE(sim_.waitForStarted(5000));
-        EXPECT_TRUE(sim_.waitForReadyRead(5000));
+        EXPECT_TRUE(sim_.waitForStarted(test::kHangLimitMs));
+        EXPECT_TRUE(sim_.waitForReadyRead(test::kHangLimitMs));
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
     }
 
@@ -190,7 +191,7 @@ TEST_F(SimProgram, RefusesWhatNoScannerDoes) {
     for (const auto& c : cases) {
         QProcess p;
         p.start(program_, c.args);
-        ASSERT_TRUE(p.waitForFinished(5000));
+        ASSERT_TRUE(p.waitForFinished(test::kHangLimitMs));
         EXPECT_EQ(p.exitCode(), 2) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(
             QString::fromLocal8Bit(p.readAllStandardError()).startsWith(QLatin1String(c.message)))
@@ -218,12 +219,13 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
 
     QElapsedTimer real;
     real.start();
-    // What arrives until it ends with `want` (or five seconds have passed,
-    // or the port failed), and when the last of it came.
+    // What arrives until it ends with `want` (or the port failed, or nothing
+    // came for as long as only a hang takes), and when the last of it came.
     double last_at = 0;
     const auto until = [&](const QString& want) {
         QString got;
-        while (!got.endsWith(want) && real.elapsed() < 5000 + last_at * 1000 && port->is_open()) {
+        while (!got.endsWith(want) && real.elapsed() < test::kHangLimitMs + last_at * 1000 &&
+               port->is_open()) {
             const QString more = port->input();
             if (more.isEmpty()) {
                 QThread::msleep(1);
@@ -266,7 +268,7 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     EXPECT_FALSE(port->is_open());
     int opened = -1;
     const qint64 hung_up_at = real.elapsed();
-    while (opened != 0 && real.elapsed() < hung_up_at + 10000) {
+    while (opened != 0 && real.elapsed() < hung_up_at + test::kHangLimitMs) {
         QThread::msleep(2);
         opened = port->open();
     }

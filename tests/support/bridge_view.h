@@ -165,6 +165,16 @@ class HeardFocus {
         return out;
     }
     void clear() { events.clear(); }
+    // The changes heard of controls of `window` (those of a message box
+    // that has gone since are left out).
+    QStringList names_in(const QWidget* window) const {
+        QStringList out;
+        for (const Heard& h : events) {
+            const auto* w = qobject_cast<const QWidget*>(h.object.data());
+            if (w && w->window() == window) out << h.name;
+        }
+        return out;
+    }
     // Whether the last focus change heard names the control that has the
     // focus now.
     bool last_is_focus() const {

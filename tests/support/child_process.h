@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +31,14 @@
 #include <unistd.h>
 
 namespace kyv::test {
+
+// How long a test on the real clock waits for a child process (its start,
+// its output, its end) or for what a child sends: a limit that only a child
+// that hangs reaches, however busy the machine (a sanitized child on a
+// machine loaded several times over takes seconds where it takes a tenth
+// alone). A wait ends on the event it waits for, never on this time.
+inline constexpr std::chrono::seconds kHangLimit{60};
+inline constexpr int kHangLimitMs = static_cast<int>(kHangLimit.count()) * 1000;
 
 // The user and group the children run as when they run as a plain user.
 inline constexpr uid_t kPlainUser = 65534;
@@ -49,13 +58,59 @@ struct ChildResult {
     }
 };
 
-// Runs the test `name` ("Suite.DISABLED_Test") in a child process with the
-// environment values `env` added; as a plain user when `plain_user` (the
-// child gives up root as its test starts, see `child_setup`).
-inline ChildResult run_child_test(const std::string& name,
+// A child process running one test, started by `start_child_test`.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child(Child&& other) noexcept
+        : pid_(std::exchange(other.pid_, -1)), temp_(std::move(other.temp_)) {}
+    ~Child() {
+        if (pid_ > 0) wait(std::chrono::seconds(0));
+    }
+
+    // Waits for the child to end, at most `limit`; a child still running
+    // then is killed.
+    ChildResult wait(std::chrono::seconds limit) {
+        ChildResult result;
+        if (pid_ <= 0) {
+            result.timed_out = true;
+            return result;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const pid_t done = waitpid(pid_, &result.status, WNOHANG);
+            if (done == pid_) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &result.status, 0);
+                result.timed_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_ = -1;
+        temp_.reset();
+        return result;
+    }
+
+  private:
+    friend Child start_child_test(const std::string& name,
                                   std::vector<std::pair<QByteArray, QByteArray>> env,
-                                  bool plain_user = false,
-                                  std::chrono::seconds limit = std::chrono::seconds(60)) {
+                                  bool plain_user);
+    pid_t pid_ = -1;
+    std::unique_ptr<QTemporaryDir> temp_;
+};
+
+// Starts the test `name` ("Suite.DISABLED_Test") in a child process with the
+// environment values `env` added; as a plain user when `plain_user` (the
+// child gives up root as its test starts, see `child_setup`). The child
+// runs while the parent goes on, until the parent waits for it.
+inline Child start_child_test(const std::string& name,
+                              std::vector<std::pair<QByteArray, QByteArray>> env,
+                              bool plain_user = false) {
+    Child child;
     env.emplace_back("KYV250_TEST_CHILD", "1");
     env.emplace_back("KYV250_TEST_PLAIN_USER", plain_user ? "1" : "0");
     // The child's temporary folders go into one of the parent's, which the
@@ -63,14 +118,14 @@ inline ChildResult run_child_test(const std::string& name,
     // purpose leaves its own behind. Open to the child, whichever user it
     // runs as, and sticky as a shared temporary folder is: no one removes
     // what another made there.
-    QTemporaryDir child_temp;
-    if (child_temp.isValid()) {
-        ::chmod(QFile::encodeName(child_temp.path()).constData(), 01777);
-        env.emplace_back("TMPDIR", QFile::encodeName(child_temp.path()));
+    child.temp_ = std::make_unique<QTemporaryDir>();
+    if (child.temp_->isValid()) {
+        ::chmod(QFile::encodeName(child.temp_->path()).constData(), 01777);
+        env.emplace_back("TMPDIR", QFile::encodeName(child.temp_->path()));
     }
     const std::string filter = "--gtest_filter=" + name;
-    const pid_t pid = fork();
-    if (pid == 0) {
+    child.pid_ = fork();
+    if (child.pid_ == 0) {
         for (const auto& [key, value] : env) setenv(key.constData(), value.constData(), 1);
         for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
         sigset_t none;
@@ -80,20 +135,16 @@ inline ChildResult run_child_test(const std::string& name,
               "--gtest_brief=1", static_cast<char*>(nullptr));
         _exit(127);
     }
-    ChildResult result;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const pid_t done = waitpid(pid, &result.status, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &result.status, 0);
-            result.timed_out = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return result;
+    return child;
+}
+
+// Runs the test `name` in a child process (see `start_child_test`) and
+// waits for it to end, at most `limit`.
+inline ChildResult run_child_test(const std::string& name,
+                                  std::vector<std::pair<QByteArray, QByteArray>> env,
+                                  bool plain_user = false,
+                                  std::chrono::seconds limit = kHangLimit) {
+    return start_child_test(name, std::move(env), plain_user).wait(limit);
 }
 
 // True in a child that a parent started.

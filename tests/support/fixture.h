@@ -52,6 +52,9 @@ class AppTest : public ::testing::Test {
         set_settings_root({});
         set_keep_folder({});
         set_new_file_check(nullptr);
+        set_write_fault(nullptr);
+        set_save_step_hook(nullptr);
+        set_lock_wait(-1);
     }
 
     QString program_path(const QString& name) const {

@@ -246,12 +246,16 @@ TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
         d.default_clicked();
         EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
         EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
-        // Escape is "All Channels".
+        // Escape closes the window without a fill; the range stays as it was.
+        const auto memdata = s.memdata;
+        d.ef[2]->setChecked(true);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&d, &esc);
-        EXPECT_FALSE(d.unloaded());
-        EXPECT_EQ(d.Text1->text(), QStringLiteral("1"));
-        EXPECT_EQ(d.Text2->text(), QStringLiteral("1000"));
+        EXPECT_TRUE(d.unloaded());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(d.Text1->text(), QStringLiteral("201"));
+        EXPECT_EQ(d.Text2->text(), QStringLiteral("300"));
+        EXPECT_TRUE(s.memdata == memdata);
     }
     s.model = ScannerModel::BC785D;
     Easy2 d(7, 7);

@@ -92,6 +92,7 @@ TEST_F(TableWindowsTest, BankTagDefaultsAndCancel) {
     {
         BankNamen d;
         d.default_clicked();
+        ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
         d.cmd_cancel->click();
         EXPECT_TRUE(d.unloaded());
     }
@@ -139,6 +140,7 @@ TEST_F(TableWindowsTest, UpdateScannerNowCommitsAndSendsTheTenTags) {
 
     // Cancel keeps what the send committed; the port goes with the window.
     d.Text1[0]->setText(QStringLiteral("GONE"));
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     d.cmd_cancel->click();
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("AIR"));
@@ -346,6 +348,7 @@ TEST_F(TableWindowsTest, DefaultDataByFamilyAndIntoDefdataIni) {
         d.Check1[0]->setChecked(false);
         d.Check1[2]->setChecked(true);
         d.Combo1[6]->set_list_index(0);
+        ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
         d.Command2->click();  // Cancel
         EXPECT_TRUE(d.unloaded());
     }
@@ -403,6 +406,7 @@ TEST_F(TableWindowsTest, ActiveBanks) {
         EXPECT_EQ(d.Check1[19]->text(), QStringLiteral("10"));
         d.cmd_all[0]->click();
         d.cmd_all[1]->click();
+        ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
         d.cmd_cancel->click();
         EXPECT_TRUE(d.unloaded());
     }

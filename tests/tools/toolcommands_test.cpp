@@ -24,11 +24,11 @@ class ToolCommands : public test::MainWindowTest {
         MainWindowTest::SetUp();
         ASSERT_NE(start(), nullptr);
         w = window.get();
-        state().crlf = QStringLiteral("\r\n");
     }
 
     FlexGrid& grid() { return *w->memtabel; }
-    // A frequency typed into the grid and not yet committed.
+    // A frequency typed into the grid (as the frequency entry leaves it) and
+    // not yet committed.
     void edit(int row, const char* freq) {
         grid().set_text_matrix(row, 1, QString::fromLatin1(freq));
     }
@@ -40,7 +40,7 @@ class ToolCommands : public test::MainWindowTest {
 
 TEST_F(ToolCommands, CopyMoveSwapChannelsFromTheEditMenu) {
     State& s = state();
-    edit(3, "146.52");
+    edit(3, "0146.5200");
     ui_.expect_modal(QStringLiteral("editmenu"), [&](QDialog& dialog) {
         auto& d = static_cast<EditMenu&>(dialog);
         EXPECT_FALSE(d.bank_mode());
@@ -75,7 +75,7 @@ TEST_F(ToolCommands, CopyMoveSwapBanksRenamesTheTabs) {
     State& s = state();
     s.bank_tags[0] = QStringLiteral("AIR");
     s.bank_tags[1] = QStringLiteral("  MARINE");
-    edit(1, "118.1");
+    edit(1, "0118.1000");
     ui_.expect_modal(QStringLiteral("editmenu"), [&](QDialog& dialog) {
         auto& d = static_cast<EditMenu&>(dialog);
         EXPECT_TRUE(d.bank_mode());
@@ -103,7 +103,7 @@ TEST_F(ToolCommands, CopyMoveSwapBanksRenamesTheTabs) {
 TEST_F(ToolCommands, TrunkIdEditorOpensTheBankModeOverTheMainGrid) {
     State& s = state();
     s.trunk_id_table[0][3][0] = QStringLiteral("1234");
-    edit(2, "453.5");  // not committed when the trunk editor opens
+    edit(2, "0453.5000");  // not committed when the trunk editor opens
     ui_.expect_modal(QStringLiteral("trtags"), [&](QDialog& ids) {
         auto& t = static_cast<TrTags&>(ids);
         EXPECT_TRUE(t.Command2->isEnabled());

@@ -35,6 +35,11 @@ TEST_F(ListTagsTest, ShowsTheBanksTagsWithCounters) {
     EXPECT_EQ(d.Label1[9]->text(), QStringLiteral("List No.10"));
     d.Command5->click();
     EXPECT_EQ(d.Label2[0]->text(), QStringLiteral("0"));
+    // Cancel drops the cleared tags only when the user says so.
+    ui_.expect_message(QStringLiteral("not stored"), Answer::No);
+    d.Command2->click();
+    EXPECT_FALSE(d.unloaded());
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     d.Command2->click();
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(state().list_tags[3][0], QStringLiteral("FIRE"));

@@ -93,7 +93,10 @@ TEST_F(TrTagsTest, OkCleansTagsOfBanksNeverShownAndCancelKeepsTheTable) {
     d2->SSTab1->set_tab(1);
     d2->SSTab1->set_tab(0);
     EXPECT_EQ(cell(*d2, 1, 1), QStringLiteral("55"));
+    // The edit is dropped once the user agrees.
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     d2->Command11->click();
+    EXPECT_TRUE(d2->unloaded());
     EXPECT_EQ(state().trunk_id_table, before);
     EXPECT_EQ(state().datachanged, 0);
 }
@@ -224,15 +227,24 @@ TEST_F(TrTagsTest, TypingIntoTheGrid) {
     select(*d, 1, 1, 1, 1);
     type_into_tags(g, QStringLiteral("12-a/I3"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3"));
+    EXPECT_EQ(ui_.beeps, 0);
     type_into_tags(g, QStringLiteral("45678"));
-    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I34567"));  // eight at most
+    // Eight at most: the ninth character is refused, with a sound.
+    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I34567"));
+    EXPECT_EQ(ui_.beeps, 1);
     key(g, Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3456"));
-    set_cell(*d, 1, 1, "42");
+    // Enter brings a typed ID into its notation; an ID nobody typed stays.
+    set_cell(*d, 1, 1, "");
+    type_into_tags(g, QStringLiteral("42"));
+    set_cell(*d, 2, 1, "43");
     key(g, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("000042"));
     EXPECT_EQ(d->grid1->row(), 2);
-    EXPECT_EQ(d->Text4->text(), QString());
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("43"));
+    key(g, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(cell(*d, 2, 1), QStringLiteral("43"));
+    EXPECT_EQ(d->grid1->row(), 3);
 
     d->SSTab1->set_tab(1);
     select(*d, 1, 1, 1, 1);
@@ -534,6 +546,7 @@ TEST_F(TrTagsTest, IdCopyWindowFindsTheEditsAndItsChangesShowAtOnce) {
     EXPECT_EQ(cell(*d, 10, 1), QStringLiteral("111"));
     EXPECT_EQ(cell(*d, 1, 1), QString());
     set_cell(*d, 2, 1, "222");
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     d->Command11->click();
     EXPECT_EQ(entry(2, 0)[0], QStringLiteral("111"));
     EXPECT_EQ(entry(2, 2)[0], QString());
@@ -554,6 +567,7 @@ TEST_F(TrTagsTest, ScanListTagsEditedFromTheEditorStay) {
     d->grid1->on_dbl_click();  // double-click on a list tag
     EXPECT_EQ(cell(*d, 3, 5), QStringLiteral("Bank 2 List 1"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("5"));  // the grid is not reloaded from the table
+    ui_.expect_message(QStringLiteral("not stored"), Answer::Yes);
     d->Command11->click();
     EXPECT_EQ(state().list_tags[1][0], QStringLiteral("Bank 2 List 1"));
     EXPECT_EQ(entry(1, 1)[0], QString());

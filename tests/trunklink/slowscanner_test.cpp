@@ -38,18 +38,18 @@ namespace {
 using Tables = test::TrunkTables;
 
 // What a transfer is, for the table.
-struct Kind {
+struct TransferKind {
     const char* name;
     enum class Op { Read, Send, Delete } op;
     DataKind kind;
     int bank;  // the bank of "Single Bank:" (-1: all banks, or a channel range)
 };
-using Op = Kind::Op;
-void PrintTo(const Kind& k, std::ostream* os) {
+using Op = TransferKind::Op;
+void PrintTo(const TransferKind& k, std::ostream* os) {
     *os << k.name;
 }
 
-const Kind kKinds[] = {
+const TransferKind kKinds[] = {
     {"ChannelRead", Op::Read, DataKind::Frequencies, -1},
     {"ChannelUpload", Op::Send, DataKind::Frequencies, -1},
     {"DeleteBank", Op::Delete, DataKind::Frequencies, 2},
@@ -139,7 +139,7 @@ class SlowScannerTest : public test::TrunkSimTest {
   protected:
     // The tables an upload sends and a read starts from, and the scanner's
     // sample memory.
-    void set_up(const Kind& k) {
+    void set_up(const TransferKind& k) {
         State& s = state();
         cfg().textra = 1;
         cfg().delid = 0;
@@ -189,7 +189,7 @@ class SlowScannerTest : public test::TrunkSimTest {
     // Runs kind `k` against a scanner of `model` at `baud` holding its
     // sample memory; `faults` are switched on as the transfer is clicked
     // (they count the commands from its identification on).
-    Outcome run_kind(const Kind& k, sim::Model model, int baud,
+    Outcome run_kind(const TransferKind& k, sim::Model model, int baud,
                      const std::function<void(sim::PtyServer&)>& faults = {}) {
         start(model, true, baud);
         set_up(k);
@@ -244,17 +244,17 @@ class SlowScannerTest : public test::TrunkSimTest {
     }
 };
 
-std::string kind_name(const testing::TestParamInfo<Kind>& info) {
+std::string kind_name(const testing::TestParamInfo<TransferKind>& info) {
     return info.param.name;
 }
 
-class SlowScannerTable : public SlowScannerTest, public testing::WithParamInterface<Kind> {};
+class SlowScannerTable : public SlowScannerTest, public testing::WithParamInterface<TransferKind> {};
 
 // Late replies, within the watchdog's second, on both families at 4800 and
 // 19200 baud: every reply late, every one from the third command on, or
 // only the second "SI". The transfer ends as with a prompt scanner.
 TEST_P(SlowScannerTable, LateRepliesWithinTheWatchdogChangeNothing) {
-    const Kind& k = GetParam();
+    const TransferKind& k = GetParam();
     const struct {
         const char* name;
         const char* fault;  // with the seconds late
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SlowScannerTable, testing::ValuesIn(kKinds), kin
 // shared out among a few tests of each kind, every eighth to each.
 constexpr int kSlices = 8;
 struct LostReply {
-    Kind kind;
+    TransferKind kind;
     int slice;  // the positions p with p % kSlices == slice
 };
 void PrintTo(const LostReply& l, std::ostream* os) {
@@ -304,7 +304,7 @@ void PrintTo(const LostReply& l, std::ostream* os) {
 }
 std::vector<LostReply> lost_replies() {
     std::vector<LostReply> out;
-    for (const Kind& k : kKinds)
+    for (const TransferKind& k : kKinds)
         for (int slice = 0; slice < kSlices; ++slice) out.push_back({k, slice});
     return out;
 }
@@ -315,9 +315,9 @@ std::string lost_reply_name(const testing::TestParamInfo<LostReply>& info) {
 class LostReplyTable : public SlowScannerTest, public testing::WithParamInterface<LostReply> {};
 
 TEST_P(LostReplyTable, IsAskedForAgainAtEveryPosition) {
-    const Kind& k = GetParam().kind;
+    const TransferKind& k = GetParam().kind;
     const auto index = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                    [&](const Kind& x) { return QByteArray(x.name) == k.name; }) -
+                                    [&](const TransferKind& x) { return QByteArray(x.name) == k.name; }) -
                        std::begin(kKinds);
     // The trunk ID kinds on the BC796D, whose record walk they key.
     const sim::Model model = index % 2 || k.kind == DataKind::TrunkIds ? sim::Model::BC796D
@@ -389,7 +389,7 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
     for (const auto& c : cases) {
         for (const int baud : {4800, 19200}) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(baud));
-            const Kind kind{c.what, Op::Read, c.kinds.front(), c.bank};
+            const TransferKind kind{c.what, Op::Read, c.kinds.front(), c.bank};
             // The read of a scanner that answers: where the silence falls.
             at_click = [] {};
             start(c.model, true, baud);

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "support/bridge_view.h"
+#include "support/real_boxes.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -239,6 +240,50 @@ TEST(WindowKeysRule, TheFocusOfADisabledButtonGoesWhereItIsUseful) {
         const std::map<QByteArray, QWidget*> controls = {
             {"box", box}, {"tick", tick}, {"cancel", cancel}};
         EXPECT_EQ(QApplication::focusWidget(), controls.at(c.focus));
+        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+    }
+}
+
+// A real question asked from a button, answered Yes with the keyboard: once
+// the box has closed the window's focus moves once, to where the answer
+// leaves it. Back to the asking button while it is still usable; to the
+// control the window names when the answer disabled it (never to the
+// disabled button first); to where the caller moved it on.
+TEST(WindowKeysRule, AfterAQuestionTheFocusMovesOnceWhereTheAnswerLeavesIt) {
+    const struct Case {
+        const char* what;
+        bool disables;    // the answer disables the asking button
+        bool moves_on;    // the caller moves the focus to the check box
+        const char* heard;  // the one control heard in the window
+    } cases[] = {
+        {"the button stays usable", false, false, "All"},
+        {"the button is disabled", true, false, "Frequencies"},
+        {"the caller moves on", false, true, "Frequencies"},
+        {"both", true, true, "Frequencies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BoxUi ui;
+        test::RealBoxes boxes;
+        Window w;
+        set_focus_after_disable(&w.dialog, w.tick);
+        QObject::connect(w.all, &QPushButton::clicked, &w.dialog, [&] {
+            if (ask_before_change(QStringLiteral("Sure?"), Buttons::YesNo) != Answer::Yes) return;
+            if (c.moves_on) w.tick->setFocus(Qt::OtherFocusReason);
+            if (c.disables) w.all->setEnabled(false);
+        });
+        w.show();
+        ASSERT_TRUE(test::wait_active(&w.dialog));
+        w.all->setFocus(Qt::TabFocusReason);
+        boxes.answer(QStringLiteral("Sure?"), Answer::Yes);
+        test::HeardFocus heard;
+        test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(boxes.done());
+        ASSERT_TRUE(test::wait_active(&w.dialog));
+        QApplication::processEvents();
+        const QStringList in_window = heard.names_in(&w.dialog);
+        ASSERT_EQ(in_window.size(), 1) << heard.names().join(u'\n').toStdString();
+        EXPECT_TRUE(in_window[0].contains(QLatin1String(c.heard))) << in_window[0].toStdString();
         EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
     }
 }
