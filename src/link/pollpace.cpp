@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "memory/tables.h"
-#include "platform/clock.h"
-#include "platform/serialport.h"
-#include "platform/wait.h"
+#include "link/conversation.h"
 
 namespace kyv {
 
@@ -28,40 +25,8 @@ int poll_replies(const QString& replies, QStringView word) {
     return n;
 }
 
-double line_time(int chars) {
-    const int baud = cfg().baud > 0 ? cfg().baud : 19200;
-    return chars * 10.0 / baud;
-}
-
 double reply_limit() {
     return 3 * line_time(kWholeDisplayChars) + 0.2;
-}
-
-double silence_limit() {
-    return reply_limit() + 2.0;
-}
-
-LastReply await_last_reply(SilenceWatch& watch, SerialPort& port, const std::function<void()>& take,
-                           const std::function<bool()>& stop) {
-    const double give_up = clock().now() + 3 * silence_limit();
-    // The wait ends on a reply: its bytes wake it as they come, also while
-    // the window's receive handler is off.
-    SerialPort::InputWatch input(port);
-    for (;;) {
-        take();
-        if (watch.last_answered()) return LastReply::Answered;
-        if (stop && stop()) return LastReply::Stopped;
-        // A scanner heard meanwhile has its time again; one silent since an
-        // earlier command counts as gone from then on.
-        double until = std::min(watch.last_deadline(), give_up);
-        if (watch.awaiting()) until = std::min(until, watch.deadline());
-        const double now = clock().now();
-        if (now >= until) return LastReply::Silent;
-        pump_wait_for(until - now, [&] {
-            take();
-            return watch.last_answered() || (stop && stop());
-        });
-    }
 }
 
 void PollPace::start(double now) {

@@ -1,8 +1,10 @@
 #include "link/protocol.h"
 
+#include "link/conversation.h"
 #include "link/pollpace.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/textfile.h"
@@ -223,7 +225,7 @@ QString remote_init(SerialPort& port) {
     return reply;
 }
 
-int identify_scanner(SerialPort& port) {
+int identify_scanner(SerialPort& port, const std::function<bool()>& stop) {
     const auto report = [&port](int error) {
         if (error == comerr::kNone) return;
         if (error == comerr::kDeviceUnavailable || error == comerr::kNotOpen)
@@ -235,13 +237,25 @@ int identify_scanner(SerialPort& port) {
     port.set_rthreshold(0);
     port.input();
     report(port.last_error());
-    report(send_command(port, QStringLiteral("SI")));
-    wait_seconds(0.3);
-    report(send_command(port, QStringLiteral("SI")));
-    wait_seconds(0.3);
-    const QString reply = port.input();
+    std::optional<ScannerModel> model;
+    Conversation talk(port);
+    for (int k = 0; k < 2; ++k) {
+        // The pause after each "SI" runs from the command.
+        const double sent = clock().now();
+        const Exchange ex = talk.ask(QStringLiteral("SI"), stop);
+        // A port that refuses the command is reported, and the next step
+        // follows all the same.
+        if (ex.end == Exchange::End::PortClosed) report(port.last_error());
+        if (ex.answered())
+            if (const auto named = ScannerModel::in_reply(ex.reply)) model = named;
+        Conversation::pause(sent + 0.3 - clock().now(), stop);
+        // A scanner that did not answer is not asked again.
+        if (ex.end == Exchange::End::Unanswered || ex.end == Exchange::End::NoCr ||
+            ex.end == Exchange::End::Stopped)
+            break;
+    }
+    port.input();
     report(port.last_error());
-    const auto model = ScannerModel::in_reply(reply);
     if (model) state().model = *model;
     ui().set_busy(false);
     return model ? 1 : 0;

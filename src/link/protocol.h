@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "memory/tables.h"
@@ -130,12 +131,16 @@ int open_transfer_port(SerialPort& port);
 // the model it names becomes the model. Returns the text.
 QString remote_init(SerialPort& port);
 
-// Sends "SI" twice (0.3 s after each) and returns 1 when a known model
-// answered (the caller's `scanner_found`), which then becomes the model; a
-// reply that names no model changes none.
+// Asks "SI" twice, each waited for as every command of a transfer is
+// (link/conversation.h: its own reply, up to the watchdog's second, sent
+// again once), the next command no sooner than 0.3 s after it went out, and
+// returns 1 when a known
+// model answered (the caller's `scanner_found`), which then becomes the
+// model; a reply that names no model changes none. A first "SI" left
+// unanswered is not asked again. `stop` (optional) ends the waits early.
 // Each failing port operation shows its message at once: errors 68 and 8018
 // port_error_message() with the critical icon, any other "Com error " and
 // the number.
-int identify_scanner(SerialPort& port);
+int identify_scanner(SerialPort& port, const std::function<bool()>& stop = {});
 
 }  // namespace kyv

@@ -6,10 +6,10 @@
 
 #include "link/channelwrite.h"
 #include "link/protocol.h"
-#include "link/replycount.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/serialport.h"
 #include "platform/timer.h"
@@ -25,16 +25,10 @@ constexpr DataKind kReadOrder[] = {DataKind::Frequencies, DataKind::TrunkIds,
 constexpr DataKind kSendOrder[] = {DataKind::Frequencies, DataKind::TrunkBankSettings,
                                    DataKind::TrunkIds, DataKind::SearchEvents};
 
-constexpr int kWatchdogMs = 1000;
-constexpr int kStepMs = 1000;  // the step timers as laid out, before the delay bar moves
+constexpr int kStepMs = 1000;  // the step pause as laid out, before the delay bar moves
 constexpr int kEndMs = 1;
 constexpr int kOpeningFallbackMs = 3000;
 constexpr double kReplyLimit = 2.0;
-// How long the replies to scripted commands (the leave keys, "TR", "MA",
-// the priority query) are waited for beyond their pause: the watchdog's
-// second, after which a command counts as unanswered.
-constexpr double kLateReplyLimit = 1.0;
-constexpr int kGiveUpRetries = 10;
 
 std::unique_ptr<TransferForm>& form_holder() {
     static std::unique_ptr<TransferForm> f = std::make_unique<TransferForm>();
@@ -63,6 +57,21 @@ QString kind_step(DataKind kind, bool read) {
         case DataKind::TrunkBankSettings:
             return read ? QStringLiteral("the trunk bank settings read")
                         : QStringLiteral("the trunk bank settings upload");
+    }
+    return {};
+}
+
+// The kind as its box names it.
+QString kind_caption(DataKind kind) {
+    switch (kind) {
+        case DataKind::Frequencies:
+            return QStringLiteral("Frequencies");
+        case DataKind::TrunkIds:
+            return QStringLiteral("Trunk Id's");
+        case DataKind::SearchEvents:
+            return QStringLiteral("Search Events");
+        case DataKind::TrunkBankSettings:
+            return QStringLiteral("Trunk Bank Settings");
     }
     return {};
 }
@@ -96,17 +105,9 @@ QString select_which(const char* what, const char* action) {
 // ---- construction
 
 TransferEngine::TransferEngine(Mode mode, QObject* parent)
-    : QObject(parent), mode_(mode), port_(make_serial_port()) {
+    : QObject(parent), mode_(mode), port_(make_serial_port()), step_ms_(kStepMs) {
     connect(port_.get(), &SerialPort::comm_event, this, [this](int code) { on_comm(code); });
 
-    timer1_ = make_timer(kWatchdogMs);
-    timer1_->on_timer = [this] { watchdog(); };
-    for (int k = 0; k <= 10; ++k) {
-        timer2_[k] = make_timer(k == 10 ? 0 : kStepMs);
-        timer2_[k]->on_timer = [this, k] { read_step(k); };
-        timer4_[k] = make_timer(kStepMs);
-        timer4_[k]->on_timer = [this, k] { write_step(k); };
-    }
     timer3_ = make_timer(kEndMs);
     timer3_->on_timer = [this] { end_of_transfer(); };
     timer10_ = make_timer(kOpeningFallbackMs);
@@ -162,17 +163,8 @@ bool TransferEngine::kind_built(DataKind kind) const {
     return static_cast<bool>(starters[index_of(kind)]);
 }
 
-void TransferEngine::install_reply_state(int state, std::function<void()> handler) {
-    reply_states_[state] = std::move(handler);
-}
-
 void TransferEngine::install_stop_hook(std::function<void()> hook) {
     stop_hooks_.push_back(std::move(hook));
-}
-
-void TransferEngine::add_delay_timer(Timer* timer) {
-    delay_timers_.push_back(timer);
-    timer->set_interval(cfg().delay1);
 }
 
 void TransferEngine::install_busy_check(std::function<bool()> busy) {
@@ -190,33 +182,20 @@ bool TransferEngine::pause(double seconds) {
     return !stopped();
 }
 
-void TransferEngine::await_replies(QString& text, int replies) {
-    const auto whole = [&] {
-        text += port_->input();
-        return text.count(u'\r') >= replies || stopped() || !port_->is_open();
-    };
-    if (replies > 0 && !whole()) {
-        SerialPort::InputWatch watch(*port_);
-        pump_wait_for(kLateReplyLimit, whole);
-    }
+Exchange TransferEngine::talk(const QString& command, const std::function<bool()>& stop) {
+    return Conversation(*port_).ask(command, stop);
 }
 
-QString TransferEngine::take_replies(int replies, double seconds) {
-    pause(seconds);
-    QString text = port_->input();
-    if (!stopped()) await_replies(text, replies);
-    return text;
+bool TransferEngine::pause_from(double since, double seconds) {
+    const double left = since + seconds - clock().now();
+    if (left > 0) pump_wait_for(left, [this] { return closing(); });
+    return !closing();
 }
 
-int TransferEngine::send_scripted(const QString& command) {
-    return send_command(*port_, command) == comerr::kNone ? 1 : 0;
-}
-
-void TransferEngine::arm_step(Timer* step) {
-    // The pause runs from this reply, also when an earlier text (a reply
-    // that came late) armed the step already.
-    step->set_enabled(false);
-    step->set_enabled(true);
+bool TransferEngine::pause_until(double when) {
+    const double left = when - clock().now();
+    if (left > 0) pump_wait_for(left, [this] { return stopped(); });
+    return !stopped();
 }
 
 // ---- the controls
@@ -285,7 +264,6 @@ void TransferEngine::load() {
     ctl_.delay_green = c.delay1 >= 100;
     timer6_->set_interval(c.delay1);
     timer7_->set_interval(c.delay1);
-    for (Timer* t : delay_timers_) t->set_interval(c.delay1);
     f.range_start = 0;
     f.range_end = 1001;
     f.id_start = 0;
@@ -351,6 +329,7 @@ void TransferEngine::activate() {
 }
 
 void TransferEngine::query_unload() {
+    closing_ = true;
     port_->set_rthreshold(0);
     port_->close();
 }
@@ -462,12 +441,8 @@ void TransferEngine::set_delay_bar(int value) {
     if (value < 25 || value > 250) return;  // the bar refuses it
     if (value == ctl_.delay_bar) return;    // no change, no event
     ctl_.delay_bar = value;
-    for (int k = 0; k <= 10; ++k) {
-        timer2_[k]->set_interval(value);
-        timer4_[k]->set_interval(value);
-    }
+    step_ms_ = value;
     cfg().delay1 = static_cast<i16>(value);
-    for (Timer* t : delay_timers_) t->set_interval(value);
     ctl_.delay_text = QString::number(value);
     ctl_.delay_green = value >= 100;
     changed();
@@ -507,6 +482,7 @@ std::optional<DataKind> TransferEngine::next_kind(std::optional<DataKind> after)
 
 void TransferEngine::start_kind(DataKind kind) {
     const auto& starters = is_read() ? read_starters_ : send_starters_;
+    running_kind_ = kind;
     if (starters[index_of(kind)]) starters[index_of(kind)]();
 }
 
@@ -514,17 +490,27 @@ void TransferEngine::kind_done(DataKind kind) {
     if (const auto next = next_kind(kind)) {
         start_kind(*next);
     } else {
+        running_kind_.reset();
         timer3_->set_enabled(true);
     }
+}
+
+QString TransferEngine::kinds_not_run() const {
+    if (!running_kind_) return {};
+    QStringList names;
+    for (auto k = next_kind(running_kind_); k; k = next_kind(k)) names << kind_caption(*k);
+    if (names.isEmpty()) return {};
+    return (is_read() ? QStringLiteral("Not read: ") : QStringLiteral("Not sent: ")) +
+           names.join(QStringLiteral(", ")) + u'.';
 }
 
 // ---- Read Data and Send Data
 
 bool TransferEngine::scanner_answers(const QString& refusal) {
     TransferForm& f = form();
-    f.scanner_found = static_cast<i16>(identify_scanner(*port_));
+    f.scanner_found = static_cast<i16>(identify_scanner(*port_, [this] { return stopped(); }));
     if (f.scanner_found == 1) return true;
-    // STOP during the check (it resets the port) is no missing scanner.
+    // STOP during the check is no missing scanner.
     if (stopped()) return false;
     msgbox(refusal, Buttons::Ok, Icon::Critical);
     return false;
@@ -554,6 +540,9 @@ void TransferEngine::start_transfer() {
     form().stop_flag = 0;
     active_banks_sent_ = false;
     types_not_sent_.clear();
+    running_kind_.reset();
+    ended_on_timeout_ = false;
+    ++transfers_;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
     const auto first = next_kind(std::nullopt);
     // STOP pressed while the scanner was identified: nothing starts, and
@@ -627,14 +616,22 @@ void TransferEngine::read_frequencies() {
         const int b = combo_bank();
         s.single_bank_read = 1;
         set_status(QStringLiteral("Reading priority channel"));
-        const int asked = send_scripted(QStringLiteral("PC ") + bank_letter(b));
-        // A late reply is waited for: taken for the reply to the first "MA"
-        // it would put the read out of step.
-        const QString reply = take_replies(asked, 0.1);
-        if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
-        // STOP during the pause ends the read before anything is cleared.
+        const QString query = QStringLiteral("PC ") + bank_letter(b);
+        const Exchange ex = talk(query, [this] { return stopped(); });
+        if (ex.answered()) {
+            if (const auto p = parse_priority_reply(ex.reply, b)) s.priority_channel[b] = *p;
+        }
+        pause(0.1);
+        // STOP ends the read before anything is cleared.
         if (stopped()) {
             stopped_before(channel_part(f.range_start + 1));
+            return;
+        }
+        if (!ex.answered()) {
+            if (ex.end != Exchange::End::PortClosed || !closing()) {
+                lock_options();
+                timed_out({unanswered_text(query)});
+            }
             return;
         }
         if (!ctl_.merge) clearcurrentmem(b);
@@ -644,26 +641,86 @@ void TransferEngine::read_frequencies() {
     }
     if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
 
-    f.retry_count = 0;
     lock_options();
     port_->input();
     f.replybuf.clear();
     f.commstate = cs::kReadFreq;
     f.current_channel = static_cast<i16>(f.range_start + 1);
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
-    port_->set_rthreshold(1);
     channel_read_ = true;
     stop_report_.begin(QStringLiteral("the channel read"), channel_part(f.current_channel));
     set_channel(channel_display(f.current_channel));
-    begin_channel();
+    read_channels();
 }
 
-void TransferEngine::begin_channel() {
-    const TransferForm& f = form();
+void TransferEngine::read_channels() {
+    TransferForm& f = form();
+    // The port is listened to for the whole read, not anew for each reply.
+    SerialPort::InputWatch watch(*port_);
+    bool first = true;
+    while (f.current_channel <= f.range_end) {
+        // STOP waited for the channel before.
+        if (stopped()) {
+            end_channel_read();
+            if (!closing()) stop();
+            return;
+        }
+        if (!first) {
+            set_channel(channel_display(f.current_channel));
+            log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
+                    QString::number(state().current_bank)});
+        }
+        first = false;
+        if (!read_channel()) return;
+        ++f.current_channel;
+    }
+    if (stopped()) {
+        end_channel_read();
+        if (!closing()) stop();
+        return;
+    }
+    channel_read_ = false;
+    port_->set_rthreshold(0);
+    ctl_.progress = 0;
+    changed();
+    kind_done(DataKind::Frequencies);
+}
+
+bool TransferEngine::read_channel() {
+    State& s = state();
+    TransferForm& f = form();
     const ChannelPosition pos = channel_position(f.current_channel);
-    if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = state().memdata[pos.bank][pos.slot];
-    timer1_->set_enabled(true);
-    send_command(*port_, channel_read_command(cs::kReadFreq, f.current_channel));
+    if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = s.memdata[pos.bank][pos.slot];
+    // Inside the channel STOP waits for its last reply: only the closing
+    // window ends a wait.
+    const auto closing_test = [this] { return closing(); };
+    f.commstate = cs::kReadFreq;
+    for (;;) {
+        const QString command = channel_read_command(f.commstate, f.current_channel);
+        const Exchange ex = talk(command, closing_test);
+        const double replied = clock().now();
+        if (!ex.answered()) {
+            exchange_failed(ex, command);
+            return false;
+        }
+        const int st = f.commstate;
+        f.replybuf = ex.reply;
+        const QStringList log = parse_reply();
+        const QString reply = std::exchange(f.replybuf, QString());
+        // The state the reply came in, "???" for an error.
+        set_state_text(ex.error() ? QStringLiteral("???") : QString::number(st));
+        progress(reply);
+        log_rx(log);
+        if (st == cs::kReadTone) break;
+        // An empty channel goes on with "CS" alone.
+        f.commstate = f.commstate == cs::kChanEmpty ? cs::kReadTone : st + 1;
+        if (!pause_from(replied, step_ms_ / 1000.0)) return false;
+    }
+    // Every reply of the channel is in: it goes into the table whole.
+    if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
+    stop_report_.done(channel_part(f.current_channel));
+    f.commstate = cs::kReadFreq;
+    return true;
 }
 
 void TransferEngine::log_rx(const QStringList& lines) {
@@ -687,73 +744,46 @@ QStringList TransferEngine::parse_reply() {
     return r.log;
 }
 
-void TransferEngine::send_read_command(const QString& command) {
-    timer1_->set_enabled(true);
-    send_command(*port_, command);
-}
-
-void TransferEngine::read_step(int k) {
+void TransferEngine::exchange_failed(const Exchange& ex, const QString& command) {
     TransferForm& f = form();
-    timer2_[k]->set_enabled(false);
-    if (k > 5) return;
-    const QStringList log = f.commstate > 0 ? parse_reply() : QStringList();
-    const QString reply = std::exchange(f.replybuf, QString());
-    // An empty channel goes on with "CS" alone.
-    const int step = f.commstate == cs::kChanEmpty ? 5 : k;
-    f.commstate = cs::kReadMode + step;
-    send_read_command(channel_read_command(f.commstate, f.current_channel));
-    // The command goes out on time; the window and the log follow it.
-    progress(reply);
-    log_rx(log);
-    set_state_text(QString::number(f.commstate));
-}
-
-void TransferEngine::complete_channel() {
-    State& s = state();
-    TransferForm& f = form();
-    const QStringList log = parse_reply();
-    // Every reply of the channel is in: it goes into the table whole.
-    const ChannelPosition pos = channel_position(f.current_channel);
-    if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
-    stop_report_.done(channel_part(f.current_channel));
-    f.commstate = cs::kReadFreq;
-    const QString reply = std::exchange(f.replybuf, QString());
-    ++f.current_channel;
-    f.retry_count = 0;
-    // STOP waited for this channel.
-    if (stopped()) {
-        log_rx(log);
+    // The window closes: nothing more to say.
+    if (closing()) return;
+    switch (ex.end) {
+        case Exchange::End::Answered:
+        case Exchange::End::Stopped:
+            // STOP has ended the transfer and said so.
+            return;
+        case Exchange::End::NoCr:
+            // The reply did not end in CR, also when the command went again:
+            // the line's settings are wrong.
+            end_channel_read();
+            end_channel_send();
+            msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
+            stop();
+            return;
+        case Exchange::End::Unanswered:
+        case Exchange::End::PortClosed:
+            break;
+    }
+    // STOP waited for a channel that the scanner no longer answers: the
+    // channel read stops now, the channel as it was.
+    if (channel_read_ && stopped()) {
         end_channel_read();
         stop();
         return;
     }
-    if (f.current_channel > f.range_end) {
-        progress(reply);
-        log_rx(log);
-        channel_read_ = false;
-        port_->set_rthreshold(0);
-        ctl_.progress = 0;
-        changed();
-        kind_done(DataKind::Frequencies);
-        return;
-    }
-    // The next channel's first command goes out at once; the window and the
-    // log follow it.
-    begin_channel();
-    progress(reply);
-    set_channel(channel_display(f.current_channel));
-    log_rx(log);
-    log_rx({QStringLiteral("MA") + channel_display(f.current_channel) + u' ' +
-            QString::number(s.current_bank)});
+    QStringList details;
+    if (ex.end == Exchange::End::Unanswered) details << unanswered_text(command);
+    // A channel being sent may have taken some of its commands: it is
+    // named. One being read is left as it was.
+    if (channel_send_ && channel_open_) details << incomplete_channel_text(f.current_channel);
+    timed_out(details);
 }
 
 bool TransferEngine::finish_channel_first() {
     TransferForm& f = form();
     if (unloaded_) return false;
-    // A read whose watchdog is resetting the port (the scanner did not
-    // answer) stops at once; a channel being sent is sent again by the
-    // watchdog and finished all the same.
-    if (channel_read_ && f.commstate != cs::kIgnore) {
+    if (channel_read_) {
         if (f.stop_flag != 1) set_status(stop_report_.finishing(channel_part(f.current_channel)));
         f.stop_flag = 1;
         return true;
@@ -782,53 +812,25 @@ void TransferEngine::end_channel_read() {
     set_status(stop_report_.ended());
 }
 
-// ---- the receive handler and the watchdog
+// ---- the receive handler (the opening read's polls)
 
 void TransferEngine::on_comm(int event) {
     if (event != SerialPort::kEvReceive) return;
     TransferForm& f = form();
     const int st = f.commstate;
-    timer1_->set_enabled(false);
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
         set_state_text(QString::number(st));
-        end_channel_read();
-        end_channel_send();
         msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
         stop();
         return;
     }
-    // The state the reply came in, "???" for an error outside the write
-    // steps and the trunk ID states; shown once the next step is armed.
-    const QString state_shown = f.replybuf.contains(QLatin1String("ERR")) &&
-                                        (st < cs::kSendStep || st > cs::kIdTags)
-                                    ? QStringLiteral("???")
-                                    : QString::number(st);
-
-    if (st >= cs::kReadFreq && st <= cs::kReadTag) {
-        arm_step(timer2_[st - 1]);
-        set_state_text(state_shown);
-        return;
-    }
-    if (st >= cs::kSendFreq && st < cs::kSendDone) {
-        f.replybuf.clear();
-        arm_step(timer4_[st - cs::kSendFreq]);
-        set_state_text(state_shown);
-        return;
-    }
-    set_state_text(state_shown);
-    if (st == cs::kReadTone) {
-        complete_channel();
-    } else if (st == cs::kIgnore) {
-        f.replybuf.clear();
-    } else if (st == cs::kSendDone) {
-        channel_sent();
-    } else if (st == cs::kBankTags) {
+    set_state_text(f.replybuf.contains(QLatin1String("ERR")) ? QStringLiteral("???")
+                                                             : QString::number(st));
+    if (st == cs::kBankTags) {
         timer6_->set_enabled(true);
     } else if (st == cs::kTrunkTypes) {
         timer7_->set_enabled(true);
-    } else if (const auto it = reply_states_.find(st); it != reply_states_.end()) {
-        it->second();
     }
 }
 
@@ -837,77 +839,24 @@ void TransferEngine::reopen_port() {
     port_->open();
 }
 
-void TransferEngine::watchdog() {
-    TransferForm& f = form();
-    // The window has closed: its port stays closed.
-    if (unloaded_) return;
-    // STOP waits for a channel that the scanner no longer answers: the
-    // channel stays as it was, and the read stops now.
-    if (channel_read_ && stopped()) {
-        end_channel_read();
-        stop();
-        return;
-    }
-    set_busy(false);
-    timer1_->set_enabled(false);
-    f.commstate = cs::kIgnore;
-    port_->set_rthreshold(0);
-    ++f.retry_count;
-    if (f.retry_count > 2) set_status(QStringLiteral("Error: retrycount: %1").arg(f.retry_count));
-    set_state_text(QString::number(f.retry_count));
-    if (f.retry_count >= kGiveUpRetries) {
-        // A channel being sent may have taken some of its commands: it is
-        // named. One being read is left as it was.
-        timed_out(channel_send_ ? incomplete_channel_text(f.current_channel) : QString());
-        return;
-    }
-    reopen_port();
-    // STOP pressed during the pauses ends the transfer: nothing more goes
-    // out.
-    send_command(*port_, QString());
-    if (!pause(0.2)) return;
-    send_command(*port_, QString());
-    if (!pause(0.2)) return;
-    f.replybuf = port_->input();
-    port_->set_rthreshold(1);
-    if (is_read()) {
-        f.commstate = cs::kReadFreq;
-        f.replybuf.clear();
-        f.current_channel = text_to_int16(ctl_.channel);
-        begin_channel();
-    } else {
-        f.commstate = cs::kSendFreq;
-        f.replybuf.clear();
-        f.current_channel = static_cast<i16>(std::max(0, text_to_int16(ctl_.channel) - 1));
-        timer1_->set_enabled(true);
-        send_channel();
-    }
-}
-
-void TransferEngine::timed_out(const QString& detail) {
+void TransferEngine::timed_out(const QStringList& details) {
     // The read, upload or deletion ends here, without a word of STOP.
     channel_read_ = false;
     channel_send_ = channel_open_ = finish_send_ = false;
     deleting_ = false;
+    ended_on_timeout_ = true;
+    QStringList lines = details;
+    if (const QString not_run = kinds_not_run(); !not_run.isEmpty()) lines << not_run;
+    running_kind_.reset();
     const QString timeout = comm_timeout_text();
-    set_status(detail.isEmpty() ? timeout : timeout + u' ' + detail);
-    msgbox(detail.isEmpty() ? timeout : timeout + line_end() + detail, Buttons::Ok, Icon::None,
-           QStringLiteral("Error"));
+    set_status(lines.isEmpty() ? timeout : timeout + u' ' + lines.join(u' '));
+    msgbox(lines.isEmpty() ? timeout : timeout + line_end() + lines.join(line_end()), Buttons::Ok,
+           Icon::None, QStringLiteral("Error"));
     port_->close();
     stop();
 }
 
-void TransferEngine::stop_channel_timers() {
-    timer1_->set_enabled(false);
-    for (int k = 0; k <= 10; ++k) {
-        timer2_[k]->set_enabled(false);
-        timer4_[k]->set_enabled(false);
-    }
-}
-
 void TransferEngine::stop_all_timers() {
-    stop_channel_timers();
-    for (Timer* t : {timer3_, timer6_, timer7_, timer10_}) t->set_enabled(false);
     for (QObject* o : children())
         if (auto* t = qobject_cast<Timer*>(o)) t->set_enabled(false);
 }
@@ -924,8 +873,6 @@ void TransferEngine::stop() {
     port_->set_rthreshold(0);
     txlog_.close();
     for (const auto& hook : stop_hooks_) hook();
-    f.retry_count = 0;
-    stop_channel_timers();
     // A kind that finishes the walk or bank in progress keeps the scanner
     // busy: the transfer runs on until it is done (`kinds_idle`), with Read,
     // Send and Delete Bank disabled, and Escape still presses STOP rather
@@ -971,16 +918,23 @@ void TransferEngine::send_active_banks() {
     const State& s = state();
     if (active_banks_sent_ || s.cfg.linkbank != 1) return;
     active_banks_sent_ = true;
-    const QString scan = active_bank_letters(s.scan_bank_active);
-    int asked = 0;
-    port_->set_rthreshold(0);
-    if (!scan.isEmpty()) asked += send_scripted(QStringLiteral("SB ") + scan);
-    const QString search = active_bank_letters(s.search_bank_active);
-    port_->set_rthreshold(0);
-    if (!search.isEmpty()) asked += send_scripted(QStringLiteral("CB ") + search);
-    wait_seconds(0.5);
-    QString replies = port_->input();
-    await_replies(replies, asked);
+    QString replies;
+    const auto stop_test = [this] { return stopped(); };
+    for (const auto& [word, active] : {std::pair{"SB ", &s.scan_bank_active},
+                                        std::pair{"CB ", &s.search_bank_active}}) {
+        const QString letters = active_bank_letters(*active);
+        if (letters.isEmpty()) continue;
+        const QString command = QLatin1String(word) + letters;
+        const Exchange ex = talk(command, stop_test);
+        replies += ex.reply;
+        if (ex.end == Exchange::End::Stopped || closing()) return;
+        if (!ex.answered()) {
+            lock_options();
+            timed_out({unanswered_text(command)});
+            return;
+        }
+    }
+    pause(0.5);
     form().replybuf = replies;
 }
 
@@ -1066,54 +1020,88 @@ void TransferEngine::send_frequencies() {
     // window, active again, must not hand the focus back to Send first).
     lock_options();
     send_active_banks();
-    // STOP pressed while the active banks went out ends the upload here.
+    // STOP pressed while the active banks went out ends the upload here, and
+    // so does a scanner that did not answer them.
     if (stopped()) {
-        stopped_before(channel_part(f.range_start + 1));
+        if (!ended_on_timeout_) stopped_before(channel_part(f.range_start + 1));
         return;
     }
     if (!port_->is_open()) port_->open();
     f.commstate = cs::kSendFreq;
-    f.retry_count = 0;
     f.replybuf.clear();
     f.current_channel = f.range_start;
     channel_send_ = true;
     channel_open_ = finish_send_ = false;
     stop_report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
     set_busy(true);
-    port_->set_rthreshold(0);
     // The leave key twice, on every model; STOP in the first pause sends
-    // no second one. Their replies end here, also when they come late.
-    int asked = send_scripted(QString::fromLatin1(kLeaveKey250));
-    if (!pause(delay1_secs())) return;
-    asked += send_scripted(QString::fromLatin1(kLeaveKey250));
-    take_replies(asked, delay1_secs());
+    // no second one.
+    const auto stop_test = [this] { return stopped(); };
+    for (int k = 0; k < 2; ++k) {
+        const QString key = QString::fromLatin1(kLeaveKey250);
+        const double at = clock().now();
+        const Exchange ex = talk(key, stop_test);
+        if (!ex.answered()) {
+            exchange_failed(ex, key);
+            return;
+        }
+        if (!pause_until(at + step_ms_ / 1000.0)) return;
+    }
     f.replybuf.clear();
-    if (stopped()) return;
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
     replaced_codes_.clear();
-    send_channel();
+    send_channels();
 }
 
-void TransferEngine::send_channel() {
+void TransferEngine::send_channels() {
+    TransferForm& f = form();
+    // The port is listened to for the whole upload, not anew for each reply.
+    SerialPort::InputWatch watch(*port_);
+    for (;;) {
+        // STOP during any pause of the upload ends it quietly.
+        if (stopped()) return;
+        if (f.current_channel >= f.range_end) {
+            ++f.current_channel;
+            channel_send_ = false;
+            port_->set_rthreshold(0);
+            kind_done(DataKind::Frequencies);
+            return;
+        }
+        if (!send_channel()) return;
+        // STOP waited for this channel.
+        if (finish_send_) {
+            end_channel_send();
+            stop();
+            return;
+        }
+        pause(f.pause_secs);
+        f.replybuf.clear();
+    }
+}
+
+bool TransferEngine::send_channel() {
     State& s = state();
     TransferForm& f = form();
-    // STOP during any pause of the upload ends it quietly.
-    if (stopped()) return;
     f.commstate = cs::kSendFreq;
     ++f.current_channel;
     const int ts = (f.current_channel - 1) % 100;
     const ChannelPosition pos = channel_position(f.current_channel);
     f.chan_bank = static_cast<i16>(pos.bank);
     f.chan_slot = static_cast<i16>(pos.slot);
-    port_->set_rthreshold(0);
-    if (f.current_channel > f.range_end) {
-        channel_send_ = false;
-        kind_done(DataKind::Frequencies);
-        return;
-    }
     const int b = pos.bank;
-    int asked = 0;
+    const auto stop_test = [this] { return stopped(); };
+    // The pauses before the channel's "PM" run from the last command sent
+    // ("TR", "MA"), or from the channel before.
+    double since = clock().now();
+    // The commands before the channel's "PM": STOP ends the upload quietly.
+    const auto before = [&](const QString& command) {
+        since = clock().now();
+        const Exchange ex = talk(command, stop_test);
+        if (ex.answered()) return true;
+        exchange_failed(ex, command);
+        return false;
+    };
     const auto scanner_type = scanner_trunk_type(b);
     if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
         // A bank whose type the scanner did not tell keeps the scanner's
@@ -1122,93 +1110,80 @@ void TransferEngine::send_channel() {
             if (trunk_change_command(b, s.trunk_type[b])) trunk_type_not_sent(b);
         } else if (*scanner_type != s.trunk_type[b]) {
             progress(QStringLiteral("setting trunktype required.. please wait.."));
-            port_->set_rthreshold(0);
             if (const auto tr = trunk_change_command(b, s.trunk_type[b]))
-                asked += send_scripted(*tr);
-            if (!pause(0.1)) return;
+                if (!before(*tr)) return false;
+            if (!pause_until(since + 0.1)) return false;
         }
     }
     if (ts == 0 && f.current_channel < 1000)
-        asked += send_scripted(QStringLiteral("MA") + channel_text(f.current_channel));
-    // The replies to "TR" and "MA" end here; one that comes late is waited
-    // for, so that it is not taken for the reply to the "PM".
-    take_replies(asked, delay1_secs());
-    if (stopped()) return;
+        if (!before(QStringLiteral("MA") + channel_text(f.current_channel))) return false;
+    if (!pause_until(since + step_ms_ / 1000.0)) return false;
     f.replybuf.clear();
 
     const auto& fields = s.memdata[pos.bank][pos.slot];
     auto field = frequency_field(fields[fld::kFreq]);
     const bool not8 = !field;
     if (not8) field = QString::fromLatin1(kEmptyFrequency);
-    if (*field == QLatin1String(kEmptyFrequency)) f.commstate = cs::kSendDone;
+    const bool empty = *field == QLatin1String(kEmptyFrequency);
+    if (empty) f.commstate = cs::kSendDone;
     const QString command =
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
-    if (!pause(delay1_secs())) return;
-    timer1_->set_enabled(true);
-    // From its first "PM" on, the channel is finished whatever comes.
+    if (!pause(step_ms_ / 1000.0)) return false;
+    // From its first "PM" on, the channel is finished whatever comes; only
+    // the closing window ends its waits.
     channel_open_ = true;
-    send_command(*port_, command);
-    // The command goes out on time; the log (which tells what went out: a
-    // STOP in the pause leaves no line) and the window follow it, before
-    // the reply is taken.
+    const Exchange ex = talk(command, [this] { return closing(); });
+    const double replied = clock().now();
+    // The log tells what went out.
     if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
     log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                            s.trunk_type[std::min(b, 10)], scanner_type.value_or(QString())));
     progress(command);
     set_channel(QString::number(f.current_channel));
-    port_->set_rthreshold(1);
-}
-
-void TransferEngine::channel_sent() {
-    TransferForm& f = form();
+    if (!ex.answered()) {
+        exchange_failed(ex, command);
+        return false;
+    }
+    set_state_text(ex.error() ? QStringLiteral("???") : QString::number(f.commstate));
+    if (!empty && !write_steps(replied)) return false;
+    f.commstate = cs::kSendDone;
     channel_open_ = false;
     stop_report_.done(channel_part(f.current_channel));
-    // STOP waited for this channel.
-    if (finish_send_) {
-        end_channel_send();
-        stop();
-        return;
-    }
-    pause(f.pause_secs);
-    f.replybuf.clear();
-    f.retry_count = 0;
-    send_channel();
+    return true;
 }
 
-void TransferEngine::write_step(int k) {
+bool TransferEngine::write_steps(double since) {
     State& s = state();
     TransferForm& f = form();
-    timer4_[k]->set_enabled(false);
-    if (k >= kWriteSteps) return;
-    f.commstate = cs::kSendStep + k;
-    const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
-    const auto command = write_step_command(k, f.current_channel, fields, s.model);
-    const auto field = write_step_field(s.model.family(), k);
-    const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
-    if (field && replaced_on_send(*field, value, s.model))
-        note_default_sent(
-            {false, f.current_channel, QString::fromLatin1(channel_field(*field).caption),
-             code_text(*field, value),
-             code_text(*field, QString::fromLatin1(channel_field(*field).default_code))});
-    if (!command) {
-        skip_write_step(k, value);
-        return;
+    const auto closing_test = [this] { return closing(); };
+    for (int k = 0; k < kWriteSteps; ++k) {
+        const auto& fields = s.memdata[f.chan_bank][f.chan_slot];
+        const auto command = write_step_command(k, f.current_channel, fields, s.model);
+        const auto field = write_step_field(s.model.family(), k);
+        const QString value = field ? fields[static_cast<std::size_t>(*field)] : QString();
+        if (field && replaced_on_send(*field, value, s.model))
+            note_default_sent(
+                {false, f.current_channel, QString::fromLatin1(channel_field(*field).caption),
+                 code_text(*field, value),
+                 code_text(*field, QString::fromLatin1(channel_field(*field).default_code))});
+        // A code outside its table is logged and passed over at once.
+        if (!command) {
+            log_tx(skipped_step_log_line(k, value, f.chan_bank, f.chan_slot));
+            continue;
+        }
+        if (!pause_from(since, step_ms_ / 1000.0)) return false;
+        f.commstate = cs::kSendStep + k;
+        if (k == 1 && !frequency_field(fields[fld::kFreq]))
+            log_tx(not8_log_line(QStringLiteral("timer 4"), f.chan_bank, f.chan_slot));
+        const Exchange ex = talk(*command, closing_test);
+        since = clock().now();
+        if (!ex.answered()) {
+            exchange_failed(ex, *command);
+            return false;
+        }
+        set_state_text(QString::number(f.commstate));
     }
-    if (k == 1 && !frequency_field(fields[fld::kFreq]))
-        log_tx(not8_log_line(QStringLiteral("timer 4"), f.chan_bank, f.chan_slot));
-    timer1_->set_enabled(true);
-    send_command(*port_, *command);
-}
-
-void TransferEngine::skip_write_step(int k, const QString& value) {
-    TransferForm& f = form();
-    log_tx(skipped_step_log_line(k, value, f.chan_bank, f.chan_slot));
-    if (k + 1 < kWriteSteps) {
-        write_step(k + 1);
-    } else {
-        f.commstate = cs::kSendDone;
-        channel_sent();
-    }
+    return true;
 }
 
 // ---- end of transfer
@@ -1238,23 +1213,30 @@ void TransferEngine::end_of_transfer() {
 }
 
 void TransferEngine::note_default_sent(const DefaultSent& sent) {
-    // A channel the watchdog sends again is named once.
+    // A step sent again is named once.
     if (std::find(replaced_codes_.begin(), replaced_codes_.end(), sent) == replaced_codes_.end())
         replaced_codes_.push_back(sent);
 }
 
 bool TransferEngine::closing_commands() {
     State& s = state();
-    ReplyCount replies(*port_);
     const auto stop_test = [this] { return stopped(); };
-    // Each command waits `seconds` (STOP ends the wait), then the replies
-    // that came are counted; false when STOP came or the scanner is silent.
-    const auto command = [&](const QString& text, double seconds, const QString& part) {
+    // Each command waits for its reply, then `seconds` (STOP ends the wait);
+    // false when STOP came or the scanner did not answer.
+    // Set when the scanner stopped answering (the unanswered command named).
+    std::optional<QStringList> lost;
+    const auto command = [&](const QString& text, double seconds, const QString& part,
+                             QString* reply = nullptr) {
         if (stopped()) return false;
-        replies.send(text);
+        const Exchange ex = talk(text, stop_test);
+        if (!ex.answered()) {
+            if (ex.end != Exchange::End::Stopped && !closing())
+                lost = ex.end == Exchange::End::PortClosed ? QStringList()
+                                                           : QStringList{unanswered_text(text)};
+            return false;
+        }
+        if (reply) *reply = ex.reply;
         if (!pause(seconds)) return false;
-        replies.take();
-        if (replies.silent()) return false;
         stop_report_.done(part);
         return true;
     };
@@ -1285,30 +1267,21 @@ bool TransferEngine::closing_commands() {
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
         for (int b = 0; b < 10 && went_on; ++b) {
-            if (stopped()) {
-                went_on = false;
-                break;
-            }
-            replies.send(QStringLiteral("PC ") + bank_letter(b));
-            went_on = pause(0.1);
-            // A late reply belongs to this bank, not to the next query.
-            QString reply = replies.take();
-            if (went_on) replies.await(reply, 1, kLateReplyLimit, stop_test);
-            went_on = went_on && !stopped() && !replies.silent();
-            if (!went_on) break;
-            if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
-            stop_report_.done(QStringLiteral("the priority channel of bank %1").arg(b + 1));
+            QString reply;
+            went_on = command(QStringLiteral("PC ") + bank_letter(b), 0.1,
+                              QStringLiteral("the priority channel of bank %1").arg(b + 1),
+                              &reply);
+            if (!reply.isEmpty())
+                if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
         }
     }
-    // The last command is answered too.
-    if (went_on) went_on = replies.await_last(stop_test) && !stopped();
     port_->input();
     if (went_on) return true;
-    if (stopped()) {
+    if (closing()) return false;
+    if (lost)
+        timed_out(*lost);
+    else
         set_status(stop_report_.ended());
-    } else {
-        timed_out();
-    }
     return false;
 }
 
@@ -1352,6 +1325,8 @@ void TransferEngine::delete_bank() {
     const QScopedValueRollback deleting(starting_, true);
     TransferForm& f = form();
     f.stop_flag = 0;
+    ended_on_timeout_ = false;
+    running_kind_.reset();
     const bool found =
         scanner_answers(no_scanner(QStringLiteral("baudrate/comport is in remote mode")));
     // STOP while the scanner was checked: nothing is deleted.
@@ -1384,35 +1359,34 @@ void TransferEngine::delete_bank() {
     lock_options();
     deleting_ = true;
     stop_report_.begin(QStringLiteral("the bank deletion"), channel_part(first));
-    // Each delete is answered with a line, in order: the lines counted tell
-    // how far the scanner has deleted. One that has answered nothing for a
-    // while is gone, and the deletion ends there.
-    ReplyCount replies(*port_);
-    bool silent = false;
+    // Each delete waits for its reply: a scanner that leaves one unanswered
+    // (also when it went again) ends the deletion there.
+    int answered = first - 1;
     for (int c = first; c <= last; ++c) {
         // STOP ends the deletion: the channels not yet deleted stay.
         if (!pause(0.2)) break;
-        replies.take();
-        silent = replies.silent();
-        if (silent) break;
         set_status(QStringLiteral("Delete Channel %1").arg(c));
         ctl_.channel = QString::number(c);
         set_progress(c, first, last);
         changed();
-        replies.send(delete_command(c));
+        const QString command = delete_command(c);
+        const Exchange ex = talk(command, [this] { return stopped(); });
+        if (ex.end == Exchange::End::Stopped || closing()) break;
+        if (!ex.answered()) {
+            set_busy(false);
+            QStringList details;
+            if (ex.end != Exchange::End::PortClosed) details << unanswered_text(command);
+            details << (answered >= first
+                            ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
+                            : QStringLiteral("No delete was answered."));
+            timed_out(details);
+            ctl_.channel = QStringLiteral("0");
+            ctl_.progress = 0;
+            changed();
+            return;
+        }
+        answered = c;
         stop_report_.done(channel_part(c));
-    }
-    // The last delete is answered too, or the scanner went silent.
-    if (!silent && !stopped()) silent = !replies.await_last([this] { return stopped(); });
-    if (silent && !stopped()) {
-        const int answered = first + replies.answered() - 1;
-        set_busy(false);
-        timed_out(answered >= first ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
-                                    : QStringLiteral("No delete was answered."));
-        ctl_.channel = QStringLiteral("0");
-        ctl_.progress = 0;
-        changed();
-        return;
     }
     deleting_ = false;
     port_->input();

@@ -2,24 +2,17 @@
 // of the window's controls, the conversation with the scanner and the steps
 // that move data between the memory table and the scanner.
 //
-// Conversation. One command is awaited at a time. `commstate` (cs:: values,
-// link/transferreplies.h) names the reply awaited; the receive handler
-// collects a reply up to its closing CR (2 s at most) and acts by
-// `commstate`: it arms the next read step (`timer2`) or write step (`Timer4`),
-// completes a downloaded channel, sends the next channel of an upload, or
-// hands the reply to a bank-level poll. Steps run one timer interval after
-// the reply (`delay1` ms, set by the delay bar), counted from the last text
-// that arrived. The replies to scripted commands whose answers are dropped
-// or read after a pause (the leave keys, "TR", "MA" before a bank's first
-// channel, "SB"/"CB", the priority queries) are waited for beyond their
-// pause, up to a second, so that a late one is never taken for the reply to
-// the next command. The watchdog `Timer1` fires when a channel command got
-// no reply within 1 s: it resets the port and repeats the channel, and
-// gives up at the tenth time-out with the communication time-out (status
-// line and message), naming the channel an upload may have left incomplete.
-// Delete Bank and the bank tags and priority channels that end a transfer
-// count the replies to their commands (link/replycount.h): a scanner that
-// falls silent ends them with the time-out too, and the window stays open.
+// Conversation. Every command of a transfer goes out through the one
+// conversation routine (link/conversation.h): it waits for the reply that
+// answers that command, drops what answers nothing, sends a command left
+// unanswered once more, and tells when it stayed unanswered. The next
+// command of a channel goes out one step interval (`delay1` ms, set by the
+// delay bar) after the reply of the one before; the other pauses of a
+// transfer are likewise the least time between two commands. A command
+// still unanswered after it was sent again ends the transfer with the
+// communication time-out (status line and message), which names the
+// command, the channel an upload may have left incomplete and the ticked
+// kinds that did not run. The window stays open.
 // STOP ends the running transfer at once, also inside the pauses of an
 // upload: nothing goes out after it, and the status line says what was
 // stopped before or after what ("Stopped before the channel upload" when
@@ -31,8 +24,7 @@
 // remaining steps) and then stops; when the scanner stops answering
 // meanwhile, or the read ends on an error, the channel is left as it was.
 // The status line then names the last channel read ("Stopped after channel
-// 209"). The steps send their command first and show the reply and write
-// the logs after it, so that nothing of the window delays the command.
+// 209"). An upload likewise finishes the channel it has begun.
 //
 // Chain of data kinds. Read Data and Send Data start the first ticked kind;
 // each kind, when its last step is done, calls `kind_done`, which starts the
@@ -49,16 +41,14 @@
 // at start-up (called once per engine, when it is made):
 //
 // - `install_kind(kind, read_start, send_start)`: the kind's starters; each
-//   starts its conversation and returns, and calls `kind_done(kind)` when
-//   its last step ends (nothing when it stopped on STOP, a refusal or a
-//   time-out). A send starter calls `send_active_banks()` once the user has
-//   confirmed the upload.
-// - `install_reply_state(state, handler)`: what the receive handler does for
-//   a bank-level poll state (35..41); the reply text stays in `replybuf()`.
+//   runs its conversation and calls `kind_done(kind)` when its last step
+//   ends (nothing when it stopped on STOP, a refusal or a time-out). A send
+//   starter calls `send_active_banks()` once the user has confirmed the
+//   upload.
 // - `install_stop_hook(hook)`: run by STOP (closing TRUNCK.TXT, stopping the
-//   kind's timers).
-// - `add_delay_timer(timer)`: a timer whose interval follows the delay bar.
-// - `make_timer(interval)`: a window timer of this engine.
+//   kind's scripts).
+// - `timed_out(details)`: a kind whose scanner stopped answering ends the
+//   transfer with the communication time-out.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
 // - `set_progress_percent(percent)`: the progress bar itself.
@@ -84,6 +74,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/conversation.h"
 #include "link/pollpace.h"
 #include "link/stopreport.h"
 #include "link/transferreplies.h"
@@ -106,7 +97,6 @@ struct TransferForm {
     QString replybuf;
     i32 pause_secs = 0;
     i16 current_channel = 0;
-    i16 retry_count = 0;
     i16 range_start = 0, range_end = 0;
     i16 id_start = 0, id_end = 0;
     i16 bank_first = 0, bank_last = 0;
@@ -229,9 +219,8 @@ class TransferEngine : public QObject {
     void install_kind(DataKind kind, Starter read_start, Starter send_start);
     bool kind_built(DataKind kind) const;
     void kind_done(DataKind kind);
-    void install_reply_state(int state, std::function<void()> handler);
     void install_stop_hook(std::function<void()> hook);
-    void add_delay_timer(Timer* timer);
+    // A window timer of this engine.
     Timer* make_timer(int interval_ms);
     // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
     void send_active_banks();
@@ -267,31 +256,39 @@ class TransferEngine : public QObject {
     void set_progress_percent(int percent);
     void install_busy_check(std::function<bool()> busy);
     // STOP was pressed, or the window closed: the work in progress ends.
-    bool stopped() const { return form().stop_flag == 1 || unloaded_; }
+    bool stopped() const { return form().stop_flag == 1 || closing(); }
+    // The window closes (its port is being closed, or has been).
+    bool closing() const { return closing_ || unloaded_; }
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
     bool pause(double seconds);
+    // The scanner stopped answering: the transfer ends with the
+    // communication time-out (status line and message), and `details` (if
+    // any, one line each) name what was left unanswered and what it leaves
+    // behind; the ticked kinds that did not run are named after them.
+    void timed_out(const QStringList& details = {});
+    // The running transfer ended on the communication time-out (nothing is
+    // to be said of STOP then).
+    bool ended_on_timeout() const { return ended_on_timeout_; }
+    // Counts the transfers Read Data and Send Data have started.
+    int transfer_number() const { return transfers_; }
 
-    // ---- the steps, public for tests that drive them one by one
-    void on_comm(int event);  // receive handler
-    void read_step(int k);    // timer2(k)
-    void write_step(int k);   // Timer4(k)
-    void watchdog();          // Timer1
+    // ---- the steps, public for tests that drive them
+    void on_comm(int event);  // receive handler (the opening read's polls)
     void end_of_transfer();   // Timer3
     void read_frequencies();  // Command15
     void send_frequencies();  // Command5
-    void send_channel();
     void command7();  // opening read of the bank tags
     void command4();  // opening read of the trunk types
     void timer6_tick();
     void timer7_tick();
     void timer10_tick();
 
+    // The pause after each reply of a channel before its next command, in
+    // ms: the delay bar's value once it has moved, 1000 before.
+    int step_interval_ms() const { return step_ms_; }
     // The timers, for tests.
-    Timer* timer1() const { return timer1_; }
-    Timer* timer2(int k) const { return timer2_[k]; }
     Timer* timer3() const { return timer3_; }
-    Timer* timer4(int k) const { return timer4_[k]; }
     Timer* timer6() const { return timer6_; }
     Timer* timer7() const { return timer7_; }
     Timer* timer10() const { return timer10_; }
@@ -322,8 +319,8 @@ class TransferEngine : public QObject {
     // Read Data, Send Data or Delete Bank is starting (or deleting), or a
     // kind still talks on the port: the three buttons do nothing.
     bool busy() const;
-    // Something of a transfer is still to come: a step or end timer is
-    // armed, or a kind talks on the port.
+    // Something of a transfer is still to come: an end timer is armed, or a
+    // kind talks on the port.
     bool talking() const;
     // Identifies the scanner; `refusal` (critical icon) when none answered.
     bool scanner_answers(const QString& refusal);
@@ -332,6 +329,9 @@ class TransferEngine : public QObject {
     // (from the first when none).
     std::optional<DataKind> next_kind(std::optional<DataKind> after) const;
     void start_kind(DataKind kind);
+    // "Not read: Trunk Bank Settings, Search Events.": the ticked kinds
+    // after the one that runs; empty when none.
+    QString kinds_not_run() const;
     void set_channel(const QString& text);
     void set_state_text(const QString& text);
     // The progress bar at `position` of `low`..`high`; a value outside 0..100
@@ -341,13 +341,35 @@ class TransferEngine : public QObject {
     // After STOP: the options, Delete Bank and (send mode) the hidden Send.
     void offer_options();
     void set_busy(bool busy);
-    void complete_channel();
-    // Sends the "MA" that starts the read of `current_channel`, which is
-    // gathered from the channel as it stands in the table.
-    void begin_channel();
-    // STOP while a channel is being read and the scanner answers, or while
-    // a channel is being sent: the channel is finished first (true), and the
-    // status line says so; the stop follows its last reply.
+    // Sends `command` and waits for its reply (link/conversation.h), the
+    // wait ended early by `stop`.
+    Exchange talk(const QString& command, const std::function<bool()>& stop);
+    // A pause that ends at `since` + `seconds` (only the closing window ends
+    // it early): the least time from a reply to the next command, whatever
+    // the window did meanwhile.
+    bool pause_from(double since, double seconds);
+    // A pause to the clock's time `when` that STOP ends at once; false when
+    // STOP was pressed.
+    bool pause_until(double when);
+    // The channel read, from `current_channel` to the end of the range.
+    void read_channels();
+    // Reads `current_channel`, gathered from the channel as it stands in the
+    // table and stored whole once its last reply has come; false when the
+    // read ends on it.
+    bool read_channel();
+    // The channel upload, from the channel after `current_channel` on.
+    void send_channels();
+    // Sends the next channel; false when the upload ends with it.
+    bool send_channel();
+    // The write steps of a used channel after its "PM"; false when the
+    // upload ends in them.
+    bool write_steps(double since);
+    // An exchange of the channel transfer that did not get its reply: the
+    // read or upload ends, with the message its end calls for.
+    void exchange_failed(const Exchange& ex, const QString& command);
+    // STOP while a channel is being read or sent: the channel is finished
+    // first (true), and the status line says so; the stop follows its last
+    // reply.
     bool finish_channel_first();
     // The channel read ends here (by STOP or an error): the status line
     // names the last channel read. Nothing when no channel read runs.
@@ -357,19 +379,6 @@ class TransferEngine : public QObject {
     // A progress text of the channel transfer: not shown once STOP is
     // pending, so that what STOP says stays.
     void progress(const QString& text);
-    void send_read_command(const QString& command);
-    // Sends a scripted command (one whose reply the receive handler does not
-    // take); 1 when it went out, 0 when the port refused it.
-    int send_scripted(const QString& command);
-    // Adds what arrives to `text` until it holds `replies` whole replies (CR
-    // ended), STOP is pressed or the late-reply limit has passed.
-    void await_replies(QString& text, int replies);
-    // A pause of `seconds` (STOP ends it), then the replies as above: what
-    // came.
-    QString take_replies(int replies, double seconds);
-    // Enables a step timer so that it runs one interval from now.
-    void arm_step(Timer* step);
-    void stop_channel_timers();
     void stop_all_timers();
     void close_logs();
     void log_rx(const QStringList& lines);
@@ -377,8 +386,6 @@ class TransferEngine : public QObject {
     // Parses the reply of the channel being read into its fields; the
     // lines for the download log.
     QStringList parse_reply();
-    void skip_write_step(int k, const QString& value);
-    void channel_sent();
     // Tells, at the end of a send or at its stop, which channels' fields and
     // banks' settings went with the default in place of a value the scanner
     // does not take: one message, and the status line unless a stop's text
@@ -389,10 +396,6 @@ class TransferEngine : public QObject {
     // STOP came before `first` (a step, or its first part) began: the
     // status line says "Stopped before" it.
     void stopped_before(const QString& first);
-    // The scanner stopped answering: the transfer ends with the
-    // communication time-out (status line and message), and `detail` (if
-    // any) names what it leaves behind.
-    void timed_out(const QString& detail = {});
     // The bank tags and priority channels that end an upload, and the
     // priority channels that end a read; false when STOP or the silence of
     // the scanner ended them.
@@ -415,21 +418,19 @@ class TransferEngine : public QObject {
     Mode mode_;
     TransferControls ctl_;
     std::unique_ptr<SerialPort> port_;
-    Timer* timer1_ = nullptr;
-    std::array<Timer*, 11> timer2_{};
+    int step_ms_;
     Timer* timer3_ = nullptr;
-    std::array<Timer*, 11> timer4_{};
     Timer* timer6_ = nullptr;
     Timer* timer7_ = nullptr;
     Timer* timer10_ = nullptr;
-    std::vector<Timer*> delay_timers_;
     std::array<Starter, kDataKinds> read_starters_;
     std::array<Starter, kDataKinds> send_starters_;
-    std::map<int, std::function<void()>> reply_states_;
     std::vector<std::function<void()>> stop_hooks_;
     std::function<bool()> busy_check_;
     LogFile rxdat_;
     LogFile txlog_;
+    // The kind that runs (or ran last) in this transfer.
+    std::optional<DataKind> running_kind_;
     // The channel being read, as gathered so far; the read of channels runs
     // (`channel_read_`) from its first "MA" to its last reply or a stop. A
     // STOP request while it runs waits for the channel to be complete.
@@ -454,6 +455,9 @@ class TransferEngine : public QObject {
     std::vector<int> types_not_sent_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
+    bool ended_on_timeout_ = false;
+    int transfers_ = 0;
+    bool closing_ = false;
     bool unloaded_ = false;
 };
 

@@ -92,8 +92,8 @@ void parse_ma(const QString& reply, int channel, Family family, ChannelFields& f
         text += digits.left(4);
         text += u'.';
         text += digits.mid(4);
-        f[1] = std::move(text);
-        if (f[1] == QLatin1String("0000.0000")) r.empty = true;
+        f[fld::kFreq] = std::move(text);
+        if (f[fld::kFreq] == QLatin1String("0000.0000")) r.empty = true;
     }
     // The flags, by the markers the channel-field table gives each field in
     // this family; of two markers of one field the second wins.

@@ -30,7 +30,6 @@ inline constexpr int kReadBeep = 4;   // "BA C " + channel
 inline constexpr int kReadStep = 5;   // "ST"
 inline constexpr int kReadTag = 6;    // "TA C " + channel
 inline constexpr int kReadTone = 7;   // "CS"
-inline constexpr int kIgnore = 15;    // the watchdog resets the port
 inline constexpr int kSendFreq = 20;  // "PM" of a used channel
 inline constexpr int kSendStep = 21;  // 21..29: write steps 0..8
 inline constexpr int kSendDone = 30;  // the last write step, or an empty channel's "PM"

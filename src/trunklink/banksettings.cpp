@@ -76,6 +76,38 @@ BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_
 
 // ---- download
 
+namespace {
+
+// The setting `item` of a bank of trunk type `type` as the trunk
+// configuration window names it.
+QString setting_name(int item, int type) {
+    switch (item) {
+        case tbs::kControl:
+            return QStringLiteral("Control Channel");
+        case tbs::kStatusOrFormat:
+            return has_type(types({6, 7, 9}), type) ? QStringLiteral("ID Format")
+                                                    : QStringLiteral("Status Bit");
+        case tbs::kEndCode:
+            return QStringLiteral("End Code");
+        case tbs::kICall:
+            return QStringLiteral("Icall");
+        case tbs::kDelay:
+            return QStringLiteral("Delay");
+        case tbs::kRecord:
+            return QStringLiteral("Record");
+        case tbs::kFleetChoice:
+            return QStringLiteral("Fleetmap");
+        case tbs::kActivity:
+            return QStringLiteral("Activity ID");
+        case tbs::kEmergency:
+            return QStringLiteral("Emergency ALT");
+        default:
+            return QStringLiteral("item %1").arg(item);
+    }
+}
+
+}  // namespace
+
 void BankSettingsTransfer::download() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
@@ -83,16 +115,28 @@ void BankSettingsTransfer::download() {
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();
+    // What was not read, by bank.
+    std::vector<std::pair<QString, QStringList>> unread;
+    const auto missed = [&](int bank, const QStringList& settings) {
+        if (settings.isEmpty()) return;
+        for (auto& [place, names] : unread) {
+            if (place != bank_part(bank)) continue;
+            names << settings;
+            return;
+        }
+        unread.emplace_back(bank_part(bank), settings);
+    };
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
-        script.receive_events(false);
         script.send(tbn_query(b));
         script.key_pause();
-        script.drop();
         host_.set_status(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
         host_.set_progress(10 * (b + 1));
-        read_bank(script, b);
-        if (!script.stopped()) ctx_.done(bank_part(b));
+        QStringList settings;
+        read_bank(script, b, settings);
+        if (script.stopped()) return;
+        missed(b, settings);
+        ctx_.done(bank_part(b));
     }
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Reading Trunk Settings Ok"));
@@ -102,43 +146,54 @@ void BankSettingsTransfer::download() {
         const int type = bank_trunk_type(b);
         if (type != 4 && type != 5) continue;
         host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b + 1));
-        read_bandplan_lcd(script, menu_digit(b), b);
-        if (!script.stopped())
-            ctx_.done(QStringLiteral("the base configurations of ") + bank_part(b));
+        QStringList settings;
+        read_bandplan_lcd(script, menu_digit(b), b, settings);
+        if (script.stopped()) return;
+        missed(b, settings);
+        ctx_.done(QStringLiteral("the base configurations of ") + bank_part(b));
     }
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         host_.set_progress(10 * (b + 1));
         if (bank_trunk_type(b) != 2) continue;
         host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b + 1));
-        read_fleetmap(script, b);
-        if (!script.stopped()) ctx_.done(QStringLiteral("the fleet map of ") + bank_part(b));
+        QStringList settings;
+        read_fleetmap(script, b, settings);
+        if (script.stopped()) return;
+        missed(b, settings);
+        ctx_.done(QStringLiteral("the fleet map of ") + bank_part(b));
     }
-    script.receive_events(false);
     script.send(QString::fromLatin1(family_menus().download_end_key));
-    script.pause(bank_delay1_secs());
-    script.drop();
-    if (!script.done()) return;
+    script.pause_after_sent(bank_delay1_secs());
+    if (script.stopped()) return;
+    if (!unread.empty())
+        ctx_.tell_not_read(trunkmsg::not_read(QStringLiteral("Trunk bank settings"), unread));
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 
-void BankSettingsTransfer::read_bank(PortScript& script, int bank) {
-    const ReadPlan* plan = read_plan(family_menus(), bank_trunk_type(bank));
+void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& unread) {
+    const int type = bank_trunk_type(bank);
+    const ReadPlan* plan = read_plan(family_menus(), type);
     if (!plan) return;
     auto& items = state().trunk_bank_settings[bank];
-    if (plan->drop_first) script.drop();
     if (plan->control_channel) {
-        const QString reply = script.ask(control_query(bank), key_delay());
+        const auto reply = script.ask(control_query(bank));
+        script.key_pause();
         if (script.stopped()) return;
-        if (const auto line = control_reply(reply, bank))
+        if (const auto line = control_reply(*reply, bank))
             items[tbs::kControl] = parse_control_channel(*line, items[tbs::kControl]);
+        else
+            unread << setting_name(tbs::kControl, type);
     }
     const int digit = menu_digit(bank);
     for (const ReadStep& step : plan->steps) {
         const auto display = read_walk(script, digit, step);
         if (script.stopped()) return;
-        if (!display) continue;
-        if (const auto value = read_value(step, *display)) items[step.item] = *value;
+        const auto value = display ? read_value(step, *display) : std::nullopt;
+        if (value)
+            items[step.item] = *value;
+        else
+            unread << setting_name(step.item, type);
     }
 }
 
@@ -165,7 +220,7 @@ void BankSettingsTransfer::upload() {
         // finish).
         if (!script.lost()) ctx_.done(bank_part(b));
     }
-    if (!script.done()) return;
+    if (script.stopped()) return;
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 
@@ -178,11 +233,10 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     const int type = bank_trunk_type(bank);
     const auto& items = s.trunk_bank_settings[bank];
 
-    script.receive_events(false);
     script.send(QString::fromLatin1(menus.upload_bank_open));
-    script.pause(bank_delay1_secs());
+    script.pause_after_sent(bank_delay1_secs());
     script.send(tbn_query(bank));
-    script.pause(bank_delay1_secs());
+    script.pause_after_sent(bank_delay1_secs());
     if (type_text == QLatin1String("4") || type_text == QLatin1String("5")) {
         auto& configs = s.fleetmap_table[bank];
         for (int n = 1; n <= 3; ++n) {
@@ -194,7 +248,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
             script.send(command);
             if (script.stopped()) return;
             config[0] = freq;
-            if (n < 3) script.pause(bank_delay1_secs());
+            if (n < 3) script.pause_after_sent(bank_delay1_secs());
         }
         host_.set_scanner_trunk_type(bank, type_text);
     } else if (has_type(types({1, 2, 3, 6, 7, 8, 9}), type)) {
@@ -202,7 +256,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         host_.set_scanner_trunk_type(bank, type_text);
     }
     script.send(tbn_command(bank));
-    script.pause(bank_delay1_secs());
+    script.pause_after_sent(bank_delay1_secs());
     if (type == 2) write_fleetmap(script, bank);
 
     const int digit = menu_digit(bank);
@@ -216,8 +270,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
 
     if (type >= 1 && type <= 3) {
         const QString& control = items[tbs::kControl];
-        script.pause(bank_delay1_secs());
-        script.drop();
+        script.pause_after_sent(bank_delay1_secs());
         if (control == QLatin1String("0")) {
             script.send(control_off_command(bank));
         } else if (type == 3 && control == QLatin1String("1")) {
@@ -225,11 +278,9 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         } else if (type != 3 && QStringList({"1", "2", "3", "4"}).contains(control)) {
             script.send(control_plan_command(bank, control));
         }
-        script.pause(bank_delay1_secs());
+        script.pause_after_sent(bank_delay1_secs());
     }
     script.send(QString::fromLatin1(menus.upload_bank_close));
-    script.drop();
-    host_.replybuf().clear();
 }
 
 }  // namespace kyv

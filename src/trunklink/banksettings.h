@@ -14,14 +14,19 @@
 // that the model's family lacks goes as the default delay, named at the end
 // of the send as the channels' are.
 //
-// Each setting is stored once its read is done; a reply or display that did
-// not come whole, or a "TC" reply of another bank, leaves the setting as it
-// was. STOP ends the download at its next pause or after the menu walk in
-// progress, and the upload once the bank in progress is sent up to its
-// closing command; nothing follows. A scanner that is lost (its port
-// fails, or it stops answering) ends either with the communication time-out
-// message in the same places.
+// Every command waits for its own reply (trunklink/portscript.h). Each
+// setting is stored once its read is done; a reply or display that holds no
+// value (an error answer, a display that shows no choice) leaves the setting
+// as it was, and the download names those settings at its end (status line,
+// TRUNCK.TXT and a message). STOP ends the download at its next pause or
+// after the menu walk in progress, and the upload once the bank in progress
+// is sent up to its closing command; nothing follows. A scanner that is lost
+// (its port fails, or it leaves a command unanswered also when it went
+// again) ends either with the communication time-out message at once, which
+// names the command and, in a menu walk, the menu.
 #pragma once
+
+#include <QStringList>
 
 #include "trunklink/trunkcontext.h"
 
@@ -35,7 +40,9 @@ class BankSettingsTransfer {
     void upload();
 
   private:
-    void read_bank(PortScript& script, int bank);
+    // Reads the settings of `bank` by its trunk type; those not read go to
+    // `unread`.
+    void read_bank(PortScript& script, int bank, QStringList& unread);
     void send_bank(PortScript& script, int bank);
     // The delay item as it is sent: itself, or the default in place of a
     // delay the model lacks, which is named.

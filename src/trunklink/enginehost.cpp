@@ -4,7 +4,6 @@
 
 #include "link/transferengine.h"
 #include "memory/tables.h"
-#include "platform/timer.h"
 #include "platform/ui.h"
 #include "trunklink/trunkhost.h"
 #include "trunklink/trunkmessages.h"
@@ -36,8 +35,6 @@ class EngineHost : public QObject, public TrunkHost {
     SerialPort& port() override { return engine_.port(); }
     QString& replybuf() override { return engine_.replybuf(); }
     int& commstate() override { return engine_.form().commstate; }
-    int& poll_count() override { return engine_.form().poll_count; }
-    i16& retry_count() override { return engine_.form().retry_count; }
     int pause_secs() const override { return engine_.form().pause_secs; }
     bool reading() const override { return engine_.mode() == TransferEngine::Mode::Read; }
     BankChoice bank_choice() const override {
@@ -56,13 +53,14 @@ class EngineHost : public QObject, public TrunkHost {
     // A window that has closed stops its kinds as STOP does.
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
     void talk_ended() override { engine_.kinds_idle(); }
-    void comm_lost() override {
+    void comm_lost(const QStringList& details) override {
+        // A STOP that waited for a walk or bank says what it says; nothing
+        // reports the loss a second time.
         if (stopped()) return;
-        // Stopped before the message: nothing of the transfer runs while it
-        // shows, and nothing reports the loss a second time.
-        engine_.stop();
-        msgbox(trunkmsg::comm_timeout(), Buttons::Ok, Icon::None, QStringLiteral("Error"));
+        engine_.timed_out(details);
     }
+    bool ended_on_timeout() const override { return engine_.ended_on_timeout(); }
+    int transfer_number() const override { return engine_.transfer_number(); }
     void set_status(const QString& text) override {
         if (!stopped()) engine_.set_status(text);
     }
@@ -77,14 +75,7 @@ class EngineHost : public QObject, public TrunkHost {
         engine_.note_default_sent({true, bank + 1, setting, stored, sent});
     }
     void kind_done(TrunkKind kind) override { engine_.kind_done(data_kind(kind)); }
-    Timer* make_poll_timer() override {
-        Timer* t = engine_.make_timer(cfg().delay1);
-        engine_.add_delay_timer(t);
-        return t;
-    }
-    void on_reply_state(int state, std::function<void()> handler) override {
-        engine_.install_reply_state(state, std::move(handler));
-    }
+    double poll_pause() const override { return cfg().delay1 / 1000.0; }
     void on_stop(std::function<void()> hook) override {
         engine_.install_stop_hook(std::move(hook));
     }

@@ -4,6 +4,7 @@
 
 #include "link/protocol.h"
 #include "memory/tables.h"
+#include "trunklink/menuwalk.h"
 #include "trunklink/portscript.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkwire.h"
@@ -15,17 +16,15 @@ namespace {
 constexpr double kBlockWait = 0.1;
 constexpr double kPlanPause = 0.05;
 constexpr double kDisplayWait = 0.1;
-// How often a base frequency screen is asked for before the walk gives up.
-constexpr int kBaseAsks = 3;
 const QString kUnusedBase = QStringLiteral("0000.0000");
 
-// The display query of a band plan screen: the reply to "LCD2", waited for
-// until the line has come whole; "" when it has not.
+// The display query of a band plan screen: the reply to "LCD2", then at
+// least the display's pause before the next key; "" when it answered with
+// an error.
 QString plan_display(PortScript& script) {
-    const QString reply = script.ask(QStringLiteral("LCD2"), kDisplayWait, [](const QString& text) {
-        return display_line_complete(text, 2);
-    });
-    return display_line_complete(reply, 2) ? reply : QString();
+    const auto reply = script.ask(QStringLiteral("LCD2"));
+    script.pause_after_sent(kDisplayWait);
+    return reply && display_line_complete(*reply, 2) ? *reply : QString();
 }
 
 // The pause, then `enters` times ENTER and a pause.
@@ -33,26 +32,30 @@ void next_screen(PortScript& script, int enters) {
     script.pause(kPlanPause);
     for (int i = 0; i < enters; ++i) {
         script.send(QString::fromLatin1(kEnterKey));
-        script.pause(kPlanPause);
+        script.pause_after_sent(kPlanPause);
     }
 }
 
 }  // namespace
 
-void read_fleetmap(PortScript& script, int bank) {
+void read_fleetmap(PortScript& script, int bank, QStringList& unread) {
     auto& blocks_table = state().fleetmap_table[bank][0];
-    script.receive_events(false);
     script.send(QString::fromLatin1(family_menus().fleet_open_key));
     script.key_pause();
-    script.drop();
     std::array<QString, 8> blocks;
     for (int n = 0; n < 8; ++n) blocks[n] = blocks_table[n];
+    QStringList missed;
     for (int n = 0; n < 8; ++n) {
-        const QString reply = script.ask(fleet_query(bank, n), kBlockWait);
+        const auto reply = script.ask(fleet_query(bank, n));
+        script.pause_after_sent(kBlockWait);
         if (script.stopped()) return;
-        if (const auto code = parse_fleet_code(reply, bank, n)) blocks[n] = *code;
+        if (const auto code = parse_fleet_code(*reply, bank, n))
+            blocks[n] = *code;
+        else
+            missed << QStringLiteral("fleet map block %1").arg(n + 1);
     }
     for (int n = 0; n < 8; ++n) blocks_table[n] = blocks[n];
+    unread << missed;
     state().trunk_bank_settings[bank][tbs::kFleetChoice] = QString::number(fleet_preset_of(blocks));
     script.key_pause();
     script.send(QString::fromLatin1(kScrollKey));
@@ -60,7 +63,6 @@ void read_fleetmap(PortScript& script, int bank) {
 
 void write_fleetmap(PortScript& script, int bank) {
     auto& blocks_table = state().fleetmap_table[bank][0];
-    script.drop();
     for (int i = 0; i < 8; ++i) {
         QString code = blocks_table[i];
         if (code.size() == 1) code = u'0' + code;
@@ -72,17 +74,22 @@ void write_fleetmap(PortScript& script, int bank) {
     script.send(leave_key());
 }
 
-void read_bandplan_lcd(PortScript& script, int digit, int bank) {
+void read_bandplan_lcd(PortScript& script, int digit, int bank, QStringList& unread) {
     // Read into a copy: the table changes only when the walk was not stopped.
     auto configs = state().fleetmap_table[bank];
+    QStringList missed;
+    const char* const items[] = {"frequency", "step", "offset"};
     const auto store = [&](int config, int item, const std::optional<QString>& value) {
-        if (value) configs[config][item] = *value;
+        if (value)
+            configs[config][item] = *value;
+        else
+            missed << QStringLiteral("base %1 %2").arg(config + 1).arg(QLatin1String(items[item]));
     };
-    script.receive_events(false);
-    script.drop();
     state().comm_input.clear();
-    {
-        PortScript::Whole walk(script);
+    script.walk(QString::fromLatin1(kTrunkSettingsMenu), [&] {
+        // A walk keyed again reads every screen again.
+        configs = state().fleetmap_table[bank];
+        missed.clear();
         script.pause(kPlanPause);
         for (const QString& k :
              {QString::fromLatin1(kScrollKey), QString::fromLatin1(kMenuKey), digit_key_command(2),
@@ -90,7 +97,7 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
               QString::fromLatin1(kEnterKey), QString::fromLatin1(kEnterKey),
               QString::fromLatin1(kEnterKey)}) {
             script.send(k);
-            script.pause(kPlanPause);
+            script.pause_after_sent(kPlanPause);
         }
         store(0, 0, parse_base_frequency(plan_display(script)));
         next_screen(script, 1);
@@ -98,19 +105,22 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
         next_screen(script, 1);
         store(0, 2, parse_base_offset(plan_display(script)));
         // Whether the scanner shows a configuration's step and offset follows
-        // from its base: a base that does not come is asked for again (the
-        // screen stays as it is, so a late answer is as good), and without
-        // it the walk does not know which screen is next and reads no
-        // further.
+        // from its base: without it the walk does not know which screen is
+        // next and reads no further.
         bool lost_track = false;
         for (int config = 1; config <= 2 && !lost_track; ++config) {
             next_screen(script, 2);
-            std::optional<QString> base;
-            for (int ask = 0; ask < kBaseAsks && !base && !script.stopped(); ++ask)
-                base = parse_base_frequency(plan_display(script));
+            const auto base = parse_base_frequency(plan_display(script));
             lost_track = !base;
             store(config, 0, base);
-            if (lost_track || configs[config][0] == kUnusedBase) continue;
+            if (lost_track) {
+                for (int c = config; c <= 2; ++c)
+                    for (int item = c == config ? 1 : 0; item < 3; ++item)
+                        missed << QStringLiteral("base %1 %2").arg(c + 1).arg(
+                                      QLatin1String(items[item]));
+                continue;
+            }
+            if (configs[config][0] == kUnusedBase) continue;
             next_screen(script, 1);
             store(config, 1, parse_base_step(plan_display(script)));
             next_screen(script, 1);
@@ -119,8 +129,10 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank) {
         const bool third_unused = configs[2][0] == kUnusedBase;
         script.send(QString::fromLatin1(
             lost_track || third_unused ? family_menus().plan_short_end_key : kScanKey));
-    }
-    if (!script.stopped()) state().fleetmap_table[bank] = configs;
+    });
+    if (script.stopped()) return;
+    state().fleetmap_table[bank] = configs;
+    unread << missed;
 }
 
 }  // namespace kyv

@@ -12,21 +12,24 @@
 //   from display line 2; the step and offset of a configuration whose base
 //   frequency reads "0000.0000" are passed over.
 //
-// Each value is stored once its read is done; a reply that does not come,
-// or comes without its key ("FB A 3 ") or whole line ("LCD2 [ ... ]"),
-// leaves the value as it was. Every query waits for its own reply as long
-// as the line and the scanner need (trunklink/portscript.h `ask`). STOP ends
-// the fleet map read at its next query, with nothing stored; the band plan
-// walk is finished first, so that the menu is closed.
+// Each value is stored once its read is done; a reply that holds no value
+// (an error answer, a reply without its key "FB A 3 " or a display line
+// without its text) leaves the value as it was, and the read names it in
+// `unread` ("fleet map block 4", "base 2 step"). Every query waits for its
+// own reply (trunklink/portscript.h `ask`). STOP ends the fleet map read at
+// its next query, with nothing stored; the band plan walk is finished
+// first, so that the menu is closed.
 #pragma once
+
+#include <QStringList>
 
 namespace kyv {
 
 class PortScript;
 
-void read_fleetmap(PortScript& script, int bank);
+void read_fleetmap(PortScript& script, int bank, QStringList& unread);
 void write_fleetmap(PortScript& script, int bank);
 // `digit` is the bank's menu digit (1..9, 0 for bank 9).
-void read_bandplan_lcd(PortScript& script, int digit, int bank);
+void read_bandplan_lcd(PortScript& script, int digit, int bank, QStringList& unread);
 
 }  // namespace kyv

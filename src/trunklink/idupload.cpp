@@ -3,8 +3,8 @@
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/programfolder.h"
-#include "platform/serialport.h"
 #include "platform/ui.h"
+#include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kStepWait = 0.1;
 constexpr double kOpeningWait = 0.3;
-constexpr double kReplyLimit = 2.0;
 
 // The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
 // three characters, one of six characters ending in "-" as its first five.
@@ -54,9 +53,8 @@ void IdUpload::start() {
         return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
-    script.receive_events(false);
     script.send(QStringLiteral("MA001"));
-    script.pause(kOpeningWait);
+    script.pause_after_sent(kOpeningWait);
 
     int first = 0, last = -1;
     if (c.option == 0) {
@@ -65,10 +63,14 @@ void IdUpload::start() {
     } else if (c.option == 1) {
         first = last = c.picked;
     }
+    // 0.1 s before each list tag: after the opening pause, and from the tag
+    // before.
+    bool opening = true;
     for (int b = first; b <= last; ++b) {
         for (int l = 0; l < 10; ++l) {
             if (script.stopped()) return;
-            if (!script.pause(kStepWait)) return;
+            if (!(opening ? script.pause(kStepWait) : script.pause_after_sent(kStepWait))) return;
+            opening = false;
             host_.set_status(QStringLiteral("Sending List Tags"));
             script.send(list_tag_command(b, l, s.list_tags[b][l]));
             if (!script.stopped()) ctx_.done(list_tag_name(b, l));
@@ -76,7 +78,6 @@ void IdUpload::start() {
         }
     }
     if (script.stopped()) return;
-    script.drop();
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
     ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
@@ -90,7 +91,7 @@ void IdUpload::start() {
         in_entry_ = false;
         if (completed) ctx_.done(trunkmsg::entry_name(n));
     }
-    if (completed) completed = script.done();
+    if (completed) completed = !script.stopped();
     log_.close();
     if (!completed) return;
     host_.kind_done(TrunkKind::TrunkIds);
@@ -105,7 +106,6 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     // tag or flags of the one it replaced.
     const EntryAddress e = entry_address(index);
     PortScript::Whole whole_entry(script, trunkmsg::entry_name(index));
-    script.drop();
     if (e.bank < 0 || e.bank > 9) return true;
     const QString& type = s.trunk_type[e.bank];
 
@@ -117,14 +117,13 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             if (tr) host_.trunk_type_not_sent(e.bank);
         } else if (c.option8 == 0 && type != *scanner_type) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
-            script.receive_events(false);
             if (tr) {
                 script.send(*tr);
                 host_.set_scanner_trunk_type(e.bank, type);
             }
         }
         script.send(bank_opening_query(e.bank));
-        if (!script.pause(kStepWait)) return false;
+        if (!script.pause_after_sent(kStepWait)) return false;
     }
 
     auto& entry = s.trunk_id_table[e.bank][e.slot()];
@@ -135,60 +134,61 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         if (c.delid != 1 || scanner_bank_is_sct(host_, e.bank)) return true;
         host_.set_status(QStringLiteral("Delete ID:") + number);
         script.send(id_delete_command(e));
-        return script.pause(kStepWait);
+        return script.pause_after_sent(kStepWait);
     }
 
     host_.set_status(QStringLiteral("Sending trunkdata ") + number);
-    script.drop();
     log_.line(print_number(index));
     log_.line(print_number(0));
     const int code = static_cast<int>(val(type));
     const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[0]) : entry[0];
-    script.send(id_command(e, id));
     log_.line(id_command(e, id) + u' ' + print_number(id.size()));
-    log_reply(script, "timeout", "DATA id: ");
-    if (script.stopped()) return false;
+    if (!write_logged(script, id_command(e, id), "timeout", "DATA id: ")) return false;
+    if (c.option10 == 1) script.pause_after_sent(kStepWait);
 
     const QString tag = entry[1];
     if (!tag.isEmpty()) {
-        script.send(id_tag_command(e, tag));
         log_.line(id_tag_command(e, tag));
-        log_reply(script, "timeout1", "DATA tag: ");
+        if (!write_logged(script, id_tag_command(e, tag), "timeout1", "DATA tag: ")) return false;
+        if (c.option10 == 1) script.pause_after_sent(kStepWait);
     }
     const bool beep = entry[3] == QLatin1String("1");
     script.send(beep_command(e, beep));
     log_.line(beep_command(e, beep));
-    if (!script.pause(kStepWait)) return false;
+    if (!script.pause_after_sent(kStepWait)) return false;
 
     if (s.model.family() == Family::BC250D) cfg().textra = 0;
     if (cfg().textra == 1 && s.model.family() == Family::BC785D) {
-        for (const QString& k : record_path(e)) {
-            script.send(k);
-            script.pause(kStepWait);
-        }
-        script.send(digit_key_command(entry[2] == QLatin1String("1") ? 1 : 2));
-        script.pause(kStepWait);
-        script.send(QString::fromLatin1(kLeaveKey785));
-        script.pause(kStepWait);
+        script.walk(QString::fromLatin1(kTrunkIdMenu), [&] {
+            for (const QString& k : record_path(e)) {
+                script.send(k);
+                script.pause_after_sent(kStepWait);
+            }
+            script.send(digit_key_command(entry[2] == QLatin1String("1") ? 1 : 2));
+            script.pause_after_sent(kStepWait);
+            script.send(QString::fromLatin1(kLeaveKey785));
+            script.pause_after_sent(kStepWait);
+        });
     }
     if (script.stopped()) return false;
     entry[0] = id;
     return true;
 }
 
-void IdUpload::log_reply(PortScript& script, const char* timeout_line, const char* data_label) {
-    QString reply;
-    if (cfg().option10 == 1) {
-        script.pause(kStepWait);
-        reply = script.take();
-    } else {
-        reply = QStringLiteral(" ");
-        if (!script.stopped() && !script.read_reply(reply, kReplyLimit) && !script.lost())
-            log_.line(QString::fromLatin1(timeout_line));
+bool IdUpload::write_logged(PortScript& script, const QString& command, const char* timeout_line,
+                            const char* data_label) {
+    const auto reply = script.ask(command);
+    // A write left unanswered ends the upload; the log says so first.
+    if (!reply) {
+        if (script.lost()) log_.line(QString::fromLatin1(timeout_line));
+        return false;
     }
-    if (reply.contains(QLatin1String("OK"))) log_.line(QStringLiteral("OK"));
-    if (reply.contains(QLatin1String("ERR"))) log_.line(QStringLiteral("ERR"));
-    log_.line(QString::fromLatin1(data_label) + reply);
+    if (reply->contains(QLatin1String("OK"))) log_.line(QStringLiteral("OK"));
+    if (reply->contains(QLatin1String("ERR"))) log_.line(QStringLiteral("ERR"));
+    // With `option10` the reply as it came, else after one blank.
+    log_.line(QString::fromLatin1(data_label) + (cfg().option10 == 1 ? QString() : QStringLiteral(" ")) +
+              *reply);
+    return true;
 }
 
 }  // namespace kyv

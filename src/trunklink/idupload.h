@@ -7,14 +7,15 @@
 // their replies are logged in TRUNCK.TXT in the program folder. The window's
 // options are locked once the upload is confirmed.
 //
-// Only the ID and tag writes wait for a reply (up to its closing CR, at most
-// 2 s; with `option10` a fixed 0.1 s instead); every other command is
-// followed by a fixed pause. STOP ends the upload at its next pause, or
-// after the entry in progress (its ID, tag, beep alert and record walk); the
-// log is closed then. A scanner that stops answering (wherever that falls,
-// also in an entry or after the last command), or a port that fails, ends
-// the upload with the communication time-out message; the log keeps what
-// was sent.
+// Every command waits for its own reply (trunklink/portscript.h), and the
+// fixed pauses of the upload are the least time from a command to the next
+// (`option10` no longer changes how the ID and tag writes are waited for).
+// STOP ends the upload at its next pause, or after the entry in progress
+// (its ID, tag, beep alert and record walk); the log is closed then. A
+// scanner that leaves a command unanswered (also when it went again;
+// wherever that falls, also in an entry or at the last command), or a port
+// that fails, ends the upload with the communication time-out message at
+// once; the log keeps what was sent.
 #pragma once
 
 #include "platform/textfile.h"
@@ -34,8 +35,10 @@ class IdUpload {
   private:
     // Sends one entry; false when STOP ended it.
     bool send_entry(PortScript& script, int index);
-    // Gathers the reply to an ID or tag write and logs it.
-    void log_reply(PortScript& script, const char* timeout_line, const char* data_label);
+    // Sends an ID or tag write and logs its reply ("timeout" when it did
+    // not come); false when the upload ended.
+    bool write_logged(PortScript& script, const QString& command, const char* timeout_line,
+                      const char* data_label);
 
     TrunkContext& ctx_;
     TrunkHost& host_;

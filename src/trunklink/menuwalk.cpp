@@ -21,26 +21,23 @@ void scroll_keys(PortScript& script, StepSelector selector) {
     for (int i = 0; i < scrolls; ++i) key(script, QString::fromLatin1(kScrollKey));
 }
 
-// The display query after a walk's keys: the replies to the keys are let in
-// and dropped first, then the display is waited for until the lines it
-// needs are whole (at least `least`, at most the reply limit). No value for a
-// display that has not come whole; `line_buffer` then stays as it was.
+// The display query after a walk's keys, then at least `least` before the
+// next key. No value for a display answered with an error; `line_buffer`
+// then stays as it was.
 std::optional<QString> ask_display(PortScript& script, DisplayKind kind, double least) {
-    const QString reply = script.ask(display_command(kind), least, [kind](const QString& text) {
-        return display_complete(text, kind);
-    });
-    if (script.stopped() || !display_complete(reply, kind)) return std::nullopt;
-    const auto cut = cut_display(reply, kind);
+    const auto reply = script.ask(display_command(kind));
+    script.pause_after_sent(least);
+    if (!reply || script.stopped() || !display_complete(*reply, kind)) return std::nullopt;
+    const auto cut = cut_display(*reply, kind);
     if (cut) state().line_buffer = *cut;
     return cut;
 }
 
 // Steps 5..10 of a display read, after the walk's keys: the display, then
-// the leave key, also when the display did not come.
+// the leave key, also when the display answered with an error.
 std::optional<QString> display_read(PortScript& script, DisplayKind kind) {
     const auto cut = ask_display(script, kind, kMenuDisplayWait);
     key(script, leave_key());
-    if (script.stopped()) return std::nullopt;
     return cut;
 }
 
@@ -49,69 +46,83 @@ void open_menu(PortScript& script) {
     key(script, QString::fromLatin1(kMenuKey));
 }
 
+QString menu(const char* name) {
+    return QString::fromLatin1(name);
+}
+
 }  // namespace
 
 std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>& digits,
                                     StepSelector selector, DisplayKind kind) {
-    PortScript::Whole walk(script);
-    open_menu(script);
-    for (int d : digits) key(script, digit_key_command(d));
-    if (selector == 0 || selector == 1) {
-        scroll_keys(script, selector);
-        key(script, QString::fromLatin1(kEnterKey));
-    }
-    return display_read(script, kind);
+    std::optional<QString> cut;
+    script.walk(menu(kTrunkSettingsMenu), [&] {
+        open_menu(script);
+        for (int d : digits) key(script, digit_key_command(d));
+        if (selector == 0 || selector == 1) {
+            scroll_keys(script, selector);
+            key(script, QString::fromLatin1(kEnterKey));
+        }
+        cut = display_read(script, kind);
+    });
+    return script.stopped() ? std::nullopt : cut;
 }
 
 std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4>& digits,
                                      DisplayKind kind) {
-    PortScript::Whole walk(script);
-    open_menu(script);
-    for (int d : digits) key(script, digit_key_command(d));
-    return display_read(script, kind);
+    std::optional<QString> cut;
+    script.walk(menu(kTrunkSettingsMenu), [&] {
+        open_menu(script);
+        for (int d : digits) key(script, digit_key_command(d));
+        cut = display_read(script, kind);
+    });
+    return script.stopped() ? std::nullopt : cut;
 }
 
 void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSelector selector,
                    int value) {
     script.key_pause();
-    PortScript::Whole walk(script);
-    open_menu(script);
-    for (int d : digits) key(script, digit_key_command(d));
-    scroll_keys(script, selector);
-    key(script, QString::fromLatin1(kEnterKey));
-    key(script, digit_key_command(value));
-    script.send(leave_key());
+    script.walk(menu(kTrunkSettingsMenu), [&] {
+        open_menu(script);
+        for (int d : digits) key(script, digit_key_command(d));
+        scroll_keys(script, selector);
+        key(script, QString::fromLatin1(kEnterKey));
+        key(script, digit_key_command(value));
+        script.send(leave_key());
+    });
 }
 
 void menu_path(PortScript& script, const std::array<int, 4>& digits, int value) {
     script.key_pause();
-    PortScript::Whole walk(script);
-    open_menu(script);
-    for (int d : digits) key(script, digit_key_command(d));
-    key(script, digit_key_command(value));
-    script.send(leave_key());
+    script.walk(menu(kTrunkSettingsMenu), [&] {
+        open_menu(script);
+        for (int d : digits) key(script, digit_key_command(d));
+        key(script, digit_key_command(value));
+        script.send(leave_key());
+    });
 }
 
 std::optional<QString> read_search_item(PortScript& script, int bank, int item) {
-    PortScript::Whole walk(script);
-    for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
-                             digit_key_command(menu_digit(bank)), digit_key_command(item)}) {
-        script.send(k);
-        script.pause(kSearchKeyWait);
-    }
-    const auto cut = ask_display(script, DisplayKind::Whole, kSearchKeyWait);
-    script.send(leave_key());
-    if (script.stopped()) return std::nullopt;
-    return cut;
+    std::optional<QString> cut;
+    script.walk(menu(kSearchBankMenu), [&] {
+        for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
+                                 digit_key_command(menu_digit(bank)), digit_key_command(item)}) {
+            script.send(k);
+            script.pause_after_sent(kSearchKeyWait);
+        }
+        cut = ask_display(script, DisplayKind::Whole, kSearchKeyWait);
+        script.send(leave_key());
+    });
+    return script.stopped() ? std::nullopt : cut;
 }
 
 void write_search_item(PortScript& script, int bank, int item, int value) {
-    PortScript::Whole walk(script);
-    for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
-                             digit_key_command(menu_digit(bank)), digit_key_command(item)})
-        key(script, k);
-    script.send(digit_key_command(value));
-    script.send(leave_key());
+    script.walk(menu(kSearchBankMenu), [&] {
+        for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
+                                 digit_key_command(menu_digit(bank)), digit_key_command(item)})
+            key(script, k);
+        script.send(digit_key_command(value));
+        script.send(leave_key());
+    });
 }
 
 }  // namespace kyv

@@ -1,52 +1,45 @@
-// A scripted conversation on the transfer window's port: commands written
-// with CR LF, pauses during which the window's events run, and the port's
-// input taken after a pause.
+// A scripted conversation on the transfer window's port: every command goes
+// out through the serial link's conversation routine (link/conversation.h),
+// which waits for the command's own reply, drops what answers nothing and
+// sends a command left unanswered once more; pauses let the window's events
+// run meanwhile.
 //
-// Replies. The scanner answers every command with one reply that ends in CR
-// ("OK", "ERR" or the value asked for; a whole display "LCD" in four lines,
-// each ending in CR). The script counts the reply lines still on their way,
-// so that a query (`ask`) can wait until its own reply is there on a slow
-// line or from a busy scanner, and takes nothing that belongs to an earlier
-// command: the replies still due from earlier commands are waited for and
-// dropped first, and only what arrives after the query is its answer. A
-// query waits `reply_limit()` at most for its reply; the next query waits
-// as long again for it before it sends, and only then gives it up, unless
-// the next query's replies name no bank or item ("LL", "LU", the display)
-// and the late reply is one of its kind: then the reply stays owed and the
-// first lines after the next query are passed over as the owed ones. A late
-// reply thus never gives its value to another bank or setting; a lost one
-// costs the value of the next query of its kind as well.
+// Pauses are the least time between two commands: `pause_after_sent` counts
+// from the moment the last command went out, so that a reply that takes
+// less does not lengthen it.
 //
-// STOP ends a script at the first pause or step that looks: once `stop`
-// answers true, the pause ends within one slice of the wait, and from then
-// on nothing is sent, no pause waits and nothing is taken from the port. A
-// script keeps that state for good, so a routine that was stopped never
-// starts talking again, not even when the user starts a new transfer before
-// it has unwound; its caller tests `stopped()` before it stores a result.
+// STOP ends a script at the first pause or command that looks: once `stop`
+// answers true, a wait ends within one slice, and from then on nothing is
+// sent, no pause waits and no reply is given. A script keeps that state for
+// good, so a routine that was stopped never starts talking again, not even
+// when the user starts a new transfer before it has unwound; its caller
+// tests `stopped()` before it stores a result.
 //
-// Inside a `Whole` section (a menu walk, a bank of an upload) STOP waits
-// until the section is done, so the scanner is never left inside a menu and
-// never holds half a bank; a port that is closed (the window has gone) ends
-// the section at once all the same.
+// Inside a `Whole` section (a menu walk, a bank of an upload, an entry) STOP
+// waits until the section is done, so the scanner is never left inside a
+// menu and never holds half a bank; a port that is closed (the window has
+// gone) ends the section at once all the same.
 //
-// A port that fails (the device is gone: an adapter pulled out, the scanner
-// unplugged) ends the script at once: `on_lost` runs once, and the script
-// counts as stopped from then on. So does a scanner that has answered
-// nothing for `silence_limit()` seconds after a command (its cable pulled
-// at the scanner's end, the scanner switched off: the port stays open),
-// wherever that falls, inside a walk or bank too: nothing more is sent into
-// the silence, and the section cut short is not finished. A script that
-// ends its work asks whether its last commands were answered (`answered`),
-// so that a short one that is done before the silence counts is not taken
-// for done either.
+// A command left unanswered even when it went again, and a port that fails
+// (the device is gone: an adapter pulled out, the scanner unplugged), end
+// the script at once, wherever that falls, inside a section too: nothing
+// more is sent, and `on_lost` runs once with what the end of the transfer
+// says of it: the command left unanswered, and, inside a menu walk, the
+// menu the scanner may be left in.
+//
+// A key of a menu walk (`walk`) is not sent again: pressed twice it would
+// move the menu twice. A key left unanswered ends that try of the walk at
+// once (nothing more of it is keyed), and the walk is keyed once more from
+// its beginning after the leave key, which takes the scanner out of any
+// menu; a key unanswered in that second try too ends the script as above.
 #pragma once
 
 #include <QString>
-#include <deque>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
-#include "link/pollpace.h"
+#include "link/conversation.h"
 
 namespace kyv {
 
@@ -54,82 +47,39 @@ class SerialPort;
 
 class PortScript {
   public:
-    PortScript(SerialPort& port, std::function<bool()> stop, std::function<void()> on_lost = {});
+    PortScript(SerialPort& port, std::function<bool()> stop,
+               std::function<void(const QStringList& details)> on_lost = {});
 
     SerialPort& port() { return port_; }
 
-    // Writes `command` and CR LF; nothing once stopped.
-    void send(const QString& command);
+    // Sends `command` and waits for its reply (its form by its text, or
+    // `form`); the reply's lines (an error answer "ERR" too), or no value
+    // once the script has ended (STOP, the scanner lost).
+    std::optional<QString> ask(const QString& command);
+    std::optional<QString> ask(const QString& command, const ReplyForm& form);
+    // The same when the reply says nothing the caller wants: true when it
+    // came.
+    bool send(const QString& command) { return ask(command).has_value(); }
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);
-    // The pause after a key of a scripted sequence (`key_delay`, by baud).
+    // Waits until `seconds` have passed since the last command went out.
+    bool pause_after_sent(double seconds);
+    // The pause after a key of a scripted sequence (`key_delay`, by baud),
+    // from the moment the key went out.
     bool key_pause();
-    // Takes all input received since the last take ("" once stopped).
-    QString take();
-    // Takes all input and drops it.
-    void drop();
-    // Sets the receive threshold (0: the window's receive handler stays off).
-    void receive_events(bool on);
-
-    // Counts `lines` more reply lines as due (replies to commands sent
-    // outside the script).
-    void expect(int lines) {
-        for (; lines > 0; --lines) due_.push_back(QString());
-    }
-    // Waits for the replies still due from the commands sent, at most
-    // `reply_limit()`, and drops them with whatever else is pending; the
-    // replies that have not come by then are given up.
-    // `next`: the word of a query without bank or item that goes out next
-    // (see the file comment).
-    void settle(const QString& next = {});
-    // Sends `command` once the earlier replies are settled and gives what
-    // arrived after it: after `least` seconds, and then until its reply
-    // lines are all there (or `complete` holds for what has arrived), at the
-    // latest `reply_limit()` (never less than `least`) after it was sent.
-    QString ask(const QString& command, double least,
-                const std::function<bool(const QString&)>& complete = {});
-    // Waits for the replies still due from the commands sent, at most
-    // `reply_limit()`, and hands every whole line that comes meanwhile (and
-    // has come before) to `line`, in order and each once; the replies that
-    // have not come by then are given up.
-    void await_due(const std::function<void(const QString& line)>& line);
-    // A query whose answer is known by its key, not by its place among the
-    // lines: like `ask` it first waits for the replies still due from earlier
-    // commands (at most `reply_limit()`), then sends `command`; from the
-    // start it hands every whole line that comes, in order and each once, to
-    // `line`, with whether `command` had gone out when the line came, until
-    // `line` answers true for a line that came after it, or `reply_limit()`
-    // (never less than `least`) after it went out. Nothing is dropped
-    // unseen: a late reply of an earlier query of the caller's is still
-    // known by its key, and lines that answer nothing the caller asked (a
-    // stray line, an "OK" of a key) are passed over. True when `line`
-    // answered true; false when no line did in time or the script stopped.
-    bool ask_lines(const QString& command, double least,
-                   const std::function<bool(const QString& line, bool sent)>& line);
-    // Appends what arrives to `text` until it ends in CR or `limit` seconds
-    // have passed (no other event runs meanwhile); true when it ends in CR.
-    bool read_reply(QString& text, double limit);
-    // Whether the scanner has answered the last command sent (link/
-    // pollpace.h `SilenceWatch`), waiting for that as long as the scanner
-    // does not count as silent. A silent scanner is lost (`on_lost`); false
-    // also when stopped.
-    bool answered();
-    // The script's work is done: its last commands are waited for as
-    // `answered` waits. False when the scanner was lost or STOP came
-    // meanwhile: nothing may then follow as if all went well.
-    bool done() {
-        answered();
-        return !stopped();
-    }
 
     // True once STOP was seen (outside a whole section), the port failed or
-    // the scanner went silent; checks the stop test again.
+    // the scanner stopped answering; checks the stop test again.
     bool stopped();
     // Ends the script as STOP would.
     void halt() { halted_ = true; }
-    // The port failed during the script.
+    // The scanner or its port was lost during the script.
     bool lost() const { return lost_; }
+    // Runs `body`, a menu walk in `menu` ("its trunk settings menu"), as a
+    // whole section; keyed once more from its beginning, after the leave
+    // key, when a key of it went unanswered (see the file comment).
+    void walk(const QString& menu, const std::function<void()>& body);
     // Inside a whole section that is still to be finished: what it does
     // ("the menu walk" unless named); empty outside one, and once the script
     // has ended (a failed port cuts the section short).
@@ -139,15 +89,19 @@ class PortScript {
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
-    // section around it has a name.
+    // section around it has a name; `menu` ("its trunk settings menu") is
+    // the menu the scanner is in while the section runs, if any.
     class Whole {
       public:
         // A STOP that came before the section ends the script first.
-        explicit Whole(PortScript& script, const QString& what = {}) : script_(script) {
+        explicit Whole(PortScript& script, const QString& what = {}, const QString& menu = {})
+            : script_(script), outer_menu_(script.menu_) {
             script_.stopped();
             if (script_.whole_++ == 0 || script_.section_.isEmpty()) script_.section_ = what;
+            if (!menu.isEmpty()) script_.menu_ = menu;
         }
         ~Whole() {
+            script_.menu_ = outer_menu_;
             if (--script_.whole_ == 0) script_.section_.clear();
         }
         Whole(const Whole&) = delete;
@@ -155,64 +109,30 @@ class PortScript {
 
       private:
         PortScript& script_;
+        QString outer_menu_;
     };
 
   private:
-    // Moves what has arrived into the inbox, counting reply lines.
-    void collect();
-    // After a port operation: a port that has closed on its own is lost.
-    void check_port();
     // The scanner is gone: the script ends and `on_lost` runs.
-    void lose();
-    // The scanner has answered nothing for too long.
-    bool silent();
-    // Notes input that has come since the last look, without taking it.
-    void listen();
-    // Counts `lines` reply lines come.
-    void replied(int lines);
-    // Counts the reply lines of `got`, just taken from the port (those that
-    // came before the last command went out apart).
-    void count_lines(const QString& got);
-    // The text of the inbox after its first `owed` lines ("" while they
-    // have not all come).
-    QString after_owed(int owed) const;
-    // Waits until `done` holds or the clock reaches `until`.
-    void wait_until(const std::function<bool()>& done, double until);
-    // Waits for the replies still due, at most `reply_limit()`, running
-    // `take` (which collects what came) at every look.
-    void wait_due(const std::function<void()>& take);
-    // Sends `command`, then waits `least` seconds and then until `answered`
-    // holds, at the latest `reply_limit()` (never less than `least`) after
-    // it went out; false when the script has stopped.
-    bool send_and_await(const QString& command, double least,
-                        const std::function<bool()>& answered);
-    // The first whole line of the inbox, taken from it (a leading LF of a
-    // CR LF line end dropped); no value while none has come whole.
-    std::optional<QString> next_line();
+    void lose(const QStringList& details);
+    // Whether a wait ends now: STOP outside a whole section, or a closed
+    // port.
+    bool wait_ends();
 
     SerialPort& port_;
     std::function<bool()> stop_;
-    std::function<void()> on_lost_;
+    std::function<void(const QStringList&)> on_lost_;
     bool halted_ = false;
     bool ended_ = false;
+    // Inside a walk's try (`walk_try_` 1 or 2); a key of it went unanswered
+    // and the rest of the try is passed over (`skipping_`).
+    int walk_try_ = 0;
+    bool skipping_ = false;
     bool lost_ = false;
     int whole_ = 0;
     QString section_;
-    QString inbox_;
-    // The word of the command each reply line still due answers, oldest
-    // first, and the reply lines come in all.
-    std::deque<QString> due_;
-    int lines_ = 0;
-    // Since when replies that `settle` could not give up are owed (-1:
-    // none), and whether the last query came short of them.
-    double owing_since_ = -1;
-    bool came_short_ = false;
-    // Whether the scanner has been heard since the commands went out; the
-    // input last seen waiting in the port.
-    SilenceWatch silence_;
-    qsizetype seen_pending_ = 0;
-    // The input that was waiting in the port when the last command went out.
-    qsizetype before_sent_ = 0;
+    QString menu_;
+    double last_sent_ = 0;
 };
 
 }  // namespace kyv

@@ -29,25 +29,40 @@ const char* limit_name(const char* command) {
     return QByteArray(command) == "LL" ? "the lower limit" : "the upper limit";
 }
 
+// What a search range read could not read, by search bank.
+class NotRead {
+  public:
+    void add(int bank, const QString& field) {
+        const QString place = QStringLiteral("search bank %1").arg(bank + 1);
+        for (auto& [at, fields] : found_) {
+            if (at != place) continue;
+            fields << field;
+            return;
+        }
+        found_.push_back({place, {field}});
+    }
+    bool empty() const { return found_.empty(); }
+    QString text() const { return trunkmsg::not_read(QStringLiteral("Search ranges"), found_); }
+
+  private:
+    std::vector<std::pair<QString, QStringList>> found_;
+};
+
 // The limit fields, read with "LL A" / "LU A" into `field`. The replies name
-// no bank: each query waits for its own reply, and the newest whole reply
-// that came after it is the one taken.
+// no bank: each query waits for its own reply.
 void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int field,
-                 int progress_from) {
+                 int progress_from, NotRead& not_read) {
     TrunkHost& host = ctx.host;
     auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
         host.set_progress(progress_from + i);
-        const QString reply =
-            script.ask(QLatin1String(command) + u' ' + bank_letter(i), kLimitWait);
+        const auto reply = script.ask(QLatin1String(command) + u' ' + bank_letter(i));
+        script.pause_after_sent(kLimitWait);
         if (script.stopped()) return;
-        const qsizetype newest = reply.lastIndexOf(QLatin1String(command));
-        if (newest < 0 || reply.indexOf(u'\r', newest) < 0) {
-            ctx.done(search_part(limit_name(command), i));
-            continue;
-        }
-        if (const auto limit = limit_from_reply(reply.mid(newest), command))
+        if (const auto limit = limit_from_reply(*reply, command))
             table[i][field] = *limit;
+        else
+            not_read.add(i, QLatin1String(field == rng::kLower ? "lower limit" : "upper limit"));
         ctx.done(search_part(limit_name(command), i));
     }
 }
@@ -93,8 +108,7 @@ void send_limits(PortScript& script, TrunkContext& ctx, const char* command, int
     for (int i = 0; i < 10; ++i) {
         script.send(limit_command(command, table[i][field], i));
         if (!script.stopped()) ctx.done(search_part(limit_name(command), i));
-        script.pause(kSendWait);
-        script.drop();
+        script.pause_after_sent(kSendWait);
     }
 }
 
@@ -108,11 +122,11 @@ void SearchTransfer::download() {
     PortScript& script = run.script;
     auto& table = state().sd_table;
     host_.set_busy(true);
-    script.drop();
     host_.lock_options();
     host_.set_status(QStringLiteral("Read search data"));
-    read_limits(script, ctx_, "LL", rng::kLower, 0);
-    read_limits(script, ctx_, "LU", rng::kUpper, 11);
+    NotRead not_read;
+    read_limits(script, ctx_, "LL", rng::kLower, 0, not_read);
+    read_limits(script, ctx_, "LU", rng::kUpper, 11, not_read);
     for (int i = 0; i < 10; ++i) {
         if (script.stopped()) return;
         host_.set_progress(20 + 8 * i);
@@ -123,25 +137,30 @@ void SearchTransfer::download() {
         if (const auto tag =
                 tag_display ? bank_poll_text(*tag_display, QStringLiteral("LCD3 [")) : std::nullopt)
             row[rng::kTag] = *tag;
+        else
+            not_read.add(i, QStringLiteral("tag"));
         ctx_.done(search_part("the tag", i));
         const auto mode_display = read_search_item(script, i, kSearchItemMode);
         if (script.stopped()) return;
-        if (mode_display) {
-            const int mode = mode_from_display(*mode_display, -1);
-            if (mode >= 0) row[rng::kMode] = QString::number(mode);
-        }
+        const int mode = mode_display ? mode_from_display(*mode_display, -1) : -1;
+        if (mode >= 0)
+            row[rng::kMode] = QString::number(mode);
+        else
+            not_read.add(i, QStringLiteral("mode"));
         ctx_.done(search_part("the mode", i));
         const auto step_display = read_search_item(script, i, kSearchItemStep);
         if (script.stopped()) return;
-        if (step_display) {
-            const int step = step_from_display(*step_display, -1);
-            if (step >= 0) row[rng::kStep] = QString::number(step);
-        }
+        const int step = step_display ? step_from_display(*step_display, -1) : -1;
+        if (step >= 0)
+            row[rng::kStep] = QString::number(step);
+        else
+            not_read.add(i, QStringLiteral("step"));
         ctx_.done(search_part("the step", i));
     }
-    if (!script.done()) return;
+    if (script.stopped()) return;
     host_.set_progress(0);
     host_.set_busy(false);
+    if (!not_read.empty()) ctx_.tell_not_read(not_read.text());
     host_.kind_done(TrunkKind::SearchEvents);
 }
 
@@ -161,8 +180,7 @@ void SearchTransfer::upload() {
     for (int i = 0; i < 10; ++i) {
         script.send(QStringLiteral("TA S ") + bank_letter(i) + u' ' + table[i][rng::kTag]);
         if (!script.stopped()) ctx_.done(search_part("the tag", i));
-        script.pause(kSendWait);
-        script.drop();
+        script.pause_after_sent(kSendWait);
     }
     host_.set_status(QStringLiteral("Send search data 4/6"));
     const StepFamily family = step_family();
@@ -200,7 +218,7 @@ void SearchTransfer::upload() {
     send_limits(script, ctx_, "LL", rng::kLower);
     host_.set_status(QStringLiteral("Send search data 6/6"));
     send_limits(script, ctx_, "LU", rng::kUpper);
-    if (!script.done()) return;
+    if (script.stopped()) return;
     host_.set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
         msgbox(trunkmsg::not_keyed(lines));

@@ -5,16 +5,20 @@
 // read the replies and displays and give the step's place in the model's
 // step menu.
 //
-// Download: limits (0.2 s per query, and on until the query's own reply has
-// come), then per bank the tag, mode and step displays. A field changes only
-// when its reply or display is recognised, never from another bank's reply.
+// Every command waits for its own reply (trunklink/portscript.h).
+// Download: limits (at least 0.2 s from query to query), then per bank the
+// tag, mode and step displays. A field changes only when its reply or
+// display is recognised, never from another bank's reply; a field whose
+// reply or display holds no value keeps its old value, and the download
+// names those fields at its end (status line, TRUNCK.TXT and a message).
 // Upload: limits, tags, mode and step keys of the banks in use, limits
 // again; a mode or step that the model's menu lacks is not keyed, and one
 // message at the end names it with the banks that keep their old value.
 // Either ends the transfer; STOP ends it at its next pause (a menu walk
 // begun is finished first), with nothing after it, and so does a scanner
-// that is lost (its port fails, or it stops answering), with the
-// communication time-out message.
+// that is lost (its port fails, or it leaves a command unanswered also when
+// it went again), with the communication time-out message, which names the
+// command and, in a menu walk, the menu.
 #pragma once
 
 #include "trunklink/trunkcontext.h"

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "platform/programfolder.h"
 #include "platform/serialport.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
 #include "trunklink/trunkmessages.h"
 
 namespace kyv {
@@ -17,11 +20,25 @@ bool TrunkContext::begin_sending(const QString& what, const QString& first) {
     begin(what, first);
     host.sending_starts();
     if (!host.stopped()) return true;
-    host.set_stop_status(report_.ended());
+    // A scanner that did not answer the active banks has ended the transfer
+    // with the time-out, which the status line keeps.
+    if (!host.ended_on_timeout()) host.set_stop_status(report_.ended());
     return false;
 }
 
-void TrunkContext::halt_scripts(bool polling) {
+void TrunkContext::tell_not_read(const QString& text, bool status_line) {
+    if (status_line) host.set_status(text);
+    if (not_read_transfer_ != host.transfer_number()) not_read_.clear();
+    not_read_transfer_ = host.transfer_number();
+    not_read_ << text;
+    LogFile log;
+    log.open(program_file(QString::fromLatin1(kTrunkLog)));
+    for (const QString& line : not_read_) log.line(line);
+    log.close();
+    msgbox(text);
+}
+
+void TrunkContext::halt_scripts() {
     QString section;
     bool named = false;
     for (PortScript* s : scripts_) {
@@ -31,20 +48,25 @@ void TrunkContext::halt_scripts(bool polling) {
             named = s->section_named();
         }
     }
-    if (scripts_.empty() && !polling) return;
+    if (scripts_.empty()) return;
     if (stopping_) return;  // pressed again while the first one winds up
     stopping_ = true;
     finishing_ = named ? section : QString();
-    host.set_stop_status(lost_ ? trunkmsg::comm_timeout() : report_.finishing(section));
-    // A poll ends at once: nothing is left to wait for.
-    if (scripts_.empty()) stop_wound_up();
+    // A scanner lost meanwhile has ended the transfer with the time-out,
+    // which the status line keeps.
+    if (!lost_) host.set_stop_status(report_.finishing(section));
 }
 
-void TrunkContext::lost() {
+void TrunkContext::lost(const QStringList& details) {
     lost_ = true;
-    host.comm_lost();
-    // STOP was waiting for a walk or bank that the loss cut short.
-    if (stopping_) host.set_stop_status(trunkmsg::comm_timeout());
+    lost_status_ = details.isEmpty() ? trunkmsg::comm_timeout()
+                                     : trunkmsg::comm_timeout() + u' ' + details.join(u' ');
+    // STOP was waiting for a walk or bank that the loss cut short: the
+    // status line says so (the time-out, which stops the transfer itself,
+    // says it in its own words).
+    const bool stopping = stopping_;
+    host.comm_lost(details);
+    if (stopping) host.set_stop_status(lost_status_);
 }
 
 void TrunkContext::stop_wound_up() {
@@ -56,7 +78,10 @@ void TrunkContext::stop_wound_up() {
     if (const QString finished = std::exchange(finishing_, QString()); !cut && !finished.isEmpty())
         report_.done(finished);
     if (cut) {
-        host.set_stop_status(trunkmsg::comm_timeout());
+        if (!lost_)
+            host.set_stop_status(trunkmsg::comm_timeout());
+        else if (!host.ended_on_timeout())
+            host.set_stop_status(lost_status_);
         return;
     }
     const QString note = std::exchange(stop_note_, QString());

@@ -8,19 +8,21 @@
 // (`begin`: "the ID tag read") and which part of it it has done last
 // (`done`: "bank 3 entry 1-2"). At STOP the status line says at once what is
 // being finished ("STOP: finishing bank 3, please wait..": the walk, bank or
-// entry in progress, or else the step); when the last script has ended, or
-// at once when only a poll ran, it names what was finished ("Stopped after
+// entry in progress, or else the step); when the last script has ended, it
+// names what was finished ("Stopped after
 // bank 3", the part done last, or "Stopped before ..." the step's first part
 // when none was done), so no progress text stays. The window then hears that
 // the scanner is free (`TrunkHost::talk_ended`).
 //
-// A script whose port fails, or whose scanner stops answering, ends the
-// transfer (`lost`): the status line and a message give the communication
-// time-out, also when STOP was waiting for a walk or bank that the loss cut
-// short.
+// A script whose port fails, or whose scanner leaves a command unanswered
+// (also when it went again), ends the transfer (`lost`): the status line and
+// a message give the communication time-out with the command and, in a menu
+// walk, the menu the scanner may be left in, also when STOP was waiting for
+// a walk or bank that the loss cut short.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -48,17 +50,22 @@ class TrunkContext {
     // STOP came meanwhile; the status line then says the step was stopped
     // before its first part.
     bool begin_sending(const QString& what, const QString& first);
+    // Names values a read could not read (`text`, trunkmsg::not_read or
+    // trunkmsg::ids_not_read): in the status line unless `status_line` is
+    // false, in TRUNCK.TXT (with those named before in the same transfer)
+    // and in a message.
+    void tell_not_read(const QString& text, bool status_line = true);
     // What the status line adds, once a STOP of the running step is wound
     // up, to what was stopped ("Stopped after ...").
     void note_at_stop(const QString& note) { stop_note_ = note; }
 
     // STOP (also the end of a transfer whose scanner was lost): halts every
     // running script (one inside a walk or bank finishes it first) and says so
-    // in the status line when a script or a poll (`polling`) of a kind ran.
-    void halt_scripts(bool polling);
+    // in the status line when a script of a kind ran.
+    void halt_scripts();
     // The scanner or its port is lost: the transfer ends with the
-    // communication time-out.
-    void lost();
+    // communication time-out, `details` naming what was left unanswered.
+    void lost(const QStringList& details);
     bool scripts_running() const { return !scripts_.empty(); }
 
     // A script on the window's port for the life of the scope, ended by
@@ -69,7 +76,7 @@ class TrunkContext {
             : ctx_(ctx),
               script(
                   ctx.host.port(), [&h = ctx.host] { return h.stopped(); },
-                  [&ctx] { ctx.lost(); }) {
+                  [&ctx](const QStringList& details) { ctx.lost(details); }) {
             ctx_.scripts_.push_back(&script);
         }
         ~Scope() {
@@ -99,8 +106,13 @@ class TrunkContext {
     bool stopping_ = false;
     QString finishing_;
     QString stop_note_;
-    // The scanner was lost in the running step.
+    // The scanner was lost in the running step, and what the status line
+    // says of it.
     bool lost_ = false;
+    QString lost_status_;
+    // What TRUNCK.TXT names as not read in the transfer it was written in.
+    QStringList not_read_;
+    int not_read_transfer_ = -1;
 };
 
 }  // namespace kyv

@@ -1,13 +1,15 @@
 // What the trunk and search transfer needs of the transfer window it runs
-// in: the window's port and reply buffer, its conversation state and poll
-// counters, the user's choices, its status line and progress bar, its
-// window timers, the hand-over to the next kind of data, the STOP request
-// and the end of a transfer whose port failed. The transfer window implements it
+// in: the window's port and reply buffer, its conversation state, the
+// user's choices, its status line and progress bar, the pause between the
+// queries of a step, the hand-over to the next kind of data, the STOP
+// request and the end of a transfer whose scanner stopped answering. The
+// transfer window implements it
 // (trunklink/trunktransfer.h attaches the kinds to it); tests may drive the kinds through a host of
 // their own.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -16,7 +18,6 @@
 namespace kyv {
 
 class SerialPort;
-class Timer;
 
 // The kinds of data this subsystem moves.
 enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
@@ -39,9 +40,6 @@ class TrunkHost {
     virtual QString& replybuf() = 0;
     // The conversation state the receive handler dispatches on.
     virtual int& commstate() = 0;
-    // The poll counter and the retry counter of the window.
-    virtual int& poll_count() = 0;
-    virtual i16& retry_count() = 0;
     // The whole-second pause after an opening query.
     virtual int pause_secs() const = 0;
 
@@ -63,9 +61,15 @@ class TrunkHost {
     // No kind talks on the port any more (the scanner is free): after STOP,
     // the window may offer its options again.
     virtual void talk_ended() = 0;
-    // The port failed (the scanner or its adapter is gone): the transfer
-    // ends at once with the communication time-out message, as STOP ends it.
-    virtual void comm_lost() = 0;
+    // The port failed (the scanner or its adapter is gone) or the scanner
+    // left a command unanswered: the transfer ends at once with the
+    // communication time-out message, as STOP ends it; `details` (one line
+    // each) name what was left unanswered.
+    virtual void comm_lost(const QStringList& details) = 0;
+    // The running transfer has ended on the communication time-out.
+    virtual bool ended_on_timeout() const = 0;
+    // Counts the transfers the window has started (Read Data, Send Data).
+    virtual int transfer_number() const = 0;
 
     // The status line: the progress texts of the kinds, which a stopped
     // transfer no longer shows ...
@@ -92,11 +96,9 @@ class TrunkHost {
     // transfer.
     virtual void kind_done(TrunkKind kind) = 0;
 
-    // A window timer whose interval follows `delay1` and the delay bar.
-    virtual Timer* make_poll_timer() = 0;
-    // What the receive handler does, once it has gathered a complete reply
-    // into the reply buffer, while `commstate` is `state`.
-    virtual void on_reply_state(int state, std::function<void()> handler) = 0;
+    // The pause between the queries of a poll, in seconds: `delay1` as the
+    // delay bar sets it.
+    virtual double poll_pause() const = 0;
     // Run by STOP.
     virtual void on_stop(std::function<void()> hook) = 0;
 };

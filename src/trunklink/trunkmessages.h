@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace kyv {
@@ -37,6 +38,11 @@ QString entry_name(int index);
 // their old values are kept.", each bank by its number (1..10), each entry by
 // its list (1..10) and its place in the list (1..10).
 QString ids_not_read(const std::vector<int>& entries);
+// Values a read could not read, by place: "Trunk bank settings not read:
+// bank 3 Icall, Delay; bank 5 base 2 step; their old values are kept."
+// (`what` "Trunk bank settings", each place with its settings).
+QString not_read(const QString& what,
+                 const std::vector<std::pair<QString, QStringList>>& places);
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.
 QString reconfirm_upload();

@@ -47,13 +47,12 @@ void TrunkTransfer::send(TrunkKind kind) {
 }
 
 void TrunkTransfer::stop() {
-    ctx_.halt_scripts(id_download_->polling());
-    id_download_->stop();
+    ctx_.halt_scripts();
     id_upload_->stop();
 }
 
 bool TrunkTransfer::talking() const {
-    return ctx_.scripts_running() || id_download_->polling();
+    return ctx_.scripts_running();
 }
 
 }  // namespace kyv

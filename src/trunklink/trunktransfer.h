@@ -32,10 +32,10 @@ class TrunkTransfer {
     void read(TrunkKind kind);
     void send(TrunkKind kind);
 
-    // STOP: polls and scripts end, the log is closed.
+    // STOP: the scripts end, the log is closed.
     void stop();
-    // A kind still talks on the port (a poll runs or a script has not yet
-    // unwound): no new transfer may start.
+    // A kind still talks on the port (a script has not yet unwound): no new
+    // transfer may start.
     bool talking() const;
 
     IdDownload& id_download() { return *id_download_; }

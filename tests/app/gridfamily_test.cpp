@@ -450,6 +450,14 @@ void GridFamilyKeeps::send_defaults(bool stop) {
         e.set_kind(DataKind::Frequencies, true);
         ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes)
             .expect_message(QStringLiteral("These values are not available on the BC250D"));
+        // STOP once channel 2's delay has gone out.
+        bool pressed = false;
+        if (stop)
+            sim_clock_.on_events = [&] {
+                if (pressed || !commands().contains(QStringLiteral("DLN +2"))) return;
+                pressed = true;
+                w.findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
+            };
         w.findChild<QPushButton*>(QStringLiteral("Command20"))->click();
         if (!stop) {
             EXPECT_TRUE(run_until([&] { return w.unloaded(); }, 120));
@@ -457,9 +465,9 @@ void GridFamilyKeeps::send_defaults(bool stop) {
                 << e.controls().status.toStdString();
             return w.result();
         }
-        EXPECT_TRUE(run_until([&] { return commands().contains(QStringLiteral("DLN +2")); }));
-        w.findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
         EXPECT_TRUE(run_until([&] { return !e.controls().running; }, 30));
+        sim_clock_.on_events = nullptr;
+        EXPECT_TRUE(pressed);
         EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 2"));
         EXPECT_FALSE(w.unloaded());
         w.close();

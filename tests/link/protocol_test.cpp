@@ -1,5 +1,6 @@
 #include "link/protocol.h"
 
+#include "link/conversation.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
 #include "support/fake_serial_port.h"
@@ -120,6 +121,7 @@ TEST_F(ScannerLink, IdentifyScannerSetsTheFlagsOfEachModel) {
         EXPECT_EQ(identify_scanner(*comm), 1) << sim::model_name(c.model).toStdString();
         EXPECT_EQ(state().model, c.flags) << sim::model_name(c.model).toStdString();
         EXPECT_EQ(sim.raw(), QByteArray("SI\r\nSI\r\n"));
+        // Each "SI" waits for its reply, and 0.3 s from when it went out.
         EXPECT_NEAR(sim_clock_.now() - t0, 0.6, 1e-9);
         EXPECT_FALSE(ui_.busy);
     }
@@ -136,8 +138,39 @@ TEST_F(ScannerLink, IdentifyScannerWithoutAnswerKeepsTheModel) {
     open_scanner_port(*comm);
     for (int code = 0; code < ScannerModel::kCount; ++code) {
         state().model = ScannerModel::from_code(code);
+        sim.clear_log();
+        const double t0 = sim_clock_.now();
         EXPECT_EQ(identify_scanner(*comm), 0);
         EXPECT_EQ(state().model, ScannerModel::from_code(code)) << code;
+        // The first "SI" goes once more, unanswered again; no second one.
+        EXPECT_EQ(sim.raw(), QByteArray("SI\r\nSI\r\n"));
+        EXPECT_LT(sim_clock_.now() - t0, silence_limit() + 0.5);
+    }
+}
+
+// A second "SI" answered late, up to the watchdog's second: its reply is
+// taken for it, never for the command that follows the identification.
+TEST_F(ScannerLink, ALateSecondSiIsTakenForItself) {
+    for (const double late : {0.3, 0.6, 0.9}) {
+        SCOPED_TRACE(late);
+        sim::PtyServer& sim = add_scanner(sim::Model::BC250D);
+        sim.scanner().channel(201).freq = "01551250";
+        sim.add_fault(*sim::Fault::parse(QStringLiteral("late,cmd=SI,nth=2,times=1,seconds=%1").arg(late)));
+        cfg().port = 1;
+        cfg().baud = 19200;
+        auto comm = make_serial_port();
+        open_scanner_port(*comm);
+        state().model = ScannerModel::BC796D;
+        EXPECT_EQ(identify_scanner(*comm), 1);
+        EXPECT_EQ(state().model, ScannerModel::BC250D);
+        const Exchange ex = Conversation(*comm).ask(QStringLiteral("MA201"));
+        EXPECT_TRUE(ex.answered());
+        EXPECT_TRUE(ex.reply.startsWith(QLatin1String("C201 F01551250"))) << ex.reply.toStdString();
+        EXPECT_FALSE(ex.sent_again);
+        EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "MA201"}));
+        comm.reset();
+        sim_clock_.remove_servers();
+        sims_.clear();
     }
 }
 

@@ -485,45 +485,53 @@ TEST_F(TransferE2E, StopInDeleteBankNamesTheLastChannelDeleted) {
     EXPECT_FALSE(e.controls().running);
 }
 
-TEST_F(TransferE2E, WatchdogRetriesAChannelOnce) {
+// A reply lost once: the command goes once more a second after it went out,
+// its reply is taken, and the read goes on.
+TEST_F(TransferE2E, ALostReplyIsAskedForOnceMore) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
     auto w = range_window(Mode::Read, 1, 1);
     sim.silent_on("DL", 1);
     run_transfer(*w, "command1");
-    QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "", "", "MA001"};
-    expected << kUsedChannel1.mid(1) << kPriorityQueries;
+    QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "DL"};
+    expected << kUsedChannel1.mid(3) << kPriorityQueries;
     EXPECT_EQ(commands(), expected);
+    const auto received = sim.received();
+    EXPECT_NEAR(received[5].time - received[4].time, kReplyWatchdog, 0.01);
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
+    EXPECT_EQ(state().memdata[0][1][fld::kDelay], QStringLiteral("3"));
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
-TEST_F(TransferE2E, WatchdogGivesUp) {
+// A command unanswered also when it went again ends the read on the
+// time-out, which names it, as soon as the second wait is over; nothing
+// more goes out, and the channel stays as it was.
+TEST_F(TransferE2E, ACommandUnansweredTwiceEndsTheRead) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     auto w = range_window(Mode::Read, 1, 5);
     TransferEngine& e = w->engine();
     sim.silent_on("MA002");
-    ui_.expect_message(
-        QStringLiteral("Communication Timeout. Please check if scanner is switched "
-                       "on/connected/in remote mode."));
-    const double start = clock().now();
+    const QString named = QStringLiteral("No reply to \"MA002\", sent twice.");
+    ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\n") + named);
     w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
     EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 60));
-    // Ten seconds of time-outs, each with its two wake-up line ends.
-    EXPECT_GT(clock().now() - start, 10.0);
-    EXPECT_LT(clock().now() - start, 16.0);
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
-    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 2);
+    const auto received = sim.received();
+    const qsizetype first = commands().indexOf(QStringLiteral("MA002"));
+    EXPECT_LE(clock().now() - received[first].time, silence_limit() + 0.1);
     run_for(5);
-    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 2);
+    EXPECT_EQ(commands().last(), QStringLiteral("MA002"));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
-    // The read ends on the time-out, not on a text of STOP; channel 2 was
-    // not read, and the table keeps it whole.
-    EXPECT_EQ(e.controls().status, comm_timeout_text());
+    // The read ends on the time-out, not on a text of STOP.
+    EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + named);
 }
 
-TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
+// A write step's reply lost: the step goes once more, and the channel is
+// finished.
+TEST_F(TransferE2E, ALostReplyOfAnUploadIsAskedForOnceMore) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
     state().memdata[0][1][fld::kDelay] = QStringLiteral("2");  // one every model takes
@@ -532,36 +540,26 @@ TEST_F(TransferE2E, WatchdogSendsTheChannelAgainInSendMode) {
     sim.silent_on("LON", 1);
     run_transfer(*w, "Command20");
     const QStringList cmds = commands();
-    const QStringList first = {"SI",
-                               "SI",
-                               "KEY07",
-                               "KEY07",
-                               "MA001",
-                               "PM001T01551250",
-                               "ST 12.5K",
-                               "PM001T01551250",
-                               "LON",
-                               "",
-                               "",
-                               "MA001",
-                               "PM001T01551250",
-                               "ST 12.5K"};
+    const QStringList first = {"SI",    "SI",       "KEY07",
+                               "KEY07", "MA001",    "PM001T01551250",
+                               "ST 12.5K", "PM001T01551250", "LON",
+                               "LON",   "ATF",      "ARN"};
     EXPECT_EQ(cmds.mid(0, first.size()), first);
     EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
     EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
 }
 
-// A reply lost after a step that went out as the field's default: the
-// watchdog sends the channel again, whole, and the end of the send names
-// that default once, not once per try.
+// A reply lost of a step that went out as the field's default: the step
+// goes once more, and the end of the send names that default once, not
+// once per try.
 TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
     cfg().expert = 1;
     auto w = range_window(Mode::Send, 1, 1);
-    // Channel 1's delay "4" is not the BC250D's; the tag follows it.
-    sim.silent_on("TA C 001", 1);
+    // Channel 1's delay "4" is not the BC250D's.
+    sim.silent_on("DLN", 1);
     ui_.expect_message(QStringLiteral("Channel 1, Delay Time: 4 sent as 2"));
     run_transfer(*w, "Command20");
     EXPECT_TRUE(ui_.script_done());
@@ -571,8 +569,8 @@ TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
 }
 
 // STOP while a channel is being sent, and then a reply of that channel lost:
-// the watchdog sends the channel again, whole, and only then the upload
-// stops; the next channel is not begun.
+// the command goes once more, the channel is finished, and only then the
+// upload stops; the next channel is not begun.
 TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
@@ -593,7 +591,8 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     run_for(10);
     ASSERT_TRUE(pressed);
     const QStringList cmds = commands();
-    EXPECT_EQ(cmds.count(QStringLiteral("PM001T01551250")), 4);  // twice in each try
+    EXPECT_EQ(cmds.count(QStringLiteral("PM001T01551250")), 2);
+    EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
     EXPECT_TRUE(cmds.filter(QStringLiteral("PM002")).isEmpty());
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
@@ -606,8 +605,8 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
 }
 
 // The scanner unplugged while channel 2 is being sent (the line hangs up at
-// its lockout), with STOP waiting for that channel or without: the watchdog
-// tries the channel again until it gives up, then one message, nothing
+// its lockout), with STOP waiting for that channel or without: the port
+// fails and the upload ends with one message, nothing
 // more goes out, the window is usable, and the message and the status line
 // give the time-out and name channel 2, which may hold only part of its
 // data (never a text of STOP).
@@ -672,7 +671,9 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 10));
     run_for(5);
     QStringList expected = {"SI", "SI"};
-    expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
+    // The command goes once more; its reply lacks the CR again.
+    expected << kUsedChannel1
+             << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002", "TA C 002"};
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);

@@ -5,7 +5,8 @@
 // Every command the window writes is timed by a write tap; the simulator
 // knows when each reply was complete. A step command goes out `delay1` after
 // the reply before it, a channel's "PM" twice `delay1` after the reply that
-// ended the previous channel (or after the reply to the bank's "MA"), and no
+// ended the previous channel (or `delay1` after the bank's "MA" went out and
+// `delay1` more), a leave key `delay1` after the one before went out, and no
 // command goes out before the reply to the one before it has come in whole.
 #include <QPushButton>
 
@@ -145,12 +146,10 @@ double earliest(const std::vector<Sent>& sent, size_t i, Mode mode, double delay
     const QByteArray& cmd = sent[i].command;
     if (mode == Mode::Read) return prev.replied + (cmd.startsWith("MA") ? 0 : delay1);
     const bool leave_keys_before = i == 2;
-    if (i == 1) return prev.written + delay1;  // the second leave key
-    // The scripted commands' replies end when the pause after them is over,
-    // or later when they come late.
-    const double scripted_end =
-        leave_keys_before ? std::max({prev.written + delay1, prev.replied, sent[0].replied})
-                          : std::max(prev.written + delay1, prev.replied);
+    // The pause after a leave key, "TR" or "MA" runs from the command; the
+    // next one waits for its reply too.
+    const double scripted_end = std::max(prev.written + delay1, prev.replied);
+    if (i == 1) return scripted_end;  // the second leave key
     if (cmd.startsWith("MA")) return leave_keys_before ? scripted_end : prev.replied;
     if (cmd.startsWith("PM") && !prev.command.startsWith("ST")) {
         // A channel's "PM": two pauses after the last reply of the channel
@@ -165,11 +164,9 @@ void expect_paced(const std::vector<Sent>& sent, Mode mode) {
     const double delay1 = cfg().delay1 / 1000.0;
     for (size_t i = 1; i < sent.size(); ++i) {
         SCOPED_TRACE(sent[i].command.toStdString());
-        // Every command but the second leave key waits for the reply before it.
-        if (i > 1 || mode == Mode::Read) {
-            ASSERT_GE(sent[i - 1].replied, 0);
-            EXPECT_GE(sent[i].written, sent[i - 1].replied);
-        }
+        // Every command waits for the reply before it.
+        ASSERT_GE(sent[i - 1].replied, 0);
+        EXPECT_GE(sent[i].written, sent[i - 1].replied);
         const double at = earliest(sent, i, mode, delay1);
         EXPECT_GE(sent[i].written - at, -1e-6);
         EXPECT_LE(sent[i].written - at, 0.005);
@@ -444,14 +441,17 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                     click(*w, "command3d1");
                 };
                 click(*w, "command1");
+                // The window stays open for the next case.
+                e.timer3()->set_enabled(false);
                 run_for(3);
                 sim_clock_.on_events = nullptr;
                 sim.clear_faults();
                 answer(sim, c.line);
-                if (!pressed && answered && k == commands - 1) {
-                    // The read was over before a pump came: all of it read.
-                    EXPECT_EQ(s.memdata, read);
-                    e.timer3()->set_enabled(false);
+                if (!pressed && k == commands - 1) {
+                    // The read was over before a pump came (the last reply
+                    // follows its command before the clock pumps events):
+                    // all of it read.
+                    EXPECT_TRUE(s.memdata == read);
                     e.stop();
                     continue;
                 }

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 
 #include <QFile>
+#include "link/conversation.h"
+#include "link/stopreport.h"
 #include "link/transfer_fixture.h"
 #include "platform/programfolder.h"
 #include "platform/timer.h"
@@ -93,8 +95,7 @@ TEST_F(TransferWindow, DelayBar) {
         Kyvomm8 w(Mode::Read);
         const TransferControls& ctl = w.engine().controls();
         EXPECT_EQ(ctl.delay_visible, c.visible);
-        EXPECT_EQ(w.engine().timer2(0)->interval(), c.step_interval);
-        EXPECT_EQ(w.engine().timer4(9)->interval(), c.step_interval);
+        EXPECT_EQ(w.engine().step_interval_ms(), c.step_interval);
         EXPECT_EQ(w.engine().timer6()->interval(), c.delay1);
         EXPECT_EQ(ctl.delay_text, QLatin1String(c.text));
         EXPECT_EQ(ctl.delay_green, c.green);
@@ -106,10 +107,10 @@ TEST_F(TransferWindow, DelayBar) {
     EXPECT_EQ(cfg().delay1, 100);
     EXPECT_EQ(child<QLineEdit>(w, "Text6")->text(), QStringLiteral("100"));
     EXPECT_TRUE(w.engine().controls().delay_green);
-    EXPECT_EQ(w.engine().timer2(3)->interval(), 100);
+    EXPECT_EQ(w.engine().step_interval_ms(), 100);
     child<QScrollBar>(w, "HScroll1")->setValue(60);
     EXPECT_EQ(cfg().delay1, 60);
-    EXPECT_EQ(w.engine().timer4(0)->interval(), 60);
+    EXPECT_EQ(w.engine().step_interval_ms(), 60);
     EXPECT_FALSE(w.engine().controls().delay_green);
 }
 
@@ -318,8 +319,8 @@ TEST_F(TransferWindow, SendModeListsTheEmptyBanks) {
     cfg().delay1 = 25;
     State& s = state();
     for (int b = 0; b < 12; ++b) s.bank_tags[b] = QStringLiteral("TAG%1").arg(b + 1);
-    s.memdata[0][5][1] = QStringLiteral("0155.0000");
-    s.memdata[2][100][1] = QStringLiteral("0460.0000");
+    s.memdata[0][5][fld::kFreq] = QStringLiteral("0155.0000");
+    s.memdata[2][100][fld::kFreq] = QStringLiteral("0460.0000");
     Kyvomm8 w(Mode::Send);
     w.engine().activate();
     const QStringList items = w.engine().controls().combo_items;
@@ -642,7 +643,6 @@ TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
         // Nothing wakes up later either.
         clock().wait_with_events(5);
         clock_.on_events = [this] { deliver(); };
-        EXPECT_FALSE(e.timer1()->enabled());
         EXPECT_FALSE(e.port().is_open());
         QStringList after = take_sent();
         after = after.mid(after.indexOf(QRegularExpression(QStringLiteral("PM005 .*|MA001"))) + 1);
@@ -711,7 +711,6 @@ TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
     State& s = state();
     for (int b = 0; b < 10; ++b) s.priority_channel[b] = 7;
     scanner.priority[9] = 1000;
-    silent_prefix = "PC D";
     Kyvomm8 w(Mode::Read);
     w.engine().choose_range(2);
     w.engine().set_kind(DataKind::Frequencies, true);
@@ -724,8 +723,27 @@ TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
         << statuses.join(u'|').toStdString();
     EXPECT_EQ(s.priority_channel[0], 2);
     EXPECT_EQ(s.priority_channel[2], 202);
-    EXPECT_EQ(s.priority_channel[3], 7);  // no reply: kept
     EXPECT_EQ(s.priority_channel[9], 1000);
+    EXPECT_TRUE(w.engine().unloaded());
+
+    // A query left unanswered, also when it went again, ends the read with
+    // the time-out, which names it; the window stays open, and the banks
+    // not asked keep their priority channel.
+    for (int b = 0; b < 10; ++b) s.priority_channel[b] = 7;
+    silent_prefix = "PC D";
+    Kyvomm8 silent(Mode::Read);
+    silent.engine().choose_range(2);
+    silent.engine().set_kind(DataKind::Frequencies, true);
+    take_sent();
+    ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\nNo reply to \"PC D\", sent twice."));
+    silent.engine().end_of_transfer();
+    EXPECT_EQ(take_sent(), QStringList({"PC A", "PC B", "PC C", "PC D", "PC D"}));
+    EXPECT_EQ(s.priority_channel[2], 202);
+    EXPECT_EQ(s.priority_channel[3], 7);
+    EXPECT_EQ(s.priority_channel[4], 7);
+    EXPECT_FALSE(silent.engine().unloaded());
+    EXPECT_TRUE(ui_.script_done());
+    silent_prefix.clear();
 
     // Without "Frequencies" nothing is asked.
     Kyvomm8 other(Mode::Read);
@@ -734,43 +752,36 @@ TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
     EXPECT_EQ(take_sent(), QStringList());
 }
 
-// ---- the watchdog
+// ---- a command left unanswered
 
-TEST_F(TransferWindow, WatchdogRetriesAndGivesUp) {
+// A command the scanner leaves unanswered goes once more, a second after it
+// went out; unanswered again it ends the read a second later with the
+// time-out, which names it; the channel stays as it was.
+TEST_F(TransferWindow, ACommandLeftUnansweredGoesOnceMoreThenEndsTheRead) {
     Kyvomm8 w(Mode::Read);
     TransferEngine& e = w.engine();
+    e.timer10_tick();
     e.choose_range(2);
     e.set_range_text(0, QStringLiteral("1000"));
     e.set_kind(DataKind::Frequencies, true);
-    all_silent = false;
-    e.read_data();
-    all_silent = true;
-    EXPECT_EQ(e.controls().channel, QStringLiteral("1000"));
+    state().memdata[9][100][fld::kTag] = QStringLiteral("KEPT");
+    silent_prefix = "DL";
     take_sent();
-    for (int retry = 1; retry <= 9; ++retry) {
-        e.watchdog();
-        EXPECT_EQ(take_sent(), QStringList({"", "", "MA000"})) << retry;
-        EXPECT_EQ(e.controls().state_text, QString::number(retry));
-        EXPECT_EQ(e.form().commstate, cs::kReadFreq);
-        EXPECT_TRUE(e.timer1()->enabled());
-        if (retry <= 2) {
-            EXPECT_EQ(e.controls().status, QStringLiteral("No data"));
-        }
-        if (retry > 2) {
-            EXPECT_EQ(e.controls().status, QStringLiteral("Error: retrycount: %1").arg(retry));
-        }
-    }
-    ui_.expect_message(
-        QStringLiteral("Communication Timeout. Please check if scanner is switched "
-                       "on/connected/in remote mode."));
-    e.watchdog();
+    const QString message = comm_timeout_text() + QStringLiteral("\r\nNo reply to \"DL\", sent twice.");
+    ui_.expect_message(message);
+    const double start = clock().now();
+    e.read_data();
+    EXPECT_EQ(take_sent(), QStringList({"SI", "SI", "MA000", "RM", "DL", "DL"}));
+    EXPECT_GT(clock().now() - start, 2.0);
+    EXPECT_LT(clock().now() - start, 0.6 + silence_limit() + 1.0);
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
-    EXPECT_EQ(take_sent(), QStringList());
+    EXPECT_EQ(e.controls().status, comm_timeout_text() + QStringLiteral(" No reply to \"DL\", sent twice."));
     EXPECT_EQ(e.form().stop_flag, 1);
-    EXPECT_EQ(e.form().retry_count, 0);
-    EXPECT_FALSE(e.timer1()->enabled());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_TRUE(port()->is_open());
+    EXPECT_EQ(state().memdata[9][100][fld::kTag], QStringLiteral("KEPT"));
+    clock().wait_with_events(5);
+    EXPECT_EQ(take_sent(), QStringList());
 }
 
 }  // namespace
@@ -794,9 +805,26 @@ class TransferStart : public test::FakeTransferTest {
         for (int slot = 0; slot <= 100; ++slot) {
             auto& ch = state().memdata[bank][slot];
             for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
-            ch[1] = freq;
+            ch[fld::kFreq] = freq;
             state().memcomment[bank][slot] = QStringLiteral("note");
         }
+    }
+    // Runs `start` (a click that runs its transfer in its own waits) and,
+    // the moment the scanner has been sent a command beginning with `at`,
+    // `act` (which may look at the window and press STOP); true when that
+    // moment came.
+    bool at_command(const QString& at, const std::function<void()>& act,
+                    const std::function<void()>& start) {
+        bool came = false;
+        clock_.on_events = [&] {
+            deliver();
+            if (came) return;
+            for (const QString& c : sent) came = came || c.startsWith(at);
+            if (came) act();
+        };
+        start();
+        clock_.on_events = [this] { deliver(); };
+        return came;
     }
 };
 
@@ -829,21 +857,32 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     e.set_kind(DataKind::Frequencies, true);
     e.choose_range(1);
     e.choose_bank(2);
+    // What the window holds as the first channel's read goes out; STOP then
+    // ends the read after that channel.
+    bool seen = false;
+    clock_.on_events = [&] {
+        deliver();
+        if (seen || !sent.contains(QStringLiteral("MA201"))) return;
+        seen = true;
+        EXPECT_EQ(s.priority_channel[2], 202);
+        EXPECT_EQ(s.single_bank_read, 1);
+        EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("Empty"));
+        EXPECT_EQ(s.memdata[2][0][fld::kChanNo], QStringLiteral(" "));
+        EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
+        EXPECT_EQ(s.memdata[1][1][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(e.form().commstate, cs::kReadFreq);
+        EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
+        EXPECT_FALSE(e.controls().options_enabled);
+        EXPECT_FALSE(e.controls().delete_enabled);
+        e.stop();
+    };
     e.read_data();
-    EXPECT_EQ(take_sent(), QStringList({"SI", "SI", "PC C", "MA201"}));
-    EXPECT_EQ(s.priority_channel[2], 202);
-    EXPECT_EQ(s.single_bank_read, 1);
-    EXPECT_EQ(s.memdata[2][1][1], QStringLiteral("Empty"));
-    EXPECT_EQ(s.memdata[2][0][0], QStringLiteral(" "));
-    EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
-    EXPECT_EQ(s.memdata[1][1][1], QStringLiteral("0146.5200"));
-    EXPECT_EQ(s.memdata[3][100][1], QStringLiteral("0146.5200"));
-    EXPECT_EQ(e.form().commstate, cs::kReadFreq);
-    EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
-    EXPECT_FALSE(e.controls().options_enabled);
-    EXPECT_FALSE(e.controls().delete_enabled);
-    EXPECT_TRUE(e.timer1()->enabled());
-    EXPECT_EQ(port()->rthreshold(), 1);
+    EXPECT_TRUE(seen);
+    const QStringList cmds = take_sent();
+    EXPECT_EQ(cmds.mid(0, 4), QStringList({"SI", "SI", "PC C", "MA201"}));
+    EXPECT_EQ(cmds.size(), 3 + 7);
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 201"));
 }
 
 TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
@@ -856,18 +895,30 @@ TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
         e.set_kind(DataKind::Frequencies, true);
         e.choose_range(0);
         e.set_merge(true);
-        e.read_data();
-        EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("0146.5200"));
-        EXPECT_EQ(s.single_bank_read, 0);
-        EXPECT_EQ(take_sent().last(), QStringLiteral("MA001"));
+        EXPECT_TRUE(at_command(
+            QStringLiteral("MA"),
+            [&] {
+                EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
+                EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0146.5200"));
+                EXPECT_EQ(s.single_bank_read, 0);
+                e.stop();
+            },
+            [&] { e.read_data(); }));
+        EXPECT_EQ(take_sent().filter(QRegularExpression(QStringLiteral("^MA"))),
+                  QStringList{"MA001"});
     }
     auto w = open_window(Mode::Read);
     TransferEngine& e = w->engine();
     e.set_kind(DataKind::Frequencies, true);
     e.choose_range(0);
-    e.read_data();
-    EXPECT_EQ(s.memdata[0][1][1], QStringLiteral("Empty"));
-    EXPECT_EQ(s.memdata[9][100][1], QStringLiteral("Empty"));
+    EXPECT_TRUE(at_command(
+        QStringLiteral("MA"),
+        [&] {
+            EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("Empty"));
+            EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("Empty"));
+            e.stop();
+        },
+        [&] { e.read_data(); }));
 }
 
 TEST_F(TransferStart, ChannelRangeBoxes) {
@@ -889,10 +940,11 @@ TEST_F(TransferStart, ChannelRangeBoxes) {
         e.choose_range(2);
         e.set_range_text(0, QLatin1String(c.start));
         e.set_range_text(1, QLatin1String(c.end));
-        e.read_data();
+        EXPECT_TRUE(at_command(QStringLiteral("MA"), [&] { e.stop(); }, [&] { e.read_data(); }));
         EXPECT_EQ(e.controls().range_text[0], QLatin1String(c.start_after));
         EXPECT_EQ(e.controls().range_text[1], QLatin1String(c.end_after));
-        EXPECT_EQ(take_sent().last(), QLatin1String(c.first));
+        EXPECT_EQ(take_sent().filter(QRegularExpression(QStringLiteral("^MA"))),
+                  QStringList{QLatin1String(c.first)});
         EXPECT_EQ(e.form().range_start, c.range_start);
         EXPECT_EQ(e.form().range_end, c.range_end);
         EXPECT_EQ(state().single_bank_read, 0);
@@ -917,7 +969,7 @@ TEST_F(TransferStart, StopDuringThePriorityQueryEndsTheRead) {
     };
     e.read_data();
     EXPECT_FALSE(sent.contains(QStringLiteral("MA401")));
-    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[4][1][fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_TRUE(e.controls().options_enabled);
 }
 
@@ -957,7 +1009,6 @@ TEST_F(TransferStart, StopBeforeTheTransferStartsLeavesTheOptionsUsable) {
             stream.removeAll(QStringLiteral("SB A"));
             EXPECT_EQ(stream, QStringList());
             EXPECT_TRUE(e.controls().options_enabled);
-            EXPECT_FALSE(e.timer1()->enabled());
         }
     }
 }
@@ -971,8 +1022,8 @@ TEST_F(TransferStart, ASecondClickWhileStartingIsIgnored) {
         Mode mode;
         QStringList stream;
     } cases[] = {
-        {Mode::Read, {"SI", "SI", "MA001"}},
-        {Mode::Send, {"SI", "SI", "KEY07", "KEY07", "MA001", "PM001 01465200"}},
+        {Mode::Read, {"SI", "SI", "MA001", "RM"}},
+        {Mode::Send, {"SI", "SI", "KEY07", "KEY07", "MA001"}},
     };
     for (const Case& c : cases) {
         auto w = open_window(c.mode);
@@ -993,7 +1044,12 @@ TEST_F(TransferStart, ASecondClickWhileStartingIsIgnored) {
         click();
         clock_.on_events = [this] { deliver(); };
         EXPECT_TRUE(clicked);
-        EXPECT_EQ(take_sent(), c.stream);
+        // One transfer of the one channel, and no second one.
+        const QStringList stream = take_sent();
+        EXPECT_EQ(stream.mid(0, c.stream.size()), c.stream);
+        EXPECT_EQ(stream.count(QStringLiteral("SI")), 2);
+        EXPECT_EQ(stream.count(QStringLiteral("MA001")), 1);
+        EXPECT_TRUE(stream.last().startsWith(QLatin1String("CS")));
     }
     // Delete Bank, and Read Data, clicked while a bank is being deleted.
     auto w = open_window(Mode::Read);
@@ -1064,16 +1120,22 @@ TEST_F(TransferStart, ConfirmationsAndActiveBanks) {
     EXPECT_TRUE(e.controls().options_enabled);
 
     ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes);
-    e.send_data();
+    EXPECT_TRUE(at_command(
+        QStringLiteral("PM201"),
+        [&] {
+            EXPECT_FALSE(e.controls().options_enabled);
+            e.stop();
+        },
+        [&] { e.send_data(); }));
     const QStringList stream = take_sent();
     ASSERT_GE(stream.size(), 8);
     EXPECT_EQ(stream.mid(0, 7),
               QStringList({"SI", "SI", "SB ACJ", "CB B", "KEY07", "KEY07", "MA201"}));
     EXPECT_EQ(stream[7], QStringLiteral("PM201 01465200"));
-    EXPECT_FALSE(e.controls().options_enabled);
-    EXPECT_EQ(e.form().commstate, cs::kSendFreq);
+    // The channel begun is sent whole, and the upload stops after it.
+    EXPECT_TRUE(stream.filter(QStringLiteral("PM202")).isEmpty());
     EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
-    EXPECT_EQ(e.controls().status, QStringLiteral("PM201 01465200"));
+    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 201"));
 }
 
 TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
@@ -1093,7 +1155,7 @@ TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
     EXPECT_EQ(ui_.beeps, 1);
     EXPECT_EQ(s.single_bank_read, 1);
     ui_.expect_message(warning, Answer::Yes);
-    e.send_data();
+    EXPECT_TRUE(at_command(QStringLiteral("PM001"), [&] { e.stop(); }, [&] { e.send_data(); }));
     EXPECT_EQ(s.single_bank_read, 0);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
@@ -1102,7 +1164,7 @@ TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
 TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     State& s = state();
     fill_bank(1, QStringLiteral("0851.0125"));
-    s.memdata[1][7][3] = QStringLiteral("1");
+    s.memdata[1][7][fld::kTrunk] = QStringLiteral("1");
     s.trunk_type[1] = QStringLiteral("4");
     cfg().expert = 1;
     struct Case {
@@ -1215,13 +1277,19 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
             EXPECT_TRUE(e.controls().merge);
         }
         test::accessible_toggle(child<QCheckBox>(*w, "Check3D3_0"));
-        child<QPushButton>(*w, mode == Mode::Read ? "command1" : "Command20")->click();
+        // The upload names the delay the read before left in channel 1.
+        if (mode == Mode::Send)
+            ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        EXPECT_TRUE(at_command(
+            mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
+            [&] { e.stop(); },
+            [&] { child<QPushButton>(*w, mode == Mode::Read ? "command1" : "Command20")->click(); }));
         const QStringList stream = take_sent();
-        EXPECT_TRUE(stream.contains(mode == Mode::Read ? QStringLiteral("MA001")
-                                                       : QStringLiteral("PM001 01465200")))
+        EXPECT_FALSE(stream.filter(QRegularExpression(mode == Mode::Read ? QStringLiteral("^MA001$")
+                                                                         : QStringLiteral("^PM001 "))).isEmpty())
             << stream.join(u' ').toStdString();
         // Merge Data kept the table's channels.
-        EXPECT_EQ(state().memdata[0][2][1], QStringLiteral("0146.5200"));
+        EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0146.5200"));
     }
 }
 
@@ -1250,11 +1318,17 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         // the stopped upload names its default.
         if (c.mode == Mode::Send)
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
-        press_key(*w, c.key, QString::fromLatin1(c.text));
-        EXPECT_FALSE(e.controls().options_enabled);
-        EXPECT_EQ(QApplication::focusWidget(), stop);
-        press_key(*w, Qt::Key_Space, QStringLiteral(" "));
-        // A read finishes the channel in progress before it stops.
+        // While the transfer runs: the options are locked, the focus is on
+        // STOP, and Space presses it.
+        EXPECT_TRUE(at_command(
+            c.mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
+            [&] {
+                EXPECT_FALSE(e.controls().options_enabled);
+                EXPECT_EQ(QApplication::focusWidget(), stop);
+                press_key(*w, Qt::Key_Space, QStringLiteral(" "));
+            },
+            [&] { press_key(*w, c.key, QString::fromLatin1(c.text)); }));
+        // The channel in progress is finished before it stops.
         for (int i = 0; i < 5 && !e.controls().options_enabled; ++i) clock_.wait_with_events(1);
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_EQ(QApplication::focusWidget(), stop);
@@ -1272,12 +1346,17 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         // the stopped upload names its default.
         if (mode == Mode::Send)
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
-        mode == Mode::Read ? e.read_data() : e.send_data();
-        ASSERT_TRUE(e.controls().running);
-        take_sent();
-        press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
-        // The channel in progress is finished first, read or sent whole.
-        EXPECT_TRUE(e.controls().status.startsWith(QLatin1String("STOP: finishing channel 1")));
+        EXPECT_TRUE(at_command(
+            mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
+            [&] {
+                ASSERT_TRUE(e.controls().running);
+                press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
+                // The channel in progress is finished first, read or sent
+                // whole.
+                EXPECT_TRUE(
+                    e.controls().status.startsWith(QLatin1String("STOP: finishing channel 1")));
+            },
+            [&] { mode == Mode::Read ? e.read_data() : e.send_data(); }));
         for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
         EXPECT_EQ(e.form().stop_flag, 1);
         EXPECT_FALSE(e.controls().running);
@@ -1356,26 +1435,33 @@ void TransferKeys::upload_question_then_stop(int linkbank) {
     boxes.while_open = [&in_the_box](QMessageBox&) { in_the_box = test::bridge_focused_names(); };
     boxes.answer(QStringLiteral("Please confirm data upload."), Answer::Yes);
     test::HeardFocus heard;
-    test::keyboard(Qt::Key_Space, QStringLiteral(" "));
-    EXPECT_TRUE(boxes.done());
-    EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
-    ASSERT_EQ(in_the_box.size(), 1) << in_the_box.join(u'\n').toStdString();
-    EXPECT_TRUE(in_the_box[0].contains(QLatin1String("\"No\""))) << in_the_box[0].toStdString();
-    ASSERT_TRUE(test::wait_active(&w));
-    EXPECT_TRUE(e.controls().running);
-    EXPECT_TRUE(take_sent().contains(QStringLiteral("PM001 01465200")));
-    EXPECT_EQ(QApplication::focusWidget(), stop);
-    const QStringList focused = test::bridge_focused_names();
-    ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
-    EXPECT_TRUE(focused[0].contains(QLatin1String("command3d1"))) << focused[0].toStdString();
-    // The last focus change the bridge heard of is STOP's, and the only one
-    // in the window after the box.
-    EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
-    const QStringList in_window = heard.names_in(&w);
-    ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
-    EXPECT_TRUE(in_window[0].contains(QLatin1String("command3d1"))) << in_window[0].toStdString();
-
-    test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+    // As the upload's first channel goes out: the box has come and gone,
+    // the focus is on STOP, and Space presses it.
+    EXPECT_TRUE(at_command(
+        QStringLiteral("PM001 01465200"),
+        [&] {
+            EXPECT_TRUE(boxes.done());
+            EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
+            ASSERT_EQ(in_the_box.size(), 1) << in_the_box.join(u'\n').toStdString();
+            EXPECT_TRUE(in_the_box[0].contains(QLatin1String("\"No\"")))
+                << in_the_box[0].toStdString();
+            ASSERT_TRUE(test::wait_active(&w));
+            EXPECT_TRUE(e.controls().running);
+            EXPECT_EQ(QApplication::focusWidget(), stop);
+            const QStringList focused = test::bridge_focused_names();
+            ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
+            EXPECT_TRUE(focused[0].contains(QLatin1String("command3d1")))
+                << focused[0].toStdString();
+            // The last focus change the bridge heard of is STOP's, and the
+            // only one in the window after the box.
+            EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+            const QStringList in_window = heard.names_in(&w);
+            ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
+            EXPECT_TRUE(in_window[0].contains(QLatin1String("command3d1")))
+                << in_window[0].toStdString();
+            test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+        },
+        [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));
     for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
     EXPECT_FALSE(e.controls().running);
     EXPECT_TRUE(e.controls().options_enabled);
@@ -1398,13 +1484,17 @@ TEST_F(TransferKeys, TheBridgeHearsTheFocusGoOnceToStop) {
         QPushButton* stop = child<QPushButton>(*w, "command3d1");
         start->setFocus(Qt::TabFocusReason);
         test::HeardFocus heard;
-        test::keyboard(Qt::Key_Space, QStringLiteral(" "));
-        QApplication::processEvents();
-        ASSERT_TRUE(w->engine().controls().running);
-        EXPECT_EQ(QApplication::focusWidget(), stop);
-        ASSERT_EQ(heard.events.size(), 1u) << heard.names().join(u'\n').toStdString();
-        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
-        test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_TRUE(at_command(
+            mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
+            [&] {
+                QApplication::processEvents();
+                ASSERT_TRUE(w->engine().controls().running);
+                EXPECT_EQ(QApplication::focusWidget(), stop);
+                ASSERT_EQ(heard.events.size(), 1u) << heard.names().join(u'\n').toStdString();
+                EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
+                test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+            },
+            [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));
         for (int i = 0; i < 5 && w->engine().controls().running; ++i) clock_.wait_with_events(1);
         EXPECT_FALSE(w->engine().controls().running);
     }

@@ -3,6 +3,7 @@
 // maps of Motorola Type I banks and the base configurations of UHF and VHF banks.
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
+#include "trunklink/trunkmessages.h"
 #include "trunklink/trunkmenus.h"
 
 namespace kyv {
@@ -192,11 +193,10 @@ TEST_F(BankSettingsTest, BandPlanWalks) {
 }
 
 // Whether the scanner shows a configuration's step and offset depends on
-// its base frequency, so a base screen that does not answer is asked for
-// again; one that never shows its base (it answers "ERR" each time: a
-// scanner silent for that long would be gone) leaves the rest of the band
-// plan as it was and the menu closed, rather than reading screens that
-// could be another configuration's.
+// its base frequency: a base screen whose reply is lost is asked for again
+// and read; one the scanner answers with an error leaves the rest of the
+// band plan as it was, named as not read, and the menu closed, rather than
+// reading screens that could be another configuration's.
 TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
     const struct {
         const char* what;
@@ -211,8 +211,8 @@ TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
         {"third unused, the table's in use", sim::Model::BC785D, 4, 2, "0470.0000", 7},
     };
     for (const auto& c : cases) {
-        for (int unanswered : {1, 3}) {
-            SCOPED_TRACE(std::string(c.what) + ", unanswered " + std::to_string(unanswered));
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (refused ? ", refused" : ", lost once"));
             start(c.model);
             choose_bank(c.bank);
             auto& configs = state().fleetmap_table[c.bank];
@@ -223,13 +223,22 @@ TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
             const auto right = configs;
             configs = old;
             server().add_fault(*sim::Fault::parse(
-                QStringLiteral("%1,cmd=LCD2,nth=%2,times=%3")
-                    .arg(QLatin1String(unanswered == 1 ? "silent" : "err"))
-                    .arg(c.nth)
-                    .arg(unanswered)));
+                QStringLiteral("%1,cmd=LCD2,nth=%2,times=1")
+                    .arg(QLatin1String(refused ? "err" : "silent"))
+                    .arg(c.nth)));
+            QStringList not_read;
+            for (int k = c.config; k < 3; ++k)
+                for (const char* item : {"frequency", "step", "offset"})
+                    not_read << QStringLiteral("base %1 %2").arg(k + 1).arg(QLatin1String(item));
+            if (refused)
+                ui_.expect_message(QStringLiteral("Trunk bank settings not read: bank %1 ")
+                                       .arg(c.bank + 1) +
+                                   not_read.join(QStringLiteral(", ")) +
+                                   QStringLiteral("; their old values are kept."));
             ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
+            EXPECT_TRUE(ui_.script_done());
             for (int k = 0; k < 3; ++k) {
-                const bool kept = unanswered == 3 && k >= c.config;
+                const bool kept = refused && k >= c.config;
                 for (int i = 0; i < 3; ++i)
                     EXPECT_EQ(configs[k][i], kept ? old[k][i] : right[k][i]) << k << " " << i;
             }
@@ -264,17 +273,25 @@ TEST_F(BankSettingsTest, FleetMapIsReadAndRecognised) {
     }
 }
 
-// A read whose display lacks its line, or an "FB" or "TC" without answer,
-// leaves the item as it was; a display that shows the choice off gives "0".
-TEST_F(BankSettingsTest, UnansweredReadsKeepTheirItems) {
+// A read whose display, "FB" or "TC" the scanner answers with an error
+// leaves the item as it was, and the read names it (status line, TRUNCK.TXT
+// and a message); a display that shows the choice off gives "0".
+TEST_F(BankSettingsTest, RefusedReadsKeepTheirItemsAndAreNamed) {
     start(sim::Model::BC250D);
     choose_bank(2);
     for (QString& item : items(2)) item = QStringLiteral("x");
     for (QString& code : state().fleetmap_table[2][0]) code = QStringLiteral("y");
-    server().silent_on("LCD3");
-    server().silent_on("FB C 3");
-    server().silent_on("TC");
+    server().err_on("LCD3");
+    server().err_on("FB C 3");
+    server().err_on("TC");
+    const QString not_read = QStringLiteral(
+        "Trunk bank settings not read: bank 3 Control Channel, Status Bit, End Code, Activity "
+        "ID, Delay, fleet map block 4; their old values are kept.");
+    ui_.expect_message(not_read);
     ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(std::find(statuses.begin(), statuses.end(), not_read) != statuses.end());
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), not_read.toLatin1() + "\r\n");
     EXPECT_EQ(items(2)[tbs::kControl], QStringLiteral("x"));
     EXPECT_EQ(items(2)[tbs::kStatusOrFormat], QStringLiteral("x"));
     EXPECT_EQ(items(2)[tbs::kDelay], QStringLiteral("x"));

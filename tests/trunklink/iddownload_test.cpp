@@ -1,6 +1,9 @@
 // The trunk ID download through the transfer window against the simulator:
 // list tags, IDs, ID tags and flags, with their golden command logs.
 #include "trunklink/iddownload.h"
+
+#include <QRegularExpression>
+
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkwire.h"
@@ -94,9 +97,9 @@ TEST_F(IdDownloadTest, SingleBankReadsAllListTagsButOneBanksIds) {
     EXPECT_EQ(state().single_bank_read, 1);
 }
 
-// An entry whose replies are missing keeps ID, tag and flags, with "Merge
-// Data" or without; without it the entries that were read lose what the
-// read does not read (the record flag of the BC250D).
+// An entry whose replies the scanner refuses keeps ID, tag and flags, with
+// "Merge Data" or without; without it the entries that were read lose what
+// the read does not read (the record flag of the BC250D).
 TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
     for (bool merged : {true, false}) {
         SCOPED_TRACE(merged ? "merged" : "not merged");
@@ -108,7 +111,7 @@ TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
         flags = {"", "", "1", "1", "x"};
         auto& read_one = state().trunk_id_table[1][2];
         read_one = {"", "", "1", "1", "x"};
-        for (const char* prefix : {"TG B A7", "BA I B A1"}) server().silent_on(prefix);
+        for (const char* prefix : {"TG B A7", "BA I B A1"}) server().err_on(prefix);
         merge = merged;
         ui_.expect_message(QStringLiteral(
             "Trunk IDs not read: bank 2 entries 1-1, 1-7; their old values are kept."));
@@ -123,25 +126,28 @@ TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
     }
 }
 
-// A scanner that answers every "TA L" with "ERR": five runs of 103 queries,
-// then the time-out, and nothing after it.
-TEST_F(IdDownloadTest, ListTagsTimeOutAfterFiveRuns) {
+// A scanner that answers every "TA L" with "ERR": each list tag is asked for
+// once, keeps its old value and is named; the IDs are read all the same.
+TEST_F(IdDownloadTest, ListTagsRefusedAreNamedAndTheIdsRead) {
     start(sim::Model::BC250D);
+    choose_bank(1);
     server().err_on("TA L");
-    ui_.expect_message(QStringLiteral("ID list tag time-out!"));
-    run_limit = 20;
-    EXPECT_FALSE(read({DataKind::TrunkIds}));
+    state().list_tags[4][2] = QStringLiteral("OLD");
+    QStringList banks;
+    for (int b = 1; b <= 10; ++b)
+        banks << QStringLiteral("bank %1 lists 1, 2, 3, 4, 5, 6, 7, 8, 9, 10").arg(b);
+    const QString not_read = QStringLiteral("List tags not read: ") +
+                             banks.join(QStringLiteral("; ")) +
+                             QStringLiteral("; their old values are kept.");
+    ui_.expect_message(not_read);
+    EXPECT_TRUE(read({DataKind::TrunkIds}));
     const QStringList sent = kind_commands();
-    EXPECT_EQ(sent.size(), 4 * 104 + 105);
-    EXPECT_EQ(sent.count(QStringLiteral("TA L A 0")), 5);
-    EXPECT_TRUE(sent.filter(QStringLiteral("TG")).isEmpty());
-    EXPECT_FALSE(engine().unloaded());
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TA L "))).size(), 101);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG B "))).size(), 100);
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(statuses.back(), QStringLiteral("ID list read retry: 6"));
-    // Nothing talks any more: a new read may start.
-    server().clear_faults();
-    engine().read_data();
-    EXPECT_TRUE(run_until([&] { return engine().unloaded(); }));
+    EXPECT_EQ(statuses.back(), not_read);
+    EXPECT_EQ(state().list_tags[4][2], QStringLiteral("OLD"));
+    EXPECT_EQ(ids()[1][1][1], QStringLiteral("TALK 10"));
 }
 
 // The record flag of the BC785D / BC796D with `textra`: the eleven keys to

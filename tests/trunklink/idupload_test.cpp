@@ -2,6 +2,7 @@
 // golden command logs and the bytes of TRUNCK.TXT.
 #include <QRegularExpression>
 
+#include "link/stopreport.h"
 #include "platform/qtserialport.h"
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
@@ -10,6 +11,19 @@
 
 namespace kyv {
 namespace {
+
+// What TRUNCK.TXT holds of entry 13 of bank A (ID, tag and beep alert)
+// sent to a scanner that answers.
+const QByteArray kEntry13Log =
+    " 13 \r\n"
+    " 0 \r\n"
+    "TG A B3 012345  6 \r\n"
+    "OK\r\n"
+    "DATA id:  OK\r\r\n"
+    "TA I A B3 DISPATCH\r\n"
+    "OK\r\n"
+    "DATA tag:  OK\r\r\n"
+    "BAN I A B3\r\n";
 
 class IdUploadTest : public test::TrunkSimTest {
   protected:
@@ -63,16 +77,8 @@ TEST_F(IdUploadTest, SingleBankGoldenLogAndLogFile) {
                                                                       "TG A B0 002003  6 \r\n"
                                                                       "OK\r\n"
                                                                       "DATA id:  OK\r\r\n"
-                                                                      "BAF I A B0\r\n"
-                                                                      " 13 \r\n"
-                                                                      " 0 \r\n"
-                                                                      "TG A B3 012345  6 \r\n"
-                                                                      "OK\r\n"
-                                                                      "DATA id:  OK\r\r\n"
-                                                                      "TA I A B3 DISPATCH\r\n"
-                                                                      "OK\r\n"
-                                                                      "DATA tag:  OK\r\r\n"
-                                                                      "BAN I A B3\r\n"));
+                                                                      "BAF I A B0\r\n") +
+                                                               kEntry13Log);
     EXPECT_EQ(sim_entry(0, 13).tag, "DISPATCH");
     EXPECT_TRUE(sim_entry(0, 13).beep);
     EXPECT_EQ(scanner().feature_state<sim::TrunkMemory>().banks[0].list_tags[0], "NORTH");
@@ -228,9 +234,10 @@ TEST_F(IdUploadTest, RecordFlagsByKeysOnTheSecondFamily) {
 
 // The pauses of the upload, at the scanner: 0.3 s after "MA001" (and the
 // 0.1 s before the first list tag), 0.1 s before each list tag, none between
-// the last list tag, a bank's type change and its "TG A A0", 0.1 s after
-// "TG A A0", a delete, a beep alert and each key of the record walk; an ID or
-// tag write waits for its reply only.
+// the last list tag, a bank's type change and its "TG A A0" (each waits for
+// the reply before it only), 0.1 s after "TG A A0", a delete, a beep alert
+// and each key of the record walk; an ID or tag write waits for its reply
+// only.
 TEST_F(IdUploadTest, PausesOfTheUpload) {
     start(sim::Model::BC796D, false);
     choose_bank(0);
@@ -255,8 +262,8 @@ TEST_F(IdUploadTest, PausesOfTheUpload) {
         {"TA L A A NORTH", 1, 0.4},
         {"TA L A B  ", 1, 0.1},
         {"TA L A J -", 1, 0.1},
-        {"TR A 4 04160000 0125 381", 1, 0.0},
-        {"TG A A0", 1, 0.0},
+        {"TR A 4 04160000 0125 381", 1, -1},
+        {"TG A A0", 1, -1},
         {"TG A A0 0", 1, 0.1},
         {"TG A A1 0", 1, 0.1},
         {"BAF I A B0", 1, -1},
@@ -343,47 +350,42 @@ TEST_F(IdUploadTest, TheLogHoldsThisRunsLinesAsTheyAreWritten) {
     EXPECT_TRUE(whole.endsWith("BAN I A B3\r\n"));
 }
 
-// With `option10` the reply is what came within 0.1 s; without it a reply
-// that never ends costs 2 s and is logged as a time-out (for the ID or for
-// the tag; a scanner that answers neither has gone silent, unplug_test.cpp).
+// The reply of an ID or tag write is logged as it came; one lost is asked
+// for once more, one unanswered also then ends the upload with the
+// time-out, the log ending in "timeout" ("timeout1" for a tag). With
+// `option10` the reply is logged without the blank before it.
 TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
     fill_bank_a();
     cfg().delid = 0;
     state().trunk_id_table[0][10] = {};
+    const QByteArray whole = kEntry13Log;
     const struct {
-        const char* silent;
+        const char* fault;
+        const char* command;  // left unanswered; none: the upload ends well
         QByteArray log;
     } cases[] = {
-        {"TG A B3 ",
+        {"silent,cmd=TG A B3 ,times=1", nullptr, whole},
+        {"silent,cmd=TA I A B3 ,times=1", nullptr, whole},
+        {"silent,cmd=TG A B3 ", "TG A B3 012345",
          " 13 \r\n"
          " 0 \r\n"
          "TG A B3 012345  6 \r\n"
-         "timeout\r\n"
-         "DATA id:  \r\n"
-         "TA I A B3 DISPATCH\r\n"
-         "OK\r\n"
-         "DATA tag:  OK\r\r\n"
-         "BAN I A B3\r\n"},
-        {"TA I A B3 ",
-         " 13 \r\n"
-         " 0 \r\n"
-         "TG A B3 012345  6 \r\n"
-         "OK\r\n"
-         "DATA id:  OK\r\r\n"
-         "TA I A B3 DISPATCH\r\n"
-         "timeout1\r\n"
-         "DATA tag:  \r\n"
-         "BAN I A B3\r\n"},
+         "timeout\r\n"},
+        {"silent,cmd=TA I A B3 ", "TA I A B3 DISPATCH",
+         kEntry13Log.left(kEntry13Log.indexOf("OK\r\nDATA tag")) + "timeout1\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.silent);
+        SCOPED_TRACE(c.fault);
         server().clear_faults();
-        server().silent_on(c.silent);
-        const double before = clock().now();
-        ASSERT_TRUE(send({DataKind::TrunkIds}));
-        EXPECT_GE(clock().now() - before, 2.0);
+        server().add_fault(*sim::Fault::parse(QLatin1String(c.fault)));
+        run_limit = 30;
+        if (c.command)
+            ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\nNo reply to \"%1\", sent twice.")
+                                                         .arg(QLatin1String(c.command)));
+        EXPECT_EQ(send({DataKind::TrunkIds}), c.command == nullptr);
+        EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), c.log);
     }
     server().clear_faults();

@@ -3,6 +3,7 @@
 #include "keypad/searchranges.h"
 #include "sim/keypad.h"
 #include "trunk_fixture.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 namespace {
@@ -36,8 +37,15 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     sim_bank(0) = {"01300000", "01400000", "AIR \"NORTH\"", 0, 1};
     sim_bank(9) = {"04060000", "04070000", "", 4, 7};
     table()[5] = {"keep", "keep", "keep", "keep", "keep"};
-    server().silent_on("LL F");
+    // The scanner refuses one limit: the read names it, and keeps it.
+    server().err_on("LL F");
+    const QString not_read = QStringLiteral(
+        "Search ranges not read: search bank 6 lower limit; their old values are kept.");
+    ui_.expect_message(not_read);
     ASSERT_TRUE(read({DataKind::SearchEvents}));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(std::find(statuses.begin(), statuses.end(), not_read) != statuses.end());
+    EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), not_read.toLatin1() + "\r\n");
     QStringList want;
     for (const char* c : {"LL", "LU"})
         for (int i = 0; i < 10; ++i)
@@ -53,7 +61,7 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     EXPECT_EQ(table()[9][2], QStringLiteral("5"));
     EXPECT_EQ(table()[9][3], QStringLiteral("8"));
     EXPECT_EQ(table()[9][4], QString());
-    EXPECT_EQ(table()[5][0], QStringLiteral("keep"));  // no reply
+    EXPECT_EQ(table()[5][0], QStringLiteral("keep"));  // refused
     EXPECT_EQ(table()[5][1], QStringLiteral("0000.0000"));
     EXPECT_TRUE(engine().unloaded());
 }

@@ -9,10 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "link/pollpace.h"
+#include "link/conversation.h"
 #include "link/stopreport.h"
 #include "platform/programfolder.h"
 #include "trunk_fixture.h"
+#include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 
 namespace kyv {
@@ -68,13 +69,13 @@ qsizetype find_command(const QStringList& commands, const QString& prefix, bool 
 // / "TCN", the family's bank opening and closing command) and of a search
 // upload (limits, tags, the search-bank walk, the limits again), and from
 // the bank tags and priority channels that end both when the settings ask
-// for them (else the kind's own last command ends the transfer): for one
-// bank the section's first command goes unanswered, for all banks its last
-// (a transfer that would be over before the silence counts), and nothing
-// after it. The transfer ends on the time-out message, once, as soon as the
-// scanner has been silent for the silence limit; nothing is sent into the
-// silence beyond it; the window stays open and usable, its status line on
-// the time-out, and it never closes as after a good transfer.
+// for them: for one bank the section's first command goes unanswered, for
+// all banks its last, and nothing after it. The command goes once more, and
+// the transfer ends on the time-out message, once, which names the command
+// (and the menu a walk key leaves the scanner in), as soon as the scanner
+// has been silent for the silence limit; nothing else is sent into the
+// silence; the window stays open and usable, its status line on the
+// time-out, and it never closes as after a good transfer.
 TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
     const struct {
         const char* what;
@@ -149,13 +150,32 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                     sim_clock_.on_events = [&] {
                         if (ended_at < 0 && window && engine().stopped()) ended_at = clock().now();
                     };
-                    ui_.expect_message(timeout);
+                    // The message names the command, sent twice; a key of a
+                    // walk is not sent again, the walk is keyed again from
+                    // its leave key, and that one is named with the menu
+                    // the scanner may be left in.
+                    const bool walk = QByteArray(section.prefix).startsWith("KEY");
+                    const QString leave = QLatin1String(family785 ? "KEY09" : "KEY07");
+                    const QString again = walk ? leave : whole[key][target];
+                    QStringList details = {walk ? QStringLiteral("No reply to \"%1\".").arg(leave)
+                                                : unanswered_text(again)};
+                    if (walk)
+                        details << QStringLiteral("The scanner may be left inside %1.")
+                                       .arg(QLatin1String(section.kind == DataKind::SearchEvents
+                                                              ? kSearchBankMenu
+                                                              : kTrunkSettingsMenu));
+                    const QString message = timeout + QStringLiteral("\r\n") +
+                                            details.join(QStringLiteral("\r\n"));
+                    ui_.expect_message(message);
                     const qsizetype shown = ui_.messages().size();
                     run_limit = 120;
                     EXPECT_FALSE(send({section.kind}));
                     const QStringList sent = commands();
                     ASSERT_GT(sent.size(), target);
                     EXPECT_EQ(sent.mid(0, target + 1), whole[key].mid(0, target + 1));
+                    // The command went once more (the walk's leave key), and
+                    // nothing after it.
+                    EXPECT_EQ(sent.mid(target), QStringList({whole[key][target], again}));
                     const double silent_at = received_at(target);
                     ASSERT_GE(ended_at, 0);
                     // As soon as the silence counts (from the command's
@@ -168,14 +188,14 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                     run_for(5);
                     EXPECT_EQ(commands().size(), sent.size());
                     ASSERT_TRUE(ui_.script_done());
-                    EXPECT_EQ(ui_.messages().mid(shown), QStringList{timeout});
+                    EXPECT_EQ(ui_.messages().mid(shown), QStringList{message});
                     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
                     const TransferControls& ctl = engine().controls();
                     EXPECT_FALSE(engine().unloaded());
                     EXPECT_TRUE(ctl.options_enabled);
                     EXPECT_TRUE(ctl.send_enabled);
                     EXPECT_FALSE(ctl.running);
-                    EXPECT_EQ(ctl.status, timeout);
+                    EXPECT_EQ(ctl.status, timeout + u' ' + details.join(u' '));
                     for (const QString& status : statuses)
                         EXPECT_FALSE(status.startsWith(QLatin1String("Stopped")))
                             << status.toStdString();
@@ -213,7 +233,10 @@ TEST_F(SilenceTest, DeleteBankEndsOnTheTimeOutNamingTheLastChannelAnswered) {
                 sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
                 f.nth = 2 + c.silent_from;  // after the two "SI"
                 server().add_fault(f);
-                const QString message = comm_timeout_text() + QStringLiteral("\r\n") + c.named;
+                const QString unanswered =
+                    unanswered_text(QStringLiteral("PM%1 00000000").arg(200 + c.silent_from));
+                const QString message = comm_timeout_text() + QStringLiteral("\r\n") + unanswered +
+                                        QStringLiteral("\r\n") + c.named;
                 ui_.expect_message(message);
                 const qsizetype shown = ui_.messages().size();
                 window->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
@@ -229,7 +252,7 @@ TEST_F(SilenceTest, DeleteBankEndsOnTheTimeOutNamingTheLastChannelAnswered) {
                 EXPECT_EQ(ui_.messages().mid(shown), QStringList{message});
                 EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
                 const TransferControls& ctl = engine().controls();
-                EXPECT_EQ(ctl.status, comm_timeout_text() + u' ' + c.named);
+                EXPECT_EQ(ctl.status, comm_timeout_text() + u' ' + unanswered + u' ' + c.named);
                 EXPECT_FALSE(engine().unloaded());
                 EXPECT_TRUE(ctl.options_enabled);
                 EXPECT_TRUE(ctl.delete_enabled);
@@ -243,17 +266,17 @@ TEST_F(SilenceTest, DeleteBankEndsOnTheTimeOutNamingTheLastChannelAnswered) {
     }
 }
 
-// A reply of the ID tag read lost, then STOP a few entries on: the entry
-// whose tag did not come keeps its old values and is named as it is
-// without STOP, in the status line (after what STOP says), in TRUNCK.TXT
-// and in a message.
+// An ID tag the scanner refuses, then STOP a few entries on: the entry whose
+// tag did not come keeps its old values and is named as it is without STOP,
+// in the status line (after what STOP says, and what the ID step emptied),
+// in TRUNCK.TXT and in a message.
 TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     start(sim::Model::BC250D);
     choose_bank(2);
     State& s = state();
     for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
     s.trunk_id_table[2][1] = {"OLD", "OLD TAG", "", "0", ""};
-    server().silent_on("TA I C A1", 1);
+    server().err_on("TA I C A1", 1);
     stop_when([&] { return server().commands().contains("TA I C A3"); }, false);
     const QString unread =
         QStringLiteral("Trunk IDs not read: bank 3 entries 1-1; their old values are kept.");
@@ -263,7 +286,9 @@ TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.messages(), QStringList{unread});
     EXPECT_EQ(engine().controls().status,
-              QStringLiteral("Stopped after bank 3 entry 1-2. ") + unread);
+              QStringLiteral("Stopped after bank 3 entry 1-2. The ID read has emptied the 95 "
+                             "entries of bank 3 that hold no ID on the scanner. ") +
+                  unread);
     EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), unread.toLatin1() + "\r\n");
     EXPECT_EQ(s.trunk_id_table[2][1][0], QStringLiteral("OLD"));
     EXPECT_EQ(s.trunk_id_table[2][1][1], QStringLiteral("OLD TAG"));

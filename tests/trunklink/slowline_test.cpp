@@ -140,16 +140,17 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
     }
 }
 
-// One reply late and every reply of a kind late, at 19200 and at 9600 baud:
-// each read stores the right values; a reply (or its end) later than the
-// reply limit leaves its own value old, a reply that never comes the next
-// one of its kind as well, and none gives its value to another.
+// One reply late and every reply of a kind late, at 19200 and at 9600 baud,
+// a reply lost once or coming in pieces: each read stores the right values.
+// A reply later than the watchdog's second is taken for its command sent
+// again, and the second reply that follows is given to no other command,
+// not even to one whose replies name no bank (the search limits, the
+// displays).
 TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
     const struct {
         Read read;
         const char* fault;
         int baud;
-        bool too_late = false;  // the late reply may leave its value old
     } cases[] = {
         // fleet maps
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
@@ -158,47 +159,38 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
         {{DataKind::TrunkBankSettings, sim::Model::BC296D}, "late,cmd=FB,seconds=0.12", 19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
          "late,cmd=FB C 3,times=1,seconds=0.6",
-         19200,
-         true},
+         19200},
         // search limits, whose replies name no bank
         {{DataKind::SearchEvents, sim::Model::BC250D}, "late,cmd=LL C,times=1,seconds=0.25", 19200},
         {{DataKind::SearchEvents, sim::Model::BC250D}, "late,cmd=LL,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "late,cmd=LL C,times=1,seconds=0.7",
-         19200,
-         true},
-        // later than the next query: passed over, not taken as its answer
+         19200},
+        // later than the watchdog's second: taken for the query sent again
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "late,cmd=LL C,times=1,seconds=1.2",
-         19200,
-         true},
+         19200},
         {{DataKind::SearchEvents, sim::Model::UBC3300},
          "late,cmd=LCD,nth=3,times=1,seconds=2.0",
-         19200,
-         true},
-        // a reply that never comes: its value and the next one's stay old
-        {{DataKind::SearchEvents, sim::Model::BC250D}, "silent,cmd=LL C,times=1", 19200, true},
-        // a reply whose end comes too late: no cut-off value
+         19200},
+        // a reply lost once
+        {{DataKind::SearchEvents, sim::Model::BC250D}, "silent,cmd=LL C,times=1", 19200},
+        // a reply whose end comes late
         {{DataKind::SearchEvents, sim::Model::BC250D},
          "split,cmd=LL D,times=1,pieces=2,seconds=0.8",
-         19200,
-         true},
+         19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
          "split,cmd=LCD,nth=4,times=1,pieces=3,seconds=0.5",
-         19200,
-         true},
+         19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D},
          "split,cmd=FB C 6,times=1,pieces=3,seconds=0.3",
-         19200,
-         true},
+         19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC296D},
          "split,cmd=TC C,times=1,pieces=2,seconds=0.6",
-         19200,
-         true},
+         19200},
         {{DataKind::TrunkIds, sim::Model::BC250D},
          "split,cmd=BA I B A1,times=1,pieces=3,seconds=0.6",
-         19200,
-         true},
+         19200},
         // the end of an ID tag or beep alert that comes while the entry is
         // still read: taken by its key
         {{DataKind::TrunkIds, sim::Model::BC250D},
@@ -221,15 +213,14 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
          19200},
         {{DataKind::TrunkBankSettings, sim::Model::BC785D}, "late,cmd=LCD,seconds=0.12", 9600},
         {{DataKind::TrunkBankSettings, sim::Model::BC796D}, "late,cmd=LCD,seconds=0.12", 19200},
-        // a band plan's base screen is asked for again until it answers
+        // a band plan's base screen later than the watchdog's second
         {{DataKind::TrunkBankSettings, sim::Model::BC296D},
          "late,cmd=LCD2,nth=4,times=1,seconds=1.5",
          19200},
         {{DataKind::SearchEvents, sim::Model::UBC3300}, "late,cmd=LCD,seconds=0.25", 9600},
         {{DataKind::SearchEvents, sim::Model::BC785D},
          "late,cmd=LCD,nth=5,times=1,seconds=0.9",
-         19200,
-         true},
+         19200},
         {{DataKind::TrunkIds, sim::Model::BC785D}, "late,cmd=LCD,seconds=0.12", 19200},
         // everything late
         {{DataKind::TrunkBankSettings, sim::Model::BC785D}, "late,seconds=0.12", 9600},
@@ -246,26 +237,9 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
         ASSERT_TRUE(fault);
         const Tables got = read_at(c.read.model, c.baud, c.read.kind,
                                    [&](sim::PtyServer& s) { s.add_fault(*fault); });
-        int kept_old = 0;
         each_field(got, want, [&](const QString& v, const QString& right, const std::string& n) {
-            if (v == right) return;
-            ++kept_old;
-            EXPECT_TRUE(c.too_late) << n << ": " << v.toStdString();
+            EXPECT_EQ(v, right) << n;
         });
-        // A value that is not right is the old one: the few fields of the one
-        // reply that came too late, or of its trunk ID entry, which keeps
-        // all its values then (and the fleet map's preset, which follows
-        // from its codes).
-        if (c.too_late) {
-            EXPECT_GE(kept_old, 1);
-            EXPECT_LE(kept_old, 5);
-            each_field(got, want,
-                       [&](const QString& v, const QString& right, const std::string& n) {
-                           if (v != right && n != "setting 2 7") {
-                               EXPECT_EQ(v, QStringLiteral("old")) << n;
-                           }
-                       });
-        }
     }
 }
 

@@ -314,6 +314,12 @@ int bank_of(const QString& command, int at) {
     return command.at(at).unicode() - 'A';
 }
 
+// What STOP says of the ID step of an all-banks read of the sample memory
+// (five IDs in each bank, bank J an EDACS SCT bank, which is not read).
+const QString kEmptiedNote = QStringLiteral(
+    "The ID read has emptied the 855 entries of banks 1, 2, 3, 4, 5, 6, 7, 8, 9 that hold no ID "
+    "on the scanner.");
+
 // STOP in every kind says at once what it is finishing, and at the end what
 // it has finished, in so many words: no progress text stays in the status
 // line. In a channel read with the longest delay the replies of the channel
@@ -350,8 +356,10 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
              return QStringLiteral("ID query %1")
                  .arg(100 * bank_of(q, 3) + 10 * bank_of(q, 5) + q.at(6).digitValue());
          }},
+        // The ID step has emptied the entries without an ID: STOP says so.
         {"ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds, "BA I C A2",
-         "the ID tag read", [](const QStringList&) { return QStringLiteral("bank 3 entry 1-1"); }},
+         "the ID tag read",
+         [](const QStringList&) { return QStringLiteral("bank 3 entry 1-1. ") + kEmptiedNote; }},
         {"list tag upload", sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C -",
          "the list tag upload",
          [](const QStringList&) { return QStringLiteral("bank 2 list tag 3"); }},
@@ -370,7 +378,8 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
         {"first entry of the ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds,
          "TA I A A1", "the ID tag read",
-         [](const QStringList&) { return QStringLiteral("bank 1 entry 1-1"); }, 25, true},
+         [](const QStringList&) { return QStringLiteral("bank 1 entry 1-1. ") + kEmptiedNote; },
+         25, true},
         {"first search limit", sim::Model::BC250D, true, DataKind::SearchEvents, "LL A",
          "the search range read",
          [](const QStringList&) { return QStringLiteral("the lower limit of search bank 1"); }, 25,
@@ -511,12 +520,16 @@ TEST_F(StopTest, ALossWhileTheBankFinishesIsNotCalledFinished) {
     EXPECT_FALSE(engine().unloaded());
 }
 
-// A poll that STOP has ended talks no more: a new read starts at once.
-TEST_F(StopTest, AStoppedPollLetsANewReadStart) {
+// A read that STOP has ended in its ID step unwinds within one wait: a new
+// read starts at once and runs to its end.
+TEST_F(StopTest, AStoppedReadLetsANewReadStart) {
     start(sim::Model::BC250D);
-    stop_when([&] { return server().commands().contains("TG B A0"); }, true);
-    // The second click runs to the end of the transfer.
-    ASSERT_TRUE(read({DataKind::TrunkIds}));
+    stop_when([&] { return server().commands().contains("TG B A0"); }, false);
+    EXPECT_FALSE(read({DataKind::TrunkIds}));
+    EXPECT_FALSE(engine().controls().running);
+    sim_clock_.on_events = nullptr;
+    engine().read_data();
+    EXPECT_TRUE(run_until([&] { return engine().unloaded(); }));
     const QStringList sent = commands();
     EXPECT_EQ(sent.count(QStringLiteral("TA L A 0")), 2);
     EXPECT_EQ(sent.count(QStringLiteral("SI")), 4);

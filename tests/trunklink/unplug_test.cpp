@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <optional>
 
+#include "link/conversation.h"
 #include "trunk_fixture.h"
 #include "trunklink/idupload.h"
 
@@ -141,9 +142,10 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
 }
 
 // A scanner that has stopped answering (its port still open) during the
-// trunk ID upload: once it has answered nothing for the silence limit the
-// upload ends with the communication time-out message instead of closing as
-// complete, and TRUNCK.TXT keeps what was sent.
+// trunk ID upload: the first command left unanswered, also when it went
+// again, ends the upload with the communication time-out message, which
+// names it, instead of closing as complete, and TRUNCK.TXT keeps what was
+// sent.
 TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
     start(sim::Model::BC250D, false);
     fill_tables();
@@ -156,21 +158,20 @@ TEST_F(UnplugTest, AnIdUploadWithoutAnswersEnds) {
         silenced = true;
         server().silent_on("");
     };
-    ui_.expect_message(QLatin1String(kTimeout));
+    ui_.expect_message(QLatin1String(kTimeout) +
+                       QStringLiteral("\r\nNo reply to \"TG B A2 0\", sent twice."));
     run_limit = 120;
     EXPECT_FALSE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
-    // The deletes of entries 2..6 (0.1 s each), then the ID of entry 7,
-    // whose reply is waited for 2 s: by then the scanner has been silent
-    // for longer than it may be.
+    // The delete of entry 2, sent twice, and nothing after it.
     const QStringList sent = kind_commands();
-    EXPECT_EQ(sent.size(), 16 + 6);
-    EXPECT_EQ(sent.last(), QStringLiteral("TG B A7 012347"));
+    EXPECT_EQ(sent.size(), 16 + 2);
+    EXPECT_EQ(sent.mid(16), QStringList({"TG B A2 0", "TG B A2 0"}));
     EXPECT_FALSE(engine().unloaded());
     const QByteArray log = read_program_file(QLatin1String(kTrunkLog));
     EXPECT_TRUE(log.startsWith(" 101 \r\n 0 \r\nTG B A1 012345  6 \r\nOK\r\n"));
-    EXPECT_TRUE(log.endsWith("TG B A7 012347  6 \r\ntimeout\r\nDATA id:  \r\n"));
+    EXPECT_TRUE(log.endsWith("BAN I B A1\r\n"));
 }
 
 // A scanner that stops answering while its port stays open (its cable pulled
@@ -233,16 +234,28 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         EXPECT_FALSE(c.reading ? read({c.kind}) : send({c.kind}));
         ASSERT_TRUE(at_silence);
         ASSERT_GE(ended_at, 0);
-        // A bank of an upload that has begun is still sent whole.
-        EXPECT_LT(ended_at - silent_at, c.reading ? 10 : 20);
+        // The first command left unanswered ends it, inside a bank or a
+        // walk too.
+        EXPECT_LT(ended_at - silent_at, silence_limit() + 1.0);
         ASSERT_TRUE(ui_.script_done());
         EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
         EXPECT_TRUE(Tables::now() == *at_silence);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
         EXPECT_FALSE(engine().controls().running);
-        // No progress text stays: the status line says why it ended.
-        EXPECT_EQ(engine().controls().status, QLatin1String(kTimeout));
+        // No progress text stays: the status line says why it ended, and
+        // names the command left unanswered (in a walk, the leave key that
+        // keyed it again, with the menu).
+        const QString status = engine().controls().status;
+        const QString named = QByteArray(c.at).startsWith("KEY")
+                                  ? QLatin1String(sim::in_785_family(c.model) ? "KEY09" : "KEY07")
+                                  : QLatin1String(c.at);
+        EXPECT_TRUE(status.startsWith(QLatin1String(kTimeout) + QStringLiteral(" No reply to \"") +
+                                      named))
+            << status.toStdString();
+        EXPECT_EQ(status.contains(QLatin1String("The scanner may be left inside")),
+                  QByteArray(c.at).startsWith("KEY"))
+            << status.toStdString();
         TearDown();
         SetUp();
     }
