@@ -137,6 +137,8 @@ struct Outcome {
 
 class SlowScannerTest : public test::TrunkSimTest {
   protected:
+    // The delay bar's value for the transfers that follow (0: the default).
+    int delay1 = 0;
     // The tables an upload sends and a read starts from, and the scanner's
     // sample memory.
     void set_up(const TransferKind& k) {
@@ -145,6 +147,7 @@ class SlowScannerTest : public test::TrunkSimTest {
         cfg().delid = 0;
         cfg().expert = 1;
         cfg().synctagst = 0;
+        if (delay1 > 0) cfg().delay1 = static_cast<i16>(delay1);
         for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
         // Channels 199..202: used but 200, with codes every model takes.
         for (int n = kFirstChannel; n <= kLastChannel; ++n) {
@@ -196,7 +199,7 @@ class SlowScannerTest : public test::TrunkSimTest {
         Outcome out;
         ui_.answer_all_messages(Answer::Ok);
         at_click = [&] {
-            if (k.kind == DataKind::Frequencies && k.op != Op::Delete) {
+            if (k.kind == DataKind::Frequencies && k.op != Op::Delete && k.bank < 0) {
                 engine().choose_range(2);
                 engine().set_range_text(0, QString::number(kFirstChannel));
                 engine().set_range_text(1, QString::number(kLastChannel));
@@ -436,6 +439,33 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
             EXPECT_TRUE(engine().controls().options_enabled);
             TearDown();
             SetUp();
+        }
+    }
+}
+
+// A whole bank read from a scanner whose every reply comes 0.3 s late, with
+// the delay bar at its least and at its default: the second "SI" of the
+// identification and every channel reply are taken for their own commands,
+// so the bank comes back as a prompt scanner gives it, with no channel left
+// empty or half read.
+TEST_F(SlowScannerTest, AWholeBankReadsRightWithEveryReplyLate) {
+    const TransferKind bank3{"SingleBank", Op::Read, DataKind::Frequencies, 2};
+    const auto fault = sim::Fault::parse(QStringLiteral("late,seconds=0.3"));
+    ASSERT_TRUE(fault);
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        for (const int delay : {25, 100}) {
+            SCOPED_TRACE(sim::model_name(model).toStdString() + ", delay " + std::to_string(delay));
+            delay1 = delay;
+            const Outcome prompt = run_kind(bank3, model, 19200);
+            ASSERT_TRUE(prompt.ended_well) << prompt.status.toStdString();
+            int used = 0;
+            for (int slot = 1; slot <= 100; ++slot)
+                used += val(prompt.memdata[2][slot][fld::kFreq]) != 0;
+            ASSERT_GT(used, 10);  // the sample holds channels in bank 3
+            const Outcome slow =
+                run_kind(bank3, model, 19200, [&](sim::PtyServer& s) { s.add_fault(*fault); });
+            expect_same(slow, prompt);
+            EXPECT_GT(slow.longest_reply, 0.3);
         }
     }
 }
