@@ -631,6 +631,9 @@ void TrTags::grid_sel_change() {
 void TrTags::id_box_key(int& key) {
     if (key != 13) return;
     key = 0;
+    // The box shows the entry under the cursor: only what the user typed
+    // there goes into the grid.
+    if (!Text4->isModified()) return;
     const QString id = normalise_id(shown_type(), Text4->text());
     begin_key();
     grid1->set_col(1);
@@ -642,6 +645,7 @@ void TrTags::id_box_key(int& key) {
 void TrTags::tag_box_key(int& key) {
     if (key != 13) return;
     key = 0;
+    if (!Text5->isModified()) return;
     const QString tag = Text5->text().left(16);
     begin_key();
     grid1->set_col(2);

@@ -338,7 +338,8 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
 
     // ID box: Enter writes the normalised ID into column 1 of the row.
     select(*d, 7, 2, 7, 2);
-    d->Text4->setText(QStringLiteral("12"));
+    d->Text4->clear();
+    type_into_tags(d->Text4, QStringLiteral("12"));
     key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("000012"));
     EXPECT_EQ(d->grid1->row(), 7);
@@ -350,6 +351,28 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
     EXPECT_EQ(d->Label6->text(), QStringLiteral("17"));
     key(d->Text5, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 2), QStringLiteral("ABCDEFGHIJKLMNOP"));
+}
+
+// The entry boxes show the entry under the cursor; Enter in one takes only
+// what the user typed or changed there. On the shown entry's own text it
+// changes nothing: an ID kept in another notation and a tag longer than the
+// grid takes stay as stored.
+TEST_F(TrTagsTest, EnterInAnEntryBoxTakesOnlyWhatWasTyped) {
+    state().trunk_type[0] = QStringLiteral("1");  // Motorola: IDs of six digits
+    entry(0, 7) = {"12", "SEVENTEEN LETTERS", "0", "0", ""};
+    auto d = open();
+    select(*d, 7, 2, 7, 2);
+    ASSERT_EQ(d->Text4->text(), QStringLiteral("12"));
+    key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
+    key(d->Text5, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("12"));
+    EXPECT_EQ(cell(*d, 7, 2), QStringLiteral("SEVENTEEN LETTERS"));
+    EXPECT_FALSE(d->has_unstored && d->has_unstored());
+    // Typed, the ID is taken in its notation.
+    d->Text4->clear();
+    type_into_tags(d->Text4, QStringLiteral("12"));
+    key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("000012"));
 }
 
 TEST_F(TrTagsTest, ColumnFillNeedsTheRecordFamily) {
