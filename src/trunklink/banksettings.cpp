@@ -116,16 +116,7 @@ void BankSettingsTransfer::download() {
     PortScript& script = run.script;
     host_.lock_options();
     // What was not read, by bank.
-    std::vector<std::pair<QString, QStringList>> unread;
-    const auto missed = [&](int bank, const QStringList& settings) {
-        if (settings.isEmpty()) return;
-        for (auto& [place, names] : unread) {
-            if (place != bank_part(bank)) continue;
-            names << settings;
-            return;
-        }
-        unread.emplace_back(bank_part(bank), settings);
-    };
+    trunkmsg::NotRead unread;
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         script.send(tbn_query(b));
@@ -135,7 +126,7 @@ void BankSettingsTransfer::download() {
         QStringList settings;
         read_bank(script, b, settings);
         if (script.stopped()) return;
-        missed(b, settings);
+        unread.add(bank_part(b), settings);
         ctx_.done(bank_part(b));
     }
     if (script.stopped()) return;
@@ -149,7 +140,7 @@ void BankSettingsTransfer::download() {
         QStringList settings;
         read_bandplan_lcd(script, menu_digit(b), b, settings);
         if (script.stopped()) return;
-        missed(b, settings);
+        unread.add(bank_part(b), settings);
         ctx_.done(QStringLiteral("the base configurations of ") + bank_part(b));
     }
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
@@ -160,14 +151,13 @@ void BankSettingsTransfer::download() {
         QStringList settings;
         read_fleetmap(script, b, settings);
         if (script.stopped()) return;
-        missed(b, settings);
+        unread.add(bank_part(b), settings);
         ctx_.done(QStringLiteral("the fleet map of ") + bank_part(b));
     }
     script.send(QString::fromLatin1(family_menus().download_end_key));
     script.pause_after_sent(bank_delay1_secs());
     if (script.stopped()) return;
-    if (!unread.empty())
-        ctx_.tell_not_read(trunkmsg::not_read(QStringLiteral("Trunk bank settings"), unread));
+    if (!unread.empty()) ctx_.tell_not_read(unread.text(QStringLiteral("Trunk bank settings")));
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 

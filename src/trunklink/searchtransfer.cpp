@@ -30,28 +30,14 @@ const char* limit_name(const char* command) {
 }
 
 // What a search range read could not read, by search bank.
-class NotRead {
-  public:
-    void add(int bank, const QString& field) {
-        const QString place = QStringLiteral("search bank %1").arg(bank + 1);
-        for (auto& [at, fields] : found_) {
-            if (at != place) continue;
-            fields << field;
-            return;
-        }
-        found_.push_back({place, {field}});
-    }
-    bool empty() const { return found_.empty(); }
-    QString text() const { return trunkmsg::not_read(QStringLiteral("Search ranges"), found_); }
-
-  private:
-    std::vector<std::pair<QString, QStringList>> found_;
-};
+void not_read_in(trunkmsg::NotRead& not_read, int bank, const QString& field) {
+    not_read.add(QStringLiteral("search bank %1").arg(bank + 1), {field});
+}
 
 // The limit fields, read with "LL A" / "LU A" into `field`. The replies name
 // no bank: each query waits for its own reply.
 void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int field,
-                 int progress_from, NotRead& not_read) {
+                 int progress_from, trunkmsg::NotRead& not_read) {
     TrunkHost& host = ctx.host;
     auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
@@ -62,7 +48,8 @@ void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int
         if (const auto limit = limit_from_reply(*reply, command))
             table[i][field] = *limit;
         else
-            not_read.add(i, QLatin1String(field == rng::kLower ? "lower limit" : "upper limit"));
+            not_read_in(not_read, i,
+                        QLatin1String(field == rng::kLower ? "lower limit" : "upper limit"));
         ctx.done(search_part(limit_name(command), i));
     }
 }
@@ -124,7 +111,7 @@ void SearchTransfer::download() {
     host_.set_busy(true);
     host_.lock_options();
     host_.set_status(QStringLiteral("Read search data"));
-    NotRead not_read;
+    trunkmsg::NotRead not_read;
     read_limits(script, ctx_, "LL", rng::kLower, 0, not_read);
     read_limits(script, ctx_, "LU", rng::kUpper, 11, not_read);
     for (int i = 0; i < 10; ++i) {
@@ -138,7 +125,7 @@ void SearchTransfer::download() {
                 tag_display ? bank_poll_text(*tag_display, QStringLiteral("LCD3 [")) : std::nullopt)
             row[rng::kTag] = *tag;
         else
-            not_read.add(i, QStringLiteral("tag"));
+            not_read_in(not_read, i, QStringLiteral("tag"));
         ctx_.done(search_part("the tag", i));
         const auto mode_display = read_search_item(script, i, kSearchItemMode);
         if (script.stopped()) return;
@@ -146,7 +133,7 @@ void SearchTransfer::download() {
         if (mode >= 0)
             row[rng::kMode] = QString::number(mode);
         else
-            not_read.add(i, QStringLiteral("mode"));
+            not_read_in(not_read, i, QStringLiteral("mode"));
         ctx_.done(search_part("the mode", i));
         const auto step_display = read_search_item(script, i, kSearchItemStep);
         if (script.stopped()) return;
@@ -154,13 +141,13 @@ void SearchTransfer::download() {
         if (step >= 0)
             row[rng::kStep] = QString::number(step);
         else
-            not_read.add(i, QStringLiteral("step"));
+            not_read_in(not_read, i, QStringLiteral("step"));
         ctx_.done(search_part("the step", i));
     }
     if (script.stopped()) return;
     host_.set_progress(0);
     host_.set_busy(false);
-    if (!not_read.empty()) ctx_.tell_not_read(not_read.text());
+    if (!not_read.empty()) ctx_.tell_not_read(not_read.text(QStringLiteral("Search ranges")));
     host_.kind_done(TrunkKind::SearchEvents);
 }
 

@@ -73,6 +73,16 @@ QString not_read(const QString& what,
            QStringLiteral("; their old values are kept.");
 }
 
+void NotRead::add(const QString& place, const QStringList& names) {
+    if (names.isEmpty()) return;
+    for (auto& [at, found] : places_) {
+        if (at != place) continue;
+        found << names;
+        return;
+    }
+    places_.emplace_back(place, names);
+}
+
 QString reconfirm_upload() {
     return QStringList{
         QStringLiteral("WARNING: Please re-confirm data upload."),

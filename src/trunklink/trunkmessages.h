@@ -43,6 +43,18 @@ QString ids_not_read(const std::vector<int>& entries);
 // (`what` "Trunk bank settings", each place with its settings).
 QString not_read(const QString& what,
                  const std::vector<std::pair<QString, QStringList>>& places);
+// Values a read could not read, gathered by place in the order the read met
+// them ("bank 3": "Icall", "Delay"), for `not_read`.
+class NotRead {
+  public:
+    // Adds `names` (none: nothing) to `place`.
+    void add(const QString& place, const QStringList& names);
+    bool empty() const { return places_.empty(); }
+    QString text(const QString& what) const { return not_read(what, places_); }
+
+  private:
+    std::vector<std::pair<QString, QStringList>> places_;
+};
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.
 QString reconfirm_upload();
