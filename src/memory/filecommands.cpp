@@ -348,9 +348,8 @@ std::vector<NotKept> write_exit_copy() {
     if (!s.fnaam.isEmpty() && !is_untitled(s.fnaam) && s.cfg.loadlast == 1 &&
         fits_one_line(s.fnaam) && !is_refused_file(QStringLiteral("lastfile.ini"))) {
         const QString last = lastfile_path();
-        const bool ok = write_lines(last, {lastfile_line(s.fnaam)}, &error);
-        not_kept.push_back(
-            {QStringLiteral("The name of the last file"), last, file_not_kept(ok, last, error)});
+        not_kept.push_back({QStringLiteral("The name of the last file"), last,
+                            write_lines_kept(last, {lastfile_line(s.fnaam)})});
     }
     ui().set_busy(false);
     tell_checked_values(reset);

@@ -208,6 +208,12 @@ QString file_not_kept(bool ok, const QString& path, const QString& error) {
     return settings_not_kept(ok, path, error);
 }
 
+QString write_lines_kept(const QString& path, const QStringList& lines) {
+    QString error;
+    const bool ok = write_lines(path, lines, &error);
+    return file_not_kept(ok, path, error);
+}
+
 QString save_model_flags() {
     const ScannerModel& m = state().model;
     QString error;
@@ -423,20 +429,14 @@ QString save_defdata() {
     QStringList lines;
     for (i16 v : s.default_field_enabled) lines << print_number(v);
     for (i16 v : s.default_field_value) lines << print_number(v);
-    const QString path = ini_path(QStringLiteral("defdata.ini"));
-    QString error;
-    const bool ok = write_lines(path, lines, &error);
-    return file_not_kept(ok, path, error);
+    return write_lines_kept(ini_path(QStringLiteral("defdata.ini")), lines);
 }
 
 QString save_bank_tags() {
     if (is_refused_file(QStringLiteral("names.dat"))) return {};
     QStringList lines;
     for (int i = 0; i <= 10; ++i) lines << state().bank_tags[i];
-    const QString path = ini_path(QStringLiteral("names.dat"));
-    QString error;
-    const bool ok = write_lines(path, lines, &error);
-    return file_not_kept(ok, path, error);
+    return write_lines_kept(ini_path(QStringLiteral("names.dat")), lines);
 }
 
 QString save_trunk_types() {

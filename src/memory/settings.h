@@ -77,6 +77,9 @@ QString settings_not_kept(bool ok, const QString& path, const QString& error);
 // left as it is, without a word, when the user made it read-only: such a
 // file keeps what it holds on purpose.
 QString file_not_kept(bool ok, const QString& path, const QString& error);
+// Writes `lines` as the file at `path` (`write_lines`) and gives why it did
+// not keep them, as `file_not_kept` says it: empty when it did.
+QString write_lines_kept(const QString& path, const QStringList& lines);
 
 // Settings that could not be kept: what they are, as the message names them
 // ("The scanner model"), the file that was to keep them and why not (empty:
