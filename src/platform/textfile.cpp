@@ -633,7 +633,9 @@ bool take_lock(int fd) {
 }
 
 // Takes the lock of `fd`, waiting up to `lock_wait` for a save that holds
-// it; false when it is still held then.
+// it; false when it is still held then. The wait is for another process,
+// so it counts real time (not the clock service's, which a test may hold
+// still) and runs no events: a save is never re-entered.
 bool wait_for_lock(int fd) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait());
     for (;;) {
