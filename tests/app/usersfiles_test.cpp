@@ -74,6 +74,13 @@ class UsersFiles : public test::EditorWindowTest {
                 {"KYV250_TEST_CONFIG", settings_root().toLocal8Bit()},
                 {"KYV250_TEST_KEEP", keep_folder().toLocal8Bit()}};
     }
+    // Exits the program as the user does, with Ok to "Exit KYV250?" and
+    // nothing else asked.
+    void exit_program() {
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+    }
     // In a child: gives up root when asked and takes the parent's folders.
     void take_parents_folders() {
         ASSERT_TRUE(test::in_child());
@@ -341,9 +348,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         EXPECT_TRUE(save_command());
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(files_in(keep_folder()), QStringList());
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
 
         // The start after it names nothing.
         window.reset();
@@ -355,9 +360,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(ui_.prompts.size(), 1u);
         EXPECT_EQ(files_in(keep_folder()), QStringList());
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
     }
 }
 
@@ -550,9 +553,7 @@ TEST_F(UsersFiles, DISABLED_StartsWithRefusedFiles) {
         // The defaults: the first run's model.
         EXPECT_EQ(state().model.ubc33(), 1);
         EXPECT_EQ(cfg().opendir, QDir::homePath());
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
         EXPECT_EQ(ui_.prompts.size(), 3u);
     }
 }
@@ -662,9 +663,7 @@ TEST_F(UsersFiles, ASettingsFileThatIsALinkIsFollowed) {
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(cfg().delay1, 150);
     cfg().delay1 = 300;
-    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    window->close();
-    EXPECT_TRUE(ui_.script_done());
+    exit_program();
     EXPECT_TRUE(QFileInfo(program_path(QStringLiteral("setup.ini"))).isSymLink());
     EXPECT_TRUE(file_bytes(mine).contains("\r\ndelay1=300\r\n"));
 }
@@ -772,9 +771,7 @@ TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(state().model, ScannerModel::BC250D);
     state().model = ScannerModel::BC785D;
-    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    window->close();
-    EXPECT_TRUE(ui_.script_done());
+    exit_program();
     window.reset();
     reset_state();
     ASSERT_NE(start(), nullptr);
@@ -959,9 +956,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         const QByteArray whole = file_bytes(user_file());
         EXPECT_EQ(whole, memfile_bytes());
         EXPECT_EQ(file_bytes(saved_as), whole);
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
 
         // The start after it.
         window.reset();
@@ -987,9 +982,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         want.sort();
         EXPECT_EQ(now, want) << left.join(u' ').toStdString();
         EXPECT_EQ(files_in(keep_folder()).isEmpty(), c.named != Named::Unplaced);
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
     }
 }
 
@@ -1317,9 +1310,7 @@ TEST_F(UsersFiles, TheStoresOddLinesStayThroughAModelChangeAndTheExit) {
         reset_state();
         ASSERT_NE(start(), nullptr);
         state().model = ScannerModel::BC796D;
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
         // Every line the user wrote, in its order.
         QList<QByteArray> users = test::lines_of(st.text);
         users.removeIf(programs);
@@ -1330,9 +1321,7 @@ TEST_F(UsersFiles, TheStoresOddLinesStayThroughAModelChangeAndTheExit) {
         reset_state();
         ASSERT_NE(start(), nullptr);
         EXPECT_EQ(state().model, ScannerModel::BC796D);
-        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-        window->close();
-        EXPECT_TRUE(ui_.script_done());
+        exit_program();
     }
 }
 
