@@ -19,16 +19,6 @@
 
 namespace kyv {
 
-namespace {
-
-QString kind_caption(int k) {
-    static const char* const captions[] = {"Frequencies", "Trunk Id's", "Search Events",
-                                           "Trunk Bank Settings"};
-    return QString::fromLatin1(captions[k]);
-}
-
-}  // namespace
-
 Kyvomm8::Kyvomm8(TransferEngine::Mode mode, QWidget* parent)
     : FormDialog(parent), engine_(std::make_unique<TransferEngine>(mode)) {
     setObjectName(QStringLiteral("kyvomm8"));
@@ -90,7 +80,7 @@ void Kyvomm8::build() {
         named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
     auto* data_layout = new QGridLayout(data);
     for (int k = 0; k < kDataKinds; ++k) {
-        check3d3_[k] = named(new QCheckBox(kind_caption(k), data), indexed("Check3D3", k));
+        check3d3_[k] = named(new QCheckBox(kind_caption(static_cast<DataKind>(k)), data), indexed("Check3D3", k));
         // The engine follows the box, whatever ticked it: a click, Space or
         // assistive technology's Toggle.
         connect(check3d3_[k], &QCheckBox::toggled, this, [this, k](bool on) {

@@ -61,7 +61,9 @@ QString kind_step(DataKind kind, bool read) {
     return {};
 }
 
-// The kind as its box names it.
+
+}  // namespace
+
 QString kind_caption(DataKind kind) {
     switch (kind) {
         case DataKind::Frequencies:
@@ -75,8 +77,6 @@ QString kind_caption(DataKind kind) {
     }
     return {};
 }
-
-}  // namespace
 
 TransferForm& transfer_form() {
     return *form_holder();

@@ -89,6 +89,8 @@ class Timer;
 // The kinds of data, by the index of their box in the window.
 enum class DataKind { Frequencies = 0, TrunkIds = 1, SearchEvents = 2, TrunkBankSettings = 3 };
 inline constexpr int kDataKinds = 4;
+// The kind as its box in the window names it ("Trunk Id's").
+QString kind_caption(DataKind kind);
 
 // The window's values that live as long as the program: loading sets only
 // some of them, the others keep what the previous opening left.
