@@ -21,11 +21,14 @@
 //   stray    the reply as usual, then an unasked line: `bytes` and a CR,
 //            `seconds` after the command (at once when 0), behind whatever
 //            the line is sending then
+//   dup      the reply as usual, then the same reply once more, `seconds`
+//            after the command (a second line of the reply's form)
 //
 // Text form (`--fault` of kyv250-sim): the kind, then comma-separated
 // settings, e.g. "silent,cmd=MA,nth=3,times=1", "late,cmd=SI,seconds=1.5",
 // "split,pieces=3,seconds=0.05", "junk,cmd=RM,bytes=#@!\x8f",
-// "hangup,cmd=MA,nth=10,seconds=2", "stray,cmd=TA I,every=7,bytes=OK".
+// "hangup,cmd=MA,nth=10,seconds=2", "stray,cmd=TA I,every=7,bytes=OK",
+// "dup,cmd=LL,seconds=0.35".
 // Settings: cmd (the prefix), nth, every, times, seconds, pieces, bytes
 // ("\r", "\n", "\\" and "\xHH" escapes).
 #pragma once
@@ -37,7 +40,7 @@
 namespace kyv::sim {
 
 struct Fault {
-    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp, Stray };
+    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp, Stray, Dup };
     Kind kind = Kind::Silent;
     QByteArray prefix;   // the commands it applies to (empty: every command)
     int nth = 1;         // the first matching command it applies to
@@ -46,7 +49,7 @@ struct Fault {
                          // (hangup: 1 unless set)
     int pieces = 3;      // split: into how many pieces
     double seconds = 0;  // late: the delay; split: between pieces; hangup: until back;
-                         // stray: after the command
+                         // stray, dup: after the command
     QByteArray bytes;    // junk: sent instead of the reply; stray: the line
 
     // Counts `command` when it matches; true when the fault applies to it.

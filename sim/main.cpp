@@ -37,19 +37,21 @@ void usage(std::FILE* to) {
                  "               crlf    reply ends in CR LF   hangup  the line hangs up\n"
                  "                                                     and comes back\n"
                  "               stray   the reply, then an unasked line\n"
+                 "               dup     the reply, then the same reply again\n"
                  "             settings, comma-separated: cmd=PREFIX (the commands it\n"
                  "             applies to; all when left out), nth=N (from the N-th such\n"
                  "             command on), every=N (every N-th of them from there),\n"
                  "             times=N (that many times; -1 always; hangup once unless\n"
                  "             given),\n"
                  "             seconds=S (late: the delay; split: between pieces; hangup:\n"
-                 "             until the line is back; stray: after the command),\n"
+                 "             until the line is back; stray, dup: after the command),\n"
                  "             pieces=N, bytes=TEXT (junk, stray; \\r, \\n, \\xHH escapes).\n"
                  "             Examples:\n"
                  "               --fault silent,cmd=MA,nth=3,times=1\n"
                  "               --fault late,cmd=SI,seconds=1.5\n"
                  "               --fault hangup,cmd=MA,nth=10,seconds=2\n"
-                 "               --fault stray,cmd=TA I,every=7,bytes=OK\n");
+                 "               --fault stray,cmd=TA I,every=7,bytes=OK\n"
+                 "               --fault dup,cmd=LL,seconds=0.35\n");
 }
 
 }  // namespace

@@ -446,6 +446,9 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
             case Fault::Kind::Stray:
                 strays.emplace_back(at + f.seconds, f.bytes + '\r');
                 break;
+            case Fault::Kind::Dup:
+                if (reply) strays.emplace_back(at + f.seconds, *reply + '\r');
+                break;
         }
     }
     if (!bytes) {

@@ -28,7 +28,8 @@
 //
 // Fault switches (sim/faults.h) make the scanner misbehave on chosen
 // commands: stay silent, answer "ERR", split, delay, send junk, leave out
-// the CR, end in CR LF, hang up and come back, send an unasked line.
+// the CR, end in CR LF, hang up and come back, send an unasked line or the
+// reply twice.
 #pragma once
 
 #include <QByteArray>

@@ -170,7 +170,7 @@ void GeneralParameters::reset_clicked() {
                                          "contents of your scanner! Are you sure you want to "
                                          "continue?"),
                           Buttons::YesNo, Icon::Critical) == Answer::Yes) {
-        run_script([this] { session().send(QStringLiteral("AC")); });
+        run_script([this] { session().script().send(QStringLiteral("AC")); });
     }
     Text1->clear();
 }

@@ -1,6 +1,7 @@
 #include "keypad/easyprogram.h"
 
 #include "keypad/session.h"
+#include "link/portscript.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -67,18 +68,31 @@ std::pair<int, int> bank_range(int bank_number) {
 
 void run_easy_program(KeypadSession& session, int first, int last, const EasyRows& rows,
                       const std::function<void(int channel)>& show_channel) {
+    session.name_values(QStringLiteral("Channel options"));
+    PortScript& script = session.script();
     const double pause = cfg().delay1 / 1000.0;
     for (int ch = first; ch <= last; ++ch) {
         if (show_channel) show_channel(ch);
         if (state().abort_flag == 1) return;
-        session.send(QStringLiteral("MA") + easy_channel_text(ch));
-        session.pause(pause);
-        if (rows[0].ticked && rows[0].choice == 1) session.send(easy_command(0, 1, ch));
+        const QString select = QStringLiteral("MA") + easy_channel_text(ch);
+        const auto selected = script.ask(select);
+        script.pause_after_sent(pause);
+        if (script.stopped()) return;
+        // A channel the scanner did not select gets none of the options:
+        // they would go to the channel selected before (the end of the
+        // script names it).
+        if (selected->isEmpty()) continue;
+        if (rows[0].ticked && rows[0].choice == 1) script.send(easy_command(0, 1, ch));
         for (int row = 1; row < kEasyRows; ++row) {
             if (!rows[row].ticked) continue;
             const QString command = easy_command(row, rows[row].choice, ch);
-            if (!command.isEmpty()) session.send(command);
-            session.pause(pause);
+            if (command.isEmpty()) {
+                script.pause(pause);
+            } else {
+                script.send(command);
+                script.pause_after_sent(pause);
+            }
+            if (script.stopped()) return;
         }
     }
 }

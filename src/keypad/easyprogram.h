@@ -1,8 +1,10 @@
 // Easy program: up to six channel options (trunk, delay, record / line out,
 // beep alert, lockout, attenuator) set in the scanner for every channel of a
 // range, by selecting each channel with "MA" and sending one command per
-// chosen option. It works blind: no reply is read and the memory table does
-// not change.
+// chosen option, each answered before the next goes out. The memory table
+// does not change. A channel the scanner does not select gets none of the
+// options, and the end of the run names it with the commands the scanner
+// did not take.
 #pragma once
 
 #include <QString>
@@ -43,9 +45,10 @@ std::optional<std::pair<int, int>> easy_range(const QString& start, const QStrin
 // Start and End for bank n (1..10): 100 x (n - 1) + 1 and that + 99.
 std::pair<int, int> bank_range(int bank_number);
 
-// The run over channels first..last, `delay1` / 1000 s after each command
-// but the trunk key. `show_channel` runs at the start of each channel. The
-// run ends at the start of a channel when `abort_flag` is 1.
+// The run over channels first..last on the session's running script,
+// `delay1` / 1000 s from each command to the next but after the trunk key.
+// `show_channel` runs at the start of each channel. The run ends at the
+// start of a channel when `abort_flag` is 1.
 void run_easy_program(KeypadSession& session, int first, int last, const EasyRows& rows,
                       const std::function<void(int channel)>& show_channel);
 

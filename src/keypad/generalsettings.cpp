@@ -1,6 +1,7 @@
 #include "keypad/generalsettings.h"
 
 #include "keypad/session.h"
+#include "link/portscript.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
@@ -81,42 +82,44 @@ int choice_from_display(const GeneralOption& option, const QString& display, int
     return choice;
 }
 
-QString read_setting_item(KeypadSession& session, int menu, int item, int sub) {
-    session.port().set_rthreshold(0);
-    session.pause(kWalkPause);
-    for (const QString& key : {QStringLiteral("MA001"), QStringLiteral("KEY11"),
-                               digit_key_command(menu), digit_key_command(item)}) {
-        session.send(key);
-        session.pause(kWalkPause);
-    }
-    if (sub != 0) {
-        session.pause(kWalkPause);
-        session.send(digit_key_command(sub));
-    }
-    session.drop();
-    const QString display = session.read_display(kWalkPause);
-    session.leave();
-    session.pause(kWalkPause);
-    session.drop();
-    return display;
+std::optional<QString> read_setting_item(PortScript& script, int menu, int item, int sub) {
+    std::optional<QString> display;
+    script.walk(QStringLiteral("its system option menu"), [&] {
+        script.pause(kWalkPause);
+        for (const QString& key : {QStringLiteral("MA001"), QStringLiteral("KEY11"),
+                                   digit_key_command(menu), digit_key_command(item)}) {
+            script.send(key);
+            script.pause_after_sent(kWalkPause);
+        }
+        if (sub != 0) {
+            script.pause(kWalkPause);
+            script.send(digit_key_command(sub));
+        }
+        display = read_display(script);
+        script.pause_after_sent(kWalkPause);
+        script.send(leave_key());
+        script.pause_after_sent(kWalkPause);
+    });
+    return script.stopped() ? std::nullopt : display;
 }
 
-void write_setting_item(KeypadSession& session, int menu, int item, int sub, int value) {
+void write_setting_item(PortScript& script, int menu, int item, int sub, int value) {
     if (value == 0) return;
-    session.port().set_rthreshold(0);
-    session.pause(kWalkPause);
-    for (const QString& key :
-         {QStringLiteral("KEY07"), QStringLiteral("KEY11"), digit_key_command(menu)}) {
-        session.send(key);
-        session.pause(kWalkPause);
-    }
-    session.send(digit_key_command(item));
-    if (sub != 0) {
-        session.pause(kWalkPause);
-        session.send(digit_key_command(sub));
-    }
-    session.pause(kWalkPause);
-    session.send(digit_key_command(value));
+    script.walk(QStringLiteral("its system option menu"), [&] {
+        script.pause(kWalkPause);
+        for (const QString& key :
+             {QStringLiteral("KEY07"), QStringLiteral("KEY11"), digit_key_command(menu)}) {
+            script.send(key);
+            script.pause_after_sent(kWalkPause);
+        }
+        script.send(digit_key_command(item));
+        if (sub != 0) {
+            script.pause_after_sent(kWalkPause);
+            script.send(digit_key_command(sub));
+        }
+        script.pause_after_sent(kWalkPause);
+        script.send(digit_key_command(value));
+    });
 }
 
 // ---- FIPS codes
@@ -145,52 +148,68 @@ std::optional<QString> fips_from_reply(const QString& reply) {
     return code == QLatin1String("------") ? QStringLiteral("--") : code;
 }
 
-std::optional<QString> read_fips(KeypadSession& session, int slot) {
+std::optional<QString> read_fips(PortScript& script, int slot) {
     const double pause = key_delay();
-    session.drop();
-    session.port().set_rthreshold(0);
-    session.pause(pause);
-    session.send(fips_query(slot));
-    session.pause(pause);
-    const auto code = fips_from_reply(session.take());
-    state().comm_input.clear();
-    return code;
+    script.pause_after_sent(pause);
+    const auto reply = script.ask(fips_query(slot));
+    script.pause_after_sent(pause);
+    if (!reply) return std::nullopt;
+    return fips_from_reply(*reply);
 }
 
 // ---- Read and Send
 
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown) {
+    session.name_values(QStringLiteral("General parameters"));
+    PortScript& script = session.script();
     ui().set_busy(true);
+    struct Busy {
+        ~Busy() { ui().set_busy(false); }
+    } busy;
     for (const GeneralOption& option : general_options()) {
         if (option.dimmer && state().model.family() != Family::BC250D) continue;
-        const QString display = read_setting_item(session, kSystemMenu, option.item, option.sub);
-        choices[option.box] = choice_from_display(option, display, choices[option.box]);
+        const auto display = read_setting_item(script, kSystemMenu, option.item, option.sub);
+        if (script.stopped()) return;
+        const int choice = display ? choice_from_display(option, *display, -1) : -1;
+        if (choice >= 0)
+            choices[option.box] = choice;
+        else
+            session.not_read(QStringLiteral("option"), option.caption.chopped(1));
         if (shown) shown();
     }
     for (int k = 0; k < kFipsSlots; ++k) {
         // A reply without a code leaves the box as it was.
-        if (const auto code = read_fips(session, k + 1)) fips[k] = *code;
+        const auto code = read_fips(script, k + 1);
+        if (script.stopped()) return;
+        if (code)
+            fips[k] = *code;
+        else
+            session.not_read(QStringLiteral("FIPS slot"), QString::number(k + 1));
         if (shown) shown();
     }
-    ui().set_busy(false);
 }
 
 void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips) {
+    session.name_values(QStringLiteral("General parameters"));
+    PortScript& script = session.script();
     ui().set_busy(true);
-    session.port().set_rthreshold(0);
+    struct Busy {
+        ~Busy() { ui().set_busy(false); }
+    } busy;
     for (const GeneralOption& option : general_options()) {
         if (!option.sent) continue;
-        write_setting_item(session, kSystemMenu, option.item, option.sub, choices[option.box] + 1);
+        write_setting_item(script, kSystemMenu, option.item, option.sub, choices[option.box] + 1);
+        if (script.stopped()) return;
     }
-    session.pause(kWalkPause);
-    session.leave();
+    script.pause(kWalkPause);
+    script.send(leave_key());
     for (QString& code : fips) code = fips_six_digit(code);
     for (int k = 0; k < kFipsSlots; ++k) {
-        session.send(fips_set_command(k + 1, fips[k]));
-        session.pause(kWalkPause);
+        script.send(fips_set_command(k + 1, fips[k]));
+        script.pause_after_sent(kWalkPause);
+        if (script.stopped()) return;
     }
-    ui().set_busy(false);
 }
 
 }  // namespace kyv

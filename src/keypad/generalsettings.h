@@ -22,6 +22,7 @@
 namespace kyv {
 
 class KeypadSession;
+class PortScript;
 
 // One option of the window.
 struct GeneralOption {
@@ -47,12 +48,13 @@ const std::vector<GeneralOption>& general_options();
 int choice_from_display(const GeneralOption& option, const QString& display, int current);
 
 // The walk to an option's choice list that reads the display and leaves the
-// menu; the display text (at most 180 characters from "LCD1 [", "" when the
-// reply holds none). Every pause is 0.1 s.
-QString read_setting_item(KeypadSession& session, int menu, int item, int sub);
+// menu: the display text (at most 180 characters from "LCD1 ["); no value
+// when the display did not come, or the walk could not be keyed. Every pause
+// is 0.1 s.
+std::optional<QString> read_setting_item(PortScript& script, int menu, int item, int sub);
 // The walk that keys choice digit `value` (nothing at all for 0); it does not
 // leave the menu. Every pause is 0.1 s.
-void write_setting_item(KeypadSession& session, int menu, int item, int sub, int value);
+void write_setting_item(PortScript& script, int menu, int item, int sub, int value);
 
 // ---- FIPS codes
 
@@ -67,8 +69,9 @@ QString fips_set_command(int slot, const QString& code);
 // "FIPS" (fewer when the reply ends sooner), "--" for "------"; no value when
 // the reply holds no "FIPS".
 std::optional<QString> fips_from_reply(const QString& reply);
-// Asks the scanner for slot `slot` (1..15) with pauses of `key_delay`.
-std::optional<QString> read_fips(KeypadSession& session, int slot);
+// Asks the scanner for slot `slot` (1..15), at least `key_delay` after the
+// command before and before the next.
+std::optional<QString> read_fips(PortScript& script, int slot);
 
 // ---- the window's Read and Send
 
@@ -76,8 +79,9 @@ std::optional<QString> read_fips(KeypadSession& session, int slot);
 using OptionChoices = std::array<int, kOptionBoxes>;
 using FipsBoxes = std::array<QString, kFipsSlots>;
 
-// Read: each option the model has, then the fifteen FIPS slots. A choice or
-// code that the scanner does not show leaves its box as it was. `shown` runs
+// Read, on the session's running script: each option the model has, then
+// the fifteen FIPS slots. A choice or code that the scanner does not show
+// leaves its box as it was, and the end of the script names it. `shown` runs
 // after each option and slot, so the window can show what was read.
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown);

@@ -1,12 +1,22 @@
 #include "keypad/prioritychannels.h"
 
 #include "keypad/session.h"
+#include "link/portscript.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace kyv {
+
+namespace {
+
+// The least time from a query to the next, and from a channel sent to the
+// next.
+constexpr double kPriorityReadWait = 0.1;
+constexpr double kPrioritySendWait = 0.2;
+
+}  // namespace
 
 QString check_priority_box(int bank, const QString& text) {
     const double v = val(text);
@@ -29,21 +39,30 @@ std::optional<QString> priority_from_reply(const QString& reply, int bank) {
 }
 
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
+    session.name_values(QStringLiteral("Priority channels"));
+    PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) {
-        session.send(QStringLiteral("PC ") + bank_letter(b));
-        session.pause(0.1);
-        if (const auto channel = priority_from_reply(session.take(), b)) boxes[b] = *channel;
+        const auto reply = script.ask(QStringLiteral("PC ") + bank_letter(b));
+        script.pause_after_sent(kPriorityReadWait);
+        if (script.stopped()) break;
+        if (const auto channel = priority_from_reply(*reply, b))
+            boxes[b] = *channel;
+        else
+            session.not_read(QStringLiteral("bank"), QString::number(b + 1));
     }
     ui().set_busy(false);
 }
 
 void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
+    session.name_values(QStringLiteral("Priority channels"));
+    PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) boxes[b] = check_priority_box(b, boxes[b]);
     for (int b = 0; b < 10; ++b) {
-        session.send(priority_command(b, boxes[b]));
-        session.pause(0.2);
+        script.send(priority_command(b, boxes[b]));
+        script.pause_after_sent(kPrioritySendWait);
+        if (script.stopped()) break;
     }
     ui().set_busy(false);
 }

@@ -25,10 +25,11 @@ QString priority_command(int bank, const QString& box);
 // writes channel 1000 as "000", which gives "1000" for bank 10.
 std::optional<QString> priority_from_reply(const QString& reply, int bank);
 
-// Read: "PC " + letter for each bank, 0.1 s, the reply; a reply that does not
-// answer the query leaves the box as it was.
+// Read, on the session's running script: "PC " + letter for each bank, its
+// reply awaited, the next query 0.1 s after it at the least; a bank whose
+// reply holds no channel keeps its box, and the end of the script names it.
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
-// Send: the checked boxes, 0.2 s after each.
+// Send: the checked boxes, each answered, 0.2 s apart at the least.
 void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
 
 }  // namespace kyv

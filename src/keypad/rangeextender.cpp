@@ -2,9 +2,10 @@
 
 #include "keypad/searchranges.h"
 #include "keypad/session.h"
+#include "link/portscript.h"
+#include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
-#include "platform/serialport.h"
 
 namespace kyv {
 
@@ -26,10 +27,14 @@ QStringList preset_range_commands(int row) {
 
 void load_preset_range(KeypadSession& session, int row) {
     if (row < 1 || row > 200 || !(val(state().search_presets[row][0]) > 0)) return;
-    session.port().set_rthreshold(0);
+    session.name_values(QStringLiteral("Search bank J"));
+    PortScript& script = session.script();
+    bool first = true;
     for (const QString& command : preset_range_commands(row)) {
-        session.key_pause();
-        session.send(command);
+        // The pause before each command: from the one before.
+        if (first ? !script.pause(key_delay()) : !script.key_pause()) return;
+        first = false;
+        script.send(command);
     }
 }
 

@@ -17,8 +17,9 @@ class KeypadSession;
 // "RM " and the mode, and the step ("ST 12.5K"; none for a step text outside
 // 5, 7.5, 10, 12.5, 25, 50 and 100).
 QStringList preset_range_commands(int row);
-// Sends them, each after a pause of `key_delay`. A row without a preset
-// (its start not above 0) sends nothing.
+// Sends them on the session's running script, each answered, with a pause
+// of `key_delay` before each (from the command before). A row without a
+// preset (its start not above 0) sends nothing.
 void load_preset_range(KeypadSession& session, int row);
 
 }  // namespace kyv

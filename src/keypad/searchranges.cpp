@@ -46,6 +46,15 @@ std::vector<Step> family_steps(StepFamily family) {
 
 const char* const kModeLabels[] = {"", "AM", "FM", "WFM", "NFM", "AUTO"};
 
+// The pauses of the script: after the item digit of a read walk before the
+// display, after the display before the leave key, between the keys of a
+// write walk, after a limit query, after a limit or tag sent.
+constexpr double kRangeItemWait = 0.3;
+constexpr double kRangeDisplayWait = 0.2;
+constexpr double kRangeWriteWait = 0.2;
+constexpr double kRangeLimitWait = 0.2;
+constexpr double kRangeSendWait = 0.1;
+
 QString menu_entry(int digit, const char* label) {
     return (QString::number(digit % 10) + u':' + QLatin1String(label)).leftJustified(16, u' ');
 }
@@ -199,31 +208,33 @@ QString preset_entry(int row) {
 
 // ---- reading and sending
 
-QString read_search_item(KeypadSession& session, int row, int item) {
-    session.port().set_rthreshold(0);
-    for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
-                               digit_key_command(menu_digit(row))}) {
-        session.send(key);
-        session.key_pause();
-    }
-    session.send(digit_key_command(item));
-    session.pause(0.3);
-    session.drop();
-    const QString display = session.read_display(0.2);
-    session.leave();
-    state().comm_input.clear();
-    return display;
+std::optional<QString> read_range_item(PortScript& script, int row, int item) {
+    std::optional<QString> display;
+    script.walk(QStringLiteral("its search bank menu"), [&] {
+        for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
+                                   digit_key_command(menu_digit(row))}) {
+            script.send(key);
+            script.key_pause();
+        }
+        script.send(digit_key_command(item));
+        script.pause_after_sent(kRangeItemWait);
+        display = read_display(script);
+        script.pause_after_sent(kRangeDisplayWait);
+        script.send(leave_key());
+    });
+    return script.stopped() ? std::nullopt : display;
 }
 
-void write_search_item(KeypadSession& session, int row, int item, int value) {
-    for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
-                               digit_key_command(menu_digit(row)), digit_key_command(item)}) {
-        session.send(key);
-        session.pause(0.2);
-    }
-    session.send(digit_key_command(value == 10 ? 0 : value));
-    session.leave();
-    state().comm_input.clear();
+void write_range_item(PortScript& script, int row, int item, int value) {
+    script.walk(QStringLiteral("its search bank menu"), [&] {
+        for (const QString& key : {QStringLiteral("KEY01"), leave_key(), QStringLiteral("KEY09H"),
+                                   digit_key_command(menu_digit(row)), digit_key_command(item)}) {
+            script.send(key);
+            script.pause_after_sent(kRangeWriteWait);
+        }
+        script.send(digit_key_command(value == 10 ? 0 : value));
+        script.send(leave_key());
+    });
 }
 
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
@@ -233,39 +244,58 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
         return false;
     }
     if (view.identified) view.identified();
+    session.name_values(QStringLiteral("Search ranges"));
+    PortScript& script = session.script();
     ui().set_busy(true);
-    session.drop();
-    const auto limits = [&](const char* command, const char* marker, int field, int first) {
+    struct Busy {
+        ~Busy() { ui().set_busy(false); }
+    } busy;
+    const auto bank = [](int r) { return QStringLiteral("search bank %1").arg(r + 1); };
+    const auto limits = [&](const char* command, int field, int first) {
         for (int r = 0; r < 10; ++r) {
             report_progress(view, first + r);
-            session.send(QLatin1String(command) + u' ' + bank_letter(r));
-            session.pause(0.2);
-            if (const auto limit = limit_from_reply(session.take(), marker)) {
+            const auto reply = script.ask(QLatin1String(command) + u' ' + bank_letter(r));
+            script.pause_after_sent(kRangeLimitWait);
+            if (script.stopped()) return false;
+            if (const auto limit = limit_from_reply(*reply, command)) {
                 table[r][field] = *limit;
                 report_field(view, r, field);
+            } else {
+                session.not_read(bank(r), field == rng::kLower ? QStringLiteral("lower limit")
+                                                              : QStringLiteral("upper limit"));
             }
-            state().comm_input.clear();
         }
+        return true;
     };
-    limits("LL", "LL", rng::kLower, 0);
-    limits("LU", "LU", rng::kUpper, 11);
+    if (!limits("LL", rng::kLower, 0) || !limits("LU", rng::kUpper, 11)) return true;
     for (int r = 0; r < 10; ++r) {
         report_progress(view, 20 + 8 * r);
-        if (const auto tag = tag_from_display(read_search_item(session, r, kSearchItemTag))) {
+        const auto tag_display = read_range_item(script, r, kSearchItemTag);
+        if (script.stopped()) return true;
+        if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt) {
             table[r][rng::kTag] = *tag;
             report_field(view, r, rng::kTag);
+        } else {
+            session.not_read(bank(r), QStringLiteral("tag"));
         }
-        const int mode = mode_from_display(read_search_item(session, r, kSearchItemMode),
-                                           text_to_int16(table[r][rng::kMode]));
-        table[r][rng::kMode] = QString::number(mode);
+        const auto mode_display = read_range_item(script, r, kSearchItemMode);
+        if (script.stopped()) return true;
+        const int mode = mode_display ? mode_from_display(*mode_display, -1) : -1;
+        if (mode >= 0)
+            table[r][rng::kMode] = QString::number(mode);
+        else
+            session.not_read(bank(r), QStringLiteral("mode"));
         report_field(view, r, rng::kMode);
-        const int step = step_from_display(read_search_item(session, r, kSearchItemStep),
-                                           text_to_int16(table[r][rng::kStep]));
-        table[r][rng::kStep] = QString::number(step);
+        const auto step_display = read_range_item(script, r, kSearchItemStep);
+        if (script.stopped()) return true;
+        const int step = step_display ? step_from_display(*step_display, -1) : -1;
+        if (step >= 0)
+            table[r][rng::kStep] = QString::number(step);
+        else
+            session.not_read(bank(r), QStringLiteral("step"));
         report_field(view, r, rng::kStep);
     }
     report_progress(view, 0);
-    ui().set_busy(false);
     return true;
 }
 
@@ -278,37 +308,40 @@ bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
         }
         if (view.identified) view.identified();
     }
+    session.name_values(QStringLiteral("Search ranges"));
+    PortScript& script = session.script();
     ui().set_busy(true);
+    struct Busy {
+        ~Busy() { ui().set_busy(false); }
+    } busy;
     const auto each_row = [&](int first, int step, const std::function<QString(int)>& command) {
         for (int r = 0; r < 10; ++r) {
             report_progress(view, first + step * r);
-            session.send(command(r));
-            session.pause(0.1);
-            session.drop();
+            script.send(command(r));
+            script.pause_after_sent(kRangeSendWait);
+            if (script.stopped()) return false;
         }
+        return true;
     };
     const auto lower = [&](int r) { return limit_command("LL", table[r][rng::kLower], r); };
     const auto upper = [&](int r) { return limit_command("LU", table[r][rng::kUpper], r); };
-    each_row(0, 1, lower);
-    each_row(11, 1, upper);
-    each_row(21, 1, [&](int r) {
-        return QStringLiteral("TA S ") + bank_letter(r) + u' ' + table[r][rng::kTag];
-    });
+    if (!each_row(0, 1, lower) || !each_row(11, 1, upper) || !each_row(21, 1, [&](int r) {
+            return QStringLiteral("TA S ") + bank_letter(r) + u' ' + table[r][rng::kTag];
+        }))
+        return true;
     const StepFamily family = step_family();
     for (int r = 0; r < 10; ++r) {
         report_progress(view, 41 + r);
         if (!(val(table[r][rng::kLower]) > 0)) continue;
         const int mode = text_to_int16(table[r][rng::kMode]);
-        if (mode >= 1) write_search_item(session, r, kSearchItemMode, mode);
+        if (mode >= 1) write_range_item(script, r, kSearchItemMode, mode);
         // A step the scanner's menu lacks (a code kept from another model)
         // is not keyed: its digit would choose another step.
         const int position = step_position(text_to_int16(table[r][rng::kStep]), family);
-        if (position >= 1) write_search_item(session, r, kSearchItemStep, position);
+        if (position >= 1) write_range_item(script, r, kSearchItemStep, position);
+        if (script.stopped()) return true;
     }
-    each_row(50, 3, lower);
-    each_row(73, 3, upper);
-    report_progress(view, 0);
-    ui().set_busy(false);
+    if (each_row(50, 3, lower) && each_row(73, 3, upper)) report_progress(view, 0);
     return true;
 }
 

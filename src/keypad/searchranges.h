@@ -24,6 +24,7 @@
 namespace kyv {
 
 class KeypadSession;
+class PortScript;
 
 using SearchRange = std::array<QString, 5>;
 using SearchRangeTable = std::array<SearchRange, 10>;
@@ -136,14 +137,17 @@ struct RangeScriptView {
     std::function<void()> identified;
 };
 
-// The menu walk that reads item `item` of the search bank of row `row`; the
-// display text (at most 180 characters from "LCD1 [", "" when none).
-QString read_search_item(KeypadSession& session, int row, int item);
+// The menu walk that reads item `item` of the search bank of row `row`: the
+// whole display (at most 180 characters from "LCD1 ["); no value when the
+// display did not come, or the walk could not be keyed (link/portscript.h).
+std::optional<QString> read_range_item(PortScript& script, int row, int item);
 // The walk that keys value digit `value` into item `item` (10 keys "0").
-void write_search_item(KeypadSession& session, int row, int item, int value);
+void write_range_item(PortScript& script, int row, int item, int value);
 
-// Read: identification, the limits, then tag, mode and step of each bank
-// into `table`. False (after the message) when no scanner answered.
+// Read, on the session's running script: identification, the limits, then
+// tag, mode and step of each bank into `table`; a value whose reply held
+// none keeps what it held and is named at the end of the script. False
+// (after the message) when no scanner answered.
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view);
 // Send: identification (unless `option7` is 1), the limits, the tags, the

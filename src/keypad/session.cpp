@@ -1,8 +1,11 @@
 #include "keypad/session.h"
 
+#include <utility>
+
 #include "link/protocol.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "platform/clock.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
 
@@ -26,15 +29,23 @@ void report_port_unavailable(const SerialPort& port) {
     msgbox(with_port_detail(port_unavailable_message(), port));
 }
 
-KeypadSession::KeypadSession() : port_(make_serial_port()) {}
+std::optional<QString> read_display(PortScript& script) {
+    const auto reply = script.ask(QStringLiteral("LCD"));
+    if (!reply) return std::nullopt;
+    const auto display = whole_display(*reply);
+    if (display) state().line_buffer = *display;
+    return display;
+}
+
+KeypadSession::KeypadSession() : port_(make_serial_port()), talk_(*port_) {}
 
 KeypadSession::~KeypadSession() {
     close();
 }
 
 int KeypadSession::open(StartBurst burst, double burst_pause) {
-    lost_ = false;
     const int error = open_scanner_port(*port_);
+    talk_.reset();
     if (error != comerr::kNone) {
         // The serial link reports an unavailable device itself; every other
         // failure is said here, so that no window stays silent about a port
@@ -42,12 +53,14 @@ int KeypadSession::open(StartBurst burst, double burst_pause) {
         if (error != comerr::kDeviceUnavailable) report_port_unavailable(*port_);
         return error;
     }
-    pause(burst_pause);
+    Conversation::pause(burst_pause);
     for (const QString& command : start_burst_commands(burst)) {
-        send(command);
-        pause(burst_pause);
+        const double sent = clock().now();
+        // Each command of the burst goes once; what it answers says nothing.
+        const Exchange ex = talk_.ask(command, {}, Conversation::Resend::Never);
+        Conversation::pause(sent + burst_pause - clock().now());
+        if (ex.end != Exchange::End::Answered && ex.end != Exchange::End::Refused) break;
     }
-    drop();
     return comerr::kNone;
 }
 
@@ -70,57 +83,26 @@ bool KeypadSession::run(const std::function<void()>& script) {
         explicit Busy(bool& f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
     } busy(busy_);
-    lost_ = false;
+    std::optional<ExchangeFailure> lost;
+    script_ = std::make_unique<PortScript>(
+        talk_, std::function<bool()>(),
+        [&lost](const ExchangeFailure& failure) { lost = failure; });
+    what_ = QStringLiteral("Values");
+    not_read_.clear();
     script();
-    if (lost_) report_port_unavailable(*port_);
+    const QStringList not_taken = script_->not_taken();
+    script_.reset();
+    if (lost) msgbox(lost->message(line_end()), Buttons::Ok, Icon::None, lost->title);
+    if (!not_read_.empty()) msgbox(not_read_.text(what_), Buttons::Ok, Icon::Exclamation);
+    if (!not_taken.isEmpty())
+        msgbox(not_sent_text(what_, quoted(not_taken)), Buttons::Ok, Icon::Exclamation);
     return true;
 }
 
-bool KeypadSession::usable() const {
-    return !lost_;
-}
-
-void KeypadSession::send(const QString& command) {
-    if (!usable()) return;
-    if (!port_->is_open() || send_command(*port_, command) != comerr::kNone) lost_ = true;
-}
-
-void KeypadSession::pause(double seconds) {
-    if (usable()) wait_seconds(seconds);
-}
-
-void KeypadSession::key_pause() {
-    pause(key_delay());
-}
-
-QString KeypadSession::take() {
-    State& s = state();
-    s.comm_input = port_->is_open() ? port_->input() : QString();
-    return s.comm_input;
-}
-
-void KeypadSession::drop() {
-    take();
-    state().comm_input.clear();
-}
-
-QString KeypadSession::read_display(double wait) {
-    send(QStringLiteral("LCD"));
-    pause(wait);
-    State& s = state();
-    s.line_buffer = whole_display(take()).value_or(QString());
-    return s.line_buffer;
-}
-
-void KeypadSession::leave() {
-    send(leave_key());
-}
-
 int KeypadSession::identify() {
-    if (!usable()) return 0;
     // No known model in the reply (a scanner that is off, a wrong rate)
     // leaves the model of the scanner the user has.
-    return identify_scanner(*port_);
+    return identify_scanner(talk_);
 }
 
 }  // namespace kyv

@@ -112,7 +112,7 @@ void SearchExtender::grid_double_clicked() {
 }
 
 void SearchExtender::key_clicked(int k) {
-    run_script([&] { session().send(QLatin1String(kKeys[k].command)); });
+    run_script([&] { session().script().send(QLatin1String(kKeys[k].command)); });
 }
 
 }  // namespace kyv

@@ -226,6 +226,12 @@ QString remote_init(SerialPort& port) {
 }
 
 int identify_scanner(SerialPort& port, const std::function<bool()>& stop) {
+    Conversation talk(port);
+    return identify_scanner(talk, stop);
+}
+
+int identify_scanner(Conversation& talk, const std::function<bool()>& stop) {
+    SerialPort& port = talk.port();
     const auto report = [&port](int error) {
         if (error == comerr::kNone) return;
         if (error == comerr::kDeviceUnavailable || error == comerr::kNotOpen)
@@ -238,7 +244,6 @@ int identify_scanner(SerialPort& port, const std::function<bool()>& stop) {
     port.input();
     report(port.last_error());
     std::optional<ScannerModel> model;
-    Conversation talk(port);
     for (int k = 0; k < 2; ++k) {
         // The pause after each "SI" runs from the command.
         const double sent = clock().now();

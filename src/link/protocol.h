@@ -30,6 +30,7 @@
 namespace kyv {
 
 class SerialPort;
+class Conversation;
 
 inline constexpr const char* kVersionIni = "version.ini";
 
@@ -53,6 +54,11 @@ int menu_digit(int index);
 inline constexpr const char* kLeaveKey250 = "KEY07";
 inline constexpr const char* kLeaveKey785 = "KEY09";
 QString leave_key();
+
+// The opening queries of the trunk ID read's list-tag and ID polls and of
+// its ID-tag loop: whatever the scanner answers tells only that it listens.
+inline constexpr const char* kListTagOpening = "TA L A 0";
+inline constexpr const char* kIdOpening = "TG A Q0";
 
 // "KEY" and the two-digit key number, "H" appended to hold the key.
 QString key_command(int key, bool hold = false);
@@ -142,5 +148,7 @@ QString remote_init(SerialPort& port);
 // port_error_message() with the critical icon, any other "Com error " and
 // the number.
 int identify_scanner(SerialPort& port, const std::function<bool()>& stop = {});
+// The same on the conversation of a window's port.
+int identify_scanner(Conversation& talk, const std::function<bool()>& stop = {});
 
 }  // namespace kyv

@@ -29,6 +29,10 @@ constexpr int kStepMs = 1000;  // the step pause as laid out, before the delay b
 constexpr int kEndMs = 1;
 constexpr int kOpeningFallbackMs = 3000;
 constexpr double kReplyLimit = 2.0;
+// The watchdog: the time-out of a channel that ends the transfer, and the
+// pause after each CR of the wake-up.
+constexpr int kWatchdogLimit = 10;
+constexpr double kWakeUpPause = 0.2;
 
 std::unique_ptr<TransferForm>& form_holder() {
     static std::unique_ptr<TransferForm> f = std::make_unique<TransferForm>();
@@ -61,6 +65,21 @@ QString kind_step(DataKind kind, bool read) {
     return {};
 }
 
+
+// What the give-up of the channel watchdog names: "No reply to "MA201": the
+// tenth time-out of channel 201."
+QString watchdog_text(const QString& command, int channel) {
+    return QStringLiteral("No reply to \"%1\": the tenth time-out of channel %2.")
+        .arg(command)
+        .arg(channel);
+}
+
+// What the reply awaited in `commstate` (2..7) reads, for the user ("Mode").
+QString read_state_caption(int commstate) {
+    for (const ChannelField& cf : kChannelFields)
+        if (cf.read_state == commstate && cf.read_command) return QString::fromLatin1(cf.caption);
+    return {};
+}
 
 }  // namespace
 
@@ -105,7 +124,7 @@ QString select_which(const char* what, const char* action) {
 // ---- construction
 
 TransferEngine::TransferEngine(Mode mode, QObject* parent)
-    : QObject(parent), mode_(mode), port_(make_serial_port()), step_ms_(kStepMs) {
+    : QObject(parent), mode_(mode), port_(make_serial_port()), talk_(*port_), step_ms_(kStepMs) {
     connect(port_.get(), &SerialPort::comm_event, this, [this](int code) { on_comm(code); });
 
     timer3_ = make_timer(kEndMs);
@@ -180,10 +199,6 @@ void TransferEngine::set_progress_percent(int percent) {
 bool TransferEngine::pause(double seconds) {
     pump_wait_for(seconds, [this] { return stopped(); });
     return !stopped();
-}
-
-Exchange TransferEngine::talk(const QString& command, const std::function<bool()>& stop) {
-    return Conversation(*port_).ask(command, stop);
 }
 
 bool TransferEngine::pause_from(double since, double seconds) {
@@ -508,7 +523,7 @@ QString TransferEngine::kinds_not_run() const {
 
 bool TransferEngine::scanner_answers(const QString& refusal) {
     TransferForm& f = form();
-    f.scanner_found = static_cast<i16>(identify_scanner(*port_, [this] { return stopped(); }));
+    f.scanner_found = static_cast<i16>(identify_scanner(talk_, [this] { return stopped(); }));
     if (f.scanner_found == 1) return true;
     // STOP during the check is no missing scanner.
     if (stopped()) return false;
@@ -540,6 +555,8 @@ void TransferEngine::start_transfer() {
     form().stop_flag = 0;
     active_banks_sent_ = false;
     types_not_sent_.clear();
+    not_read_.clear();
+    not_sent_.clear();
     running_kind_.reset();
     ended_on_timeout_ = false;
     ++transfers_;
@@ -617,20 +634,26 @@ void TransferEngine::read_frequencies() {
         s.single_bank_read = 1;
         set_status(QStringLiteral("Reading priority channel"));
         const QString query = QStringLiteral("PC ") + bank_letter(b);
-        const Exchange ex = talk(query, [this] { return stopped(); });
-        if (ex.answered()) {
-            if (const auto p = parse_priority_reply(ex.reply, b)) s.priority_channel[b] = *p;
-        }
+        const Exchange ex = talk_.ask(query, [this] { return stopped(); });
+        const auto p = ex.answered() ? parse_priority_reply(ex.reply, b) : std::nullopt;
+        if (p)
+            s.priority_channel[b] = *p;
+        else if (ex.no_value() || ex.answered())
+            not_read_.add(QStringLiteral("bank %1").arg(b + 1), {QStringLiteral("priority channel")});
         pause(0.1);
-        // STOP ends the read before anything is cleared.
-        if (stopped()) {
+        // STOP ends the read before anything is cleared (the priority
+        // channel read is named with it).
+        if (stopped() && ex.end != Exchange::End::PortClosed) {
             stopped_before(channel_part(f.range_start + 1));
+            if (ex.answered() && p)
+                set_status(ctl_.status + QStringLiteral(" (the priority channel of bank %1 was read)")
+                                             .arg(b + 1));
             return;
         }
-        if (!ex.answered()) {
-            if (ex.end != Exchange::End::PortClosed || !closing()) {
+        if (!ex.answered() && !ex.no_value()) {
+            if (!closing()) {
                 lock_options();
-                timed_out({unanswered_text(query)});
+                exchange_failed(ex);
             }
             return;
         }
@@ -644,6 +667,7 @@ void TransferEngine::read_frequencies() {
     lock_options();
     port_->input();
     f.replybuf.clear();
+    f.retry_count = 0;
     f.commstate = cs::kReadFreq;
     f.current_channel = static_cast<i16>(f.range_start + 1);
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
@@ -690,35 +714,64 @@ bool TransferEngine::read_channel() {
     State& s = state();
     TransferForm& f = form();
     const ChannelPosition pos = channel_position(f.current_channel);
-    if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = s.memdata[pos.bank][pos.slot];
     // Inside the channel STOP waits for its last reply: only the closing
     // window ends a wait.
     const auto closing_test = [this] { return closing(); };
-    f.commstate = cs::kReadFreq;
-    for (;;) {
-        const QString command = channel_read_command(f.commstate, f.current_channel);
-        const Exchange ex = talk(command, closing_test);
-        const double replied = clock().now();
-        if (!ex.answered()) {
-            exchange_failed(ex, command);
-            return false;
+    // The fields whose reply held no value.
+    QStringList unread;
+    // The channel from its first command, again after each time-out of the
+    // watchdog.
+    for (bool again = true; again;) {
+        again = false;
+        if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = s.memdata[pos.bank][pos.slot];
+        unread.clear();
+        f.commstate = cs::kReadFreq;
+        for (;;) {
+            const QString command = channel_read_command(f.commstate, f.current_channel);
+            const Exchange ex =
+                talk_.ask(command, closing_test, Conversation::Resend::OnError);
+            const double replied = clock().now();
+            if (ex.end == Exchange::End::Unanswered) {
+                if (!watchdog(command)) return false;
+                again = true;
+                break;
+            }
+            if (!ex.answered() && !ex.no_value()) {
+                exchange_failed(ex);
+                return false;
+            }
+            const int st = f.commstate;
+            if (ex.no_value()) {
+                // The field keeps its value; without the channel's record
+                // nothing of it is read.
+                set_state_text(QStringLiteral("???"));
+                if (st == cs::kReadFreq) {
+                    not_read_.add(channel_part(f.current_channel), {QStringLiteral("the channel")});
+                    f.retry_count = 0;
+                    f.commstate = cs::kReadFreq;
+                    return true;
+                }
+                unread << read_state_caption(st);
+            } else {
+                f.replybuf = ex.reply;
+                const QStringList log = parse_reply();
+                const QString reply = std::exchange(f.replybuf, QString());
+                // The state the reply came in.
+                set_state_text(QString::number(st));
+                progress(reply);
+                log_rx(log);
+            }
+            if (st == cs::kReadTone) break;
+            // An empty channel goes on with "CS" alone.
+            f.commstate = f.commstate == cs::kChanEmpty ? cs::kReadTone : st + 1;
+            if (!pause_from(replied, step_ms_ / 1000.0)) return false;
         }
-        const int st = f.commstate;
-        f.replybuf = ex.reply;
-        const QStringList log = parse_reply();
-        const QString reply = std::exchange(f.replybuf, QString());
-        // The state the reply came in, "???" for an error.
-        set_state_text(ex.error() ? QStringLiteral("???") : QString::number(st));
-        progress(reply);
-        log_rx(log);
-        if (st == cs::kReadTone) break;
-        // An empty channel goes on with "CS" alone.
-        f.commstate = f.commstate == cs::kChanEmpty ? cs::kReadTone : st + 1;
-        if (!pause_from(replied, step_ms_ / 1000.0)) return false;
     }
     // Every reply of the channel is in: it goes into the table whole.
     if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
+    not_read_.add(channel_part(f.current_channel), unread);
     stop_report_.done(channel_part(f.current_channel));
+    f.retry_count = 0;
     f.commstate = cs::kReadFreq;
     return true;
 }
@@ -744,40 +797,57 @@ QStringList TransferEngine::parse_reply() {
     return r.log;
 }
 
-void TransferEngine::exchange_failed(const Exchange& ex, const QString& command) {
+void TransferEngine::exchange_failed(const Exchange& ex) {
     TransferForm& f = form();
-    // The window closes: nothing more to say.
-    if (closing()) return;
-    switch (ex.end) {
-        case Exchange::End::Answered:
-        case Exchange::End::Stopped:
-            // STOP has ended the transfer and said so.
-            return;
-        case Exchange::End::NoCr:
-            // The reply did not end in CR, also when the command went again:
-            // the line's settings are wrong.
-            end_channel_read();
-            end_channel_send();
-            msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
-            stop();
-            return;
-        case Exchange::End::Unanswered:
-        case Exchange::End::PortClosed:
-            break;
-    }
+    // The window closes, or STOP has ended the transfer and said so.
+    if (closing() || ex.end == Exchange::End::Stopped) return;
+    auto failure = exchange_failure(ex);
+    if (!failure) return;
     // STOP waited for a channel that the scanner no longer answers: the
     // channel read stops now, the channel as it was.
-    if (channel_read_ && stopped()) {
+    if (channel_read_ && stopped() && ex.end == Exchange::End::Unanswered) {
         end_channel_read();
         stop();
         return;
     }
-    QStringList details;
-    if (ex.end == Exchange::End::Unanswered) details << unanswered_text(command);
     // A channel being sent may have taken some of its commands: it is
     // named. One being read is left as it was.
-    if (channel_send_ && channel_open_) details << incomplete_channel_text(f.current_channel);
-    timed_out(details);
+    if (channel_send_ && channel_open_) failure->details << incomplete_channel_text(f.current_channel);
+    end_on_failure(*failure);
+}
+
+bool TransferEngine::watchdog(const QString& command) {
+    TransferForm& f = form();
+    if (closing()) return false;
+    // STOP waits for a channel being read: the scanner no longer answers
+    // it, so the read stops now, the channel as it was.
+    if (channel_read_ && stopped()) {
+        end_channel_read();
+        stop();
+        return false;
+    }
+    ++f.retry_count;
+    set_state_text(QString::number(f.retry_count));
+    if (f.retry_count > 2) progress(QStringLiteral("Error: retrycount: ") + QString::number(f.retry_count));
+    if (f.retry_count >= kWatchdogLimit) {
+        ExchangeFailure failure{comm_timeout_text(), QStringLiteral("Error"),
+                                {watchdog_text(command, f.current_channel)}};
+        if (channel_send_ && channel_open_)
+            failure.details << incomplete_channel_text(f.current_channel);
+        end_on_failure(failure);
+        return false;
+    }
+    wake_up();
+    return !closing();
+}
+
+void TransferEngine::wake_up() {
+    for (int k = 0; k < 2; ++k) {
+        send_command(*port_, QString());
+        pump_wait_for(kWakeUpPause, [this] { return closing(); });
+    }
+    if (port_->is_open()) port_->input();
+    talk_.reset();
 }
 
 bool TransferEngine::finish_channel_first() {
@@ -821,7 +891,7 @@ void TransferEngine::on_comm(int event) {
     timer10_->set_enabled(false);
     if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
         set_state_text(QString::number(st));
-        msgbox(QStringLiteral("CRLF timeout _ check baudrate / comport settings."));
+        msgbox(crlf_timeout_text());
         stop();
         return;
     }
@@ -837,21 +907,19 @@ void TransferEngine::on_comm(int event) {
 void TransferEngine::reopen_port() {
     port_->close();
     port_->open();
+    talk_.reset();
 }
 
-void TransferEngine::timed_out(const QStringList& details) {
+void TransferEngine::end_on_failure(ExchangeFailure failure) {
     // The read, upload or deletion ends here, without a word of STOP.
     channel_read_ = false;
     channel_send_ = channel_open_ = finish_send_ = false;
     deleting_ = false;
     ended_on_timeout_ = true;
-    QStringList lines = details;
-    if (const QString not_run = kinds_not_run(); !not_run.isEmpty()) lines << not_run;
+    if (const QString not_run = kinds_not_run(); !not_run.isEmpty()) failure.details << not_run;
     running_kind_.reset();
-    const QString timeout = comm_timeout_text();
-    set_status(lines.isEmpty() ? timeout : timeout + u' ' + lines.join(u' '));
-    msgbox(lines.isEmpty() ? timeout : timeout + line_end() + lines.join(line_end()), Buttons::Ok,
-           Icon::None, QStringLiteral("Error"));
+    set_status(failure.status());
+    msgbox(failure.message(line_end()), Buttons::Ok, Icon::None, failure.title);
     port_->close();
     stop();
 }
@@ -869,6 +937,7 @@ void TransferEngine::stop() {
     end_channel_send();
     TransferForm& f = form();
     f.stop_flag = 1;
+    f.retry_count = 0;
     set_busy(false);
     port_->set_rthreshold(0);
     txlog_.close();
@@ -891,6 +960,7 @@ void TransferEngine::stop() {
     // keeps what STOP says.
     tell_replaced_codes(false);
     tell_types_not_sent(false);
+    tell_not_done(false);
 }
 
 void TransferEngine::offer_options() {
@@ -925,12 +995,14 @@ void TransferEngine::send_active_banks() {
         const QString letters = active_bank_letters(*active);
         if (letters.isEmpty()) continue;
         const QString command = QLatin1String(word) + letters;
-        const Exchange ex = talk(command, stop_test);
+        const Exchange ex = talk_.ask(command, stop_test);
         replies += ex.reply;
         if (ex.end == Exchange::End::Stopped || closing()) return;
-        if (!ex.answered()) {
+        if (ex.no_value()) {
+            not_sent_ << command;
+        } else if (!ex.answered()) {
             lock_options();
-            timed_out({unanswered_text(command)});
+            exchange_failed(ex);
             return;
         }
     }
@@ -1029,6 +1101,7 @@ void TransferEngine::send_frequencies() {
     if (!port_->is_open()) port_->open();
     f.commstate = cs::kSendFreq;
     f.replybuf.clear();
+    f.retry_count = 0;
     f.current_channel = f.range_start;
     channel_send_ = true;
     channel_open_ = finish_send_ = false;
@@ -1038,11 +1111,13 @@ void TransferEngine::send_frequencies() {
     // no second one.
     const auto stop_test = [this] { return stopped(); };
     for (int k = 0; k < 2; ++k) {
+        // A key is pressed once: when its reply is lost, the display tells
+        // where the scanner is.
         const QString key = QString::fromLatin1(kLeaveKey250);
         const double at = clock().now();
-        const Exchange ex = talk(key, stop_test);
+        const Exchange ex = talk_.press(key, stop_test);
         if (!ex.answered()) {
-            exchange_failed(ex, key);
+            exchange_failed(ex);
             return;
         }
         if (!pause_until(at + step_ms_ / 1000.0)) return;
@@ -1080,6 +1155,22 @@ void TransferEngine::send_channels() {
     }
 }
 
+TransferEngine::Sent TransferEngine::upload_exchange(const QString& command,
+                                                     const std::function<bool()>& stop,
+                                                     double* replied) {
+    const Exchange ex = talk_.ask(command, stop, Conversation::Resend::OnError);
+    if (replied) *replied = clock().now();
+    set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(form().commstate));
+    if (ex.answered()) return Sent::Done;
+    if (ex.no_value()) {
+        not_sent_ << QStringLiteral("channel %1 \"%2\"").arg(form().current_channel).arg(command);
+        return Sent::Done;
+    }
+    if (ex.end == Exchange::End::Unanswered) return Sent::TimedOut;
+    exchange_failed(ex);
+    return Sent::Ended;
+}
+
 bool TransferEngine::send_channel() {
     State& s = state();
     TransferForm& f = form();
@@ -1094,13 +1185,21 @@ bool TransferEngine::send_channel() {
     // The pauses before the channel's "PM" run from the last command sent
     // ("TR", "MA"), or from the channel before.
     double since = clock().now();
-    // The commands before the channel's "PM": STOP ends the upload quietly.
+    // The commands before the channel's "PM": STOP ends the upload quietly;
+    // the watchdog sends them again after a time-out.
     const auto before = [&](const QString& command) {
-        since = clock().now();
-        const Exchange ex = talk(command, stop_test);
-        if (ex.answered()) return true;
-        exchange_failed(ex, command);
-        return false;
+        for (;;) {
+            since = clock().now();
+            switch (upload_exchange(command, stop_test)) {
+                case Sent::Done:
+                    return true;
+                case Sent::Ended:
+                    return false;
+                case Sent::TimedOut:
+                    if (stopped() || !watchdog(command)) return false;
+                    break;
+            }
+        }
     };
     const auto scanner_type = scanner_trunk_type(b);
     if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
@@ -1125,34 +1224,45 @@ bool TransferEngine::send_channel() {
     const bool not8 = !field;
     if (not8) field = QString::fromLatin1(kEmptyFrequency);
     const bool empty = *field == QLatin1String(kEmptyFrequency);
-    if (empty) f.commstate = cs::kSendDone;
     const QString command =
         pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
     if (!pause(step_ms_ / 1000.0)) return false;
     // From its first "PM" on, the channel is finished whatever comes; only
-    // the closing window ends its waits.
+    // the closing window ends its waits. After a time-out the watchdog
+    // sends it again from its "PM".
     channel_open_ = true;
-    const Exchange ex = talk(command, [this] { return closing(); });
-    const double replied = clock().now();
-    // The log tells what went out.
-    if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
-    log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
-                           s.trunk_type[std::min(b, 10)], scanner_type.value_or(QString())));
-    progress(command);
-    set_channel(QString::number(f.current_channel));
-    if (!ex.answered()) {
-        exchange_failed(ex, command);
-        return false;
+    for (bool first = true;; first = false) {
+        f.commstate = empty ? cs::kSendDone : cs::kSendFreq;
+        double replied = 0;
+        const Sent pm = upload_exchange(command, [this] { return closing(); }, &replied);
+        if (first) {
+            // The log tells what went out.
+            if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
+            log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
+                                   s.trunk_type[std::min(b, 10)],
+                                   scanner_type.value_or(QString())));
+            progress(command);
+            set_channel(QString::number(f.current_channel));
+        }
+        if (pm == Sent::Ended) return false;
+        QString missed = command;
+        Sent steps = pm;
+        if (pm == Sent::Done && !empty) steps = write_steps(replied, missed);
+        if (steps == Sent::Ended) return false;
+        if (steps == Sent::TimedOut) {
+            if (!watchdog(missed)) return false;
+            continue;
+        }
+        break;
     }
-    set_state_text(ex.error() ? QStringLiteral("???") : QString::number(f.commstate));
-    if (!empty && !write_steps(replied)) return false;
     f.commstate = cs::kSendDone;
+    f.retry_count = 0;
     channel_open_ = false;
     stop_report_.done(channel_part(f.current_channel));
     return true;
 }
 
-bool TransferEngine::write_steps(double since) {
+TransferEngine::Sent TransferEngine::write_steps(double since, QString& missed) {
     State& s = state();
     TransferForm& f = form();
     const auto closing_test = [this] { return closing(); };
@@ -1171,19 +1281,17 @@ bool TransferEngine::write_steps(double since) {
             log_tx(skipped_step_log_line(k, value, f.chan_bank, f.chan_slot));
             continue;
         }
-        if (!pause_from(since, step_ms_ / 1000.0)) return false;
+        if (!pause_from(since, step_ms_ / 1000.0)) return Sent::Ended;
         f.commstate = cs::kSendStep + k;
         if (k == 1 && !frequency_field(fields[fld::kFreq]))
             log_tx(not8_log_line(QStringLiteral("timer 4"), f.chan_bank, f.chan_slot));
-        const Exchange ex = talk(*command, closing_test);
-        since = clock().now();
-        if (!ex.answered()) {
-            exchange_failed(ex, *command);
-            return false;
+        const Sent sent = upload_exchange(*command, closing_test, &since);
+        if (sent != Sent::Done) {
+            missed = *command;
+            return sent;
         }
-        set_state_text(QString::number(f.commstate));
     }
-    return true;
+    return Sent::Done;
 }
 
 // ---- end of transfer
@@ -1204,6 +1312,7 @@ void TransferEngine::end_of_transfer() {
         tell_replaced_codes();
         tell_types_not_sent();
     }
+    tell_not_done();
     if (on_unload) {
         on_unload();  // the window closes, which unloads this engine
     } else {
@@ -1221,25 +1330,32 @@ void TransferEngine::note_default_sent(const DefaultSent& sent) {
 bool TransferEngine::closing_commands() {
     State& s = state();
     const auto stop_test = [this] { return stopped(); };
-    // Each command waits for its reply, then `seconds` (STOP ends the wait);
-    // false when STOP came or the scanner did not answer.
-    // Set when the scanner stopped answering (the unanswered command named).
-    std::optional<QStringList> lost;
+    // Set when an exchange failed (the transfer has ended with its message).
+    bool failed = false;
+    // Each command waits for its reply, which `take` stores (the part is
+    // then done, whatever comes after), then `seconds` (STOP ends the
+    // wait); false when STOP came or the exchange failed. A reply without a
+    // value is named at the end.
     const auto command = [&](const QString& text, double seconds, const QString& part,
-                             QString* reply = nullptr) {
+                             const std::function<bool(const QString&)>& take) {
         if (stopped()) return false;
-        const Exchange ex = talk(text, stop_test);
-        if (!ex.answered()) {
-            if (ex.end != Exchange::End::Stopped && !closing())
-                lost = ex.end == Exchange::End::PortClosed ? QStringList()
-                                                           : QStringList{unanswered_text(text)};
+        const Exchange ex = talk_.ask(text, stop_test);
+        if (ex.answered() && take(ex.reply)) {
+            stop_report_.done(part);
+        } else if (ex.answered() || ex.no_value()) {
+            if (is_read())
+                not_read_.add(part.mid(part.indexOf(QLatin1String("bank "))),
+                              {QStringLiteral("priority channel")});
+            else
+                not_sent_ << u'"' + text + u'"';
+        } else {
+            failed = ex.end != Exchange::End::Stopped && !closing();
+            exchange_failed(ex);
             return false;
         }
-        if (reply) *reply = ex.reply;
-        if (!pause(seconds)) return false;
-        stop_report_.done(part);
-        return true;
+        return pause(seconds);
     };
+    const auto sent = [](const QString&) { return true; };
     QList<int> banks;
     if (ctl_.range_option == 0) {
         for (int b = 0; b < 10; ++b) banks << b;
@@ -1252,14 +1368,16 @@ bool TransferEngine::closing_commands() {
                            QStringLiteral("the bank tag of bank %1").arg(banks.front() + 1));
         for (int b : banks) {
             went_on = command(QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b],
-                              delay1_secs(), QStringLiteral("the bank tag of bank %1").arg(b + 1));
+                              delay1_secs(), QStringLiteral("the bank tag of bank %1").arg(b + 1),
+                              sent);
             if (!went_on) break;
         }
         for (int b : banks) {
             if (!went_on) break;
             went_on = command(QStringLiteral("PC ") + bank_letter(b) +
                                   QString::number(s.priority_channel[b]),
-                              0.2, QStringLiteral("the priority channel of bank %1").arg(b + 1));
+                              0.2, QStringLiteral("the priority channel of bank %1").arg(b + 1),
+                              sent);
         }
     }
     if (went_on && is_read() && ctl_.kinds[index_of(DataKind::Frequencies)]) {
@@ -1267,22 +1385,38 @@ bool TransferEngine::closing_commands() {
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
         for (int b = 0; b < 10 && went_on; ++b) {
-            QString reply;
             went_on = command(QStringLiteral("PC ") + bank_letter(b), 0.1,
                               QStringLiteral("the priority channel of bank %1").arg(b + 1),
-                              &reply);
-            if (!reply.isEmpty())
-                if (const auto p = parse_priority_reply(reply, b)) s.priority_channel[b] = *p;
+                              [&](const QString& reply) {
+                                  const auto p = parse_priority_reply(reply, b);
+                                  if (p) s.priority_channel[b] = *p;
+                                  return p.has_value();
+                              });
         }
     }
     port_->input();
     if (went_on) return true;
-    if (closing()) return false;
-    if (lost)
-        timed_out(*lost);
-    else
-        set_status(stop_report_.ended());
+    if (closing() || failed) return false;
+    set_status(stop_report_.ended());
     return false;
+}
+
+void TransferEngine::tell_not_done(bool status_line) {
+    const bool any = !not_read_.empty() || !not_sent_.isEmpty();
+    if (!not_read_.empty()) {
+        const QString text = not_read_.text(QStringLiteral("Values"));
+        if (status_line) set_status(text);
+        msgbox(text, Buttons::Ok, Icon::Exclamation);
+    }
+    if (!not_sent_.isEmpty()) {
+        const QString text = not_sent_text(QStringLiteral("Values"), not_sent_);
+        if (status_line) set_status(text);
+        msgbox(text, Buttons::Ok, Icon::Exclamation);
+    }
+    if (any) {
+        not_read_.clear();
+        not_sent_.clear();
+    }
 }
 
 void TransferEngine::tell_replaced_codes(bool status_line) {
@@ -1370,16 +1504,19 @@ void TransferEngine::delete_bank() {
         set_progress(c, first, last);
         changed();
         const QString command = delete_command(c);
-        const Exchange ex = talk(command, [this] { return stopped(); });
+        const Exchange ex = talk_.ask(command, [this] { return stopped(); });
         if (ex.end == Exchange::End::Stopped || closing()) break;
-        if (!ex.answered()) {
+        // A delete the scanner did not take is named at the end.
+        if (ex.no_value()) {
+            not_sent_ << u'"' + command + u'"';
+            continue;
+        }
+        if (auto failure = exchange_failure(ex); failure && !ex.answered()) {
             set_busy(false);
-            QStringList details;
-            if (ex.end != Exchange::End::PortClosed) details << unanswered_text(command);
-            details << (answered >= first
-                            ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
-                            : QStringLiteral("No delete was answered."));
-            timed_out(details);
+            failure->details << (answered >= first
+                                     ? QStringLiteral("Last delete answered: channel %1.").arg(answered)
+                                     : QStringLiteral("No delete was answered."));
+            end_on_failure(*failure);
             ctl_.channel = QStringLiteral("0");
             ctl_.progress = 0;
             changed();
@@ -1401,6 +1538,7 @@ void TransferEngine::delete_bank() {
     offer_options();
     changed();
     set_busy(false);
+    tell_not_done(!stopped());
 }
 
 }  // namespace kyv

@@ -2,17 +2,30 @@
 // of the window's controls, the conversation with the scanner and the steps
 // that move data between the memory table and the scanner.
 //
-// Conversation. Every command of a transfer goes out through the one
-// conversation routine (link/conversation.h): it waits for the reply that
-// answers that command, drops what answers nothing, sends a command left
-// unanswered once more, and tells when it stayed unanswered. The next
+// Conversation. Every command of a transfer goes out through the port's one
+// conversation (link/conversation.h, `conversation()`): it waits for the
+// reply that answers that command and drops what answers nothing. The next
 // command of a channel goes out one step interval (`delay1` ms, set by the
 // delay bar) after the reply of the one before; the other pauses of a
-// transfer are likewise the least time between two commands. A command
-// still unanswered after it was sent again ends the transfer with the
-// communication time-out (status line and message), which names the
-// command, the channel an upload may have left incomplete and the ticked
-// kinds that did not run. The window stays open.
+// transfer are likewise the least time between two commands.
+//
+// The channel read and upload keep their watchdog: a command of a channel
+// left unanswered for the watchdog's second is not sent again on its own;
+// the scanner is woken (two CRs 0.2 s apart, what comes meanwhile dropped)
+// and the channel is read or sent again from its first command ("MA", or
+// its "PM"). From the channel's third time-out on the status line shows
+// "Error: retrycount: " and the count; its tenth time-out ends the transfer.
+// Every other command (Delete Bank, the active banks, the priority channels
+// and bank tags, the trunk and search kinds) goes once more when left
+// unanswered. A reply that holds no value (the error answer, also when
+// asked again) leaves the field or setting as it was, and the transfer
+// names it at its end (a read), or names the command (a send).
+//
+// A transfer whose exchange failed (a command left unanswered, a reply
+// without its CR, a port that failed) ends the same way for every kind
+// (`end_on_failure`): the status line and a message name the failure and
+// the command, the channel an upload may have left incomplete and the
+// ticked kinds that did not run. The window stays open.
 // STOP ends the running transfer at once, also inside the pauses of an
 // upload: nothing goes out after it, and the status line says what was
 // stopped before or after what ("Stopped before the channel upload" when
@@ -47,8 +60,9 @@
 //   upload.
 // - `install_stop_hook(hook)`: run by STOP (closing TRUNCK.TXT, stopping the
 //   kind's scripts).
-// - `timed_out(details)`: a kind whose scanner stopped answering ends the
-//   transfer with the communication time-out.
+// - `end_on_failure(failure)`: a kind whose exchange failed ends the
+//   transfer with the failure's message.
+// - `conversation()`: the conversation on the window's port.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
 // - `set_progress_percent(percent)`: the progress bar itself.
@@ -75,6 +89,7 @@
 #include <vector>
 
 #include "link/conversation.h"
+#include "link/notread.h"
 #include "link/pollpace.h"
 #include "link/stopreport.h"
 #include "link/transferreplies.h"
@@ -105,6 +120,8 @@ struct TransferForm {
     i16 sel_bank = 0;
     i16 stop_flag = 0;
     i16 scanner_found = 0;
+    // Time-outs of the channel in progress (the watchdog's).
+    i16 retry_count = 0;
     std::array<i16, 10> bank_has_trunk{};
     std::array<QString, 11> bank_marks;
     i16 chan_bank = 0, chan_slot = 0;
@@ -174,6 +191,7 @@ class TransferEngine : public QObject {
     const TransferControls& controls() const { return ctl_; }
     TransferForm& form() const { return transfer_form(); }
     SerialPort& port() { return *port_; }
+    Conversation& conversation() { return talk_; }
     QString& replybuf() { return form().replybuf; }
 
     // Called when the window must close (the end of a transfer): the window
@@ -264,11 +282,11 @@ class TransferEngine : public QObject {
     // A pause with events that STOP ends at once; false when STOP was
     // pressed before or during it.
     bool pause(double seconds);
-    // The scanner stopped answering: the transfer ends with the
-    // communication time-out (status line and message), and `details` (if
-    // any, one line each) name what was left unanswered and what it leaves
-    // behind; the ticked kinds that did not run are named after them.
-    void timed_out(const QStringList& details = {});
+    // An exchange failed (the scanner stopped answering, a reply without its
+    // CR, a port that failed): the transfer ends with the failure's message
+    // (status line and message box); the ticked kinds that did not run are
+    // named after its details.
+    void end_on_failure(ExchangeFailure failure);
     // The running transfer ended on the communication time-out (nothing is
     // to be said of STOP then).
     bool ended_on_timeout() const { return ended_on_timeout_; }
@@ -343,9 +361,6 @@ class TransferEngine : public QObject {
     // After STOP: the options, Delete Bank and (send mode) the hidden Send.
     void offer_options();
     void set_busy(bool busy);
-    // Sends `command` and waits for its reply (link/conversation.h), the
-    // wait ended early by `stop`.
-    Exchange talk(const QString& command, const std::function<bool()>& stop);
     // A pause that ends at `since` + `seconds` (only the closing window ends
     // it early): the least time from a reply to the next command, whatever
     // the window did meanwhile.
@@ -363,12 +378,32 @@ class TransferEngine : public QObject {
     void send_channels();
     // Sends the next channel; false when the upload ends with it.
     bool send_channel();
-    // The write steps of a used channel after its "PM"; false when the
-    // upload ends in them.
-    bool write_steps(double since);
-    // An exchange of the channel transfer that did not get its reply: the
-    // read or upload ends, with the message its end calls for.
-    void exchange_failed(const Exchange& ex, const QString& command);
+
+    // An exchange that failed (link/conversation.h `exchange_failure`): the
+    // transfer ends with its message, naming the channel an upload may have
+    // left incomplete; nothing when STOP ended it or the window closes.
+    void exchange_failed(const Exchange& ex);
+    // The channel's watchdog: the reply to `command` of the channel in
+    // progress did not come within its second. The scanner is woken and the
+    // channel is taken again from its first command (true), or, at the
+    // channel's tenth time-out, the transfer ends (false).
+    bool watchdog(const QString& command);
+    // The wake-up: two CRs 0.2 s apart, what comes meanwhile dropped.
+    void wake_up();
+    // How an exchange of the upload went.
+    enum class Sent { Done, TimedOut, Ended };
+    // One command of the upload: its reply awaited (`stop` ends the wait);
+    // a command the scanner did not take is named at the end. `replied` gets
+    // the time of the reply.
+    Sent upload_exchange(const QString& command, const std::function<bool()>& stop,
+                         double* replied = nullptr);
+    // The write steps of a used channel after its "PM"; `missed` gets the
+    // command whose reply the watchdog missed.
+    Sent write_steps(double since, QString& missed);
+    // Tells, at the end of a transfer or at its stop, the values the read
+    // could not read and the commands the send could not send: one message
+    // each, and the status line unless a stop's text keeps it.
+    void tell_not_done(bool status_line = true);
     // STOP while a channel is being read or sent: the channel is finished
     // first (true), and the status line says so; the stop follows its last
     // reply.
@@ -420,6 +455,7 @@ class TransferEngine : public QObject {
     Mode mode_;
     TransferControls ctl_;
     std::unique_ptr<SerialPort> port_;
+    Conversation talk_;
     int step_ms_;
     Timer* timer3_ = nullptr;
     Timer* timer6_ = nullptr;
@@ -455,6 +491,10 @@ class TransferEngine : public QObject {
     std::vector<DefaultSent> replaced_codes_;
     // The banks of this upload whose trunk type was not sent, in order.
     std::vector<int> types_not_sent_;
+    // The values this read could not read, by channel (or bank), and the
+    // commands this send could not send.
+    NotRead not_read_;
+    QStringList not_sent_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool ended_on_timeout_ = false;

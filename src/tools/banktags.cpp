@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "link/portscript.h"
 #include "memory/tables.h"
 #include "platform/fonts.h"
 #include "platform/placement.h"
@@ -153,9 +154,11 @@ void BankNamen::send_bank_tags() {
     commit();
     run_script([this] {
         const State& s = state();
+        session().name_values(QStringLiteral("Bank tags"));
+        PortScript& script = session().script();
         for (int bank = 0; bank <= 9; ++bank) {
-            session().send(bank_tag_command(bank, s.bank_tags[bank]));
-            session().pause(s.cfg.delay1 / 1000.0);
+            script.send(bank_tag_command(bank, s.bank_tags[bank]));
+            if (!script.pause_after_sent(s.cfg.delay1 / 1000.0)) return;
         }
     });
 }

@@ -2,8 +2,9 @@
 // `bank_tags` (banks 1..10, Dummy and the hidden search tag), with Left,
 // Center, Clear All and Default, and "Update scanner now", which commits the
 // tags and writes the ten memory-bank tags into the scanner. The window holds
-// a keypad session (keypad/session.h) from its load to its close; it only
-// sends, `delay1` apart, and reads no reply.
+// a keypad session (keypad/session.h) from its load to its close; the tags
+// go out `delay1` apart at the least, each answered before the next, and a
+// tag the scanner does not take is named at the end.
 #pragma once
 
 #include <QLabel>

@@ -116,7 +116,7 @@ void BankSettingsTransfer::download() {
     PortScript& script = run.script;
     host_.lock_options();
     // What was not read, by bank.
-    trunkmsg::NotRead unread;
+    NotRead unread;
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         script.send(tbn_query(b));
@@ -165,7 +165,9 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& 
     const int type = bank_trunk_type(bank);
     const ReadPlan* plan = read_plan(family_menus(), type);
     if (!plan) return;
-    auto& items = state().trunk_bank_settings[bank];
+    // Read into a copy: the bank's settings change together, once the bank
+    // is read, so that a STOP within the bank leaves it as it was.
+    auto items = state().trunk_bank_settings[bank];
     if (plan->control_channel) {
         const auto reply = script.ask(control_query(bank));
         script.key_pause();
@@ -185,6 +187,7 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& 
         else
             unread << setting_name(step.item, type);
     }
+    if (!script.stopped()) state().trunk_bank_settings[bank] = items;
 }
 
 // ---- upload
@@ -211,6 +214,7 @@ void BankSettingsTransfer::upload() {
         if (!script.lost()) ctx_.done(bank_part(b));
     }
     if (script.stopped()) return;
+    ctx_.tell_not_sent(QStringLiteral("Trunk bank settings"), script);
     host_.kind_done(TrunkKind::TrunkBankSettings);
 }
 

@@ -14,7 +14,7 @@
 // that the model's family lacks goes as the default delay, named at the end
 // of the send as the channels' are.
 //
-// Every command waits for its own reply (trunklink/portscript.h). Each
+// Every command waits for its own reply (link/portscript.h). Each
 // setting is stored once its read is done; a reply or display that holds no
 // value (an error answer, a display that shows no choice) leaves the setting
 // as it was, and the download names those settings at its end (status line,

@@ -33,6 +33,7 @@ class EngineHost : public QObject, public TrunkHost {
         : QObject(&engine), engine_(engine), transfer_(*this) {}
 
     SerialPort& port() override { return engine_.port(); }
+    Conversation& conversation() override { return engine_.conversation(); }
     QString& replybuf() override { return engine_.replybuf(); }
     int& commstate() override { return engine_.form().commstate; }
     int pause_secs() const override { return engine_.form().pause_secs; }
@@ -53,11 +54,11 @@ class EngineHost : public QObject, public TrunkHost {
     // A window that has closed stops its kinds as STOP does.
     bool stopped() const override { return engine_.stopped() || engine_.unloaded(); }
     void talk_ended() override { engine_.kinds_idle(); }
-    void comm_lost(const QStringList& details) override {
+    void comm_lost(const ExchangeFailure& failure) override {
         // A STOP that waited for a walk or bank says what it says; nothing
         // reports the loss a second time.
         if (stopped()) return;
-        engine_.timed_out(details);
+        engine_.end_on_failure(failure);
     }
     bool ended_on_timeout() const override { return engine_.ended_on_timeout(); }
     int transfer_number() const override { return engine_.transfer_number(); }

@@ -5,7 +5,7 @@
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "trunklink/menuwalk.h"
-#include "trunklink/portscript.h"
+#include "link/portscript.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkwire.h"
 

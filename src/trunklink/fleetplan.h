@@ -16,7 +16,7 @@
 // (an error answer, a reply without its key "FB A 3 " or a display line
 // without its text) leaves the value as it was, and the read names it in
 // `unread` ("fleet map block 4", "base 2 step"). Every query waits for its
-// own reply (trunklink/portscript.h `ask`). STOP ends the fleet map read at
+// own reply (link/portscript.h `ask`). STOP ends the fleet map read at
 // its next query, with nothing stored; the band plan walk is finished
 // first, so that the menu is closed.
 #pragma once

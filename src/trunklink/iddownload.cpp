@@ -85,16 +85,26 @@ void IdDownload::open_step(PortScript& script, int commstate, const char* openin
     if (host_.pause_secs() > 0) script.pause(host_.pause_secs());
 }
 
-bool IdDownload::ask_query(PortScript& script, int n, const QString& status, const QString& query,
-                           const QString& part, QString& replies) {
+bool IdDownload::poll_step(PortScript& script, const std::vector<int>& positions,
+                           const QStringList& queries, const QString& status, const QString& part,
+                           QString& replies) {
+    // The part done is the last query whose reply and all before it came.
+    std::vector<bool> came(static_cast<std::size_t>(queries.size()), false);
+    std::size_t done = 0;
+    const auto sent = [&](int i) {
+        const int n = positions[static_cast<std::size_t>(i)];
+        host_.set_position(QString::number(n));
+        host_.set_status(status + QString::number(n));
+    };
+    const auto reply = [&](int i, const QString& lines) {
+        replies += lines;
+        came[static_cast<std::size_t>(i)] = true;
+        const std::size_t before = done;
+        while (done < came.size() && came[done]) ++done;
+        if (done > before) ctx_.done(part + QString::number(positions[done - 1]));
+    };
     if (!script.pause_after_sent(host_.poll_pause())) return false;
-    host_.set_position(QString::number(n));
-    host_.set_status(status + QString::number(n));
-    const auto reply = script.ask(query);
-    if (!reply) return false;
-    replies += *reply;
-    ctx_.done(part + QString::number(n));
-    return true;
+    return script.poll(queries, host_.poll_pause(), reply, sent);
 }
 
 bool IdDownload::end_step(PortScript& script, const QString& status) {
@@ -109,11 +119,16 @@ bool IdDownload::read_list_tags(PortScript& script) {
     ctx_.begin(QStringLiteral("the list tag read"), QStringLiteral("list tag query 0"));
     host_.set_status(QStringLiteral("Reading ID list tags"));
     open_step(script, cs::kListTags, kListTagOpening);
+    std::vector<int> positions;
+    QStringList queries;
+    for (int n = 0; n < 100; ++n) {
+        positions.push_back(n);
+        queries << list_tag_query(n / 10, n % 10);
+    }
     QString replies;
-    for (int n = 0; n < 100; ++n)
-        if (!ask_query(script, n, QStringLiteral("Read ID list tags/ "), list_tag_query(n / 10, n % 10),
-                       QStringLiteral("list tag query "), replies))
-            return false;
+    if (!poll_step(script, positions, queries, QStringLiteral("Read ID list tags/ "),
+                   QStringLiteral("list tag query "), replies))
+        return false;
     if (!end_step(script, QStringLiteral("ID tags read Ok"))) return false;
     host_.set_status(QStringLiteral("Filter ID list tag"));
     const ListTagReplies tags = parse_list_tags(replies);
@@ -132,7 +147,8 @@ bool IdDownload::read_ids(PortScript& script) {
     ctx_.begin(QStringLiteral("the ID read"), QStringLiteral("ID query %1").arg(choice_.entry_low));
     host_.set_status(QStringLiteral("Reading id's"));
     open_step(script, cs::kIdLists, kIdOpening);
-    QString replies;
+    std::vector<int> positions;
+    QStringList queries;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         const int b = n / 100;
         // The banks the scanner holds as EDACS SCT are passed over, a run of
@@ -144,10 +160,13 @@ bool IdDownload::read_ids(PortScript& script) {
             n = 100 * (b + run);
             if (n > choice_.entry_high) break;
         }
-        if (!ask_query(script, n, QStringLiteral("Read ID list / "), id_query(entry_address(n)),
-                       QStringLiteral("ID query "), replies))
-            return false;
+        positions.push_back(n);
+        queries << id_query(entry_address(n));
     }
+    QString replies;
+    if (!poll_step(script, positions, queries, QStringLiteral("Read ID list / "),
+                   QStringLiteral("ID query "), replies))
+        return false;
     if (!end_step(script, QStringLiteral("ID read Ok"))) return false;
     host_.set_status(QStringLiteral("Filter ID"));
     ids_ = parse_trunk_ids(replies);
@@ -190,12 +209,19 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
                                                       ? trunkmsg::entry_name(first)
                                                       : QStringLiteral("the ID tags"));
     host_.set_status(QStringLiteral("Reading list tags"));
+    std::vector<int> entries;
+    for (int n = choice_.entry_low; n <= choice_.entry_high; ++n)
+        if (has_id_to_read(n)) entries.push_back(n);
+    // The entries whose replies have not all come.
+    std::vector<char> pending(entries.size(), 1);
     // STOP (not a lost scanner) ended the read: what the ID step emptied and
     // the entries not read are named along with what STOP says, once it is
     // wound up.
     const QString changed = emptied_text(emptied);
     const auto ended = [&] {
         if (script.lost()) return EntriesEnd::Lost;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (pending[k]) unread_.push_back(entries[k]);
         QStringList notes;
         if (!changed.isEmpty()) notes << changed;
         if (!unread_.empty() || !unread_lists_.empty()) notes << unread_text();
@@ -207,49 +233,68 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
     script.ask(QString::fromLatin1(kIdOpening));
     script.pause_after_sent(host_.poll_pause());
     if (script.stopped()) return ended();
-    for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
-        if (script.stopped()) return ended();
-        host_.set_position(QString::number(n));
-        if (!has_id_to_read(n)) continue;
-        const EntryAddress e = entry_address(n);
-        if (!read_entry(script, n, *ids_[e.bank][e.slot()])) return ended();
-        ctx_.done(trunkmsg::entry_name(n));
+    const bool records = cfg().textra == 1 && state().model.family() == Family::BC785D;
+    // The tag and beep alert of the entries ("TA I" then "BA I" of each) as
+    // a paced poll: all of them at once, or one entry at a time when its
+    // record walk follows.
+    std::vector<QString> tags(entries.size()), beeps(entries.size());
+    const auto poll_entries = [&](std::size_t from, std::size_t to) {
+        QStringList queries;
+        for (std::size_t k = from; k < to; ++k) {
+            const EntryAddress e = entry_address(entries[k]);
+            queries << id_tag_query(e) << beep_query(e);
+        }
+        const auto sent = [&](int i) {
+            const int n = entries[from + static_cast<std::size_t>(i / 2)];
+            host_.set_position(QString::number(n));
+            host_.set_status((i % 2 == 0 ? QStringLiteral("Read ID tags / ")
+                                         : QStringLiteral("Read ID beep alert / ")) +
+                             QString::number(n));
+        };
+        const auto reply = [&](int i, const QString& lines) {
+            const std::size_t k = from + static_cast<std::size_t>(i / 2);
+            (i % 2 == 0 ? tags : beeps)[k] = lines;
+            // Without a record walk an entry is complete with its two replies.
+            if (!records && !tags[k].isEmpty() && !beeps[k].isEmpty())
+                store_entry(entries[k], tags[k], beeps[k], std::nullopt, false, pending[k]);
+        };
+        return script.poll(queries, host_.poll_pause(), reply, sent);
+    };
+    if (!records) {
+        if (!poll_entries(0, entries.size())) return ended();
+        // An entry whose reply held no value is named.
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (pending[k]) store_entry(entries[k], tags[k], beeps[k], std::nullopt, false, pending[k]);
+    } else {
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (script.stopped()) return ended();
+            if (!poll_entries(k, k + 1)) return ended();
+            script.pause_after_sent(host_.poll_pause());
+            if (script.stopped()) return ended();
+            const std::optional<QString> record = read_record(script, entry_address(entries[k]));
+            if (script.stopped()) return ended();
+            store_entry(entries[k], tags[k], beeps[k], record, true, pending[k]);
+        }
     }
+    host_.replybuf().clear();
     if (script.stopped()) return ended();
     if (!unread_.empty() || !unread_lists_.empty()) host_.set_status(unread_text());
     return EntriesEnd::Done;
 }
 
-bool IdDownload::read_entry(PortScript& script, int index, const QString& id) {
+void IdDownload::store_entry(int index, const QString& tag_reply, const QString& beep_reply,
+                             const std::optional<QString>& record, bool records, char& pending) {
     const EntryAddress e = entry_address(index);
-    const QString number = QString::number(index);
-    host_.set_status(QStringLiteral("Read ID tags / ") + number);
-    const auto tag_reply = script.ask(id_tag_query(e));
-    script.pause_after_sent(host_.poll_pause());
-    if (script.stopped()) return false;
-    const std::optional<QString> tag = parse_id_tag(*tag_reply, e);
-    host_.set_status(QStringLiteral("Filter ID Tags"));
-    host_.set_busy(false);
-
-    host_.set_status(QStringLiteral("Read ID beep alert / ") + number);
-    const auto beep_reply = script.ask(beep_query(e));
-    script.pause_after_sent(host_.poll_pause());
-    if (script.stopped()) return false;
-    const std::optional<QString> beep = parse_beep(*beep_reply, e);
-
-    const bool records = cfg().textra == 1 && state().model.family() == Family::BC785D;
-    std::optional<QString> record;
-    if (records) record = read_record(script, e);
-    if (script.stopped()) return false;
-
+    const std::optional<QString> tag = parse_id_tag(tag_reply, e);
+    const std::optional<QString> beep = parse_beep(beep_reply, e);
     if (tag && beep && (record || !records)) {
         auto& entry = state().trunk_id_table[e.bank][e.slot()];
-        entry = read_entry_fields(entry, merge_, {id, tag, record, beep});
+        entry = read_entry_fields(entry, merge_, {*ids_[e.bank][e.slot()], tag, record, beep});
     } else {
         unread_.push_back(index);
     }
-    host_.replybuf().clear();
-    return true;
+    pending = 0;
+    ctx_.done(trunkmsg::entry_name(index));
 }
 
 std::optional<QString> IdDownload::read_record(PortScript& script, const EntryAddress& e) {
@@ -289,7 +334,7 @@ QString IdDownload::unread_text() {
         }
         for (auto& [place, lists] : banks)
             if (lists.size() > 1) place += u's';
-        parts << trunkmsg::not_read(QStringLiteral("List tags"), banks);
+        parts << not_read_text(QStringLiteral("List tags"), banks);
     }
     return parts.join(u' ');
 }

@@ -4,7 +4,7 @@
 // options are locked from its start (`TrunkHost::lock_options`).
 //
 // Three steps, each a script of queries that wait for their own replies
-// (trunklink/portscript.h), one query at least `delay1` after the one
+// (link/portscript.h), one query at least `delay1` after the one
 // before:
 // - list tags: the opening query "TA L A 0", then "TA L A A" .. "TA L J J";
 // - IDs: the opening query "TG A Q0", then "TG A A0" .. "TG J J9" over the
@@ -33,6 +33,7 @@
 // time-out message and keeps what was stored.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -55,12 +56,14 @@ class IdDownload {
     bool read_ids(PortScript& script);
     // A step's opening query (its state `commstate`) and the pause after it.
     void open_step(PortScript& script, int commstate, const char* opening);
-    // Query `n` of a step, at least `delay1` after the one before: its
-    // position, its status (`status` and `n`), its reply added to
-    // `replies` and its part for STOP (`part` and `n`); false when the
-    // download ends in it.
-    bool ask_query(PortScript& script, int n, const QString& status, const QString& query,
-                   const QString& part, QString& replies);
+    // The queries of a step as a paced poll (`delay1` apart at the least,
+    // each reply taken by its key): `positions` the entry (or list) of each
+    // query for its status (`status` and the position) and its part for STOP
+    // (`part` and the position); the replies added to `replies`. False when
+    // the download ends in it.
+    bool poll_step(PortScript& script, const std::vector<int>& positions,
+                   const QStringList& queries, const QString& status, const QString& part,
+                   QString& replies);
     // The end of a query step, its status `status`; false when it ended
     // otherwise.
     bool end_step(PortScript& script, const QString& status);
@@ -69,10 +72,11 @@ class IdDownload {
     std::array<int, 10> store_ids();
     // Whether entry `n` holds an ID that the tag loop reads.
     bool has_id_to_read(int n) const;
-    // Reads tag and flags of the entry at `index` whose ID the ID step gave
-    // as `id`, and stores the entry once all came; false when the download
-    // ended in it.
-    bool read_entry(PortScript& script, int index, const QString& id);
+    // Stores the entry at `index` from its "TA I" and "BA I" replies and its
+    // record flag (read when `records`), once all came; else names it. The
+    // entry is then no longer `pending`.
+    void store_entry(int index, const QString& tag_reply, const QString& beep_reply,
+                     const std::optional<QString>& record, bool records, char& pending);
     // The record flag of entry `e` by its menu walk and the display; no
     // value when the display holds no choice.
     std::optional<QString> read_record(PortScript& script, const EntryAddress& e);

@@ -94,6 +94,7 @@ void IdUpload::start() {
     if (completed) completed = !script.stopped();
     log_.close();
     if (!completed) return;
+    ctx_.tell_not_sent(QStringLiteral("Trunk IDs"), script);
     host_.kind_done(TrunkKind::TrunkIds);
 }
 

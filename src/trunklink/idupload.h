@@ -7,7 +7,7 @@
 // their replies are logged in TRUNCK.TXT in the program folder. The window's
 // options are locked once the upload is confirmed.
 //
-// Every command waits for its own reply (trunklink/portscript.h), and the
+// Every command waits for its own reply (link/portscript.h), and the
 // fixed pauses of the upload are the least time from a command to the next
 // (`option10` no longer changes how the ID and tag writes are waited for).
 // STOP ends the upload at its next pause, or after the entry in progress

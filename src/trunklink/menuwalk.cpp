@@ -2,7 +2,7 @@
 
 #include "link/protocol.h"
 #include "memory/tables.h"
-#include "trunklink/portscript.h"
+#include "link/portscript.h"
 
 namespace kyv {
 

@@ -3,7 +3,7 @@
 // its display or keyed in. Every walk opens and closes with the family's
 // leave key ("KEY07", or "KEY09" on the BC785D / BC796D); digits are keyed
 // as "KEY02 " and the digit. Each key, like every command of a transfer,
-// waits for its own reply (trunklink/portscript.h); a read asks for the
+// waits for its own reply (link/portscript.h); a read asks for the
 // display once, at the end of its walk.
 //
 // Pauses: `key_delay` (by baud) from each key to the next and a fixed 0.2 s

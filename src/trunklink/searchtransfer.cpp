@@ -30,14 +30,14 @@ const char* limit_name(const char* command) {
 }
 
 // What a search range read could not read, by search bank.
-void not_read_in(trunkmsg::NotRead& not_read, int bank, const QString& field) {
+void not_read_in(NotRead& not_read, int bank, const QString& field) {
     not_read.add(QStringLiteral("search bank %1").arg(bank + 1), {field});
 }
 
 // The limit fields, read with "LL A" / "LU A" into `field`. The replies name
 // no bank: each query waits for its own reply.
 void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int field,
-                 int progress_from, trunkmsg::NotRead& not_read) {
+                 int progress_from, NotRead& not_read) {
     TrunkHost& host = ctx.host;
     auto& table = state().sd_table;
     for (int i = 0; i < 10; ++i) {
@@ -111,7 +111,7 @@ void SearchTransfer::download() {
     host_.set_busy(true);
     host_.lock_options();
     host_.set_status(QStringLiteral("Read search data"));
-    trunkmsg::NotRead not_read;
+    NotRead not_read;
     read_limits(script, ctx_, "LL", rng::kLower, 0, not_read);
     read_limits(script, ctx_, "LU", rng::kUpper, 11, not_read);
     for (int i = 0; i < 10; ++i) {
@@ -209,6 +209,7 @@ void SearchTransfer::upload() {
     host_.set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
         msgbox(trunkmsg::not_keyed(lines));
+    ctx_.tell_not_sent(QStringLiteral("Search ranges"), script);
     host_.kind_done(TrunkKind::SearchEvents);
 }
 

@@ -5,7 +5,7 @@
 // read the replies and displays and give the step's place in the model's
 // step menu.
 //
-// Every command waits for its own reply (trunklink/portscript.h).
+// Every command waits for its own reply (link/portscript.h).
 // Download: limits (at least 0.2 s from query to query), then per bank the
 // tag, mode and step displays. A field changes only when its reply or
 // display is recognised, never from another bank's reply; a field whose

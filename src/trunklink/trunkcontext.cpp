@@ -38,6 +38,11 @@ void TrunkContext::tell_not_read(const QString& text, bool status_line) {
     msgbox(text);
 }
 
+void TrunkContext::tell_not_sent(const QString& what, const PortScript& script) {
+    if (script.not_taken().isEmpty()) return;
+    tell_not_read(not_sent_text(what, quoted(script.not_taken())));
+}
+
 void TrunkContext::halt_scripts() {
     QString section;
     bool named = false;
@@ -57,15 +62,14 @@ void TrunkContext::halt_scripts() {
     if (!lost_) host.set_stop_status(report_.finishing(section));
 }
 
-void TrunkContext::lost(const QStringList& details) {
+void TrunkContext::lost(const ExchangeFailure& failure) {
     lost_ = true;
-    lost_status_ = details.isEmpty() ? trunkmsg::comm_timeout()
-                                     : trunkmsg::comm_timeout() + u' ' + details.join(u' ');
+    lost_status_ = failure.status();
     // STOP was waiting for a walk or bank that the loss cut short: the
     // status line says so (the time-out, which stops the transfer itself,
     // says it in its own words).
     const bool stopping = stopping_;
-    host.comm_lost(details);
+    host.comm_lost(failure);
     if (stopping) host.set_stop_status(lost_status_);
 }
 

@@ -15,8 +15,9 @@
 // the scanner is free (`TrunkHost::talk_ended`).
 //
 // A script whose port fails, or whose scanner leaves a command unanswered
-// (also when it went again), ends the transfer (`lost`): the status line and
-// a message give the communication time-out with the command and, in a menu
+// (also when it went again) or sends a reply without its CR, ends the
+// transfer (`lost`): the status line and a message give the failure
+// (link/conversation.h `exchange_failure`) with the command and, in a menu
 // walk, the menu the scanner may be left in, also when STOP was waiting for
 // a walk or bank that the loss cut short.
 #pragma once
@@ -27,7 +28,7 @@
 #include <vector>
 
 #include "link/stopreport.h"
-#include "trunklink/portscript.h"
+#include "link/portscript.h"
 #include "trunklink/trunkhost.h"
 
 namespace kyv {
@@ -55,6 +56,10 @@ class TrunkContext {
     // false, in TRUNCK.TXT (with those named before in the same transfer)
     // and in a message.
     void tell_not_read(const QString& text, bool status_line = true);
+    // Names the commands of an upload that the scanner did not take
+    // (`PortScript::not_taken`), as `tell_not_read` names values: "Trunk
+    // IDs not sent (...): ..." for `what` "Trunk IDs". Nothing when none.
+    void tell_not_sent(const QString& what, const PortScript& script);
     // What the status line adds, once a STOP of the running step is wound
     // up, to what was stopped ("Stopped after ...").
     void note_at_stop(const QString& note) { stop_note_ = note; }
@@ -63,9 +68,8 @@ class TrunkContext {
     // running script (one inside a walk or bank finishes it first) and says so
     // in the status line when a script of a kind ran.
     void halt_scripts();
-    // The scanner or its port is lost: the transfer ends with the
-    // communication time-out, `details` naming what was left unanswered.
-    void lost(const QStringList& details);
+    // The scanner or its port is lost: the transfer ends with the failure.
+    void lost(const ExchangeFailure& failure);
     bool scripts_running() const { return !scripts_.empty(); }
 
     // A script on the window's port for the life of the scope, ended by
@@ -75,8 +79,8 @@ class TrunkContext {
         explicit Scope(TrunkContext& ctx)
             : ctx_(ctx),
               script(
-                  ctx.host.port(), [&h = ctx.host] { return h.stopped(); },
-                  [&ctx](const QStringList& details) { ctx.lost(details); }) {
+                  ctx.host.conversation(), [&h = ctx.host] { return h.stopped(); },
+                  [&ctx](const ExchangeFailure& failure) { ctx.lost(failure); }) {
             ctx_.scripts_.push_back(&script);
         }
         ~Scope() {

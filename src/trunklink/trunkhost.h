@@ -18,6 +18,8 @@
 namespace kyv {
 
 class SerialPort;
+class Conversation;
+struct ExchangeFailure;
 
 // The kinds of data this subsystem moves.
 enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
@@ -37,6 +39,8 @@ class TrunkHost {
     virtual ~TrunkHost() = default;
 
     virtual SerialPort& port() = 0;
+    // The conversation on the port, which lives as long as the port.
+    virtual Conversation& conversation() = 0;
     virtual QString& replybuf() = 0;
     // The conversation state the receive handler dispatches on.
     virtual int& commstate() = 0;
@@ -61,11 +65,10 @@ class TrunkHost {
     // No kind talks on the port any more (the scanner is free): after STOP,
     // the window may offer its options again.
     virtual void talk_ended() = 0;
-    // The port failed (the scanner or its adapter is gone) or the scanner
-    // left a command unanswered: the transfer ends at once with the
-    // communication time-out message, as STOP ends it; `details` (one line
-    // each) name what was left unanswered.
-    virtual void comm_lost(const QStringList& details) = 0;
+    // The port failed (the scanner or its adapter is gone), the scanner left
+    // a command unanswered or sent a reply without its CR: the transfer
+    // ends at once with the failure's message, as STOP ends it.
+    virtual void comm_lost(const ExchangeFailure& failure) = 0;
     // The running transfer has ended on the communication time-out.
     virtual bool ended_on_timeout() const = 0;
     // Counts the transfers the window has started (Read Data, Send Data).

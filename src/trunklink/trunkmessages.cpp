@@ -64,25 +64,6 @@ QString ids_not_read(const std::vector<int>& entries) {
            QStringLiteral("; their old values are kept.");
 }
 
-QString not_read(const QString& what,
-                 const std::vector<std::pair<QString, QStringList>>& places) {
-    QStringList parts;
-    for (const auto& [place, names] : places)
-        parts << place + u' ' + names.join(QStringLiteral(", "));
-    return what + QStringLiteral(" not read: ") + parts.join(QStringLiteral("; ")) +
-           QStringLiteral("; their old values are kept.");
-}
-
-void NotRead::add(const QString& place, const QStringList& names) {
-    if (names.isEmpty()) return;
-    for (auto& [at, found] : places_) {
-        if (at != place) continue;
-        found << names;
-        return;
-    }
-    places_.emplace_back(place, names);
-}
-
 QString reconfirm_upload() {
     return QStringList{
         QStringLiteral("WARNING: Please re-confirm data upload."),

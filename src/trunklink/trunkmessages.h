@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "link/notread.h"
+
 namespace kyv {
 struct BankChoice;
 
@@ -38,23 +40,7 @@ QString entry_name(int index);
 // their old values are kept.", each bank by its number (1..10), each entry by
 // its list (1..10) and its place in the list (1..10).
 QString ids_not_read(const std::vector<int>& entries);
-// Values a read could not read, by place: "Trunk bank settings not read:
-// bank 3 Icall, Delay; bank 5 base 2 step; their old values are kept."
-// (`what` "Trunk bank settings", each place with its settings).
-QString not_read(const QString& what,
-                 const std::vector<std::pair<QString, QStringList>>& places);
-// Values a read could not read, gathered by place in the order the read met
-// them ("bank 3": "Icall", "Delay"), for `not_read`.
-class NotRead {
-  public:
-    // Adds `names` (none: nothing) to `place`.
-    void add(const QString& place, const QStringList& names);
-    bool empty() const { return places_.empty(); }
-    QString text(const QString& what) const { return not_read(what, places_); }
-
-  private:
-    std::vector<std::pair<QString, QStringList>> places_;
-};
+// Values a read could not read: link/notread.h `not_read_text`, `NotRead`.
 // The re-confirmation of an all-banks trunk ID upload after a single-bank
 // download, with `crlf` between its lines.
 QString reconfirm_upload();

@@ -47,9 +47,8 @@ QString entry_key(const EntryAddress& e);
 // as one blank, so the command ends in two blanks).
 QString list_tag_query(int bank, int list);
 QString list_tag_command(int bank, int list, const QString& tag);
-// The opening query of the list-tag and ID polls and of the ID-tag loop.
-inline constexpr const char* kListTagOpening = "TA L A 0";
-inline constexpr const char* kIdOpening = "TG A Q0";
+// The opening queries of the list-tag and ID polls and of the ID-tag loop:
+// link/protocol.h `kListTagOpening`, `kIdOpening`.
 // IDs: "TG A B3" reads, "TG A B3 " + ID writes, "TG A B3 0" deletes.
 QString id_query(const EntryAddress& e);
 QString id_command(const EntryAddress& e, const QString& id);

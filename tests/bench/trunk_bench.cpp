@@ -2,25 +2,22 @@
 // real time, through the transfer window's engine and the real port layer,
 // at 4800, 9600 and 19200 baud, timed against its paced floor.
 //
-// The floor (`floor_ms`) is the least time the download can take when every
-// wait ends the moment the reply it waits for is in, given the pauses the
-// download keeps and the line's time: every command and every reply up to
-// its CR, ten bits a character (`d` is `delay1`, `line(x)` the line time of
-// x up to its CR):
+// The floor (`floor_ms`) is the least time the download can take at the
+// pace its polls keep, when every wait ends the moment the reply it waits
+// for is in, given the pauses the download keeps and the line's time: every
+// command and every reply up to its CR, ten bits a character (`d` is
+// `delay1`, `line(x)` the line time of x up to its CR):
 // - the click's identification: its two pauses of 0.3 s;
-// - each poll (list tags, IDs): the opening query and its reply; then one
-//   query per tick of `d`, whose replies follow one another on the line:
-//   max(d, line(reply)) for each query; then the tick that finds the last
-//   reply, d;
-// - the tag loop: its opening query, and each "TA I" and "BA I", waits `d`
-//   and then for its reply, which comes after the command and its own
-//   line time: max(d, line(command) + line(reply)) for each.
+// - each poll (list tags, IDs, and the tags and beep alerts of the IDs
+//   found): the opening query and its reply; then one query at least `d`
+//   after the one before, without waiting for the reply of the one before,
+//   so that the replies follow one another on the line: max(d, line(reply))
+//   for each query; then the pause that ends the list-tag and ID polls, d.
+// `one_at_a_time_ms` is the floor of the same queries when each waits for
+// the reply of the one before: max(d, line(query) + line(reply)) for each.
 // Where a pause and the line's time run side by side the longer counts,
-// where they follow each other both count. `sum_floor_ms` adds the pauses
-// and the line's whole time instead (600 ms, a tick for each query and the
-// tick that ends each poll, `d` for each command of the tag loop, plus
-// every command and reply on the line), a looser bound. `ratio` is the time
-// measured over `floor_ms`.
+// where they follow each other both count. `ratio` is the time measured over
+// `floor_ms`, `ratio_one_at_a_time` over `one_at_a_time_ms`.
 //
 // The time runs from the click on "Read Data" (the identification
 // included) to the hand-over to the end of the transfer.
@@ -40,11 +37,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using kyv::bench::TransferScene;
 
-// The floor of the commands `sent` of an ID download (from its first
+// The floors of the commands `sent` of an ID download (from its first
 // command on), `replay` being the scanner as it stood before them; in ms.
 struct IdDownloadFloor {
     double floor_ms = 0;
-    double sum_floor_ms = 0;
+    double one_at_a_time_ms = 0;
     double line_ms = 0;
     int ids = 0;
 
@@ -54,11 +51,10 @@ struct IdDownloadFloor {
         const double d = delay1;
         const double byte_ms = kyv::sim::PtyServer::byte_time(baud) * 1000;
         const auto line = [&](const QByteArray& text) { return (text.size() + 1) * byte_ms; };
-        f.floor_ms = f.sum_floor_ms = 600;
+        f.floor_ms = f.one_at_a_time_ms = 600;
         // 0: before the polls, 1: the list-tag poll, 2: the ID poll, 3: the
-        // tag loop.
+        // tag and beep alert poll.
         int phase = 0;
-        bool first_of_phase = false;
         for (const QByteArray& cmd : sent) {
             const QByteArray reply = replay.handle(cmd).value_or(QByteArray());
             const double cmd_ms = line(cmd);
@@ -69,26 +65,23 @@ struct IdDownloadFloor {
                 next = 1;
             else if (cmd == "TG A Q0")
                 next = phase < 2 ? 2 : 3;
-            first_of_phase = next != phase;
-            if (first_of_phase && (phase == 1 || phase == 2)) {
-                // The tick that found the last reply of the poll before.
+            const bool opening = next != phase;
+            if (opening && (phase == 1 || phase == 2)) {
+                // The pause that ends the poll before.
                 f.floor_ms += d;
-                f.sum_floor_ms += d;
+                f.one_at_a_time_ms += d;
             }
             phase = next;
             if (cmd.startsWith("TA I ")) ++f.ids;
             if (phase == 0) continue;
-            if (phase < 3 && first_of_phase) {
+            if (opening) {
                 f.floor_ms += cmd_ms + reply_ms;
-            } else if (phase < 3) {
-                f.floor_ms += std::max(d, reply_ms);
-                f.sum_floor_ms += d;
+                f.one_at_a_time_ms += cmd_ms + reply_ms;
             } else {
-                f.floor_ms += std::max(d, cmd_ms + reply_ms);
-                f.sum_floor_ms += d;
+                f.floor_ms += std::max(d, reply_ms);
+                f.one_at_a_time_ms += std::max(d, cmd_ms + reply_ms);
             }
         }
-        f.sum_floor_ms += f.line_ms;
         return f;
     }
 };
@@ -148,7 +141,9 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
     st.counters["measured_ms"] = measured_ms;
     st.counters["floor_ms"] = floor.floor_ms;
     st.counters["ratio"] = floor.floor_ms > 0 ? measured_ms / floor.floor_ms : 0;
-    st.counters["sum_floor_ms"] = floor.sum_floor_ms;
+    st.counters["one_at_a_time_ms"] = floor.one_at_a_time_ms;
+    st.counters["ratio_one_at_a_time"] =
+        floor.one_at_a_time_ms > 0 ? measured_ms / floor.one_at_a_time_ms : 0;
     st.counters["line_ms"] = floor.line_ms;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }

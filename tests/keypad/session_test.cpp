@@ -4,7 +4,9 @@
 
 #include "keypad/keypad_fixture.h"
 #include "keypad/prio.h"
+#include "link/conversation.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
@@ -36,25 +38,34 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
     };
     for (const auto& c : cases) {
         state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
-        const double before = clock_.total_waited;
+        const double before = clock().now();
         KeypadSession session;
-        port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };
+        port().on_write = [this](const QByteArray& b) {
+            port().arrive(b.startsWith("MA001") ? "C001 F00000000\r" : "OK\r");
+        };
         EXPECT_EQ(session.open(c.burst), 0);
         EXPECT_EQ(port().written, QByteArray(c.written));
         EXPECT_EQ(port().opened_ports, std::vector<int>{4});
         EXPECT_EQ(port().opened_with.text(), QStringLiteral("19200,n,8,1"));
         EXPECT_EQ(port().rthreshold(), 0);
-        // A pause before the first command and after each; the replies are
-        // dropped.
-        EXPECT_NEAR(clock_.total_waited - before, 0.6, 1e-9);
+        // A pause before the first command and from each to the next.
+        EXPECT_NEAR(clock().now() - before, 0.6, 1e-6);
         EXPECT_EQ(port().in_buffer_count(), 0);
-        EXPECT_TRUE(state().comm_input.isEmpty());
     }
     // The bank tags window paces its burst by delay1.
     KeypadSession session;
-    const double before = clock_.total_waited;
+    const double before = clock().now();
     session.open(StartBurst::Keys01, cfg().delay1 / 1000.0 * 3);
-    EXPECT_NEAR(clock_.total_waited - before, 1.8, 1e-9);
+    EXPECT_NEAR(clock().now() - before, 1.8, 1e-6);
+    EXPECT_TRUE(ui_.prompts.empty());
+    // A scanner that does not answer gets no more of the burst after its
+    // first command, and no key twice; nothing is said at the opening.
+    port().on_write = nullptr;
+    KeypadSession silent;
+    const double t = clock().now();
+    silent.open(StartBurst::Keys01);
+    EXPECT_EQ(port().written, QByteArray("KEY01\r\n"));
+    EXPECT_LT(clock().now() - t, kReplyWatchdog + 0.2);
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
@@ -80,6 +91,7 @@ TEST_F(KeypadSessionTest, APortThatDoesNotOpenIsReportedAndSendsNothing) {
 
 TEST_F(KeypadSessionTest, OneScriptAtATime) {
     KeypadSession session;
+    port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };
     session.open(StartBurst::Keys01);
     port().written.clear();
     int inner_runs = 0;
@@ -89,9 +101,9 @@ TEST_F(KeypadSessionTest, OneScriptAtATime) {
         if (session.busy() && !inner_refused) inner_refused = !session.run([&] { ++inner_runs; });
     };
     EXPECT_TRUE(session.run([&] {
-        session.send(QStringLiteral("KEY09"));
-        session.pause(0.2);
-        session.send(QStringLiteral("KEY07"));
+        session.script().send(QStringLiteral("KEY09"));
+        session.script().pause(0.2);
+        session.script().send(QStringLiteral("KEY07"));
     }));
     clock_.on_events = nullptr;
     EXPECT_TRUE(inner_refused);
@@ -102,52 +114,72 @@ TEST_F(KeypadSessionTest, OneScriptAtATime) {
     EXPECT_EQ(inner_runs, 1);
 }
 
-TEST_F(KeypadSessionTest, APortLostDuringAScriptEndsItWithTheMessage) {
+// How a script ends: the port lost (named as a port failure), the scanner
+// silent (the command named), values not read and commands not taken named
+// when it is over.
+TEST_F(KeypadSessionTest, AScriptNamesHowItEndedAndWhatItCouldNotDo) {
     KeypadSession session;
+    port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };
     session.open(StartBurst::Keys01);
     port().written.clear();
-    const int waits = clock_.waits;
-    ui_.expect_message(port_unavailable_message());
+    ui_.answer_all_messages(Answer::Ok);
     session.run([&] {
-        session.send(QStringLiteral("MA001"));
+        session.script().send(QStringLiteral("MA001"));
         port().break_device();
-        session.send(QStringLiteral("LON"));
-        session.pause(1.0);
-        session.send(QStringLiteral("MA002"));
-        session.pause(1.0);
+        session.script().send(QStringLiteral("LON"));
+        session.script().pause(1.0);
+        session.script().send(QStringLiteral("MA002"));
     });
     EXPECT_EQ(port().written, QByteArray("MA001\r\n"));
-    EXPECT_EQ(clock_.waits, waits);
-    EXPECT_EQ(ui_.messages(), QStringList{port_unavailable_message()});
+    EXPECT_EQ(ui_.messages(), QStringList{comm_timeout_text() + QStringLiteral("\r\n") +
+                                          port_failed_text(QStringLiteral("LON"))});
+
+    ui_.prompts.clear();
+    KeypadSession second;
+    test::FakeSerialPort& p = port();
+    p.on_write = [&p](const QByteArray& b) {
+        if (b.startsWith("PC A")) p.arrive("PC A005\r");
+        if (b.startsWith("PC B") || b.startsWith("LL")) p.arrive("ERR\r");
+        if (b.startsWith("KEY")) p.arrive("OK\r");
+    };
+    second.open(StartBurst::Keys01);
+    second.run([&] {
+        second.name_values(QStringLiteral("Priority channels"));
+        for (const char* q : {"PC A", "PC B"}) {
+            const auto reply = second.script().ask(QLatin1String(q));
+            if (reply->isEmpty()) second.not_read(QStringLiteral("bank"), QLatin1String(q).right(1));
+        }
+        second.script().send(QStringLiteral("LL01455000 A"));
+        second.script().send(QStringLiteral("PC C"));  // silent
+        second.script().send(QStringLiteral("PC D"));
+    });
+    EXPECT_EQ(ui_.messages(),
+              (QStringList{comm_timeout_text() + QStringLiteral("\r\n") +
+                               unanswered_text(QStringLiteral("PC C")),
+                           QStringLiteral("Priority channels not read: bank B; their old values "
+                                          "are kept."),
+                           QStringLiteral("Priority channels not sent (the scanner did not take "
+                                          "these commands): \"LL01455000 A\".")}));
+    EXPECT_EQ(p.written.count("PC D"), 0);
 }
 
-TEST_F(KeypadSessionTest, DisplayReadsAndPauses) {
+TEST_F(KeypadSessionTest, DisplayReads) {
     KeypadSession session;
-    session.open(StartBurst::Keys01);
     const QByteArray lines =
         "LCD1 [ MENU           ][****************]\rLCD2 [1:ON            ][*****           ]\r"
         "LCD3 [2:OFF           ][                ]\rLCD4 [                ][                ]\r";
     port().on_write = [&](const QByteArray& b) {
-        if (b == "LCD\r\n") port().arrive("OK\r" + lines);
+        port().arrive(b == "LCD\r\n" ? "OK\r" + lines : QByteArray("OK\r"));
     };
+    session.open(StartBurst::Keys01);
     session.run([&] {
-        const QString display = session.read_display(0.2);
-        EXPECT_EQ(display, QString::fromLatin1(lines).left(180));
-        EXPECT_EQ(state().line_buffer, display);
+        const auto display = read_display(session.script());
+        ASSERT_TRUE(display);
+        EXPECT_EQ(*display, QString::fromLatin1(lines).left(180));
+        EXPECT_EQ(state().line_buffer, *display);
         port().on_write = [&](const QByteArray&) { port().arrive("ERR\r"); };
-        EXPECT_EQ(session.read_display(0.2), QString());
-        EXPECT_EQ(state().line_buffer, QString());
+        EXPECT_FALSE(read_display(session.script()));
     });
-    struct Case {
-        i32 baud;
-        double pause;
-    } cases[] = {{4800, 0.4}, {9600, 0.2}, {19200, 0.1}, {38400, 0.1}, {57600, 0.1}, {2400, 0}};
-    for (const auto& c : cases) {
-        cfg().baud = c.baud;
-        const double before = clock_.total_waited;
-        session.run([&] { session.key_pause(); });
-        EXPECT_NEAR(clock_.total_waited - before, c.pause, 1e-9) << c.baud;
-    }
 }
 
 // The window side: its script buttons are disabled while a script runs, and a

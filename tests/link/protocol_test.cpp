@@ -166,7 +166,7 @@ TEST_F(ScannerLink, ALateSecondSiIsTakenForItself) {
         const Exchange ex = Conversation(*comm).ask(QStringLiteral("MA201"));
         EXPECT_TRUE(ex.answered());
         EXPECT_TRUE(ex.reply.startsWith(QLatin1String("C201 F01551250"))) << ex.reply.toStdString();
-        EXPECT_FALSE(ex.sent_again);
+        EXPECT_FALSE(ex.sent_again());
         EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "MA201"}));
         comm.reset();
         sim_clock_.remove_servers();

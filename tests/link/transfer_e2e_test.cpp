@@ -485,43 +485,45 @@ TEST_F(TransferE2E, StopInDeleteBankNamesTheLastChannelDeleted) {
     EXPECT_FALSE(e.controls().running);
 }
 
-// A reply lost once: the command goes once more a second after it went out,
-// its reply is taken, and the read goes on.
+// A reply lost once: a second after the command went out the watchdog wakes
+// the scanner (two CRs 0.2 s apart) and reads the channel again from its
+// "MA", and the read goes on.
 TEST_F(TransferE2E, ALostReplyIsAskedForOnceMore) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
     auto w = range_window(Mode::Read, 1, 1);
     sim.silent_on("DL", 1);
     run_transfer(*w, "command1");
-    QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "DL"};
-    expected << kUsedChannel1.mid(3) << kPriorityQueries;
+    QStringList expected = {"SI", "SI", "MA001", "RM", "DL", "", ""};
+    expected << kUsedChannel1 << kPriorityQueries;
     EXPECT_EQ(commands(), expected);
     const auto received = sim.received();
     EXPECT_NEAR(received[5].time - received[4].time, kReplyWatchdog, 0.01);
+    EXPECT_NEAR(received[6].time - received[5].time, 0.2, 0.01);
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
     EXPECT_EQ(state().memdata[0][1][fld::kDelay], QStringLiteral("3"));
     EXPECT_TRUE(ui_.prompts.empty());
 }
 
-// A command unanswered also when it went again ends the read on the
-// time-out, which names it, as soon as the second wait is over; nothing
-// more goes out, and the channel stays as it was.
-TEST_F(TransferE2E, ACommandUnansweredTwiceEndsTheRead) {
+// A channel whose command stays unanswered ends the read at its tenth
+// time-out, which names the command; nothing more goes out, and the channel
+// stays as it was.
+TEST_F(TransferE2E, ACommandUnansweredTenTimesEndsTheRead) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     auto w = range_window(Mode::Read, 1, 5);
     TransferEngine& e = w->engine();
     sim.silent_on("MA002");
-    const QString named = QStringLiteral("No reply to \"MA002\", sent twice.");
+    const QString named = QStringLiteral("No reply to \"MA002\": the tenth time-out of channel 2.");
     ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\n") + named);
     w->findChild<QPushButton*>(QStringLiteral("command1"))->click();
     EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 60));
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
-    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 2);
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
     const auto received = sim.received();
-    const qsizetype first = commands().indexOf(QStringLiteral("MA002"));
-    EXPECT_LE(clock().now() - received[first].time, silence_limit() + 0.1);
+    const qsizetype last = commands().lastIndexOf(QStringLiteral("MA002"));
+    EXPECT_LE(clock().now() - received[last].time, kReplyWatchdog + 0.1);
     run_for(5);
-    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 2);
+    EXPECT_EQ(commands().count(QStringLiteral("MA002")), 10);
     EXPECT_EQ(commands().last(), QStringLiteral("MA002"));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
@@ -529,8 +531,8 @@ TEST_F(TransferE2E, ACommandUnansweredTwiceEndsTheRead) {
     EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + named);
 }
 
-// A write step's reply lost: the step goes once more, and the channel is
-// finished.
+// A write step's reply lost: the scanner is woken and the channel sent
+// again from its "PM", and finished.
 TEST_F(TransferE2E, ALostReplyOfAnUploadIsAskedForOnceMore) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
@@ -540,17 +542,18 @@ TEST_F(TransferE2E, ALostReplyOfAnUploadIsAskedForOnceMore) {
     sim.silent_on("LON", 1);
     run_transfer(*w, "Command20");
     const QStringList cmds = commands();
-    const QStringList first = {"SI",    "SI",       "KEY07",
-                               "KEY07", "MA001",    "PM001T01551250",
-                               "ST 12.5K", "PM001T01551250", "LON",
-                               "LON",   "ATF",      "ARN"};
+    const QStringList first = {"SI",       "SI",       "KEY07",          "KEY07",
+                               "MA001",    "PM001T01551250", "ST 12.5K", "PM001T01551250",
+                               "LON",      "",         "",               "PM001T01551250",
+                               "ST 12.5K", "PM001T01551250", "LON",      "ATF",
+                               "ARN"};
     EXPECT_EQ(cmds.mid(0, first.size()), first);
     EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
     EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
 }
 
-// A reply lost of a step that went out as the field's default: the step
+// A reply lost of a step that went out as the field's default: the channel
 // goes once more, and the end of the send names that default once, not
 // once per try.
 TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
@@ -569,7 +572,7 @@ TEST_F(TransferE2E, AChannelSentAgainNamesItsDefaultsOnce) {
 }
 
 // STOP while a channel is being sent, and then a reply of that channel lost:
-// the command goes once more, the channel is finished, and only then the
+// the channel goes once more from its "PM", is finished, and only then the
 // upload stops; the next channel is not begun.
 TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
@@ -591,7 +594,7 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     run_for(10);
     ASSERT_TRUE(pressed);
     const QStringList cmds = commands();
-    EXPECT_EQ(cmds.count(QStringLiteral("PM001T01551250")), 2);
+    EXPECT_EQ(cmds.count(QStringLiteral("PM001T01551250")), 4);
     EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
     EXPECT_TRUE(cmds.filter(QStringLiteral("PM002")).isEmpty());
@@ -606,10 +609,10 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
 
 // The scanner unplugged while channel 2 is being sent (the line hangs up at
 // its lockout), with STOP waiting for that channel or without: the port
-// fails and the upload ends with one message, nothing
-// more goes out, the window is usable, and the message and the status line
-// give the time-out and name channel 2, which may hold only part of its
-// data (never a text of STOP).
+// fails and the upload ends with one message, nothing more goes out, the
+// window is usable, and the message and the status line give the time-out,
+// name the port's failure at the command and channel 2, which may hold only
+// part of its data (never a text of STOP).
 TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
     for (const bool stop_pending : {false, true}) {
         SCOPED_TRACE(stop_pending ? "STOP waiting" : "no STOP");
@@ -645,10 +648,11 @@ TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
         EXPECT_FALSE(w->unloaded());
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().running);
-        EXPECT_EQ(ui_.messages().back(),
-                  comm_timeout_text() + "\r\nChannel 2 may be incomplete: send it again.");
-        EXPECT_EQ(e.controls().status,
-                  comm_timeout_text() + " Channel 2 may be incomplete: send it again.");
+        const QString failed = port_failed_text(QStringLiteral("LON"));
+        EXPECT_EQ(ui_.messages().back(), comm_timeout_text() + "\r\n" + failed +
+                                             "\r\nChannel 2 may be incomplete: send it again.");
+        EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + failed +
+                                           " Channel 2 may be incomplete: send it again.");
         w.reset();
         TearDown();
         SetUp();
@@ -671,9 +675,8 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     EXPECT_TRUE(run_until([&] { return ui_.script_done(); }, 10));
     run_for(5);
     QStringList expected = {"SI", "SI"};
-    // The command goes once more; its reply lacks the CR again.
-    expected << kUsedChannel1
-             << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002", "TA C 002"};
+    // A reply that does not end in CR is no time-out: the read ends at once.
+    expected << kUsedChannel1 << QStringList{"MA002", "RM", "DL", "BA C 002", "ST", "TA C 002"};
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
@@ -682,7 +685,7 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0155.1250"));
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
     EXPECT_EQ(state().memdata[0][2], before2);
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+    EXPECT_EQ(e.controls().status, crlf_timeout_text() + u' ' + no_cr_text(QStringLiteral("TA C 002")));
 }
 
 TEST_F(TransferE2E, AReplyInThreePieces) {
@@ -722,6 +725,9 @@ TEST_F(TransferE2E, LatePriorityRepliesGoToTheirBank) {
     for (int b = 0; b < 10; ++b) EXPECT_EQ(s.priority_channel[b], 100 * b + 7 + b) << b;
 }
 
+// An "ERR" to a command of a channel stores nothing: the command is asked
+// once more when its wait is over; "ERR" again leaves the field as it was,
+// marked "???", and the end of the read names it.
 TEST_F(TransferE2E, ErrReplyIsMarked) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_scanner_channel1(sim.scanner());
@@ -729,7 +735,8 @@ TEST_F(TransferE2E, ErrReplyIsMarked) {
     auto w = range_window(Mode::Read, 1, 1);
     TransferEngine& e = w->engine();
     e.set_merge(true);
-    sim.err_on("RM", 1);
+    sim.err_on("RM", 2);
+    ui_.expect_message(QStringLiteral("Values not read: channel 1 Mode; their old values are kept."));
     QStringList marks;
     sim_clock_.on_events = [&] {
         if (!marks.contains(e.controls().state_text)) marks << e.controls().state_text;
@@ -738,6 +745,8 @@ TEST_F(TransferE2E, ErrReplyIsMarked) {
     EXPECT_TRUE(marks.contains(QStringLiteral("???")));
     EXPECT_EQ(state().memdata[0][1][fld::kMode], QStringLiteral("1"));  // kept
     EXPECT_EQ(state().memdata[0][1][fld::kStep], QStringLiteral("3"));  // the read went on
+    EXPECT_EQ(commands().count(QStringLiteral("RM")), 2);
+    EXPECT_TRUE(ui_.script_done());
 }
 
 TEST_F(TransferE2E, StopDuringARead) {

@@ -51,8 +51,10 @@ class FakeTransferTest : public AppTest {
 
     sim::Scanner scanner{sim::Model::BC250D};
     QStringList sent;
-    // Commands starting with this get no answer.
+    // Commands starting with this get no answer (the next `silent_times` of
+    // them; all when -1).
     QByteArray silent_prefix;
+    int silent_times = -1;
     bool all_silent = false;
 
   private:
@@ -65,7 +67,11 @@ class FakeTransferTest : public AppTest {
             line_.remove(0, cr + 1);
             if (line_.startsWith('\n')) line_.remove(0, 1);
             sent << QString::fromLatin1(cmd);
-            if (all_silent || (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix))) continue;
+            if (all_silent) continue;
+            if (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix) && silent_times != 0) {
+                if (silent_times > 0) --silent_times;
+                continue;
+            }
             if (const auto reply = scanner.handle(cmd)) pending_.push_back(*reply + '\r');
         }
     }

@@ -752,36 +752,99 @@ TEST_F(TransferWindow, EndOfReadReadsThePriorityChannels) {
     EXPECT_EQ(take_sent(), QStringList());
 }
 
-// ---- a command left unanswered
+// ---- the channel watchdog
 
-// A command the scanner leaves unanswered goes once more, a second after it
-// went out; unanswered again it ends the read a second later with the
-// time-out, which names it; the channel stays as it was.
-TEST_F(TransferWindow, ACommandLeftUnansweredGoesOnceMoreThenEndsTheRead) {
-    Kyvomm8 w(Mode::Read);
-    TransferEngine& e = w.engine();
-    e.timer10_tick();
-    e.choose_range(2);
-    e.set_range_text(0, QStringLiteral("1000"));
-    e.set_kind(DataKind::Frequencies, true);
-    state().memdata[9][100][fld::kTag] = QStringLiteral("KEPT");
-    silent_prefix = "DL";
-    take_sent();
-    const QString message = comm_timeout_text() + QStringLiteral("\r\nNo reply to \"DL\", sent twice.");
-    ui_.expect_message(message);
-    const double start = clock().now();
-    e.read_data();
-    EXPECT_EQ(take_sent(), QStringList({"SI", "SI", "MA000", "RM", "DL", "DL"}));
-    EXPECT_GT(clock().now() - start, 2.0);
-    EXPECT_LT(clock().now() - start, 0.6 + silence_limit() + 1.0);
-    EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
-    EXPECT_EQ(e.controls().status, comm_timeout_text() + QStringLiteral(" No reply to \"DL\", sent twice."));
-    EXPECT_EQ(e.form().stop_flag, 1);
-    EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_TRUE(port()->is_open());
-    EXPECT_EQ(state().memdata[9][100][fld::kTag], QStringLiteral("KEPT"));
-    clock().wait_with_events(5);
-    EXPECT_EQ(take_sent(), QStringList());
+// A command of the channel read or upload left unanswered for the
+// watchdog's second is not sent again on its own: the scanner is woken (two
+// CRs 0.2 s apart) and the channel is read or sent again from its first
+// command ("MA", or its "PM"); from the third time-out on the status line
+// shows the count. One, two or nine lost replies in a row: the transfer
+// completes. Lost for good: the tenth time-out ends it, naming the command
+// (and, in an upload, the channel it may have left incomplete).
+TEST_F(TransferWindow, TheChannelWatchdogWakesTheScannerAndTakesTheChannelAgain) {
+    const struct {
+        Mode mode;
+        const char* silent;  // the command whose replies are lost
+        int lost;            // how many in a row (-1: for good)
+    } cases[] = {
+        {Mode::Read, "DL", 1},   {Mode::Read, "DL", 2},   {Mode::Read, "DL", 9},
+        {Mode::Read, "DL", -1},  {Mode::Send, "LON", 1},  {Mode::Send, "LON", 2},
+        {Mode::Send, "LON", 9},  {Mode::Send, "LON", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.silent) + " lost " + std::to_string(c.lost));
+        const bool read = c.mode == Mode::Read;
+        Kyvomm8 w(c.mode);
+        TransferEngine& e = w.engine();
+        e.timer10_tick();
+        e.choose_range(2);
+        e.set_range_text(0, QStringLiteral("1000"));
+        e.set_kind(DataKind::Frequencies, true);
+        cfg().expert = 1;
+        cfg().synctagst = 0;
+        auto& channel = state().memdata[9][100];
+        channel[fld::kFreq] = QStringLiteral("0155.1250");
+        channel[fld::kTag] = QStringLiteral("KEPT");
+        channel[fld::kLockout] = QStringLiteral("1");
+        scanner.channel(1000) = {};
+        scanner.channel(1000).freq = "01600000";
+        scanner.channel(1000).tag = "SCANNER";
+        silent_prefix = c.silent;
+        silent_times = c.lost;
+        take_sent();
+        // The status line at each time-out.
+        QStringList counts;
+        QObject::connect(&e, &TransferEngine::controls_changed, &w, [&] {
+            const QString& s = e.controls().status;
+            if (s.startsWith(QLatin1String("Error: retrycount")) && !counts.contains(s)) counts << s;
+        });
+        const QString command = read ? QStringLiteral("DL") : QStringLiteral("LON");
+        const QString named = QStringLiteral("No reply to \"%1\": the tenth time-out of channel 1000.")
+                                  .arg(command);
+        if (c.lost < 0)
+            ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\n") + named +
+                               (read ? QString()
+                                     : QStringLiteral("\r\n") + incomplete_channel_text(1000)));
+        if (read)
+            e.read_data();
+        else
+            e.send_data();
+        const QStringList sent = take_sent();
+        // The channel's commands up to the lost reply, then for each
+        // time-out the wake-up and the channel again from its first command.
+        const QStringList head = read ? QStringList{"MA000", "RM", "DL"}
+                                      : QStringList{"PM000 01551250", "ST 5K", "PM000 01551250",
+                                                    "LON"};
+        QStringList want = read ? QStringList{"SI", "SI"}
+                                : QStringList{"SI", "SI", "KEY07", "KEY07"};
+        want << head;
+        const int timeouts = c.lost < 0 ? 9 : c.lost;
+        for (int k = 0; k < timeouts; ++k) want << QString() << QString() << head;
+        ASSERT_GE(sent.size(), want.size());
+        EXPECT_EQ(sent.mid(0, want.size()).join(u'|').toStdString(), want.join(u'|').toStdString());
+        if (c.lost < 0) {
+            EXPECT_EQ(sent.size(), want.size());
+            EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
+            EXPECT_FALSE(e.unloaded());
+            EXPECT_EQ(counts.size(), 8);  // the third to the tenth time-out
+            EXPECT_TRUE(e.controls().status.startsWith(comm_timeout_text() + u' ' + named));
+            // A channel read is left as it was.
+            if (read) {
+                EXPECT_EQ(channel[fld::kTag], QStringLiteral("KEPT"));
+            }
+        } else {
+            EXPECT_TRUE(e.timer3()->enabled() || e.unloaded()) << e.controls().status.toStdString();
+            EXPECT_EQ(counts.size(), std::max(0, c.lost - 2));
+            if (read) {
+                EXPECT_EQ(channel[fld::kTag], QStringLiteral("SCANNER"));
+            } else {
+                EXPECT_TRUE(scanner.channel(1000).lockout);
+            }
+        }
+        EXPECT_TRUE(ui_.script_done());
+        silent_prefix.clear();
+        ui_.prompts.clear();
+    }
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "support/fake_sound_input.h"
-#include "support/qt_printers.h"
 #include "support/scripted_ui.h"
 
 namespace kyv::test {

@@ -1,12 +1,19 @@
-// A scripted conversation on the transfer window's port: every command goes
-// out through the serial link's conversation routine (link/conversation.h),
-// which waits for the command's own reply, drops what answers nothing and
-// sends a command left unanswered once more; pauses let the window's events
-// run meanwhile.
+// A scripted conversation on a window's port: every command goes out through
+// the port's conversation (link/conversation.h), which waits for the
+// command's own reply, drops what answers nothing and sends a command left
+// unanswered once more; pauses let the window's events run meanwhile. The
+// trunk and search kinds of the transfer window and the keypad windows run
+// their scripts on it.
 //
 // Pauses are the least time between two commands: `pause_after_sent` counts
 // from the moment the last command went out, so that a reply that takes
 // less does not lengthen it.
+//
+// A reply that holds no value (the scanner's error answer "ERR", also when
+// the command was asked again, or lines of its form that another command
+// may have sent) gives an empty text: the caller finds nothing in it, keeps
+// the value as it was and names it. A command of a send that gets no value
+// so is kept in `not_taken()` for the caller to name.
 //
 // STOP ends a script at the first pause or command that looks: once `stop`
 // answers true, a wait ends within one slice, and from then on nothing is
@@ -20,18 +27,21 @@
 // menu and never holds half a bank; a port that is closed (the window has
 // gone) ends the section at once all the same.
 //
-// A command left unanswered even when it went again, and a port that fails
-// (the device is gone: an adapter pulled out, the scanner unplugged), end
-// the script at once, wherever that falls, inside a section too: nothing
-// more is sent, and `on_lost` runs once with what the end of the transfer
-// says of it: the command left unanswered, and, inside a menu walk, the
-// menu the scanner may be left in.
+// A command left unanswered even when it went again, a reply without its
+// CR, and a port that fails (the device is gone: an adapter pulled out, the
+// scanner unplugged) end the script at once, wherever that falls, inside a
+// section too: nothing more is sent, and `on_lost` runs once with the
+// failure (link/conversation.h `exchange_failure`), to which a menu walk
+// adds the menu the scanner may be left in.
 //
-// A key of a menu walk (`walk`) is not sent again: pressed twice it would
-// move the menu twice. A key left unanswered ends that try of the walk at
-// once (nothing more of it is keyed), and the walk is keyed once more from
-// its beginning after the leave key, which takes the scanner out of any
-// menu; a key unanswered in that second try too ends the script as above.
+// A key is never pressed twice. A key whose reply is lost, or refused, is
+// followed by a display read (`Conversation::press`), which tells where the
+// scanner is before anything else is keyed. In a menu walk (`walk`) that
+// ends the try of the walk (nothing more of it is keyed), and the walk is
+// keyed once more from its beginning after the leave key, which takes the
+// scanner out of any menu; lost in that second try too, the walk gives no
+// value and the leave key follows. A display left unanswered as well ends
+// the script as above, naming the key and the menu.
 #pragma once
 
 #include <QString>
@@ -47,14 +57,16 @@ class SerialPort;
 
 class PortScript {
   public:
-    PortScript(SerialPort& port, std::function<bool()> stop,
-               std::function<void(const QStringList& details)> on_lost = {});
+    PortScript(Conversation& talk, std::function<bool()> stop,
+               std::function<void(const ExchangeFailure& failure)> on_lost = {});
 
-    SerialPort& port() { return port_; }
+    SerialPort& port() { return talk_.port(); }
+    Conversation& conversation() { return talk_; }
 
     // Sends `command` and waits for its reply (its form by its text, or
-    // `form`); the reply's lines (an error answer "ERR" too), or no value
-    // once the script has ended (STOP, the scanner lost).
+    // `form`): the reply's lines, an empty text when it holds no value (see
+    // the file comment), or no value once the script has ended (STOP, the
+    // scanner lost).
     std::optional<QString> ask(const QString& command);
     std::optional<QString> ask(const QString& command, const ReplyForm& form);
     // The same when the reply says nothing the caller wants: true when it
@@ -68,6 +80,13 @@ class PortScript {
     // The pause after a key of a scripted sequence (`key_delay`, by baud),
     // from the moment the key went out.
     bool key_pause();
+    // The queries `queries` as a paced poll (`Conversation::poll`: `pace`
+    // apart at the least, replies taken by their keys); `on_reply` gets each
+    // reply, `on_send` each query as it goes out. False when the script
+    // ended in it (STOP, the scanner lost).
+    bool poll(const QStringList& queries, double pace,
+              const std::function<void(int index, const QString& reply)>& on_reply,
+              const std::function<void(int index)>& on_send = {});
 
     // True once STOP was seen (outside a whole section), the port failed or
     // the scanner stopped answering; checks the stop test again.
@@ -86,6 +105,9 @@ class PortScript {
     QString section() const;
     // The section under way was named by the kind (not an unnamed walk).
     bool section_named() const { return !section().isEmpty() && !section_.isEmpty(); }
+    // The commands of a send that the scanner did not take (refused, or
+    // unclear), in order; a key of a walk is not among them.
+    const QStringList& not_taken() const { return not_taken_; }
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
@@ -114,25 +136,30 @@ class PortScript {
 
   private:
     // The scanner is gone: the script ends and `on_lost` runs.
-    void lose(const QStringList& details);
+    void lose(const ExchangeFailure& failure);
+    // The exchange `ex` failed (or was stopped): ends the script as it says.
+    void failed(const Exchange& ex);
     // Whether a wait ends now: STOP outside a whole section, or a closed
     // port.
     bool wait_ends();
 
-    SerialPort& port_;
+    Conversation& talk_;
     std::function<bool()> stop_;
-    std::function<void(const QStringList&)> on_lost_;
+    std::function<void(const ExchangeFailure&)> on_lost_;
     bool halted_ = false;
     bool ended_ = false;
-    // Inside a walk's try (`walk_try_` 1 or 2); a key of it went unanswered
-    // and the rest of the try is passed over (`skipping_`).
+    // Inside a walk's try (`walk_try_` 1 or 2); a key of it was lost, and the
+    // rest of the try is passed over (`skipping_`); lost in the second try,
+    // the walk ends without a value and leaves the menu (`walk_refused_`).
     int walk_try_ = 0;
     bool skipping_ = false;
+    bool walk_refused_ = false;
     bool lost_ = false;
     int whole_ = 0;
     QString section_;
     QString menu_;
     double last_sent_ = 0;
+    QStringList not_taken_;
 };
 
 }  // namespace kyv

@@ -1,0 +1,176 @@
+#include "link/portscript.h"
+
+#include <utility>
+
+#include "link/protocol.h"
+#include "platform/clock.h"
+#include "platform/serialport.h"
+#include "platform/wait.h"
+
+namespace kyv {
+
+namespace {
+
+// How many replies of a paced poll may be outstanding: one on the line and
+// the next query's on its way, so that the replies follow one another.
+constexpr int kPollWindow = 2;
+
+}  // namespace
+
+PortScript::PortScript(Conversation& talk, std::function<bool()> stop,
+                       std::function<void(const ExchangeFailure&)> on_lost)
+    : talk_(talk), stop_(std::move(stop)), on_lost_(std::move(on_lost)) {}
+
+QString PortScript::section() const {
+    // A script that has ended (its port failed) finishes nothing.
+    if (whole_ == 0 || ended_) return {};
+    return section_.isEmpty() ? QStringLiteral("the menu walk") : section_;
+}
+
+bool PortScript::stopped() {
+    if (ended_ || skipping_) return true;
+    if (!halted_ && stop_ && stop_()) halted_ = true;
+    // Inside a whole section STOP waits for its end, unless the port is
+    // closed and the section could not go on anyway.
+    if (halted_ && (whole_ == 0 || !port().is_open())) ended_ = true;
+    return ended_;
+}
+
+bool PortScript::wait_ends() {
+    if (!port().is_open()) return true;
+    return stopped();
+}
+
+void PortScript::lose(const ExchangeFailure& failure) {
+    if (ended_ && lost_) return;
+    ended_ = true;
+    lost_ = true;
+    if (on_lost_) on_lost_(failure);
+}
+
+void PortScript::failed(const Exchange& ex) {
+    if (ex.end == Exchange::End::Stopped && port().is_open()) {
+        stopped();
+        return;
+    }
+    // STOP and the closing window close the port on purpose.
+    if ((ex.end == Exchange::End::Stopped || ex.end == Exchange::End::PortClosed) &&
+        (halted_ || (stop_ && stop_()))) {
+        halted_ = ended_ = true;
+        return;
+    }
+    auto failure = exchange_failure(ex);
+    if (!failure) {
+        // A wait that the closed port ended.
+        failure = exchange_failure({Exchange::End::PortClosed, {}, ex.command});
+    }
+    if (!menu_.isEmpty())
+        failure->details << QStringLiteral("The scanner may be left inside %1.").arg(menu_);
+    lose(*failure);
+}
+
+std::optional<QString> PortScript::ask(const QString& command) {
+    const auto form = ReplyForm::of(command);
+    if (!form) {
+        Exchange ex;
+        ex.end = Exchange::End::UnknownCommand;
+        ex.command = command;
+        failed(ex);
+        return std::nullopt;
+    }
+    return ask(command, *form);
+}
+
+std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& form) {
+    if (stopped()) return std::nullopt;
+    last_sent_ = clock().now();
+    const bool key = is_key_command(command);
+    const auto ends = [this] { return wait_ends(); };
+    const Exchange ex = key ? talk_.press(command, ends) : talk_.ask(command, form, ends);
+    // A key of a walk whose reply was lost (the display answered in its
+    // place): the walk cannot go on from where it is.
+    if (key && walk_try_ > 0 && ex.display_asked && ex.answered()) {
+        skipping_ = true;
+        walk_refused_ = walk_try_ == 2;
+        return std::nullopt;
+    }
+    switch (ex.end) {
+        case Exchange::End::Answered:
+            return ex.reply;
+        case Exchange::End::Refused:
+        case Exchange::End::Unclear:
+            not_taken_ << command;
+            return QString();
+        case Exchange::End::Unanswered:
+        case Exchange::End::NoCr:
+        case Exchange::End::Stopped:
+        case Exchange::End::PortClosed:
+        case Exchange::End::UnknownCommand:
+            break;
+    }
+    failed(ex);
+    return std::nullopt;
+}
+
+bool PortScript::poll(const QStringList& queries, double pace,
+                      const std::function<void(int, const QString&)>& on_reply,
+                      const std::function<void(int)>& on_send) {
+    if (stopped() || queries.isEmpty()) return !stopped();
+    const auto ends = [this] { return wait_ends(); };
+    const auto sent = [&](int index) {
+        last_sent_ = clock().now();
+        if (on_send) on_send(index);
+    };
+    const Conversation::PollEnd end = talk_.poll(queries, pace, kPollWindow, on_reply, sent, ends);
+    if (end.end == Exchange::End::Answered) return !stopped();
+    failed(end.exchange);
+    return false;
+}
+
+void PortScript::walk(const QString& menu, const std::function<void()>& body) {
+    {
+        Whole section(*this, {}, menu);
+        walk_refused_ = false;
+        for (walk_try_ = 1; walk_try_ <= 2; ++walk_try_) {
+            skipping_ = false;
+            // Keyed again, the walk first takes the scanner out of the menu
+            // the first try left it in (not every walk opens with the leave
+            // key).
+            if (walk_try_ == 2) {
+                send(leave_key());
+                key_pause();
+            }
+            body();
+            if (!skipping_) break;
+        }
+        skipping_ = false;
+        walk_try_ = 0;
+    }
+    // A walk the scanner refused twice leaves the menu.
+    if (std::exchange(walk_refused_, false)) {
+        send(leave_key());
+        key_pause();
+    }
+}
+
+bool PortScript::pause(double seconds) {
+    if (stopped()) return false;
+    pump_wait_for(seconds, [this] { return wait_ends(); });
+    if (!port().is_open() && !ended_ && !halted_ && !(stop_ && stop_())) {
+        Exchange ex;
+        ex.end = Exchange::End::PortClosed;
+        failed(ex);
+    }
+    return !stopped();
+}
+
+bool PortScript::pause_after_sent(double seconds) {
+    const double left = last_sent_ + seconds - clock().now();
+    return left > 0 ? pause(left) : !stopped();
+}
+
+bool PortScript::key_pause() {
+    return pause_after_sent(key_delay());
+}
+
+}  // namespace kyv
