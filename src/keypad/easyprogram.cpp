@@ -81,7 +81,10 @@ void run_easy_program(KeypadSession& session, int first, int last, const EasyRow
         // A channel the scanner did not select gets none of the options:
         // they would go to the channel selected before (the end of the
         // script names it).
-        if (selected->isEmpty()) continue;
+        if (selected->isEmpty()) {
+            script.note_not_taken(select);
+            continue;
+        }
         if (rows[0].ticked && rows[0].choice == 1) script.send(easy_command(0, 1, ch));
         for (int row = 1; row < kEasyRows; ++row) {
             if (!rows[row].ticked) continue;

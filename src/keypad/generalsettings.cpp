@@ -150,7 +150,7 @@ std::optional<QString> fips_from_reply(const QString& reply) {
 
 std::optional<QString> read_fips(PortScript& script, int slot) {
     const double pause = key_delay();
-    script.pause_after_sent(pause);
+    script.pause(pause);
     const auto reply = script.ask(fips_query(slot));
     script.pause_after_sent(pause);
     if (!reply) return std::nullopt;

@@ -69,8 +69,9 @@ QString fips_set_command(int slot, const QString& code);
 // "FIPS" (fewer when the reply ends sooner), "--" for "------"; no value when
 // the reply holds no "FIPS".
 std::optional<QString> fips_from_reply(const QString& reply);
-// Asks the scanner for slot `slot` (1..15), at least `key_delay` after the
-// command before and before the next.
+// Asks the scanner for slot `slot` (1..15): a pause of `key_delay`, the
+// query, and `key_delay` from the query at the least before the next
+// command.
 std::optional<QString> read_fips(PortScript& script, int slot);
 
 // ---- the window's Read and Send

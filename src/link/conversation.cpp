@@ -163,7 +163,10 @@ ReplyForm ReplyForm::keyed(const QString& key) {
 }
 
 ReplyForm ReplyForm::acknowledgement() {
-    return line([](QStringView l) { return l.trimmed() == QLatin1String("OK"); }).without_key();
+    ReplyForm f = line([](QStringView l) { return l.trimmed() == QLatin1String("OK"); });
+    f.without_key();
+    f.acknowledges_ = true;
+    return f;
 }
 
 ReplyForm ReplyForm::display() {

@@ -118,6 +118,8 @@ class ReplyForm {
     bool settles() const { return settles_; }
     // The error answer answers the command like any other line.
     bool takes_error() const { return takes_error_; }
+    // The reply is the acknowledgement of a command that sets something.
+    bool acknowledges() const { return acknowledges_; }
 
   private:
     ReplyForm& without_key(bool settle = false) {
@@ -129,6 +131,7 @@ class ReplyForm {
     bool keyless_ = false;
     bool settles_ = false;
     bool takes_error_ = false;
+    bool acknowledges_ = false;
 };
 
 // The scanner's error answer.

@@ -99,7 +99,9 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
             return ex.reply;
         case Exchange::End::Refused:
         case Exchange::End::Unclear:
-            not_taken_ << command;
+            // A query gives no value (its caller names it); a command of a
+            // send was not taken.
+            if (form.acknowledges()) not_taken_ << command;
             return QString();
         case Exchange::End::Unanswered:
         case Exchange::End::NoCr:

@@ -12,8 +12,8 @@
 // A reply that holds no value (the scanner's error answer "ERR", also when
 // the command was asked again, or lines of its form that another command
 // may have sent) gives an empty text: the caller finds nothing in it, keeps
-// the value as it was and names it. A command of a send that gets no value
-// so is kept in `not_taken()` for the caller to name.
+// the value as it was and names it. A command that sets something and is
+// not acknowledged so is kept in `not_taken()` for the caller to name.
 //
 // STOP ends a script at the first pause or command that looks: once `stop`
 // answers true, a wait ends within one slice, and from then on nothing is
@@ -108,6 +108,8 @@ class PortScript {
     // The commands of a send that the scanner did not take (refused, or
     // unclear), in order; a key of a walk is not among them.
     const QStringList& not_taken() const { return not_taken_; }
+    // Names `command` among them (a query whose answer a send needed).
+    void note_not_taken(const QString& command) { not_taken_ << command; }
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no

@@ -238,7 +238,13 @@ TEST_F(KeypadOnScanner, RangeEditorReadKeepsTheStepListWhenNoStepMatches) {
     SearchEvents w;
     w.Combo2[2]->set_list_index(5);
     sim.err_on("LCD");  // no display to read: no tag, mode or step found
+    QStringList banks;
+    for (int b = 1; b <= 10; ++b) banks << QStringLiteral("search bank %1 tag, mode, step").arg(b);
+    ui_.expect_message(QStringLiteral("Search ranges not read: ") +
+                       banks.join(QStringLiteral("; ")) +
+                       QStringLiteral("; their old values are kept."));
     w.Command3->click();
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(w.range_table()[2][0], QStringLiteral("0450.0000"));  // the limits came
     EXPECT_EQ(w.Combo2[2]->list_index(), 5);
     EXPECT_EQ(w.Combo1[2]->list_index(), 0);  // the mode list shows the kept code
@@ -352,8 +358,10 @@ void sample_settings(sim::Scanner& s) {
 TEST_F(KeypadOnScanner, GeneralParametersReadABC250D) {
     sim::PtyServer& sim = scanner(sim::Model::BC250D);
     sample_settings(sim.scanner());
-    sim.silent_on("FP 03");
+    sim.err_on("FP 03");
     state().fips_table[2] = QStringLiteral("111111");
+    ui_.expect_message(QStringLiteral(
+        "General parameters not read: FIPS slot 3; their old values are kept."));
     GeneralParameters w;
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"KEY07", "KEY07", "IDF", "CDF", "QUF"}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("BC250/296 General Parameters:"));
@@ -367,7 +375,7 @@ TEST_F(KeypadOnScanner, GeneralParametersReadABC250D) {
     EXPECT_EQ(w.Combo1[12]->currentText(), QStringLiteral("SLAVE"));
     EXPECT_EQ(w.Text2[0]->text(), QStringLiteral("006037"));
     EXPECT_EQ(w.Text2[1]->text(), QStringLiteral("--"));
-    EXPECT_EQ(w.Text2[2]->text(), QStringLiteral("111111"));  // no reply: kept
+    EXPECT_EQ(w.Text2[2]->text(), QStringLiteral("111111"));  // refused: kept
     EXPECT_EQ(w.Text2[9]->text(), QStringLiteral("048201"));
     EXPECT_EQ(w.Text2[14]->text(), QStringLiteral("012345"));
     // The table changes only by Store.
@@ -499,6 +507,13 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
         w.Combo1[row]->set_list_index(choices[row]);
     }
     sim.clear_log();
+    // Channel 1000 goes out as "MA1000"; the simulated scanner reads a
+    // channel as three digits only and refuses it, also asked again: its
+    // options are not sent (they would go to channel 999), and the end of
+    // the run names it.
+    const QString not_sent = QStringLiteral(
+        "Channel options not sent (the scanner did not take these commands): \"MA1000\".");
+    ui_.expect_message(not_sent).expect_message(not_sent);
     w.Command5->click();
     expect_golden(QStringLiteral("easyprog_bank10"), log(sim));
     for (int ch : {901, 950, 999}) {
@@ -507,9 +522,6 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
         EXPECT_EQ(c.delay, 4) << ch;
     }
     EXPECT_FALSE(sim.scanner().channel(900).lockout);
-    // Channel 1000 goes out as "MA1000" and "BAN C 1000"; the simulated
-    // scanner reads a channel as three digits only and refuses both, so its
-    // channel 1000 keeps what it had.
     const sim::Channel& last = sim.scanner().channel(1000);
     EXPECT_FALSE(last.lockout || last.atten || last.beep || last.record);
     EXPECT_EQ(w.Label2->caption(), QStringLiteral("1000"));
@@ -523,9 +535,10 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     sim.clear_log();
     w.Command5->click();
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA999", "DLF", "ARF", "BAF C 999", "LOF",
-                                                 "MA1000", "DLF", "ARF", "BAF C 1000", "LOF"}));
+                                                 "MA1000", "MA1000"}));
     EXPECT_FALSE(sim.scanner().channel(999).lockout);
     EXPECT_TRUE(sim.scanner().channel(999).atten);
+    EXPECT_TRUE(ui_.script_done());
 }
 
 // A close request during a run, from the close box or by Escape (Cancel is

@@ -21,6 +21,15 @@ class KeypadSessionTest : public test::AppTest {
         test::keypad_settings(4);
     }
     test::FakeSerialPort& port() { return *ports_.ports.back(); }
+    // Every new port answers as a scanner acknowledges: "OK" (the channel
+    // record to "MA001").
+    void answering_ports() {
+        ports_.setup = [](test::FakeSerialPort& p) {
+            p.on_write = [&p](const QByteArray& b) {
+                p.arrive(b.startsWith("MA001") ? "C001 F00000000\r" : "OK\r");
+            };
+        };
+    }
     test::FakePortFactory ports_;
 };
 
@@ -36,13 +45,11 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
         {StartBurst::Settings, 1, "KEY09\r\nKEY07\r\nIDF\r\nCDF\r\nQUF\r\n"},
         {StartBurst::Keys01, 1, "KEY01\r\nKEY01\r\nIDF\r\nCDF\r\nQUF\r\n"},
     };
+    answering_ports();
     for (const auto& c : cases) {
         state().model = ScannerModel::from_flags(c.bc785d, 0, 0);
         const double before = clock().now();
         KeypadSession session;
-        port().on_write = [this](const QByteArray& b) {
-            port().arrive(b.startsWith("MA001") ? "C001 F00000000\r" : "OK\r");
-        };
         EXPECT_EQ(session.open(c.burst), 0);
         EXPECT_EQ(port().written, QByteArray(c.written));
         EXPECT_EQ(port().opened_ports, std::vector<int>{4});
@@ -60,7 +67,7 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
     EXPECT_TRUE(ui_.prompts.empty());
     // A scanner that does not answer gets no more of the burst after its
     // first command, and no key twice; nothing is said at the opening.
-    port().on_write = nullptr;
+    ports_.setup = nullptr;
     KeypadSession silent;
     const double t = clock().now();
     silent.open(StartBurst::Keys01);
@@ -90,8 +97,8 @@ TEST_F(KeypadSessionTest, APortThatDoesNotOpenIsReportedAndSendsNothing) {
 }
 
 TEST_F(KeypadSessionTest, OneScriptAtATime) {
+    answering_ports();
     KeypadSession session;
-    port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };
     session.open(StartBurst::Keys01);
     port().written.clear();
     int inner_runs = 0;
@@ -118,8 +125,8 @@ TEST_F(KeypadSessionTest, OneScriptAtATime) {
 // silent (the command named), values not read and commands not taken named
 // when it is over.
 TEST_F(KeypadSessionTest, AScriptNamesHowItEndedAndWhatItCouldNotDo) {
+    answering_ports();
     KeypadSession session;
-    port().on_write = [this](const QByteArray&) { port().arrive("OK\r"); };
     session.open(StartBurst::Keys01);
     port().written.clear();
     ui_.answer_all_messages(Answer::Ok);
@@ -131,8 +138,9 @@ TEST_F(KeypadSessionTest, AScriptNamesHowItEndedAndWhatItCouldNotDo) {
         session.script().send(QStringLiteral("MA002"));
     });
     EXPECT_EQ(port().written, QByteArray("MA001\r\n"));
-    EXPECT_EQ(ui_.messages(), QStringList{comm_timeout_text() + QStringLiteral("\r\n") +
-                                          port_failed_text(QStringLiteral("LON"))});
+    EXPECT_EQ(ui_.messages().join(u'|').toStdString(),
+              (comm_timeout_text() + QStringLiteral("\r\n") + port_failed_text(QStringLiteral("LON")))
+                  .toStdString());
 
     ui_.prompts.clear();
     KeypadSession second;
@@ -153,13 +161,15 @@ TEST_F(KeypadSessionTest, AScriptNamesHowItEndedAndWhatItCouldNotDo) {
         second.script().send(QStringLiteral("PC C"));  // silent
         second.script().send(QStringLiteral("PC D"));
     });
-    EXPECT_EQ(ui_.messages(),
+    EXPECT_EQ(ui_.messages().join(u'|').toStdString(),
               (QStringList{comm_timeout_text() + QStringLiteral("\r\n") +
                                unanswered_text(QStringLiteral("PC C")),
                            QStringLiteral("Priority channels not read: bank B; their old values "
                                           "are kept."),
                            QStringLiteral("Priority channels not sent (the scanner did not take "
-                                          "these commands): \"LL01455000 A\".")}));
+                                          "these commands): \"LL01455000 A\".")})
+                  .join(u'|')
+                  .toStdString());
     EXPECT_EQ(p.written.count("PC D"), 0);
 }
 

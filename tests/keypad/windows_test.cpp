@@ -37,6 +37,19 @@ class KeypadWindows : public test::AppTest {
     void SetUp() override {
         AppTest::SetUp();
         test::keypad_settings(2);
+        // A scanner that takes every command: "OK", and the channel record
+        // to "MA".
+        ports_.setup = [](test::FakeSerialPort& p) {
+            p.on_write = [&p](const QByteArray& b) {
+                const QByteArray c = b.trimmed();
+                if (c.startsWith("MA")) {
+                    const QByteArray digits = c.mid(2) == "1000" ? QByteArray("000") : c.mid(2);
+                    p.arrive("C" + digits + " F00000000\r");
+                } else {
+                    p.arrive("OK\r");
+                }
+            };
+        };
     }
     test::FakeSerialPort& port() { return *ports_.ports.back(); }
     test::FakePortFactory ports_;
