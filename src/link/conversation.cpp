@@ -336,7 +336,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
     // commands.
     port_.set_rthreshold(0);
     drop_waiting();
-    const int most = resend == Resend::Never ? 1 : 2;
+    const int most = resend == Resend::Never || resend == Resend::Once ? 1 : 2;
     // Nothing at all came to the first command: its reply may still come
     // after the one to the command sent again.
     bool silent_first = false;
@@ -702,6 +702,13 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
                 dropped_line(*line);
                 continue;
             }
+            // The error answer stores nothing; the query it answers (the
+            // oldest, as the scanner answers in order) may still get its own
+            // reply within its wait.
+            if (is_error_answer(*line)) {
+                ++dropped_;
+                continue;
+            }
             const auto it = std::find_if(out.begin(), out.end(), [&](const Out& o) {
                 return forms[static_cast<std::size_t>(o.index)].fits(0, *line);
             });
@@ -741,7 +748,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
         if (!missing.empty() && out.empty()) {
             for (int index : std::exchange(missing, {})) {
                 Exchange ex = ask(queries[index], forms[static_cast<std::size_t>(index)], stop,
-                                  Resend::OnError);
+                                  Resend::Once);
                 ++ex.sends;
                 if (ex.answered()) {
                     if (on_reply) on_reply(index, ex.reply);

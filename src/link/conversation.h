@@ -205,6 +205,7 @@ class Conversation {
     enum class Resend {
         Twice,    // on silence, on the error answer, on an unclear reply
         OnError,  // on the error answer and on an unclear reply only
+        Once,     // never: the command went once already (a paced poll's)
         Never,    // never (a key)
     };
 
@@ -229,9 +230,9 @@ class Conversation {
     // follow one another on the line); every reply is taken by its key for
     // its own query. `on_reply` gets each reply (index, lines) as it comes,
     // `on_send` each query as it goes out. A query whose reply has not come
-    // within its wait, or came as the error answer, is asked again on its
-    // own (silence: once; the error answer: as `ask` asks it). The first
-    // exchange that failed, or the stop, ends the poll: its index and end.
+    // within its wait (an error answer goes to the oldest query waiting) is
+    // asked once more on its own. The first exchange that failed, or the
+    // stop, ends the poll: its index and end.
     struct PollEnd {
         Exchange::End end = Exchange::End::Answered;
         int index = -1;  // the query it ended at (-1: all were answered)

@@ -22,6 +22,10 @@ class ToolsTest : public AppTest {
         fill_ctcss();
         fill_dcs();
         keypad_settings(2);
+        // The scanner of the bank tags window acknowledges every command.
+        ports_.setup = [](FakeSerialPort& p) {
+            p.on_write = [&p](const QByteArray&) { p.arrive("OK\r"); };
+        };
     }
 
     // Channel `slot` of `bank` gets the frequency "0<100 + bank>.<slot>" and

@@ -222,10 +222,12 @@ TEST_F(BankSettingsTest, BandPlanWalkNeedsEachBase) {
             ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
             const auto right = configs;
             configs = old;
+            // Refused: to the display query and to it asked again.
             server().add_fault(*sim::Fault::parse(
-                QStringLiteral("%1,cmd=LCD2,nth=%2,times=1")
+                QStringLiteral("%1,cmd=LCD2,nth=%2,times=%3")
                     .arg(QLatin1String(refused ? "err" : "silent"))
-                    .arg(c.nth)));
+                    .arg(c.nth)
+                    .arg(refused ? 2 : 1)));
             QStringList not_read;
             for (int k = c.config; k < 3; ++k)
                 for (const char* item : {"frequency", "step", "offset"})
@@ -339,11 +341,17 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     t.fleetmap_table[9][0] = {"136", "012.50", "381", "", "", "", "", ""};
     t.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
     t.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
+    // The simulated scanner refuses a configuration without step and
+    // offset, also asked again: the end of the send names it.
+    ui_.expect_message(QStringLiteral("Trunk bank settings not sent (the scanner did not take "
+                                      "these commands): \"TR J 5 00000000   3\"."));
     ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
+    EXPECT_TRUE(ui_.script_done());
     want = {"MA001",
             "TBN J",
             "TR J 5 01360000 0125 381 1",
             "TR J 5 01500000 0250 400 2",
+            "TR J 5 00000000   3",
             "TR J 5 00000000   3",
             "TBNJ"};
     want += walk("KEY09", 0, {digit(4), digit(8)});

@@ -127,7 +127,8 @@ TEST_F(IdDownloadTest, AnEntryNotAnsweredKeepsItsOldValues) {
 }
 
 // A scanner that answers every "TA L" with "ERR": each list tag is asked for
-// once, keeps its old value and is named; the IDs are read all the same.
+// once more on its own, keeps its old value and is named; the IDs are read
+// all the same.
 TEST_F(IdDownloadTest, ListTagsRefusedAreNamedAndTheIdsRead) {
     start(sim::Model::BC250D);
     choose_bank(1);
@@ -142,7 +143,7 @@ TEST_F(IdDownloadTest, ListTagsRefusedAreNamedAndTheIdsRead) {
     ui_.expect_message(not_read);
     EXPECT_TRUE(read({DataKind::TrunkIds}));
     const QStringList sent = kind_commands();
-    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TA L "))).size(), 101);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TA L "))).size(), 201);
     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG B "))).size(), 100);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(statuses.back(), not_read);

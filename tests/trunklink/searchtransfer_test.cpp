@@ -47,9 +47,11 @@ TEST_F(SearchTransferTest, DownloadGoldenLogAndFields) {
     EXPECT_TRUE(std::find(statuses.begin(), statuses.end(), not_read) != statuses.end());
     EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), not_read.toLatin1() + "\r\n");
     QStringList want;
+    // The refused limit is asked for once more.
     for (const char* c : {"LL", "LU"})
         for (int i = 0; i < 10; ++i)
             want << QStringLiteral("%1 %2").arg(QLatin1String(c)).arg(QChar(u'A' + i));
+    want.insert(6, QStringLiteral("LL F"));
     for (int i = 0; i < 10; ++i)
         for (int item : {4, 3, 2}) want += menu_read("KEY07", (i + 1) % 10, item);
     EXPECT_EQ(kind_commands(), want);
