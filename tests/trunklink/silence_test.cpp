@@ -38,6 +38,11 @@ class SilenceTest : public test::TrunkSimTest {
             s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
             s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
             s.bank_tags[b] = QStringLiteral("TAG %1").arg(b + 1);
+            s.priority_channel[b] = static_cast<i16>(100 * b + 1);
+            // The base configurations of the UHF and VHF banks, whole.
+            if (s.trunk_type[b] == QLatin1String("4") || s.trunk_type[b] == QLatin1String("5"))
+                for (auto& config : s.fleetmap_table[b])
+                    config = {"0406.0000", "012.50", "380", "", "", "", "", ""};
         }
         s.trunk_bank_settings[1][0] = QStringLiteral("2");
         s.trunk_bank_settings[2][0] = QStringLiteral("0");
@@ -70,11 +75,12 @@ qsizetype find_command(const QStringList& commands, const QString& prefix, bool 
 // upload (limits, tags, the search-bank walk, the limits again), and from
 // the bank tags and priority channels that end both when the settings ask
 // for them: for one bank the section's first command goes unanswered, for
-// all banks its last, and nothing after it. The command goes once more, and
-// the transfer ends on the time-out message, once, which names the command
-// (and the menu a walk key leaves the scanner in), as soon as the scanner
-// has been silent for the silence limit; nothing else is sent into the
-// silence; the window stays open and usable, its status line on the
+// all banks its last, and nothing after it. The command goes once more (a
+// key is never pressed twice: the display is asked for after it, twice),
+// and the transfer ends on the time-out message, once, which names the
+// command (and the menu a walk key leaves the scanner in), as soon as the
+// scanner has been silent for the silence limit; nothing else is sent into
+// the silence; the window stays open and usable, its status line on the
 // time-out, and it never closes as after a good transfer.
 TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
     const struct {
@@ -150,15 +156,18 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                     sim_clock_.on_events = [&] {
                         if (ended_at < 0 && window && engine().stopped()) ended_at = clock().now();
                     };
-                    // The message names the command, sent twice; a key of a
-                    // walk is not sent again, the walk is keyed again from
-                    // its leave key, and that one is named with the menu
-                    // the scanner may be left in.
+                    // The message names the command, sent twice; a key is
+                    // not sent again, the display is asked for after it
+                    // (twice), and the key is named with the menu a walk
+                    // may leave the scanner in.
                     const bool walk = QByteArray(section.prefix).startsWith("KEY");
-                    const QString leave = QLatin1String(family785 ? "KEY09" : "KEY07");
-                    const QString again = walk ? leave : whole[key][target];
-                    QStringList details = {walk ? QStringLiteral("No reply to \"%1\".").arg(leave)
-                                                : unanswered_text(again)};
+                    const QString& silent = whole[key][target];
+                    const bool pressed = is_key_command(silent);
+                    QStringList details = {
+                        pressed ? QStringLiteral("No reply to \"%1\", nor to the display asked for "
+                                                 "after it.")
+                                      .arg(silent)
+                                : unanswered_text(silent)};
                     if (walk)
                         details << QStringLiteral("The scanner may be left inside %1.")
                                        .arg(QLatin1String(section.kind == DataKind::SearchEvents
@@ -173,17 +182,21 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                     const QStringList sent = commands();
                     ASSERT_GT(sent.size(), target);
                     EXPECT_EQ(sent.mid(0, target + 1), whole[key].mid(0, target + 1));
-                    // The command went once more (the walk's leave key), and
-                    // nothing after it.
-                    EXPECT_EQ(sent.mid(target), QStringList({whole[key][target], again}));
+                    // The command went once more (a key: the display twice),
+                    // and nothing after it.
+                    EXPECT_EQ(sent.mid(target),
+                              pressed ? QStringList({silent, QStringLiteral("LCD"),
+                                                     QStringLiteral("LCD")})
+                                      : QStringList({silent, silent}));
                     const double silent_at = received_at(target);
                     ASSERT_GE(ended_at, 0);
                     // As soon as the silence counts (from the command's
                     // going out, a line time before it arrived), and no
                     // later.
-                    EXPECT_GE(ended_at - silent_at, silence_limit() - 0.2);
-                    EXPECT_LE(ended_at - silent_at, silence_limit() + 1.0);
-                    EXPECT_LE(received_at(sent.size() - 1) - silent_at, silence_limit() + 0.5);
+                    const double limit = pressed ? kReplyWatchdog + silence_limit() : silence_limit();
+                    EXPECT_GE(ended_at - silent_at, limit - 0.2);
+                    EXPECT_LE(ended_at - silent_at, limit + 1.0);
+                    EXPECT_LE(received_at(sent.size() - 1) - silent_at, limit + 0.5);
                     // Nothing more happens.
                     run_for(5);
                     EXPECT_EQ(commands().size(), sent.size());
@@ -266,10 +279,12 @@ TEST_F(SilenceTest, DeleteBankEndsOnTheTimeOutNamingTheLastChannelAnswered) {
     }
 }
 
-// An ID tag the scanner refuses, then STOP a few entries on: the entry whose
-// tag did not come keeps its old values and is named as it is without STOP,
-// in the status line (after what STOP says, and what the ID step emptied),
-// in TRUNCK.TXT and in a message.
+// An ID tag the scanner refuses, then STOP a few entries on: the entries
+// whose tag and beep alert did not come before STOP (the refused one, and
+// the one asked for as STOP came) keep their old values and are named as
+// they are without STOP, in the status line (after what STOP says, and what
+// the ID step emptied), in TRUNCK.TXT and in a message; the entries not yet
+// asked for are not.
 TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     start(sim::Model::BC250D);
     choose_bank(2);
@@ -279,7 +294,7 @@ TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     server().err_on("TA I C A1", 1);
     stop_when([&] { return server().commands().contains("TA I C A3"); }, false);
     const QString unread =
-        QStringLiteral("Trunk IDs not read: bank 3 entries 1-1; their old values are kept.");
+        QStringLiteral("Trunk IDs not read: bank 3 entries 1-1, 1-3; their old values are kept.");
     ui_.expect_message(unread);
     EXPECT_FALSE(read({DataKind::TrunkIds}));
     run_for(3);
