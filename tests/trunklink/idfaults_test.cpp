@@ -443,8 +443,9 @@ TEST_F(IdFaultTest, ARoundTripWithLostRepliesChangesNothingOnTheScanner) {
 
         // The 13th display is that of B A8: bank A holds five IDs, B A2 is not
         // asked for.
-        for (const char* fault : {"err,cmd=TG B A2,times=1", "err,cmd=TA I B A4,times=1",
-                                  "err,cmd=BA I B A6,times=1", "err,cmd=LCD,nth=13,times=1"})
+        // Each refused, and refused again when it is asked once more.
+        for (const char* fault : {"err,cmd=TG B A2,times=2", "err,cmd=TA I B A4,times=2",
+                                  "err,cmd=BA I B A6,times=2", "err,cmd=LCD,nth=13,times=2"})
             server().add_fault(*sim::Fault::parse(QLatin1String(fault)));
         ui_.expect_message(sim::in_785_family(model)
                                ? QStringLiteral("bank 2 entries 1-2, 1-4, 1-6, 1-8;")

@@ -113,7 +113,10 @@ TEST_F(UnplugTest, ALostScannerEndsTheTransferWithOneMessage) {
         EXPECT_TRUE(Tables::now() == *at_loss);
         EXPECT_FALSE(engine().unloaded());
         EXPECT_TRUE(engine().controls().options_enabled);
-        EXPECT_EQ(engine().controls().status, QLatin1String(kTimeout));
+        // The port's failure, at the command it fell on.
+        EXPECT_TRUE(engine().controls().status.startsWith(QLatin1String(kTimeout) +
+                                                          QStringLiteral(" The port failed at \"")))
+            << engine().controls().status.toStdString();
         // The loss cut the walk or bank in progress short: the status line
         // never says it is being finished, nor that it was.
         for (const QString& status : statuses) {
@@ -235,8 +238,9 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         ASSERT_TRUE(at_silence);
         ASSERT_GE(ended_at, 0);
         // The first command left unanswered ends it, inside a bank or a
-        // walk too.
-        EXPECT_LT(ended_at - silent_at, silence_limit() + 1.0);
+        // walk too (a key: once, and the display after it, twice).
+        const bool key = QByteArray(c.at).startsWith("KEY");
+        EXPECT_LT(ended_at - silent_at, (key ? kReplyWatchdog : 0) + silence_limit() + 1.0);
         ASSERT_TRUE(ui_.script_done());
         EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
         EXPECT_TRUE(Tables::now() == *at_silence);
@@ -244,14 +248,11 @@ TEST_F(UnplugTest, AScannerThatStopsAnsweringEndsTheTransfer) {
         EXPECT_TRUE(engine().controls().options_enabled);
         EXPECT_FALSE(engine().controls().running);
         // No progress text stays: the status line says why it ended, and
-        // names the command left unanswered (in a walk, the leave key that
-        // keyed it again, with the menu).
+        // names the command left unanswered (in a walk, the key with the
+        // menu).
         const QString status = engine().controls().status;
-        const QString named = QByteArray(c.at).startsWith("KEY")
-                                  ? QLatin1String(sim::in_785_family(c.model) ? "KEY09" : "KEY07")
-                                  : QLatin1String(c.at);
         EXPECT_TRUE(status.startsWith(QLatin1String(kTimeout) + QStringLiteral(" No reply to \"") +
-                                      named))
+                                      QLatin1String(c.at)))
             << status.toStdString();
         EXPECT_EQ(status.contains(QLatin1String("The scanner may be left inside")),
                   QByteArray(c.at).startsWith("KEY"))
