@@ -88,9 +88,10 @@ bool sets_something(const QString& c) {
     if (c.size() == 14 && c.startsWith(QLatin1String("PM")) && all_digits(QStringView(c).mid(2, 3)) &&
         (c[5] == u'T' || c[5] == u' ') && all_digits(QStringView(c).mid(6)))
         return true;
-    // "ST 12.5K", "DLN +2", "RM NFM", "CS012L", "CS000".
+    // "ST 12.5K", "DLN +2", "RM NFM" (a value the scanner refuses too, even
+    // none), "CS012L", "CS000".
     for (const char* word : {"ST ", "DLN ", "RM "})
-        if (setting_of(c, QLatin1String(word))) return true;
+        if (setting_of(c, QLatin1String(word), 0)) return true;
     if (c.size() >= 5 && c.startsWith(QLatin1String("CS")) && all_digits(QStringView(c).mid(2, 3)))
         return true;
     // "BAN C 001", "BAF C 1000": a channel's beep alert; "BAN I A B3".
@@ -111,14 +112,15 @@ bool sets_something(const QString& c) {
     if (query_of(c, QLatin1String("TBN "), 1) || query_of(c, QLatin1String("TBN"), 1)) return true;
     // "FB A 3 12", "TG A B3 001234", "TG A B3 0", "FP 01 006037", "FP 02 0",
     // "PC A005", "LL01455000 A".
-    if (setting_of(c, QLatin1String("FB "), 6) && c[6] == u' ') return true;
+    if (setting_of(c, QLatin1String("FB "), 4) && c[6] == u' ') return true;
     if (setting_of(c, QLatin1String("TG "), 6) && c[7] == u' ') return true;
     if (setting_of(c, QLatin1String("FP "), 4) && c[5] == u' ') return true;
     if (c.size() >= 5 && c.startsWith(QLatin1String("PC ")) && upper_letter(c[3]) &&
         all_digits(QStringView(c).mid(4)))
         return true;
-    if (c.size() == 12 && (c.startsWith(QLatin1String("LL")) || c.startsWith(QLatin1String("LU"))) &&
-        all_digits(QStringView(c).mid(2, 8)) && c[10] == u' ')
+    // "LL01455000 A": the limit (as the window has it) and the bank.
+    if (c.size() > 5 && (c.startsWith(QLatin1String("LL")) || c.startsWith(QLatin1String("LU"))) &&
+        c[c.size() - 2] == u' ' && upper_letter(c.back()))
         return true;
     return false;
 }
@@ -664,7 +666,8 @@ Conversation::Wait Conversation::await(const ReplyForm& form, double deadline,
 Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace, int window,
                                          const std::function<void(int, const QString&)>& on_reply,
                                          const std::function<void(int)>& on_send,
-                                         const StopTest& stop) {
+                                         const StopTest& stop,
+                                         const std::function<void(int)>& on_error) {
     PollEnd result;
     std::vector<ReplyForm> forms;
     forms.reserve(static_cast<std::size_t>(queries.size()));
@@ -707,6 +710,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
             // reply within its wait.
             if (is_error_answer(*line)) {
                 ++dropped_;
+                if (on_error && !out.empty()) on_error(out.front().index);
                 continue;
             }
             const auto it = std::find_if(out.begin(), out.end(), [&](const Out& o) {
@@ -752,7 +756,9 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
                 ++ex.sends;
                 if (ex.answered()) {
                     if (on_reply) on_reply(index, ex.reply);
-                } else if (!ex.no_value()) {
+                } else if (ex.no_value()) {
+                    if (on_error) on_error(index);
+                } else {
                     return fail(ex, index);
                 }
             }

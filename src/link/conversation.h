@@ -238,9 +238,12 @@ class Conversation {
         int index = -1;  // the query it ended at (-1: all were answered)
         Exchange exchange;
     };
+    // `on_error` (optional) hears of an error answer, given to the oldest
+    // query still waiting (the scanner answers in order).
     PollEnd poll(const QStringList& queries, double pace, int window,
                  const std::function<void(int index, const QString& reply)>& on_reply,
-                 const std::function<void(int index)>& on_send = {}, const StopTest& stop = {});
+                 const std::function<void(int index)>& on_send = {}, const StopTest& stop = {},
+                 const std::function<void(int index)>& on_error = {});
 
     // Drops what has come and waits until `not_before` at least and until
     // nothing more comes for `quiet_gap()` (at most `kReplyEndLimit` after

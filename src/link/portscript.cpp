@@ -116,14 +116,16 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
 
 bool PortScript::poll(const QStringList& queries, double pace,
                       const std::function<void(int, const QString&)>& on_reply,
-                      const std::function<void(int)>& on_send) {
+                      const std::function<void(int)>& on_send,
+                      const std::function<void(int)>& on_error) {
     if (stopped() || queries.isEmpty()) return !stopped();
     const auto ends = [this] { return wait_ends(); };
     const auto sent = [&](int index) {
         last_sent_ = clock().now();
         if (on_send) on_send(index);
     };
-    const Conversation::PollEnd end = talk_.poll(queries, pace, kPollWindow, on_reply, sent, ends);
+    const Conversation::PollEnd end =
+        talk_.poll(queries, pace, kPollWindow, on_reply, sent, ends, on_error);
     if (end.end == Exchange::End::Answered) return !stopped();
     failed(end.exchange);
     return false;

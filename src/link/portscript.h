@@ -82,11 +82,13 @@ class PortScript {
     bool key_pause();
     // The queries `queries` as a paced poll (`Conversation::poll`: `pace`
     // apart at the least, replies taken by their keys); `on_reply` gets each
-    // reply, `on_send` each query as it goes out. False when the script
-    // ended in it (STOP, the scanner lost).
+    // reply, `on_send` each query as it goes out, `on_error` each error
+    // answer (to the query it is given to). False when the script ended in
+    // it (STOP, the scanner lost).
     bool poll(const QStringList& queries, double pace,
               const std::function<void(int index, const QString& reply)>& on_reply,
-              const std::function<void(int index)>& on_send = {});
+              const std::function<void(int index)>& on_send = {},
+              const std::function<void(int index)>& on_error = {});
 
     // True once STOP was seen (outside a whole section), the port failed or
     // the scanner stopped answering; checks the stop test again.

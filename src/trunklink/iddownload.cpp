@@ -212,10 +212,10 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
     std::vector<int> entries;
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n)
         if (has_id_to_read(n)) entries.push_back(n);
-    // The entries whose replies have not all come, and those whose queries
-    // went out.
+    // The entries whose replies have not all come, and those of them the
+    // scanner has answered with an error.
     std::vector<char> pending(entries.size(), 1);
-    std::vector<char> asked(entries.size(), 0);
+    std::vector<char> refused(entries.size(), 0);
     // STOP (not a lost scanner) ended the read: what the ID step emptied and
     // the entries not read are named along with what STOP says, once it is
     // wound up.
@@ -223,7 +223,7 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
     const auto ended = [&] {
         if (script.lost()) return EntriesEnd::Lost;
         for (std::size_t k = 0; k < entries.size(); ++k)
-            if (pending[k] && asked[k]) unread_.push_back(entries[k]);
+            if (pending[k] && refused[k]) unread_.push_back(entries[k]);
         QStringList notes;
         if (!changed.isEmpty()) notes << changed;
         if (!unread_.empty() || !unread_lists_.empty()) notes << unread_text();
@@ -247,7 +247,6 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
             queries << id_tag_query(e) << beep_query(e);
         }
         const auto sent = [&](int i) {
-            asked[from + static_cast<std::size_t>(i / 2)] = 1;
             const int n = entries[from + static_cast<std::size_t>(i / 2)];
             host_.set_position(QString::number(n));
             host_.set_status((i % 2 == 0 ? QStringLiteral("Read ID tags / ")
@@ -261,7 +260,8 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
             if (!records && !tags[k].isEmpty() && !beeps[k].isEmpty())
                 store_entry(entries[k], tags[k], beeps[k], std::nullopt, false, pending[k]);
         };
-        return script.poll(queries, host_.poll_pause(), reply, sent);
+        const auto error = [&](int i) { refused[from + static_cast<std::size_t>(i / 2)] = 1; };
+        return script.poll(queries, host_.poll_pause(), reply, sent, error);
     };
     if (!records) {
         if (!poll_entries(0, entries.size())) return ended();

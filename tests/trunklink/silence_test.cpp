@@ -279,12 +279,10 @@ TEST_F(SilenceTest, DeleteBankEndsOnTheTimeOutNamingTheLastChannelAnswered) {
     }
 }
 
-// An ID tag the scanner refuses, then STOP a few entries on: the entries
-// whose tag and beep alert did not come before STOP (the refused one, and
-// the one asked for as STOP came) keep their old values and are named as
-// they are without STOP, in the status line (after what STOP says, and what
-// the ID step emptied), in TRUNCK.TXT and in a message; the entries not yet
-// asked for are not.
+// An ID tag the scanner refuses, then STOP a few entries on, before the tag
+// is asked for once more: the entry keeps its old values and is named as it
+// is without STOP, in the status line (after what STOP says, and what the ID
+// step emptied), in TRUNCK.TXT and in a message.
 TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     start(sim::Model::BC250D);
     choose_bank(2);
@@ -294,7 +292,7 @@ TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     server().err_on("TA I C A1", 1);
     stop_when([&] { return server().commands().contains("TA I C A3"); }, false);
     const QString unread =
-        QStringLiteral("Trunk IDs not read: bank 3 entries 1-1, 1-3; their old values are kept.");
+        QStringLiteral("Trunk IDs not read: bank 3 entries 1-1; their old values are kept.");
     ui_.expect_message(unread);
     EXPECT_FALSE(read({DataKind::TrunkIds}));
     run_for(3);

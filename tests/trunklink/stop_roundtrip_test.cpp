@@ -228,10 +228,7 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         cfg().delay3 = 400;
         cfg().textra = 1;
         State& s = state();
-        for (int b = 0; b < 10; ++b) {
-            s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
-            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
-        }
+        sendable_bank_settings();
         s.trunk_id_table[1][3] = {"012345", "TALK", "1", "1", ""};
         if (c.kind == DataKind::TrunkIds)
             choose_bank(1);
@@ -357,9 +354,11 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
                  .arg(100 * bank_of(q, 3) + 10 * bank_of(q, 5) + q.at(6).digitValue());
          }},
         // The ID step has emptied the entries without an ID: STOP says so.
+        // The entry whose beep alert was asked for as STOP came is read
+        // whole: its reply was on its way.
         {"ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds, "BA I C A2",
          "the ID tag read",
-         [](const QStringList&) { return QStringLiteral("bank 3 entry 1-1. ") + kEmptiedNote; }},
+         [](const QStringList&) { return QStringLiteral("bank 3 entry 1-2. ") + kEmptiedNote; }},
         {"list tag upload", sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C -",
          "the list tag upload",
          [](const QStringList&) { return QStringLiteral("bank 2 list tag 3"); }},
@@ -461,8 +460,7 @@ TEST_F(StopTest, TheOptionsAreLockedWhileEachKindRuns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.at) + (c.reading ? " read" : " send"));
         start(c.model);
-        for (int b = 0; b < 10; ++b)
-            state().trunk_type[b] = QString::number(scanner().trunk_types[b]);
+        sendable_bank_settings();
         for (auto& bank : state().list_tags)
             for (QString& t : bank) t = QStringLiteral("-");
         bool looked = false;
@@ -576,7 +574,12 @@ TEST_F(StopTest, RoundTripOfEachFamily) {
         sim_clock_.remove_servers();
         sims_.clear();
         start(model, false, 9600);
+        // Bank F's third base configuration is not in use on the scanner: the
+        // read leaves its step and offset empty, and sent back so the scanner
+        // refuses it, as the end of the send says.
+        ui_.expect_message(QStringLiteral("\"TR F 5 00000000   2\"."));
         ASSERT_TRUE(send(all));
+        EXPECT_TRUE(ui_.script_done());
         for (int b = 0; b < 10; ++b) EXPECT_EQ(scanner().trunk_types[b], val(types[b])) << b;
 
         // ... and gives them back to emptied tables.

@@ -83,6 +83,21 @@ class TrunkSimTest : public TransferSimTest {
     }
     sim::Scanner& scanner() { return sims_[0]->scanner(); }
     TransferEngine& engine() { return window->engine(); }
+    // The scanner's trunk types into the table, with settings, fleet maps
+    // and base configurations the scanner takes whole: an upload sends
+    // nothing it refuses.
+    void sendable_bank_settings() {
+        State& s = state();
+        for (int b = 0; b < 10; ++b) {
+            s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+            s.trunk_bank_settings[b] = {"1", "1", "0", "", "1", "2", "1", "", "0", "1"};
+            if (s.trunk_type[b] == QLatin1String("2"))
+                s.fleetmap_table[b][0] = {"04", "04", "04", "04", "04", "04", "12", "12"};
+            if (s.trunk_type[b] == QLatin1String("4") || s.trunk_type[b] == QLatin1String("5"))
+                for (auto& config : s.fleetmap_table[b])
+                    config = {"0406.0000", "012.50", "380", "", "", "", "", ""};
+        }
+    }
 
     // "All Banks", or "Single Bank:" with `bank` picked (-1: none), or no
     // choice at all.
