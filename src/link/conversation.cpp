@@ -362,7 +362,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
         ++ex.sends;
         const double gone = sent + line_time(static_cast<int>(command.size()) + 2);
         QString reply;
-        const Attempt a = attempt(form, sent, gone, stop, reply);
+        const Attempt a = attempt(form, gone, stop, reply, silent_first ? 2 : 1);
         switch (a.wait) {
             case Wait::Answered:
                 if (a.unclear && resend != Resend::Never) {
@@ -380,8 +380,10 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
                 // The scanner answers in order: a reply of the first command
                 // that was merely late came first, and the other is still on
                 // its way. It is let in and dropped, lest the next command
-                // of the same form take it.
-                if (silent_first) await_second(form, gone + kReplyWatchdog, stop, sent);
+                // of the same form take it (a reply that waits out its wait
+                // has let it in already).
+                if (silent_first && a.lines < 2)
+                    await_second(form, gone + kReplyWatchdog, stop, sent);
                 return ex;
             case Wait::Error:
                 refused = true;
@@ -438,38 +440,34 @@ Exchange Conversation::press(const QString& key, const StopTest& stop) {
     return ex;
 }
 
-Conversation::Attempt Conversation::attempt(const ReplyForm& form, double sent, double gone,
-                                            const StopTest& stop, QString& reply) {
-    Q_UNUSED(sent);
+Conversation::Attempt Conversation::attempt(const ReplyForm& form, double gone,
+                                            const StopTest& stop, QString& reply, int expected) {
     Attempt a;
     const double deadline = gone + kReplyWatchdog;
     const Wait w = await(form, deadline, stop, reply, &a.error_seen);
-    if (w == Wait::Answered) {
-        a.wait = Wait::Answered;
-        a.unclear = taken_unclear_;
-        // A value that names nothing waits out the command's wait: a second
-        // line of its form then makes it unclear.
-        if (!a.unclear && form.settles()) {
-            QString second;
-            switch (await(form, deadline, stop, second)) {
-                case Wait::Answered:
-                    a.unclear = true;
-                    break;
-                case Wait::Stopped:
-                    a.wait = Wait::Stopped;
-                    break;
-                case Wait::Closed:
-                    a.wait = Wait::Closed;
-                    break;
-                default:
-                    break;
-            }
-            partial_.clear();
-            gathered_.clear();
-        }
+    if (w != Wait::Answered) {
+        a.wait = w == Wait::TimedOut && a.error_seen ? Wait::Error : w;
         return a;
     }
-    a.wait = w == Wait::TimedOut && a.error_seen ? Wait::Error : w;
+    a.wait = Wait::Answered;
+    a.lines = 1;
+    a.unclear = taken_unclear_;
+    // A value that names nothing waits out the command's wait: a line of its
+    // form beyond those its sends may bring then makes it unclear.
+    while (!a.unclear && form.settles()) {
+        QString more;
+        const Wait next = await(form, deadline, stop, more);
+        if (next == Wait::Stopped || next == Wait::Closed) {
+            a.wait = next;
+            break;
+        }
+        if (next != Wait::Answered) break;
+        a.unclear = ++a.lines > expected;
+    }
+    if (form.settles()) {
+        partial_.clear();
+        gathered_.clear();
+    }
     return a;
 }
 

@@ -267,9 +267,13 @@ class Conversation {
         Wait wait = Wait::TimedOut;
         bool unclear = false;
         bool error_seen = false;
+        // Lines of the reply's form that came within the wait.
+        int lines = 0;
     };
-    Attempt attempt(const ReplyForm& form, double sent, double gone, const StopTest& stop,
-                    QString& reply);
+    // One send's wait: `expected` lines of the reply's form may come within
+    // it (2 when the command went twice and the first went unanswered).
+    Attempt attempt(const ReplyForm& form, double gone, const StopTest& stop, QString& reply,
+                    int expected);
     // Waits for the reply of `form` until `deadline` (a reply begun by then
     // up to its CR).
     Wait await(const ReplyForm& form, double deadline, const StopTest& stop, QString& reply,

@@ -171,12 +171,6 @@ const Line kWalkLines[] = {
     {sim::Model::BC785D, 9600, 25},   {sim::Model::BC796D, 19200, 25},
 };
 
-// Entries `first`, `first` + `step` ... of bank B below `end`.
-std::set<int> every_entry(int first, int step, int end = 200) {
-    std::set<int> out;
-    for (int n = first; n < end; n += step) out.insert(n);
-    return out;
-}
 const std::set<int> kUnknown = {-1};  // a late reply may come in time or not
 
 struct FaultCase {
@@ -231,10 +225,14 @@ class IdFaultTableTest : public IdFaultTest {
 class IdPollFaultTest : public IdFaultTableTest {};
 TEST_F(IdPollFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
     run_cases({
-        {"err,cmd=TG B A2,times=1", {102}},
+        // An error answer is asked for once more: a second one leaves the
+        // entry old; where the faults hit the commands asked again too,
+        // every entry is still the scanner's or whole its old one.
+        {"err,cmd=TG B A2,times=1", {}},
+        {"err,cmd=TG B A2,times=2", {102}},
         {"silent,cmd=TG B A2,times=1", {}, true},
         {"late,cmd=TG B A5,times=1,seconds=1.5", {}},
-        {"err,cmd=TG B,nth=4,every=7", every_entry(103, 7)},
+        {"err,cmd=TG B,nth=4,every=7", kUnknown},
         {"silent,cmd=TG B,nth=3,every=9", {}, true},
         {"late,cmd=TG B,every=5,seconds=0.3", {}},
         {"late,cmd=TA L,nth=50,times=1,seconds=1.3", {}},
@@ -247,13 +245,15 @@ TEST_F(IdPollFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
 class IdTagFaultTest : public IdFaultTableTest {};
 TEST_F(IdTagFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
     run_cases({
-        {"err,cmd=TA I B A2,times=1", {102}},
+        {"err,cmd=TA I B A2,times=1", {}},
+        {"err,cmd=TA I B A2,times=2", {102}},
         {"silent,cmd=TA I B A7,times=1", {}, true},
         {"late,cmd=TA I B A3,times=1,seconds=0.5", {}},
-        {"err,cmd=TA I,nth=2,every=6", every_entry(101, 6, 130)},
+        {"err,cmd=TA I,nth=2,every=6", kUnknown},
         {"silent,cmd=TA I,every=8", {}},
         {"late,cmd=TA I,every=4,seconds=0.6", {}},
-        {"err,cmd=BA I B A2,times=1", {102}},
+        {"err,cmd=BA I B A2,times=1", {}},
+        {"err,cmd=BA I B A2,times=2", {102}},
         {"late,cmd=BA I B A4,times=1,seconds=0.6", {}, true},
         {"silent,cmd=BA I,nth=2,every=8", {}},
         {"late,cmd=BA I,every=5,seconds=1.0", {}},
@@ -267,7 +267,8 @@ TEST_F(IdWalkFaultTest, EveryEntryIsTheScannersOrWholeItsOldOne) {
         {
             {"late,cmd=LCD,nth=3,times=1,seconds=0.8", {}},
             {"silent,cmd=LCD,nth=5,every=6", {}, true},
-            {"err,cmd=LCD,nth=2,every=9", every_entry(101, 9, 130)},
+            {"err,cmd=LCD,nth=2,times=2", {101}},
+            {"err,cmd=LCD,nth=2,every=9", kUnknown},
             {"err,cmd=KEY03,every=4", {}},
             {"late,cmd=KEY04,every=5,seconds=0.3", {}},
             {"silent,cmd=KEY02 3,every=7", {}},

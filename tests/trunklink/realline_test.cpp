@@ -152,7 +152,7 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
     EXPECT_EQ(ids[1][3], QStringLiteral("1"));
     EXPECT_EQ(ids[30][1], QStringLiteral("TENTH OF D"));
 
-    // Each late reply but the last (nothing follows it), and the first write
+    // Each late reply but the last entry's (nothing follows them), and the first write
     // after its CR came. The wait for a reply that does not wake on its CR
     // ends when its time is up, `reply_limit()` after the query went out:
     // the next query goes out well before that, within the first half of
@@ -163,7 +163,8 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
     for (const sim::Received& r : server.received())
         if (r.command.startsWith("TA I ") || r.command.startsWith("BA I ")) late.push_back(r);
     ASSERT_EQ(late.size(), 6u);
-    late.pop_back();
+    // The last entry's two queries went out before their replies came.
+    late.resize(late.size() - 2);
     for (const sim::Received& r : late) {
         SCOPED_TRACE(r.command.toStdString());
         ASSERT_GE(r.replied, 0);
