@@ -345,6 +345,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
     bool refused = false;
     bool unclear = false;
     std::vector<double> silent_sends;
+    double first_sent = -1;
     const auto owe_silent = [&] {
         for (double at : silent_sends) owe(form, at);
     };
@@ -359,6 +360,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
             ex.end = Exchange::End::PortClosed;
             return ex;
         }
+        if (first_sent < 0) first_sent = sent;
         ++ex.sends;
         const double gone = sent + line_time(static_cast<int>(command.size()) + 2);
         QString reply;
@@ -377,6 +379,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
                 // scanner takes its commands in order.
                 ex.end = Exchange::End::Answered;
                 ex.reply = reply;
+                if (!a.unclear) answered_since(first_sent);
                 // The scanner answers in order: a reply of the first command
                 // that was merely late came first, and the other is still on
                 // its way. It is let in and dropped, lest the next command
@@ -536,7 +539,11 @@ bool Conversation::owed_fits(QStringView line) {
 }
 
 void Conversation::owe(const ReplyForm& form, double sent) {
-    owed_.push_back({form, sent + silence_limit()});
+    owed_.push_back({form, sent, sent + silence_limit()});
+}
+
+void Conversation::answered_since(double sent) {
+    std::erase_if(owed_, [sent](const Owed& o) { return o.sent < sent; });
 }
 
 bool Conversation::take(const ReplyForm& form, QString& reply, bool* error_seen) {
@@ -719,6 +726,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
                 continue;
             }
             const int index = it->index;
+            answered_since(it->gone);
             out.erase(it);
             if (on_reply) on_reply(index, *line + u'\r');
         }

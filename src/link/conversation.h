@@ -302,6 +302,9 @@ class Conversation {
     // still owed one that it fits.
     bool owed_fits(QStringView line);
     void owe(const ReplyForm& form, double sent);
+    // A command sent at `sent` got its own reply: the scanner answers in
+    // order, so what the commands before it owed will not come any more.
+    void answered_since(double sent);
     // Lines of the reply gathered so far.
     bool begun() const { return !partial_.isEmpty() || !gathered_.isEmpty(); }
 
@@ -316,6 +319,7 @@ class Conversation {
     // Replies earlier commands may still bring: their form, and until when.
     struct Owed {
         ReplyForm form;
+        double sent;
         double until;
     };
     std::vector<Owed> owed_;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "link/conversation.h"
+#include "link/protocol.h"
 #include "link/stopreport.h"
 #include "sim/keypad.h"
 #include "sim/trunkstate.h"
@@ -293,9 +294,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SlowScannerTable, testing::ValuesIn(kKinds), kin
 
 // One reply lost, at every position of a kind (on one line of a family and
 // speed each kind, the kinds taking turns, the trunk ID kinds on the family
-// with the record walk): the command goes once more, or
-// a menu walk whose key it was is keyed again from its leave key, and the
-// transfer ends as with a prompt scanner, nothing said. The positions are
+// with the record walk): the command goes once more (a query of a paced
+// poll once its wait is over), a channel's is taken again from its first
+// command after the wake-up, a key is followed by the display and a menu
+// walk whose key it was is keyed again from its leave key; the transfer
+// ends as with a prompt scanner, nothing said. The positions are
 // shared out among a few tests of each kind, every eighth to each.
 constexpr int kSlices = 8;
 struct LostReply {
@@ -344,17 +347,39 @@ TEST_P(LostReplyTable, IsAskedForAgainAtEveryPosition) {
         EXPECT_TRUE(got.memdata == prompt.memdata);
         EXPECT_EQ(got.priority, prompt.priority);
         EXPECT_EQ(got.scanner, prompt.scanner);
-        // Up to the lost reply as with a prompt scanner; then the command
-        // again (a walk's key: the walk from its leave key), and at the end
-        // as with a prompt scanner.
+        // Up to the lost reply as with a prompt scanner.
         ASSERT_GT(got.commands.size(), at + 1);
         EXPECT_EQ(got.commands.mid(0, at + 1), prompt.commands.mid(0, at + 1));
+        // A query of the ID read's paced polls is asked for once more when
+        // its wait is over, the others of the poll going on meanwhile.
+        const bool polled = k.op == Op::Read && k.kind == DataKind::TrunkIds &&
+                            lost != QLatin1String(kListTagOpening) &&
+                            lost != QLatin1String(kIdOpening) &&
+                            (lost.startsWith(QLatin1String("TA L ")) ||
+                             lost.startsWith(QLatin1String("TG ")) ||
+                             lost.startsWith(QLatin1String("TA I ")) ||
+                             lost.startsWith(QLatin1String("BA I ")));
+        if (polled) {
+            QStringList rest = got.commands;
+            rest.removeAt(rest.lastIndexOf(lost));
+            EXPECT_EQ(rest.join(u'|').toStdString(), prompt.commands.join(u'|').toStdString());
+            continue;
+        }
+        // Else the command again; a channel's: the wake-up, then the channel
+        // from its first command; a key: the display, then (a walk's key) the
+        // walk from its leave key; and the end as with a prompt scanner.
         const QString again = got.commands[at + 1];
-        EXPECT_TRUE(again == lost || again == QLatin1String("KEY07") ||
-                    again == QLatin1String("KEY09"))
+        EXPECT_TRUE(again == lost || again.isEmpty() || again == QLatin1String("LCD"))
             << again.toStdString();
-        const qsizetype tail = prompt.commands.size() - at - 1;
-        EXPECT_EQ(got.commands.mid(got.commands.size() - tail), prompt.commands.mid(at + 1));
+        if (is_key_command(lost)) {
+            EXPECT_EQ(again, QLatin1String("LCD"));
+        }
+        // (A limit asked for again after a lost reply makes the next limit
+        // be asked twice: the line the first may still owe could stand in
+        // for its reply. The end is that of a prompt scanner all the same.)
+        const qsizetype tail = std::min<qsizetype>(prompt.commands.size() - at - 1, 24);
+        EXPECT_EQ(got.commands.mid(got.commands.size() - tail).join(u'|').toStdString(),
+                  prompt.commands.mid(prompt.commands.size() - tail).join(u'|').toStdString());
     }
 }
 
@@ -362,10 +387,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LostReplyTable, testing::ValuesIn(lost_replies()
                          lost_reply_name);
 
 // Silence that falls inside a menu walk of a read: the key left
-// unanswered is not pressed again; the walk is keyed again from its leave
-// key, and when that is unanswered too, nothing more goes out. The read
-// ends within the silence limit and a second with the time-out, which names
-// the leave key and the menu the scanner may be left in, and the ticked
+// unanswered is not pressed again; the display is asked for (twice), and
+// when that is unanswered too, nothing more goes out. The read ends within
+// the key's second, the silence limit and a second with the time-out, which
+// names the key and the menu the scanner may be left in, and the ticked
 // kinds that did not run.
 TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
     const struct {
@@ -417,8 +442,10 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
             sim_clock_.on_events = [&] {
                 if (ended_at < 0 && window && engine().stopped()) ended_at = clock().now();
             };
-            const QString leave = QLatin1String(sim::in_785_family(c.model) ? "KEY09" : "KEY07");
-            QStringList details = {QStringLiteral("No reply to \"%1\".").arg(leave),
+            const QString& key = whole[target];
+            QStringList details = {QStringLiteral("No reply to \"%1\", nor to the display asked "
+                                                  "for after it.")
+                                       .arg(key),
                                    QStringLiteral("The scanner may be left inside %1.")
                                        .arg(QLatin1String(c.menu))};
             if (c.not_run) details << QLatin1String(c.not_run);
@@ -427,13 +454,14 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
             run_limit = 600;
             EXPECT_FALSE(read(c.kinds));
             EXPECT_TRUE(ui_.script_done());
-            // The key left unanswered is not pressed again; the walk's leave
-            // key goes once more, and nothing after it.
+            // The key left unanswered is not pressed again; the display is
+            // asked for, and nothing after it.
             const QStringList sent = commands();
             EXPECT_EQ(sent.mid(0, target + 1), whole.mid(0, target + 1));
-            EXPECT_EQ(sent.mid(target + 1), QStringList{leave});
+            EXPECT_EQ(sent.mid(target + 1), QStringList({"LCD", "LCD"}));
             ASSERT_GE(ended_at, 0);
-            EXPECT_LE(ended_at - sims_[0]->received()[target].time, silence_limit() + 1.0);
+            EXPECT_LE(ended_at - sims_[0]->received()[target].time,
+                      kReplyWatchdog + silence_limit() + 1.0);
             EXPECT_EQ(engine().controls().status, comm_timeout_text() + u' ' + details.join(u' '));
             EXPECT_FALSE(engine().unloaded());
             EXPECT_TRUE(engine().controls().options_enabled);
@@ -491,15 +519,16 @@ TEST_F(SlowScannerTest, ALostReplyLetsTheChainGoOn) {
 }
 
 // An upload whose scanner falls silent in its first kind ends with the
-// time-out, which names the command, the channel it may have left
-// incomplete and the ticked kinds that were not sent.
+// time-out at the channel's tenth, which names the command, the channel it
+// may have left incomplete and the ticked kinds that were not sent.
 TEST_F(SlowScannerTest, ASilentScannerNamesTheKindsNotSent) {
     start(sim::Model::BC796D);
     // Bank 3, whose first channel the table holds.
     set_up({"chain", Op::Send, DataKind::Frequencies, 2});
     at_click = [&] { server().silent_on("PM2"); };
     const QString message = comm_timeout_text() + QStringLiteral("\r\n") +
-                            unanswered_text(QStringLiteral("PM201T04600201")) +
+                            QStringLiteral("No reply to \"PM201T04600201\": the tenth time-out "
+                                           "of channel 201.") +
                             QStringLiteral("\r\n") + incomplete_channel_text(201) +
                             QStringLiteral("\r\nNot sent: Trunk Bank Settings, Search Events.");
     ui_.expect_message(message);
