@@ -1,0 +1,350 @@
+// The keypad windows on a scanner that answers late, loses a reply or falls
+// silent: the search range editor, general parameters with the FIPS codes,
+// priority channels, Easy program, the search range extender and the bank
+// tags window, each Read and Send it has, on both families at 4800 and
+// 19200 baud, on the test clock.
+//
+// - Replies late by 0.3, 0.6 or 0.9 s (every reply, every one from the third
+//   command on, or one): the values are those of a prompt scanner, nothing
+//   is said.
+// - One reply lost, at positions through the script: the command goes once
+//   more (a key is not pressed again: the display is asked for after it),
+//   and the values are those of a prompt scanner.
+// - A scanner silent from the third command on: the script ends with the
+//   time-out, which names that command; every value is either the one read
+//   or kept as it was (a send: either sent or as the scanner had it).
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "keypad/bc780set.h"
+#include "keypad/easyprog.h"
+#include "keypad/keypad_fixture.h"
+#include "keypad/prio.h"
+#include "keypad/searchranges.h"
+#include "keypad/sevent.h"
+#include "keypad/sextend.h"
+#include "link/conversation.h"
+#include "link/protocol.h"
+#include "link/stopreport.h"
+#include "memory/tables.h"
+#include "platform/programfolder.h"
+#include "platform/textfile.h"
+#include "sim/keypad.h"
+#include "support/sim_fixture.h"
+#include "tools/banktags.h"
+
+namespace kyv {
+namespace {
+
+// A keypad operation: the window it opens, what it sets before the click,
+// the click, and the values it gives (a read: the window's boxes; a send:
+// the scanner's memory).
+struct KeypadOp {
+    const char* name;
+    std::function<std::unique_ptr<KeypadDialog>()> open;
+    std::function<void(KeypadDialog&)> click;
+    std::function<QStringList(KeypadDialog&, sim::Scanner&)> values;
+};
+void PrintTo(const KeypadOp& op, std::ostream* os) {
+    *os << op.name;
+}
+
+QString num(int v) {
+    return QString::number(v);
+}
+
+// The scanner's memory that the sends reach, a value each.
+QStringList search_banks(sim::Scanner& s) {
+    QStringList out;
+    for (const sim::SearchBank& b : s.feature_state<sim::SearchBanks>().banks)
+        out << QString::fromLatin1(b.lower) << QString::fromLatin1(b.upper)
+            << QString::fromLatin1(b.tag) << num(b.mode) << num(b.step);
+    return out;
+}
+
+void set_search_rows(SearchEvents& w) {
+    for (int r = 0; r < 10; ++r) {
+        w.Text1[r]->setText(QString::number(130 + r));
+        w.Text2[r]->setText(QString::number(140 + r));
+        w.Text3[r]->setText(QStringLiteral("SLOW %1").arg(r));
+        w.Combo1[r]->set_list_index(1 + r % 5);
+        w.Combo2[r]->set_list_index(1 + r % 4);
+    }
+}
+
+const KeypadOp kOps[] = {
+    {"RangesRead", [] { return std::make_unique<SearchEvents>(); },
+     [](KeypadDialog& d) { static_cast<SearchEvents&>(d).Command3->click(); },
+     [](KeypadDialog& d, sim::Scanner&) {
+         QStringList out;
+         for (const SearchRange& r : static_cast<SearchEvents&>(d).range_table())
+             out << QStringList(r.begin(), r.end()).join(u'|');
+         return out;
+     }},
+    {"RangesSend",
+     [] {
+         auto w = std::make_unique<SearchEvents>();
+         set_search_rows(*w);
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<SearchEvents&>(d).Command5->click(); },
+     [](KeypadDialog&, sim::Scanner& s) { return search_banks(s); }},
+    {"SettingsRead", [] { return std::make_unique<GeneralParameters>(); },
+     [](KeypadDialog& d) { static_cast<GeneralParameters&>(d).Command1->click(); },
+     [](KeypadDialog& d, sim::Scanner&) {
+         auto& w = static_cast<GeneralParameters&>(d);
+         QStringList out;
+         for (int box : {0, 1, 2, 3, 4, 5, 6, 11, 12}) out << num(w.Combo1[box]->list_index());
+         for (TextBox* t : w.Text2) out << t->text();
+         return out;
+     }},
+    {"SettingsSend",
+     [] {
+         auto w = std::make_unique<GeneralParameters>();
+         const int choice[] = {1, 0, 1, 0, 1, 1, 2, -1, -1, -1, -1, 0, -1};
+         // Every option on the BC250D family. The BC785D family's walks
+         // begin with "KEY07", which does not take its scanner out of the
+         // menu the walk before left it in: one option there.
+         const bool all = state().model.family() == Family::BC250D;
+         for (int box : {0, 1, 2, 3, 4, 5, 6, 11})
+             if (all || box == 1) w->Combo1[box]->set_list_index(choice[box]);
+         w->Text2[0]->setText(QStringLiteral("1234"));
+         w->Text2[7]->setText(QStringLiteral("048201"));
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<GeneralParameters&>(d).Command2->click(); },
+     [](KeypadDialog&, sim::Scanner& s) {
+         const auto& o = s.feature_state<sim::SystemOptions>();
+         QStringList out{num(o.dimmer_light), num(o.dimmer_time), num(o.screen_mask),
+                         num(o.key_beep),     num(o.enter_lock),  num(o.data_skip),
+                         num(o.sq_mode),      num(o.digital_card)};
+         for (const QByteArray& c : s.feature_state<sim::FipsCodes>().codes)
+             out << QString::fromLatin1(c);
+         return out;
+     }},
+    {"PriorityRead", [] { return std::make_unique<PriorityChannels>(); },
+     [](KeypadDialog& d) { static_cast<PriorityChannels&>(d).Command3->click(); },
+     [](KeypadDialog& d, sim::Scanner&) {
+         QStringList out;
+         for (TextBox* t : static_cast<PriorityChannels&>(d).Text1) out << t->text();
+         return out;
+     }},
+    {"PrioritySend",
+     [] {
+         auto w = std::make_unique<PriorityChannels>();
+         for (int b = 0; b < 10; ++b) w->Text1[b]->setText(QString::number(100 * b + 7 + b));
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<PriorityChannels&>(d).Command2->click(); },
+     [](KeypadDialog&, sim::Scanner& s) {
+         QStringList out;
+         for (int p : s.priority) out << num(p);
+         return out;
+     }},
+    {"EasyProgram",
+     [] {
+         auto w = std::make_unique<EasyProgram>();
+         w->Text1[0]->setText(QStringLiteral("41"));
+         w->Text1[1]->setText(QStringLiteral("44"));
+         const int choices[] = {1, 2, 1, 1, 1, 1};
+         for (int row = 0; row < kEasyRows; ++row) {
+             w->Check1[row]->setChecked(true);
+             w->Combo1[row]->set_list_index(choices[row]);
+         }
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<EasyProgram&>(d).Command5->click(); },
+     [](KeypadDialog&, sim::Scanner& s) {
+         QStringList out;
+         for (int ch = 40; ch <= 45; ++ch) {
+             const sim::Channel& c = s.channel(ch);
+             for (int v : {int(c.trunk), c.delay, int(c.record), int(c.beep), int(c.lockout),
+                           int(c.atten)})
+                 out << num(v);
+         }
+         return out;
+     }},
+    {"Extender",
+     [] {
+         auto w = std::make_unique<SearchExtender>();
+         w->sgrid->set_row(2);
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<SearchExtender&>(d).grid_double_clicked(); },
+     [](KeypadDialog&, sim::Scanner& s) {
+         QStringList out = search_banks(s);
+         out << QString::fromLatin1(s.search_banks);
+         const sim::Channel& c = s.channel(s.selected);
+         out << QStringLiteral("%1 %2").arg(c.mode).arg(c.step);
+         return out;
+     }},
+    {"BankTags",
+     [] {
+         auto w = std::make_unique<BankNamen>();
+         for (int b = 0; b < 10; ++b) w->Text1[b]->setText(QStringLiteral("SLOW TAG %1").arg(b));
+         return w;
+     },
+     [](KeypadDialog& d) { static_cast<BankNamen&>(d).send_bank_tags(); },
+     [](KeypadDialog&, sim::Scanner& s) {
+         QStringList out;
+         for (const QByteArray& t : s.bank_tags) out << QString::fromLatin1(t);
+         return out;
+     }},
+};
+
+struct Line {
+    sim::Model model;
+    int baud;
+};
+const Line kLines[] = {{sim::Model::BC250D, 4800},
+                       {sim::Model::BC250D, 19200},
+                       {sim::Model::BC796D, 4800},
+                       {sim::Model::BC796D, 19200}};
+
+// How an operation ended.
+struct Ran {
+    QStringList before;    // the values before the click
+    QStringList values;    // and after it
+    QStringList commands;  // from the click on
+    QStringList messages;
+};
+
+class SlowKeypadTest : public test::SimTest, public testing::WithParamInterface<KeypadOp> {
+  protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        test::keypad_settings(1);
+        ui_.answer_all_messages(Answer::Ok);
+        write_program_file(QStringLiteral("SEARCH.TXT"),
+                           "Preset search ranges\r\nstart,end,mode,step,tag\r\n\r\n"
+                           "118,136.975,AM,25,Air band\r\n"
+                           "450,470,NFM,12.5,UHF business\r\n");
+        for (int b = 0; b < 10; ++b) state().priority_channel[b] = static_cast<i16>(100 * b + 3);
+        for (int k = 0; k < kFipsSlots; ++k) state().fips_table[k] = QStringLiteral("111111");
+        for (int r = 0; r < 10; ++r)
+            state().sd_table[r] = {QStringLiteral("0300.00000"), QStringLiteral("0301.00000"),
+                                   QStringLiteral("1"), QStringLiteral("1"),
+                                   QStringLiteral("OLD")};
+    }
+
+    // Runs the parameter's operation on a scanner of `line` holding its
+    // sample memory; `faults` are switched on as it is clicked.
+    Ran run(const Line& line, const std::function<void(sim::PtyServer&)>& faults = {}) {
+        const KeypadOp& op = GetParam();
+        cfg().baud = line.baud;
+        sim::PtyServer& sim = add_scanner(line.model, 1, line.baud);
+        sim.scanner().fill_sample();
+        for (int ch = 40; ch <= 45; ++ch) sim.scanner().channel(ch).freq = "01500000";
+        state().model = sim::in_785_family(line.model) ? ScannerModel::BC796D
+                                                       : ScannerModel::BC250D;
+        Ran ran;
+        {
+            std::unique_ptr<KeypadDialog> w = op.open();
+            ran.before = op.values(*w, sim.scanner());
+            sim.clear_log();
+            ui_.prompts.clear();
+            if (faults) faults(sim);
+            op.click(*w);
+            sim_clock_.wait_with_events(0.5);
+            ran.values = op.values(*w, sim.scanner());
+            for (const QByteArray& c : sim.commands()) ran.commands << QString::fromLatin1(c);
+            ran.messages = ui_.messages();
+        }
+        TearDown();
+        SetUp();
+        return ran;
+    }
+};
+
+// Late replies within the watchdog's second change nothing.
+TEST_P(SlowKeypadTest, LateRepliesGiveWhatAPromptScannerGives) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
+                     std::to_string(line.baud));
+        const Ran prompt = run(line);
+        ASSERT_EQ(prompt.messages, QStringList()) << prompt.messages.join(u'|').toStdString();
+        ASSERT_NE(prompt.values, prompt.before);
+        ASSERT_GT(prompt.commands.size(), 3);
+        for (const double late : {0.3, 0.6, 0.9}) {
+            for (const QString& pattern :
+                 {QStringLiteral("late,seconds=%1"), QStringLiteral("late,nth=3,seconds=%1"),
+                  QStringLiteral("late,nth=%2,times=1,seconds=%1")}) {
+                const QString fault =
+                    pattern.arg(late).arg(prompt.commands.size() / 2 + 1);
+                SCOPED_TRACE(fault.toStdString());
+                const Ran slow =
+                    run(line, [&](sim::PtyServer& s) { s.add_fault(*sim::Fault::parse(fault)); });
+                EXPECT_EQ(slow.values.join(u'|').toStdString(),
+                          prompt.values.join(u'|').toStdString());
+                EXPECT_EQ(slow.messages, prompt.messages);
+            }
+        }
+    }
+}
+
+// One reply lost: the command goes once more (a key is followed by the
+// display, never pressed again), and the values are a prompt scanner's.
+TEST_P(SlowKeypadTest, ALostReplyIsAskedForAgain) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
+                     std::to_string(line.baud));
+        const Ran prompt = run(line);
+        const qsizetype step = std::max<qsizetype>(1, prompt.commands.size() / 12);
+        for (qsizetype at = 0; at < prompt.commands.size(); at += step) {
+            const QString& lost = prompt.commands[at];
+            SCOPED_TRACE(QStringLiteral("reply %1 lost: %2").arg(at).arg(lost).toStdString());
+            const Ran got = run(line, [&](sim::PtyServer& s) {
+                sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
+                f.nth = static_cast<int>(at) + 1;
+                f.times = 1;
+                s.add_fault(f);
+            });
+            EXPECT_EQ(got.values.join(u'|').toStdString(), prompt.values.join(u'|').toStdString());
+            EXPECT_EQ(got.messages, prompt.messages);
+            ASSERT_GT(got.commands.size(), at + 1);
+            EXPECT_EQ(got.commands.mid(0, at + 1), prompt.commands.mid(0, at + 1));
+            EXPECT_EQ(got.commands[at + 1], is_key_command(lost) ? QStringLiteral("LCD") : lost);
+        }
+    }
+}
+
+// A scanner silent from the third command on: the script ends with the
+// time-out, which names that command, and nothing more goes out than the
+// command again (a key: the display, twice); every value is the one read or
+// kept as it was.
+TEST_P(SlowKeypadTest, SilenceEndsTheScriptNamingTheCommand) {
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
+                     std::to_string(line.baud));
+        const Ran prompt = run(line);
+        const QString third = prompt.commands[2];
+        const Ran got = run(line, [](sim::PtyServer& s) {
+            sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
+            f.nth = 3;
+            s.add_fault(f);
+        });
+        ASSERT_FALSE(got.messages.isEmpty());
+        const QString& message = got.messages.front();
+        EXPECT_TRUE(message.startsWith(comm_timeout_text())) << message.toStdString();
+        EXPECT_TRUE(message.contains(u'"' + third + u'"')) << message.toStdString();
+        const QStringList after = is_key_command(third)
+                                      ? QStringList{third, QStringLiteral("LCD"), QStringLiteral("LCD")}
+                                      : QStringList{third, third};
+        EXPECT_EQ(got.commands.mid(2), after);
+        ASSERT_EQ(got.values.size(), prompt.values.size());
+        for (qsizetype i = 0; i < got.values.size(); ++i)
+            EXPECT_TRUE(got.values[i] == prompt.values[i] || got.values[i] == got.before[i])
+                << i << ": " << got.values[i].toStdString();
+    }
+}
+
+std::string op_name(const testing::TestParamInfo<KeypadOp>& info) {
+    return info.param.name;
+}
+INSTANTIATE_TEST_SUITE_P(Windows, SlowKeypadTest, testing::ValuesIn(kOps), op_name);
+
+}  // namespace
+}  // namespace kyv
