@@ -13,6 +13,8 @@
 // - A scanner silent from the third command on: the script ends with the
 //   time-out, which names that command; every value is either the one read
 //   or kept as it was (a send: either sent or as the scanner had it).
+// - Stray and duplicate lines in the reads: every value right, or kept and
+//   named.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -81,7 +83,7 @@ const KeypadOp kOps[] = {
      [](KeypadDialog& d, sim::Scanner&) {
          QStringList out;
          for (const SearchRange& r : static_cast<SearchEvents&>(d).range_table())
-             out << QStringList(r.begin(), r.end()).join(u'|');
+             out << QStringList(r.begin(), r.end());
          return out;
      }},
     {"RangesSend",
@@ -338,6 +340,46 @@ TEST_P(SlowKeypadTest, SilenceEndsTheScriptNamingTheCommand) {
         for (qsizetype i = 0; i < got.values.size(); ++i)
             EXPECT_TRUE(got.values[i] == prompt.values[i] || got.values[i] == got.before[i])
                 << i << ": " << got.values[i].toStdString();
+    }
+}
+
+// Lines that are not the reply of the command waited for, in every read: an
+// "ERR" line after every reply (with replies 0.3 s late and without), a
+// second line of the reply's form after every "LL", "LU" and key, and "ERR"
+// as the reply of one command at positions through the script. Every value
+// is the one a prompt scanner gives, or it is kept and named.
+TEST_P(SlowKeypadTest, StrayLinesInAReadLeaveEveryValueRightOrNamed) {
+    if (!QByteArray(GetParam().name).endsWith("Read")) GTEST_SKIP() << "no read";
+    for (const Line& line : kLines) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
+                     std::to_string(line.baud));
+        const Ran prompt = run(line);
+        std::vector<QStringList> patterns = {
+            {"stray,bytes=ERR,seconds=0.05"},
+            {"late,seconds=0.3", "stray,bytes=ERR,seconds=0.35"},
+            {"dup,cmd=LL,seconds=0.05", "dup,cmd=LU,seconds=0.05"},
+            {"late,seconds=0.3", "dup,cmd=LL,seconds=0.35", "dup,cmd=LU,seconds=0.35"},
+            {"dup,cmd=KEY,seconds=0.05"},
+        };
+        const qsizetype step = std::max<qsizetype>(1, prompt.commands.size() / 8);
+        for (qsizetype at = 2; at < prompt.commands.size(); at += step)
+            patterns.push_back({QStringLiteral("err,nth=%1,times=1").arg(at + 1)});
+        for (const QStringList& faults : patterns) {
+            SCOPED_TRACE(faults.join(u' ').toStdString());
+            const Ran got = run(line, [&](sim::PtyServer& s) {
+                for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
+            });
+            const bool named = !got.messages.filter(QStringLiteral("not read")).isEmpty();
+            EXPECT_EQ(got.messages.filter(QStringLiteral("not read")).size(), got.messages.size())
+                << got.messages.join(u'|').toStdString();
+            ASSERT_EQ(got.values.size(), prompt.values.size());
+            for (qsizetype i = 0; i < got.values.size(); ++i) {
+                if (got.values[i] == prompt.values[i]) continue;
+                EXPECT_TRUE(named && got.values[i] == got.before[i])
+                    << i << ": " << got.values[i].toStdString() << " (a prompt scanner: "
+                    << prompt.values[i].toStdString() << ")";
+            }
+        }
     }
 }
 

@@ -134,7 +134,41 @@ struct Outcome {
     std::array<i16, 11> priority{};
     QStringList scanner;  // the scanner's memory
     double longest_reply = 0;  // from a command's arrival to its reply's end
+    // Every value a read may change, "where=value", before the click and at
+    // the end.
+    QStringList before, values;
 };
+
+// Every value a read may change, "where=value": the trunk and search
+// tables, the channels of the range and the priority channels.
+QStringList read_values() {
+    const State& s = state();
+    QStringList out;
+    for (int b = 0; b < 10; ++b) {
+        for (int slot = 0; slot < 100; ++slot)
+            for (int f = 0; f < 4; ++f)
+                out << QStringLiteral("id %1 %2 %3=").arg(b).arg(slot).arg(f) +
+                           s.trunk_id_table[b][slot][f];
+        for (int l = 0; l < 10; ++l)
+            out << QStringLiteral("list %1 %2=").arg(b).arg(l) + s.list_tags[b][l];
+        for (int i = 0; i < 10; ++i)
+            out << QStringLiteral("settings %1 %2=").arg(b).arg(i) + s.trunk_bank_settings[b][i];
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 8; ++i)
+                out << QStringLiteral("fleet %1 %2 %3=").arg(b).arg(c).arg(i) +
+                           s.fleetmap_table[b][c][i];
+        out << QStringLiteral("priority %1=%2").arg(b).arg(s.priority_channel[b]);
+    }
+    for (int r = 0; r < 10; ++r)
+        for (int f = 0; f < 5; ++f)
+            out << QStringLiteral("search %1 %2=").arg(r).arg(f) + s.sd_table[r][f];
+    for (int n = 199; n <= 202; ++n) {
+        const ChannelPosition pos = channel_position(n);
+        for (int f = 1; f <= 12; ++f)
+            out << QStringLiteral("channel %1 %2=").arg(n).arg(f) + s.memdata[pos.bank][pos.slot][f];
+    }
+    return out;
+}
 
 class SlowScannerTest : public test::TrunkSimTest {
   protected:
@@ -206,6 +240,7 @@ class SlowScannerTest : public test::TrunkSimTest {
                 engine().set_range_text(1, QString::number(kLastChannel));
             }
             server().clear_log();
+            out.before = read_values();
             if (faults) faults(server());
         };
         run_limit = 900;
@@ -230,6 +265,7 @@ class SlowScannerTest : public test::TrunkSimTest {
         std::copy(state().priority_channel.begin(), state().priority_channel.end(),
                   out.priority.begin());
         out.scanner = scanner_memory(scanner());
+        out.values = read_values();
         TearDown();
         SetUp();
         return out;
@@ -371,8 +407,17 @@ TEST_P(LostReplyTable, IsAskedForAgainAtEveryPosition) {
         const QString again = got.commands[at + 1];
         EXPECT_TRUE(again == lost || again.isEmpty() || again == QLatin1String("LCD"))
             << again.toStdString();
+        // A key is never pressed twice: the display is asked for after it;
+        // outside a menu walk the transfer then goes on as it would have,
+        // inside one the walk is keyed again from its leave key.
         if (is_key_command(lost)) {
             EXPECT_EQ(again, QLatin1String("LCD"));
+            const QString leave = QLatin1String(sim::in_785_family(model) ? "KEY09" : "KEY07");
+            QStringList outside = prompt.commands;
+            outside.insert(at + 1, QStringLiteral("LCD"));
+            EXPECT_TRUE(got.commands == outside ||
+                        (got.commands.size() > at + 2 && got.commands[at + 2] == leave))
+                << got.commands.mid(at, 4).join(u'|').toStdString();
         }
         // (A limit asked for again after a lost reply makes the next limit
         // be asked twice: the line the first may still owe could stand in
@@ -385,6 +430,63 @@ TEST_P(LostReplyTable, IsAskedForAgainAtEveryPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostReplyTable, testing::ValuesIn(lost_replies()),
                          lost_reply_name);
+
+// Lines that are not the reply of the command waited for, in every read
+// kind: an "ERR" line after every reply (with replies 0.3 s late and
+// without), a second line of the reply's form after every "LL", "LU" and
+// key (whose reply is "OK"), and "ERR" as the reply of one command at
+// positions through the kind. Every value is the one a prompt scanner gives,
+// or it keeps what it held and the read names what it did not read; no
+// value is taken from another command's reply, and the read ends well.
+class StrayLineTable : public SlowScannerTest, public testing::WithParamInterface<TransferKind> {};
+
+TEST_P(StrayLineTable, EveryValueIsRightOrKeptAndNamed) {
+    const TransferKind& k = GetParam();
+    const auto index = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                    [&](const TransferKind& x) { return QByteArray(x.name) == k.name; }) -
+                       std::begin(kKinds);
+    const sim::Model model = index % 2 ? sim::Model::BC250D : sim::Model::BC796D;
+    const int baud = index / 2 % 2 ? 19200 : 4800;
+    SCOPED_TRACE(sim::model_name(model).toStdString() + " at " + std::to_string(baud));
+    const Outcome prompt = run_kind(k, model, baud);
+    ASSERT_TRUE(prompt.ended_well);
+    ASSERT_EQ(prompt.messages, QStringList());
+    std::vector<QStringList> patterns = {
+        {"stray,bytes=ERR,seconds=0.05"},
+        {"late,seconds=0.3", "stray,bytes=ERR,seconds=0.35"},
+        {"dup,cmd=LL,seconds=0.05", "dup,cmd=LU,seconds=0.05"},
+        {"late,seconds=0.3", "dup,cmd=LL,seconds=0.35", "dup,cmd=LU,seconds=0.35"},
+        {"dup,cmd=KEY,seconds=0.05"},
+    };
+    const qsizetype step = std::max<qsizetype>(1, prompt.commands.size() / 10);
+    for (qsizetype at = 2; at < prompt.commands.size(); at += step)
+        patterns.push_back({QStringLiteral("err,nth=%1,times=1").arg(at + 1)});
+    for (const QStringList& faults : patterns) {
+        SCOPED_TRACE(faults.join(u' ').toStdString());
+        const Outcome got = run_kind(k, model, baud, [&](sim::PtyServer& s) {
+            for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
+        });
+        EXPECT_TRUE(got.ended_well) << got.status.toStdString();
+        const bool named = !got.messages.filter(QStringLiteral("not read")).isEmpty();
+        EXPECT_EQ(got.messages.filter(QStringLiteral("not read")).size(), got.messages.size())
+            << got.messages.join(u'|').toStdString();
+        ASSERT_EQ(got.values.size(), prompt.values.size());
+        for (qsizetype i = 0; i < got.values.size(); ++i) {
+            if (got.values[i] == prompt.values[i]) continue;
+            EXPECT_TRUE(named && got.values[i] == got.before[i])
+                << got.values[i].toStdString() << " (a prompt scanner: "
+                << prompt.values[i].toStdString() << ")";
+        }
+    }
+}
+
+std::vector<TransferKind> read_kinds() {
+    std::vector<TransferKind> out;
+    for (const TransferKind& k : kKinds)
+        if (k.op == Op::Read) out.push_back(k);
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Reads, StrayLineTable, testing::ValuesIn(read_kinds()), kind_name);
 
 // Silence that falls inside a menu walk of a read: the key left
 // unanswered is not pressed again; the display is asked for (twice), and

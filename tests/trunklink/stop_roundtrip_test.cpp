@@ -1,10 +1,12 @@
 // STOP in every kind of the trunk and search transfer, and the round trip of
 // all of them for each scanner family, through the transfer window.
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 
 #include "trunk_fixture.h"
+#include "trunklink/trunkmenus.h"
 #include "trunklink/trunkmessages.h"
 
 namespace kyv {
@@ -550,6 +552,135 @@ TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
     const double ended_at = clock().now() - 0.55;  // less the fixture's settling
     EXPECT_LT(ended_at - closed_at, 0.2);
     EXPECT_FALSE(server().commands().contains("TBN D"));
+}
+
+// STOP at fifteen places of a channel read (with its closing priority
+// channels) and of a trunk bank settings read: what the status line says was
+// done is exactly what the read changed. "Stopped after channel 5": channels
+// 1..5 hold the scanner's values, the others their old ones; "Stopped after
+// the priority channel of bank 3": every channel and the priority channels
+// of banks 1..3; "Stopped after bank 4": the settings of banks 1..4;
+// "Stopped after the base configurations of bank 6": every bank's settings
+// and the base configurations up to bank 6; "Stopped before ...": nothing of
+// that step.
+TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
+    // The values a read may change, by the part of the read that changes
+    // them: ("channel", n), ("priority", bank), ("settings", bank),
+    // ("base", bank), ("fleet", bank).
+    struct Value {
+        QString part;
+        int number;
+        QString text;
+    };
+    const auto values = [] {
+        const State& s = state();
+        std::vector<Value> out;
+        for (int n = 1; n <= 12; ++n)
+            for (int f = 1; f <= 12; ++f) out.push_back({"channel", n, s.memdata[0][n][f]});
+        for (int b = 0; b < 10; ++b) {
+            out.push_back({"priority", b + 1, QString::number(s.priority_channel[b])});
+            const int type = val(s.trunk_type[b]);
+            // A Motorola Type I bank's fleet map choice comes with its fleet
+            // map.
+            for (int i = 0; i < 10; ++i)
+                out.push_back({type == 2 && i == tbs::kFleetChoice ? QStringLiteral("fleet")
+                                                                   : QStringLiteral("settings"),
+                               b + 1, s.trunk_bank_settings[b][i]});
+            const QString part = type == 2 ? QStringLiteral("fleet") : QStringLiteral("base");
+            for (const auto& config : s.fleetmap_table[b])
+                for (const QString& item : config) out.push_back({part, b + 1, item});
+        }
+        return out;
+    };
+    const auto old_tables = [] {
+        State& s = state();
+        for (int n = 1; n <= 12; ++n)
+            for (int f = 1; f <= 12; ++f) s.memdata[0][n][f] = QStringLiteral("old");
+        for (int b = 0; b < 10; ++b) {
+            s.priority_channel[b] = static_cast<i16>(100 * b + 50);
+            s.trunk_bank_settings[b].fill(QStringLiteral("old"));
+            for (auto& config : s.fleetmap_table[b]) config.fill(QStringLiteral("old"));
+        }
+    };
+    const struct {
+        const char* what;
+        sim::Model model;
+        DataKind kind;
+    } reads[] = {
+        {"channel read", sim::Model::BC250D, DataKind::Frequencies},
+        {"trunk bank settings read", sim::Model::BC796D, DataKind::TrunkBankSettings},
+    };
+    const QRegularExpression said(
+        QStringLiteral("^Stopped (after|before) (channel|the priority channel of bank|bank|the base "
+                       "configurations of bank|the fleet map of bank) (\\d+)"));
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.what);
+        // Set as the read is clicked (the window's opening has commands of
+        // its own).
+        bool clicked = false;
+        const auto prepare = [&] {
+            old_tables();
+            clicked = false;
+            if (r.kind != DataKind::Frequencies) choose_all();
+            at_click = [this, &clicked, &r] {
+                clicked = true;
+                if (r.kind != DataKind::Frequencies) return;
+                engine().choose_range(2);
+                engine().set_range_text(0, QStringLiteral("1"));
+                engine().set_range_text(1, QStringLiteral("12"));
+            };
+        };
+        // The whole read: what each value becomes.
+        start(r.model);
+        prepare();
+        const auto before = values();
+        ASSERT_TRUE(read({r.kind}));
+        const auto whole = values();
+        const qsizetype commands_in_all = commands().size();
+        TearDown();
+        SetUp();
+        for (int k = 1; k <= 15; ++k) {
+            const qsizetype at = 2 + (commands_in_all - 3) * k / 16;
+            SCOPED_TRACE("STOP at command " + std::to_string(at));
+            start(r.model);
+            prepare();
+            stop_when([&] { return clicked && server().commands().size() > at; }, false);
+            EXPECT_FALSE(read({r.kind}));
+            run_for(3);
+            const QString status = engine().controls().status;
+            const auto m = said.match(status);
+            ASSERT_TRUE(m.hasMatch()) << status.toStdString();
+            const bool after = m.captured(1) == QLatin1String("after");
+            const QString step = m.captured(2);
+            const int number = m.captured(3).toInt();
+            // Which values the status says were read: the parts of the steps
+            // before the one named, and of it those up to the number.
+            const QStringList order = r.kind == DataKind::Frequencies
+                                          ? QStringList{"channel", "priority"}
+                                          : QStringList{"settings", "base", "fleet"};
+            const QString named = step == QLatin1String("channel") ? QStringLiteral("channel")
+                                  : step.startsWith(QLatin1String("the priority"))
+                                      ? QStringLiteral("priority")
+                                  : step == QLatin1String("bank")     ? QStringLiteral("settings")
+                                  : step.startsWith(QLatin1String("the base")) ? QStringLiteral("base")
+                                                                               : QStringLiteral("fleet");
+            const auto read_part = [&](const Value& v) {
+                const qsizetype here = order.indexOf(v.part), stopped_in = order.indexOf(named);
+                if (here < stopped_in) return true;
+                if (here > stopped_in) return false;
+                return after ? v.number <= number : v.number < number;
+            };
+            const auto got = values();
+            ASSERT_EQ(got.size(), whole.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const QString& want = read_part(got[i]) ? whole[i].text : before[i].text;
+                EXPECT_EQ(got[i].text, want) << got[i].part.toStdString() << " " << got[i].number
+                                             << ": " << status.toStdString();
+            }
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 // Tables sent to the scanner, emptied and read back, at 9600 baud: the same
