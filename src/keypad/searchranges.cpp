@@ -278,22 +278,22 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
         } else {
             session.not_read(bank(r), QStringLiteral("tag"));
         }
-        const auto mode_display = read_range_item(script, r, kSearchItemMode);
-        if (script.stopped()) return true;
-        const int mode = mode_display ? mode_from_display(*mode_display, -1) : -1;
-        if (mode >= 0)
-            table[r][rng::kMode] = QString::number(mode);
-        else
-            session.not_read(bank(r), QStringLiteral("mode"));
-        report_field(view, r, rng::kMode);
-        const auto step_display = read_range_item(script, r, kSearchItemStep);
-        if (script.stopped()) return true;
-        const int step = step_display ? step_from_display(*step_display, -1) : -1;
-        if (step >= 0)
-            table[r][rng::kStep] = QString::number(step);
-        else
-            session.not_read(bank(r), QStringLiteral("step"));
-        report_field(view, r, rng::kStep);
+        // Mode and step: the code the display shows the choice of.
+        const auto code = [&](int item, int field, int (*from_display)(const QString&, int),
+                              const QString& name) {
+            const auto display = read_range_item(script, r, item);
+            if (script.stopped()) return false;
+            const int found = display ? from_display(*display, -1) : -1;
+            if (found >= 0)
+                table[r][field] = QString::number(found);
+            else
+                session.not_read(bank(r), name);
+            report_field(view, r, field);
+            return true;
+        };
+        if (!code(kSearchItemMode, rng::kMode, mode_from_display, QStringLiteral("mode")) ||
+            !code(kSearchItemStep, rng::kStep, step_from_display, QStringLiteral("step")))
+            return true;
     }
     report_progress(view, 0);
     return true;

@@ -3,9 +3,10 @@
 // BC785D / BC796D with `textra`) record flag of every ID found. The window's
 // options are locked from its start (`TrunkHost::lock_options`).
 //
-// Three steps, each a script of queries that wait for their own replies
-// (link/portscript.h), one query at least `delay1` after the one
-// before:
+// Three steps, each an opening query answered before the step goes on and
+// then a paced poll (link/portscript.h): the queries go out `delay1`
+// apart without waiting for each reply, every reply is taken by its key,
+// and a query whose reply did not come is asked again on its own:
 // - list tags: the opening query "TA L A 0", then "TA L A A" .. "TA L J J";
 // - IDs: the opening query "TG A Q0", then "TG A A0" .. "TG J J9" over the
 //   entry range, skipping the banks the scanner reports as EDACS SCT;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
@@ -348,37 +349,20 @@ TEST_P(SlowKeypadTest, SilenceEndsTheScriptNamingTheCommand) {
 // second line of the reply's form after every "LL", "LU" and key, and "ERR"
 // as the reply of one command at positions through the script. Every value
 // is the one a prompt scanner gives, or it is kept and named.
-TEST_P(SlowKeypadTest, StrayLinesInAReadLeaveEveryValueRightOrNamed) {
-    if (!QByteArray(GetParam().name).endsWith("Read")) GTEST_SKIP() << "no read";
+class StrayLineReadTest : public SlowKeypadTest {};
+
+TEST_P(StrayLineReadTest, LeavesEveryValueRightOrNamed) {
     for (const Line& line : kLines) {
         SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
                      std::to_string(line.baud));
         const Ran prompt = run(line);
-        std::vector<QStringList> patterns = {
-            {"stray,bytes=ERR,seconds=0.05"},
-            {"late,seconds=0.3", "stray,bytes=ERR,seconds=0.35"},
-            {"dup,cmd=LL,seconds=0.05", "dup,cmd=LU,seconds=0.05"},
-            {"late,seconds=0.3", "dup,cmd=LL,seconds=0.35", "dup,cmd=LU,seconds=0.35"},
-            {"dup,cmd=KEY,seconds=0.05"},
-        };
-        const qsizetype step = std::max<qsizetype>(1, prompt.commands.size() / 8);
-        for (qsizetype at = 2; at < prompt.commands.size(); at += step)
-            patterns.push_back({QStringLiteral("err,nth=%1,times=1").arg(at + 1)});
+        const std::vector<QStringList> patterns = test::stray_line_faults(prompt.commands.size(), 8);
         for (const QStringList& faults : patterns) {
             SCOPED_TRACE(faults.join(u' ').toStdString());
             const Ran got = run(line, [&](sim::PtyServer& s) {
                 for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
             });
-            const bool named = !got.messages.filter(QStringLiteral("not read")).isEmpty();
-            EXPECT_EQ(got.messages.filter(QStringLiteral("not read")).size(), got.messages.size())
-                << got.messages.join(u'|').toStdString();
-            ASSERT_EQ(got.values.size(), prompt.values.size());
-            for (qsizetype i = 0; i < got.values.size(); ++i) {
-                if (got.values[i] == prompt.values[i]) continue;
-                EXPECT_TRUE(named && got.values[i] == got.before[i])
-                    << i << ": " << got.values[i].toStdString() << " (a prompt scanner: "
-                    << prompt.values[i].toStdString() << ")";
-            }
+            test::expect_right_or_named(got.messages, got.values, got.before, prompt.values);
         }
     }
 }
@@ -387,6 +371,14 @@ std::string op_name(const testing::TestParamInfo<KeypadOp>& info) {
     return info.param.name;
 }
 INSTANTIATE_TEST_SUITE_P(Windows, SlowKeypadTest, testing::ValuesIn(kOps), op_name);
+
+std::vector<KeypadOp> read_ops() {
+    std::vector<KeypadOp> out;
+    for (const KeypadOp& op : kOps)
+        if (QByteArray(op.name).endsWith("Read")) out.push_back(op);
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Windows, StrayLineReadTest, testing::ValuesIn(read_ops()), op_name);
 
 }  // namespace
 }  // namespace kyv

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -131,5 +133,42 @@ class SimTest : public AppTest {
     std::vector<std::unique_ptr<sim::PtyServer>> sims_;
     std::map<int, QString> ports_;
 };
+
+// Lines that are not the reply of the command waited for, as the simulator's
+// fault switches of a read: an "ERR" line after every reply (with replies
+// 0.3 s late and without), a second line of the reply's form after every
+// "LL", "LU" and key, and "ERR" as the reply of one command at about
+// `positions` places through a read of `commands` commands (from the third).
+inline std::vector<QStringList> stray_line_faults(qsizetype commands, qsizetype positions) {
+    std::vector<QStringList> patterns = {
+        {"stray,bytes=ERR,seconds=0.05"},
+        {"late,seconds=0.3", "stray,bytes=ERR,seconds=0.35"},
+        {"dup,cmd=LL,seconds=0.05", "dup,cmd=LU,seconds=0.05"},
+        {"late,seconds=0.3", "dup,cmd=LL,seconds=0.35", "dup,cmd=LU,seconds=0.35"},
+        {"dup,cmd=KEY,seconds=0.05"},
+    };
+    const qsizetype step = std::max<qsizetype>(1, commands / positions);
+    for (qsizetype at = 2; at < commands; at += step)
+        patterns.push_back({QStringLiteral("err,nth=%1,times=1").arg(at + 1)});
+    return patterns;
+}
+
+// Checks a read under such lines against a prompt scanner's: each value is
+// the prompt scanner's, or keeps what it held `before` the read and a
+// message names what was not read (the only messages are those).
+inline void expect_right_or_named(const QStringList& messages, const QStringList& values,
+                                  const QStringList& before, const QStringList& prompt) {
+    const bool named = !messages.filter(QStringLiteral("not read")).isEmpty();
+    EXPECT_EQ(messages.filter(QStringLiteral("not read")).size(), messages.size())
+        << messages.join(u'|').toStdString();
+    ASSERT_EQ(values.size(), prompt.size());
+    ASSERT_EQ(before.size(), prompt.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values[i] == prompt[i]) continue;
+        EXPECT_TRUE(named && values[i] == before[i])
+            << i << ": " << values[i].toStdString() << " (a prompt scanner: "
+            << prompt[i].toStdString() << ")";
+    }
+}
 
 }  // namespace kyv::test

@@ -59,6 +59,19 @@ class EveryCommandTest : public test::TrunkSimTest {
     }
 
     std::set<QString> seen;
+    // The options that make the windows send all they can, and a preset
+    // search range for the extender.
+    void every_option() {
+        write_program_file(QStringLiteral("SEARCH.TXT"),
+                           "Preset search ranges\r\nstart,end,mode,step,tag\r\n\r\n"
+                           "118,136.975,AM,25,Air band\r\n450,470,XX,3,\r\n");
+        ui_.answer_all_messages(Answer::Yes);
+        cfg().expert = 1;
+        cfg().textra = 1;
+        cfg().delid = 1;
+        cfg().synctagst = 1;
+        cfg().linkbank = 1;
+    }
     void note() {
         for (const QByteArray& c : server().commands()) seen.insert(QString::fromLatin1(c));
     }
@@ -67,15 +80,7 @@ class EveryCommandTest : public test::TrunkSimTest {
 TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
     const std::vector<DataKind> trunk = {DataKind::TrunkIds, DataKind::TrunkBankSettings,
                                          DataKind::SearchEvents};
-    write_program_file(QStringLiteral("SEARCH.TXT"),
-                       "Preset search ranges\r\nstart,end,mode,step,tag\r\n\r\n"
-                       "118,136.975,AM,25,Air band\r\n450,470,XX,3,\r\n");
-    ui_.answer_all_messages(Answer::Yes);
-    cfg().expert = 1;
-    cfg().textra = 1;
-    cfg().delid = 1;
-    cfg().synctagst = 1;
-    cfg().linkbank = 1;
+    every_option();
     for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D, sim::Model::UBC3300}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         start(model);
@@ -145,12 +150,7 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
         note();
         TearDown();
         SetUp();
-        ui_.answer_all_messages(Answer::Yes);
-        cfg().expert = 1;
-        cfg().textra = 1;
-        cfg().delid = 1;
-        cfg().synctagst = 1;
-        cfg().linkbank = 1;
+        every_option();
     }
     QStringList unknown;
     for (const QString& c : seen)

@@ -451,32 +451,14 @@ TEST_P(StrayLineTable, EveryValueIsRightOrKeptAndNamed) {
     const Outcome prompt = run_kind(k, model, baud);
     ASSERT_TRUE(prompt.ended_well);
     ASSERT_EQ(prompt.messages, QStringList());
-    std::vector<QStringList> patterns = {
-        {"stray,bytes=ERR,seconds=0.05"},
-        {"late,seconds=0.3", "stray,bytes=ERR,seconds=0.35"},
-        {"dup,cmd=LL,seconds=0.05", "dup,cmd=LU,seconds=0.05"},
-        {"late,seconds=0.3", "dup,cmd=LL,seconds=0.35", "dup,cmd=LU,seconds=0.35"},
-        {"dup,cmd=KEY,seconds=0.05"},
-    };
-    const qsizetype step = std::max<qsizetype>(1, prompt.commands.size() / 10);
-    for (qsizetype at = 2; at < prompt.commands.size(); at += step)
-        patterns.push_back({QStringLiteral("err,nth=%1,times=1").arg(at + 1)});
+    const std::vector<QStringList> patterns = test::stray_line_faults(prompt.commands.size(), 10);
     for (const QStringList& faults : patterns) {
         SCOPED_TRACE(faults.join(u' ').toStdString());
         const Outcome got = run_kind(k, model, baud, [&](sim::PtyServer& s) {
             for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
         });
         EXPECT_TRUE(got.ended_well) << got.status.toStdString();
-        const bool named = !got.messages.filter(QStringLiteral("not read")).isEmpty();
-        EXPECT_EQ(got.messages.filter(QStringLiteral("not read")).size(), got.messages.size())
-            << got.messages.join(u'|').toStdString();
-        ASSERT_EQ(got.values.size(), prompt.values.size());
-        for (qsizetype i = 0; i < got.values.size(); ++i) {
-            if (got.values[i] == prompt.values[i]) continue;
-            EXPECT_TRUE(named && got.values[i] == got.before[i])
-                << got.values[i].toStdString() << " (a prompt scanner: "
-                << prompt.values[i].toStdString() << ")";
-        }
+        test::expect_right_or_named(got.messages, got.values, got.before, prompt.values);
     }
 }
 
