@@ -12,10 +12,13 @@
 //
 // A walk, once begun, is finished with its leave key: STOP takes effect
 // after it (a stopped read gives no value), and a display that answered
-// with an error still closes the menu. A key or display left unanswered
-// (also when it went again) ends the walk there, with nothing more sent, and
-// the transfer's end says that the scanner may be left inside the menu
-// (`kTrunkSettingsMenu`, `kSearchBankMenu`); so does a port that fails.
+// with an error still closes the menu. A key is never pressed twice: a key
+// whose reply is lost is followed by the display query, and the walk is
+// keyed again from its start after the leave key (link/portscript.h). A
+// display left unanswered (also when it went again) ends the walk there,
+// with nothing more sent, and the transfer's end says that the scanner may
+// be left inside the menu (`kTrunkSettingsMenu`, `kSearchBankMenu`); so
+// does a port that fails.
 #pragma once
 
 #include <QString>
