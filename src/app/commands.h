@@ -41,11 +41,16 @@
 //                 running" while the control panel is open;
 //   kBanksOnly    does nothing when the bank shown is above 10;
 //   kCommit       commits the grid into the table first;
-//   kSnapshot     commits the grid and keeps the bank's undo copy first;
+//   kKeepUndo     the command is one undo step (editor/undostep.h): each
+//                 bank it changes keeps, as its undo copy, the bank as it
+//                 stood before; a command that changes nothing (a window
+//                 closed with Cancel) leaves the copies as they were;
 //   (the handler: a modal window is shown through the UI service)
 //   kMarkChanged  the data counts as changed afterwards (`datachanged` 1);
 //   kRedraw       redraws the bank and shows the grid afterwards;
 //   kShowBank     redraws the bank afterwards (the grid's visibility stays).
+// Every command that changes channels carries kKeepUndo, so that Ctrl+Z
+// takes back exactly that command.
 #pragma once
 
 #include <QKeySequence>
@@ -65,12 +70,11 @@ enum Wrap : unsigned {
     kPanelGuard = 1u << 0,
     kBanksOnly = 1u << 1,
     kCommit = 1u << 2,
-    kSnapshot = 1u << 3,
     kMarkChanged = 1u << 4,
     kRedraw = 1u << 5,
     kShowBank = 1u << 6,
-    // The command replaces banks as a whole (opening a file, an import): each
-    // bank it changes keeps, as its undo copy, the bank as it stood before.
+    // The command is one undo step: each bank it changes keeps, as its undo
+    // copy, the bank as it stood before.
     kKeepUndo = 1u << 7,
 };
 

@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "editor/gridbank.h"
+#include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -56,6 +57,7 @@ std::optional<QString> default_item_text(int item, int value, Family family) {
 }
 
 void fill_down(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     const int row = grid.row();
     for (int c = grid.col(); c <= grid.col_sel(); ++c) {
@@ -83,6 +85,7 @@ void fill_series(FlexGrid& grid) {
     const int row = grid.row();
     const int last = grid.row_sel();
     if (last <= row) return;
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     for (int r = row + 1; r <= last; ++r)
         grid.set_text_matrix(r, kTagColumn,
@@ -136,6 +139,7 @@ void shift_channel_down(FlexGrid& grid) {
 }
 
 void edit_shiftup(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_down(grid);
@@ -146,6 +150,7 @@ void edit_shiftup(FlexGrid& grid) {
 }
 
 void edit_shiftdown(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_up(grid);

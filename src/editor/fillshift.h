@@ -1,8 +1,8 @@
 // Commands that fill or move cell texts of the grid: Fill Down, Fill Series,
 // the default channel data written after a typed frequency, and the swap of
-// the cursor line with a neighbour. They change grid texts only; the bank
-// gets them at the next commit, and they take no undo copy. The menu
-// commands (Fill Down, Fill Series, the Edit menu's shifts) mark the data
+// the cursor line with a neighbour. They change grid texts only. The menu
+// commands (Fill Down, Fill Series, the Edit menu's shifts, also from their
+// keys) are one undo step each (editor/undostep.h), and mark the data
 // changed when they changed a cell of a memory bank.
 #pragma once
 

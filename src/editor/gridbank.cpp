@@ -183,6 +183,7 @@ void show_bank(FlexGrid& grid) {
     hide_progress();
     // Back in one step: the owner sees at most one selection change.
     grid.set_selection(sel);
+    grid.set_editing(false);
 }
 
 void show_row(FlexGrid& grid, int row) {
@@ -195,20 +196,6 @@ void show_row(FlexGrid& grid, int row) {
         show_cell(grid, *field, row, c);
         if (s.grid_shown_bank == s.current_bank) s.grid_shown[row][c] = grid.text_matrix(row, c);
     }
-}
-
-void save_undo_bank(FlexGrid& grid) {
-    commit_bank(grid);
-    State& s = state();
-    const int bank = s.current_bank;
-    if (bank < 0 || bank > 10) return;
-    for (int ch = 1; ch <= 100; ++ch) {
-        for (int f = fld::kFreq; f < kFieldCount; ++f)
-            s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
-        s.undo_comment[bank][ch] = s.memcomment[bank][ch];
-    }
-    s.undo_available[bank] = 1;
-    if (hooks().undo_changed) hooks().undo_changed();
 }
 
 void show_empty_status() {

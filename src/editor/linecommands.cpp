@@ -12,6 +12,7 @@
 #include "editor/cliptext.h"
 #include "editor/cursor.h"
 #include "editor/gridbank.h"
+#include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
@@ -38,12 +39,12 @@ void redraw(FlexGrid& grid) {
     grid.set_visible(true);
 }
 
-// The undo copy, `rule` on the lines of the bank shown, the redraw with the
+// One undo step: `rule` on the lines of the bank shown, the redraw with the
 // selection as it was; the data counts as changed when the bank changed.
 template <typename Rule>
 void change_lines(FlexGrid& grid, Rule rule) {
     const FlexGrid::Selection sel = grid.selection();
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     const ChannelWatch watch;
     rule(state().current_bank, sel);
     redraw(grid);
@@ -151,15 +152,16 @@ void select_all(FlexGrid& grid) {
 }
 
 void clear_selection(FlexGrid& grid) {
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     write_selection(grid, QString());
 }
 
 // ================================================================= clipboard
 
 void copy_lines(FlexGrid& grid) {
+    // The stored codes go with the text: the table takes the grid first.
     const FlexGrid::Selection sel = grid.selection();
-    save_undo_bank(grid);
+    commit_bank(grid);
     grid.set_selection(sel);
     const QString clip = grid.clip();
     if (clip.isEmpty()) return;
@@ -174,6 +176,7 @@ void copy_lines(FlexGrid& grid) {
 }
 
 void cut_lines(FlexGrid& grid) {
+    const UndoStep step(grid);
     copy_lines(grid);
     const CellWatch watch(grid);
     write_selection(grid, QString());
@@ -192,12 +195,12 @@ void paste_lines(FlexGrid& grid) {
             return;
         }
         s.datachanged = 1;
-        save_undo_bank(grid);
+        const UndoStep step(grid);
         paste_channel_clip(grid, *clip);
         return;
     }
     s.datachanged = 1;
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     // Lines copied from other programs may end with a bare LF: each is a
     // line all the same, not text run into the line before.
     const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());
@@ -227,12 +230,16 @@ void menucreate(FlexGrid& grid) {
                        QStringLiteral("Are you sure?"),
                    true))
         return;
+    const UndoStep step(grid);
     select_all(grid);
     clear_selection(grid);
     move_cursor(grid, 1, 1);
     State& s = state();
     s.datachanged = 1;
     clear_bank_channels(s.memdata, s.memcomment, s.current_bank);
+    // The blank grid shows the cleared bank: drawn from it, it holds nothing
+    // the table has not taken.
+    show_bank(grid);
     show_empty_status();
 }
 
@@ -249,7 +256,7 @@ void memtab_inslin(FlexGrid& grid) {
     const int bank = s.current_bank;
     const int row = grid.row();
     const int count = grid.row_sel() - row + 1;
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     if (const auto lost = slot_lost_by_insert(bank, row, count)) {
         const QString text = QStringLiteral("Channel ") + QString::number(100 * bank + *lost) +
                              QStringLiteral(" contains data.") + kCrLf +
@@ -280,6 +287,8 @@ void tabundo(FlexGrid& grid) {
     State& s = state();
     const int bank = s.current_bank;
     if (bank < 0 || bank > kDummyBank || s.undo_available[bank] == 0) return;
+    // Putting the copy back is no change of its own: the copy stays.
+    keep_no_undo_copy();
     const ChannelWatch watch;
     restore_undo_copy(bank);
     redraw(grid);

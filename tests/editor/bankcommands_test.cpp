@@ -161,7 +161,7 @@ TEST_F(BankCommands, InsertEmptyLineWarnsForAnyChannelPushedOut) {
     EXPECT_EQ(last_prompt().title, QStringLiteral("Warning"));
     EXPECT_EQ(last_prompt().icon, Icon::Critical);
     EXPECT_EQ(tags(5), QStringList({"POLICE", "FIRE", "-", "DUP", "AIR"}));
-    EXPECT_EQ(s.undo_available[0], 1);  // the copy came first
+    EXPECT_EQ(s.undo_available[0], 0);  // No changed nothing: no undo copy
     EXPECT_EQ(s.datachanged, 0);
 
     ui_.expect_message(QStringLiteral("Channel 99 contains data."), Answer::Yes);
@@ -232,7 +232,7 @@ TEST_F(BankCommands, DeleteBlanksTheSelectedCells) {
         EXPECT_EQ(cell(r, fld::kTag), QString());
     }
     EXPECT_NE(cell(1, fld::kMode), QString());
-    EXPECT_EQ(tag(2), QStringLiteral("FIRE"));  // the table gets it at the next commit
+    EXPECT_EQ(tag(2), QString());  // the table has what the grid shows
     EXPECT_EQ(state().datachanged, 1);
     undo();
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("FIRE"));
@@ -479,7 +479,7 @@ TEST_F(BankCommands, SortOfAnEdacsBankAsksFirst) {
     EXPECT_EQ(ui_.beeps, 1);
     EXPECT_EQ(tags(2), QStringList({"POLICE", "FIRE"}));
     EXPECT_EQ(s.memdata[0][2][fld::kTrunk], QStringLiteral("1"));  // committed
-    EXPECT_EQ(s.undo_available[0], 1);
+    EXPECT_EQ(s.undo_available[0], 0);  // not sorted: no undo copy
 
     ui_.expect_message(QStringLiteral("This bank contains an EDACS trunk system!"), Answer::Yes);
     choose("sort_allb");
@@ -505,7 +505,8 @@ TEST_F(BankCommands, CopyLineOfAFamilyZeroLine) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("0155.2500\tPOLICE\t")));
     EXPECT_EQ(text, row_text(1));
     EXPECT_EQ(sel(), QStringLiteral("1,1-1,10"));
-    EXPECT_EQ(state().undo_available[0], 1);
+    // Copying changes nothing: no undo copy.
+    EXPECT_EQ(state().undo_available[0], 0);
 
     // Two lines: joined by CR LF, none after the last.
     select(1, 5, 2, 5);
@@ -633,7 +634,10 @@ TEST_F(BankCommands, FillDownAndFillSeries) {
     }
     EXPECT_NE(cell(10, fld::kTrunk), QStringLiteral("On"));
     EXPECT_EQ(state().datachanged, 1);
-    EXPECT_EQ(state().undo_available[0], 0);  // no undo copy
+    // Fill Down is a change of its own: Ctrl+Z takes back just that.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(6, fld::kTrunk), cell(10, fld::kTrunk));
+    EXPECT_EQ(cell(5, fld::kTrunk), QStringLiteral("On"));
     // Upwards nothing.
     set_cell(20, fld::kTag, QStringLiteral("UP"));
     select(20, 2, 18, 2);
@@ -695,7 +699,8 @@ TEST_F(BankCommands, BankSwitchCommitsTheBankLeftAndResetsTheEditBar) {
 
     w->tabbed1->set_tab(2);
     EXPECT_EQ(freq(3), QStringLiteral("0440.0000"));
-    EXPECT_EQ(s.undo_bank[0][3][fld::kFreq], QStringLiteral("0440.0000"));
+    // Looking at another bank is no change: no undo copy.
+    EXPECT_EQ(s.undo_available[0], 0);
     EXPECT_FALSE(w->frame3d2->isHidden());
     EXPECT_TRUE(w->frame3d3->isHidden());
     EXPECT_FALSE(w->Text1->isHidden());
