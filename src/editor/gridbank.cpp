@@ -89,11 +89,17 @@ void commit_bank(FlexGrid& grid) {
     // the grid shows in another form ("24.5" shown as 0024.5000) stays as
     // it is, and the table check, which puts every frequency into the
     // table's form, names what that changes. The other cells of a channel
-    // that was empty when shown are taken as they stand: the grid shows
-    // nothing of what such a channel holds.
+    // that was empty when shown are taken as they stand once any cell of its
+    // line was changed: the grid shows nothing of what such a channel holds.
+    // A line nobody changed keeps what it holds.
     const Family family = shown_model().family();
     const bool shown_here = s.grid_shown_bank == bank;
     const int freq_column = column_of_field(family, fld::kFreq);
+    std::array<bool, 101> line_changed{};
+    for (int r = 1; r <= 100; ++r) {
+        for (int c = 1; c <= s.grid_cols && c < 16 && !line_changed[r]; ++c)
+            line_changed[r] = !shown_here || grid.text_matrix(r, c) != s.grid_shown[r][c];
+    }
     auto& rows = s.memdata[bank];
     std::array<ChangedFields, 101> changed{};
     for (int c = 1; c <= s.grid_cols && c < 16; ++c) {
@@ -102,7 +108,7 @@ void commit_bank(FlexGrid& grid) {
         for (int r = 1; r <= 100; ++r) {
             const QString text = grid.text_matrix(r, c);
             const bool used_when_shown = !s.grid_shown[r][freq_column].isEmpty();
-            const bool kept = used_when_shown || *field == fld::kFreq;
+            const bool kept = used_when_shown || *field == fld::kFreq || !line_changed[r];
             if (shown_here && kept && text == s.grid_shown[r][c]) {
                 if (*field == fld::kTag && s.cfg.option9 == 1) {
                     QString tag = text;

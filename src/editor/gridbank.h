@@ -51,7 +51,8 @@ void follow_model(FlexGrid& grid);
 // before a save or a transfer, gives frequencies their form and names what
 // it changes, in the bank shown as in every other. The cells of a channel
 // that was empty when shown (which show nothing of what it holds) are
-// taken as they stand, but for its frequency. A current bank outside 0..10
+// taken as they stand, but for its frequency, once a cell of its line was
+// changed; a line nobody changed keeps what it holds. A current bank outside 0..10
 // is reported ("Create error, ...") and nothing changes.
 void commit_bank(FlexGrid& grid);
 

@@ -534,8 +534,9 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(11, fld::kTag), QStringLiteral("SHEET B"));
     EXPECT_EQ(cell(12, fld::kTag), QStringLiteral("KEEP"));
     EXPECT_EQ(s.datachanged, 1);
-    EXPECT_EQ(s.undo_bank[0][12][fld::kTag], QStringLiteral("KEEP"));  // the copy was taken
-    EXPECT_EQ(s.undo_bank[0][10][fld::kTag], QString());
+    // The undo copy holds the lines as they were stored before the paste.
+    EXPECT_EQ(s.undo_bank[0][12][fld::kTag], QStringLiteral("KEEP"));
+    EXPECT_EQ(s.undo_bank[0][10][fld::kFreq], QStringLiteral("Empty"));
 
     // Five lines from line 98 keep three.
     clipboard()->setText(QStringLiteral("L1\r\nL2\r\nL3\r\nL4\r\nL5"));
