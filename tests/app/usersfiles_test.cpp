@@ -41,6 +41,7 @@
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
+#include "support/save_folders.h"
 #include "support/text_lines.h"
 
 namespace kyv {
@@ -130,16 +131,18 @@ class UsersFiles : public test::EditorWindowTest {
                copy;
     }
     // The start's message about one temporary file that holds the only copy
-    // of what a cut-off save was writing.
-    static QString unplaced_message(const QString& file, const QString& temp) {
+    // of what a cut-off save was writing, saying `now` of the file.
+    static QString unplaced_message(
+        const QString& file, const QString& temp,
+        const QString& now = QStringLiteral("The file holds what it held before the save.")) {
         return QStringLiteral("A save of ") + file +
                QStringLiteral(
                    " was interrupted before the new file took its place; what was being saved "
                    "is only in ") +
-               temp +
+               temp + QStringLiteral(".\r\n") + now +
                QStringLiteral(
-                   ".\r\nThe file holds what it held before the save. KYV250 never removes that "
-                   "file; it is named at every start until you delete or move it.");
+                   " KYV250 never removes that file; it is named at every start until you "
+                   "delete or move it.");
     }
     // The exit's message naming what it could not keep: what, the file and
     // why, for each.
@@ -225,7 +228,9 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
     for (int child = 0; child < 3; ++child) {
         SCOPED_TRACE(child);
         env[child].emplace_back("KYV250_TEST_SAVES", QByteArray::number(count[child]));
-        env[child].emplace_back("KYV250_TEST_LIMIT", QByteArray::number(old[0].size() + 4096));
+        // (A whole number of pages: where the write past it stops.)
+        env[child].emplace_back("KYV250_TEST_LIMIT",
+                                QByteArray::number((old[0].size() + 8191) / 4096 * 4096));
         env[child].emplace_back("KYV250_TEST_START", child < 2 ? "1" : "0");
         for (auto& v : folders_for_child()) env[child].push_back(v);
         const ChildResult r =
@@ -503,11 +508,15 @@ TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
             starts.back().signatures = signatures(starts.back());
         }
     }
+    // The cache folder where the exit's saves keep their records.
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
     for (const int who : {0, 1}) {
         SCOPED_TRACE(who == 1 ? "plain user" : "root");
         env[who].emplace_back("KYV250_TEST_STARTS", QByteArray::number(count[who]));
+        env[who].emplace_back("KYV250_TEST_KEEP", keep_folder().toLocal8Bit());
         // The plain user's starts are its own; it passes through the rest.
         if (who == 1) {
+            ASSERT_TRUE(test::give_to_plain_user(keep_folder()));
             ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
         }
         const ChildResult r = run_child_test("UsersFiles.DISABLED_StartsWithRefusedFiles",
@@ -802,11 +811,13 @@ TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
 }
 
 // Files of other programs with the names of the leftovers of a cut-off save
-// (a temporary file, a kept copy, the probe of a folder) beside the user's
-// last file, in the data folder and in its backup folder: the start leaves
-// every one as it is, byte for byte, and names none of them. A copy of old
-// contents in the program's own cache folder whose note is missing is
-// named, unless it equals the file of its name, when it goes.
+// (a temporary file, a kept copy, a record, the probe of a folder) beside
+// the user's last file, in the data folder, in its backup folder and in the
+// program's own cache folder, and a user's note written under the name of a
+// leftover the user removed, which got the leftover's inode: the start
+// leaves every one as it is, byte for byte, and names none of them. A copy
+// of old contents in the cache folder without its record is no longer the
+// program's, whatever it holds.
 TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
     const QString folder = temp_path(QStringLiteral("files"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -831,31 +842,47 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
             others.emplace_back(path, bytes);
         }
     }
-    const QString same = keep_folder() + QStringLiteral("/scan.mem.old-aaaaaa");
-    const QString other = keep_folder() + QStringLiteral("/setup.ini.old-bbbbbb");
-    ASSERT_TRUE(save_file(same, file_bytes(user_file())));
-    ASSERT_TRUE(save_file(other, "[setup]\r\ndelay1=300\r\n"));
+    const std::pair<const char*, QByteArray> cached[] = {
+        {"scan.mem.old-aaaaaa", file_bytes(user_file())},
+        {"setup.ini.old-bbbbbb", "[setup]\r\ndelay1=300\r\n"},
+        {"notes.save-abc123", "a note"},
+        {"photo.old-abc123", "a photo"},
+    };
+    for (const auto& [name, bytes] : cached) {
+        const QString path = keep_folder() + u'/' + QLatin1String(name);
+        ASSERT_TRUE(save_file(path, bytes));
+        others.emplace_back(path, bytes);
+    }
+    // A save cut off with the whole new table in its temporary file, which
+    // the user removed; a note of the user's took its name and its inode.
+    fill_table(0);
+    ASSERT_TRUE(
+        test::killed_at(SaveStep::TempSynced, [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files).filter(
+            QRegularExpression(QStringLiteral("^scan\\.mem\\.tmp-(?!abc123|abcdef)")));
+    ASSERT_EQ(temps.size(), 1);
+    const QString note = folder + u'/' + temps[0];
+    ASSERT_TRUE(QFile::remove(note));
+    ASSERT_TRUE(save_file(note, "my note"));
+    others.emplace_back(note, "my note");
+    const QStringList records = files_in(keep_folder()).filter(temps[0]);
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_TRUE(test::set_record_line(keep_folder() + u'/' + records[0], "id", test::id_of(note)));
 
     reset_state();
-    const QString named =
-        QStringLiteral(
-            "A save of a file named setup.ini (its note is missing) was interrupted; its "
-            "old contents are kept as ") +
-        other +
-        QStringLiteral(
-            ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
-            "stays until you delete it: without its note KYV250 cannot tell which file "
-            "it belongs to.");
-    ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(ui_.prompts.size(), 2u);
-    EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_EQ(ui_.prompts.size(), 1u);
     for (const auto& [path, bytes] : others) {
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_EQ(file_bytes(path), bytes) << path.toStdString();
     }
-    EXPECT_EQ(files_in(keep_folder()), QStringList{QStringLiteral("setup.ini.old-bbbbbb")});
+    // The record that proved nothing is gone; nothing else is.
+    QStringList cache;
+    for (const auto& [name, bytes] : cached) cache << QLatin1String(name);
+    cache.sort();
+    EXPECT_EQ(files_in(keep_folder()), cache);
 }
 
 // A save of the user's file cut off at each of its steps by a kill, on the
@@ -958,11 +985,14 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         EXPECT_EQ(file_bytes(saved_as), whole);
         exit_program();
 
-        // The start after it.
+        // The start after it, which says that the file has changed since
+        // the cut save.
         window.reset();
         reset_state();
         ui_.prompts.clear();
-        if (c.named == Named::Unplaced) ui_.expect_message(told);
+        if (c.named == Named::Unplaced)
+            ui_.expect_message(unplaced_message(
+                user_file(), leftover, QStringLiteral("The file has been changed since the save.")));
         ASSERT_NE(start(), nullptr);
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(ui_.prompts.size(), c.named == Named::Unplaced ? 2u : 1u);
@@ -1076,81 +1106,86 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
     EXPECT_EQ(cfg().toolbar, 1);
 }
 
-// A start that finds both kinds of what cut-off saves leave names them in
+// A start that finds every kind of what cut-off saves leave names them in
 // one message, the newest first, with what becomes of each: the old
-// contents of a file written in part, kept until the file is saved whole,
-// and a temporary file that holds the only copy of a table its file never
-// got, never removed.
-TEST_F(UsersFiles, BothKindsOfLeftoversAreNamedInOneMessage) {
+// contents of a file written in part, kept until the file is saved whole;
+// a temporary file that holds the only copy of a table its file never got,
+// never removed; the old contents of a file that is no longer there, kept
+// for the user and named this once.
+TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     const QString folder = QFileInfo(user_file()).path();
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
     const QString cut = folder + QStringLiteral("/locked/cut.mem");
+    const QString gone = folder + QStringLiteral("/locked/gone.mem");
     const QString unplaced = user_file();
     fill_table(10);
-    ASSERT_TRUE(write_memfile(cut));
-    ASSERT_TRUE(write_memfile(unplaced));
+    for (const QString& f : {cut, gone, unplaced}) ASSERT_TRUE(write_memfile(f));
     fill_table(0);
     const QByteArray table = memfile_bytes();
-    const auto killed_at = [&](SaveStep at, const QString& target) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            set_save_step_hook([at](SaveStep s) {
-                if (s == at) ::raise(SIGKILL);
-            });
-            save_file(target, table);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    };
     lock_for_root(folder + QStringLiteral("/locked"));
-    ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, cut));
-    set_new_file_check(nullptr);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(gone, table); }));
     // (Apart in time, so that the order is sure.)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(killed_at(SaveStep::TempSynced, unplaced));
-    const QStringList copies =
-        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
-    ASSERT_EQ(copies.size(), 1);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(cut, table); }));
+    set_new_file_check(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(unplaced, table); }));
+    ASSERT_TRUE(QFile::remove(gone));
+    const auto copy_of = [&](const QString& file) {
+        const QStringList copies = files_in(keep_folder()).filter(
+            QRegularExpression(QFileInfo(file).fileName() + QStringLiteral("\\.old-[a-z0-9]{6}$")));
+        return copies.size() == 1 ? keep_folder() + u'/' + copies[0] : QString();
+    };
     const QStringList temps =
         QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
     ASSERT_EQ(temps.size(), 1);
     const QString named =
         QStringLiteral(
-            "Saves of 2 files were interrupted. A file whose old contents are kept in a copy may "
+            "Saves of 3 files were interrupted. A file whose old contents are kept in a copy may "
             "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
             "the file whole again, which removes the copy and says so, or until you delete it. A "
-            "file whose save is in another file holds what it held before the save; what was "
-            "being saved is only in that other file. KYV250 never removes that file; it is named "
-            "at every start until you delete or move it. The files:\r\n") +
+            "file whose save is in another file did not get what was being saved, which is only "
+            "in that other file. KYV250 never removes that file; it is named at every start "
+            "until you delete or move it. Old contents kept of a file that is no longer there, "
+            "or is another file now, may be the only copy of them: the copy stays until you "
+            "delete it, and KYV250 does not name it again. The files:\r\n") +
         unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
-        QStringLiteral("\r\n") + cut + QStringLiteral(": old contents kept as ") + keep_folder() +
-        u'/' + copies[0];
+        QStringLiteral("; the file holds what it held before the save\r\n") + cut +
+        QStringLiteral(": old contents kept as ") + copy_of(cut) + QStringLiteral("\r\n") + gone +
+        QStringLiteral(": no longer there; its old contents are kept as ") + copy_of(gone);
     reset_state();
     ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
+    ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    // The copy of the file that is gone stays, and is not named again.
+    EXPECT_FALSE(copy_of(gone).isEmpty());
+    exit_program();
+    window.reset();
+    reset_state();
+    ui_.prompts.clear();
+    const QString again = QStringLiteral("Saves of 2 files were interrupted.");
+    ui_.expect_message(again);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    ASSERT_FALSE(ui_.messages().isEmpty());
+    EXPECT_TRUE(ui_.messages().front().startsWith(again));
+    EXPECT_FALSE(ui_.messages().front().contains(gone));
 }
 
 // The start's message about cut-off saves, with 50 kept copies, on a screen
 // of 1280 x 800: the box stays on the screen with its button, the list
 // scrolls. In a process of its own, whose screen has that size.
 TEST_F(UsersFiles, FiftyKeptCopiesFitTheScreen) {
-    ASSERT_TRUE(QDir().mkpath(keep_folder()));
-    for (int i = 0; i < 50; ++i) {
-        const QString copy =
-            keep_folder() + QStringLiteral("/scan%1.mem.old-abc%2").arg(i).arg(100 + i);
-        ASSERT_TRUE(save_file(copy, "old"));
-        ASSERT_TRUE(save_file(
-            copy + QStringLiteral(".path"),
-            "3\n" +
-                QFile::encodeName(temp_path(QStringLiteral("files/a folder with a long name/"
-                                                           "scan%1.mem")
-                                                .arg(i))) +
-                '\n'));
-    }
+    const QString folder = temp_path(QStringLiteral("files/a folder with a long name"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto file = [&](int i) { return folder + QStringLiteral("/scan%1.mem").arg(i); };
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(write_lines(file(i), {QStringLiteral("old")}));
+    lock_for_root(folder);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(file(i), "new"); }));
+    set_new_file_check(nullptr);
     const QString screen = temp_path(QStringLiteral("screen.json"));
     ASSERT_TRUE(save_file(screen, R"({"screens": [{"name": "screen", "x": 0, "y": 0,
         "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})"));
@@ -1182,7 +1217,7 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
         ASSERT_NE(list, nullptr);
         const auto* listed = qobject_cast<const QLabel*>(list->widget());
         ASSERT_NE(listed, nullptr);
-        EXPECT_EQ(listed->text().count(QStringLiteral(".mem.old-abc")), 50);
+        EXPECT_EQ(listed->text().count(QStringLiteral(".mem.old-")), 50);
         EXPECT_TRUE(screen.contains(QRect(list->mapToGlobal(QPoint(0, 0)), list->size())));
     };
     tidy_interrupted_saves();
