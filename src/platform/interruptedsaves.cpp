@@ -26,15 +26,11 @@ std::vector<RetiredCopy>& retired_copies() {
 // what the save found there.
 InterruptedSave::Now target_now(const SaveRecord& r) {
     using Now = InterruptedSave::Now;
-    struct stat st;
-    const bool there = ::stat(r.target.constData(), &st) == 0;
-    if (!r.before) return there ? Now::Changed : Now::NeverMade;
-    if (!there) return Now::Gone;
-    const FileState now = state_of(st);
-    // (The device is not compared: a disk mounted again may have another
-    // number.)
-    return now.inode == r.before->inode && now.size == r.before->size &&
-                   now.changed == r.before->changed
+    const std::optional<FileState> now = state_at(r.target);
+    if (!r.before) return now ? Now::Changed : Now::NeverMade;
+    if (!now) return Now::Gone;
+    return is_that_file(*now, *r.before) && now->size == r.before->size &&
+                   now->changed == r.before->changed
                ? Now::AsBefore
                : Now::Changed;
 }
@@ -96,14 +92,13 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool folder
         remove_both();
         return std::nullopt;
     }
-    struct stat st;
-    if (::stat(r.target.constData(), &st) != 0) {
+    const std::optional<FileState> now = state_at(r.target);
+    if (!now) {
         forget();
         return InterruptedSave{Kind::Released, Now::Gone, target, copy};
     }
-    // The file the save was cut in, found by its inode under its name (a
-    // disk mounted again may give it another device number).
-    if (static_cast<qint64>(st.st_ino) == r.before->inode)
+    // The file the save was cut in, still under its name.
+    if (is_that_file(*now, *r.before))
         return InterruptedSave{Kind::KeptCopy, Now::Cut, target, copy};
     forget();
     return InterruptedSave{Kind::Released, Now::Replaced, target, copy};
@@ -148,7 +143,7 @@ void remove_with_record(const QByteArray& file, const QByteArray& record) {
     ::unlink(record.constData());
 }
 
-void retire_kept_copies(const struct stat* before, const QByteArray& path) {
+void retire_kept_copies(const std::optional<FileState>& before, const QByteArray& path) {
     const QByteArray keep = native(QDir::cleanPath(keep_folder()));
     for (const QByteArray& name : entries_of(keep)) {
         if (!record_name(name)) continue;
@@ -156,8 +151,7 @@ void retire_kept_copies(const struct stat* before, const QByteArray& path) {
         SaveRecord r;
         if (read_record(record, r) != RecordRead::Read || r.kind != SaveRecord::Kind::Copy)
             continue;
-        const bool its_file = before && r.before->device == static_cast<qint64>(before->st_dev) &&
-                              r.before->inode == static_cast<qint64>(before->st_ino);
+        const bool its_file = before && is_that_file(*before, *r.before);
         if (!its_file && !same_path(r.target, path)) continue;
         Fd copy(open_regular(r.file));
         if (!copy.ok()) {

@@ -5,9 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
-#include <sys/stat.h>
+#include "platform/saverecord.h"
 
 namespace kyv {
 
@@ -73,7 +74,7 @@ namespace posix {
 // `path` (absolute): the copies of that file (`before` describes it as it
 // was before the save; none when nothing was there) and of any file that
 // stood under its name. What was removed is kept for `take_retired_copies`.
-void retire_kept_copies(const struct stat* before, const QByteArray& path);
+void retire_kept_copies(const std::optional<FileState>& before, const QByteArray& path);
 
 // Removes a kept copy and its record: the copy first, as a record without
 // its copy stands for nothing.

@@ -119,9 +119,9 @@ QByteArray absolute_of(const QByteArray& name) {
 }
 
 // `save_file_in_place` for the file `target`, open in `file` with its lock
-// held; `st` describes it.
-bool write_in_place(const QByteArray& target, Fd& file, const struct stat& st,
-                    const QByteArray& bytes, QString* error) {
+// held.
+bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
+                    QString* error) {
     // The old contents are kept twice before anything is touched: in
     // memory, to put them back when the writing fails, and in the cache
     // folder, where they stay should the program end in the middle. The
@@ -150,8 +150,9 @@ bool write_in_place(const QByteArray& target, Fd& file, const struct stat& st,
     if (!copy.ok()) return no_copy(errno);
     // Held until the copy is no longer needed.
     const Fd lock(locked_copy(copy.get(), copy_name));
+    const std::optional<FileState> before = state_of(file.get());
     const QByteArray record = write_record(
-        record_for(SaveRecord::Kind::Copy, copy_name, copy.get(), old, absolute, state_of(st)));
+        record_for(SaveRecord::Kind::Copy, copy_name, copy.get(), old, absolute, before));
     if (record.isEmpty()) {
         const int why = errno;
         copy.reset();
@@ -173,7 +174,7 @@ bool write_in_place(const QByteArray& target, Fd& file, const struct stat& st,
         remove_with_record(copy_name, record);
         // Copies that saves cut off earlier kept of the file stand for
         // nothing now.
-        retire_kept_copies(&st, absolute);
+        retire_kept_copies(before, absolute);
         if (error) error->clear();
         return true;
     }
@@ -245,7 +246,7 @@ bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* e
     Fd file;
     if (const int why = open_locked(target, file, st))
         return fail_with(error, locked_reason(why, path));
-    return write_in_place(target, file, st, bytes, error);
+    return write_in_place(target, file, bytes, error);
 }
 
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
@@ -281,14 +282,14 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
         if (exists && (why == EACCES || why == EPERM))
-            return write_in_place(target, file, st, bytes, error);
+            return write_in_place(target, file, bytes, error);
         return fail_with(error, reason(why));
     }
     if (exists) {
         if (replace_in_place(temp.get(), st)) {
             temp.reset();
             ::unlink(temp_name.constData());
-            return write_in_place(target, file, st, bytes, error);
+            return write_in_place(target, file, bytes, error);
         }
         ::fchmod(temp.get(), st.st_mode & 07777);
     }
@@ -296,9 +297,10 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // acted on as a leftover when its record proves it the program's, and
     // one that may hold the only copy of the save is always named. Without
     // a record nothing is written.
-    const QByteArray record =
-        write_record(record_for(SaveRecord::Kind::Temp, absolute_of(temp_name), temp.get(), bytes,
-                                absolute, exists ? std::optional(state_of(st)) : std::nullopt));
+    const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
+    const QByteArray record = write_record(
+        record_for(SaveRecord::Kind::Temp, absolute_of(temp_name), temp.get(), bytes, absolute,
+                   before));
     if (record.isEmpty()) {
         const int why = errno;
         temp.reset();
@@ -331,12 +333,12 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         drop_temp();
         if (!exists) return fail_with(error, reason(why));
         // Some file systems do not let a file be renamed over another.
-        return write_in_place(target, file, st, bytes, error);
+        return write_in_place(target, file, bytes, error);
     }
     step(SaveStep::Renamed);
     ::unlink(record.constData());
     sync_folder(folder_of(target));
-    retire_kept_copies(exists ? &st : nullptr, absolute);
+    retire_kept_copies(before, absolute);
     if (error) error->clear();
     return true;
 }

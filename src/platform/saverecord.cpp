@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/filefaults.h"
@@ -146,10 +147,33 @@ void set_keep_folder(const QString& folder) {
 
 namespace posix {
 
-FileState state_of(const struct stat& st) {
-    return {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino),
-            static_cast<qint64>(st.st_size),
-            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+namespace {
+
+std::optional<FileState> state_from(int dir, const char* path, int flags) {
+    struct statx st;
+    if (::statx(dir, path, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return std::nullopt;
+    const auto ns = [](const struct statx_timestamp& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileState{static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor)),
+                     static_cast<qint64>(st.stx_ino), static_cast<qint64>(st.stx_size),
+                     ns(st.stx_mtime), (st.stx_mask & STATX_BTIME) ? ns(st.stx_btime) : 0};
+}
+
+}  // namespace
+
+std::optional<FileState> state_of(int fd) {
+    return state_from(fd, "", AT_EMPTY_PATH);
+}
+
+std::optional<FileState> state_at(const QByteArray& path) {
+    return state_from(AT_FDCWD, path.constData(), 0);
+}
+
+bool is_that_file(const FileState& now, const FileState& then) {
+    if (now.inode != then.inode) return false;
+    if (now.born != 0 && then.born != 0) return now.born == then.born;
+    return now.device == then.device;
 }
 
 SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
@@ -158,11 +182,7 @@ SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
     SaveRecord r;
     r.kind = kind;
     r.file = file;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-        r.device = static_cast<qint64>(st.st_dev);
-        r.inode = static_cast<qint64>(st.st_ino);
-    }
+    r.id = state_of(fd).value_or(FileState{});
     r.size = bytes.size();
     for (qsizetype at = 0; at < bytes.size(); at += kChunk)
         r.marks.append(mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)));
@@ -181,14 +201,16 @@ QByteArray write_record(const SaveRecord& r) {
     QByteArray text = kMagic;
     text += r.kind == SaveRecord::Kind::Temp ? "kind temp\n" : "kind copy\n";
     text += "file " + escaped(r.file) + '\n';
-    text += "id " + QByteArray::number(r.device) + ' ' + QByteArray::number(r.inode) + '\n';
+    text += "id " + QByteArray::number(r.id.device) + ' ' + QByteArray::number(r.id.inode) + ' ' +
+            QByteArray::number(r.id.born) + '\n';
     text += "size " + QByteArray::number(r.size) + '\n';
     text += "marks " + r.marks.join(' ') + '\n';
     text += "target " + escaped(r.target) + '\n';
     if (r.before) {
         text += "before " + QByteArray::number(r.before->device) + ' ' +
                 QByteArray::number(r.before->inode) + ' ' + QByteArray::number(r.before->size) +
-                ' ' + QByteArray::number(r.before->changed) + '\n';
+                ' ' + QByteArray::number(r.before->changed) + ' ' +
+                QByteArray::number(r.before->born) + '\n';
     } else {
         text += "before none\n";
     }
@@ -240,10 +262,11 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
             r.file = unescaped(value);
             file = r.file.startsWith('/');
         } else if (key == "id") {
-            const auto n = numbers(value, 2);
+            const auto n = numbers(value, 3);
             if ((id = n.has_value())) {
-                r.device = (*n)[0];
-                r.inode = (*n)[1];
+                r.id.device = (*n)[0];
+                r.id.inode = (*n)[1];
+                r.id.born = (*n)[2];
             }
         } else if (key == "size") {
             const auto n = numbers(value, 1);
@@ -259,8 +282,8 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
         } else if (key == "before") {
             if (value == "none") {
                 before = true;
-            } else if (const auto n = numbers(value, 4)) {
-                r.before = FileState{(*n)[0], (*n)[1], (*n)[2], (*n)[3]};
+            } else if (const auto n = numbers(value, 5)) {
+                r.before = FileState{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4]};
                 before = true;
             }
         } else if (key == "process") {
@@ -283,11 +306,9 @@ qsizetype half_point(qsizetype size) {
 }
 
 Proof prove(int fd, const SaveRecord& r) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || static_cast<qint64>(st.st_dev) != r.device ||
-        static_cast<qint64>(st.st_ino) != r.inode || st.st_size > r.size)
-        return Proof::None;
-    const qint64 size = st.st_size;
+    const std::optional<FileState> st = state_of(fd);
+    if (!st || !is_that_file(*st, r.id) || st->size > r.size) return Proof::None;
+    const qint64 size = st->size;
     // A file cut short ends between chunks (or holds nothing).
     if (size < r.size && size % kChunk != 0) return Proof::None;
     QByteArray bytes;

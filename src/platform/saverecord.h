@@ -8,10 +8,10 @@
 //
 // A save makes the file, then its record, then writes the file's bytes, so
 // that no such file ever stands without its record while it holds anything.
-// The record names the file by its path, device and inode, gives the size
-// it is to reach and a content mark of every chunk of it, names the file it
-// is for (its path, and its device, inode, size and time of change as the
-// save found it) and the process that wrote it. It is synced, with its
+// The record names the file by its path, device, inode and the time it was
+// made, gives the size it is to reach and a content mark of every chunk of
+// it, names the file it is for (its path, and its device, inode, size and
+// times as the save found it) and the process that wrote it. It is synced, with its
 // folder, before the first byte is written.
 //
 // Only a file that its record proves to be the program's is ever acted on
@@ -29,8 +29,6 @@
 #include <QList>
 #include <QString>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace kyv {
 
@@ -52,19 +50,28 @@ void set_keep_folder(const QString& folder);
 
 namespace posix {
 
-// A file as a save found it: device, inode, size and time of its last
-// change (nanoseconds).
+// A file as a save found it: device, inode, size, the time of its last
+// change and the time it was made (nanoseconds; 0 where the file system
+// does not tell).
 struct FileState {
-    qint64 device = 0, inode = 0, size = 0, changed = 0;
+    qint64 device = 0, inode = 0, size = 0, changed = 0, born = 0;
 };
-FileState state_of(const struct stat& st);
+// The state of the open file `fd`, or of the file at `path` (a link
+// followed); none when it cannot be had.
+std::optional<FileState> state_of(int fd);
+std::optional<FileState> state_at(const QByteArray& path);
+// Whether `now` is the file `then` describes: its inode, made at the same
+// time. An inode number alone proves nothing: the system gives a removed
+// file's number to the next file it makes. The device is not compared where
+// the times tell (a disk mounted again may get another number).
+bool is_that_file(const FileState& now, const FileState& then);
 
 struct SaveRecord {
     enum class Kind { Temp, Copy };
     Kind kind = Kind::Temp;
     QByteArray file;  // the temporary file or the kept copy
-    qint64 device = 0, inode = 0;
-    qint64 size = 0;          // the bytes it is to hold
+    FileState id;     // its device, inode and time it was made
+    qint64 size = 0;  // the bytes it is to hold
     QList<QByteArray> marks;  // the content mark of each chunk of them
     QByteArray target;        // the absolute path of the file it is for
     std::optional<FileState> before;  // that file as the save found it; none: not there
@@ -72,7 +79,8 @@ struct SaveRecord {
 };
 
 // A record for `file`, open as `fd`, that is to hold `bytes`, for the file
-// `target` (`before` as the save found it), written by this process.
+// `target` (`before` as the save found it; none when it was not there),
+// written by this process.
 SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
                       const QByteArray& bytes, const QByteArray& target,
                       const std::optional<FileState>& before);

@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +132,35 @@ class UsersFiles : public test::EditorWindowTest {
                    " is saved whole again, so the copy of its old contents that an "
                    "interrupted save had kept was removed:\r\n") +
                copy;
+    }
+    // The start's message about a kept copy whose file is no longer there
+    // (`gone`) or is another file now, said once.
+    static QString released_message(const QString& file, const QString& copy, bool gone) {
+        const QString kept = QStringLiteral(
+            " That may be the only copy of them, so it stays until you delete it. KYV250 does "
+            "not name it again.");
+        if (gone)
+            return QStringLiteral("A save of ") + file +
+                   QStringLiteral(
+                       " was interrupted, and the file is no longer there.\r\nIts old contents "
+                       "are kept as ") +
+                   copy + u'.' + kept;
+        return QStringLiteral("A save of ") + file +
+               QStringLiteral(
+                   " was interrupted, and another file stands under that name now.\r\nThe old "
+                   "contents of the file that was cut are kept as ") +
+               copy + u'.' + kept + QStringLiteral(" It is not offered for the new file.");
+    }
+    // Starts the program again after an exit, expecting the splash and, when
+    // not empty, the message `told` first.
+    void restart(const QString& told = {}) {
+        window.reset();
+        reset_state();
+        ui_.prompts.clear();
+        if (!told.isEmpty()) ui_.expect_message(told);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
     }
     // The start's message about one temporary file that holds the only copy
     // of what a cut-off save was writing, saying `now` of the file.
@@ -1104,6 +1136,304 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
     reset_state();
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(cfg().toolbar, 1);
+}
+
+// A kept copy's warning ends once its file, or the file that stands under
+// its name, has been saved whole, or is gone: the file cut in place, then
+// replaced by the user with a good file of the same name and saved whole,
+// and the same after the disk came back under another device number (the
+// file cut is still found by its inode, and named, until it is saved). The
+// whole save removes the copy and says so; a file replaced or removed and
+// not saved gets the copy named once more, saying that it is kept and is
+// not offered for that name; the starts after name nothing, and never offer
+// the older table over a file saved whole after it.
+TEST_F(UsersFiles, AKeptCopysWarningEndsWhenItsFileIsSavedWholeOrGone) {
+    struct Case {
+        const char* what;
+        bool other_device;  // the disk came back under another device number
+        bool replaced;      // the user put a good file of the same name in its place
+        bool removed;       // the user removed the file
+        bool saved;         // the program saves it whole then
+    } cases[] = {
+        {"saved whole", false, false, false, true},
+        {"saved whole after the disk got another device number", true, false, false, true},
+        {"replaced by another of the same name and saved whole", false, true, false, true},
+        {"the same after the disk got another device number", true, true, false, true},
+        {"replaced and not saved", false, true, false, false},
+        {"removed", false, false, true, false},
+    };
+    const QString folder = QFileInfo(user_file()).path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        set_new_file_check(nullptr);
+        window.reset();
+        reset_state();
+        fill_table(25);
+        const QByteArray good = memfile_bytes();
+        fill_table(30);
+        ASSERT_TRUE(write_memfile(user_file()));
+        const QByteArray old = file_bytes(user_file());
+        fill_table(10);
+        lock_for_root(folder);
+        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten,
+                                    [&] { save_file(user_file(), memfile_bytes()); }));
+        set_new_file_check(nullptr);
+        const QStringList copies =
+            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = keep_folder() + u'/' + copies[0];
+        if (c.other_device) {
+            const QString record = keep_folder() + u'/' + files_in(keep_folder()).filter(
+                                                              QStringLiteral(".save-"))[0];
+            QList<QByteArray> before = test::record_line(record, "before").split(' ');
+            before[0] = QByteArray::number(before[0].toLongLong() + 1);
+            ASSERT_TRUE(test::set_record_line(record, "before", before.join(' ')));
+        }
+        // The start after the kill names the copy while the file is the one
+        // cut, wherever its disk is now. Then the user replaces or removes
+        // the file as it runs (as another program writes it: a new file of
+        // the same name), and the program may save it whole.
+        restart(kept_copy_message(user_file(), copy));
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::remove(user_file()));
+            QFile f(user_file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(good), good.size());
+        }
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(user_file()));
+        }
+        if (c.saved) {
+            fill_table(20);
+            set_fnaam(user_file());
+            ui_.expect_message(retired_message(user_file(), copy));
+            EXPECT_TRUE(save_command());
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            exit_program();
+        } else {
+            exit_program();
+            restart(released_message(user_file(), copy, c.removed));
+            exit_program();
+            EXPECT_EQ(file_bytes(copy), old);
+        }
+        // Nothing is named any more.
+        restart();
+        exit_program();
+    }
+}
+
+// Save As to a new name, cut off before the new file took the name: the
+// start says that the file was not made, and where the table is. Once
+// someone has made a file of that name, it says so.
+TEST_F(UsersFiles, ASaveAsCutBeforeItsFileWasMadeSaysSo) {
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(10);
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced,
+                                [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString temp = folder + u'/' + temps[0];
+    EXPECT_FALSE(QFileInfo::exists(user_file()));
+    restart(unplaced_message(user_file(), temp,
+                             QStringLiteral("The save was to make the file, which is not there.")));
+    exit_program();
+    ASSERT_TRUE(save_file(user_file(), "made since"));
+    restart(unplaced_message(user_file(), temp,
+                             QStringLiteral("The file has been changed since the save.")));
+    exit_program();
+}
+
+// A file system whose locks fail (a network home without its lock service:
+// flock gives ENOLCK; or EOPNOTSUPP): the user's saves, normal and in
+// place, and every file of the exit are written without a word of another
+// program. A lock that another instance really holds gives the busy message
+// after the wait. As root and as a plain user, in processes of their own.
+TEST_F(UsersFiles, AFileSystemWithoutLocksStillSaves) {
+    const bool root = geteuid() == 0;
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString locked = temp_path(QStringLiteral("locked"));
+    for (const bool plain_user : {false, true}) {
+        // (Not root: the tests' own user is the plain user.)
+        if (plain_user && !root) continue;
+        for (const int error : {ENOLCK, EOPNOTSUPP}) {
+            SCOPED_TRACE(std::string(plain_user ? "plain user, " : "") + std::strerror(error));
+            for (const QString& f : {folder, locked}) {
+                QDir(f).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(f));
+            }
+            ASSERT_TRUE(QDir().mkpath(keep_folder()));
+            reset_state();
+            fill_table(10);
+            const QString target = folder + QStringLiteral("/scan.mem");
+            const QString in_place = locked + QStringLiteral("/scan.mem");
+            ASSERT_TRUE(write_memfile(target));
+            ASSERT_TRUE(write_memfile(in_place));
+            if (plain_user) {
+                ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+                ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+            }
+            // A folder that takes no new file, for a user whom permissions
+            // bind (for root the child locks it itself).
+            if (plain_user || !root) {
+                ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+            }
+            auto env = folders_for_child();
+            env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
+            env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
+            env.emplace_back("KYV250_TEST_ERROR", QByteArray::number(error));
+            const ChildResult r =
+                run_child_test("UsersFiles.DISABLED_SavesWithoutLocks", env, plain_user);
+            ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner));
+            EXPECT_TRUE(r.passed()) << r.text();
+            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(keep_folder()), QStringList());
+        }
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
+    take_parents_folders();
+    const int error = child_value("KYV250_TEST_ERROR").toInt();
+    set_lock_fault([error](const QString&) { return error; });
+    ASSERT_NE(start(), nullptr);
+    int n = 0;
+    for (const char* key : {"KYV250_TEST_TARGET", "KYV250_TEST_IN_PLACE"}) {
+        const QString target = child_value(key);
+        SCOPED_TRACE(target.toStdString());
+        set_new_file_check(nullptr);
+        if (std::strcmp(key, "KYV250_TEST_IN_PLACE") == 0 && geteuid() == 0)
+            lock_for_root(QFileInfo(target).path());
+        fill_table(++n);
+        set_fnaam(target);
+        EXPECT_TRUE(save_command());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(file_bytes(target), memfile_bytes());
+    }
+    set_new_file_check(nullptr);
+    exit_program();
+    EXPECT_EQ(ui_.prompts.size(), 2u);
+    for (const char* name : {"lastused.sav", "setup.ini", "names.dat", "TTYPE.dat"})
+        EXPECT_TRUE(QFileInfo::exists(program_folder() + u'/' + QLatin1String(name))) << name;
+
+    // A lock that another holds, where locks work.
+    set_lock_fault(nullptr);
+    window.reset();
+    reset_state();
+    ASSERT_NE(start(), nullptr);
+    const QString target = child_value("KYV250_TEST_TARGET");
+    const QByteArray before = file_bytes(target);
+    const int held = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    set_lock_wait(50);
+    fill_table(9);
+    set_fnaam(target);
+    ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
+                       QStringLiteral("\r\n") + QString::fromLatin1(kBusyReason));
+    EXPECT_FALSE(save_command());
+    ::close(held);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(target), before);
+}
+
+// A cache folder that takes no new file (the user made it read-only): a
+// save could leave the only copy of the new table unnamed should it be cut
+// off, so it writes nothing and says why, naming the folder, on both ways
+// and for a new file; the file stays as it was and nothing is left beside
+// it. As root (through the file layer's check) and as a plain user (chmod
+// 555, which binds that user), in processes of their own.
+TEST_F(UsersFiles, ACacheFolderThatTakesNoRecordRefusesTheSave) {
+    const bool root = geteuid() == 0;
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString locked = temp_path(QStringLiteral("locked"));
+    for (const bool plain_user : {false, true}) {
+        if (plain_user && !root) continue;
+        SCOPED_TRACE(plain_user ? "plain user" : "root");
+        for (const QString& f : {folder, locked}) {
+            QDir(f).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(f));
+        }
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(keep_folder()));
+        reset_state();
+        fill_table(10);
+        const QString target = folder + QStringLiteral("/scan.mem");
+        const QString in_place = locked + QStringLiteral("/scan.mem");
+        ASSERT_TRUE(write_memfile(target));
+        ASSERT_TRUE(write_memfile(in_place));
+        const QByteArray old = file_bytes(target);
+        if (plain_user) {
+            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+        }
+        // chmod 555, which binds a plain user; root is bound by the check
+        // the child sets.
+        ASSERT_TRUE(QFile::setPermissions(keep_folder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                             QFile::ReadGroup | QFile::ExeGroup |
+                                                             QFile::ReadOther | QFile::ExeOther));
+        if (plain_user || !root) {
+            ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        auto env = folders_for_child();
+        env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
+        env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
+        const ChildResult r =
+            run_child_test("UsersFiles.DISABLED_SavesWithACacheThatTakesNoRecord", env, plain_user);
+        for (const QString& f : {locked, keep_folder()})
+            ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner));
+        EXPECT_TRUE(r.passed()) << r.text();
+        EXPECT_EQ(file_bytes(target), old);
+        EXPECT_EQ(file_bytes(in_place), old);
+        EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+        EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_SavesWithACacheThatTakesNoRecord) {
+    take_parents_folders();
+    const QString keep = QDir::cleanPath(keep_folder());
+    const QString target = child_value("KYV250_TEST_TARGET");
+    const QString in_place = child_value("KYV250_TEST_IN_PLACE");
+    const QString locked = QDir::cleanPath(QFileInfo(in_place).path());
+    if (geteuid() == 0) {
+        set_new_file_check([&](const QString& f) {
+            return QDir::cleanPath(f) != keep && QDir::cleanPath(f) != locked;
+        });
+    }
+    ASSERT_NE(start(), nullptr);
+    const QString denied = QStringLiteral("Permission denied");
+    const struct {
+        QString path;
+        QString why;
+    } saves[] = {
+        {target, QStringLiteral("No record of the save could be kept in ") + keep +
+                     QStringLiteral(": ") + denied},
+        {in_place, QStringLiteral("No copy of the old file could be kept in ") + keep +
+                       QStringLiteral(": ") + denied},
+        {QFileInfo(target).path() + QStringLiteral("/new.mem"),
+         QStringLiteral("No record of the save could be kept in ") + keep + QStringLiteral(": ") +
+             denied},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.path.toStdString());
+        fill_table(20);
+        set_fnaam(save.path);
+        ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + save.path +
+                           QStringLiteral("\r\n") + save.why);
+        EXPECT_FALSE(save_command());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().datachanged, 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(saves[2].path));
 }
 
 // A start that finds every kind of what cut-off saves leave names them in

@@ -76,7 +76,10 @@ TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound)
     const QString record = folders.records()[0];
     EXPECT_TRUE(bytes_of(record).startsWith("KYV250 save record 1\nkind copy\n"));
     EXPECT_EQ(record_line(record, "target"), QFile::encodeName(path));
-    EXPECT_TRUE(record_line(record, "before").startsWith(id_of(path) + ' '));
+    const QList<QByteArray> before = record_line(record, "before").split(' ');
+    const QList<QByteArray> id = id_of(path).split(' ');
+    ASSERT_EQ(before.size(), 5);
+    EXPECT_EQ((QList<QByteArray>{before[0], before[1], before[4]}), id);
     for (int start = 0; start < 2; ++start) {
         const std::vector<InterruptedSave> kept = settle_interrupted_saves();
         ASSERT_EQ(kept.size(), 1u);

@@ -130,12 +130,13 @@ inline bool set_record_line(const QString& path, const QByteArray& key, const QB
            f.write(lines.join('\n')) >= 0;
 }
 
-// The device and inode of the file at `path`, as a record gives them.
+// The device, inode and time made of the file at `path`, as a record
+// gives them.
 inline QByteArray id_of(const QString& path) {
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return QByteArray::number(static_cast<qint64>(st.st_dev)) + ' ' +
-           QByteArray::number(static_cast<qint64>(st.st_ino));
+    const posix::FileState st =
+        posix::state_at(QFile::encodeName(path)).value_or(posix::FileState{});
+    return QByteArray::number(st.device) + ' ' + QByteArray::number(st.inode) + ' ' +
+           QByteArray::number(st.born);
 }
 
 }  // namespace kyv::test
