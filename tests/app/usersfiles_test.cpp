@@ -100,6 +100,63 @@ class UsersFiles : public test::EditorWindowTest {
             return QDir::cleanPath(f) != QDir::cleanPath(folder);
         });
     }
+    // Runs the child test `name` on two saved tables, as root and as a
+    // plain user: "KYV250_TEST_TARGET" in a folder of its own,
+    // "KYV250_TEST_IN_PLACE" in a folder that takes no new file (chmod 500
+    // for a plain user; a child that runs as root locks it itself), with
+    // `env` added. With `locked_cache` the cache folder is made read-only
+    // (chmod 555; a child that runs as root locks it itself). Afterwards
+    // the child must have passed and left nothing beside the files or in
+    // the cache folder; the tables stay as they were where `locked_cache`.
+    void run_child_saves(const std::string& name,
+                         std::vector<std::pair<QByteArray, QByteArray>> env, bool locked_cache) {
+        const bool root = geteuid() == 0;
+        const QString folder = temp_path(QStringLiteral("files"));
+        const QString locked = temp_path(QStringLiteral("locked"));
+        const QString target = folder + QStringLiteral("/scan.mem");
+        const QString in_place = locked + QStringLiteral("/scan.mem");
+        const auto mode = [](const QString& f, mode_t m) {
+            return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+        };
+        for (const bool plain_user : {false, true}) {
+            // (Not root: the tests' own user is the plain user.)
+            if (plain_user && !root) continue;
+            SCOPED_TRACE(plain_user ? "plain user" : "root");
+            for (const QString& f : {folder, locked, keep_folder()}) {
+                QDir(f).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(f));
+            }
+            reset_state();
+            fill_table(10);
+            ASSERT_TRUE(write_memfile(target));
+            ASSERT_TRUE(write_memfile(in_place));
+            const QByteArray old = file_bytes(target);
+            if (plain_user) {
+                ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+                ASSERT_TRUE(mode(dir_.path(), 0711));
+            }
+            if (plain_user || !root) {
+                ASSERT_TRUE(mode(locked, 0500));
+            }
+            if (locked_cache) {
+                ASSERT_TRUE(mode(keep_folder(), 0555));
+            }
+            auto child_env = folders_for_child();
+            child_env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
+            child_env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
+            for (const auto& v : env) child_env.push_back(v);
+            const ChildResult r = run_child_test(name, child_env, plain_user);
+            for (const QString& f : {locked, keep_folder()}) ASSERT_TRUE(mode(f, 0700));
+            EXPECT_TRUE(r.passed()) << r.text();
+            if (locked_cache) {
+                EXPECT_EQ(file_bytes(target), old);
+                EXPECT_EQ(file_bytes(in_place), old);
+            }
+            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(keep_folder()), QStringList());
+        }
+    }
     // A table whose file is `extra` bytes or so larger than an empty one's.
     static void fill_table(int comment_length) {
         State& s = state();
@@ -1255,47 +1312,10 @@ TEST_F(UsersFiles, ASaveAsCutBeforeItsFileWasMadeSaysSo) {
 // program. A lock that another instance really holds gives the busy message
 // after the wait. As root and as a plain user, in processes of their own.
 TEST_F(UsersFiles, AFileSystemWithoutLocksStillSaves) {
-    const bool root = geteuid() == 0;
-    const QString folder = temp_path(QStringLiteral("files"));
-    const QString locked = temp_path(QStringLiteral("locked"));
-    for (const bool plain_user : {false, true}) {
-        // (Not root: the tests' own user is the plain user.)
-        if (plain_user && !root) continue;
-        for (const int error : {ENOLCK, EOPNOTSUPP}) {
-            SCOPED_TRACE(std::string(plain_user ? "plain user, " : "") + std::strerror(error));
-            for (const QString& f : {folder, locked}) {
-                QDir(f).removeRecursively();
-                ASSERT_TRUE(QDir().mkpath(f));
-            }
-            ASSERT_TRUE(QDir().mkpath(keep_folder()));
-            reset_state();
-            fill_table(10);
-            const QString target = folder + QStringLiteral("/scan.mem");
-            const QString in_place = locked + QStringLiteral("/scan.mem");
-            ASSERT_TRUE(write_memfile(target));
-            ASSERT_TRUE(write_memfile(in_place));
-            if (plain_user) {
-                ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
-                ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
-            }
-            // A folder that takes no new file, for a user whom permissions
-            // bind (for root the child locks it itself).
-            if (plain_user || !root) {
-                ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-            }
-            auto env = folders_for_child();
-            env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
-            env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
-            env.emplace_back("KYV250_TEST_ERROR", QByteArray::number(error));
-            const ChildResult r =
-                run_child_test("UsersFiles.DISABLED_SavesWithoutLocks", env, plain_user);
-            ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner |
-                                                          QFile::ExeOwner));
-            EXPECT_TRUE(r.passed()) << r.text();
-            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
-            EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
-            EXPECT_EQ(files_in(keep_folder()), QStringList());
-        }
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(std::strerror(error));
+        run_child_saves("UsersFiles.DISABLED_SavesWithoutLocks",
+                        {{"KYV250_TEST_ERROR", QByteArray::number(error)}}, false);
     }
 }
 
@@ -1350,52 +1370,7 @@ TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
 // it. As root (through the file layer's check) and as a plain user (chmod
 // 555, which binds that user), in processes of their own.
 TEST_F(UsersFiles, ACacheFolderThatTakesNoRecordRefusesTheSave) {
-    const bool root = geteuid() == 0;
-    const QString folder = temp_path(QStringLiteral("files"));
-    const QString locked = temp_path(QStringLiteral("locked"));
-    for (const bool plain_user : {false, true}) {
-        if (plain_user && !root) continue;
-        SCOPED_TRACE(plain_user ? "plain user" : "root");
-        for (const QString& f : {folder, locked}) {
-            QDir(f).removeRecursively();
-            ASSERT_TRUE(QDir().mkpath(f));
-        }
-        QDir(keep_folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(keep_folder()));
-        reset_state();
-        fill_table(10);
-        const QString target = folder + QStringLiteral("/scan.mem");
-        const QString in_place = locked + QStringLiteral("/scan.mem");
-        ASSERT_TRUE(write_memfile(target));
-        ASSERT_TRUE(write_memfile(in_place));
-        const QByteArray old = file_bytes(target);
-        if (plain_user) {
-            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
-            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
-        }
-        // chmod 555, which binds a plain user; root is bound by the check
-        // the child sets.
-        ASSERT_TRUE(QFile::setPermissions(keep_folder(), QFile::ReadOwner | QFile::ExeOwner |
-                                                             QFile::ReadGroup | QFile::ExeGroup |
-                                                             QFile::ReadOther | QFile::ExeOther));
-        if (plain_user || !root) {
-            ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-        }
-        auto env = folders_for_child();
-        env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
-        env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
-        const ChildResult r =
-            run_child_test("UsersFiles.DISABLED_SavesWithACacheThatTakesNoRecord", env, plain_user);
-        for (const QString& f : {locked, keep_folder()})
-            ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner));
-        EXPECT_TRUE(r.passed()) << r.text();
-        EXPECT_EQ(file_bytes(target), old);
-        EXPECT_EQ(file_bytes(in_place), old);
-        EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
-        EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
-        EXPECT_EQ(files_in(keep_folder()), QStringList());
-    }
+    run_child_saves("UsersFiles.DISABLED_SavesWithACacheThatTakesNoRecord", {}, true);
 }
 
 TEST_F(UsersFiles, DISABLED_SavesWithACacheThatTakesNoRecord) {
