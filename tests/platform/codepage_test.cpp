@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/linewriter.h"
+#include "platform/textreader.h"
 
 namespace kyv {
 namespace {

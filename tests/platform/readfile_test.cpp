@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/textreader.h"
+
 namespace kyv {
 namespace {
 
