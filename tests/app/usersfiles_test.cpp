@@ -1534,7 +1534,9 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
 // Two instances of the program save one file in place at once (its folder
 // takes no new file): the second starts its save while the first is
 // between writing its table over the file and cutting the file to size,
-// which takes half a second. The file ends whole, as the table of one of
+// which takes half a second, or, where the second's wait is shorter, until
+// the second has given up (so a busy machine cannot let the first end
+// before the second tries). The file ends whole, as the table of one of
 // them, never a mix: the second waits and saves after the first, or, when
 // its wait is shorter than the first's save, says that it could not save
 // and leaves the first's table. Nothing is left in the cache folder or
@@ -1556,6 +1558,7 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
             env.emplace_back("KYV250_TEST_WAIT", QByteArray::number(wait));
             env.emplace_back("KYV250_TEST_INSIDE",
                              temp_path(QStringLiteral("inside")).toLocal8Bit());
+            env.emplace_back("KYV250_TEST_DONE", temp_path(QStringLiteral("done")).toLocal8Bit());
             env.emplace_back("KYV250_TEST_TABLES",
                              temp_path(QStringLiteral("table-")).toLocal8Bit());
             children.push_back(
@@ -1573,6 +1576,7 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
         EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
         EXPECT_EQ(files_in(keep_folder()), QStringList());
         QFile::remove(temp_path(QStringLiteral("inside")));
+        QFile::remove(temp_path(QStringLiteral("done")));
     }
 }
 
@@ -1580,31 +1584,45 @@ TEST_F(UsersFiles, DISABLED_SavesInPlaceSlowly) {
     take_parents_folders();
     const QString target = child_value("KYV250_TEST_TARGET");
     const QString inside = child_value("KYV250_TEST_INSIDE");
+    const QString done = child_value("KYV250_TEST_DONE");
     const bool first = child_value("KYV250_TEST_ROLE") == QLatin1String("first");
+    const int wait = child_value("KYV250_TEST_WAIT").toInt();
+    // Waits for `file` to be there (a limit that only a hang reaches).
+    const auto wait_for = [](const QString& file) {
+        const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
+        while (!QFileInfo::exists(file) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return QFileInfo::exists(file);
+    };
     lock_for_root(QFileInfo(target).path());
     ASSERT_NE(start(), nullptr);
     fill_table(first ? 10 : 20);
     if (first) {
         // Half a second between writing the table and cutting the file,
-        // where the second comes in.
-        set_save_step_hook([inside](SaveStep s) {
+        // where the second comes in; until the second gave up, where it
+        // waits less.
+        set_save_step_hook([&](SaveStep s) {
             if (s != SaveStep::InPlaceWritten) return;
             ASSERT_TRUE(save_file(inside, "first"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (wait >= 0) {
+                EXPECT_TRUE(wait_for(done));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
         });
     } else {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!QFileInfo::exists(inside) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(QFileInfo::exists(inside));
-        set_lock_wait(child_value("KYV250_TEST_WAIT").toInt());
+        ASSERT_TRUE(wait_for(inside));
+        set_lock_wait(wait);
     }
-    const bool refused = !first && lock_wait() < 500;
+    const bool refused = !first && wait >= 0;
     if (refused)
         ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
                            QStringLiteral("\r\n") + QString::fromLatin1(kBusyReason));
     set_fnaam(target);
     const bool saved = save_command();
+    if (!first) {
+        ASSERT_TRUE(save_file(done, "second"));
+    }
     // The table this instance meant to save, as the save wrote it.
     ASSERT_TRUE(save_file(child_value("KYV250_TEST_TABLES") + (first ? "first" : "second"),
                           memfile_bytes()));
