@@ -424,14 +424,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         // The next two starts name it; the copy stays.
         const QString told = kept_copy_message(user_file(), copy);
         for (int start = 0; start < 2; ++start) {
-            window.reset();
-            reset_state();
-            ui_.prompts.clear();
-            ui_.expect_message(told);
-            ui_.expect_modal(QStringLiteral("info"), test::run_splash);
-            window = start_main_window();
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(ui_.script_done());
+            restart(told);
             EXPECT_EQ(ui_.prompts.front().text, told);
             EXPECT_EQ(files_in(keep_folder()), kept);
             EXPECT_EQ(file_bytes(copy), old);
@@ -445,14 +438,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         exit_program();
 
         // The start after it names nothing.
-        window.reset();
-        reset_state();
-        ui_.prompts.clear();
-        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
-        window = start_main_window();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), 1u);
+        restart();
         EXPECT_EQ(files_in(keep_folder()), QStringList());
         exit_program();
     }
@@ -1056,12 +1042,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             EXPECT_EQ(file_bytes(user_file()), old);
             told = unplaced_message(user_file(), leftover);
         }
-        reset_state();
-        ui_.prompts.clear();
-        if (!told.isEmpty()) ui_.expect_message(told);
-        ASSERT_NE(start(), nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
+        restart(told);
 
         // Saved whole through the other name.
         fill_table(20);
@@ -1076,15 +1057,10 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
 
         // The start after it, which says that the file has changed since
         // the cut save.
-        window.reset();
-        reset_state();
-        ui_.prompts.clear();
-        if (c.named == Named::Unplaced)
-            ui_.expect_message(unplaced_message(
-                user_file(), leftover, QStringLiteral("The file has been changed since the save.")));
-        ASSERT_NE(start(), nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), c.named == Named::Unplaced ? 2u : 1u);
+        restart(c.named == Named::Unplaced
+                    ? unplaced_message(user_file(), leftover,
+                                       QStringLiteral("The file has been changed since the save."))
+                    : QString());
         for (const auto& [name, bytes] : others)
             EXPECT_EQ(file_bytes(folder + u'/' + QLatin1String(name)), bytes) << name;
         // The cut save's leftovers in the folder are gone, but a temporary
