@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
@@ -80,6 +81,11 @@ void MemImportWindow::read(const QString& path) {
         return;
     }
     image_ = std::move(result.image);
+    if (!result.cleaned_tags.isEmpty())
+        ui().message(list_message(QStringLiteral("These tags of the file hold characters a memory "
+                                                 "file does not keep in a tag; each comes in with "
+                                                 "a blank in its place:"),
+                                  result.cleaned_tags));
     const bool trunk = kind_ == MemImportKind::TrunkIds;
     for (int b = 0; b <= 9; ++b) {
         for (int row = 1; row <= 100; ++row) {

@@ -204,12 +204,14 @@ TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
     }
 }
 
-TEST_F(CellCodes, AUsedChannelsCommentIsCutTo40) {
+// The commit leaves a comment as it is: the table check cuts it, in every
+// bank alike, and names the cut.
+TEST_F(CellCodes, TheCommitLeavesTheCommentToTheCheck) {
     use_channel();
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
-    EXPECT_EQ(state().memcomment[2][5], QString(40, u'c'));
-    EXPECT_EQ(display_text(13, 2, 5), QString(40, u'c'));
+    EXPECT_EQ(state().memcomment[2][5], QString(50, u'c'));
+    EXPECT_EQ(display_text(13, 2, 5), QString(50, u'c'));
 }
 
 TEST_F(CellCodes, EmptyStatusText) {
