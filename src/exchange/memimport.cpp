@@ -4,6 +4,7 @@
 #include "memory/helpers.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 
 namespace kyv {
 
@@ -54,7 +55,7 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
                                   QStringLiteral("Channel %1").arg(100 * b + slot),
                                   result.cleaned_tags);
                     } else if (kind == MemImportKind::TrunkIds && slot <= 99) {
-                        clean_tag(image->trunk_id_table[b][slot][1],
+                        clean_tag(image->trunk_id_table[b][slot][tid::kTag],
                                   QStringLiteral("Bank %1, ID slot %2").arg(b + 1).arg(slot),
                                   result.cleaned_tags);
                     }

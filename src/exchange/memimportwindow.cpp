@@ -7,6 +7,7 @@
 #include "memory/helpers.h"
 #include "memory/listmessage.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
@@ -89,8 +90,8 @@ void MemImportWindow::read(const QString& path) {
     const bool trunk = kind_ == MemImportKind::TrunkIds;
     for (int b = 0; b <= 9; ++b) {
         for (int row = 1; row <= 100; ++row) {
-            const QString& text =
-                trunk ? image_->trunk_id_table[b][row - 1][0] : image_->memdata[b][row][fld::kFreq];
+            const QString& text = trunk ? image_->trunk_id_table[b][row - 1][tid::kId]
+                                        : image_->memdata[b][row][fld::kFreq];
             if (val(text) > 0) grid1_->set_text_matrix(row, b + 1, text);
         }
     }

@@ -1305,10 +1305,11 @@ void TransferEngine::tell_replaced_codes(bool status_line) {
         set_status(QStringLiteral("Values ") + not_available_text(model) +
                    QStringLiteral(" sent as defaults: ") + places.join(QStringLiteral(", ")));
     }
-    ui().message(list_message(QStringLiteral("These values are ") + not_available_text(model) +
-                                  QStringLiteral(": the scanner got the default in their place, and "
-                                                 "the table keeps them as they are."),
-                              items));
+    ui().message(
+        list_message(QStringLiteral("These values are ") + not_available_text(model) +
+                         QStringLiteral(": the scanner got the default in their place, and "
+                                        "the table keeps them as they are."),
+                     items));
     replaced_codes_.clear();
 }
 

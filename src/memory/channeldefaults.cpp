@@ -46,8 +46,8 @@ std::optional<BandCodes> band_codes(double mhz, int bandplan) {
 QString step_mark(const QString& freq, int option11) {
     const QString padded = pad_freq(freq, 8, 5);
     const QString tail = padded.mid(7, 2);
-    if (tail == QLatin1String("62") || tail == QLatin1String("87") ||
-        tail == QLatin1String("12") || tail == QLatin1String("37"))
+    if (tail == QLatin1String("62") || tail == QLatin1String("87") || tail == QLatin1String("12") ||
+        tail == QLatin1String("37"))
         return QStringLiteral("8");
     const double f = val(freq);
     const bool shifted_raster = std::fmod(round_half_even(f * 10000 - 50), 75) == 0;

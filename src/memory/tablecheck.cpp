@@ -128,7 +128,8 @@ bool trunk_band(const QString& type, int& low, int& high) {
 bool written_as_code(int field, const QString& before) {
     if (before.isEmpty()) return false;
     if (field == fld::kPlDpl && before == QLatin1String("None")) return true;
-    const qsizetype digits = field == fld::kPlDpl && before.endsWith(u'L') ? before.size() - 1 : before.size();
+    const qsizetype digits =
+        field == fld::kPlDpl && before.endsWith(u'L') ? before.size() - 1 : before.size();
     if (digits == 0) return false;
     for (qsizetype i = 0; i < digits; ++i)
         if (before[i] < u'0' || before[i] > u'9') return false;

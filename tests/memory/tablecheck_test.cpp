@@ -114,26 +114,26 @@ TEST_F(TableCheck, CodesOutOfRange) {
     } cases[] = {
         // A delay of the BC785D family stays on the BC250D family, which
         // sends its default instead.
-        {fld::kDelay, "5", 0, "5", false},        {fld::kDelay, "0", 0, "0", false},
-        {fld::kDelay, "", 0, "2", false},         {fld::kDelay, "-1", 0, "2", true},
-        {fld::kDelay, "000", 0, "000", false},    {fld::kDelay, "00", 0, "00", false},
-        {fld::kDelay, " ", 0, " ", false},        {fld::kDelay, "5", 1, "5", false},
-        {fld::kDelay, "9", 1, "2", true},         {fld::kDelay, "00000", 1, "00000", false},
-        {fld::kDelay, "000000", 1, "2", true},    {fld::kPlDpl, "301", 0, "0", true},
-        {fld::kPlDpl, "150", 0, "150", false},    {fld::kPlDpl, "291", 0, "291", false},
-        {fld::kPlDpl, "0.5", 0, "0", true},       {fld::kPlDpl, "5L", 0, "154", false},
-        {fld::kPlDpl, "005L", 0, "154", false},   {fld::kPlDpl, "143L", 0, "292", false},
-        {fld::kPlDpl, "152L", 0, "0", true},      {fld::kPlDpl, "None5", 0, "0", true},
-        {fld::kPlDpl, "000", 0, "0", false},      {fld::kPlDpl, "00", 0, "0", false},
-        {fld::kPlDpl, "0", 0, "0", false},        {fld::kPlDpl, "None", 0, "0", false},
-        {fld::kMode, "4", 0, "0", true},          {fld::kMode, "3", 0, "3", false},
-        {fld::kMode, "-1", 0, "0", true},         {fld::kMode, "00", 0, "0", false},
-        {fld::kStep, "10", 0, "0", true},         {fld::kStep, "9", 0, "9", false},
-        {fld::kStep, "x", 0, "0", true},          {fld::kStep, "000", 0, "0", false},
-        {fld::kTrunk, " ", 0, "0", false},        {fld::kTrunk, "2", 0, "0", true},
-        {fld::kRecord785, "yes", 0, "0", true},   {fld::kRecord, "1", 0, "1", false},
-        {fld::kBeep, "01", 0, "0", true},         {fld::kBeep, "00", 0, "0", false},
-        {fld::kLockout, "1", 0, "1", false},      {fld::kAtten, "", 0, "0", false},
+        {fld::kDelay, "5", 0, "5", false},      {fld::kDelay, "0", 0, "0", false},
+        {fld::kDelay, "", 0, "2", false},       {fld::kDelay, "-1", 0, "2", true},
+        {fld::kDelay, "000", 0, "000", false},  {fld::kDelay, "00", 0, "00", false},
+        {fld::kDelay, " ", 0, " ", false},      {fld::kDelay, "5", 1, "5", false},
+        {fld::kDelay, "9", 1, "2", true},       {fld::kDelay, "00000", 1, "00000", false},
+        {fld::kDelay, "000000", 1, "2", true},  {fld::kPlDpl, "301", 0, "0", true},
+        {fld::kPlDpl, "150", 0, "150", false},  {fld::kPlDpl, "291", 0, "291", false},
+        {fld::kPlDpl, "0.5", 0, "0", true},     {fld::kPlDpl, "5L", 0, "154", false},
+        {fld::kPlDpl, "005L", 0, "154", false}, {fld::kPlDpl, "143L", 0, "292", false},
+        {fld::kPlDpl, "152L", 0, "0", true},    {fld::kPlDpl, "None5", 0, "0", true},
+        {fld::kPlDpl, "000", 0, "0", false},    {fld::kPlDpl, "00", 0, "0", false},
+        {fld::kPlDpl, "0", 0, "0", false},      {fld::kPlDpl, "None", 0, "0", false},
+        {fld::kMode, "4", 0, "0", true},        {fld::kMode, "3", 0, "3", false},
+        {fld::kMode, "-1", 0, "0", true},       {fld::kMode, "00", 0, "0", false},
+        {fld::kStep, "10", 0, "0", true},       {fld::kStep, "9", 0, "9", false},
+        {fld::kStep, "x", 0, "0", true},        {fld::kStep, "000", 0, "0", false},
+        {fld::kTrunk, " ", 0, "0", false},      {fld::kTrunk, "2", 0, "0", true},
+        {fld::kRecord785, "yes", 0, "0", true}, {fld::kRecord, "1", 0, "1", false},
+        {fld::kBeep, "01", 0, "0", true},       {fld::kBeep, "00", 0, "0", false},
+        {fld::kLockout, "1", 0, "1", false},    {fld::kAtten, "", 0, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -232,7 +232,14 @@ TEST_F(TableCheck, TagToneAndTrunk) {
         const char* trunk_out;
         std::vector<int> named;
     } cases[] = {
-        {"146.52", "0", "12345678901234567890", "5", "1", "1234567890123456", "5", "1",
+        {"146.52",
+         "0",
+         "12345678901234567890",
+         "5",
+         "1",
+         "1234567890123456",
+         "5",
+         "1",
          {fld::kTag}},
         {"146.52", "0", "1234567890123456", "5", "1", "1234567890123456", "5", "1", {}},
         {"146.52", "3", "FIRE DISPATCH       ", "5L", "1", "FIRE DISPATCH   ", "154", "1", {}},
@@ -434,8 +441,8 @@ TEST_F(TableCheck, CommentsCutToFortyInEveryBank) {
     channel("146.52", 1, 1);
     s.memcomment[1][1] = fifty;
     s.memcomment[9][100] = fifty;  // an empty channel
-    s.memcomment[10][3] = QStringLiteral("A comment of forty characters, exactly.") +
-                          QStringLiteral("         ");
+    s.memcomment[10][3] =
+        QStringLiteral("A comment of forty characters, exactly.") + QStringLiteral("         ");
     const std::vector<CheckedValue> report = check_table();
     const std::vector<CheckedValue> expected = {
         {0, 1, fld::kComment, fifty, fifty.left(40)},
