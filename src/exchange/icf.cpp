@@ -249,7 +249,9 @@ void apply_icf_bank(const IcfTable& table, int source, int target) {
         const IcfChannel& in = table[source][c];
         auto& ch = bank[c + 1];
         const bool made = val(ch[fld::kFreq]) == 0;
-        ch[fld::kFreq] = in.freq;
+        // In the table's form: the decimals beyond the fourth that the clone
+        // file's rasters give go now, not silently at the next check.
+        ch[fld::kFreq] = in.freq.isEmpty() ? in.freq : table_frequency(in.freq);
         ch[fld::kTag] = in.name;
         // A channel the import makes gets what a typed one gets, and then
         // the mode and step the file gives.

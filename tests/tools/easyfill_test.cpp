@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "memory/tablecheck.h"
 #include "support/accessible_action.h"
 #include "tools/easy2.h"
 #include "tools/tools_fixture.h"
@@ -136,6 +137,23 @@ TEST(EasyFillSeries, StepListsByModel) {
 }
 
 class EasyFillTest : public ToolsTest {};
+
+// A series of 6.25 kHz steps goes in as the grid shows it: the check that
+// the next save runs names none of its frequencies.
+TEST_F(EasyFillTest, ASixPointTwoFiveSeriesIsWhatTheCheckKeeps) {
+    EasyFill fill;
+    fill.from = QStringLiteral("1");
+    fill.to = QStringLiteral("8");
+    fill.step = QStringLiteral("6.25");
+    fill.start = QStringLiteral("146");
+    fill.field[fld::kFreq] = true;
+    ASSERT_TRUE(apply_easy_fill(fill));
+    EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0146.0062"));
+    EXPECT_EQ(state().memdata[0][4][fld::kFreq], QStringLiteral("0146.0187"));
+    for (const CheckedValue& v : check_table()) {
+        EXPECT_NE(v.field, fld::kFreq) << v.slot;
+    }
+}
 
 TEST_F(EasyFillTest, RangeAndStepAreCorrectedBeforeTheFill) {
     struct Case {
