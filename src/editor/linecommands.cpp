@@ -242,6 +242,9 @@ void paste_lines(FlexGrid& grid) {
             refused));
         return;
     }
+    // Characters beyond plain ASCII stay out of the grid, as typing keeps
+    // them out: the beep tells that some were left out.
+    if (cells.size() != text.size() - text.count(u'\n')) ui().beep();
     s.datachanged = 1;
     save_undo_bank(grid);
     grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);

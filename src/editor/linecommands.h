@@ -43,8 +43,9 @@ void cut_lines(FlexGrid& grid);
 // no plain number, a tag with a character no memory file keeps, a text that
 // is no entry of a coded column's list: `cell_takes_text`) stops the paste
 // before anything changes, with a beep and a message naming each such
-// cell. Otherwise marks the data changed and takes the undo copy whatever
-// the clipboard holds.
+// cell. Characters beyond plain ASCII are left out, with a beep. Otherwise
+// marks the data changed and takes the undo copy whatever the clipboard
+// holds.
 void paste_lines(FlexGrid& grid);
 
 // ---- line commands (menu items of the main window)
