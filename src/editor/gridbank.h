@@ -62,9 +62,11 @@ void commit_bank(FlexGrid& grid);
 void show_cell(FlexGrid& grid, int code, int row, int column);
 
 // Redraws every data cell of the grid from bank `current_bank`; the cursor
-// and selection stay where they were. A grid laid out for another model is
-// laid out again first (`follow_model`), without a commit: whatever the grid
-// held was committed by its own layout before the model changed.
+// and selection stay where they were, and for the main grid the edit bar
+// shows the cursor cell's new value (`MainHooks::grid_redrawn`). A grid laid
+// out for another model is laid out again first (`follow_model`), without a
+// commit: whatever the grid held was committed by its own layout before the
+// model changed.
 void show_bank(FlexGrid& grid);
 
 // Redraws the data cells of one row from the table, as `show_bank` does:
