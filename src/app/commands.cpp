@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QtGlobal>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -132,12 +133,21 @@ void marking_changes(Work work) {
     if (channels_differ(before, s.memdata)) s.datachanged = 1;
 }
 
+// The grid committed, the table checked, `then` run, the bank shown drawn
+// again, and then what changed named; the data counts as changed when a
+// memory bank did.
+void checked_step(const std::function<void()>& then = {}) {
+    const std::vector<CheckedValue> report = commit_and_check(then);
+    if (changes_memory_banks(report)) state().datachanged = 1;
+    tell_checked_values(report);
+}
+
+// Check Data In Table: the check, and the band-plan check of the bank shown
+// when `option1` is 1, named once the grid shows what they did.
 void check_data_command(MemTab&) {
-    marking_changes([] {
-        tell_checked_values(check_table());
-        const auto check = command_services().bandplan_check_bank;
-        if (cfg().option1 == 1 && check) check();
-    });
+    const auto bandplan = command_services().bandplan_check_bank;
+    checked_step(cfg().option1 == 1 && bandplan ? std::function<void()>(bandplan)
+                                                : std::function<void()>());
 }
 
 void software_options_command(MemTab& w) {
@@ -260,11 +270,11 @@ const std::vector<MenuLine>& menu_table() {
             .does(kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }),
         line(kFile),
         item(kFile, "expcsv", "&Export CSV Data")
-            .does(kCommit, [](MemTab& w) { show_csv_export(&w); }),
+            .does(kCheck, [](MemTab& w) { show_csv_export(&w); }),
         line(kFile),
         item(kFile, "menuprint", "&Print...")
             .on_toolbar(2, 1)
-            .does(kCommit, [](MemTab& w) { show_print_dialog(&w); }),
+            .does(kCheck, [](MemTab& w) { show_print_dialog(&w); }),
         item(kFile, "print_setup", "Setup Printer Layout").hidden(),
         line(kFile),
         item(kFile, "imp_csv", "&Advanced Data Import")
@@ -355,7 +365,7 @@ const std::vector<MenuLine>& menu_table() {
         item(kEdit, "menufind", "&Find...")
             .key(Qt::CTRL | Qt::Key_F)
             .on_toolbar(2, 21)
-            .does(kCommit, [](MemTab& w) { show_find(&w); }),
+            .does(kCheck, [](MemTab& w) { show_find(&w); }),
         item(kEdit, "menu_repl", "Replace")
             .key(Qt::CTRL | Qt::Key_R)
             .does(kKeepUndo | kRedraw, [](MemTab& w) { show_replace(&w); }),
@@ -434,7 +444,7 @@ const std::vector<MenuLine>& menu_table() {
         item(kOptions, "checktab", "Check &Data In Table")
             .on_toolbar(1, 23)
             .on_toolbar(2, 22)
-            .does(kBanksOnly | kCommit | kKeepUndo | kRedraw, check_data_command),
+            .does(kBanksOnly | kKeepUndo, check_data_command),
         line(kOptions),
         submenu(kOptions, kBandplan, "Check Table using &Bandplan"),
         item(kBandplan, "runband1", "Current Bank")
@@ -786,6 +796,7 @@ void run_wrapped(MemTab& w, const Command& c) {
     FlexGrid& grid = *w.memtabel;
     if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
     if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
+    if (c.wrap & kCheck) checked_step();
     if (c.wrap & kCommit) commit_bank(grid);
     bool shown = true;
     {

@@ -40,6 +40,11 @@
 //   kPanelGuard   refuses with "Not possible while Virtual Control is
 //                 running" while the control panel is open;
 //   kBanksOnly    does nothing when the bank shown is above 10;
+//   kCheck        what every road out of the program takes first (the CSV
+//                 export, Print, Find, as Save, Read and Send do): commits
+//                 the grid, checks the table, redraws the bank shown and
+//                 names what the check changed (`commit_and_check`); the
+//                 data counts as changed when a memory bank did;
 //   kCommit       commits the grid into the table first;
 //   kKeepUndo     the command is one undo step (editor/undostep.h): each
 //                 bank it changes keeps, as its undo copy, the bank as it
@@ -76,6 +81,7 @@ enum Wrap : unsigned {
     // The command is one undo step: each bank it changes keeps, as its undo
     // copy, the bank as it stood before.
     kKeepUndo = 1u << 7,
+    kCheck = 1u << 8,
 };
 
 struct Command {

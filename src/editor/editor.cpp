@@ -22,6 +22,7 @@
 #include "memory/taglist.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
+#include "platform/ui.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 #include "widgets/keyboardroute.h"
@@ -69,6 +70,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.installEventFilter(this);
     MainHooks offered;
     offered.main_grid = [this] { return c_.memtabel; };
+    offered.grid_redrawn = [this] { follow_redraw(); };
     hooks_ = install_main_hooks(std::move(offered));
 
     c_.Text1->installEventFilter(this);
@@ -127,6 +129,13 @@ void Editor::setup_editbar() {
     } else {
         setup_value_buttons(c);
     }
+}
+
+void Editor::follow_redraw() {
+    // The edit box keeps the keyboard where it had it.
+    const bool typing = c_.Text1->hasFocus();
+    setup_editbar();
+    if (typing && !c_.Text1->isHidden()) c_.Text1->setFocus();
 }
 
 void Editor::show_bare_text_frame() {
@@ -505,6 +514,12 @@ void Editor::text1_key_press(int& ascii) {
         // Only what the user typed into the box or picked for it goes into
         // the grid: Enter on the cell's own text changes nothing.
         if (!box->isModified() && !tag_picked_) return;
+        // A tag pasted into the box with a character no memory file keeps
+        // is refused, as the key filter refuses it typed.
+        if (c == fld::kTag && !unstorable_chars(box->text()).isEmpty()) {
+            ui().beep();
+            return;
+        }
         begin_change();
         if (c == fld::kTag) {
             if (box->text().size() > 16) box->setText(box->text().left(16));

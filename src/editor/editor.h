@@ -94,6 +94,9 @@ class Editor : public QObject {
     // the current cell's value in it (nothing while the window loads, for a
     // selection over several columns, or in column 0).
     void setup_editbar();
+    // The grid was drawn again: the edit bar as `setup_editbar` sets it up,
+    // the edit box keeping the keyboard when it had it.
+    void follow_redraw();
     // Writes the selected value button's caption into the selected cells of
     // the current column.
     void apply_value_button();

@@ -14,46 +14,15 @@
 namespace kyv {
 
 std::optional<int> default_item_column(int item, Family family) {
-    int field = 0;
-    switch (item) {
-        case defitem::kTrunk:
-            field = fld::kTrunk;
-            break;
-        case defitem::kDelay:
-            field = fld::kDelay;
-            break;
-        case defitem::kBeep:
-            field = fld::kBeep;
-            break;
-        case defitem::kLockout:
-            field = fld::kLockout;
-            break;
-        case defitem::kAtten:
-            field = fld::kAtten;
-            break;
-        case defitem::kRecord:
-            field = fld::kRecord;
-            break;
-        default:
-            return std::nullopt;
-    }
-    const int col = family_column(field, family);
-    if (col == 0) return std::nullopt;
-    return col;
+    const auto field = default_item_field(item, family);
+    if (!field) return std::nullopt;
+    return column_of_field(family, *field);
 }
 
 std::optional<QString> default_item_text(int item, int value, Family family) {
-    if (item == defitem::kDelay) {
-        if (family != Family::BC785D)
-            return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
-        const QString text = delay_text(QString::number(value));
-        if (text.isEmpty()) return std::nullopt;
-        return text;
-    }
-    if (item == defitem::kPlDpl || item < 0 || item > 6) return std::nullopt;
-    if (value == 0) return QStringLiteral("Off");
-    if (value == 1) return QStringLiteral("On");
-    return std::nullopt;
+    const auto code = default_item_code(item, value, family);
+    if (!code) return std::nullopt;
+    return item == defitem::kDelay ? delay_text(*code) : flag_text(*code);
 }
 
 void fill_down(FlexGrid& grid) {

@@ -9,22 +9,12 @@
 #include <QString>
 #include <optional>
 
+#include "memory/channeldefaults.h"
 #include "memory/scannermodel.h"
 
 namespace kyv {
 
 class FlexGrid;
-
-// Default channel data items (as the default-data window numbers them).
-namespace defitem {
-inline constexpr int kTrunk = 0;
-inline constexpr int kDelay = 1;
-inline constexpr int kBeep = 2;
-inline constexpr int kPlDpl = 3;
-inline constexpr int kLockout = 4;
-inline constexpr int kAtten = 5;
-inline constexpr int kRecord = 6;
-}  // namespace defitem
 
 // The grid column of a default item in the family; no value for an item
 // that is never written (PL/DPL, and Record on the BC250D family).

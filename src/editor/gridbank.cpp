@@ -190,6 +190,10 @@ void show_bank(FlexGrid& grid) {
     // Back in one step: the owner sees at most one selection change.
     grid.set_selection(sel);
     grid.set_editing(false);
+    // The cursor may stand where it stood, on a cell that holds another
+    // value now: the edit bar follows the redraw.
+    if (hooks().grid_redrawn && hooks().main_grid && hooks().main_grid() == &grid)
+        hooks().grid_redrawn();
 }
 
 void show_row(FlexGrid& grid, int row) {

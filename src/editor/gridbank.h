@@ -63,9 +63,11 @@ void commit_bank(FlexGrid& grid);
 void show_cell(FlexGrid& grid, int code, int row, int column);
 
 // Redraws every data cell of the grid from bank `current_bank`; the cursor
-// and selection stay where they were, and the cursor cell is no longer being
-// edited (the next character typed starts its text anew). A grid laid out
-// for another model is laid out again first (`follow_model`), without a
+// and selection stay where they were, the cursor cell is no longer being
+// edited (the next character typed starts its text anew), and for the main
+// grid the edit bar shows the cursor cell's new value
+// (`MainHooks::grid_redrawn`). A grid laid out for another model is laid out
+// again first (`follow_model`), without a
 // commit: whatever the grid held was committed by its own layout before the
 // model changed.
 void show_bank(FlexGrid& grid);

@@ -17,6 +17,7 @@
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
@@ -112,6 +113,31 @@ void paste_channel_clip(FlexGrid& grid, const ChannelClip& clip) {
     grid.set_selection(first, grid.col(), last, std::min<int>(right, s.grid_cols));
 }
 
+// The cells of rows `top`..`bottom` and columns `left`..`right` that a grid
+// clip text `cells` (lines by CR, cells by TAB, as `FlexGrid::set_clip`
+// writes them) would give a text they cannot take: a frequency that is no
+// plain number, a tag with a character no memory file keeps, a text that is
+// no entry of a coded column's list. One line each: "Channel 5, Record:
+// "29213629"".
+QStringList refused_cells(int top, int left, int bottom, int right, const QString& cells) {
+    const State& s = state();
+    const Family family = grid_family();
+    QStringList refused;
+    const QStringList lines = cells.split(u'\r');
+    for (int i = 0; i < lines.size() && top + i <= bottom; ++i) {
+        const QStringList fields = lines[i].split(u'\t');
+        for (int j = 0; j < fields.size() && left + j <= right; ++j) {
+            const auto field = column_field_of(family, left + j);
+            if (!field || cell_takes_text(*field, fields[j], family)) continue;
+            refused << QStringLiteral("Channel ") +
+                           QString::number(100 * s.current_bank + top + i) + QStringLiteral(", ") +
+                           QString::fromLatin1(channel_field(*field).caption) +
+                           QStringLiteral(": \"") + fields[j] + u'"';
+        }
+    }
+    return refused;
+}
+
 // The clip of this program's own format on the clipboard, when there is one.
 std::optional<ChannelClip> program_clip() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -199,8 +225,6 @@ void paste_lines(FlexGrid& grid) {
         paste_channel_clip(grid, *clip);
         return;
     }
-    s.datachanged = 1;
-    const UndoStep step(grid);
     // Lines copied from other programs may end with a bare LF: each is a
     // line all the same, not text run into the line before.
     const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());
@@ -211,8 +235,22 @@ void paste_lines(FlexGrid& grid) {
     if (row_sel > s.grid_rows || row_sel >= grid.rows()) row_sel = s.grid_rows;
     int col_sel = grid.col() + clip_cols;
     if (col_sel > s.grid_cols || col_sel >= grid.cols()) col_sel = s.grid_cols;
-    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
     const QString cells = paste_text(text);
+    // A text a cell cannot take stops the paste before anything changes.
+    const QStringList refused = refused_cells(grid.row(), grid.col(), row_sel, col_sel, cells);
+    if (!refused.isEmpty()) {
+        ui().beep();
+        ui().message(list_message(
+            QStringLiteral("Nothing was pasted: these cells cannot take the text copied for them."),
+            refused));
+        return;
+    }
+    // Characters beyond plain ASCII stay out of the grid, as typing keeps
+    // them out: the beep tells that some were left out.
+    if (cells.size() != text.size() - text.count(u'\n')) ui().beep();
+    s.datachanged = 1;
+    const UndoStep step(grid);
+    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
     if (!cells.isEmpty()) grid.set_clip(cells);
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/cliptext.h"
 #include "memory/helpers.h"
+#include "memory/trunkidfields.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
@@ -295,11 +296,10 @@ void TrTags::set_grid_headers() {
     for (int row = 1; row <= kRows; ++row) grid1->set_text_matrix(row, 0, row_label(row));
     const int widths[] = {1000, 2000, state().model.family() == Family::BC785D ? 800 : 0, 800,
                           2000};
-    const char* const headers[] = {"ID", "Tag", "Record", "Beep Al.", "Scan List Tag"};
-    for (int c = 1; c <= 5; ++c) {
-        grid1->set_col_width(c, widths[c - 1]);
-        grid1->set_text_matrix(0, c, QLatin1String(headers[c - 1]));
-    }
+    for (int c = 1; c <= 5; ++c) grid1->set_col_width(c, widths[c - 1]);
+    for (const TrunkIdField& f : kTrunkIdFields)
+        if (f.grid_column) grid1->set_text_matrix(0, f.grid_column, QLatin1String(f.caption));
+    grid1->set_text_matrix(0, 5, QStringLiteral("Scan List Tag"));
     for (int c = 0; c <= 5; ++c) grid1->set_col_alignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     // Row labels such as "10-10" and the captions need more than their
     // designed widths at a large font.
@@ -319,10 +319,11 @@ void TrTags::fill_trunk_grid() {
     if (b < 0 || b > 9) return;
     for (int row = 1; row <= kRows; ++row) {
         const auto& entry = copy_[b][row];
-        grid1->set_text_matrix(row, 1, entry[0]);
-        grid1->set_text_matrix(row, 2, entry[1]);
-        grid1->set_text_matrix(row, 3, mark_text(entry[2]));
-        grid1->set_text_matrix(row, 4, mark_text(entry[3]));
+        for (const TrunkIdField& f : kTrunkIdFields) {
+            const QString& v = entry[static_cast<std::size_t>(f.field)];
+            if (f.grid_column)
+                grid1->set_text_matrix(row, f.grid_column, f.flag ? mark_text(v) : v);
+        }
         grid1->set_text_matrix(row, 5, state().list_tags[b][(row - 1) / 10]);
     }
     for (int row = 1; row <= kRows; ++row) shown_[row] = line_of(row);
@@ -334,10 +335,11 @@ void TrTags::keep_shown_bank() {
     check_all_ids();
     for (int row = 1; row <= kRows; ++row) {
         auto& entry = copy_[shown_tab_][row];
-        entry[0] = grid1->text_matrix(row, 1);
-        entry[1] = grid1->text_matrix(row, 2);
-        entry[2] = flag_of_mark(grid1->text_matrix(row, 3));
-        entry[3] = flag_of_mark(grid1->text_matrix(row, 4));
+        for (const TrunkIdField& f : kTrunkIdFields) {
+            if (!f.grid_column) continue;
+            const QString text = grid1->text_matrix(row, f.grid_column);
+            entry[static_cast<std::size_t>(f.field)] = f.flag ? flag_of_mark(text) : text;
+        }
     }
 }
 
@@ -349,8 +351,9 @@ void TrTags::commit_trunk_copy() {
             auto& entry = copy_[b][row];
             // The memory file quotes IDs and tags: no quote or control
             // character may stay in them.
-            entry[0] = clean_committed_text(entry[0]);
-            entry[1] = clean_committed_text(entry[1]).left(16);
+            entry[tid::kId] = clean_committed_text(entry[tid::kId]);
+            entry[tid::kTag] =
+                clean_committed_text(entry[tid::kTag]).left(trunk_id_field(tid::kTag).length);
             table[b][table_slot_of_row(row)] = entry;
         }
     }

@@ -556,22 +556,29 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("151"));
     EXPECT_EQ(cell(61, fld::kTag), QStringLiteral("LF B"));
 
-    // More fields than columns right of the cursor, accented letters.
-    clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte\tSURPLUS"));
+    // More fields than columns right of the cursor.
+    clipboard()->setText(QStringLiteral("12.5\tSURPLUS"));
     select(30, 10);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(sel(), QStringLiteral("30,10-30,10"));
-    EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("Caf  la carte"));
+    EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("12.5"));
     EXPECT_EQ(grid().text_matrix(31, 10), QString());
+    // Accented letters go, with a beep.
+    clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte"));
+    select(30, 2);
+    const int beeps = ui_.beeps;
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid().text_matrix(30, 2), QStringLiteral("Caf  la carte"));
+    EXPECT_EQ(ui_.beeps, beeps + 1);
 
     // Lines of three and one field: two columns wide, the third dropped.
-    clipboard()->setText(QStringLiteral("A\tB\tC\r\nD"));
+    clipboard()->setText(QStringLiteral("A\tOn\tC\r\nD"));
     grid().set_text_matrix(40, 4, QStringLiteral("KEPT"));
     grid().set_text_matrix(41, 3, QStringLiteral("KEPT"));
     select(40, 2);
     choose("tab_paste");
     EXPECT_EQ(sel(), QStringLiteral("40,2-41,3"));
-    EXPECT_EQ(grid().text_matrix(40, 3), QStringLiteral("B"));
+    EXPECT_EQ(grid().text_matrix(40, 3), QStringLiteral("On"));
     EXPECT_EQ(grid().text_matrix(40, 4), QStringLiteral("KEPT"));
     EXPECT_EQ(grid().text_matrix(41, 2), QStringLiteral("D"));
     EXPECT_EQ(grid().text_matrix(41, 3), QStringLiteral("KEPT"));  // no field for it

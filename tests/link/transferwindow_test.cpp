@@ -1290,9 +1290,12 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
             EXPECT_TRUE(e.controls().merge);
         }
         test::accessible_toggle(child<QCheckBox>(*w, "Check3D3_0"));
-        // The upload names the delay the read before left in channel 1.
-        if (mode == Mode::Send)
+        // Channel 1 holds a delay of the BC785D family, which the BC250D does
+        // not take: the upload names its default.
+        if (mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         EXPECT_TRUE(at_command(
             mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
             [&] { e.stop(); },
@@ -1328,10 +1331,12 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         QPushButton* stop = child<QPushButton>(*w, "command3d1");
         button->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), button);
-        // The read before left channel 1 a delay the BC250D does not take:
-        // the stopped upload names its default.
-        if (c.mode == Mode::Send)
+        // Channel 1 holds a delay the BC250D does not take: the stopped
+        // upload names its default.
+        if (c.mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         // While the transfer runs: the options are locked, the focus is on
         // STOP, and Space presses it.
         EXPECT_TRUE(at_command(
@@ -1385,10 +1390,12 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         auto w = all_channels_window(mode);
         TransferEngine& e = w->engine();
-        // The read before left channel 1 a delay the BC250D does not take:
-        // the stopped upload names its default.
-        if (mode == Mode::Send)
+        // Channel 1 holds a delay the BC250D does not take: the stopped
+        // upload names its default.
+        if (mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         EXPECT_TRUE(at_command(
             mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
             [&] {

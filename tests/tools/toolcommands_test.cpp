@@ -150,8 +150,8 @@ TEST_F(ToolCommands, EasyFillFromThePopupTakesTheSelection) {
     });
     choose("easypopup");
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(freq(2, 5), QStringLiteral("0162.40000"));
-    EXPECT_EQ(freq(2, 9), QStringLiteral("0162.50000"));
+    EXPECT_EQ(freq(2, 5), QStringLiteral("0162.4000"));
+    EXPECT_EQ(freq(2, 9), QStringLiteral("0162.5000"));
     EXPECT_EQ(grid().text_matrix(9, 1), QStringLiteral("0162.5000"));
     EXPECT_EQ(s.datachanged, 1);
     EXPECT_EQ(s.undo_available[2], 1);
