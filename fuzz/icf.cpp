@@ -1,7 +1,9 @@
 // The .icf reader: whatever the input, reading it changes no table; a file
 // it accepts decodes to names of printable characters without the double
-// quote, mode codes of the table, and applying a bank writes nothing but the
-// frequency, name, mode and step of channels 1..50 of its target.
+// quote, mode codes of the table, and applying a bank writes nothing outside
+// channels 1..50 of its target: of a channel that was used only the
+// frequency, name, mode and step, the frequency in the table's nine
+// characters; a channel it makes is whole, no field of it left blank.
 #include "exchange/icf.h"
 #include "fuzz_support.h"
 
@@ -37,14 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const State& after = state();
         const State* before = &fuzz::reference();
         for (int c = 0; c <= 111; ++c) {
+            const auto& was = before->memdata[target][c];
+            const auto& now = after.memdata[target][c];
+            const bool in_range = c >= 1 && c <= 50;
+            const bool made = in_range && val(was[fld::kFreq]) == 0 && val(now[fld::kFreq]) != 0;
+            if (in_range && !now[fld::kFreq].isEmpty())
+                fuzz::require(now[fld::kFreq].size() == 9, "a frequency not in the table's form");
             for (int f = 0; f <= 12; ++f) {
-                const bool written =
-                    c >= 1 && c <= 50 &&
-                    (f == fld::kFreq || f == fld::kTag || f == fld::kMode || f == fld::kStep);
+                const bool written = in_range && (made ? f >= fld::kFreq
+                                                       : f == fld::kFreq || f == fld::kTag ||
+                                                             f == fld::kMode || f == fld::kStep);
                 if (!written) {
-                    fuzz::require(after.memdata[target][c][f] == before->memdata[target][c][f],
-                                  "applying a bank wrote outside its fields");
+                    fuzz::require(now[f] == was[f], "applying a bank wrote outside its fields");
                 }
+                if (made && f >= fld::kTrunk)
+                    fuzz::require(!now[f].trimmed().isEmpty(),
+                                  "a channel the import made is not whole");
             }
         }
         // The bank written is put back at once, so that an input leaves as

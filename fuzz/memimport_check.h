@@ -2,14 +2,19 @@
 // targets `memimport` (frequencies) and `memimport_ids` (trunk IDs): reading
 // the file changes no table, a refused file says why, and applying an
 // accepted bank writes only fields 1..12 of channels 1..100 (frequencies) or
-// trunk slots 0..99 (trunk IDs) of its target.
+// trunk slots 0..99 (trunk IDs) of its target, and every tag it brings
+// holds only what a memory file keeps in a tag.
 //
 // Each kind has a target of its own: the two kinds read different parts of
 // the file, and one input per reading keeps the targets fast.
 #pragma once
 
+#include <algorithm>
+
 #include "exchange/memimport.h"
 #include "fuzz_support.h"
+#include "memory/cellcodes.h"
+#include "memory/trunkidfields.h"
 
 namespace kyv::fuzz {
 
@@ -25,6 +30,16 @@ inline void check_mem_import(const uint8_t* data, size_t size, MemImportKind kin
         return;
     }
     require(r.image != nullptr, "an accepted import file without its data");
+    // The tags it brings hold only what a memory file keeps in a tag.
+    for (int b = 0; b <= 9; ++b) {
+        for (int slot = 0; slot <= 100; ++slot) {
+            const QString& tag = kind == MemImportKind::Frequencies
+                                     ? r.image->memdata[b][slot][fld::kTag]
+                                     : r.image->trunk_id_table[b][std::min(slot, 99)][tid::kTag];
+            if (kind == MemImportKind::Frequencies && slot == 0) continue;
+            require(unstorable_chars(tag).isEmpty(), "an imported tag a memory file cannot keep");
+        }
+    }
     State& s = state();
     if (kind == MemImportKind::Frequencies) {
         apply_mem_frequencies(*r.image, 9, kDummyBank);

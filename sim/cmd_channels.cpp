@@ -1,6 +1,8 @@
 // Memory channels: "MA" selects and reads, "PM" stores a frequency, and the
 // reads and writes of the selected channel's fields ("RM", "DL", "ST", "CS",
-// "LON"/"LOF", "ATN"/"ATF", "ARN"/"ARF", "BA C", "BAN C"/"BAF C", "TA C").
+// "LON"/"LOF", "ATN"/"ATF", "ARN"/"ARF", "BA C", "BAN C"/"BAF C", "TA C"). A
+// delay or step the model does not hold is answered "ERR" (`holds_delay`,
+// `holds_step`).
 #include "sim/commands.h"
 #include "sim/scanner.h"
 
@@ -81,7 +83,7 @@ Answer delay(Scanner& s, const QByteArray& cmd) {
     }
     if (cmd.startsWith("DLN ")) {
         const int d = index_of(kDelays, cmd.mid(4));
-        if (d <= 0) return Answer::err();
+        if (d <= 0 || !holds_delay(s.model(), d)) return Answer::err();
         c.delay = d;
         return Answer::ok();
     }
@@ -92,7 +94,7 @@ Answer step(Scanner& s, const QByteArray& cmd) {
     if (cmd == "ST") return Answer::reply(QByteArray("ST ") + kSteps[selected(s).step]);
     if (!cmd.startsWith("ST ")) return Answer::pass();
     const int st = index_of(kSteps, cmd.mid(3));
-    if (st < 0) return Answer::err();
+    if (st < 0 || !holds_step(s.model(), st)) return Answer::err();
     selected(s).step = st;
     return Answer::ok();
 }

@@ -14,6 +14,24 @@ QByteArray fitted(const QByteArray& s) {
     return s.left(16).leftJustified(16, ' ');
 }
 
+// Where the sample's trunked channels of a bank of trunk type `type` lie,
+// in MHz x 10000, so that each is inside the band of its system: the
+// Motorola 800 and 900 MHz systems and Type I from 851 MHz, UHF from 460
+// MHz; the other systems (VHF 136..174, EDACS 137..960, LTR, EDACS SCT) take
+// the 150 MHz of the conventional channels.
+int trunk_channels_from(int type) {
+    switch (type) {
+        case 1:
+        case 2:
+        case 3:
+            return 8510000;
+        case 4:
+            return 4600000;
+        default:
+            return 1500000;
+    }
+}
+
 }  // namespace
 
 QString model_name(Model model) {
@@ -40,6 +58,18 @@ std::optional<Model> model_from_name(const QString& name) {
 
 bool in_785_family(Model model) {
     return model == Model::BC785D || model == Model::BC796D;
+}
+
+bool holds_delay(Model model, int delay) {
+    if (delay < 0 || delay > 7) return false;
+    return in_785_family(model) || delay == 0 || delay == 2;
+}
+
+bool holds_step(Model model, int step) {
+    if (step >= 0 && step <= 7) return true;
+    if (step == 8)
+        return model == Model::BC296D || model == Model::BC796D || model == Model::UBC3300;
+    return step == 9 && model == Model::UBC3300;
 }
 
 QList<int> model_speeds(Model model) {
@@ -136,18 +166,23 @@ void Scanner::fill_sample() {
         for (int slot = 1; slot <= used; ++slot) {
             const int n = 100 * b + slot;
             Channel& c = channel(n);
-            // 150.0000 MHz and up, 12.5 kHz apart.
-            c.freq = QByteArray::number(1500000 + 125 * n).rightJustified(8, '0');
+            // 150.0000 MHz and up, 12.5 kHz apart; a trunked channel (every
+            // fourth of a bank with a trunk type, an FM one) in its system's
+            // band.
+            c.mode = n % 4;
             c.trunk = b >= 1 && slot % 4 == 0;
-            c.delay = n % 8;
+            const int from = c.trunk ? trunk_channels_from(trunk_types[b]) : 1500000;
+            c.freq = QByteArray::number(from + 125 * n).rightJustified(8, '0');
+            // AM and WFM carry no tone.
+            const bool narrow = c.mode == 0 || c.mode == 3;
+            c.delay = holds_delay(model_, n % 8) ? n % 8 : 2;
             c.record = n % 3 == 0;
             c.beep = n % 4 == 1;
             const int t = n % 150;
-            c.tone = t <= 142 ? (n % 5 == 0 ? t + 149 * (t > 0) : t) : 0;
+            c.tone = narrow && t <= 142 ? (n % 5 == 0 ? t + 149 * (t > 0) : t) : 0;
             c.lockout = n % 11 == 0;
             c.atten = n % 5 == 2;
-            c.mode = n % 4;
-            c.step = n % 10;
+            c.step = holds_step(model_, n % 10) ? n % 10 : n % 8;
             c.tag = "CH " + QByteArray::number(n);
         }
     }

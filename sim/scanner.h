@@ -59,6 +59,14 @@ std::optional<Model> model_from_name(const QString& name);
 // menus); the BC250D, BC296D and UBC3300 the 250 family.
 bool in_785_family(Model model);
 
+// What a model's memory holds, by its own rules: the delay codes (0..7,
+// see `Channel::delay`) of its family, the BC250D family's being off and
+// "+2" only; and the step codes (see `Channel::step`): 5 to 100 kHz and
+// AUTO on every model, 6.25 kHz on the BC296D, BC796D and UBC3300, 20 kHz
+// on the UBC3300. A command that sets another is answered "ERR".
+bool holds_delay(Model model, int delay);
+bool holds_step(Model model, int step);
+
 // The line speeds a model runs at: 4800, 9600 and 19200 baud, and 38400 and
 // 57600 on the BC296D and BC796D only.
 QList<int> model_speeds(Model model);
@@ -140,7 +148,10 @@ class Scanner {
 
     // A memory with something in every field: each bank has a tag, a trunk
     // type and a priority channel, and its first channels are used with
-    // varied settings. Features add their part (FeatureSetup::on_sample).
+    // varied settings, each one the model holds (`holds_delay`,
+    // `holds_step`) and as a scanner keeps a channel: no tone on an AM or
+    // WFM channel, and a channel in a trunk system an FM one inside the band
+    // of its bank's system. Features add their part (FeatureSetup::on_sample).
     void fill_sample();
     // Every channel empty, tags blank, no menu open, every feature's own
     // state dropped.

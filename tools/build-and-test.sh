@@ -8,7 +8,10 @@
 #   2. the program, the simulator and the suite (build/), then the suite;
 #   3. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      standard library's assertions, built with clang together with the fuzz
-#      targets (build-asan/), then the suite: any finding fails the run;
+#      targets (build-asan/), then the suite: any finding fails the run; then
+#      that build of the program started and ended on an X server of its own
+#      (tools/sanitizers/start-on-x11.sh), where Qt loads the system
+#      libraries that the suite's offscreen platform never does;
 #   4. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
 # Each build compiles every source once, in batches (the fuzz targets link the
 # library of their build), with the common Qt headers precompiled and lld as
@@ -51,13 +54,14 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Line tables are all that the sanitizers' reports need of the debug
 # information, at a fraction of its cost. Only what the stages run is built:
-# the test program (with the simulator its tests start) and the fuzz targets;
-# the program and the manual were built in the first stage.
+# the test program (with the simulator its tests start), the fuzz targets
+# and the program (its one source beside the library); the manual was built
+# in the first stage.
 stage "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DKYV250_UNITY=ON \
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF -DKYV250_WERROR=ON >/dev/null
-cmake --build build-asan -j"$jobs" --target kyv250_tests kyv250_fuzz
+cmake --build build-asan -j"$jobs" --target kyv250_tests kyv250_fuzz kyv250
 stage "tests under the sanitizers"
 # The suites' times of the first run let ctest start the longest first (a
 # clean build folder has no times of its own yet).
@@ -67,6 +71,8 @@ if [ ! -f build-asan/Testing/Temporary/CTestCostData.txt ] &&
   cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/
 fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
+stage "the program on X11 under the sanitizers"
+tools/sanitizers/start-on-x11.sh build-asan/kyv250
 
 stage "fuzz targets"
 tools/fuzz.sh

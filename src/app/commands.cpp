@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QtGlobal>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "editor/gridbank.h"
 #include "editor/linecommands.h"
 #include "editor/tablecommands.h"
+#include "editor/undostep.h"
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "link/transfermenu.h"
@@ -131,12 +133,21 @@ void marking_changes(Work work) {
     if (channels_differ(before, s.memdata)) s.datachanged = 1;
 }
 
+// The grid committed, the table checked, `then` run, the bank shown drawn
+// again, and then what changed named; the data counts as changed when a
+// memory bank did.
+void checked_step(const std::function<void()>& then = {}) {
+    const std::vector<CheckedValue> report = commit_and_check(then);
+    if (changes_memory_banks(report)) state().datachanged = 1;
+    tell_checked_values(report);
+}
+
+// Check Data In Table: the check, and the band-plan check of the bank shown
+// when `option1` is 1, named once the grid shows what they did.
 void check_data_command(MemTab&) {
-    marking_changes([] {
-        tell_checked_values(check_table());
-        const auto check = command_services().bandplan_check_bank;
-        if (cfg().option1 == 1 && check) check();
-    });
+    const auto bandplan = command_services().bandplan_check_bank;
+    checked_step(cfg().option1 == 1 && bandplan ? std::function<void()>(bandplan)
+                                                : std::function<void()>());
 }
 
 void software_options_command(MemTab& w) {
@@ -223,7 +234,7 @@ const std::vector<MenuLine>& menu_table() {
     static const std::vector<MenuLine> table = {
         // ---- File
         menu(kFile, "&File"),
-        item(kFile, "menunew", "&New").does(kNone, new_command),
+        item(kFile, "menunew", "&New").does(kKeepUndo, new_command),
         line(kFile),
         item(kFile, "tabopen", "&Open")
             .on_toolbar(1, 3)
@@ -250,7 +261,7 @@ const std::vector<MenuLine>& menu_table() {
                   [](MemTab& w) { return show_mem_frequencies_import(&w); }),
         line(kImport),
         item(kImport, "imp_trtags", "Trunk ID's and Tags from MEM file")
-            .does(kSnapshot | kMarkChanged | kShowBank,
+            .does(kKeepUndo | kMarkChanged | kShowBank,
                   [](MemTab& w) { return show_mem_trunk_ids_import(&w); }),
         item(kImport, "imp_trset", "Trunk Settings from MEM file").hidden(),
         item(kImport, "imp_search", "Search Range Data from MEM file").hidden(),
@@ -259,16 +270,16 @@ const std::vector<MenuLine>& menu_table() {
             .does(kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }),
         line(kFile),
         item(kFile, "expcsv", "&Export CSV Data")
-            .does(kCommit, [](MemTab& w) { show_csv_export(&w); }),
+            .does(kCheck, [](MemTab& w) { show_csv_export(&w); }),
         line(kFile),
         item(kFile, "menuprint", "&Print...")
             .on_toolbar(2, 1)
-            .does(kCommit, [](MemTab& w) { show_print_dialog(&w); }),
+            .does(kCheck, [](MemTab& w) { show_print_dialog(&w); }),
         item(kFile, "print_setup", "Setup Printer Layout").hidden(),
         line(kFile),
         item(kFile, "imp_csv", "&Advanced Data Import")
             .on_toolbar(2, 3)
-            .does(kCommit, [](MemTab& w) { show_advanced_import(&w); }),
+            .does(kCommit | kKeepUndo, [](MemTab& w) { show_advanced_import(&w); }),
         item(kFile, "catch", "Web Frequency &Catcher")
             .on_toolbar(2, 4)
             .does(kNone, [](MemTab& w) { w.show_web_catcher(); }),
@@ -292,7 +303,7 @@ const std::vector<MenuLine>& menu_table() {
         item(kEdit, "tab_cut", "Cu&t")
             .key(Qt::CTRL | Qt::Key_X)
             .on_toolbar(1, 8)
-            .does(kNone, [](MemTab& w) { cut_lines(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { cut_lines(*w.memtabel); }),
         item(kEdit, "tab_copy", "&Copy")
             .key(Qt::CTRL | Qt::Key_C)
             .on_toolbar(1, 9)
@@ -300,16 +311,16 @@ const std::vector<MenuLine>& menu_table() {
         item(kEdit, "tab_paste", "&Paste")
             .key(Qt::CTRL | Qt::Key_V)
             .on_toolbar(1, 10)
-            .does(kNone, [](MemTab& w) { paste_lines(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { paste_lines(*w.memtabel); }),
         item(kEdit, "tab_delete", "&Delete")
             .key_named(30, "Del")
             .on_toolbar(1, 19)
             .on_toolbar(2, 12)
-            .does(kNone, [](MemTab& w) { tab_delete(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { tab_delete(*w.memtabel); }),
         line(kEdit),
         item(kEdit, "cut_line", "Cut Line(s)")
             .on_toolbar(2, 8)
-            .does(kNone,
+            .does(kKeepUndo,
                   [](MemTab& w) {
                       select_lines(*w.memtabel);
                       cut_lines(*w.memtabel);
@@ -323,7 +334,7 @@ const std::vector<MenuLine>& menu_table() {
                   }),
         item(kEdit, "paste_line", "Paste Line(s)")
             .on_toolbar(2, 10)
-            .does(kNone,
+            .does(kKeepUndo,
                   [](MemTab& w) {
                       select_lines(*w.memtabel);
                       paste_lines(*w.memtabel);
@@ -332,20 +343,20 @@ const std::vector<MenuLine>& menu_table() {
         line(kEdit),
         item(kEdit, "copy_channhels", "Copy/Move/Swap Memory &Channels")
             .on_toolbar(1, 12)
-            .does(kSnapshot | kMarkChanged | kRedraw, [](MemTab& w) { show_memory_manager(&w); }),
+            .does(kKeepUndo | kMarkChanged | kRedraw, [](MemTab& w) { show_memory_manager(&w); }),
         item(kEdit, "swapbanks", "Copy/Move/Swap Memory &Banks")
             .on_toolbar(1, 13)
-            .does(kSnapshot | kMarkChanged | kRedraw,
+            .does(kKeepUndo | kMarkChanged | kRedraw,
                   [](MemTab& w) {
                       memory_banks_command(w, [](MemTab& m) { show_memory_manager(&m); });
                   }),
         line(kEdit),
         item(kEdit, "edit_shiftup", "Shift Channel Up")
             .on_toolbar(2, 29)
-            .does(kNone, [](MemTab& w) { edit_shiftup(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { edit_shiftup(*w.memtabel); }),
         item(kEdit, "edit_shiftdown", "Shift Channel Down")
             .on_toolbar(2, 30)
-            .does(kNone, [](MemTab& w) { edit_shiftdown(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { edit_shiftdown(*w.memtabel); }),
         line(kEdit),
         item(kEdit, "tabselect", "Select &All")
             .key(Qt::CTRL | Qt::Key_A)
@@ -354,13 +365,13 @@ const std::vector<MenuLine>& menu_table() {
         item(kEdit, "menufind", "&Find...")
             .key(Qt::CTRL | Qt::Key_F)
             .on_toolbar(2, 21)
-            .does(kCommit, [](MemTab& w) { show_find(&w); }),
+            .does(kCheck, [](MemTab& w) { show_find(&w); }),
         item(kEdit, "menu_repl", "Replace")
             .key(Qt::CTRL | Qt::Key_R)
-            .does(kSnapshot | kRedraw, [](MemTab& w) { show_replace(&w); }),
+            .does(kKeepUndo | kRedraw, [](MemTab& w) { show_replace(&w); }),
         line(kEdit),
         item(kEdit, "menucreate", "C&lear Current Bank")
-            .does(kNone, [](MemTab& w) { menucreate(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { menucreate(*w.memtabel); }),
 
         // ---- View (the bank items switch banks in the window itself)
         menu(kView, "&View"),
@@ -377,29 +388,29 @@ const std::vector<MenuLine>& menu_table() {
         item(kOptions, "memtab_delline", "&Clear Selected Lines")
             .key_named(10, "Shift Del")
             .on_toolbar(1, 15)
-            .does(kNone, [](MemTab& w) { memtab_delline(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { memtab_delline(*w.memtabel); }),
         item(kOptions, "memtab_inslin", "&Insert Empty Line")
             .on_toolbar(1, 16)
-            .does(kNone, [](MemTab& w) { memtab_inslin(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { memtab_inslin(*w.memtabel); }),
         item(kOptions, "memtab_remlines", "Remove &All Empty Lines")
             .on_toolbar(1, 17)
-            .does(kNone, [](MemTab& w) { memtab_remlines(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { memtab_remlines(*w.memtabel); }),
         item(kOptions, "memtab_shiftup", "&Remove Selected Lines  ")
             .on_toolbar(1, 18)
-            .does(kNone, [](MemTab& w) { memtab_shiftup(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { memtab_shiftup(*w.memtabel); }),
         line(kOptions),
         item(kOptions, "remove_pass", "Clear All &Lockout Channels")
-            .does(kNone, [](MemTab& w) { remove_pass(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { remove_pass(*w.memtabel); }),
         item(kOptions, "remove_pskip", "Clear All &Pskip Channels").hidden(),
         line(kOptions),
         item(kOptions, "menu_fd", "&Fill Down")
             .key(Qt::CTRL | Qt::Key_D)
             .on_toolbar(1, 21)
-            .does(kNone, [](MemTab& w) { fill_down(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { fill_down(*w.memtabel); }),
         item(kOptions, item_names::kFillSeries.data(), "Fill Series")
             .key(Qt::CTRL | Qt::Key_T)
             .on_toolbar(1, 22)
-            .does(kNone, [](MemTab& w) { fill_series(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { fill_series(*w.memtabel); }),
         line(kOptions),
         item(kOptions, "emptystatus", "Show Bank Empty Status")
             .does(kNone, [](MemTab& w) { emptystatus(*w.memtabel); }),
@@ -414,43 +425,43 @@ const std::vector<MenuLine>& menu_table() {
             .does(kCommit, [](MemTab&) { find_dupl_subtone(); }),
         item(kOptions, "remove_dupli", "Remove D&uplicate Channels")
             .on_toolbar(2, 18)
-            .does(kNone, [](MemTab& w) { remove_dupli(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { remove_dupli(*w.memtabel); }),
         line(kOptions),
         submenu(kOptions, kSort, "&Sort by Frequency "),
         item(kSort, "sort_allb", "&Ascending")
             .on_toolbar(2, 15)
-            .does(kNone, [](MemTab& w) { sort_allb(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { sort_allb(*w.memtabel); }),
         item(kSort, "sort_rangedown", "&Descending")
             .on_toolbar(2, 16)
-            .does(kNone, [](MemTab& w) { sort_rangedown(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { sort_rangedown(*w.memtabel); }),
         item(kSort, "sort_oldup", "&Ascending OLD").hidden(),
         item(kSort, "sort_olddown", "&Descending OLD").hidden(),
         item(kOptions, "tabeasy", "&Easy Fill")
             .on_toolbar(2, 19)
-            .does(kSnapshot | kRedraw,
+            .does(kKeepUndo | kRedraw,
                   [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }),
         line(kOptions),
         item(kOptions, "checktab", "Check &Data In Table")
             .on_toolbar(1, 23)
             .on_toolbar(2, 22)
-            .does(kBanksOnly | kCommit | kRedraw, check_data_command),
+            .does(kBanksOnly | kKeepUndo, check_data_command),
         line(kOptions),
         submenu(kOptions, kBandplan, "Check Table using &Bandplan"),
         item(kBandplan, "runband1", "Current Bank")
             .needs(bandplan_bank_present)
-            .does(kBanksOnly | kCommit | kRedraw,
+            .does(kBanksOnly | kCommit | kKeepUndo | kRedraw,
                   [](MemTab&) { marking_changes(command_services().bandplan_check_bank); }),
         item(kBandplan, "runband2", "All Banks")
             .needs(bandplan_all_present)
-            .does(kBanksOnly | kCommit | kRedraw,
+            .does(kBanksOnly | kCommit | kKeepUndo | kRedraw,
                   [](MemTab&) { marking_changes(command_services().bandplan_check_all); }),
         line(kOptions),
         submenu(kOptions, kTags, "Table Tags Options"),
         item(kTags, "center_tags", "Center Memory Tags")
             .on_toolbar(2, 13)
-            .does(kNone, [](MemTab& w) { center_tags(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { center_tags(*w.memtabel); }),
         item(kTags, "rem_space", "Remove Leading Spaces")
-            .does(kNone, [](MemTab& w) { rem_space(*w.memtabel); }),
+            .does(kKeepUndo, [](MemTab& w) { rem_space(*w.memtabel); }),
         item(kOptions, "lockout_freqs", "&Lockout Frequencies").hidden(),
         item(kOptions, "offset_presets", "Preset &Offset Settings").hidden(),
 
@@ -470,7 +481,7 @@ const std::vector<MenuLine>& menu_table() {
         item(kScanner, item_names::kVirtualControl.data(), "&Virtual Control")
             .key(Qt::Key_F12)
             .on_toolbar(2, 24)
-            .does(kSnapshot, vc_click),
+            .does(kNone, vc_click),
         line(kScanner),
         // Direct Tune carries a check mark while it is on.
         item(kScanner, item_names::kDirectTune.data(), "Direct Tune")
@@ -515,7 +526,7 @@ const std::vector<MenuLine>& menu_table() {
             .does(kNone, [](MemTab& w) { show_default_data(&w); }),
         item(kSetup, "soft_options", "&Software Options")
             .on_toolbar(2, 27)
-            .does(kSnapshot | kShowBank, software_options_command),
+            .does(kKeepUndo | kShowBank, software_options_command),
 
         // ---- Help
         menu(kHelp, "&Help"),
@@ -785,24 +796,22 @@ void run_wrapped(MemTab& w, const Command& c) {
     FlexGrid& grid = *w.memtabel;
     if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
     if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
+    if (c.wrap & kCheck) checked_step();
     if (c.wrap & kCommit) commit_bank(grid);
-    if (c.wrap & kSnapshot) save_undo_bank(grid);
-    std::optional<BankChannels> before;
-    if (c.wrap & kKeepUndo) {
-        commit_bank(grid);
-        before = bank_channels();
-    }
     bool shown = true;
-    if (c.plain) {
-        c.plain(w);
-    } else {
-        shown = c.shown(w);
+    {
+        std::optional<UndoStep> step;
+        if (c.wrap & kKeepUndo) step.emplace(grid);
+        if (c.plain) {
+            c.plain(w);
+        } else {
+            shown = c.shown(w);
+        }
+        if (c.wrap & kMarkChanged) s.datachanged = 1;
+        // A window that closed itself while loading changed nothing to show.
+        if (shown && (c.wrap & (kRedraw | kShowBank))) show_bank(grid);
+        if (shown && (c.wrap & kRedraw)) grid.set_visible(true);
     }
-    if (c.wrap & kMarkChanged) s.datachanged = 1;
-    if (before) keep_undo_copies(*before);
-    // A window that closed itself while loading changed nothing to show.
-    if (shown && (c.wrap & (kRedraw | kShowBank))) show_bank(grid);
-    if (shown && (c.wrap & kRedraw)) grid.set_visible(true);
     follow_model_met(w);
 }
 

@@ -40,12 +40,22 @@
 //   kPanelGuard   refuses with "Not possible while Virtual Control is
 //                 running" while the control panel is open;
 //   kBanksOnly    does nothing when the bank shown is above 10;
+//   kCheck        what every road out of the program takes first (the CSV
+//                 export, Print, Find, as Save, Read and Send do): commits
+//                 the grid, checks the table, redraws the bank shown and
+//                 names what the check changed (`commit_and_check`); the
+//                 data counts as changed when a memory bank did;
 //   kCommit       commits the grid into the table first;
-//   kSnapshot     commits the grid and keeps the bank's undo copy first;
+//   kKeepUndo     the command is one undo step (editor/undostep.h): each
+//                 bank it changes keeps, as its undo copy, the bank as it
+//                 stood before; a command that changes nothing (a window
+//                 closed with Cancel) leaves the copies as they were;
 //   (the handler: a modal window is shown through the UI service)
 //   kMarkChanged  the data counts as changed afterwards (`datachanged` 1);
 //   kRedraw       redraws the bank and shows the grid afterwards;
 //   kShowBank     redraws the bank afterwards (the grid's visibility stays).
+// Every command that changes channels carries kKeepUndo, so that Ctrl+Z
+// takes back exactly that command.
 #pragma once
 
 #include <QKeySequence>
@@ -65,13 +75,13 @@ enum Wrap : unsigned {
     kPanelGuard = 1u << 0,
     kBanksOnly = 1u << 1,
     kCommit = 1u << 2,
-    kSnapshot = 1u << 3,
     kMarkChanged = 1u << 4,
     kRedraw = 1u << 5,
     kShowBank = 1u << 6,
-    // The command replaces banks as a whole (opening a file, an import): each
-    // bank it changes keeps, as its undo copy, the bank as it stood before.
+    // The command is one undo step: each bank it changes keeps, as its undo
+    // copy, the bank as it stood before.
     kKeepUndo = 1u << 7,
+    kCheck = 1u << 8,
 };
 
 struct Command {

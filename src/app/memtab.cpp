@@ -19,6 +19,7 @@
 #include "app/commands.h"
 #include "app/info.h"
 #include "app/webcatcher.h"
+#include "editor/cursor.h"
 #include "editor/editor.h"
 #include "editor/gridbank.h"
 #include "editor/linecommands.h"
@@ -870,10 +871,13 @@ void MemTab::tabbed1_click() {
     memtabel->set_visible(false);
     ui().set_busy(true);
 
-    // The bank being left goes into the tables with its undo copy; then the
-    // grid is blanked in one write.
+    // The bank being left goes into the tables; then the grid is blanked in
+    // one write. Looking at another bank is no change: every bank keeps its
+    // undo copy, so that Ctrl+Z back in a bank still takes back its last
+    // change.
+    commit_bank(*memtabel);
     select_all(*memtabel);
-    clear_selection(*memtabel);
+    write_selection(*memtabel, QString());
 
     s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
     Label9->set_caption(bank_name(s.current_bank));

@@ -1,11 +1,9 @@
 #include "app/startup.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 #include "app/memtab.h"
-#include "memory/filecommands.h"
 #include "memory/helpers.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
@@ -34,94 +32,130 @@ void tell_program_folder_problems(const ProgramFolderSetup& setup) {
            Buttons::Ok, Icon::Exclamation);
 }
 
+// What the start says of one thing a cut-off save left: a whole message
+// when it is the only one, a line of the list otherwise.
+struct Told {
+    QString alone;  // the message when it is the only one
+    QString line;   // its line in a list
+};
+
+Told told_of(const InterruptedSave& k) {
+    using Kind = InterruptedSave::Kind;
+    using Now = InterruptedSave::Now;
+    const QString file = QDir::toNativeSeparators(k.file);
+    const QString copy = QDir::toNativeSeparators(k.copy);
+    const QString crlf = line_end();
+    switch (k.kind) {
+        case Kind::KeptCopy:
+            return {QStringLiteral("A save of %1 was interrupted; its old contents are kept as %2.")
+                            .arg(file, copy) +
+                        crlf +
+                        QStringLiteral(
+                            "The file may hold neither the old nor the new contents whole. The "
+                            "copy stays until KYV250 saves the file whole again, which removes "
+                            "the copy and says so, or until you delete it."),
+                    QStringLiteral("%1: old contents kept as %2").arg(file, copy)};
+        case Kind::Unplaced: {
+            // What stands under the file's name now, as it is.
+            QString now, now_line;
+            switch (k.now) {
+                case Now::AsBefore:
+                    now = QStringLiteral("The file holds what it held before the save.");
+                    now_line = QStringLiteral("the file holds what it held before the save");
+                    break;
+                case Now::Gone:
+                    now = QStringLiteral("The file is no longer there.");
+                    now_line = QStringLiteral("the file is no longer there");
+                    break;
+                case Now::NeverMade:
+                    now = QStringLiteral("The save was to make the file, which is not there.");
+                    now_line = QStringLiteral("the file was not made");
+                    break;
+                case Now::Changed:
+                case Now::Cut:
+                case Now::Replaced:
+                    now = QStringLiteral("The file has been changed since the save.");
+                    now_line = QStringLiteral("the file has been changed since");
+                    break;
+            }
+            return {QStringLiteral("A save of %1 was interrupted before the new file took its "
+                                   "place; what was being saved is only in %2.")
+                            .arg(file, copy) +
+                        crlf + now +
+                        QStringLiteral(" KYV250 never removes that file; it is named at every "
+                                       "start until you delete or move it."),
+                    QStringLiteral("%1: what was being saved is in %2; %3").arg(file, copy, now_line)};
+        }
+        case Kind::Released:
+            break;
+    }
+    // A copy whose file is gone, or is another file now: said once.
+    const QString kept = QStringLiteral(
+        " That may be the only copy of them, so it stays until you delete it. KYV250 does not "
+        "name it again.");
+    if (k.now == Now::Gone) {
+        return {QStringLiteral("A save of %1 was interrupted, and the file is no longer there.")
+                        .arg(file) +
+                    crlf + QStringLiteral("Its old contents are kept as %1.").arg(copy) + kept,
+                QStringLiteral("%1: no longer there; its old contents are kept as %2")
+                    .arg(file, copy)};
+    }
+    return {QStringLiteral("A save of %1 was interrupted, and another file stands under that "
+                           "name now.")
+                    .arg(file) +
+                crlf +
+                QStringLiteral("The old contents of the file that was cut are kept as %1.")
+                    .arg(copy) +
+                kept + QStringLiteral(" It is not offered for the new file."),
+            QStringLiteral("%1: another file now; the old contents of the file that was cut are "
+                           "kept as %2")
+                .arg(file, copy)};
+}
+
 // Names what saves that the end of an earlier run cut off left for the
 // user, the newest first: the copies of old contents that still stand for a
-// cut-off file, and the temporary files that hold the only copy of what was
-// being saved. What stands for nothing went without a word (see
-// `settle_interrupted_saves`). The explanation comes first, so that it
-// stays in sight above a long list; it says what becomes of each.
-void tell_interrupted_saves(const QStringList& folders) {
-    const std::vector<InterruptedSave> found = settle_interrupted_saves(folders);
+// cut-off file, the temporary files that hold the only copy of what was
+// being saved, and the copies whose file has gone since (named once). What
+// stands for nothing went without a word (see `settle_interrupted_saves`).
+// The explanation comes first, so that it stays in sight above a long list;
+// it says what becomes of each.
+void tell_interrupted_saves() {
+    const std::vector<InterruptedSave> found = settle_interrupted_saves();
     if (found.empty()) return;
-    using Kind = InterruptedSave::Kind;
-    const auto file_of = [](const InterruptedSave& k) {
-        if (!k.file.isEmpty()) return QDir::toNativeSeparators(k.file);
-        return QStringLiteral("a file named %1 (its note is missing)")
-            .arg(QFileInfo(k.copy).fileName().section(QStringLiteral(".old-"), 0, -2));
-    };
-    const QString copy_fate = QStringLiteral(
-        "The copy stays until KYV250 saves the file whole again, which removes the copy and "
-        "says so, or until you delete it.");
-    // A copy whose note is missing cannot be told to stand for the file a
-    // save writes.
-    const QString noteless_fate = QStringLiteral(
-        "The copy stays until you delete it: without its note KYV250 cannot tell which file it "
-        "belongs to.");
-    const QString unplaced_fate = QStringLiteral(
-        "KYV250 never removes that file; it is named at every start until you delete or move "
-        "it.");
-    QStringList lines;
     if (found.size() == 1) {
-        const InterruptedSave& k = found[0];
-        const QString copy = QDir::toNativeSeparators(k.copy);
-        if (k.kind == Kind::KeptCopy) {
-            lines << QStringLiteral(
-                         "A save of %1 was interrupted; its old contents are kept as %2.")
-                         .arg(file_of(k), copy)
-                  << QStringLiteral(
-                         "The file may hold neither the old nor the new contents "
-                         "whole. ") +
-                         (k.file.isEmpty() ? noteless_fate : copy_fate);
-        } else {
-            lines << QStringLiteral(
-                         "A save of %1 was interrupted before the new file took its "
-                         "place; what was being saved is only in %2.")
-                         .arg(file_of(k), copy)
-                  << QStringLiteral("The file holds what it held before the save. ") +
-                         unplaced_fate;
-        }
-    } else {
-        const bool copies = std::any_of(found.begin(), found.end(), [](const InterruptedSave& k) {
-            return k.kind == Kind::KeptCopy;
-        });
-        const bool unplaced = std::any_of(found.begin(), found.end(), [](const InterruptedSave& k) {
-            return k.kind == Kind::Unplaced;
-        });
-        QString head = QStringLiteral("Saves of %1 files were interrupted.").arg(found.size());
-        if (copies)
-            head += QStringLiteral(
-                        " A file whose old contents are kept in a copy may hold neither "
-                        "the old nor the new contents whole. ") +
-                    copy_fate;
-        if (unplaced)
-            head += QStringLiteral(
-                        " A file whose save is in another file holds what it held "
-                        "before the save; what was being saved is only in that other "
-                        "file. ") +
-                    unplaced_fate;
-        lines << head + QStringLiteral(" The files:");
-        for (const InterruptedSave& k : found) {
-            lines << file_of(k) +
-                         (k.kind == Kind::KeptCopy
-                              ? QStringLiteral(": old contents kept as ")
-                              : QStringLiteral(": what was being saved is in ")) +
-                         QDir::toNativeSeparators(k.copy) +
-                         (k.file.isEmpty() ? QStringLiteral(" (it stays until you delete it)")
-                                           : QString());
-        }
+        msgbox(told_of(found[0]).alone, Buttons::Ok, Icon::Exclamation);
+        return;
     }
+    using Kind = InterruptedSave::Kind;
+    const auto any = [&](Kind kind) {
+        return std::any_of(found.begin(), found.end(),
+                           [kind](const InterruptedSave& k) { return k.kind == kind; });
+    };
+    QString head = QStringLiteral("Saves of %1 files were interrupted.").arg(found.size());
+    if (any(Kind::KeptCopy))
+        head += QStringLiteral(
+            " A file whose old contents are kept in a copy may hold neither the old nor the new "
+            "contents whole. The copy stays until KYV250 saves the file whole again, which "
+            "removes the copy and says so, or until you delete it.");
+    if (any(Kind::Unplaced))
+        head += QStringLiteral(
+            " A file whose save is in another file did not get what was being saved, which is "
+            "only in that other file. KYV250 never removes that file; it is named at every start "
+            "until you delete or move it.");
+    if (any(Kind::Released))
+        head += QStringLiteral(
+            " Old contents kept of a file that is no longer there, or is another file now, may be "
+            "the only copy of them: the copy stays until you delete it, and KYV250 does not name "
+            "it again.");
+    QStringList lines{head + QStringLiteral(" The files:")};
+    for (const InterruptedSave& k : found) lines << told_of(k).line;
     msgbox(lines.join(line_end()), Buttons::Ok, Icon::Exclamation);
 }
 
 }  // namespace
 
 void tidy_interrupted_saves() {
-    // A copy whose note is missing is looked for in the folders its file
-    // may be in.
-    QStringList folders{program_folder(), program_folder() + QStringLiteral("/backup")};
-    const QString last = last_file();
-    if (!last.isEmpty()) folders << QFileInfo(last).absolutePath();
-    tell_interrupted_saves(folders);
+    tell_interrupted_saves();
 }
 
 std::unique_ptr<MemTab> start_main_window() {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "memory/bandplans.h"
+
 namespace kyv {
 
 class FlexGrid;
@@ -24,12 +26,6 @@ struct BandDefaults {
 // bank 12 for 2); no value when `bandplan` is 0 or out of range, `mhz` is 0,
 // or the frequency lies below every band of the plan.
 std::optional<BandDefaults> band_defaults(double mhz, int bandplan);
-
-// The step display text of a band's step code in the code set of `bandplan`:
-// plans 1 and 2 use the memory table's codes ("0" 5.0 .. "6" 100.0, and for
-// the user plan "8" 6.25), plans 3..5 the extended set ("0" 5.0, "1" 6.25,
-// "2" 7.5, ... "9" Auto). Empty for a code without a text.
-QString band_step_text(const QString& step_code, int bandplan);
 
 // ---- band-plan check of stored channels (mode and step codes from the band)
 

@@ -1,5 +1,7 @@
 #include "editor/changewatch.h"
 
+#include <algorithm>
+
 #include "memory/tables.h"
 #include "widgets/flexgrid.h"
 
@@ -11,15 +13,16 @@ bool memory_bank(int bank) {
     return bank >= 0 && bank <= 9;
 }
 
-std::vector<QString> data_cells(const FlexGrid& grid) {
+}  // namespace
+
+std::vector<QString> grid_data_cells(const FlexGrid& grid) {
     std::vector<QString> out;
+    out.reserve(static_cast<std::size_t>(std::max(0, (grid.rows() - 1) * (grid.cols() - 1))));
     for (int r = 1; r < grid.rows(); ++r) {
         for (int c = 1; c < grid.cols(); ++c) out.push_back(grid.text_matrix(r, c));
     }
     return out;
 }
-
-}  // namespace
 
 void mark_bank_changed() {
     if (memory_bank(state().current_bank)) state().datachanged = 1;
@@ -51,12 +54,12 @@ void ChannelWatch::mark_if_changed() const {
 }
 
 CellWatch::CellWatch(const FlexGrid& grid) : grid_(grid) {
-    if (memory_bank(state().current_bank)) cells_ = data_cells(grid);
+    if (memory_bank(state().current_bank)) cells_ = grid_data_cells(grid);
 }
 
 void CellWatch::mark_if_changed() const {
     if (!memory_bank(state().current_bank)) return;
-    if (data_cells(grid_) != cells_) state().datachanged = 1;
+    if (grid_data_cells(grid_) != cells_) state().datachanged = 1;
 }
 
 }  // namespace kyv

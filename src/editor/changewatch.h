@@ -42,4 +42,7 @@ class CellWatch {
 // `datachanged` 1 when a memory bank (not the Dummy bank) is shown.
 void mark_bank_changed();
 
+// The texts of the grid's data cells, row by row.
+std::vector<QString> grid_data_cells(const FlexGrid& grid);
+
 }  // namespace kyv

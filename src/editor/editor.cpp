@@ -13,6 +13,7 @@
 #include "editor/freqentry.h"
 #include "editor/gridbank.h"
 #include "editor/toggles.h"
+#include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
@@ -21,6 +22,7 @@
 #include "memory/taglist.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
+#include "platform/ui.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 #include "widgets/keyboardroute.h"
@@ -68,6 +70,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
     g.installEventFilter(this);
     MainHooks offered;
     offered.main_grid = [this] { return c_.memtabel; };
+    offered.grid_redrawn = [this] { follow_redraw(); };
     hooks_ = install_main_hooks(std::move(offered));
 
     c_.Text1->installEventFilter(this);
@@ -126,6 +129,13 @@ void Editor::setup_editbar() {
     } else {
         setup_value_buttons(c);
     }
+}
+
+void Editor::follow_redraw() {
+    // The edit box keeps the keyboard where it had it.
+    const bool typing = c_.Text1->hasFocus();
+    setup_editbar();
+    if (typing && !c_.Text1->isHidden()) c_.Text1->setFocus();
 }
 
 void Editor::show_bare_text_frame() {
@@ -367,7 +377,6 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
         // and undo copy included: Shift+Delete Clear Selected Lines, Delete
         // (also with Ctrl) the Edit menu's Delete.
         QAction* item = shift ? c_.memtab_delline : c_.tab_delete;
-        change_keeps_undo_ = false;
         if (item && item->isEnabled()) item->trigger();
     }
     mark_changed();
@@ -403,17 +412,26 @@ void Editor::dbl_click() {
 void Editor::key_press(int& ascii) {
     FlexGrid& g = grid();
     const int c = column_field();
-    // Typing on into the cell typed into last is one change with what was
-    // typed before: Ctrl+Z brings back the cell as it was before the typing
-    // (unless a command has kept another undo copy since).
+    // Typing on into the cell being edited, typed into last, is one change
+    // with what was typed before: Ctrl+Z brings back the cell as it was
+    // before the typing (unless another change has kept an undo copy since).
     const bool typed_here = typed_into_here();
-    const bool typing_on = typed_here && typing_undo_kept();
+    const bool typing_on = typed_here && g.editing() && typing_undo_kept();
     const auto typed_key = [&] {
-        if (typing_on) change_keeps_undo_ = false;
+        if (typing_on) keep_no_undo_copy();
         typing_key_ = true;
+    };
+    // The first character typed into a cell the user has moved to starts
+    // new text (in every selected cell); once the cell is being edited, the
+    // keys edit its text in place.
+    const auto start_text = [&g] {
+        if (g.editing()) return;
+        write_selection(g, QString());
+        g.set_editing(true);
     };
     if (c == fld::kFreq) {
         if (ascii == 8) {
+            g.set_editing(true);
             QString t = g.text();
             if (!t.isEmpty()) {
                 typed_key();
@@ -421,13 +439,13 @@ void Editor::key_press(int& ascii) {
                 write_selection(g, t);
             }
         } else if (ascii == 13) {
-            cell_typed_ = false;
+            g.set_editing(false);
             // Only a frequency the user typed is taken (clamped, rounded,
             // with its band's defaults); Enter on a cell nobody changed
             // moves on and changes nothing.
             const QString t = g.text();
             if (typed_here) {
-                if (typing_on) change_keeps_undo_ = false;
+                if (typing_on) keep_no_undo_copy();
                 if (val(t) != 0) {
                     const ModelRow& m = state().model.row();
                     enter_frequency(t,
@@ -441,10 +459,7 @@ void Editor::key_press(int& ascii) {
         } else if (ascii == '-' || ascii == '.' || is_digit(ascii)) {
             typed_key();
             if (g.text() == QLatin1String("Empty")) write_selection(g, QString());
-            if (!cell_typed_) {
-                cell_typed_ = true;
-                write_selection(g, QString());
-            }
+            start_text();
             if (g.text().size() >= 10) {
                 ascii = 0;
                 return;
@@ -455,6 +470,7 @@ void Editor::key_press(int& ascii) {
         }
     } else if (c == fld::kTag) {
         if (ascii == 8) {
+            g.set_editing(true);
             QString t = g.text();
             if (!t.isEmpty()) {
                 typed_key();
@@ -462,17 +478,22 @@ void Editor::key_press(int& ascii) {
                 g.set_text_matrix(g.row(), g.col(), t);
             }
         } else if (ascii == 13) {
-            cell_typed_ = false;
-            if (typing_on) change_keeps_undo_ = false;
+            g.set_editing(false);
+            if (typing_on) keep_no_undo_copy();
             const QString tag = g.text().left(16);
             g.set_text_matrix(g.row(), g.col(), tag);
             enter_tag(tag);
             typed_.reset();
             move_below_selection();
             ascii = 0;
-        } else if (g.text().size() > 16 || ascii < 32 || ascii > 126 || ascii == '"') {
+        } else if (ascii < 32 || ascii > 126 || ascii == '"') {
             ascii = 0;
         } else {
+            start_text();
+            if (g.text().size() > 16) {
+                ascii = 0;
+                return;
+            }
             typed_key();
             write_selection(g, g.text() + QChar(ascii));
         }
@@ -493,6 +514,12 @@ void Editor::text1_key_press(int& ascii) {
         // Only what the user typed into the box or picked for it goes into
         // the grid: Enter on the cell's own text changes nothing.
         if (!box->isModified() && !tag_picked_) return;
+        // A tag pasted into the box with a character no memory file keeps
+        // is refused, as the key filter refuses it typed.
+        if (c == fld::kTag && !unstorable_chars(box->text()).isEmpty()) {
+            ui().beep();
+            return;
+        }
         begin_change();
         if (c == fld::kTag) {
             if (box->text().size() > 16) box->setText(box->text().left(16));
@@ -510,7 +537,9 @@ void Editor::text1_key_press(int& ascii) {
             }
         }
         end_change();
-        // Taken: the box holds what the grid holds.
+        // Taken: the box holds what the grid holds, and a character typed
+        // into the cell starts its text anew.
+        grid().set_editing(false);
         box->setModified(false);
         tag_picked_ = false;
         return;
@@ -566,7 +595,8 @@ void Editor::move_below_selection() {
 // ================================================================= mouse
 
 void Editor::click() {
-    cell_typed_ = false;
+    // The grid itself ends the editing of a cell at a click (the next
+    // character typed replaces its text).
 }
 
 void Editor::mouse_down(Qt::MouseButton button, QPoint pos) {
@@ -579,7 +609,6 @@ void Editor::mouse_down(Qt::MouseButton button, QPoint pos) {
         return;
     }
     if (button != Qt::LeftButton) return;
-    cell_typed_ = false;
     setup_editbar();
     show_column_help();
 }
@@ -640,44 +669,15 @@ void Editor::show_column_help() {
 
 // ================================================================= undo of the user's changes
 
-std::vector<QString> Editor::data_cells() const {
-    const FlexGrid& g = grid();
-    std::vector<QString> out;
-    out.reserve(static_cast<std::size_t>(std::max(0, (g.rows() - 1) * (g.cols() - 1))));
-    for (int r = 1; r < g.rows(); ++r) {
-        for (int c = 1; c < g.cols(); ++c) out.push_back(g.text_matrix(r, c));
-    }
-    return out;
-}
-
 void Editor::begin_change() {
-    if (change_depth_++ > 0) return;
-    cells_before_ = data_cells();
-    change_keeps_undo_ = true;
-    typing_key_ = false;
+    if (!undo_step_open()) typing_key_ = false;
+    begin_undo_step(grid());
 }
 
 void Editor::end_change() {
-    if (change_depth_ == 0 || --change_depth_ > 0) return;
-    const std::vector<QString> before = std::move(cells_before_);
-    cells_before_.clear();
-    FlexGrid& g = grid();
-    const std::vector<QString> now = data_cells();
-    if (change_keeps_undo_ && now.size() == before.size() && now != before) {
-        // The copy is of the bank as it stood before the change: the
-        // changed cells hold their old texts while it is taken.
-        const int cols = g.cols() - 1;
-        std::vector<std::size_t> changed;
-        for (std::size_t i = 0; i < now.size(); ++i)
-            if (now[i] != before[i]) changed.push_back(i);
-        const auto cell = [cols](std::size_t i) {
-            return std::pair{static_cast<int>(i) / cols + 1, static_cast<int>(i) % cols + 1};
-        };
-        for (std::size_t i : changed) g.set_text_matrix(cell(i).first, cell(i).second, before[i]);
-        save_undo_bank(g);
-        for (std::size_t i : changed) g.set_text_matrix(cell(i).first, cell(i).second, now[i]);
-    }
-    if (typing_key_ && now != before) note_typing();
+    end_undo_step(grid());
+    if (undo_step_open()) return;
+    if (typing_key_) note_typing();
     typing_key_ = false;
 }
 

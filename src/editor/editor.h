@@ -2,7 +2,15 @@
 // the grid `memtabel` (keys, typing, double-click, left mouse button) and of
 // the edit bar above it (the text box `Text1`, the step, PL/DPL and delay
 // lists, the tag pick-lists and the value buttons), and keeps the editor's
-// form-level state (`cell_typed`, `offset_sync`, `band_step`).
+// form-level state (`offset_sync`, `band_step`; whether the cursor cell is
+// being edited is the grid's `editing`).
+//
+// Typing follows the grid's rule: the first character typed into a cell the
+// user has moved to (arrow keys, Tab, Enter, a click) starts new text; once
+// the user edits the cell (typing, Backspace, F2), keys edit that text in
+// place. Every change of the cells by the user is one undo step
+// (editor/undostep.h); the characters typed into one cell one after the
+// other are one change, with the Enter that takes them.
 //
 // The grid holds the working copy of the shown bank as display texts; every
 // handler here writes grid cells only, and the bank gets them at the next
@@ -86,6 +94,9 @@ class Editor : public QObject {
     // the current cell's value in it (nothing while the window loads, for a
     // selection over several columns, or in column 0).
     void setup_editbar();
+    // The grid was drawn again: the edit bar as `setup_editbar` sets it up,
+    // the edit box keeping the keyboard when it had it.
+    void follow_redraw();
     // Writes the selected value button's caption into the selected cells of
     // the current column.
     void apply_value_button();
@@ -107,9 +118,6 @@ class Editor : public QObject {
     void show_column_help();
 
     // ---- form-level state
-    // 0: the next character typed into a frequency cell replaces its text.
-    bool cell_typed() const { return cell_typed_; }
-    void set_cell_typed(bool typed) { cell_typed_ = typed; }
     // 1 while the edit-bar set-up marks the delay list's entry.
     bool offset_sync() const { return offset_sync_; }
     // The step text of the band of the latest typed frequency.
@@ -159,14 +167,12 @@ class Editor : public QObject {
     bool is_window_shortcut(const QKeyEvent& key) const;
 
     // ---- undo of the user's changes
-    // One change of the cells by the user: a key in the grid, Enter in the
-    // edit box, a pick in a list, a value button, a double-click. The
-    // outermost change keeps the bank's undo copy of the cells as they stood
-    // before it when it changed any, so that Ctrl+Z brings back all it
-    // changed (the band defaults of a typed frequency included).
+    // One change of the cells by the user (an undo step): a key in the
+    // grid, Enter in the edit box, a pick in a list, a value button, a
+    // double-click. Ctrl+Z brings back all it changed (the band defaults of
+    // a typed frequency included), and nothing before it.
     void begin_change();
     void end_change();
-    std::vector<QString> data_cells() const;
     // Whether the current cell is the cell typed into last and still holds
     // the text typed.
     bool typed_into_here() const;
@@ -177,16 +183,8 @@ class Editor : public QObject {
     void note_typing();
 
     EditorControls c_;
-    bool cell_typed_ = false;
     bool offset_sync_ = false;
     QString band_step_;
-    // The change in progress: its depth (a pick inside a key is one change),
-    // the cells before it, and whether it keeps the undo copy (not when it
-    // goes on typing into the cell typed into, nor when it ran a command
-    // that keeps the copy itself).
-    int change_depth_ = 0;
-    std::vector<QString> cells_before_;
-    bool change_keeps_undo_ = true;
     // The cell typed into last: Enter takes a frequency only there.
     struct Typed {
         int bank = -1, row = 0, col = 0;

@@ -4,6 +4,7 @@
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "editor/gridbank.h"
+#include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -13,49 +14,19 @@
 namespace kyv {
 
 std::optional<int> default_item_column(int item, Family family) {
-    int field = 0;
-    switch (item) {
-        case defitem::kTrunk:
-            field = fld::kTrunk;
-            break;
-        case defitem::kDelay:
-            field = fld::kDelay;
-            break;
-        case defitem::kBeep:
-            field = fld::kBeep;
-            break;
-        case defitem::kLockout:
-            field = fld::kLockout;
-            break;
-        case defitem::kAtten:
-            field = fld::kAtten;
-            break;
-        case defitem::kRecord:
-            field = fld::kRecord;
-            break;
-        default:
-            return std::nullopt;
-    }
-    const int col = family_column(field, family);
-    if (col == 0) return std::nullopt;
-    return col;
+    const auto field = default_item_field(item, family);
+    if (!field) return std::nullopt;
+    return column_of_field(family, *field);
 }
 
 std::optional<QString> default_item_text(int item, int value, Family family) {
-    if (item == defitem::kDelay) {
-        if (family != Family::BC785D)
-            return value == 0 ? QStringLiteral("None") : QStringLiteral("2");
-        const QString text = delay_text(QString::number(value));
-        if (text.isEmpty()) return std::nullopt;
-        return text;
-    }
-    if (item == defitem::kPlDpl || item < 0 || item > 6) return std::nullopt;
-    if (value == 0) return QStringLiteral("Off");
-    if (value == 1) return QStringLiteral("On");
-    return std::nullopt;
+    const auto code = default_item_code(item, value, family);
+    if (!code) return std::nullopt;
+    return item == defitem::kDelay ? delay_text(*code) : flag_text(*code);
 }
 
 void fill_down(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     const int row = grid.row();
     for (int c = grid.col(); c <= grid.col_sel(); ++c) {
@@ -83,6 +54,7 @@ void fill_series(FlexGrid& grid) {
     const int row = grid.row();
     const int last = grid.row_sel();
     if (last <= row) return;
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     for (int r = row + 1; r <= last; ++r)
         grid.set_text_matrix(r, kTagColumn,
@@ -136,6 +108,7 @@ void shift_channel_down(FlexGrid& grid) {
 }
 
 void edit_shiftup(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_down(grid);
@@ -146,6 +119,7 @@ void edit_shiftup(FlexGrid& grid) {
 }
 
 void edit_shiftdown(FlexGrid& grid) {
+    const UndoStep step(grid);
     const CellWatch watch(grid);
     if (cfg().shiftdir == 1) {
         shift_channel_up(grid);

@@ -1,30 +1,20 @@
 // Commands that fill or move cell texts of the grid: Fill Down, Fill Series,
 // the default channel data written after a typed frequency, and the swap of
-// the cursor line with a neighbour. They change grid texts only; the bank
-// gets them at the next commit, and they take no undo copy. The menu
-// commands (Fill Down, Fill Series, the Edit menu's shifts) mark the data
+// the cursor line with a neighbour. They change grid texts only. The menu
+// commands (Fill Down, Fill Series, the Edit menu's shifts, also from their
+// keys) are one undo step each (editor/undostep.h), and mark the data
 // changed when they changed a cell of a memory bank.
 #pragma once
 
 #include <QString>
 #include <optional>
 
+#include "memory/channeldefaults.h"
 #include "memory/scannermodel.h"
 
 namespace kyv {
 
 class FlexGrid;
-
-// Default channel data items (as the default-data window numbers them).
-namespace defitem {
-inline constexpr int kTrunk = 0;
-inline constexpr int kDelay = 1;
-inline constexpr int kBeep = 2;
-inline constexpr int kPlDpl = 3;
-inline constexpr int kLockout = 4;
-inline constexpr int kAtten = 5;
-inline constexpr int kRecord = 6;
-}  // namespace defitem
 
 // The grid column of a default item in the family; no value for an item
 // that is never written (PL/DPL, and Record on the BC250D family).

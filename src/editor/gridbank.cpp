@@ -89,11 +89,17 @@ void commit_bank(FlexGrid& grid) {
     // the grid shows in another form ("24.5" shown as 0024.5000) stays as
     // it is, and the table check, which puts every frequency into the
     // table's form, names what that changes. The other cells of a channel
-    // that was empty when shown are taken as they stand: the grid shows
-    // nothing of what such a channel holds.
+    // that was empty when shown are taken as they stand once any cell of its
+    // line was changed: the grid shows nothing of what such a channel holds.
+    // A line nobody changed keeps what it holds.
     const Family family = shown_model().family();
     const bool shown_here = s.grid_shown_bank == bank;
     const int freq_column = column_of_field(family, fld::kFreq);
+    std::array<bool, 101> line_changed{};
+    for (int r = 1; r <= 100; ++r) {
+        for (int c = 1; c <= s.grid_cols && c < 16 && !line_changed[r]; ++c)
+            line_changed[r] = !shown_here || grid.text_matrix(r, c) != s.grid_shown[r][c];
+    }
     auto& rows = s.memdata[bank];
     std::array<ChangedFields, 101> changed{};
     for (int c = 1; c <= s.grid_cols && c < 16; ++c) {
@@ -102,7 +108,7 @@ void commit_bank(FlexGrid& grid) {
         for (int r = 1; r <= 100; ++r) {
             const QString text = grid.text_matrix(r, c);
             const bool used_when_shown = !s.grid_shown[r][freq_column].isEmpty();
-            const bool kept = used_when_shown || *field == fld::kFreq;
+            const bool kept = used_when_shown || *field == fld::kFreq || !line_changed[r];
             if (shown_here && kept && text == s.grid_shown[r][c]) {
                 if (*field == fld::kTag && s.cfg.option9 == 1) {
                     QString tag = text;
@@ -183,6 +189,11 @@ void show_bank(FlexGrid& grid) {
     hide_progress();
     // Back in one step: the owner sees at most one selection change.
     grid.set_selection(sel);
+    grid.set_editing(false);
+    // The cursor may stand where it stood, on a cell that holds another
+    // value now: the edit bar follows the redraw.
+    if (hooks().grid_redrawn && hooks().main_grid && hooks().main_grid() == &grid)
+        hooks().grid_redrawn();
 }
 
 void show_row(FlexGrid& grid, int row) {
@@ -195,20 +206,6 @@ void show_row(FlexGrid& grid, int row) {
         show_cell(grid, *field, row, c);
         if (s.grid_shown_bank == s.current_bank) s.grid_shown[row][c] = grid.text_matrix(row, c);
     }
-}
-
-void save_undo_bank(FlexGrid& grid) {
-    commit_bank(grid);
-    State& s = state();
-    const int bank = s.current_bank;
-    if (bank < 0 || bank > 10) return;
-    for (int ch = 1; ch <= 100; ++ch) {
-        for (int f = fld::kFreq; f < kFieldCount; ++f)
-            s.undo_bank[bank][ch][f] = s.memdata[bank][ch][f];
-        s.undo_comment[bank][ch] = s.memcomment[bank][ch];
-    }
-    s.undo_available[bank] = 1;
-    if (hooks().undo_changed) hooks().undo_changed();
 }
 
 void show_empty_status() {

@@ -1,8 +1,8 @@
 // The main grid holds a working copy of one bank, `current_bank`, as display
 // texts. `commit_bank` writes it back into the memory table as codes,
-// `show_bank` draws the bank into the grid, `save_undo_bank` commits and
-// keeps the bank's undo copy, and `show_empty_status` tells in the status bar
-// which banks hold data.
+// `show_bank` draws the bank into the grid, and `show_empty_status` tells in
+// the status bar which banks hold data. The undo copies are kept by the
+// editor's undo steps (editor/undostep.h).
 //
 // The grid's columns belong to the scanner model they were laid out for
 // (`grid_model`): a commit reads them by that layout, and `show_bank` lays
@@ -51,7 +51,8 @@ void follow_model(FlexGrid& grid);
 // before a save or a transfer, gives frequencies their form and names what
 // it changes, in the bank shown as in every other. The cells of a channel
 // that was empty when shown (which show nothing of what it holds) are
-// taken as they stand, but for its frequency. A current bank outside 0..10
+// taken as they stand, but for its frequency, once a cell of its line was
+// changed; a line nobody changed keeps what it holds. A current bank outside 0..10
 // is reported ("Create error, ...") and nothing changes.
 void commit_bank(FlexGrid& grid);
 
@@ -62,19 +63,18 @@ void commit_bank(FlexGrid& grid);
 void show_cell(FlexGrid& grid, int code, int row, int column);
 
 // Redraws every data cell of the grid from bank `current_bank`; the cursor
-// and selection stay where they were. A grid laid out for another model is
-// laid out again first (`follow_model`), without a commit: whatever the grid
-// held was committed by its own layout before the model changed.
+// and selection stay where they were, the cursor cell is no longer being
+// edited (the next character typed starts its text anew), and for the main
+// grid the edit bar shows the cursor cell's new value
+// (`MainHooks::grid_redrawn`). A grid laid out for another model is laid out
+// again first (`follow_model`), without a
+// commit: whatever the grid held was committed by its own layout before the
+// model changed.
 void show_bank(FlexGrid& grid);
 
 // Redraws the data cells of one row from the table, as `show_bank` does:
 // the commit takes them as shown, not as changed.
 void show_row(FlexGrid& grid, int row);
-
-// Commits the grid, then keeps fields 1..12 of channels 1..100 of the
-// current bank and their comments as its undo copy and marks the copy
-// available.
-void save_undo_bank(FlexGrid& grid);
 
 // Shows `empty_status_text()` where the main window installed it (the second
 // status-bar panel, `MainHooks::set_empty_status`).

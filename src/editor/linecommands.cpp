@@ -12,10 +12,12 @@
 #include "editor/cliptext.h"
 #include "editor/cursor.h"
 #include "editor/gridbank.h"
+#include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
@@ -38,12 +40,12 @@ void redraw(FlexGrid& grid) {
     grid.set_visible(true);
 }
 
-// The undo copy, `rule` on the lines of the bank shown, the redraw with the
+// One undo step: `rule` on the lines of the bank shown, the redraw with the
 // selection as it was; the data counts as changed when the bank changed.
 template <typename Rule>
 void change_lines(FlexGrid& grid, Rule rule) {
     const FlexGrid::Selection sel = grid.selection();
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     const ChannelWatch watch;
     rule(state().current_bank, sel);
     redraw(grid);
@@ -111,6 +113,31 @@ void paste_channel_clip(FlexGrid& grid, const ChannelClip& clip) {
     grid.set_selection(first, grid.col(), last, std::min<int>(right, s.grid_cols));
 }
 
+// The cells of rows `top`..`bottom` and columns `left`..`right` that a grid
+// clip text `cells` (lines by CR, cells by TAB, as `FlexGrid::set_clip`
+// writes them) would give a text they cannot take: a frequency that is no
+// plain number, a tag with a character no memory file keeps, a text that is
+// no entry of a coded column's list. One line each: "Channel 5, Record:
+// "29213629"".
+QStringList refused_cells(int top, int left, int bottom, int right, const QString& cells) {
+    const State& s = state();
+    const Family family = grid_family();
+    QStringList refused;
+    const QStringList lines = cells.split(u'\r');
+    for (int i = 0; i < lines.size() && top + i <= bottom; ++i) {
+        const QStringList fields = lines[i].split(u'\t');
+        for (int j = 0; j < fields.size() && left + j <= right; ++j) {
+            const auto field = column_field_of(family, left + j);
+            if (!field || cell_takes_text(*field, fields[j], family)) continue;
+            refused << QStringLiteral("Channel ") +
+                           QString::number(100 * s.current_bank + top + i) + QStringLiteral(", ") +
+                           QString::fromLatin1(channel_field(*field).caption) +
+                           QStringLiteral(": \"") + fields[j] + u'"';
+        }
+    }
+    return refused;
+}
+
 // The clip of this program's own format on the clipboard, when there is one.
 std::optional<ChannelClip> program_clip() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -151,15 +178,16 @@ void select_all(FlexGrid& grid) {
 }
 
 void clear_selection(FlexGrid& grid) {
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     write_selection(grid, QString());
 }
 
 // ================================================================= clipboard
 
 void copy_lines(FlexGrid& grid) {
+    // The stored codes go with the text: the table takes the grid first.
     const FlexGrid::Selection sel = grid.selection();
-    save_undo_bank(grid);
+    commit_bank(grid);
     grid.set_selection(sel);
     const QString clip = grid.clip();
     if (clip.isEmpty()) return;
@@ -174,6 +202,7 @@ void copy_lines(FlexGrid& grid) {
 }
 
 void cut_lines(FlexGrid& grid) {
+    const UndoStep step(grid);
     copy_lines(grid);
     const CellWatch watch(grid);
     write_selection(grid, QString());
@@ -192,12 +221,10 @@ void paste_lines(FlexGrid& grid) {
             return;
         }
         s.datachanged = 1;
-        save_undo_bank(grid);
+        const UndoStep step(grid);
         paste_channel_clip(grid, *clip);
         return;
     }
-    s.datachanged = 1;
-    save_undo_bank(grid);
     // Lines copied from other programs may end with a bare LF: each is a
     // line all the same, not text run into the line before.
     const QString text = with_crlf_breaks(QGuiApplication::clipboard()->text());
@@ -208,8 +235,22 @@ void paste_lines(FlexGrid& grid) {
     if (row_sel > s.grid_rows || row_sel >= grid.rows()) row_sel = s.grid_rows;
     int col_sel = grid.col() + clip_cols;
     if (col_sel > s.grid_cols || col_sel >= grid.cols()) col_sel = s.grid_cols;
-    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
     const QString cells = paste_text(text);
+    // A text a cell cannot take stops the paste before anything changes.
+    const QStringList refused = refused_cells(grid.row(), grid.col(), row_sel, col_sel, cells);
+    if (!refused.isEmpty()) {
+        ui().beep();
+        ui().message(list_message(
+            QStringLiteral("Nothing was pasted: these cells cannot take the text copied for them."),
+            refused));
+        return;
+    }
+    // Characters beyond plain ASCII stay out of the grid, as typing keeps
+    // them out: the beep tells that some were left out.
+    if (cells.size() != text.size() - text.count(u'\n')) ui().beep();
+    s.datachanged = 1;
+    const UndoStep step(grid);
+    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
     if (!cells.isEmpty()) grid.set_clip(cells);
 }
 
@@ -227,12 +268,16 @@ void menucreate(FlexGrid& grid) {
                        QStringLiteral("Are you sure?"),
                    true))
         return;
+    const UndoStep step(grid);
     select_all(grid);
     clear_selection(grid);
     move_cursor(grid, 1, 1);
     State& s = state();
     s.datachanged = 1;
     clear_bank_channels(s.memdata, s.memcomment, s.current_bank);
+    // The blank grid shows the cleared bank: drawn from it, it holds nothing
+    // the table has not taken.
+    show_bank(grid);
     show_empty_status();
 }
 
@@ -249,7 +294,7 @@ void memtab_inslin(FlexGrid& grid) {
     const int bank = s.current_bank;
     const int row = grid.row();
     const int count = grid.row_sel() - row + 1;
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     if (const auto lost = slot_lost_by_insert(bank, row, count)) {
         const QString text = QStringLiteral("Channel ") + QString::number(100 * bank + *lost) +
                              QStringLiteral(" contains data.") + kCrLf +
@@ -280,6 +325,8 @@ void tabundo(FlexGrid& grid) {
     State& s = state();
     const int bank = s.current_bank;
     if (bank < 0 || bank > kDummyBank || s.undo_available[bank] == 0) return;
+    // Putting the copy back is no change of its own: the copy stays.
+    keep_no_undo_copy();
     const ChannelWatch watch;
     restore_undo_copy(bank);
     redraw(grid);

@@ -3,9 +3,10 @@
 //
 // A line command works on the lines from the cursor row down to the
 // selection's end row (a selection drawn upwards holds no line); the rules
-// behind them are in bankrules.h. Every command that changes the bank takes
-// its undo copy first (`save_undo_bank`, which commits the grid), and marks
-// the data changed when a memory bank changed. The confirmations "Are you
+// behind them are in bankrules.h. Every command that changes the bank is one
+// undo step (editor/undostep.h): Ctrl+Z afterwards takes back that command,
+// and nothing before it. A command marks the data changed when a memory bank
+// changed. The confirmations "Are you
 // sure?" (Yes/No, question icon, title " ") are skipped with the setting
 // `expert` 1.
 #pragma once
@@ -20,14 +21,15 @@ class FlexGrid;
 void select_lines(FlexGrid& grid);
 // Every data cell of the bank, the cursor on row 1, column 1.
 void select_all(FlexGrid& grid);
-// Takes the undo copy, then blanks every selected cell in one write.
+// Blanks every selected cell in one write (one undo step).
 void clear_selection(FlexGrid& grid);
 
 // ---- clipboard (the system clipboard's text, and the program's own format)
 // Copies the selected cells as text: cells joined by TAB, lines by CR LF, no
 // break after the last line; beside it the same lines with the stored codes
 // of their fields (editor/cliptext.h). A single empty cell leaves the
-// clipboard as it was. Takes the undo copy.
+// clipboard as it was. Commits the grid; copying is no change (the undo
+// copies stay).
 void copy_lines(FlexGrid& grid);
 // `copy_lines`, then the selected cells blanked.
 void cut_lines(FlexGrid& grid);
@@ -39,8 +41,12 @@ void cut_lines(FlexGrid& grid);
 // cell on: the selection becomes the range the text covers (cut at the last
 // line and column), the text fills it (TAB to the next cell, CR LF to the
 // next line), what lies beyond is dropped, and a cell its line has no field
-// for keeps its text. Marks the data changed and takes the undo copy
-// whatever the clipboard holds.
+// for keeps its text. A cell that cannot take its text (a frequency that is
+// no plain number, a tag with a character no memory file keeps, a text that
+// is no entry of a coded column's list: `cell_takes_text`) stops the paste
+// before anything changes, with a beep and a message naming each such
+// cell. Characters beyond plain ASCII are left out, with a beep. Otherwise
+// marks the data changed, and the paste is one undo step.
 void paste_lines(FlexGrid& grid);
 
 // ---- line commands (menu items of the main window)
@@ -62,8 +68,9 @@ void memtab_shiftup(FlexGrid& grid);
 
 // ---- undo
 // Puts the bank's undo copy back and redraws, when the bank has one
-// (`undo_available`). The copy stays, marked as put back: the menu item
-// waits for a new copy, the toolbar's Undo puts the same copy back again.
+// (`undo_available`): the bank as it stood before its last change. The copy
+// stays, marked as put back: the menu item waits for a new copy, the
+// toolbar's Undo puts the same copy back again.
 void tabundo(FlexGrid& grid);
 
 }  // namespace kyv

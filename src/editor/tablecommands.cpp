@@ -3,6 +3,7 @@
 #include "editor/bankrules.h"
 #include "editor/changewatch.h"
 #include "editor/gridbank.h"
+#include "editor/undostep.h"
 #include "memory/sorting.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
@@ -12,10 +13,10 @@ namespace kyv {
 
 namespace {
 
-// The undo copy, `rule` on the bank shown, the redraw.
+// One undo step: `rule` on the bank shown, the redraw.
 template <typename Rule>
 void change_bank(FlexGrid& grid, Rule rule, bool show_grid) {
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     const ChannelWatch watch;
     rule(state().current_bank);
     show_bank(grid);
@@ -31,7 +32,7 @@ void sort_command(FlexGrid& grid, void (*sort)()) {
         s.sort_from = 1;
         s.sort_to = 100;
     }
-    save_undo_bank(grid);
+    const UndoStep step(grid);
     if (sort_guard() == 1) return;
     const ChannelWatch watch;
     sort();

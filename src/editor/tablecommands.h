@@ -1,9 +1,9 @@
 // The main window's commands on the whole bank shown (`current_bank`):
 // the tag commands, Remove Duplicate Channels, Clear All Lockout Channels,
-// Show Bank Empty Status and the two sorts. Each takes the bank's undo copy
-// first (`save_undo_bank`, which commits the grid; Show Bank Empty Status
-// only commits), works on the memory table (bankrules.h) and redraws the
-// grid; each marks the data changed when a memory bank changed.
+// Show Bank Empty Status and the two sorts. Each is one undo step
+// (editor/undostep.h; Show Bank Empty Status only commits the grid), works
+// on the memory table (bankrules.h) and redraws the grid; each marks the
+// data changed when a memory bank changed.
 #pragma once
 
 namespace kyv {

@@ -6,6 +6,7 @@
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -99,8 +100,13 @@ QStringList csv_trunk_lines(int bank) {
     for (int n = 1; n <= 10; ++n) {
         for (int k = 1; k <= 10; ++k) {
             const auto& entry = ids[10 * (n - 1) + (k == 10 ? 0 : k)];
-            lines << QString::number(n) + u'_' + QString::number(k) + u',' + entry[0] + u',' +
-                         csv_field_text(entry[1]);
+            QStringList fields{QString::number(n) + u'_' + QString::number(k)};
+            for (const TrunkIdField& f : kTrunkIdFields) {
+                if (!f.csv_column) continue;
+                const QString& v = entry[static_cast<std::size_t>(f.field)];
+                fields.insert(f.csv_column - 1, f.field == tid::kTag ? csv_field_text(v) : v);
+            }
+            lines << fields.join(u',');
         }
     }
     return lines;

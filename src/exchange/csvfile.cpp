@@ -14,6 +14,7 @@
 
 #include "exchange/harvest.h"
 #include "exchange/windowhelpers.h"
+#include "memory/channeldefaults.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 #include "memory/undocopies.h"
@@ -260,7 +261,11 @@ void CsvFile::export_to_table() {
     const int n = std::min(static_cast<int>(entries.size()), 100);
     bool written = false;
     for (int i = 0; i < n && start + i <= 100; ++i) {
-        s.memdata[bank][start + i][fld::kFreq] = entries[i];
+        auto& ch = s.memdata[bank][start + i];
+        const bool made = val(ch[fld::kFreq]) == 0;
+        ch[fld::kFreq] = entries[i];
+        // A channel the import makes is whole at once, as a typed one.
+        if (made) give_new_channel_defaults(bank, start + i);
         written = true;
     }
     // The Dummy bank is not kept in the memory file.

@@ -50,6 +50,9 @@ class CsvFile : public QDialog {
     void clear_found();
     void clear_selected();
     void export_to_clipboard();
+    // The selected frequencies into consecutive channels of the chosen bank;
+    // a channel that was empty gets what a typed frequency gets besides
+    // (`give_new_channel_defaults`).
     void export_to_table();
     void close_clicked();
     // The start channel box was left: its value as a whole channel 1..100.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "memory/channeldefaults.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/textfile.h"
@@ -247,9 +248,15 @@ void apply_icf_bank(const IcfTable& table, int source, int target) {
     for (int c = 0; c < 50; ++c) {
         const IcfChannel& in = table[source][c];
         auto& ch = bank[c + 1];
-        ch[fld::kFreq] = in.freq;
+        const bool made = val(ch[fld::kFreq]) == 0;
+        // In the table's form: the decimals beyond the fourth that the clone
+        // file's rasters give go now, not silently at the next check.
+        ch[fld::kFreq] = in.freq.isEmpty() ? in.freq : table_frequency(in.freq);
         ch[fld::kTag] = in.name;
-        ch[fld::kMode] = in.mode;
+        // A channel the import makes gets what a typed one gets, and then
+        // the mode and step the file gives.
+        if (made) give_new_channel_defaults(target, c + 1);
+        if (!in.mode.isEmpty() || !made) ch[fld::kMode] = in.mode;
         if (const auto step = icf_step_code(in.step)) ch[fld::kStep] = *step;
     }
 }

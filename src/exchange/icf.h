@@ -71,8 +71,10 @@ IcfRead read_icf_file(const QString& path, bool khz9);
 IcfRead read_icf_bytes(const QByteArray& data, bool khz9);
 
 // Copies channels 1..50 of file bank `source` into bank `target` (0..10) of
-// the memory table: frequency, name, mode, and the step where its digit
-// names one. Nothing else of the channels changes.
+// the memory table: frequency (in the table's "0000.0000" form), name,
+// mode, and the step where its digit names one. A channel that was empty gets the defaults of a
+// typed frequency first (`give_new_channel_defaults`); nothing else of a channel that was used
+// changes.
 void apply_icf_bank(const IcfTable& table, int source, int target);
 
 }  // namespace kyv

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
@@ -80,11 +82,16 @@ void MemImportWindow::read(const QString& path) {
         return;
     }
     image_ = std::move(result.image);
+    if (!result.cleaned_tags.isEmpty())
+        ui().message(list_message(QStringLiteral("These tags of the file hold characters a memory "
+                                                 "file does not keep in a tag; each comes in with "
+                                                 "a blank in its place:"),
+                                  result.cleaned_tags));
     const bool trunk = kind_ == MemImportKind::TrunkIds;
     for (int b = 0; b <= 9; ++b) {
         for (int row = 1; row <= 100; ++row) {
-            const QString& text =
-                trunk ? image_->trunk_id_table[b][row - 1][0] : image_->memdata[b][row][fld::kFreq];
+            const QString& text = trunk ? image_->trunk_id_table[b][row - 1][tid::kId]
+                                        : image_->memdata[b][row][fld::kFreq];
             if (val(text) > 0) grid1_->set_text_matrix(row, b + 1, text);
         }
     }

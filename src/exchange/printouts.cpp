@@ -11,6 +11,7 @@
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/clock.h"
 #include "platform/datetext.h"
 #include "platform/numbers.h"
@@ -279,24 +280,30 @@ void print_trunk_ids(Printer& p, int bank) {
     try {
         set_up_page(p, kBankMargin);
         header_block(p, kTitle, bank, bank != kDummyBank, kTrunkRule);
-        print_line(p, {{8, QStringLiteral("ID")},
-                       {22, QStringLiteral("Tag")},
-                       {68, QStringLiteral("ID")},
-                       {82, QStringLiteral("Tag")}});
+        // The ID and tag of list k at their columns, and of list k + 5 60
+        // columns further right.
+        Items headings;
+        for (int half : {0, 60})
+            for (const TrunkIdField& f : kTrunkIdFields)
+                if (f.print_column)
+                    headings.push_back({half + f.print_column, QLatin1String(f.caption)});
+        print_line(p, headings);
         rule(p, kTrunkRule);
         const auto& ids = s.trunk_id_table[bank];
         for (int k = 1; k <= 5; ++k) {
             if (k > 1) p.new_line();
             print_line(p, {{1, s.list_tags[bank][k - 1]}, {60, s.list_tags[bank][k + 4]}});
             for (int e = 1; e <= 10; ++e) {
-                const auto& left = ids[trunk_slot(k, e)];
-                const auto& right = ids[trunk_slot(k + 5, e)];
-                print_line(p, {{1, trunk_entry_label(k, e)},
-                               {8, left[0]},
-                               {22, left[1]},
-                               {60, trunk_entry_label(k + 5, e)},
-                               {68, right[0]},
-                               {82, right[1]}});
+                Items items;
+                for (const auto& [list, half] : {std::pair{k, 0}, std::pair{k + 5, 60}}) {
+                    const auto& entry = ids[trunk_slot(list, e)];
+                    items.push_back({half == 0 ? 1 : half, trunk_entry_label(list, e)});
+                    for (const TrunkIdField& f : kTrunkIdFields)
+                        if (f.print_column)
+                            items.push_back(
+                                {half + f.print_column, entry[static_cast<std::size_t>(f.field)]});
+                }
+                print_line(p, items);
             }
         }
         p.new_line();

@@ -1,5 +1,6 @@
 #include "keypad/prio.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
+#include "platform/ui.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -53,6 +56,9 @@ void PriorityChannels::build() {
     connect(Command3, &QPushButton::clicked, this, [this] { read_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { send_clicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { close_clicked(); });
+    // Close stores what the boxes hold: Escape does the same, never drops
+    // it.
+    set_cancel_button(this, Command1);
     std::vector<QWidget*> controls{Command3, Command2};
     controls.insert(controls.end(), Text1.begin(), Text1.end());
     set_script_controls(controls);
@@ -81,7 +87,30 @@ void PriorityChannels::show_boxes(const PriorityBoxes& boxes) {
 }
 
 void PriorityChannels::check_priority_boxes() {
-    for (int b = 0; b < 10; ++b) Text1[b]->setText(check_priority_box(b, Text1[b]->text()));
+    for (int b = 0; b < 10; ++b) {
+        TextBox* box = Text1[b];
+        if (box->isModified() && priority_refusal(b, box->text())) continue;
+        box->setText(check_priority_box(b, box->text()));
+    }
+}
+
+bool PriorityChannels::refuse_typed_channel() {
+    for (int b = 0; b < 10; ++b) {
+        TextBox* box = Text1[b];
+        if (!box->isModified()) continue;
+        const auto refusal = priority_refusal(b, box->text());
+        if (!refusal) continue;
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        msgbox(*refusal);
+        return true;
+    }
+    return false;
+}
+
+void PriorityChannels::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (!unloaded()) close_clicked();
 }
 
 void PriorityChannels::read_clicked() {
@@ -93,6 +122,9 @@ void PriorityChannels::read_clicked() {
 }
 
 void PriorityChannels::send_clicked() {
+    // A typed channel outside its bank is not sent in place of another.
+    if (refuse_typed_channel()) return;
+    check_priority_boxes();
     PriorityBoxes values = boxes();
     run_script([&] {
         send_priority_channels(session(), values);
@@ -102,6 +134,7 @@ void PriorityChannels::send_clicked() {
 
 void PriorityChannels::close_clicked() {
     close_after_script([this] {
+        if (refuse_typed_channel()) return;
         check_priority_boxes();
         State& s = state();
         bool changed = false;

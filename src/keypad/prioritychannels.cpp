@@ -26,6 +26,20 @@ QString check_priority_box(int bank, const QString& text) {
     return QString::number(text_to_int16(box)).rightJustified(3, u'0');
 }
 
+std::optional<QString> priority_refusal(int bank, const QString& text) {
+    const double v = val(text);
+    const int first = 100 * bank + 1;
+    if (v >= first && v <= first + 99) return std::nullopt;
+    const QString what = text.isEmpty()
+                             ? QStringLiteral("No channel is typed for bank %1.").arg(bank + 1)
+                             : QStringLiteral("%1 is no channel of bank %2.").arg(text).arg(bank + 1);
+    return what + QStringLiteral("\r\n") +
+           QStringLiteral("The priority channel of bank %1 is one of its channels, %2 to %3.")
+               .arg(bank + 1)
+               .arg(first)
+               .arg(first + 99);
+}
+
 QString priority_command(int bank, const QString& box) {
     return QStringLiteral("PC ") + bank_letter(bank) + box;
 }

@@ -16,8 +16,13 @@ using PriorityBoxes = std::array<QString, 10>;
 
 // A box brought into its bank's range ("0", an empty or non-numeric text and
 // any channel of another bank become the bank's first channel) and into the
-// form "000" ("1" gives "001", "1000" stays "1000").
+// form "000" ("1" gives "001", "1000" stays "1000"). For a value that came
+// from the table or the scanner: a value the user typed outside the bank is
+// refused (`priority_refusal`), never replaced.
 QString check_priority_box(int bank, const QString& text);
+// Why a channel typed for bank `bank` cannot be its priority channel, naming
+// the channels it can be; none when it is one of the bank's own.
+std::optional<QString> priority_refusal(int bank, const QString& text);
 // "PC " + the bank's letter + the box's text.
 QString priority_command(int bank, const QString& box);
 // The channel of a reply to "PC " + letter: the three characters behind it

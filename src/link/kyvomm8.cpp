@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "platform/twips.h"
@@ -105,9 +106,18 @@ void Kyvomm8::build() {
         command_button(frame3d6_, QStringLiteral("&Send Data"), QStringLiteral("Command20"));
     command3_ =
         command_button(frame3d6_, QStringLiteral("&Delete Bank"), QStringLiteral("Command3"));
-    connect(command1_, &QPushButton::clicked, this, [this] { engine_->read_data(); });
-    connect(command20_, &QPushButton::clicked, this, [this] { engine_->send_data(); });
-    connect(command3_, &QPushButton::clicked, this, [this] { engine_->delete_bank(); });
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        started_by_ = command1_;
+        engine_->read_data();
+    });
+    connect(command20_, &QPushButton::clicked, this, [this] {
+        started_by_ = command20_;
+        engine_->send_data();
+    });
+    connect(command3_, &QPushButton::clicked, this, [this] {
+        started_by_ = command3_;
+        engine_->delete_bank();
+    });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {command1_, command20_, command3_}) buttons->addWidget(b);
     options->addLayout(buttons, 5, 0, 1, 4);
@@ -198,30 +208,10 @@ void Kyvomm8::sync() {
     // Escape presses STOP while a transfer runs, and closes the window
     // otherwise.
     if (changed(c.running, was.running)) set_cancel_button(this, c.running ? command3d1_ : nullptr);
-    // The focus leaves what goes off before it does (STOP, while a transfer
-    // runs): assistive technology hears of that one move.
-    std::vector<QWidget*> going;
-    const auto goes_off = [&going](QWidget* w, bool enabled) {
-        if (!enabled && w->isEnabled()) going.push_back(w);
-    };
-    goes_off(frame3d6_, c.options_enabled);
-    goes_off(command1_, c.read_enabled);
-    goes_off(command20_, c.send_enabled);
-    goes_off(command3_, c.delete_enabled);
-    goes_off(combo1_, c.combo_enabled);
-    for (int k = 0; k < kDataKinds; ++k) goes_off(check3d3_[k], c.kinds_enabled[k]);
-    if (!going.empty()) leave_before_disable(this, going);
-    if (changed(c.options_enabled, was.options_enabled)) {
-        frame3d6_->setEnabled(c.options_enabled);
-        opening_focus(c);
-    }
-    if (changed(c.read_enabled, was.read_enabled)) command1_->setEnabled(c.read_enabled);
-    if (changed(c.send_enabled, was.send_enabled)) command20_->setEnabled(c.send_enabled);
-    if (changed(c.delete_enabled, was.delete_enabled)) command3_->setEnabled(c.delete_enabled);
+    enable_options(c, all);
     for (int i = 0; i < 3; ++i)
         if (option3d2_[i]->isChecked() != (c.range_option == i))
             option3d2_[i]->setChecked(c.range_option == i);
-    if (changed(c.combo_enabled, was.combo_enabled)) combo1_->setEnabled(c.combo_enabled);
     if (changed(c.combo_items, was.combo_items)) {
         combo1_->clear_list();
         combo1_->add_items(c.combo_items);
@@ -229,11 +219,8 @@ void Kyvomm8::sync() {
     if (combo1_->currentIndex() != c.combo_index) combo1_->setCurrentIndex(c.combo_index);
     for (int i = 0; i < 2; ++i)
         if (text10_[i]->text() != c.range_text[i]) text10_[i]->setText(c.range_text[i]);
-    for (int k = 0; k < kDataKinds; ++k) {
+    for (int k = 0; k < kDataKinds; ++k)
         if (check3d3_[k]->isChecked() != c.kinds[k]) check3d3_[k]->setChecked(c.kinds[k]);
-        if (changed(c.kinds_enabled[k], was.kinds_enabled[k]))
-            check3d3_[k]->setEnabled(c.kinds_enabled[k]);
-    }
     if (check3d5_->isChecked() != c.merge) check3d5_->setChecked(c.merge);
     if (changed(c.merge_visible, was.merge_visible)) check3d5_->setVisible(c.merge_visible);
     if (changed(c.frame_caption, was.frame_caption)) frame3d2_->setTitle(c.frame_caption);
@@ -254,28 +241,65 @@ void Kyvomm8::sync() {
     if (changed(c.delay_green, was.delay_green))
         text6_->setStyleSheet(c.delay_green ? QStringLiteral("color: rgb(0, 255, 0);")
                                             : QStringLiteral("color: red;"));
+    // A transfer has ended with the window open: the focus that waited on
+    // STOP goes on, in one move, to the button that started the transfer
+    // (or the chosen range), where the user goes on.
+    if (!all && was.running && !c.running && focusWidget() == command3d1_) {
+        QWidget* next = started_by_ && started_by_->isEnabled() && started_by_->isVisible()
+                            ? static_cast<QWidget*>(started_by_)
+                            : chosen_range();
+        if (next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
+    }
     shown_ = c;
     shown_once_ = true;
     syncing_ = false;
 }
 
-void Kyvomm8::opening_focus(const TransferControls& c) {
+void Kyvomm8::enable_options(const TransferControls& c, bool all) {
+    // While the opening read runs (the options were never usable yet), the
+    // range options are: the window opens with the focus where it stays.
+    const bool opening = !options_offered_ && !c.options_enabled;
+    std::vector<std::pair<QWidget*, bool>> states = {
+        {frame3d6_, c.options_enabled || opening},
+        {command1_, c.read_enabled && !opening},
+        {command20_, c.send_enabled && !opening},
+        {command3_, c.delete_enabled && !opening},
+        {combo1_, c.combo_enabled && !opening},
+        {text10_[0], !opening},
+        {text10_[1], !opening},
+        {command22_, !opening},
+        {check3d5_, !opening},
+    };
+    for (int k = 0; k < kDataKinds; ++k)
+        states.emplace_back(check3d3_[k], c.kinds_enabled[k] && !opening);
+    // The focus leaves what goes off before it does (STOP, while a transfer
+    // runs): assistive technology hears of that one move.
+    std::vector<QWidget*> going;
+    for (const auto& [w, on] : states)
+        if (!on && w->isEnabled()) going.push_back(w);
+    if (!going.empty()) leave_before_disable(this, going);
+    // Each control's own state is set when it changes (a frame's state is
+    // the frame's, not what its own frame makes of it).
+    for (const auto& [w, on] : states)
+        if (all || w->testAttribute(Qt::WA_ForceDisabled) == on) w->setEnabled(on);
+    if (c.options_enabled) opening_focus(c);
+}
+
+OptionButton* Kyvomm8::chosen_range() const {
+    for (OptionButton* o : option3d2_)
+        if (o->isChecked()) return o;
+    return option3d2_[0];
+}
+
+void Kyvomm8::opening_focus(const TransferControls&) {
     if (options_offered_) return;
-    if (!c.options_enabled) {
-        // The opening read runs with the options locked: the focus waits on
-        // STOP, which ends it, not on a status box.
-        command3d1_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // The options are usable for the first time: the user starts with the
-    // range, unless the focus went somewhere of the user's choosing meanwhile.
+    // The user starts with the range, where the focus is unless the user
+    // moved it meanwhile (or it never came: the window was not shown yet).
     options_offered_ = true;
     const QWidget* f = focusWidget();
     if (f && f != command3d1_ && f != text3_ && f != text4_ && f != text5_) return;
-    OptionButton* range = option3d2_[0];
-    for (OptionButton* o : option3d2_)
-        if (o->isChecked()) range = o;
-    range->setFocus(Qt::OtherFocusReason);
+    if (!isVisible()) return;
+    chosen_range()->setFocus(Qt::OtherFocusReason);
 }
 
 bool Kyvomm8::eventFilter(QObject* watched, QEvent* event) {

@@ -7,9 +7,12 @@
 // read of the bank tags and trunk types. The window closes itself at the end
 // of a transfer; closing it closes the port. Escape presses STOP while a
 // transfer that Read Data, Send Data or Delete Bank started runs, and closes
-// the window otherwise; the locked options hand the focus to STOP. The window
-// opens with the focus on STOP while its opening read runs, and on the range
-// options once they are usable.
+// the window otherwise; the locked options hand the focus to STOP, and a
+// transfer that ends with the window open (STOP, a time-out) hands it on
+// from STOP to the button that started it, in one move. The window opens
+// with the focus on the chosen range option, where it stays: while the
+// opening read runs, the range options are usable and the rest of the
+// options wait.
 //
 // Controls carry their design names as object names: "command1" (Read
 // Data), "Command20" (Send Data), "Command3" (Delete Bank), "Option3D2_0" ..
@@ -48,9 +51,14 @@ class Kyvomm8 : public FormDialog {
   private:
     void build();
     void sync();
-    // The focus while the window opens: STOP during the opening read, then
-    // the range options.
+    // The options are usable for the first time: the focus stays where the
+    // user has it, on a range option unless the user moved it.
     void opening_focus(const TransferControls& c);
+    // Sets what each option can do: while the opening read runs only the
+    // range options, afterwards what the engine says.
+    void enable_options(const TransferControls& c, bool all);
+    // The chosen range option (the first when none is).
+    OptionButton* chosen_range() const;
 
     std::unique_ptr<TransferEngine> engine_;
     bool syncing_ = false;
@@ -59,6 +67,9 @@ class Kyvomm8 : public FormDialog {
     bool shown_once_ = false;
     // The options were usable once: the opening is over.
     bool options_offered_ = false;
+    // The button that started the transfer under way (the focus goes back
+    // to it from STOP when the transfer ends).
+    QPushButton* started_by_ = nullptr;
 
     QGroupBox* frame3d6_ = nullptr;
     QPushButton* command1_ = nullptr;

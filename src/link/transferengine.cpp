@@ -8,6 +8,7 @@
 #include "link/protocol.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
 #include "platform/programfolder.h"
@@ -1422,21 +1423,15 @@ void TransferEngine::tell_not_done(bool status_line) {
 void TransferEngine::tell_replaced_codes(bool status_line) {
     if (replaced_codes_.empty()) return;
     const ScannerModel& model = state().model;
-    QStringList channels, banks;
-    QString list;
-    constexpr std::size_t kNamed = 20;
-    for (std::size_t i = 0; i < replaced_codes_.size(); ++i) {
-        const DefaultSent& d = replaced_codes_[i];
+    QStringList channels, banks, items;
+    for (const DefaultSent& d : replaced_codes_) {
         const QString number = QString::number(d.number);
         QStringList& places = d.bank ? banks : channels;
         if (!places.contains(number)) places << number;
-        if (i < kNamed)
-            list += line_end() + (d.bank ? QStringLiteral("Bank ") : QStringLiteral("Channel ")) +
-                    number + QStringLiteral(", ") + d.setting + QStringLiteral(": ") + d.stored +
-                    QStringLiteral(" sent as ") + d.sent;
+        items << (d.bank ? QStringLiteral("Bank ") : QStringLiteral("Channel ")) + number +
+                     QStringLiteral(", ") + d.setting + QStringLiteral(": ") + d.stored +
+                     QStringLiteral(" sent as ") + d.sent;
     }
-    if (replaced_codes_.size() > kNamed)
-        list += line_end() + QStringLiteral("and %1 more.").arg(replaced_codes_.size() - kNamed);
     if (status_line) {
         QStringList places;
         if (!channels.isEmpty()) places << QStringLiteral("channel ") + channels.join(QStringLiteral(", "));
@@ -1444,11 +1439,11 @@ void TransferEngine::tell_replaced_codes(bool status_line) {
         set_status(QStringLiteral("Values ") + not_available_text(model) +
                    QStringLiteral(" sent as defaults: ") + places.join(QStringLiteral(", ")));
     }
-    msgbox(QStringLiteral("These values are ") + not_available_text(model) +
-               QStringLiteral(": the scanner got the default in their place, and the table keeps "
-                              "them as they are.") +
-               line_end() + list,
-           Buttons::Ok, Icon::Exclamation);
+    ui().message(
+        list_message(QStringLiteral("These values are ") + not_available_text(model) +
+                         QStringLiteral(": the scanner got the default in their place, and "
+                                        "the table keeps them as they are."),
+                     items));
     replaced_codes_.clear();
 }
 

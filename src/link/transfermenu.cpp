@@ -12,10 +12,10 @@ namespace kyv {
 
 namespace {
 
-// The grid committed, the table checked and the bank shown drawn again;
-// what the check changed is told.
-void check_before_transfer() {
-    tell_checked_values(commit_and_check());
+// The grid committed, the table checked, `then` run (the band-plan check
+// of a send) and the bank shown drawn again; then what they changed is told.
+void check_before_transfer(const std::function<void()>& then = {}) {
+    tell_checked_values(commit_and_check(then));
 }
 
 // The bank tags the read took from the scanner, when the settings want them.
@@ -60,8 +60,9 @@ bool read_from_scanner(QWidget* parent) {
 }
 
 void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
-    check_before_transfer();
-    if (cfg().option3 == 1 && bandplan_check_all) bandplan_check_all();
+    // The band-plan check is named with the table check's changes, and the
+    // grid shows both before the transfer window opens.
+    check_before_transfer(cfg().option3 == 1 ? bandplan_check_all : std::function<void()>());
     Kyvomm8 window(TransferEngine::Mode::Send, parent);
     window.show_modal();
 }

@@ -25,9 +25,10 @@ namespace kyv {
 // opened.
 bool read_from_scanner(QWidget* parent = nullptr);
 
-// Send Data To Scanner: commits the grid, checks the table, draws the bank
-// shown again (`commit_and_check`), runs `bandplan_check_all` when `option3`
-// is 1 and shows the transfer window in send mode.
+// Send Data To Scanner: commits the grid, checks the table, runs
+// `bandplan_check_all` when `option3` is 1 and draws the bank shown again
+// (`commit_and_check`), names what the check and the band-plan check
+// changed, and shows the transfer window in send mode.
 void send_to_scanner(QWidget* parent = nullptr,
                      const std::function<void()>& bandplan_check_all = {});
 

@@ -152,4 +152,37 @@ std::optional<Band> find_band(double mhz, int bandplan, BandUse use) {
     }
 }
 
+namespace {
+
+QString step_text_of(const QString& code, const char* const* texts, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (texts[i] && code == QString::number(i)) return QString::fromLatin1(texts[i]);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString band_step_text(const QString& step_code, int bandplan) {
+    // The memory table's step codes, as plan 1 knows them; the user plan also
+    // has "8" for 6.25 kHz.
+    static const char* const kTable[] = {"5.0", "7.5", "10.0", "12.5", "25.0", "50.0", "100.0"};
+    static const char* const kUser[] = {"5.0",  "7.5",   "10.0",  "12.5", "25.0",
+                                        "50.0", "100.0", nullptr, "6.25"};
+    static const char* const kExtended[] = {"5.0",  "6.25", "7.5",  "10.0",  "12.5",
+                                            "20.0", "25.0", "50.0", "100.0", "Auto"};
+    switch (bandplan) {
+        case 1:
+            return step_text_of(step_code, kTable, 7);
+        case 2:
+            return step_text_of(step_code, kUser, 9);
+        case 3:
+        case 4:
+        case 5:
+            return step_text_of(step_code, kExtended, 10);
+        default:
+            return {};
+    }
+}
+
 }  // namespace kyv

@@ -35,4 +35,10 @@ struct Band {
 // slots 0..99.
 std::optional<Band> find_band(double mhz, int bandplan, BandUse use);
 
+// The step display text of a band's step code in the code set of `bandplan`:
+// plans 1 and 2 use the memory table's codes ("0" 5.0 .. "6" 100.0, and for
+// the user plan "8" 6.25), plans 3..5 the extended set ("0" 5.0, "1" 6.25,
+// "2" 7.5, ... "9" Auto). Empty for a code without a text.
+QString band_step_text(const QString& step_code, int bandplan);
+
 }  // namespace kyv

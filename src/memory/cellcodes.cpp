@@ -3,6 +3,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace kyv {
 
@@ -98,6 +99,45 @@ std::optional<QString> pldpl_code(const QString& text) {
     return std::nullopt;
 }
 
+bool storable_char(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 32 || u == 127 || u == u'"') return false;
+    if (u < 127) return true;
+    // Beyond ASCII, what the code page has a byte for ("?" stands for a
+    // character it has none for).
+    return encode_8bit(QString(c)) != "?";
+}
+
+QString unstorable_chars(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (!storable_char(c) && !out.contains(c)) out += c;
+    return out;
+}
+
+bool cell_takes_text(int field, const QString& text, Family family) {
+    if (text.isEmpty()) return true;
+    switch (field < 0 || field > fld::kComment ? FieldKind::Comment : channel_field(field).kind) {
+        case FieldKind::Frequency:
+            return is_plain_frequency(text);
+        case FieldKind::Tag:
+            return unstorable_chars(text).isEmpty();
+        case FieldKind::Flag:
+            return flag_code(text, field).has_value();
+        case FieldKind::Delay:
+            return delay_code(text, family).has_value();
+        case FieldKind::Mode:
+            return mode_code(text).has_value();
+        case FieldKind::Step:
+            return step_code(text).has_value();
+        case FieldKind::PlDpl:
+            return text == QLatin1String("None") || pldpl_code(text).has_value();
+        case FieldKind::Comment:
+            return false;
+    }
+    return false;
+}
+
 void commit_channel(int bank, int slot) {
     ChangedFields all;
     all.fill(true);
@@ -105,8 +145,7 @@ void commit_channel(int bank, int slot) {
 }
 
 void commit_channel(int bank, int slot, Family family, const ChangedFields& changed) {
-    State& s = state();
-    auto& ch = s.memdata[bank][slot];
+    auto& ch = state().memdata[bank][slot];
 
     // A frequency is kept as typed: the table check puts it into the
     // table's form, cuts and clamps it, and names what that changes.
@@ -140,8 +179,6 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
         }
         if (c) text = *c;
     }
-    QString& comment = s.memcomment[bank][slot];
-    if (comment.size() > 40) comment.truncate(40);
 }
 
 QString code_text(int field, const QString& c) {

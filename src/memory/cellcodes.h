@@ -45,18 +45,36 @@ QString pldpl_text(double value);
 // text (the empty text included).
 std::optional<QString> pldpl_code(const QString& text);
 
+// Whether a memory file keeps `c` in a quoted item as it is: a printable
+// character of its code page (Windows-1252), not the double quote. A tag
+// or a comment takes no other: the grid refuses the rest as they are typed,
+// and Replace, paste and the imports refuse them as they are put in.
+bool storable_char(QChar c);
+// The characters of `text` that `storable_char` refuses, each once, in the
+// order they stand; empty when there are none.
+QString unstorable_chars(const QString& text);
+
+// Whether a text put into a grid cell of memory field `field` (1..12) by a
+// paste is one the cell can take, read as the grid's family `family` shows
+// it: the empty text; for the frequency a plain number
+// (`is_plain_frequency`); for the tag only storable characters; for a coded
+// field an entry of the column's list (a text the commit turns into a code:
+// a flag's "Off" and "On", a delay, mode or step text, a tone or DCS text
+// or "None").
+bool cell_takes_text(int field, const QString& text, Family family);
+
 // Which fields of a channel hold a text the user changed in the grid.
 using ChangedFields = std::array<bool, kFieldCount>;
 
 // The conversions of the commit for channel `slot` of `bank` after the grid
 // texts of the fields marked in `changed` were copied into it (every field
 // when none is given): an emptied frequency becomes "0"; for a used channel
-// each changed field's display text becomes its code, and the comment is
-// cut to 40 characters. A frequency stays as typed (its form, its decimals
-// and its limits are the table check's, which names what it changes). An
-// empty channel keeps its texts; a field not changed keeps its stored value
-// whatever the model. Delay texts are read as the grid's family `family`
-// shows them.
+// each changed field's display text becomes its code. A frequency stays as
+// typed and a comment as it is (their form, a frequency's decimals and
+// limits and a comment's length are the table check's, which names what it
+// changes in every bank alike). An empty channel keeps its texts; a field
+// not changed keeps its stored value whatever the model. Delay texts are read
+// as the grid's family `family` shows them.
 void commit_channel(int bank, int slot);
 void commit_channel(int bank, int slot, Family family, const ChangedFields& changed);
 

@@ -77,34 +77,34 @@ struct ReplyMarker {
 };
 
 struct ChannelField {
-    int field;                 // the memory field (fld::kComment: the comment)
-    int code;                  // the field code of its grid column
-    const char* caption;       // the grid column's caption ("" for none)
-    const char* width_sample;  // its default width is this text's width
-    FieldKind kind;
+    int field = 0;                  // the memory field (fld::kComment: the comment)
+    int code = 0;                   // the field code of its grid column
+    const char* caption = "";       // the grid column's caption ("" for none)
+    const char* width_sample = "";  // its default width is this text's width
+    FieldKind kind = FieldKind::Tag;
     // The families whose scanners keep the item: it is printed, exported
     // and sent for them. The two record flags each belong to one family.
-    FamilySet families;
+    FamilySet families = 0;
     // The grid column that shows it, by family (index: the family's value);
     // 0 for none.
-    std::array<int, 2> column;
-    std::span<const CodeText> codes;  // for flags, delays, modes and steps
+    std::array<int, 2> column{};
+    std::span<const CodeText> codes{};  // for flags, delays, modes and steps
     // The code sent in place of a code the scanner does not take.
-    const char* default_code;
-    int csv_column;             // its place in a CSV bank line, 1-based (0: none)
-    const char* csv_heading;    // ... and that column's heading
-    int print_column;           // its character column in a bank printout (0: none)
-    const char* print_heading;  // ... and that column's heading
-    int read_state;             // the conversation state whose reply carries it (0: none)
+    const char* default_code = nullptr;
+    int csv_column = 0;              // its place in a CSV bank line, 1-based (0: none)
+    const char* csv_heading = "";    // ... and that column's heading
+    int print_column = 0;            // its character column in a bank printout (0: none)
+    const char* print_heading = "";  // ... and that column's heading
+    int read_state = 0;              // the conversation state whose reply carries it (0: none)
     // The command that asks for that reply; the channel's number follows it
     // when it names one.
-    const char* read_command;
-    bool read_names_channel;
-    const char* reply_marker;             // where that reply holds it
-    std::array<ReplyMarker, 2> ma_flags;  // "MA" reply flags that carry it
-    int write_step;                       // the channel write step that sends it (-1: none)
-    const char* on_command;               // a flag's write step: the command for "1"
-    const char* off_command;              // ... and for anything else
+    const char* read_command = nullptr;
+    bool read_names_channel = false;
+    const char* reply_marker = nullptr;     // where that reply holds it
+    std::array<ReplyMarker, 2> ma_flags{};  // "MA" reply flags that carry it
+    int write_step = -1;                    // the channel write step that sends it (-1: none)
+    const char* on_command = nullptr;       // a flag's write step: the command for "1"
+    const char* off_command = nullptr;      // ... and for anything else
 };
 
 namespace channelfields_detail {
@@ -142,11 +142,10 @@ inline constexpr ReplyMarker kNoMarker{nullptr, 0};
 inline constexpr int kStepListOrder[] = {0, 8, 1, 2, 3, 9, 4, 5, 6, 7};
 
 // The table, by memory field (entry 0: the channel number, entry 13: the
-// comment). Columns of each row: field, field code, caption, width sample,
-// kind, families, grid column (BC250D family, BC785D family), codes, default
-// code; CSV column and heading, print column and heading; read state, read
-// command and whether the channel follows it, reply marker, "MA" flags;
-// write step, on command, off command.
+// comment). Each row names its values; a value a row leaves out is the
+// member's default (none, 0, -1 for the write step). The rows stand in the
+// order of their fields, which the assertion below holds them to, so a row
+// added or moved cannot shift a field's values onto another.
 // clang-format off
 inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
     namespace d = channelfields_detail;
@@ -156,38 +155,80 @@ inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
         R785{" R", kFamily785}, R250{" R", kFamily250}, L{" L", kBothFamilies},
         A{" A", kBothFamilies};
     return std::array<ChannelField, kFieldCount + 1>{{
-        {fld::kChanNo,    0,  "",            "",                       K::Tag,       0,             {0, 0},   {},              nullptr,
-         0,  "",           0,   "",          0, "",      false, nullptr, {none, none}, -1, nullptr,  nullptr},
-        {fld::kFreq,      1,  "Freq. (MHz)", " Frequency     ",        K::Frequency, kBothFamilies, {1, 1},   {},              nullptr,
-         3,  "Frequency",  7,   "Frequency", 1, "MA",    true,  " F",    {none, none}, 1,  nullptr,  nullptr},
-        {fld::kTag,       2,  "Tag",         " CommentsWWWWWWWWWWW  ", K::Tag,       kBothFamilies, {2, 2},   {},              nullptr,
-         4,  "Tag",        21,  "Tag",       6, "TA C ", true,  "TA C ", {none, none}, 7,  nullptr,  nullptr},
-        {fld::kTrunk,     3,  "Trunk",       "  Trunk  ",              K::Flag,      kBothFamilies, {3, 3},   d::kFlagCodes,   "0",
-         5,  "Trunk",      52,  "Trunk",     1, nullptr, false, nullptr, {T, N},       -1, nullptr,  nullptr},
-        {fld::kRecord785, 6,  "Record",      "  Record  ",             K::Flag,      kFamily785,    {0, 5},   d::kFlagCodes,   "0",
-         7,  "Record",     70,  "Record",    1, nullptr, false, nullptr, {D, R785},    4,  "ARN",    "ARF"},
-        {fld::kDelay,     5,  "Delay Time",  "  Delay Time  ",         K::Delay,     kBothFamilies, {4, 4},   d::kDelayCodes,  "2",
-         6,  "Delay Time", 60,  "Delay",     3, "DL",    false, "DL",    {none, none}, 5,  nullptr,  nullptr},
-        {fld::kRecord,    6,  "Record",      "  Record  ",             K::Flag,      kFamily250,    {0, 0},   d::kFlagCodes,   "0",
-         7,  "Record",     70,  "Record",    1, nullptr, false, nullptr, {R250, none}, 4,  "ARN",    "ARF"},
-        {fld::kBeep,      7,  "Beep Alert",  "  Beep Alert  ",         K::Flag,      kBothFamilies, {5, 6},   d::kFlagCodes,   "0",
-         8,  "Beep Alert", 79,  "Beep",      4, "BA C ", true,  "BA",    {none, none}, 6,  "BAN C ", "BAF C "},
-        {fld::kPlDpl,     8,  "PL/DPL",      "  PL/DPL  ",             K::PlDpl,     kBothFamilies, {6, 7},   {},              "0",
-         9,  "PL/DPL",     88,  "PL/DPL",    7, "CS",    false, "CS",    {none, none}, 9,  nullptr,  nullptr},
-        {fld::kLockout,   9,  "Lock Out",    "  Lock Out  ",           K::Flag,      kBothFamilies, {7, 8},   d::kFlagCodes,   "0",
-         10, "Lockout",    97,  "L.out",     1, nullptr, false, nullptr, {L, none},    2,  "LON",    "LOF"},
-        {fld::kAtten,     10, "Attenuator",  "  Attenuator  ",         K::Flag,      kBothFamilies, {8, 9},   d::kFlagCodes,   "0",
-         11, "Attenuator", 105, "ATT",       1, nullptr, false, nullptr, {A, none},    3,  "ATN",    "ATF"},
-        {fld::kMode,      11, "Mode",        "  ModeW  ",              K::Mode,      kBothFamilies, {9, 10},  d::kModeCodes,   "0",
-         12, "Mode",       111, "Mode",      2, "RM",    false, "RM ",   {none, none}, 8,  nullptr,  nullptr},
-        {fld::kStep,      12, "Step",        "  StepW  ",              K::Step,      kBothFamilies, {10, 11}, d::kStepCodes,   "0",
-         13, "Step",       118, "Step",      5, "ST",    false, "ST",    {none, none}, 0,  nullptr,  nullptr},
-        {fld::kComment,   13, "Comments",    " Comments     WWWWW                                       ",
-                                                                        K::Comment,   0,             {0, 0},   {},              nullptr,
-         0,  "",           0,   "",          0, nullptr, false, nullptr, {none, none}, -1, nullptr,  nullptr},
+        {.field = fld::kChanNo, .code = 0, .kind = K::Tag},
+        {.field = fld::kFreq, .code = 1, .caption = "Freq. (MHz)",
+         .width_sample = " Frequency     ", .kind = K::Frequency, .families = kBothFamilies,
+         .column = {1, 1}, .csv_column = 3, .csv_heading = "Frequency", .print_column = 7,
+         .print_heading = "Frequency", .read_state = 1, .read_command = "MA",
+         .read_names_channel = true, .reply_marker = " F", .write_step = 1},
+        {.field = fld::kTag, .code = 2, .caption = "Tag", .width_sample = " CommentsWWWWWWWWWWW  ",
+         .kind = K::Tag, .families = kBothFamilies, .column = {2, 2}, .csv_column = 4,
+         .csv_heading = "Tag", .print_column = 21, .print_heading = "Tag", .read_state = 6,
+         .read_command = "TA C ", .read_names_channel = true, .reply_marker = "TA C ",
+         .write_step = 7},
+        {.field = fld::kTrunk, .code = 3, .caption = "Trunk", .width_sample = "  Trunk  ",
+         .kind = K::Flag, .families = kBothFamilies, .column = {3, 3}, .codes = d::kFlagCodes,
+         .default_code = "0", .csv_column = 5, .csv_heading = "Trunk", .print_column = 52,
+         .print_heading = "Trunk", .read_state = 1, .ma_flags = {T, N}},
+        {.field = fld::kRecord785, .code = 6, .caption = "Record", .width_sample = "  Record  ",
+         .kind = K::Flag, .families = kFamily785, .column = {0, 5}, .codes = d::kFlagCodes,
+         .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
+         .print_heading = "Record", .read_state = 1, .ma_flags = {D, R785}, .write_step = 4,
+         .on_command = "ARN", .off_command = "ARF"},
+        {.field = fld::kDelay, .code = 5, .caption = "Delay Time",
+         .width_sample = "  Delay Time  ", .kind = K::Delay, .families = kBothFamilies,
+         .column = {4, 4}, .codes = d::kDelayCodes, .default_code = "2", .csv_column = 6,
+         .csv_heading = "Delay Time", .print_column = 60, .print_heading = "Delay",
+         .read_state = 3, .read_command = "DL", .reply_marker = "DL", .write_step = 5},
+        {.field = fld::kRecord, .code = 6, .caption = "Record", .width_sample = "  Record  ",
+         .kind = K::Flag, .families = kFamily250, .column = {0, 0}, .codes = d::kFlagCodes,
+         .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
+         .print_heading = "Record", .read_state = 1, .ma_flags = {R250, none}, .write_step = 4,
+         .on_command = "ARN", .off_command = "ARF"},
+        {.field = fld::kBeep, .code = 7, .caption = "Beep Alert", .width_sample = "  Beep Alert  ",
+         .kind = K::Flag, .families = kBothFamilies, .column = {5, 6}, .codes = d::kFlagCodes,
+         .default_code = "0", .csv_column = 8, .csv_heading = "Beep Alert", .print_column = 79,
+         .print_heading = "Beep", .read_state = 4, .read_command = "BA C ",
+         .read_names_channel = true, .reply_marker = "BA", .write_step = 6, .on_command = "BAN C ",
+         .off_command = "BAF C "},
+        {.field = fld::kPlDpl, .code = 8, .caption = "PL/DPL", .width_sample = "  PL/DPL  ",
+         .kind = K::PlDpl, .families = kBothFamilies, .column = {6, 7}, .default_code = "0",
+         .csv_column = 9, .csv_heading = "PL/DPL", .print_column = 88, .print_heading = "PL/DPL",
+         .read_state = 7, .read_command = "CS", .reply_marker = "CS", .write_step = 9},
+        {.field = fld::kLockout, .code = 9, .caption = "Lock Out", .width_sample = "  Lock Out  ",
+         .kind = K::Flag, .families = kBothFamilies, .column = {7, 8}, .codes = d::kFlagCodes,
+         .default_code = "0", .csv_column = 10, .csv_heading = "Lockout", .print_column = 97,
+         .print_heading = "L.out", .read_state = 1, .ma_flags = {L, none}, .write_step = 2,
+         .on_command = "LON", .off_command = "LOF"},
+        {.field = fld::kAtten, .code = 10, .caption = "Attenuator",
+         .width_sample = "  Attenuator  ", .kind = K::Flag, .families = kBothFamilies,
+         .column = {8, 9}, .codes = d::kFlagCodes, .default_code = "0", .csv_column = 11,
+         .csv_heading = "Attenuator", .print_column = 105, .print_heading = "ATT", .read_state = 1,
+         .ma_flags = {A, none}, .write_step = 3, .on_command = "ATN", .off_command = "ATF"},
+        {.field = fld::kMode, .code = 11, .caption = "Mode", .width_sample = "  ModeW  ",
+         .kind = K::Mode, .families = kBothFamilies, .column = {9, 10}, .codes = d::kModeCodes,
+         .default_code = "0", .csv_column = 12, .csv_heading = "Mode", .print_column = 111,
+         .print_heading = "Mode", .read_state = 2, .read_command = "RM", .reply_marker = "RM ",
+         .write_step = 8},
+        {.field = fld::kStep, .code = 12, .caption = "Step", .width_sample = "  StepW  ",
+         .kind = K::Step, .families = kBothFamilies, .column = {10, 11}, .codes = d::kStepCodes,
+         .default_code = "0", .csv_column = 13, .csv_heading = "Step", .print_column = 118,
+         .print_heading = "Step", .read_state = 5, .read_command = "ST", .reply_marker = "ST",
+         .write_step = 0},
+        {.field = fld::kComment, .code = 13, .caption = "Comments",
+         .width_sample = " Comments     WWWWW                                       ",
+         .kind = K::Comment},
     }};
 }();
 // clang-format on
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kChannelFields.size(); ++i)
+            if (kChannelFields[i].field != static_cast<int>(i)) return false;
+        return true;
+    }(),
+    "the row of memory field f stands at place f of the channel-field table");
 
 // The entry of memory field `field` (0..13).
 constexpr const ChannelField& channel_field(int field) {

@@ -292,14 +292,6 @@ void reopen_last_file() {
     if (read_memfile(path)) note_table_saved();
 }
 
-QString last_file() {
-    try {
-        return read_last_file();
-    } catch (const FileError&) {
-        return {};
-    }
-}
-
 QString backup_file_name(const QDateTime& when) {
     QString name = when.toString(QStringLiteral("MM-dd-yyyy")) + u'_' + time_text(when.time()) +
                    QStringLiteral(" membackup.mem");

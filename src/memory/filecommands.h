@@ -80,9 +80,6 @@ QString write_failure_reason(const QString& path, const QString& error = {});
 // is 1 and the line is not empty). A lastfile.ini that is there but cannot be
 // read is reported once and left as it is at exit.
 void reopen_last_file();
-// The file named on the first line of lastfile.ini; empty when there is
-// none or the file cannot be read (nothing is said).
-QString last_file();
 
 // The automatic backup's file name for `when`: "MM-DD-YYYY_HH_MM_SS
 // membackup.mem".

@@ -10,6 +10,7 @@
 #include "memory/memimage.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -191,11 +192,11 @@ void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
             n.third = 1;
             r.skip_items(3);
             n.third = 4;
-            id[1] = r.read_item();
+            id[tid::kTag] = r.read_item();
             n.third = 5;
-            id[0] = r.read_item();
+            id[tid::kId] = r.read_item();
             expect_record_end(r);
-            if (val(id[0]) == 0) id[0].clear();
+            if (val(id[tid::kId]) == 0) id[tid::kId].clear();
         }
     }
 }

@@ -84,6 +84,42 @@ QString format_freq(const QString& text) {
     return cfg().zero == 1 ? pad_decimals(text, 4) : pad_freq(text, 8, 5);
 }
 
+bool is_plain_frequency(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ') ++from;
+    while (to > from && text[to - 1] == u' ') --to;
+    bool digit = false, point = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !point) {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+QString table_frequency(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    QString number;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !point) {
+            point = true;
+        } else if (c < u'0' || c > u'9') {
+            break;
+        }
+        number += c;
+    }
+    return pad_freq(number, 8, 5);
+}
+
 bool same_frequency(const QString& a, const QString& b) {
     return a == b || pad_freq(a, 8, 5) == pad_freq(b, 8, 5);
 }

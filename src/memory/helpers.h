@@ -56,6 +56,16 @@ QString pad_decimals(const QString& text, int n);
 // it is 1, else pad_freq(text, 8, 5).
 QString format_freq(const QString& text);
 
+// Whether a frequency text is a plain number: digits with at most one point
+// among them, blanks around it aside ("146.52", " 25", "0146.5200"); not
+// "146.5.2", "146-52", "+146.52" or "146.52 MHz".
+bool is_plain_frequency(QStringView text);
+// The table's "0000.0000" form of the number a frequency text starts with
+// (after blanks and a sign): its digits and first point padded, further
+// decimals cut. "146.5.2" gives 0146.5000, "146.52 MHz" 0146.5200, "146-52"
+// 0146.0000, "1300.00005" 1300.0000. Limits are not applied.
+QString table_frequency(const QString& text);
+
 // Whether two stored frequency texts are one frequency in the table's
 // "0000.0000" form (the form the table check gives them): "146.52" and
 // "0146.5200" are, "146.52" and "146.525" are not.

@@ -62,6 +62,10 @@ struct MainHooks {
     // before it is made and redrawn once it is gone. Without it those
     // buttons stay disabled.
     std::function<std::unique_ptr<QDialog>(const BankManagerTicks& ticks)> make_bank_manager;
+    // The main grid was drawn again from the table (`show_bank`): the edit
+    // bar shows what the cursor's cell holds now (the grid's editor installs
+    // it).
+    std::function<void()> grid_redrawn;
 };
 
 MainHooks& hooks();

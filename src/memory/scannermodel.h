@@ -21,6 +21,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -99,45 +100,80 @@ inline constexpr CodeSet kDelays785 = codes({0, 1, 2, 3, 4, 5, 6, 7});
 inline constexpr CodeSet kSteps = codes({0, 1, 2, 3, 4, 5, 6, 7});
 inline constexpr CodeSet kSteps625 = kSteps | codes({8});
 inline constexpr CodeSet kStepsUbc = kSteps625 | codes({9});
-inline constexpr ModelCaptions kCaptions250{"BC250/296 General Parameters:", "Reset BC250/296D",
-                                            "Communication BC2xxD",
-                                            "BC250/785 only supports 4800/9600/19200 baud, "
-                                            "setting changed to 19200"};
-inline constexpr ModelCaptions kCaptions296{kCaptions250.settings_title,
-                                            kCaptions250.settings_reset,
-                                            kCaptions250.transfer_frame, ""};
-inline constexpr ModelCaptions kCaptions785{"BC785/796 General parameters", "Reset BC785/796D",
-                                            "Communication BC7xxD", kCaptions250.speed_limit};
-inline constexpr ModelCaptions kCaptions796{kCaptions785.settings_title,
-                                            kCaptions785.settings_reset,
-                                            kCaptions785.transfer_frame, ""};
-inline constexpr ModelCaptions kCaptionsUbc{"UBC3300 General parameters", "Reset UBC3300",
-                                            kCaptions250.transfer_frame,
-                                            "UBC3300 only supports 4800/9600/19200 baud, "
-                                            "setting changed to 19200"};
+inline constexpr ModelCaptions kCaptions250{
+    .settings_title = "BC250/296 General Parameters:",
+    .settings_reset = "Reset BC250/296D",
+    .transfer_frame = "Communication BC2xxD",
+    .speed_limit = "BC250/785 only supports 4800/9600/19200 baud, setting changed to 19200"};
+inline constexpr ModelCaptions kCaptions296{.settings_title = kCaptions250.settings_title,
+                                            .settings_reset = kCaptions250.settings_reset,
+                                            .transfer_frame = kCaptions250.transfer_frame,
+                                            .speed_limit = ""};
+inline constexpr ModelCaptions kCaptions785{.settings_title = "BC785/796 General parameters",
+                                            .settings_reset = "Reset BC785/796D",
+                                            .transfer_frame = "Communication BC7xxD",
+                                            .speed_limit = kCaptions250.speed_limit};
+inline constexpr ModelCaptions kCaptions796{.settings_title = kCaptions785.settings_title,
+                                            .settings_reset = kCaptions785.settings_reset,
+                                            .transfer_frame = kCaptions785.transfer_frame,
+                                            .speed_limit = ""};
+inline constexpr ModelCaptions kCaptionsUbc{
+    .settings_title = "UBC3300 General parameters",
+    .settings_reset = "Reset UBC3300",
+    .transfer_frame = kCaptions250.transfer_frame,
+    .speed_limit = "UBC3300 only supports 4800/9600/19200 baud, setting changed to 19200"};
 }  // namespace scannermodel_detail
 
 // The models, in the order of the serial setup's model options (a model's
 // code is its row); an identification reply naming two models is taken as
-// the later one's. Columns: name, family, flags bc785d / x96 / ubc33,
-// counterpart, highest speed, identification, delays, steps, entry path
-// keeping 6.25 kHz, entry raster 6.25 kHz, offset band step, band plan, FIPS
-// codes, hit tag from the ID lists, hit mark "NEW", keypad, captions.
+// the later one's. Each row names its values, so a member added to the row
+// cannot shift one onto another; the assertions after `ScannerModel` hold
+// each row to its id and its flags.
 // clang-format off
 inline constexpr std::array<ModelRow, 5> kModels = [] {
     namespace d = scannermodel_detail;
     using F = Family;
     return std::array<ModelRow, 5>{{
-        {"BC250D",  F::BC250D, 0, 0, 0, 1, 19200, "BC250D",  d::kDelays250, d::kSteps,    false, false, true,  0, true,  true,  false,
-         {"SERVICE",  "",      "",      "",       true,  false}, d::kCaptions250},
-        {"BC785D",  F::BC785D, 1, 0, 0, 0, 19200, "BC785D",  d::kDelays785, d::kSteps,    false, true,  true,  0, true,  true,  false,
-         {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, false}, d::kCaptions785},
-        {"BC296D",  F::BC250D, 0, 1, 0, 3, 57600, "BC296D",  d::kDelays250, d::kSteps625, false, false, true,  0, true,  false, true,
-         {"SERVICE",  "KEY15", "KEY16", "KEY14H", true,  true},  d::kCaptions296},
-        {"BC796D",  F::BC785D, 1, 1, 0, 2, 57600, "BC796D",  d::kDelays785, d::kSteps625, false, true,  true,  0, true,  false, true,
-         {"SERVICE",  "KEY07", "KEY08", "KEY14",  false, true},  d::kCaptions796},
-        {"UBC3300", F::BC250D, 0, 1, 1, 3, 19200, "UBC3300", d::kDelays250, d::kStepsUbc, true,  false, false, 3, false, false, true,
-         {"AIR/STEP", "KEY15", "KEY16", "KEY07H", true,  true},  d::kCaptionsUbc},
+        {.name = "BC250D", .family = F::BC250D, .bc785d = 0, .x96 = 0, .ubc33 = 0,
+         .counterpart = 1, .max_baud = 19200, .ident = "BC250D",
+         .delays = d::kDelays250, .steps = d::kSteps,
+         .entry_keeps_six25 = false, .entry_raster_six25 = false, .offset_band_step = true,
+         .band_plan = 0, .fips_codes = true, .hit_tag_from_ids = true, .hit_new_mark = false,
+         .keypad = {.service_caption = "SERVICE", .up_key = "", .down_key = "",
+                    .ch_freq_key = "", .light_key = true, .volume = false},
+         .captions = d::kCaptions250},
+        {.name = "BC785D", .family = F::BC785D, .bc785d = 1, .x96 = 0, .ubc33 = 0,
+         .counterpart = 0, .max_baud = 19200, .ident = "BC785D",
+         .delays = d::kDelays785, .steps = d::kSteps,
+         .entry_keeps_six25 = false, .entry_raster_six25 = true, .offset_band_step = true,
+         .band_plan = 0, .fips_codes = true, .hit_tag_from_ids = true, .hit_new_mark = false,
+         .keypad = {.service_caption = "SERVICE", .up_key = "KEY07", .down_key = "KEY08",
+                    .ch_freq_key = "KEY14", .light_key = false, .volume = false},
+         .captions = d::kCaptions785},
+        {.name = "BC296D", .family = F::BC250D, .bc785d = 0, .x96 = 1, .ubc33 = 0,
+         .counterpart = 3, .max_baud = 57600, .ident = "BC296D",
+         .delays = d::kDelays250, .steps = d::kSteps625,
+         .entry_keeps_six25 = false, .entry_raster_six25 = false, .offset_band_step = true,
+         .band_plan = 0, .fips_codes = true, .hit_tag_from_ids = false, .hit_new_mark = true,
+         .keypad = {.service_caption = "SERVICE", .up_key = "KEY15", .down_key = "KEY16",
+                    .ch_freq_key = "KEY14H", .light_key = true, .volume = true},
+         .captions = d::kCaptions296},
+        {.name = "BC796D", .family = F::BC785D, .bc785d = 1, .x96 = 1, .ubc33 = 0,
+         .counterpart = 2, .max_baud = 57600, .ident = "BC796D",
+         .delays = d::kDelays785, .steps = d::kSteps625,
+         .entry_keeps_six25 = false, .entry_raster_six25 = true, .offset_band_step = true,
+         .band_plan = 0, .fips_codes = true, .hit_tag_from_ids = false, .hit_new_mark = true,
+         .keypad = {.service_caption = "SERVICE", .up_key = "KEY07", .down_key = "KEY08",
+                    .ch_freq_key = "KEY14", .light_key = false, .volume = true},
+         .captions = d::kCaptions796},
+        {.name = "UBC3300", .family = F::BC250D, .bc785d = 0, .x96 = 1, .ubc33 = 1,
+         .counterpart = 3, .max_baud = 19200, .ident = "UBC3300",
+         .delays = d::kDelays250, .steps = d::kStepsUbc,
+         .entry_keeps_six25 = true, .entry_raster_six25 = false, .offset_band_step = false,
+         .band_plan = 3, .fips_codes = false, .hit_tag_from_ids = false, .hit_new_mark = true,
+         .keypad = {.service_caption = "AIR/STEP", .up_key = "KEY15", .down_key = "KEY16",
+                    .ch_freq_key = "KEY07H", .light_key = true, .volume = true},
+         .captions = d::kCaptionsUbc},
     }};
 }();
 // clang-format on
@@ -246,11 +282,20 @@ static_assert([] {
     }
     return true;
 }(), "each model has its own flags, which name its family, and a counterpart in the other");
-static_assert(std::string_view(kModels[ScannerModel::BC250D].name) == "BC250D" &&
-                  std::string_view(kModels[ScannerModel::BC785D].name) == "BC785D" &&
-                  std::string_view(kModels[ScannerModel::BC296D].name) == "BC296D" &&
-                  std::string_view(kModels[ScannerModel::BC796D].name) == "BC796D" &&
-                  std::string_view(kModels[ScannerModel::UBC3300].name) == "UBC3300",
-              "each id names its row");
+static_assert(
+    [] {
+        constexpr std::pair<ScannerModel::Id, std::string_view> ids[] = {
+            {ScannerModel::BC250D, "BC250D"},
+            {ScannerModel::BC785D, "BC785D"},
+            {ScannerModel::BC296D, "BC296D"},
+            {ScannerModel::BC796D, "BC796D"},
+            {ScannerModel::UBC3300, "UBC3300"}};
+        for (const auto& [id, name] : ids) {
+            const ModelRow& m = kModels[static_cast<std::size_t>(id)];
+            if (m.name != name || m.ident != name) return false;
+        }
+        return std::size(ids) == kModels.size();
+    }(),
+    "each id names its row, the model the row names and identifies");
 
 }  // namespace kyv

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -118,42 +121,56 @@ bool trunk_band(const QString& type, int& low, int& high) {
     return false;
 }
 
-// Whether `before` is the code `after` written another way: digits only,
-// with zeros in front ("000" and "00" for "0", as the scanner sends a tone
-// code).
-bool same_code(const QString& before, const QString& after) {
+// Whether `before` is a code written as digits only, with zeros in front
+// ("000" and "00" for "0", as the scanner sends a tone code), or, for
+// PL/DPL, with "L" (the scanner's way of writing code + 149) or as the
+// grid's "None" for code 0.
+bool written_as_code(int field, const QString& before) {
     if (before.isEmpty()) return false;
-    for (const QChar c : before)
-        if (c < u'0' || c > u'9') return false;
-    return val(before) == val(after);
+    if (field == fld::kPlDpl && before == QLatin1String("None")) return true;
+    const qsizetype digits =
+        field == fld::kPlDpl && before.endsWith(u'L') ? before.size() - 1 : before.size();
+    if (digits == 0) return false;
+    for (qsizetype i = 0; i < digits; ++i)
+        if (before[i] < u'0' || before[i] > u'9') return false;
+    return true;
+}
+
+// The code a code text stands for: its number, plus 149 for a PL/DPL code
+// given with "L".
+double code_value(int field, const QString& text) {
+    const double v = val(text);
+    return field == fld::kPlDpl && v != 0 && text.contains(u'L') ? v + 149 : v;
 }
 
 // Whether the check left field `field` meaning what it meant: a frequency
-// of the same value (only padded), a tag that lost trailing blanks only, a
-// code written another way (with zeros in front, or the grid's "None" for
-// PL/DPL code 0), or a blank that the check filled in (a cell never filled
-// in has no value to lose).
-bool same_meaning(int field, const QString& before, const QString& after) {
+// of the same value (only padded), a tag or comment that lost trailing
+// blanks only, a code written another way, or a blank that the check filled
+// in (a cell never filled in has no value to lose). A frequency that was no
+// plain number is named whatever its value: `plain` tells.
+bool same_meaning(int field, const QString& before, const QString& after, bool plain = true) {
     if (before == after) return true;
     switch (channel_field(field).kind) {
         case FieldKind::Frequency:
-            return val(before) == val(after);
+            return plain && is_plain_frequency(before) && val(before) == val(after);
         case FieldKind::Tag:
+        case FieldKind::Comment:
             return right_trimmed(before) == right_trimmed(after);
         default:
             break;
     }
-    if (blank_trimmed(before).isEmpty() || same_code(before, after)) return true;
-    return field == fld::kPlDpl && before == QLatin1String("None") && val(after) == 0;
+    if (blank_trimmed(before).isEmpty()) return true;
+    return written_as_code(field, before) && code_value(field, before) == code_value(field, after);
 }
 
-// The frequency put into the scanners' coverage, by whole MHz: below 25 MHz
-// to 25, above 1300 to 1300, into the gaps 513..805 and 961..1239 MHz their
-// lower edges 512 and 956; in the table's form, so that a second check finds
-// nothing to do. No value for a frequency that is covered.
-std::optional<QString> clamped_frequency(const QString& freq) {
+// The frequency put into the scanners' coverage, by the whole MHz of its
+// number: below 25 MHz to 25, above 1300 to 1300, into the gaps 513..805
+// and 961..1239 MHz their lower edges 512 and 956; in the table's form, so
+// that a second check finds nothing to do. No value for a frequency that is
+// covered.
+std::optional<QString> clamped_frequency(double number) {
     const char* clamp = nullptr;
-    const double w = whole_mhz(freq);
+    const double w = whole(number);
     if (w < 25) clamp = "25";
     if (w > 1300) clamp = "1300";
     if (w > 512 && w < 806) clamp = "512";
@@ -167,6 +184,17 @@ constexpr int last_code(int field) {
     return static_cast<int>(channel_field(field).codes.size()) - 1;
 }
 
+// The comment of a channel cut to 40 characters; named when it loses more
+// than blanks.
+void check_comment(int bank, int slot, std::vector<CheckedValue>& report) {
+    QString& comment = state().memcomment[bank][slot];
+    if (comment.size() <= 40) return;
+    const QString before = comment;
+    comment.truncate(40);
+    if (!same_meaning(fld::kComment, before, comment))
+        report.push_back({bank, slot, fld::kComment, before, comment});
+}
+
 // Puts one channel right; every field whose meaning it changed goes into
 // `report`, once, with the text it had before the check and the one it has
 // after.
@@ -176,18 +204,23 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     auto& ch = s.memdata[bank][slot];
     QString& freq = ch[fld::kFreq];
 
-    if (mhz(freq) == 0) {
+    const double number = mhz(freq);
+    if (number == 0) {
         freq = QStringLiteral("0000.0000");
         // The grid shows code 0 as "None" and stores that text back; an empty
         // channel keeps its other fields, but not the display text in place
         // of the code, which would reach the memory file.
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
+        check_comment(bank, slot, report);
         return;
     }
     const auto before = ch;
 
-    freq = pad_freq(freq, 8, 5);
-    if (const auto clamped = clamped_frequency(freq)) freq = *clamped;
+    // The form of the frequency's number; a text that is no plain number is
+    // named with what it became, whatever its value.
+    const bool plain = is_plain_frequency(freq);
+    freq = table_frequency(freq);
+    if (const auto clamped = clamped_frequency(number)) freq = *clamped;
 
     // Codes that any model takes stay, whatever the model now: a delay of
     // the BC785D family stays on a BC250D, which sends its default instead.
@@ -195,7 +228,11 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     if (val(delay) < 0 || val(delay) > last_code(fld::kDelay)) delay = QStringLiteral("2");
     if (val(delay) == 0 && (delay.isEmpty() || delay.size() > 5)) delay = QStringLiteral("2");
 
+    // A code the scanner wrote with "L" is its number plus 149, as the grid
+    // shows it: written so, the table reads the same whichever banks were
+    // shown.
     QString& pl = ch[fld::kPlDpl];
+    if (val(pl) != 0 && pl.contains(u'L')) pl = plain_number(code_value(fld::kPlDpl, pl));
     if (val(pl) < 1 || val(pl) > 300) pl = kZero;
 
     QString& mode = ch[fld::kMode];
@@ -229,8 +266,10 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     }
 
     for (int f = fld::kFreq; f < kFieldCount; ++f) {
-        if (!same_meaning(f, before[f], ch[f])) report.push_back({bank, slot, f, before[f], ch[f]});
+        if (!same_meaning(f, before[f], ch[f], f != fld::kFreq || plain))
+            report.push_back({bank, slot, f, before[f], ch[f]});
     }
+    check_comment(bank, slot, report);
 }
 
 }  // namespace
@@ -244,18 +283,75 @@ std::vector<CheckedValue> check_table() {
     return report;
 }
 
-std::vector<CheckedValue> commit_and_check() {
+ChannelCopy channel_copy() {
+    const State& s = state();
+    return {s.memdata, s.memcomment};
+}
+
+std::vector<CheckedValue> changes_since(const ChannelCopy& before) {
+    const State& s = state();
+    std::vector<CheckedValue> out;
+    for (int b = 0; b <= kDummyBank; ++b) {
+        for (int slot = 1; slot <= 100; ++slot) {
+            const auto& was = before.memdata[b][slot];
+            const auto& now = s.memdata[b][slot];
+            for (int f = fld::kFreq; f < kFieldCount; ++f)
+                if (!same_meaning(f, was[f], now[f])) out.push_back({b, slot, f, was[f], now[f]});
+            const QString& comment = before.memcomment[b][slot];
+            if (!same_meaning(fld::kComment, comment, s.memcomment[b][slot]))
+                out.push_back({b, slot, fld::kComment, comment, s.memcomment[b][slot]});
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// `first` followed by `then`: a value both changed is named once, with its
+// value before the first and after the second, and not at all when it came
+// back to what it meant.
+std::vector<CheckedValue> merged(const std::vector<CheckedValue>& first,
+                                 const std::vector<CheckedValue>& then) {
+    std::map<std::tuple<int, int, int>, CheckedValue> by_place;
+    for (const CheckedValue& v : first) by_place[{v.bank, v.slot, v.field}] = v;
+    for (const CheckedValue& v : then) {
+        const auto [it, added] = by_place.try_emplace({v.bank, v.slot, v.field}, v);
+        if (!added) it->second.after = v.after;
+    }
+    std::vector<CheckedValue> out;
+    for (const auto& [place, v] : by_place) {
+        // A frequency the check named stays named.
+        const bool plain = v.field != fld::kFreq || is_plain_frequency(v.before);
+        if (!same_meaning(v.field, v.before, v.after, plain)) out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<CheckedValue> commit_and_check(const std::function<void()>& then) {
     if (hooks().commit_bank) hooks().commit_bank();
     std::vector<CheckedValue> report = check_table();
+    if (then) {
+        const ChannelCopy before = channel_copy();
+        then();
+        report = merged(report, changes_since(before));
+    }
     if (hooks().show_bank) hooks().show_bank();
     return report;
+}
+
+bool changes_memory_banks(const std::vector<CheckedValue>& report) {
+    for (const CheckedValue& v : report)
+        if (v.bank < kDummyBank) return true;
+    return false;
 }
 
 namespace {
 
 // A value as the user knows it: a code as the grid shows it ("12.5" for step
 // code "3", "None" for no tone), a text that is no code of its field, a
-// frequency and a tag as they stand.
+// frequency, a tag and a comment as they stand.
 QString shown_value(int field, const QString& value) {
     switch (channel_field(field).kind) {
         case FieldKind::Frequency:
@@ -271,27 +367,21 @@ QString shown_value(int field, const QString& value) {
 
 }  // namespace
 
-QString checked_values_message(const std::vector<CheckedValue>& report) {
+Message checked_values_message(const std::vector<CheckedValue>& report) {
     if (report.empty()) return {};
-    const QString br = line_end();
-    QString text = QStringLiteral("The table check changed these values:") + br;
-    constexpr std::size_t kShown = 20;
-    for (std::size_t i = 0; i < report.size() && i < kShown; ++i) {
-        const CheckedValue& v = report[i];
-        const QString channel = QString::number(100 * v.bank + v.slot);
-        text += br + QStringLiteral("Channel ") + channel + QStringLiteral(", ") +
-                QString::fromLatin1(channel_field(v.field).caption) + QStringLiteral(": \"") +
-                shown_value(v.field, v.before) + QStringLiteral("\" became \"") +
-                shown_value(v.field, v.after) + u'"';
+    QStringList items;
+    for (const CheckedValue& v : report) {
+        items << QStringLiteral("Channel ") + QString::number(100 * v.bank + v.slot) +
+                     QStringLiteral(", ") + QString::fromLatin1(channel_field(v.field).caption) +
+                     QStringLiteral(": \"") + shown_value(v.field, v.before) +
+                     QStringLiteral("\" became \"") + shown_value(v.field, v.after) + u'"';
     }
-    if (report.size() > kShown)
-        text += br + QStringLiteral("and %1 more.").arg(report.size() - kShown);
-    return text;
+    return list_message(QStringLiteral("The table check changed these values:"), items);
 }
 
 void tell_checked_values(const std::vector<CheckedValue>& report) {
     if (report.empty()) return;
-    msgbox(checked_values_message(report), Buttons::Ok, Icon::Exclamation);
+    ui().message(checked_values_message(report));
 }
 
 }  // namespace kyv

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
+
+#include "memory/tables.h"
+#include "platform/ui.h"
 
 namespace kyv {
 
@@ -19,39 +23,64 @@ struct CheckedValue {
     bool operator==(const CheckedValue&) const = default;
 };
 
-// Walks channels 1..100 of banks 0..10: writes frequencies in the table's
-// "0000.0000" form and clamps those outside the scanners' coverage (an empty
-// channel keeps its other fields, except that the PL/DPL text "None" the
-// grid stores for code 0 becomes "0" in every channel), resets codes and
-// flags that no scanner takes, cuts tags to 16 characters, clears tone and
-// trunk settings where they cannot apply, corrects the step code from the
-// frequency (`option12`, band plans 0..4) and clears the trunk flag of
-// channels outside their bank's trunk band (unless `option5` is 1). Codes
-// that one model takes and another does not (a delay of the BC785D family,
-// a 6.25 kHz step) stay whatever the model. Every frequency it writes is in
-// the table's form, so a second check changes nothing.
+// Walks channels 1..100 of banks 0..10: gives every used frequency the
+// table's "0000.0000" form of its number (a text that is not a plain number,
+// such as "146.5.2" or "146.52 MHz", the form of the number it starts with)
+// and clamps those outside the scanners' coverage (an empty channel keeps its
+// other fields, except that the PL/DPL text "None" the grid stores for code
+// 0 becomes "0" in every channel), writes a PL/DPL code given with "L" as its
+// number plus 149, resets codes and flags that no scanner takes, cuts tags to
+// 16 characters, clears tone and trunk settings where they cannot apply,
+// corrects the step code from the frequency (`option12`, band plans 0..4)
+// and clears the trunk flag of channels outside their bank's trunk band
+// (unless `option5` is 1); it cuts every comment (of a used or an empty
+// channel) to 40 characters. Codes that one model takes and another does not
+// (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
+// Every frequency it writes is in the table's form, so a second check
+// changes nothing, and the table it leaves does not depend on which banks
+// the grid showed before.
 // Returns every value whose meaning it changed, once per channel and
-// field, in the order of banks, channels and fields: a frequency clamped,
+// field, in the order of banks, channels and fields (the comment, field
+// `fld::kComment`, last): a frequency that was no plain number, clamped,
 // cut to four decimals or rounded down by the step logic, a code or flag
-// reset, a step code the step logic set, a tag cut, a tone or trunk flag
-// cleared. A value rewritten to what it meant (a blank value, "None" for
-// PL/DPL code 0, a code written with zeros in front such as "000", a
-// frequency only padded, a tag that loses trailing blanks) is put right
-// without a word. Callers commit the grid first, tell the user about the
-// returned values and redraw the grid afterwards (`commit_and_check`).
+// reset, a step code the step logic set, a tag or comment cut, a tone or
+// trunk flag cleared. A value rewritten to what it meant (a blank value,
+// "None" for PL/DPL code 0, a code written with zeros in front such as
+// "000" or with "L", a frequency only padded, a tag or comment that loses
+// trailing blanks) is put right without a word. Callers commit the grid
+// first, redraw it and then tell the user about the returned values
+// (`commit_and_check`).
 std::vector<CheckedValue> check_table();
 
-// What Save, Save As, the exit copy, Read and Send do before they take the
-// table: the grid is committed (the main window's `commit_bank` hook), the
-// table checked, and the bank shown drawn again (`show_bank`), so that the
-// grid never shows a value the check changed. Returns what the check
-// changed, for the caller to tell.
-std::vector<CheckedValue> commit_and_check();
+// What every road out of the program takes before it reads the table (Save,
+// Save As, the exit copy, Read, Send, the CSV export, Print, Find, Check
+// Data In Table): the grid is committed (the main window's `commit_bank`
+// hook), the table checked, `then` run when given (the band-plan check that
+// Send and Check Data In Table may add), and the bank shown drawn again
+// (`show_bank`), so that the grid never shows a value the check changed and
+// the edit bar follows. Returns what the check and `then` changed, each
+// value once with its value before the check and after both, for the
+// caller to tell once the grid shows them.
+std::vector<CheckedValue> commit_and_check(const std::function<void()>& then = {});
+
+// The values whose meaning differs between the channels of banks 0..10 in
+// `before` (with their comments) and the table now, as `check_table` names
+// them.
+struct ChannelCopy {
+    decltype(State::memdata) memdata;
+    decltype(State::memcomment) memcomment;
+};
+ChannelCopy channel_copy();
+std::vector<CheckedValue> changes_since(const ChannelCopy& before);
+
+// Whether a report changes a memory bank (1..10): the table then differs
+// from what its file holds.
+bool changes_memory_banks(const std::vector<CheckedValue>& report);
 
 // The message that names the changed values: channel, column and the value
-// before and after (a code as the grid shows it), at most twenty of them;
-// empty for none.
-QString checked_values_message(const std::vector<CheckedValue>& report);
+// before and after (a code as the grid shows it), the first twenty in its
+// text and all of them in its details (`list_message`); nothing for none.
+Message checked_values_message(const std::vector<CheckedValue>& report);
 // Shows that message, when there is anything to tell.
 void tell_checked_values(const std::vector<CheckedValue>& report);
 

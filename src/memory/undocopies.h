@@ -1,8 +1,8 @@
-// The undo copies of whole banks, for the commands that change banks without
-// going through the grid (a read from the scanner, an import, opening a
-// file): the channels are taken before such a command, and every bank it
-// changed keeps them as its undo copy afterwards. The copy a grid edit
-// takes is the editor's (`save_undo_bank`, editor/gridbank.h).
+// The undo copies of whole banks: the channels are taken before a change
+// (an edit, a command, a read from the scanner, an import, opening a file),
+// and every bank it changed keeps them as its undo copy afterwards; a bank
+// it left alone keeps the copy it had. The editor's undo steps
+// (editor/undostep.h) take them around every change the user makes.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 
 #include "memory/helpers.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/clock.h"
 #include "platform/datetext.h"
 
@@ -131,10 +132,10 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
         }
         if (type2 || plain) {
             for (int slot = 0; slot <= 99; ++slot) {
-                const QString& stored = s.trunk_id_table[b][slot][0];
+                const QString& stored = s.trunk_id_table[b][slot][tid::kId];
                 const QString candidate = type2 ? stored.trimmed() : stored;
                 if (candidate.contains(d.trunk_id_text))
-                    v.id_tag_text = s.trunk_id_table[b][slot][1];
+                    v.id_tag_text = s.trunk_id_table[b][slot][tid::kTag];
             }
         }
     }

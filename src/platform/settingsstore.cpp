@@ -44,6 +44,12 @@ QString settings_group_of(QString subkey) {
 // the value written (or adds one), so that everything else in the file,
 // comments and values of other programs included, stays as it was.
 
+// Why a value is not set when the text would grow past the bound of a
+// settings file.
+QString too_large_reason() {
+    return QStringLiteral("The file would be larger than %1.").arg(size_text(kSettingsFileLimit));
+}
+
 bool ini_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -477,8 +483,7 @@ bool StoreText::set(const QString& key, const QString& value, QString* why) {
         if (takes(closed + "\"\n" + header + line)) return true;
     }
     if (why) {
-        *why = too_large ? QStringLiteral("The file would be larger than %1.")
-                               .arg(size_text(kSettingsFileLimit))
+        *why = too_large ? too_large_reason()
                          : QStringLiteral("The value would not read back from the file.");
     }
     return false;
@@ -559,11 +564,19 @@ class StoreFile {
     std::optional<QString> value(const QString& key) const { return text_.value(key); }
 
     // Sets the value in the text; false, with the reason, when the text
-    // would not read it back (the text then stays as it was).
+    // would not read it back (the text then stays as it was). Once a value
+    // would make the file larger than its bound, nothing of this write is
+    // kept: the values written together (the three flags of the model) are
+    // written all or none.
     bool set(const QString& key, const QString& value) {
         QString why;
         if (text_.set(key, value, &why)) return true;
-        if (error_.isEmpty()) error_ = why;
+        if (why == too_large_reason()) {
+            error_ = why;
+            too_large_ = true;
+        } else if (error_.isEmpty()) {
+            error_ = why;
+        }
         return false;
     }
 
@@ -582,8 +595,9 @@ class StoreFile {
             error_ = refusal_->reason();
             return false;
         }
-        // The values that read back are written even when one does not.
-        if (text_.bytes() != read_) {
+        // The values that read back are written even when one does not,
+        // unless one would pass the bound.
+        if (!too_large_ && text_.bytes() != read_) {
             QString why = make_folder(QFileInfo(path_).absolutePath());
             if (why.isEmpty() && save_file(path_, text_.bytes(), &why)) read_ = text_.bytes();
             if (!why.isEmpty()) error_ = why;
@@ -595,7 +609,8 @@ class StoreFile {
     StoreText text_{QByteArray()};
     QByteArray read_;  // the text as read
     std::optional<FileError> refusal_;
-    QString error_;  // why a value or the file could not be written
+    QString error_;           // why a value or the file could not be written
+    bool too_large_ = false;  // a value would have made the file too large
 };
 
 }  // namespace store_detail

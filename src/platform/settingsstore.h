@@ -90,7 +90,8 @@ class StoreText {
 // Per-user store. The writers answer false when a value could not be
 // stored (the file was refused, is read-only or could not be written, or a
 // value would not read back from it), with the reason in `error` when
-// given.
+// given. A write of which one value would make the file larger than a
+// settings file may be (`kSettingsFileLimit`) changes nothing in the file.
 QString get_setting(const QString& app, const QString& section, const QString& key,
                     const QString& default_value);
 bool save_setting(const QString& app, const QString& section, const QString& key,

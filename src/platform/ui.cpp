@@ -286,6 +286,7 @@ Answer QtUi::message(const Message& m) {
     if (box.windowTitle().trimmed().isEmpty())
         box.setAccessibleName(QString::fromLatin1(kAppTitle));
     box.setText(display_text(m.text));
+    if (!m.details.isEmpty()) box.setDetailedText(display_text(m.details));
     switch (m.icon) {
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
         case Icon::Question: box.setIcon(QMessageBox::Question); break;

@@ -32,6 +32,9 @@ struct Message {
     // (`harmless_answer`): a key pressed twice, or a press that arrives
     // after the box has appeared, answers that. Escape answers it as well.
     bool yes_changes_data = false;
+    // A longer text the box keeps in a part of its own that the user opens
+    // ("Show Details..."); line breaks are CR LF. Empty: no such part.
+    QString details{};
 };
 
 // The answer that changes nothing: OK where it is the only button, No to a

@@ -35,7 +35,8 @@ QString easy_freq_text(double tens_of_hz) {
     // Below 10 Hz the number would print in exponent form, which reads back
     // as a whole number of MHz; it truncates to zero.
     if (std::fabs(mhz) < 1e-5) mhz = 0;
-    return pad_freq(str_number(mhz), 9, 5);
+    // The table's own form: what the grid shows is what the check keeps.
+    return pad_freq(str_number(mhz), 8, 5);
 }
 
 QStringList easy_freq_series(const QString& start, const QString& step, int count) {

@@ -15,9 +15,10 @@ namespace kyv {
 // ---- the series (pure)
 
 // The frequency text written for `tens_of_hz` (a frequency in units of
-// 10 Hz): the number in MHz to 15 significant digits, then four digits, a
-// point and five decimals, truncated to 10 Hz ("0145.50000"). Values below
-// 10 Hz give "0000.00000".
+// 10 Hz): the number in MHz to 15 significant digits in the table's form,
+// four digits, a point and four decimals, truncated ("0145.5000"; a
+// 6.25 kHz step's 146.00625 gives "0146.0062", as the table keeps it).
+// Values below 10 Hz give "0000.0000".
 QString easy_freq_text(double tens_of_hz);
 
 // `count` frequency texts from `start` (MHz) in steps of `step` (kHz), the

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
@@ -12,6 +13,17 @@
 namespace kyv {
 
 void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope) {
+    // A character no memory file keeps never reaches a tag, as typing never
+    // puts one there.
+    if (const QString refused = unstorable_chars(with); !refused.isEmpty()) {
+        ui().beep();
+        msgbox(QStringLiteral("Nothing was replaced: a tag cannot hold ") +
+                   (refused.contains(u'"') ? QStringLiteral("a double quote or ") : QString()) +
+                   QStringLiteral("a character a memory file does not keep (") + refused +
+                   QStringLiteral(")."),
+               Buttons::Ok, Icon::Exclamation);
+        return;
+    }
     State& s = state();
     const bool all = scope == ReplaceScope::AllBanks;
     const int first = all ? 0 : s.current_bank;

@@ -16,7 +16,9 @@ enum class ReplaceScope { CurrentBank, AllBanks };
 // One pass over the scope (slots 1..100 of `current_bank`, or of banks 0..9):
 // in each non-empty tag holding `find` its first occurrence becomes `with`,
 // cut to 16 characters. In all banks each new tag is shown (before the cut)
-// in a message box first. The data counts as changed when a tag changed.
+// in a message box first. The data counts as changed when a tag changed. A
+// replacement holding a character no memory file keeps (a double quote, one
+// outside the code page) replaces nothing: a beep and a message say why.
 void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope);
 
 class Vervang : public ReplaceTagForm {

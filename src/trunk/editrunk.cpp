@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/trunkdata.h"
@@ -28,18 +29,16 @@ QString id_text(int bank, int slot) {
     return QStringLiteral("%1 - %2 : %3 - %4")
         .arg(slot / 10 + 1)
         .arg(slot % 10)
-        .arg(entry[0], entry[1]);
+        .arg(entry[tid::kId], entry[tid::kTag]);
 }
 
 void copy_entry(Place from, Place to) {
     auto& t = state().trunk_id_table;
-    t[to.bank][to.slot][0] = t[from.bank][from.slot][0];
-    t[to.bank][to.slot][1] = t[from.bank][from.slot][1];
+    for (int f : {tid::kId, tid::kTag}) t[to.bank][to.slot][f] = t[from.bank][from.slot][f];
 }
 
 void empty_entry(Place p) {
-    state().trunk_id_table[p.bank][p.slot][0].clear();
-    state().trunk_id_table[p.bank][p.slot][1].clear();
+    for (int f : {tid::kId, tid::kTag}) state().trunk_id_table[p.bank][p.slot][f].clear();
 }
 
 void act_on_entry(EditAction action, Place source, Place target) {
@@ -72,8 +71,8 @@ void act_on_list(EditAction action, int source_bank, int source_list, int target
         }
         // Lists swap entry by entry, without the scratch slot.
         auto& t = state().trunk_id_table;
-        std::swap(t[source.bank][source.slot][0], t[target.bank][target.slot][0]);
-        std::swap(t[source.bank][source.slot][1], t[target.bank][target.slot][1]);
+        for (int f : {tid::kId, tid::kTag})
+            std::swap(t[source.bank][source.slot][f], t[target.bank][target.slot][f]);
     }
 }
 

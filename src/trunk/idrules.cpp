@@ -1,6 +1,7 @@
 #include "trunk/idrules.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "editor/cliptext.h"
 #include "memory/helpers.h"
@@ -17,6 +18,16 @@ bool is_i(QChar c) {
 // Writes `with` over the characters of `w` from `pos` on, never past its end.
 void overwrite(QString& w, qsizetype pos, const QString& with) {
     for (qsizetype k = 0; k < with.size() && pos + k < w.size(); ++k) w[pos + k] = with[k];
+}
+
+// What the notation is given of an ID cell: the cell with its characters
+// above code 127 as blanks, trimmed.
+QString id_entry(const QString& cell) {
+    QString copy = blank_trimmed(cell);
+    for (QChar& c : copy) {
+        if (c.unicode() > 127) c = u' ';
+    }
+    return blank_trimmed(copy);
 }
 
 QString zeros(qsizetype n) {
@@ -125,35 +136,167 @@ QString normalise_id(const QString& type_code, const QString& id) {
 }
 
 bool id_dash_allowed(const QString& type_code) {
-    return type_code == QLatin1String("2") || type_code == QLatin1String("6") ||
-           type_code == QLatin1String("7");
+    return id_notation(type_code).dash;
+}
+
+namespace {
+
+bool is_type(const QString& code, std::initializer_list<const char*> codes) {
+    return std::any_of(codes.begin(), codes.end(),
+                       [&code](const char* c) { return code == QLatin1String(c); });
+}
+bool is_mot2(const QString& code) {
+    return is_type(code, {"1", "3", "4", "5"});
+}
+bool is_mot1(const QString& code) {
+    return code == QLatin1String("2");
+}
+bool is_edacs(const QString& code) {
+    return is_type(code, {"6", "7"});
+}
+bool is_lt(const QString& code) {
+    return code == QLatin1String("8");
+}
+
+// The value of a text of 1 to `max` digits, none when it is anything else.
+std::optional<long> digits_value(QStringView text, qsizetype max = 6) {
+    if (text.isEmpty() || text.size() > max) return std::nullopt;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return text.toString().toLong();
+}
+
+// An individual call: "i" or "I" and 1 to 5 digits up to `limit`.
+bool individual_within(QStringView id, long limit) {
+    if (id.isEmpty() || !is_i(id[0])) return false;
+    const auto v = digits_value(id.mid(1), 5);
+    return v && *v <= limit;
+}
+
+bool mot2_takes(QStringView id) {
+    if (!id.isEmpty() && is_i(id[0])) return individual_within(id, 65535);
+    // Group IDs 0..65535; "7" and five digits an individual call.
+    const auto v = digits_value(id);
+    return v && !((*v > 65535 && *v < 700000) || *v > 765535);
+}
+
+bool mot1_takes(QStringView id) {
+    if (!id.isEmpty() && is_i(id[0])) return individual_within(id, 65536);
+    const qsizetype dash = id.indexOf(u'-');
+    if (dash < 0) {
+        const auto v = digits_value(id);
+        return v && *v <= 65536;
+    }
+    // NNN-XX
+    return dash >= 1 && dash <= 3 && digits_value(id.left(dash), 3) &&
+           digits_value(id.mid(dash + 1), 2);
+}
+
+bool edacs_takes(QStringView id) {
+    if (!id.isEmpty() && is_i(id[0])) return individual_within(id, 16383);
+    const qsizetype dash = id.indexOf(u'-');
+    if (dash < 0) {
+        const auto v = digits_value(id, 4);
+        return v && *v >= 1 && *v <= 2047;
+    }
+    // AA-FFS, the agency's leading zeros may be left out.
+    if (dash > 2) return false;
+    const QString w = QString(2 - dash, u'0') + id.toString();
+    if (w.size() != 6 || w[2] != u'-') return false;
+    const auto agency = digits_value(QStringView(w).left(2), 2);
+    const auto fleet = digits_value(QStringView(w).mid(3, 2), 2);
+    const auto subfleet = digits_value(QStringView(w).mid(5, 1), 1);
+    return agency && fleet && subfleet && *agency <= 15 && *fleet <= 15 && *subfleet <= 7;
+}
+
+bool lt_takes(QStringView id) {
+    const auto v = digits_value(id);
+    if (!v || *v == 0) return false;
+    // AHHUUU, short entries filled as the notation fills them.
+    static const char* const kPads[] = {"", "00100", "0010", "001", "00", "0", ""};
+    const QString w = QLatin1String(kPads[id.size()]) + id.toString();
+    const long area = w.left(1).toLong();
+    const long home = w.mid(1, 2).toLong();
+    const long user = w.right(3).toLong();
+    return area <= 1 && home >= 1 && home <= 20 && user <= 254;
+}
+
+}  // namespace
+
+std::optional<TrunkLegend> trunk_legend(const QString& type_code) {
+    if (is_mot2(type_code))
+        return TrunkLegend{QStringLiteral("Motorola Type 2"),
+                           QStringLiteral("ID: 00000-65535     ICALL = 7----- OR i-----")};
+    if (is_mot1(type_code))
+        return TrunkLegend{QStringLiteral("Motorola Type 1"),
+                           QStringLiteral("ID: NNN-XX      ICALL = i-----")};
+    if (is_edacs(type_code) || type_code == QLatin1String("9"))
+        return TrunkLegend{
+            QStringLiteral("Edacs"),
+            QStringLiteral("AFS: AA-FFS where  AA= Agency (00-15)  FF= Fleet (00-15)  S= "
+                           "Subfleet (0-7) or decimal (0-2047)  ICALL= i-----")};
+    if (is_lt(type_code))
+        return TrunkLegend{QStringLiteral("LT"),
+                           QStringLiteral("AHHUUU where  A= Area Code (0-1)  HH= Home Repeater "
+                                          "(01-20)  UUU = User ID (000-254)")};
+    return std::nullopt;
+}
+
+IdNotation id_notation(const QString& type_code) {
+    IdNotation n;
+    const bool known = is_mot2(type_code) || is_mot1(type_code) || is_edacs(type_code) ||
+                       is_lt(type_code);
+    if (!known) return n;
+    const TrunkLegend legend = *trunk_legend(type_code);
+    n.system = legend.system;
+    n.form = legend.format;
+    // Every notation's IDs have six characters at most: "000123",
+    // "7-----", "i-----", "NNN-XX", "AA-FFS", "AHHUUU".
+    n.max_length = 6;
+    n.dot = false;
+    n.dash = is_mot1(type_code) || is_edacs(type_code);
+    n.individual = !is_lt(type_code);
+    return n;
+}
+
+bool accepts_id_char(const QString& type_code, int code) {
+    const IdNotation n = id_notation(type_code);
+    if (code == '-') return n.dash;
+    if (code == '.') return n.dot;
+    if (code == 'I' || code == 'i') return n.individual;
+    return code >= '0' && code <= '9';
+}
+
+QString id_refusal(const QString& type_code, const QString& id) {
+    const QString entry = id_entry(id);
+    if (entry.isEmpty()) return {};
+    bool takes = true;
+    if (is_mot2(type_code)) takes = mot2_takes(entry);
+    if (is_mot1(type_code)) takes = mot1_takes(entry);
+    if (is_edacs(type_code)) takes = edacs_takes(entry);
+    if (is_lt(type_code)) takes = lt_takes(entry);
+    if (takes) return {};
+    const IdNotation n = id_notation(type_code);
+    return QStringLiteral("The ID %1 does not fit the trunk system of this bank (%2).")
+               .arg(blank_trimmed(id), n.system) +
+           QStringLiteral("\r\n") + QStringLiteral("Allowed: ") + n.form;
 }
 
 QString check_id_cell(const QString& type_code, const QString& cell) {
-    const QString trimmed = blank_trimmed(cell);
-    QString copy = trimmed;
-    for (QChar& c : copy) {
-        if (c.unicode() > 127) c = u' ';
-    }
-    copy = blank_trimmed(copy);
-    if (copy.isEmpty()) return trimmed;
+    const QString copy = id_entry(cell);
+    if (copy.isEmpty()) return blank_trimmed(cell);
     return normalise_id(type_code, copy);
 }
 
 // ---------------------------------------------------------------- characters
 
-bool accepts_grid_id_char(int code, bool dash_allowed) {
-    if (code == '-') return dash_allowed;
-    return code == '.' || (code >= '0' && code <= '9') || code == 'I' || code == 'i';
-}
-
 bool accepts_grid_tag_char(int code) {
     return code >= 32 && code <= 126 && code != ',' && code != '"';
 }
 
-bool accepts_id_box_key(int code, bool dash_allowed) {
+bool accepts_id_box_key(const QString& type_code, int code) {
     if (code >= 0 && code <= 25) return true;
-    return accepts_grid_id_char(code, dash_allowed);
+    return accepts_id_char(type_code, code);
 }
 
 bool accepts_tag_box_key(int code) {

@@ -30,18 +30,50 @@ QString normalise_id(const QString& type_code, const QString& id);
 // Whether "-" may be typed into an ID of that trunk type.
 bool id_dash_allowed(const QString& type_code);
 
+// The legend of a trunk type code ("1" .. "9"): the system's name and the
+// notation of its IDs, as the ID editor shows them below its grid. None for
+// a code without a legend ("0").
+struct TrunkLegend {
+    QString system;
+    QString format;
+};
+std::optional<TrunkLegend> trunk_legend(const QString& type_code);
+
+// What an ID of a trunk type may hold: at most `max_length` characters,
+// "-" and "." where the notation has them, "i"/"I" for an individual call,
+// the digits. A type without a notation of its own (Unknown, EDACS SCT)
+// takes any ID of those characters up to 8 long.
+struct IdNotation {
+    int max_length = 8;
+    bool dash = false;
+    bool dot = true;
+    bool individual = true;
+    // The system's name and its forms ("" for a type without notation).
+    QString system;
+    QString form;
+};
+IdNotation id_notation(const QString& type_code);
+// Whether the character may stand in an ID of that trunk type.
+bool accepts_id_char(const QString& type_code, int code);
+// Why the ID entry (as `check_id_cell` gives it to the notation: blanks at
+// its ends and characters above code 127 do not count) cannot be taken by
+// the notation of that trunk type: its notation would turn it into another ID
+// or into "0" (a value out of range, a part out of range, an incomplete
+// form). The text names the entry and the allowed forms. Empty when the ID
+// can be taken: an empty ID, every ID in the notation, every ID of a type
+// without notation.
+QString id_refusal(const QString& type_code, const QString& id);
+
 // One ID cell as the editor checks it before it stores the grid: trimmed,
 // then normalised unless it holds nothing but characters above code 127.
 QString check_id_cell(const QString& type_code, const QString& cell);
 
 // ---- character rules (one per box; they hold for typed and pasted text)
 
-// An ID typed into the grid: "-" (when allowed), ".", digits, "I", "i".
-bool accepts_grid_id_char(int code, bool dash_allowed);
 // A tag typed into the grid: printable characters but "," and the quote.
 bool accepts_grid_tag_char(int code);
-// The ID box: control keys, "-" (when allowed), ".", digits, "I", "i".
-bool accepts_id_box_key(int code, bool dash_allowed);
+// The ID box: control keys, and the characters of the trunk type's IDs.
+bool accepts_id_box_key(const QString& type_code, int code);
 // The tag box: control keys and printable characters but "," and the quote.
 bool accepts_tag_box_key(int code);
 // The scan-list tag boxes: codes below 9 and printable characters but ","

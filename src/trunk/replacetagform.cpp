@@ -1,5 +1,7 @@
 #include "trunk/replacetagform.h"
+#include "memory/cellcodes.h"
 #include "platform/placement.h"
+#include "platform/ui.h"
 #include "widgets/layoutrule.h"
 
 #include <QGridLayout>
@@ -19,6 +21,13 @@ ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : Fo
     Text2->setObjectName(QStringLiteral("Text2"));
     Text1->set_typing_limit(17);
     Text2->set_typing_limit(17);
+    // What replaces a piece of a tag is refused, typed or pasted, where it
+    // holds a character no memory file keeps.
+    Text2->char_filter = [](int code) {
+        if (storable_char(QChar(code))) return true;
+        ui().beep();
+        return false;
+    };
     fit_text_width(*Text1);
     fit_text_width(*Text2);
     layout_->addWidget(new QLabel(QStringLiteral("Find What:"), this), 0, 0);

@@ -5,10 +5,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/cliptext.h"
+#include "memory/helpers.h"
+#include "memory/trunkidfields.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
@@ -34,25 +37,8 @@ QString flag_of_mark(const QString& mark) {
     return mark == kOn ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The legend below the grid by the trunk type code of the bank shown: the
-// system's name and the notation of its IDs. Any other code ("0") leaves the
-// name empty and the notation as it was.
-struct TrunkLegend {
-    QStringList codes;
-    const char* system;
-    const char* format;
-};
-const TrunkLegend kTrunkLegends[] = {
-    {{"1", "3", "4", "5"}, "Motorola Type 2", "ID: 00000-65535     ICALL = 7----- OR i-----"},
-    {{"2"}, "Motorola Type 1", "ID: NNN-XX      ICALL = i-----"},
-    {{"6", "7", "9"},
-     "Edacs",
-     "AFS: AA-FFS where  AA= Agency (00-15)  FF= Fleet (00-15)  S= Subfleet (0-7) or decimal "
-     "(0-2047)  ICALL= i-----"},
-    {{"8"},
-     "LT",
-     "AHHUUU where  A= Area Code (0-1)  HH= Home Repeater (01-20)  UUU = User ID (000-254)"},
-};
+// One trunk type code of each legend below the grid.
+const char* const kLegendCodes[] = {"1", "2", "6", "8"};
 
 }  // namespace
 
@@ -129,9 +115,11 @@ void TrTags::build() {
         {"Command8", "Remove single id", "remove", &TrTags::remove_line},
         {"Command9", "Find and Replace Tag Text", "find", &TrTags::replace_clicked},
     };
+    // Each button's command is one change, which Ctrl+Z takes back.
     for (const Tool& t : tools) {
         QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
-        connect(b, &QToolButton::clicked, this, [this, run = t.run] { (this->*run)(); });
+        connect(b, &QToolButton::clicked, this,
+                [this, run = t.run] { as_change([this, run] { (this->*run)(); }); });
         bar->addWidget(b);
     }
     // Two buttons share each tip (their pictures tell the order): their
@@ -155,13 +143,14 @@ void TrTags::build() {
     for (const auto& t : sorts) {
         QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
         b->setAccessibleName(QLatin1String(t.accessible));
-        connect(b, &QToolButton::clicked, this, [this, how = t.how] { sort_lines(how); });
+        connect(b, &QToolButton::clicked, this,
+                [this, how = t.how] { as_change([this, how] { sort_lines(how); }); });
         bar->addWidget(b);
     }
     Command10 = tool_button("Command10", QStringLiteral("Undo last Sort Operation"),
                             QStringLiteral("undo"));
     Command10->setEnabled(false);
-    connect(Command10, &QToolButton::clicked, this, [this] { undo_sort(); });
+    connect(Command10, &QToolButton::clicked, this, [this] { as_change([this] { undo_sort(); }); });
     bar->addWidget(Command10);
     Command3 =
         tool_button("Command3", QStringLiteral("Edit ScanList Tags"), QStringLiteral("bank_tags"));
@@ -205,9 +194,7 @@ void TrTags::build() {
     main->addLayout(entry);
     Text4->on_change = [this] { Label2->setText(QString::number(Text4->text().size())); };
     Text5->on_change = [this] { Label6->setText(QString::number(Text5->text().size())); };
-    Text4->char_filter = [this](int code) {
-        return accepts_id_box_key(code, id_dash_allowed(shown_type()));
-    };
+    Text4->char_filter = [this](int code) { return accepts_id_box_key(shown_type(), code); };
     Text4->on_key_press = [this](int& key) { id_box_key(key); };
     Text5->char_filter = accepts_tag_box_key;
     Text5->on_key_press = [this](int& key) { tag_box_key(key); };
@@ -265,14 +252,16 @@ void TrTags::build() {
 
     pop1 = new QMenu(QStringLiteral("Popup"), this);
     pop1->setObjectName(QStringLiteral("pop1"));
-    pop1->addAction(QStringLiteral("Cut"), this, [this] { cut_to_clipboard(); })
+    pop1->addAction(QStringLiteral("Cut"), this, [this] { as_change([this] { cut_to_clipboard(); }); })
         ->setObjectName(QStringLiteral("mcut"));
     pop1->addAction(QStringLiteral("Copy"), this, [this] { copy_to_clipboard(); })
         ->setObjectName(QStringLiteral("mcopy"));
-    pop1->addAction(QStringLiteral("Paste"), this, [this] { paste_from_clipboard(); })
+    pop1->addAction(QStringLiteral("Paste"), this,
+                    [this] { as_change([this] { paste_from_clipboard(); }); })
         ->setObjectName(QStringLiteral("mpaste"));
     pop1->addSeparator();
-    pop1->addAction(QStringLiteral("Delete\tDel"), this, [this] { delete_selection(); })
+    pop1->addAction(QStringLiteral("Delete\tDel"), this,
+                    [this] { as_change([this] { delete_selection(); }); })
         ->setObjectName(QStringLiteral("delb"));
 
     SSTab1->on_click = [this] { tab_clicked(); };
@@ -281,7 +270,7 @@ void TrTags::build() {
     // buttons below it.
     grid1->set_tab_keys(true);
     grid1->on_key_down = [this](int& key, Qt::KeyboardModifiers m) { grid_key_down(key, m); };
-    grid1->on_key_done = [this] { end_key(); };
+    grid1->on_key_done = [this] { end_change(); };
     // Escape ends the typing in a cell; it does not cancel the window.
     grid1->set_escape_key(true);
     grid1->on_dbl_click = [this] { grid_dbl_click(); };
@@ -307,11 +296,10 @@ void TrTags::set_grid_headers() {
     for (int row = 1; row <= kRows; ++row) grid1->set_text_matrix(row, 0, row_label(row));
     const int widths[] = {1000, 2000, state().model.family() == Family::BC785D ? 800 : 0, 800,
                           2000};
-    const char* const headers[] = {"ID", "Tag", "Record", "Beep Al.", "Scan List Tag"};
-    for (int c = 1; c <= 5; ++c) {
-        grid1->set_col_width(c, widths[c - 1]);
-        grid1->set_text_matrix(0, c, QLatin1String(headers[c - 1]));
-    }
+    for (int c = 1; c <= 5; ++c) grid1->set_col_width(c, widths[c - 1]);
+    for (const TrunkIdField& f : kTrunkIdFields)
+        if (f.grid_column) grid1->set_text_matrix(0, f.grid_column, QLatin1String(f.caption));
+    grid1->set_text_matrix(0, 5, QStringLiteral("Scan List Tag"));
     for (int c = 0; c <= 5; ++c) grid1->set_col_alignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     // Row labels such as "10-10" and the captions need more than their
     // designed widths at a large font.
@@ -331,13 +319,15 @@ void TrTags::fill_trunk_grid() {
     if (b < 0 || b > 9) return;
     for (int row = 1; row <= kRows; ++row) {
         const auto& entry = copy_[b][row];
-        grid1->set_text_matrix(row, 1, entry[0]);
-        grid1->set_text_matrix(row, 2, entry[1]);
-        grid1->set_text_matrix(row, 3, mark_text(entry[2]));
-        grid1->set_text_matrix(row, 4, mark_text(entry[3]));
+        for (const TrunkIdField& f : kTrunkIdFields) {
+            const QString& v = entry[static_cast<std::size_t>(f.field)];
+            if (f.grid_column)
+                grid1->set_text_matrix(row, f.grid_column, f.flag ? mark_text(v) : v);
+        }
         grid1->set_text_matrix(row, 5, state().list_tags[b][(row - 1) / 10]);
     }
     for (int row = 1; row <= kRows; ++row) shown_[row] = line_of(row);
+    grid1->set_editing(false);
 }
 
 void TrTags::keep_shown_bank() {
@@ -345,10 +335,11 @@ void TrTags::keep_shown_bank() {
     check_all_ids();
     for (int row = 1; row <= kRows; ++row) {
         auto& entry = copy_[shown_tab_][row];
-        entry[0] = grid1->text_matrix(row, 1);
-        entry[1] = grid1->text_matrix(row, 2);
-        entry[2] = flag_of_mark(grid1->text_matrix(row, 3));
-        entry[3] = flag_of_mark(grid1->text_matrix(row, 4));
+        for (const TrunkIdField& f : kTrunkIdFields) {
+            if (!f.grid_column) continue;
+            const QString text = grid1->text_matrix(row, f.grid_column);
+            entry[static_cast<std::size_t>(f.field)] = f.flag ? flag_of_mark(text) : text;
+        }
     }
 }
 
@@ -360,8 +351,9 @@ void TrTags::commit_trunk_copy() {
             auto& entry = copy_[b][row];
             // The memory file quotes IDs and tags: no quote or control
             // character may stay in them.
-            entry[0] = clean_committed_text(entry[0]);
-            entry[1] = clean_committed_text(entry[1]).left(16);
+            entry[tid::kId] = clean_committed_text(entry[tid::kId]);
+            entry[tid::kTag] =
+                clean_committed_text(entry[tid::kTag]).left(trunk_id_field(tid::kTag).length);
             table[b][table_slot_of_row(row)] = entry;
         }
     }
@@ -377,27 +369,40 @@ void TrTags::check_all_ids() {
 // ---------------------------------------------------------------- tabs
 
 void TrTags::tab_clicked() {
+    if (keeping_tab_) return;
     if (!tab_loading_) {
+        // An ID typed that the bank's notation cannot take keeps the bank
+        // on the tab until it is mended.
+        if (unstorable_id_row()) {
+            keeping_tab_ = true;
+            SSTab1->set_tab(shown_tab_);
+            keeping_tab_ = false;
+            refuse_unstorable_id();
+            return;
+        }
         keep_shown_bank();
     }
     tab_loading_ = false;
     shown_tab_ = std::clamp(SSTab1->tab(), 0, 9);
+    // A sort can be undone by its button while its bank is shown; Ctrl+Z
+    // takes back each bank's last change whenever it is shown.
     undo_ = {};
     Command10->setEnabled(false);
-    key_undo_ready_ = false;
-    sort_was_last_ = false;
     typed_.reset();
     fill_trunk_grid();
     update_legend();
+    // Typed and pasted IDs take no more characters than the notation's.
+    Text4->set_typing_limit(id_notation(shown_type()).max_length);
 }
 
 void TrTags::fit_legend() {
     // The notation's height is that of the longest at the width it gets, so
     // the window keeps its height as well.
     int lines_height = Label5_2->fontMetrics().height();
-    for (const TrunkLegend& l : kTrunkLegends) {
-        Label4->setText(QLatin1String(l.system));
-        Label5_2->setText(QLatin1String(l.format));
+    for (const char* code : kLegendCodes) {
+        const TrunkLegend l = *trunk_legend(QLatin1String(code));
+        Label4->setText(l.system);
+        Label5_2->setText(l.format);
         layout()->activate();
         lines_height = std::max(lines_height, Label5_2->heightForWidth(Label5_2->width()));
     }
@@ -407,17 +412,19 @@ void TrTags::fit_legend() {
 }
 
 void TrTags::update_legend() {
+    // Any code without a legend ("0") leaves the name empty and the notation
+    // as it was.
     Label4->clear();
-    for (const TrunkLegend& l : kTrunkLegends) {
-        if (!l.codes.contains(shown_type())) continue;
-        Label4->setText(QLatin1String(l.system));
-        Label5_2->setText(QLatin1String(l.format));
+    if (const auto l = trunk_legend(shown_type())) {
+        Label4->setText(l->system);
+        Label5_2->setText(l->format);
     }
 }
 
 // ---------------------------------------------------------------- buttons
 
 void TrTags::ok_clicked() {
+    if (refuse_unstorable_id()) return;
     keep_shown_bank();
     commit_trunk_copy();
     state().backup_hold = 0;
@@ -428,26 +435,35 @@ void TrTags::cancel_clicked() {
     unload(QDialog::Rejected);
 }
 
+// The ID and bank windows change the table itself: the lines before them
+// cannot be put back with Ctrl+Z any more.
 void TrTags::copy_ids_clicked() {
+    if (refuse_unstorable_id()) return;
     keep_shown_bank();
     commit_trunk_copy();
     EditTrunk dialog(SSTab1->tab(), this);
     show_child(dialog);
     load_trunk_copy();
     fill_trunk_grid();
+    undo_lines_ = {};
+    typed_.reset();
 }
 
 void TrTags::copy_banks_clicked() {
     if (!bank_manager_available()) return;
+    if (refuse_unstorable_id()) return;
     keep_shown_bank();
     commit_trunk_copy();
     run_bank_manager({.trunk_ids = true, .trunk_settings = false},
                      [this](QDialog& d) { show_child(d); });
     load_trunk_copy();
     fill_trunk_grid();
+    undo_lines_ = {};
+    typed_.reset();
 }
 
 void TrTags::edit_list_tags() {
+    if (refuse_unstorable_id()) return;
     keep_shown_bank();
     listtags_bank() = SSTab1->tab();
     ListTags dialog(this);
@@ -458,7 +474,12 @@ void TrTags::edit_list_tags() {
 void TrTags::check_clicked(int index) {
     const int row = grid1->row();
     if (row < 1) return;
-    grid1->set_text_matrix(row, 3 + index, Check1[index]->isChecked() ? kOn : QStringLiteral(" "));
+    const bool on = Check1[index]->isChecked();
+    // A mark that means what the box says already (" ", "Off" or nothing
+    // for a mark not set) stays as it is: following the current row changes
+    // nothing.
+    if ((grid1->text_matrix(row, 3 + index) == kOn) == on) return;
+    as_change([&] { grid1->set_text_matrix(row, 3 + index, on ? kOn : QStringLiteral(" ")); });
 }
 
 // ---------------------------------------------------------------- grid entry
@@ -477,19 +498,21 @@ void TrTags::grid_key_press(int& key) {
     if (code == 22) paste_from_clipboard();
     const int col = grid1->col();
     if (col != 1 && col != 2) return;
-    const QString cell = grid1->text();
-    // Typing on into the cell typed into last is one change with what was
-    // typed before: Ctrl+Z brings back the cell as it was before the typing
-    // (unless another change has kept its lines since).
+    // Typing on into the cell being edited, typed into last, is one change
+    // with what was typed before: Ctrl+Z brings back the cell as it was
+    // before the typing (unless another change has kept a copy since).
     const bool typed_here = typed_ && typed_->row == grid1->row() &&
-                            typed_->col == grid1->col() && typed_->text == cell;
-    const bool typing_on = typed_here && typed_->undo_serial == key_undo_serial_ &&
-                           key_undo_ready_ && !sort_was_last_;
+                            typed_->col == grid1->col() && typed_->text == grid1->text();
+    const bool typing_on = typed_here && grid1->editing() &&
+                           typed_->undo_serial == undo_serial_ &&
+                           undo_lines_[static_cast<std::size_t>(shown_tab_)].has_value();
     const auto typed_key = [&] {
-        if (typing_on) key_keeps_undo_ = false;
+        if (typing_on) change_keeps_undo_ = false;
         typing_key_ = true;
     };
     if (code == 8) {
+        grid1->set_editing(true);
+        const QString cell = grid1->text();
         if (cell.isEmpty()) return;
         typed_key();
         grid1->set_text_matrix(grid1->row(), col, cell.left(cell.size() - 1));
@@ -499,9 +522,12 @@ void TrTags::grid_key_press(int& key) {
         // Only an ID the user typed is brought into its notation here; the
         // IDs nobody changed stay as they are (the store checks them all).
         if (col == 1 && typed_here) {
-            if (typing_on) key_keeps_undo_ = false;
-            grid1->set_text(normalise_id(shown_type(), cell));
+            // One the notation cannot take stays as typed, to be mended.
+            if (!id_taken(grid1->text())) return;
+            if (typing_on) change_keeps_undo_ = false;
+            grid1->set_text(normalise_id(shown_type(), grid1->text()));
         }
+        grid1->set_editing(false);
         typed_.reset();
         const int row = grid1->row();
         if (row < kRows) {
@@ -512,14 +538,24 @@ void TrTags::grid_key_press(int& key) {
         return;
     }
     if (col == 1) {
-        if (!accepts_grid_id_char(code, id_dash_allowed(shown_type()))) return;
-        // An ID takes at most eight characters: a character more is refused
-        // with a sound, never cut off without a word.
-        if (cell.size() > 7) {
-            ui().beep();
+        // An ID takes the characters and the length of its notation: a key
+        // beyond them is refused with a sound, never cut off without a word.
+        if (!accepts_id_char(shown_type(), code)) {
+            if (code >= 32) ui().beep();
             return;
         }
     } else if (!accepts_grid_tag_char(code)) {
+        return;
+    }
+    // The first character typed into a cell the user has moved to starts
+    // new text; once the cell is being edited, keys add to its text.
+    if (!grid1->editing()) {
+        fill_selection(QString());
+        grid1->set_editing(true);
+    }
+    const QString cell = grid1->text();
+    if (col == 1 && cell.size() >= id_notation(shown_type()).max_length) {
+        ui().beep();
         return;
     }
     typed_key();
@@ -528,10 +564,10 @@ void TrTags::grid_key_press(int& key) {
 
 void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
     // Ends with the grid's `on_key_done`.
-    begin_key();
+    begin_change();
     if (key == Qt::Key_Z && (modifiers & Qt::ControlModifier)) {
         key = 0;
-        key_keeps_undo_ = false;
+        change_keeps_undo_ = false;
         undo_last();
         return;
     }
@@ -551,35 +587,67 @@ void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
     grid1->set_row_sel(row_sel);
 }
 
-void TrTags::begin_key() {
-    if (key_depth_++ > 0) return;
-    for (int row = 1; row <= kRows; ++row) lines_before_[row] = line_of(row);
-    key_keeps_undo_ = true;
+TrTags::Lines TrTags::all_lines() const {
+    Lines lines{};
+    for (int row = 1; row <= kRows; ++row) lines[row] = line_of(row);
+    return lines;
+}
+
+void TrTags::begin_change() {
+    if (change_depth_++ > 0) return;
+    lines_before_ = all_lines();
+    change_keeps_undo_ = true;
     typing_key_ = false;
 }
 
-void TrTags::end_key() {
-    if (key_depth_ == 0 || --key_depth_ > 0) return;
-    bool changed = false;
-    for (int row = 1; row <= kRows && !changed; ++row) changed = line_of(row) != lines_before_[row];
-    if (!changed) return;
-    if (key_keeps_undo_) {
-        key_undo_ = lines_before_;
-        key_undo_ready_ = true;
-        sort_was_last_ = false;
-        ++key_undo_serial_;
+void TrTags::end_change() {
+    if (change_depth_ == 0 || --change_depth_ > 0) return;
+    if (all_lines() == lines_before_) return;
+    if (change_keeps_undo_) {
+        undo_lines_[static_cast<std::size_t>(shown_tab_)] = lines_before_;
+        ++undo_serial_;
     }
-    if (typing_key_) typed_ = Typed{grid1->row(), grid1->col(), grid1->text(), key_undo_serial_};
+    if (typing_key_) typed_ = Typed{grid1->row(), grid1->col(), grid1->text(), undo_serial_};
 }
 
 void TrTags::undo_last() {
-    if (sort_was_last_) {
-        undo_sort();
-        return;
-    }
-    if (!key_undo_ready_) return;
-    for (int row = 1; row <= kRows; ++row) set_line(row, key_undo_[row]);
+    const auto& lines = undo_lines_[static_cast<std::size_t>(shown_tab_)];
+    if (!lines) return;
+    for (int row = 1; row <= kRows; ++row) set_line(row, (*lines)[row]);
+    // The scan-list tags beside the lines are those stored.
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
+    grid1->set_editing(false);
     typed_.reset();
+}
+
+std::optional<int> TrTags::unstorable_id_row() const {
+    const QString type = shown_type();
+    QSet<QString> shown_ids;
+    for (int row = 1; row <= kRows; ++row) shown_ids.insert(blank_trimmed(shown_[row][0]));
+    for (int row = 1; row <= kRows; ++row) {
+        const QString id = grid1->text_matrix(row, 1);
+        if (shown_ids.contains(blank_trimmed(id))) continue;
+        if (!id_refusal(type, id).isEmpty()) return row;
+    }
+    return std::nullopt;
+}
+
+bool TrTags::refuse_unstorable_id() {
+    const auto row = unstorable_id_row();
+    if (!row) return false;
+    grid1->set_selection(*row, 1, *row, 1);
+    grid1->scroll_to_cell(*row, 1);
+    grid1->setFocus(Qt::OtherFocusReason);
+    msgbox(id_refusal(shown_type(), grid1->text_matrix(*row, 1)));
+    return true;
+}
+
+bool TrTags::id_taken(const QString& id) {
+    const QString refusal = id_refusal(shown_type(), id);
+    if (refusal.isEmpty()) return true;
+    msgbox(refusal);
+    return false;
 }
 
 void TrTags::note_edits() {
@@ -599,12 +667,19 @@ bool TrTags::has_unstored_values() {
 void TrTags::grid_dbl_click() {
     const int row = grid1->row();
     const int col = grid1->col();
+    if (col == 5) {
+        edit_list_tags();
+        return;
+    }
+    // The double-click is one change, which Ctrl+Z takes back.
+    begin_change();
     for (int index = 0; index < 2; ++index) {
         if (col != 3 + index) continue;
         const QString cell = grid1->text();
         if (cell == QLatin1String(" ") || cell == QLatin1String("Off")) {
             grid1->set_text(kOn);
             Check1[index]->setChecked(true);
+            end_change();
             return;
         }
         if (cell == kOn) {
@@ -612,12 +687,12 @@ void TrTags::grid_dbl_click() {
             Check1[index]->setChecked(false);
         }
     }
-    if (col == 5) edit_list_tags();
     if (row == 1 && grid1->row_sel() == kRows && state().model.family() == Family::BC785D &&
         (col == 3 || col == 4)) {
         fill_selection(grid1->text_matrix(2, col) == QLatin1String("Off") ? kOn
                                                                           : QStringLiteral("Off"));
     }
+    end_change();
 }
 
 void TrTags::grid_sel_change() {
@@ -629,16 +704,27 @@ void TrTags::grid_sel_change() {
 }
 
 void TrTags::id_box_key(int& key) {
+    if (key >= 32) {
+        // The box takes the characters and the length of the notation: a
+        // key beyond them is refused with a sound.
+        const int room = id_notation(shown_type()).max_length -
+                         static_cast<int>(Text4->text().size() - Text4->selectedText().size());
+        if (!accepts_id_char(shown_type(), key) || room <= 0) {
+            ui().beep();
+            key = 0;
+        }
+        return;
+    }
     if (key != 13) return;
     key = 0;
     // The box shows the entry under the cursor: only what the user typed
-    // there goes into the grid.
-    if (!Text4->isModified()) return;
+    // there goes into the grid, and only an ID the notation takes.
+    if (!Text4->isModified() || !id_taken(Text4->text())) return;
     const QString id = normalise_id(shown_type(), Text4->text());
-    begin_key();
-    grid1->set_col(1);
-    grid1->set_text(id);
-    end_key();
+    as_change([&] {
+        grid1->set_col(1);
+        grid1->set_text(id);
+    });
     Text4->setText(id);
 }
 
@@ -647,10 +733,10 @@ void TrTags::tag_box_key(int& key) {
     key = 0;
     if (!Text5->isModified()) return;
     const QString tag = Text5->text().left(16);
-    begin_key();
-    grid1->set_col(2);
-    grid1->set_text(tag);
-    end_key();
+    as_change([&] {
+        grid1->set_col(2);
+        grid1->set_text(tag);
+    });
     Text5->setText(tag);
 }
 
@@ -757,7 +843,6 @@ void TrTags::replace_clicked() {
 
 void TrTags::save_undo() {
     Command10->setEnabled(true);
-    sort_was_last_ = true;
     for (int row = 1; row <= kRows; ++row) undo_[row] = line_of(row);
 }
 

@@ -9,6 +9,18 @@
 // table on "Ok" and before the ID and bank copy windows; "Cancel" drops the
 // rest. In the copy and in the grid list L holds its entries 1..10 in rows
 // 10 L + 1 .. 10 L + 10; the table keeps the tenth entry in slot 10 L.
+//
+// Typing into the grid follows the grid's rule (widgets/flexgrid.h): the
+// first character typed into a cell the user has moved to starts new text,
+// keys edit the text of a cell being edited. An ID cell and the "ID:" box
+// take only the characters and length of the bank's ID notation (a key
+// beyond them is refused with a sound), and an ID entry the notation cannot
+// take is refused with a message naming the allowed forms: at Enter, and
+// where the grid is stored (a change of tab, "Ok", the hand-offs) for the
+// IDs the user changed. Every change of the grid's lines (a key, a
+// double-click, a check box, a toolbar button, a pop-up item, Enter in an
+// entry box) is one undo step: Ctrl+Z in the grid takes back exactly the
+// last change of the bank shown, also after the user looked at other banks.
 #pragma once
 
 #include <QCheckBox>
@@ -103,14 +115,31 @@ class TrTags : public FormDialog {
     void fit_legend();
     void grid_key_press(int& key);
     void grid_key_down(int& key, Qt::KeyboardModifiers modifiers);
-    // One change of the grid by a key (in the grid, or Enter in an entry
-    // box): the lines as they stood before it become the copy Ctrl+Z puts
-    // back, unless the key goes on typing into the cell typed into last.
-    void begin_key();
-    void end_key();
-    // Ctrl+Z in the grid: back to the lines before the last change by a key
-    // or the last sort, whichever came last.
+    // One change of the grid's lines (an undo step): the lines as they stood
+    // before it become the bank's undo copy, unless the change goes on
+    // typing into the cell typed into last. Changes nest: only the outermost
+    // keeps a copy.
+    void begin_change();
+    void end_change();
+    // Runs `work` as one change.
+    template <typename Work>
+    void as_change(Work work) {
+        begin_change();
+        work();
+        end_change();
+    }
+    // Ctrl+Z in the grid: back to the lines of the bank shown as they stood
+    // before its last change (the scan-list tags beside them as stored).
     void undo_last();
+    // The first row whose ID the user brought into the bank since it was
+    // shown (typed or pasted: an ID the bank did not show) and the bank's
+    // notation cannot take; none when the grid may be stored.
+    std::optional<int> unstorable_id_row() const;
+    // That row's message shown, the cursor on it: true when there is one.
+    bool refuse_unstorable_id();
+    // The ID typed into the "ID:" box or a grid cell: true when the notation
+    // takes it, else its message shown.
+    bool id_taken(const QString& id);
     // The bank on the tab differs from what the grid showed of it: it holds
     // values typed and not stored.
     void note_edits();
@@ -127,17 +156,20 @@ class TrTags : public FormDialog {
     void set_line(int row, const IdLine& line);
     bool single_row() const;
 
+    using Lines = std::array<IdLine, 101>;
+    Lines all_lines() const;
+
     WorkingCopy copy_;
-    std::array<IdLine, 101> undo_{};
-    // The lines before the last change by a key, and whether a key or a sort
-    // changed the lines last.
-    std::array<IdLine, 101> key_undo_{};
-    bool key_undo_ready_ = false;
-    bool sort_was_last_ = false;
-    int key_undo_serial_ = 0;
-    std::array<IdLine, 101> lines_before_{};
-    int key_depth_ = 0;
-    bool key_keeps_undo_ = true;
+    // The lines before the last sort (the undo button's).
+    Lines undo_{};
+    // Each bank's undo copy: its lines before its last change (none before
+    // the first), and how many copies were kept in all.
+    std::array<std::optional<Lines>, 10> undo_lines_{};
+    int undo_serial_ = 0;
+    // The change in progress.
+    Lines lines_before_{};
+    int change_depth_ = 0;
+    bool change_keeps_undo_ = true;
     bool typing_key_ = false;
     // The cell typed into last and its text then: Enter normalises an ID
     // only there.
@@ -147,6 +179,8 @@ class TrTags : public FormDialog {
         int undo_serial = 0;
     };
     std::optional<Typed> typed_;
+    // The tab is being put back to the bank shown (an ID there refused).
+    bool keeping_tab_ = false;
     // What the grid showed of the bank on the tab (lines 1..100), and the
     // banks changed since the table was last written (by "Ok" or before a
     // copy window).

@@ -15,6 +15,7 @@
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
 #include "widgets/layoutrule.h"
+#include "widgets/windowkeys.h"
 
 namespace kyv {
 
@@ -305,6 +306,9 @@ void TrunkConfig::build() {
     connect(Command9, &QPushButton::clicked, this, [this] { copy_banks_clicked(); });
     connect(Command10, &QPushButton::clicked, this, [this] { clear_bank_clicked(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+    // Close stores the bank shown, as every way of closing does: Escape
+    // presses it.
+    set_cancel_button(this, Command2);
 }
 
 void TrunkConfig::fill_lists() {

@@ -2,6 +2,7 @@
 
 #include "link/protocol.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
 #include "trunklink/menuwalk.h"
@@ -129,7 +130,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
 
     auto& entry = s.trunk_id_table[e.bank][e.slot()];
     const QString number = QString::number(index);
-    if (entry[0].isEmpty() || entry[0] == QLatin1String("------")) {
+    if (entry[tid::kId].isEmpty() || entry[tid::kId] == QLatin1String("------")) {
         // The IDs of an EDACS SCT bank are never read from the scanner: an
         // entry empty in the table says nothing of the scanner's.
         if (c.delid != 1 || scanner_bank_is_sct(host_, e.bank)) return true;
@@ -142,18 +143,18 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     log_.line(print_number(index));
     log_.line(print_number(0));
     const int code = static_cast<int>(val(type));
-    const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[0]) : entry[0];
+    const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[tid::kId]) : entry[tid::kId];
     log_.line(id_command(e, id) + u' ' + print_number(id.size()));
     if (!write_logged(script, id_command(e, id), "timeout", "DATA id: ")) return false;
     if (c.option10 == 1) script.pause_after_sent(kStepWait);
 
-    const QString tag = entry[1];
+    const QString tag = entry[tid::kTag];
     if (!tag.isEmpty()) {
         log_.line(id_tag_command(e, tag));
         if (!write_logged(script, id_tag_command(e, tag), "timeout1", "DATA tag: ")) return false;
         if (c.option10 == 1) script.pause_after_sent(kStepWait);
     }
-    const bool beep = entry[3] == QLatin1String("1");
+    const bool beep = entry[tid::kBeep] == QLatin1String("1");
     script.send(beep_command(e, beep));
     log_.line(beep_command(e, beep));
     if (!script.pause_after_sent(kStepWait)) return false;
@@ -165,14 +166,14 @@ bool IdUpload::send_entry(PortScript& script, int index) {
                 script.send(k);
                 script.pause_after_sent(kStepWait);
             }
-            script.send(digit_key_command(entry[2] == QLatin1String("1") ? 1 : 2));
+            script.send(digit_key_command(entry[tid::kRecord] == QLatin1String("1") ? 1 : 2));
             script.pause_after_sent(kStepWait);
             script.send(QString::fromLatin1(kLeaveKey785));
             script.pause_after_sent(kStepWait);
         });
     }
     if (script.stopped()) return false;
-    entry[0] = id;
+    entry[tid::kId] = id;
     return true;
 }
 

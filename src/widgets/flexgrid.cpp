@@ -143,6 +143,7 @@ void FlexGrid::set_cols(int count) {
 
 void FlexGrid::reshape(int rows, int cols) {
     if (rows == rows_ && cols == cols_) return;
+    editing_ = false;
     std::vector<QString> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     for (int r = 0; r < std::min(rows, rows_); ++r) {
         for (int c = 0; c < std::min(cols, cols_); ++c) {
@@ -250,6 +251,8 @@ void FlexGrid::flush() {
 
 void FlexGrid::select(int row, int col, int row_sel, int col_sel) {
     if (row == row_ && col == col_ && row_sel == row_sel_ && col_sel == col_sel_) return;
+    // Another cell: the user has moved to it, and edits it no more.
+    if (row != row_ || col != col_) editing_ = false;
     row_ = row;
     col_ = col;
     row_sel_ = row_sel;
@@ -493,6 +496,8 @@ void FlexGrid::handle_key(const QKeyEvent& e) {
     int key = e.key() == Qt::Key_Backtab ? static_cast<int>(Qt::Key_Tab) : e.key();
     const Qt::KeyboardModifiers mods = e.modifiers();
     if (on_key_down) on_key_down(key, mods);
+    if (key == Qt::Key_F2 && mods == Qt::NoModifier) editing_ = true;
+    if (key == Qt::Key_Escape) editing_ = false;
     if (key != 0) navigate(key, mods);
     const QString typed = e.text();
     if (typed.isEmpty()) return;
@@ -607,6 +612,8 @@ std::pair<int, int> FlexGrid::data_cell_at(QPoint p) const {
 
 void FlexGrid::press_at(int row, int col, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     if (button != Qt::LeftButton) return;  // other buttons leave the selection alone
+    // A click, also on the cell being edited, starts its text anew.
+    editing_ = false;
     if (mods & Qt::ShiftModifier) {
         select(row_, col_, row, col);
     } else {
@@ -739,6 +746,7 @@ bool FlexGrid::header_mouse(QWidget* viewport_widget, QMouseEvent* m, bool horiz
                 return false;
             }
             if (m->button() == Qt::LeftButton && section >= 0 && rows_ > 1 && cols_ > 1) {
+                editing_ = false;
                 if (horizontal) {
                     select(1, section + 1, rows_ - 1, section + 1);
                 } else {

@@ -21,6 +21,11 @@
 //   button or the close box of widgets/windowkeys.h) unless the owner takes
 //   it (`escape_key`). Tab moves the focus
 //   on to the window's next control unless the owner takes it (`tab_keys`).
+// - The grid knows whether the user edits the cursor cell (`editing`), as a
+//   spreadsheet does: a character typed into a cell the user has moved to
+//   starts its text anew; once the user edits the cell (typing, Backspace,
+//   F2), keys work on its text in place. The owner that takes typing follows
+//   this rule with `editing` and `set_editing`.
 // - `on_sel_change` fires whenever the selection changes, whether the user
 //   or code moved it: once per setter call that changed something, so code
 //   that moves the cursor and the selection together uses `set_selection` to
@@ -126,6 +131,16 @@ class FlexGrid : public QTableView {
     // owner's key events as any other key.
     bool escape_key() const { return escape_key_; }
     void set_escape_key(bool on) { escape_key_ = on; }
+
+    // Whether the user edits the cursor cell's text in place. F2 begins it
+    // (the grid itself, unless the owner swallowed the key); the owner
+    // begins it at the keys that edit a cell (a character typed, Backspace).
+    // It ends when the cursor cell changes, by key, mouse or code, at a
+    // press of the left mouse button on the grid, at Escape where the grid
+    // keeps it (`escape_key`), and when the owner ends it (Enter taking the
+    // text, a redraw of the cells).
+    bool editing() const { return editing_; }
+    void set_editing(bool on) { editing_ = on; }
 
     FillStyle fill_style() const { return fill_style_; }
     void set_fill_style(FillStyle style) { fill_style_ = style; }
@@ -254,6 +269,7 @@ class FlexGrid : public QTableView {
     bool visible_ = true;
     bool tab_keys_ = false;
     bool escape_key_ = false;
+    bool editing_ = false;
     bool flush_posted_ = false;
     bool hide_check_posted_ = false;
     bool applying_sizes_ = false;

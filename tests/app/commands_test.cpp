@@ -292,14 +292,14 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
     State& s = state();
     grid().set_text_matrix(2, 1, QStringLiteral("0146.5200"));
     static bool window_stayed = true;
-    const Command import{"impadv", kSnapshot | kMarkChanged | kShowBank, [](MemTab&) {
+    const Command import{"impadv", kKeepUndo | kMarkChanged | kShowBank, [](MemTab&) {
                              state().memdata[0][3][fld::kFreq] = QStringLiteral("0162.5500");
                              return window_stayed;
                          }};
     // The file dialog was cancelled: marked changed, not redrawn.
     window_stayed = false;
     run_wrapped(*w, import);
-    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("0146.5200"));  // snapshot committed
+    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("0146.5200"));  // committed as the step began
     EXPECT_EQ(s.undo_available[0], 1);
     EXPECT_EQ(s.datachanged, 1);
     EXPECT_EQ(grid().text_matrix(3, 1), QString());
@@ -326,7 +326,7 @@ TEST_F(Commands, WrappingAroundAWindowThatMayCloseItselfWhileLoading) {
 
 TEST_F(Commands, CopyMoveSwapBanksRenamesTheTabsAfterwards) {
     static QString mode_while_shown;
-    const Command banks{"swapbanks", kSnapshot | kMarkChanged | kRedraw, [](MemTab& w) {
+    const Command banks{"swapbanks", kKeepUndo | kMarkChanged | kRedraw, [](MemTab& w) {
                             memory_banks_command(w, [](MemTab&) {
                                 State& s = state();
                                 mode_while_shown = s.manager_mode;

@@ -129,8 +129,9 @@ TEST_F(MainWindow, BankTabsCommitTheBankLeftAndDrawTheNewOne) {
     EXPECT_EQ(s.current_bank, 2);
     EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(s.memdata[0][3][fld::kMode], QStringLiteral("3"));
-    EXPECT_EQ(s.undo_available[0], 1);
-    EXPECT_EQ(s.undo_bank[0][3][fld::kMode], QStringLiteral("3"));
+    // Looking at another bank is no change: the bank left keeps its undo
+    // copy as it was.
+    EXPECT_EQ(s.undo_available[0], 0);
     EXPECT_EQ(grid().text_matrix(5, 1), QStringLiteral("0453.2500"));
     EXPECT_EQ(grid().text_matrix(5, 9), QStringLiteral("AM"));
     EXPECT_EQ(grid().text_matrix(3, 1), QString());

@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +44,7 @@
 #include "support/child_process.h"
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
+#include "support/save_folders.h"
 #include "support/text_lines.h"
 
 namespace kyv {
@@ -96,6 +100,63 @@ class UsersFiles : public test::EditorWindowTest {
             return QDir::cleanPath(f) != QDir::cleanPath(folder);
         });
     }
+    // Runs the child test `name` on two saved tables, as root and as a
+    // plain user: "KYV250_TEST_TARGET" in a folder of its own,
+    // "KYV250_TEST_IN_PLACE" in a folder that takes no new file (chmod 500
+    // for a plain user; a child that runs as root locks it itself), with
+    // `env` added. With `locked_cache` the cache folder is made read-only
+    // (chmod 555; a child that runs as root locks it itself). Afterwards
+    // the child must have passed and left nothing beside the files or in
+    // the cache folder; the tables stay as they were where `locked_cache`.
+    void run_child_saves(const std::string& name,
+                         std::vector<std::pair<QByteArray, QByteArray>> env, bool locked_cache) {
+        const bool root = geteuid() == 0;
+        const QString folder = temp_path(QStringLiteral("files"));
+        const QString locked = temp_path(QStringLiteral("locked"));
+        const QString target = folder + QStringLiteral("/scan.mem");
+        const QString in_place = locked + QStringLiteral("/scan.mem");
+        const auto mode = [](const QString& f, mode_t m) {
+            return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+        };
+        for (const bool plain_user : {false, true}) {
+            // (Not root: the tests' own user is the plain user.)
+            if (plain_user && !root) continue;
+            SCOPED_TRACE(plain_user ? "plain user" : "root");
+            for (const QString& f : {folder, locked, keep_folder()}) {
+                QDir(f).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(f));
+            }
+            reset_state();
+            fill_table(10);
+            ASSERT_TRUE(write_memfile(target));
+            ASSERT_TRUE(write_memfile(in_place));
+            const QByteArray old = file_bytes(target);
+            if (plain_user) {
+                ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+                ASSERT_TRUE(mode(dir_.path(), 0711));
+            }
+            if (plain_user || !root) {
+                ASSERT_TRUE(mode(locked, 0500));
+            }
+            if (locked_cache) {
+                ASSERT_TRUE(mode(keep_folder(), 0555));
+            }
+            auto child_env = folders_for_child();
+            child_env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
+            child_env.emplace_back("KYV250_TEST_IN_PLACE", in_place.toLocal8Bit());
+            for (const auto& v : env) child_env.push_back(v);
+            const ChildResult r = run_child_test(name, child_env, plain_user);
+            for (const QString& f : {locked, keep_folder()}) ASSERT_TRUE(mode(f, 0700));
+            EXPECT_TRUE(r.passed()) << r.text();
+            if (locked_cache) {
+                EXPECT_EQ(file_bytes(target), old);
+                EXPECT_EQ(file_bytes(in_place), old);
+            }
+            EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(files_in(keep_folder()), QStringList());
+        }
+    }
     // A table whose file is `extra` bytes or so larger than an empty one's.
     static void fill_table(int comment_length) {
         State& s = state();
@@ -129,17 +190,48 @@ class UsersFiles : public test::EditorWindowTest {
                    "interrupted save had kept was removed:\r\n") +
                copy;
     }
+    // The start's message about a kept copy whose file is no longer there
+    // (`gone`) or is another file now, said once.
+    static QString released_message(const QString& file, const QString& copy, bool gone) {
+        const QString kept = QStringLiteral(
+            " That may be the only copy of them, so it stays until you delete it. KYV250 does "
+            "not name it again.");
+        if (gone)
+            return QStringLiteral("A save of ") + file +
+                   QStringLiteral(
+                       " was interrupted, and the file is no longer there.\r\nIts old contents "
+                       "are kept as ") +
+                   copy + u'.' + kept;
+        return QStringLiteral("A save of ") + file +
+               QStringLiteral(
+                   " was interrupted, and another file stands under that name now.\r\nThe old "
+                   "contents of the file that was cut are kept as ") +
+               copy + u'.' + kept + QStringLiteral(" It is not offered for the new file.");
+    }
+    // Starts the program again after an exit, expecting the splash and, when
+    // not empty, the message `told` first.
+    void restart(const QString& told = {}) {
+        window.reset();
+        reset_state();
+        ui_.prompts.clear();
+        if (!told.isEmpty()) ui_.expect_message(told);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
+    }
     // The start's message about one temporary file that holds the only copy
-    // of what a cut-off save was writing.
-    static QString unplaced_message(const QString& file, const QString& temp) {
+    // of what a cut-off save was writing, saying `now` of the file.
+    static QString unplaced_message(
+        const QString& file, const QString& temp,
+        const QString& now = QStringLiteral("The file holds what it held before the save.")) {
         return QStringLiteral("A save of ") + file +
                QStringLiteral(
                    " was interrupted before the new file took its place; what was being saved "
                    "is only in ") +
-               temp +
+               temp + QStringLiteral(".\r\n") + now +
                QStringLiteral(
-                   ".\r\nThe file holds what it held before the save. KYV250 never removes that "
-                   "file; it is named at every start until you delete or move it.");
+                   " KYV250 never removes that file; it is named at every start until you "
+                   "delete or move it.");
     }
     // The exit's message naming what it could not keep: what, the file and
     // why, for each.
@@ -225,7 +317,9 @@ TEST_F(UsersFiles, ASavePastTheSizeLimitFailsAndKeepsTheOldFile) {
     for (int child = 0; child < 3; ++child) {
         SCOPED_TRACE(child);
         env[child].emplace_back("KYV250_TEST_SAVES", QByteArray::number(count[child]));
-        env[child].emplace_back("KYV250_TEST_LIMIT", QByteArray::number(old[0].size() + 4096));
+        // (A whole number of pages: where the write past it stops.)
+        env[child].emplace_back("KYV250_TEST_LIMIT",
+                                QByteArray::number((old[0].size() + 8191) / 4096 * 4096));
         env[child].emplace_back("KYV250_TEST_START", child < 2 ? "1" : "0");
         for (auto& v : folders_for_child()) env[child].push_back(v);
         const ChildResult r =
@@ -330,14 +424,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         // The next two starts name it; the copy stays.
         const QString told = kept_copy_message(user_file(), copy);
         for (int start = 0; start < 2; ++start) {
-            window.reset();
-            reset_state();
-            ui_.prompts.clear();
-            ui_.expect_message(told);
-            ui_.expect_modal(QStringLiteral("info"), test::run_splash);
-            window = start_main_window();
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(ui_.script_done());
+            restart(told);
             EXPECT_EQ(ui_.prompts.front().text, told);
             EXPECT_EQ(files_in(keep_folder()), kept);
             EXPECT_EQ(file_bytes(copy), old);
@@ -351,14 +438,7 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         exit_program();
 
         // The start after it names nothing.
-        window.reset();
-        reset_state();
-        ui_.prompts.clear();
-        ui_.expect_modal(QStringLiteral("info"), test::run_splash);
-        window = start_main_window();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), 1u);
+        restart();
         EXPECT_EQ(files_in(keep_folder()), QStringList());
         exit_program();
     }
@@ -503,11 +583,15 @@ TEST_F(UsersFiles, SettingsFilesAndStoresThatCannotBeReadAreNamedAndKept) {
             starts.back().signatures = signatures(starts.back());
         }
     }
+    // The cache folder where the exit's saves keep their records.
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
     for (const int who : {0, 1}) {
         SCOPED_TRACE(who == 1 ? "plain user" : "root");
         env[who].emplace_back("KYV250_TEST_STARTS", QByteArray::number(count[who]));
+        env[who].emplace_back("KYV250_TEST_KEEP", keep_folder().toLocal8Bit());
         // The plain user's starts are its own; it passes through the rest.
         if (who == 1) {
+            ASSERT_TRUE(test::give_to_plain_user(keep_folder()));
             ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
         }
         const ChildResult r = run_child_test("UsersFiles.DISABLED_StartsWithRefusedFiles",
@@ -802,11 +886,13 @@ TEST_F(UsersFiles, SettingsThatTheExitCannotKeepAreNamed) {
 }
 
 // Files of other programs with the names of the leftovers of a cut-off save
-// (a temporary file, a kept copy, the probe of a folder) beside the user's
-// last file, in the data folder and in its backup folder: the start leaves
-// every one as it is, byte for byte, and names none of them. A copy of old
-// contents in the program's own cache folder whose note is missing is
-// named, unless it equals the file of its name, when it goes.
+// (a temporary file, a kept copy, a record, the probe of a folder) beside
+// the user's last file, in the data folder, in its backup folder and in the
+// program's own cache folder, and a user's note written under the name of a
+// leftover the user removed, which got the leftover's inode: the start
+// leaves every one as it is, byte for byte, and names none of them. A copy
+// of old contents in the cache folder without its record is no longer the
+// program's, whatever it holds.
 TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
     const QString folder = temp_path(QStringLiteral("files"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -831,31 +917,47 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
             others.emplace_back(path, bytes);
         }
     }
-    const QString same = keep_folder() + QStringLiteral("/scan.mem.old-aaaaaa");
-    const QString other = keep_folder() + QStringLiteral("/setup.ini.old-bbbbbb");
-    ASSERT_TRUE(save_file(same, file_bytes(user_file())));
-    ASSERT_TRUE(save_file(other, "[setup]\r\ndelay1=300\r\n"));
+    const std::pair<const char*, QByteArray> cached[] = {
+        {"scan.mem.old-aaaaaa", file_bytes(user_file())},
+        {"setup.ini.old-bbbbbb", "[setup]\r\ndelay1=300\r\n"},
+        {"notes.save-abc123", "a note"},
+        {"photo.old-abc123", "a photo"},
+    };
+    for (const auto& [name, bytes] : cached) {
+        const QString path = keep_folder() + u'/' + QLatin1String(name);
+        ASSERT_TRUE(save_file(path, bytes));
+        others.emplace_back(path, bytes);
+    }
+    // A save cut off with the whole new table in its temporary file, which
+    // the user removed; a note of the user's took its name and its inode.
+    fill_table(0);
+    ASSERT_TRUE(
+        test::killed_at(SaveStep::TempSynced, [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files).filter(
+            QRegularExpression(QStringLiteral("^scan\\.mem\\.tmp-(?!abc123|abcdef)")));
+    ASSERT_EQ(temps.size(), 1);
+    const QString note = folder + u'/' + temps[0];
+    ASSERT_TRUE(QFile::remove(note));
+    ASSERT_TRUE(save_file(note, "my note"));
+    others.emplace_back(note, "my note");
+    const QStringList records = files_in(keep_folder()).filter(temps[0]);
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_TRUE(test::set_record_line(keep_folder() + u'/' + records[0], "id", test::id_of(note)));
 
     reset_state();
-    const QString named =
-        QStringLiteral(
-            "A save of a file named setup.ini (its note is missing) was interrupted; its "
-            "old contents are kept as ") +
-        other +
-        QStringLiteral(
-            ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
-            "stays until you delete it: without its note KYV250 cannot tell which file "
-            "it belongs to.");
-    ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(ui_.prompts.size(), 2u);
-    EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_EQ(ui_.prompts.size(), 1u);
     for (const auto& [path, bytes] : others) {
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_EQ(file_bytes(path), bytes) << path.toStdString();
     }
-    EXPECT_EQ(files_in(keep_folder()), QStringList{QStringLiteral("setup.ini.old-bbbbbb")});
+    // The record that proved nothing is gone; nothing else is.
+    QStringList cache;
+    for (const auto& [name, bytes] : cached) cache << QLatin1String(name);
+    cache.sort();
+    EXPECT_EQ(files_in(keep_folder()), cache);
 }
 
 // A save of the user's file cut off at each of its steps by a kill, on the
@@ -940,12 +1042,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             EXPECT_EQ(file_bytes(user_file()), old);
             told = unplaced_message(user_file(), leftover);
         }
-        reset_state();
-        ui_.prompts.clear();
-        if (!told.isEmpty()) ui_.expect_message(told);
-        ASSERT_NE(start(), nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
+        restart(told);
 
         // Saved whole through the other name.
         fill_table(20);
@@ -958,14 +1055,12 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         EXPECT_EQ(file_bytes(saved_as), whole);
         exit_program();
 
-        // The start after it.
-        window.reset();
-        reset_state();
-        ui_.prompts.clear();
-        if (c.named == Named::Unplaced) ui_.expect_message(told);
-        ASSERT_NE(start(), nullptr);
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(ui_.prompts.size(), c.named == Named::Unplaced ? 2u : 1u);
+        // The start after it, which says that the file has changed since
+        // the cut save.
+        restart(c.named == Named::Unplaced
+                    ? unplaced_message(user_file(), leftover,
+                                       QStringLiteral("The file has been changed since the save."))
+                    : QString());
         for (const auto& [name, bytes] : others)
             EXPECT_EQ(file_bytes(folder + u'/' + QLatin1String(name)), bytes) << name;
         // The cut save's leftovers in the folder are gone, but a temporary
@@ -1076,81 +1171,302 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
     EXPECT_EQ(cfg().toolbar, 1);
 }
 
-// A start that finds both kinds of what cut-off saves leave names them in
+// A kept copy's warning ends once its file, or the file that stands under
+// its name, has been saved whole, or is gone: the file cut in place, then
+// replaced by the user with a good file of the same name and saved whole,
+// and the same after the disk came back under another device number (the
+// file cut is still found by its inode, and named, until it is saved). The
+// whole save removes the copy and says so; a file replaced or removed and
+// not saved gets the copy named once more, saying that it is kept and is
+// not offered for that name; the starts after name nothing, and never offer
+// the older table over a file saved whole after it.
+TEST_F(UsersFiles, AKeptCopysWarningEndsWhenItsFileIsSavedWholeOrGone) {
+    struct Case {
+        const char* what;
+        bool other_device;  // the disk came back under another device number
+        bool replaced;      // the user put a good file of the same name in its place
+        bool removed;       // the user removed the file
+        bool saved;         // the program saves it whole then
+    } cases[] = {
+        {"saved whole", false, false, false, true},
+        {"saved whole after the disk got another device number", true, false, false, true},
+        {"replaced by another of the same name and saved whole", false, true, false, true},
+        {"the same after the disk got another device number", true, true, false, true},
+        {"replaced and not saved", false, true, false, false},
+        {"removed", false, false, true, false},
+    };
+    const QString folder = QFileInfo(user_file()).path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        set_new_file_check(nullptr);
+        window.reset();
+        reset_state();
+        fill_table(25);
+        const QByteArray good = memfile_bytes();
+        fill_table(30);
+        ASSERT_TRUE(write_memfile(user_file()));
+        const QByteArray old = file_bytes(user_file());
+        fill_table(10);
+        lock_for_root(folder);
+        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten,
+                                    [&] { save_file(user_file(), memfile_bytes()); }));
+        set_new_file_check(nullptr);
+        const QStringList copies =
+            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = keep_folder() + u'/' + copies[0];
+        if (c.other_device) {
+            const QString record = keep_folder() + u'/' + files_in(keep_folder()).filter(
+                                                              QStringLiteral(".save-"))[0];
+            QList<QByteArray> before = test::record_line(record, "before").split(' ');
+            before[0] = QByteArray::number(before[0].toLongLong() + 1);
+            ASSERT_TRUE(test::set_record_line(record, "before", before.join(' ')));
+        }
+        // The start after the kill names the copy while the file is the one
+        // cut, wherever its disk is now. Then the user replaces or removes
+        // the file as it runs (as another program writes it: a new file of
+        // the same name), and the program may save it whole.
+        restart(kept_copy_message(user_file(), copy));
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::remove(user_file()));
+            QFile f(user_file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(good), good.size());
+        }
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(user_file()));
+        }
+        if (c.saved) {
+            fill_table(20);
+            set_fnaam(user_file());
+            ui_.expect_message(retired_message(user_file(), copy));
+            EXPECT_TRUE(save_command());
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            exit_program();
+        } else {
+            exit_program();
+            restart(released_message(user_file(), copy, c.removed));
+            exit_program();
+            EXPECT_EQ(file_bytes(copy), old);
+        }
+        // Nothing is named any more.
+        restart();
+        exit_program();
+    }
+}
+
+// Save As to a new name, cut off before the new file took the name: the
+// start says that the file was not made, and where the table is. Once
+// someone has made a file of that name, it says so.
+TEST_F(UsersFiles, ASaveAsCutBeforeItsFileWasMadeSaysSo) {
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(10);
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced,
+                                [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString temp = folder + u'/' + temps[0];
+    EXPECT_FALSE(QFileInfo::exists(user_file()));
+    restart(unplaced_message(user_file(), temp,
+                             QStringLiteral("The save was to make the file, which is not there.")));
+    exit_program();
+    ASSERT_TRUE(save_file(user_file(), "made since"));
+    restart(unplaced_message(user_file(), temp,
+                             QStringLiteral("The file has been changed since the save.")));
+    exit_program();
+}
+
+// A file system whose locks fail (a network home without its lock service:
+// flock gives ENOLCK; or EOPNOTSUPP): the user's saves, normal and in
+// place, and every file of the exit are written without a word of another
+// program. A lock that another instance really holds gives the busy message
+// after the wait. As root and as a plain user, in processes of their own.
+TEST_F(UsersFiles, AFileSystemWithoutLocksStillSaves) {
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(std::strerror(error));
+        run_child_saves("UsersFiles.DISABLED_SavesWithoutLocks",
+                        {{"KYV250_TEST_ERROR", QByteArray::number(error)}}, false);
+    }
+}
+
+TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
+    take_parents_folders();
+    const int error = child_value("KYV250_TEST_ERROR").toInt();
+    set_lock_fault([error](const QString&) { return error; });
+    ASSERT_NE(start(), nullptr);
+    int n = 0;
+    for (const char* key : {"KYV250_TEST_TARGET", "KYV250_TEST_IN_PLACE"}) {
+        const QString target = child_value(key);
+        SCOPED_TRACE(target.toStdString());
+        set_new_file_check(nullptr);
+        if (std::strcmp(key, "KYV250_TEST_IN_PLACE") == 0 && geteuid() == 0)
+            lock_for_root(QFileInfo(target).path());
+        fill_table(++n);
+        set_fnaam(target);
+        EXPECT_TRUE(save_command());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(file_bytes(target), memfile_bytes());
+    }
+    set_new_file_check(nullptr);
+    exit_program();
+    EXPECT_EQ(ui_.prompts.size(), 2u);
+    for (const char* name : {"lastused.sav", "setup.ini", "names.dat", "TTYPE.dat"})
+        EXPECT_TRUE(QFileInfo::exists(program_folder() + u'/' + QLatin1String(name))) << name;
+
+    // A lock that another holds, where locks work.
+    set_lock_fault(nullptr);
+    window.reset();
+    reset_state();
+    ASSERT_NE(start(), nullptr);
+    const QString target = child_value("KYV250_TEST_TARGET");
+    const QByteArray before = file_bytes(target);
+    const int held = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    set_lock_wait(50);
+    fill_table(9);
+    set_fnaam(target);
+    ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
+                       QStringLiteral("\r\n") + QString::fromLatin1(kBusyReason));
+    EXPECT_FALSE(save_command());
+    ::close(held);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(target), before);
+}
+
+// A cache folder that takes no new file (the user made it read-only): a
+// save could leave the only copy of the new table unnamed should it be cut
+// off, so it writes nothing and says why, naming the folder, on both ways
+// and for a new file; the file stays as it was and nothing is left beside
+// it. As root (through the file layer's check) and as a plain user (chmod
+// 555, which binds that user), in processes of their own.
+TEST_F(UsersFiles, ACacheFolderThatTakesNoRecordRefusesTheSave) {
+    run_child_saves("UsersFiles.DISABLED_SavesWithACacheThatTakesNoRecord", {}, true);
+}
+
+TEST_F(UsersFiles, DISABLED_SavesWithACacheThatTakesNoRecord) {
+    take_parents_folders();
+    const QString keep = QDir::cleanPath(keep_folder());
+    const QString target = child_value("KYV250_TEST_TARGET");
+    const QString in_place = child_value("KYV250_TEST_IN_PLACE");
+    const QString locked = QDir::cleanPath(QFileInfo(in_place).path());
+    if (geteuid() == 0) {
+        set_new_file_check([&](const QString& f) {
+            return QDir::cleanPath(f) != keep && QDir::cleanPath(f) != locked;
+        });
+    }
+    ASSERT_NE(start(), nullptr);
+    const QString denied = QStringLiteral("Permission denied");
+    const struct {
+        QString path;
+        QString why;
+    } saves[] = {
+        {target, QStringLiteral("No record of the save could be kept in ") + keep +
+                     QStringLiteral(": ") + denied},
+        {in_place, QStringLiteral("No copy of the old file could be kept in ") + keep +
+                       QStringLiteral(": ") + denied},
+        {QFileInfo(target).path() + QStringLiteral("/new.mem"),
+         QStringLiteral("No record of the save could be kept in ") + keep + QStringLiteral(": ") +
+             denied},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.path.toStdString());
+        fill_table(20);
+        set_fnaam(save.path);
+        ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + save.path +
+                           QStringLiteral("\r\n") + save.why);
+        EXPECT_FALSE(save_command());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(state().datachanged, 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(saves[2].path));
+}
+
+// A start that finds every kind of what cut-off saves leave names them in
 // one message, the newest first, with what becomes of each: the old
-// contents of a file written in part, kept until the file is saved whole,
-// and a temporary file that holds the only copy of a table its file never
-// got, never removed.
-TEST_F(UsersFiles, BothKindsOfLeftoversAreNamedInOneMessage) {
+// contents of a file written in part, kept until the file is saved whole;
+// a temporary file that holds the only copy of a table its file never got,
+// never removed; the old contents of a file that is no longer there, kept
+// for the user and named this once.
+TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     const QString folder = QFileInfo(user_file()).path();
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
     const QString cut = folder + QStringLiteral("/locked/cut.mem");
+    const QString gone = folder + QStringLiteral("/locked/gone.mem");
     const QString unplaced = user_file();
     fill_table(10);
-    ASSERT_TRUE(write_memfile(cut));
-    ASSERT_TRUE(write_memfile(unplaced));
+    for (const QString& f : {cut, gone, unplaced}) ASSERT_TRUE(write_memfile(f));
     fill_table(0);
     const QByteArray table = memfile_bytes();
-    const auto killed_at = [&](SaveStep at, const QString& target) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            set_save_step_hook([at](SaveStep s) {
-                if (s == at) ::raise(SIGKILL);
-            });
-            save_file(target, table);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    };
     lock_for_root(folder + QStringLiteral("/locked"));
-    ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, cut));
-    set_new_file_check(nullptr);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(gone, table); }));
     // (Apart in time, so that the order is sure.)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(killed_at(SaveStep::TempSynced, unplaced));
-    const QStringList copies =
-        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
-    ASSERT_EQ(copies.size(), 1);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(cut, table); }));
+    set_new_file_check(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(unplaced, table); }));
+    ASSERT_TRUE(QFile::remove(gone));
+    const auto copy_of = [&](const QString& file) {
+        const QStringList copies = files_in(keep_folder()).filter(
+            QRegularExpression(QFileInfo(file).fileName() + QStringLiteral("\\.old-[a-z0-9]{6}$")));
+        return copies.size() == 1 ? keep_folder() + u'/' + copies[0] : QString();
+    };
     const QStringList temps =
         QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
     ASSERT_EQ(temps.size(), 1);
     const QString named =
         QStringLiteral(
-            "Saves of 2 files were interrupted. A file whose old contents are kept in a copy may "
+            "Saves of 3 files were interrupted. A file whose old contents are kept in a copy may "
             "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
             "the file whole again, which removes the copy and says so, or until you delete it. A "
-            "file whose save is in another file holds what it held before the save; what was "
-            "being saved is only in that other file. KYV250 never removes that file; it is named "
-            "at every start until you delete or move it. The files:\r\n") +
+            "file whose save is in another file did not get what was being saved, which is only "
+            "in that other file. KYV250 never removes that file; it is named at every start "
+            "until you delete or move it. Old contents kept of a file that is no longer there, "
+            "or is another file now, may be the only copy of them: the copy stays until you "
+            "delete it, and KYV250 does not name it again. The files:\r\n") +
         unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
-        QStringLiteral("\r\n") + cut + QStringLiteral(": old contents kept as ") + keep_folder() +
-        u'/' + copies[0];
+        QStringLiteral("; the file holds what it held before the save\r\n") + cut +
+        QStringLiteral(": old contents kept as ") + copy_of(cut) + QStringLiteral("\r\n") + gone +
+        QStringLiteral(": no longer there; its old contents are kept as ") + copy_of(gone);
     reset_state();
     ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
+    ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    // The copy of the file that is gone stays, and is not named again.
+    EXPECT_FALSE(copy_of(gone).isEmpty());
+    exit_program();
+    window.reset();
+    reset_state();
+    ui_.prompts.clear();
+    const QString again = QStringLiteral("Saves of 2 files were interrupted.");
+    ui_.expect_message(again);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    ASSERT_FALSE(ui_.messages().isEmpty());
+    EXPECT_TRUE(ui_.messages().front().startsWith(again));
+    EXPECT_FALSE(ui_.messages().front().contains(gone));
 }
 
 // The start's message about cut-off saves, with 50 kept copies, on a screen
 // of 1280 x 800: the box stays on the screen with its button, the list
 // scrolls. In a process of its own, whose screen has that size.
 TEST_F(UsersFiles, FiftyKeptCopiesFitTheScreen) {
-    ASSERT_TRUE(QDir().mkpath(keep_folder()));
-    for (int i = 0; i < 50; ++i) {
-        const QString copy =
-            keep_folder() + QStringLiteral("/scan%1.mem.old-abc%2").arg(i).arg(100 + i);
-        ASSERT_TRUE(save_file(copy, "old"));
-        ASSERT_TRUE(save_file(
-            copy + QStringLiteral(".path"),
-            "3\n" +
-                QFile::encodeName(temp_path(QStringLiteral("files/a folder with a long name/"
-                                                           "scan%1.mem")
-                                                .arg(i))) +
-                '\n'));
-    }
+    const QString folder = temp_path(QStringLiteral("files/a folder with a long name"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto file = [&](int i) { return folder + QStringLiteral("/scan%1.mem").arg(i); };
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(write_lines(file(i), {QStringLiteral("old")}));
+    lock_for_root(folder);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(file(i), "new"); }));
+    set_new_file_check(nullptr);
     const QString screen = temp_path(QStringLiteral("screen.json"));
     ASSERT_TRUE(save_file(screen, R"({"screens": [{"name": "screen", "x": 0, "y": 0,
         "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})"));
@@ -1182,7 +1498,7 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
         ASSERT_NE(list, nullptr);
         const auto* listed = qobject_cast<const QLabel*>(list->widget());
         ASSERT_NE(listed, nullptr);
-        EXPECT_EQ(listed->text().count(QStringLiteral(".mem.old-abc")), 50);
+        EXPECT_EQ(listed->text().count(QStringLiteral(".mem.old-")), 50);
         EXPECT_TRUE(screen.contains(QRect(list->mapToGlobal(QPoint(0, 0)), list->size())));
     };
     tidy_interrupted_saves();
@@ -1194,7 +1510,9 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
 // Two instances of the program save one file in place at once (its folder
 // takes no new file): the second starts its save while the first is
 // between writing its table over the file and cutting the file to size,
-// which takes half a second. The file ends whole, as the table of one of
+// which takes half a second, or, where the second's wait is shorter, until
+// the second has given up (so a busy machine cannot let the first end
+// before the second tries). The file ends whole, as the table of one of
 // them, never a mix: the second waits and saves after the first, or, when
 // its wait is shorter than the first's save, says that it could not save
 // and leaves the first's table. Nothing is left in the cache folder or
@@ -1216,6 +1534,7 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
             env.emplace_back("KYV250_TEST_WAIT", QByteArray::number(wait));
             env.emplace_back("KYV250_TEST_INSIDE",
                              temp_path(QStringLiteral("inside")).toLocal8Bit());
+            env.emplace_back("KYV250_TEST_DONE", temp_path(QStringLiteral("done")).toLocal8Bit());
             env.emplace_back("KYV250_TEST_TABLES",
                              temp_path(QStringLiteral("table-")).toLocal8Bit());
             children.push_back(
@@ -1233,6 +1552,7 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
         EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
         EXPECT_EQ(files_in(keep_folder()), QStringList());
         QFile::remove(temp_path(QStringLiteral("inside")));
+        QFile::remove(temp_path(QStringLiteral("done")));
     }
 }
 
@@ -1240,31 +1560,45 @@ TEST_F(UsersFiles, DISABLED_SavesInPlaceSlowly) {
     take_parents_folders();
     const QString target = child_value("KYV250_TEST_TARGET");
     const QString inside = child_value("KYV250_TEST_INSIDE");
+    const QString done = child_value("KYV250_TEST_DONE");
     const bool first = child_value("KYV250_TEST_ROLE") == QLatin1String("first");
+    const int wait = child_value("KYV250_TEST_WAIT").toInt();
+    // Waits for `file` to be there (a limit that only a hang reaches).
+    const auto wait_for = [](const QString& file) {
+        const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
+        while (!QFileInfo::exists(file) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return QFileInfo::exists(file);
+    };
     lock_for_root(QFileInfo(target).path());
     ASSERT_NE(start(), nullptr);
     fill_table(first ? 10 : 20);
     if (first) {
         // Half a second between writing the table and cutting the file,
-        // where the second comes in.
-        set_save_step_hook([inside](SaveStep s) {
+        // where the second comes in; until the second gave up, where it
+        // waits less.
+        set_save_step_hook([&](SaveStep s) {
             if (s != SaveStep::InPlaceWritten) return;
             ASSERT_TRUE(save_file(inside, "first"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (wait >= 0) {
+                EXPECT_TRUE(wait_for(done));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
         });
     } else {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!QFileInfo::exists(inside) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(QFileInfo::exists(inside));
-        set_lock_wait(child_value("KYV250_TEST_WAIT").toInt());
+        ASSERT_TRUE(wait_for(inside));
+        set_lock_wait(wait);
     }
-    const bool refused = !first && lock_wait() < 500;
+    const bool refused = !first && wait >= 0;
     if (refused)
         ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + target +
                            QStringLiteral("\r\n") + QString::fromLatin1(kBusyReason));
     set_fnaam(target);
     const bool saved = save_command();
+    if (!first) {
+        ASSERT_TRUE(save_file(done, "second"));
+    }
     // The table this instance meant to save, as the save wrote it.
     ASSERT_TRUE(save_file(child_value("KYV250_TEST_TABLES") + (first ? "first" : "second"),
                           memfile_bytes()));

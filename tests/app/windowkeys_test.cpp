@@ -132,10 +132,11 @@ TEST_F(WindowKeys, EveryWindowOfTheMenus) {
         {"menread", "kyvomm8", {Esc::Close}},
         {"memsend", "kyvomm8", {Esc::Close}},
         {"mnu_idlist", "trtags", {Esc::Cancel, "Command11"}},
-        {"trunkset", "trunkconfig", {Esc::Close}},
+        // Close stores what the window holds: Escape presses it.
+        {"trunkset", "trunkconfig", {Esc::Cancel, "Command2"}},
         {"redit", "sevent", {Esc::Cancel, "Command2"}},
         {"other82", "bc780set", {Esc::Close}},
-        {"mnu_prioch", "prio", {Esc::Close}},
+        {"mnu_prioch", "prio", {Esc::Cancel, "Command1"}},
         {"setdelay", "easyprog", {Esc::Cancel, "Command1"}},
         {"sextend_item", "sextend", {Esc::Close}},
         {"tbtags", "banknamen", {Esc::Cancel, "cmd_cancel"}},

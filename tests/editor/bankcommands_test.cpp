@@ -161,7 +161,7 @@ TEST_F(BankCommands, InsertEmptyLineWarnsForAnyChannelPushedOut) {
     EXPECT_EQ(last_prompt().title, QStringLiteral("Warning"));
     EXPECT_EQ(last_prompt().icon, Icon::Critical);
     EXPECT_EQ(tags(5), QStringList({"POLICE", "FIRE", "-", "DUP", "AIR"}));
-    EXPECT_EQ(s.undo_available[0], 1);  // the copy came first
+    EXPECT_EQ(s.undo_available[0], 0);  // No changed nothing: no undo copy
     EXPECT_EQ(s.datachanged, 0);
 
     ui_.expect_message(QStringLiteral("Channel 99 contains data."), Answer::Yes);
@@ -232,7 +232,7 @@ TEST_F(BankCommands, DeleteBlanksTheSelectedCells) {
         EXPECT_EQ(cell(r, fld::kTag), QString());
     }
     EXPECT_NE(cell(1, fld::kMode), QString());
-    EXPECT_EQ(tag(2), QStringLiteral("FIRE"));  // the table gets it at the next commit
+    EXPECT_EQ(tag(2), QString());  // the table has what the grid shows
     EXPECT_EQ(state().datachanged, 1);
     undo();
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("FIRE"));
@@ -479,7 +479,7 @@ TEST_F(BankCommands, SortOfAnEdacsBankAsksFirst) {
     EXPECT_EQ(ui_.beeps, 1);
     EXPECT_EQ(tags(2), QStringList({"POLICE", "FIRE"}));
     EXPECT_EQ(s.memdata[0][2][fld::kTrunk], QStringLiteral("1"));  // committed
-    EXPECT_EQ(s.undo_available[0], 1);
+    EXPECT_EQ(s.undo_available[0], 0);  // not sorted: no undo copy
 
     ui_.expect_message(QStringLiteral("This bank contains an EDACS trunk system!"), Answer::Yes);
     choose("sort_allb");
@@ -505,7 +505,8 @@ TEST_F(BankCommands, CopyLineOfAFamilyZeroLine) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("0155.2500\tPOLICE\t")));
     EXPECT_EQ(text, row_text(1));
     EXPECT_EQ(sel(), QStringLiteral("1,1-1,10"));
-    EXPECT_EQ(state().undo_available[0], 1);
+    // Copying changes nothing: no undo copy.
+    EXPECT_EQ(state().undo_available[0], 0);
 
     // Two lines: joined by CR LF, none after the last.
     select(1, 5, 2, 5);
@@ -533,8 +534,9 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(11, fld::kTag), QStringLiteral("SHEET B"));
     EXPECT_EQ(cell(12, fld::kTag), QStringLiteral("KEEP"));
     EXPECT_EQ(s.datachanged, 1);
-    EXPECT_EQ(s.undo_bank[0][12][fld::kTag], QStringLiteral("KEEP"));  // the copy was taken
-    EXPECT_EQ(s.undo_bank[0][10][fld::kTag], QString());
+    // The undo copy holds the lines as they were stored before the paste.
+    EXPECT_EQ(s.undo_bank[0][12][fld::kTag], QStringLiteral("KEEP"));
+    EXPECT_EQ(s.undo_bank[0][10][fld::kFreq], QStringLiteral("Empty"));
 
     // Five lines from line 98 keep three.
     clipboard()->setText(QStringLiteral("L1\r\nL2\r\nL3\r\nL4\r\nL5"));
@@ -554,22 +556,29 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("151"));
     EXPECT_EQ(cell(61, fld::kTag), QStringLiteral("LF B"));
 
-    // More fields than columns right of the cursor, accented letters.
-    clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte\tSURPLUS"));
+    // More fields than columns right of the cursor.
+    clipboard()->setText(QStringLiteral("12.5\tSURPLUS"));
     select(30, 10);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(sel(), QStringLiteral("30,10-30,10"));
-    EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("Caf  la carte"));
+    EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("12.5"));
     EXPECT_EQ(grid().text_matrix(31, 10), QString());
+    // Accented letters go, with a beep.
+    clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte"));
+    select(30, 2);
+    const int beeps = ui_.beeps;
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid().text_matrix(30, 2), QStringLiteral("Caf  la carte"));
+    EXPECT_EQ(ui_.beeps, beeps + 1);
 
     // Lines of three and one field: two columns wide, the third dropped.
-    clipboard()->setText(QStringLiteral("A\tB\tC\r\nD"));
+    clipboard()->setText(QStringLiteral("A\tOn\tC\r\nD"));
     grid().set_text_matrix(40, 4, QStringLiteral("KEPT"));
     grid().set_text_matrix(41, 3, QStringLiteral("KEPT"));
     select(40, 2);
     choose("tab_paste");
     EXPECT_EQ(sel(), QStringLiteral("40,2-41,3"));
-    EXPECT_EQ(grid().text_matrix(40, 3), QStringLiteral("B"));
+    EXPECT_EQ(grid().text_matrix(40, 3), QStringLiteral("On"));
     EXPECT_EQ(grid().text_matrix(40, 4), QStringLiteral("KEPT"));
     EXPECT_EQ(grid().text_matrix(41, 2), QStringLiteral("D"));
     EXPECT_EQ(grid().text_matrix(41, 3), QStringLiteral("KEPT"));  // no field for it
@@ -633,7 +642,10 @@ TEST_F(BankCommands, FillDownAndFillSeries) {
     }
     EXPECT_NE(cell(10, fld::kTrunk), QStringLiteral("On"));
     EXPECT_EQ(state().datachanged, 1);
-    EXPECT_EQ(state().undo_available[0], 0);  // no undo copy
+    // Fill Down is a change of its own: Ctrl+Z takes back just that.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(6, fld::kTrunk), cell(10, fld::kTrunk));
+    EXPECT_EQ(cell(5, fld::kTrunk), QStringLiteral("On"));
     // Upwards nothing.
     set_cell(20, fld::kTag, QStringLiteral("UP"));
     select(20, 2, 18, 2);
@@ -695,7 +707,8 @@ TEST_F(BankCommands, BankSwitchCommitsTheBankLeftAndResetsTheEditBar) {
 
     w->tabbed1->set_tab(2);
     EXPECT_EQ(freq(3), QStringLiteral("0440.0000"));
-    EXPECT_EQ(s.undo_bank[0][3][fld::kFreq], QStringLiteral("0440.0000"));
+    // Looking at another bank is no change: no undo copy.
+    EXPECT_EQ(s.undo_available[0], 0);
     EXPECT_FALSE(w->frame3d2->isHidden());
     EXPECT_TRUE(w->frame3d3->isHidden());
     EXPECT_FALSE(w->Text1->isHidden());

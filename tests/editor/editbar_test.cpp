@@ -291,3 +291,39 @@ TEST_F(EditBar, ColumnHelpAndChannelsOfTheSelection) {
 
 }  // namespace
 }  // namespace kyv
+
+namespace kyv {
+namespace {
+
+class EditBarRedraw : public test::EditorWindowTest {};
+
+// The edit bar shows the cursor cell's value after every redraw of the bank,
+// also where the cursor stays on its cell: a sort, an Undo, the check that
+// Check Data In Table runs.
+TEST_F(EditBarRedraw, FollowsEveryRedraw) {
+    start_model(0, 0, 0);
+    State& s = state();
+    const char* const freqs[] = {"0162.5500", "0146.5200", "0155.1000"};
+    for (int slot = 1; slot <= 3; ++slot) {
+        s.memdata[0][slot].fill(QStringLiteral("0"));
+        s.memdata[0][slot][fld::kFreq] = QLatin1String(freqs[slot - 1]);
+    }
+    hooks().show_bank();
+    select(1, col_of(fld::kFreq));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("0162.5500"));
+    w->action(QStringLiteral("sort_allb"))->trigger();
+    EXPECT_EQ(sel(), QStringLiteral("1,1-1,1"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("0146.5200"));
+    w->action(QStringLiteral("tabundo"))->trigger();
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("0162.5500"));
+    // The check gives the stored text its form; the box shows it.
+    s.memdata[0][1][fld::kFreq] = QStringLiteral("1400");
+    hooks().show_bank();
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("1400.0000"));
+    ui_.expect_message(QStringLiteral("Channel 1, Freq. (MHz): \"1400\" became \"1300.0000\""));
+    w->action(QStringLiteral("checktab"))->trigger();
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("1300.0000"));
+}
+
+}  // namespace
+}  // namespace kyv

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "editor/undostep.h"
 #include "memory/bandplans.h"
 #include "memory/cellcodes.h"
 #include "memory/filecommands.h"
@@ -188,20 +189,42 @@ TEST_F(GridBank, TagsGoIntoThePickListsWhenEnabled) {
     EXPECT_EQ(s.bank_tag_count, (std::array<i16, 10>{0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(GridBank, SaveUndoBankCommitsAndKeepsTheCopy) {
-    state().current_bank = 10;
-    state().memdata[10][3][fld::kChanNo] = QStringLiteral("1003");
-    state().memcomment[10][3] = QStringLiteral("note");
-    grid.set_text_matrix(3, 1, QStringLiteral("146.52"));
-    grid.set_text_matrix(3, 9, QStringLiteral("WFM"));
-    save_undo_bank(grid);
-    const State& s = state();
+// One undo step: each bank it changed keeps its channels as they stood
+// before it (with the grid's edits made before it, which it commits first),
+// the grid committed after it. A step that changes nothing keeps no copy, nor
+// does a step inside another: the outer one keeps the copy of the whole.
+TEST_F(GridBank, AnUndoStepKeepsTheChannelsItsChangeFound) {
+    State& s = state();
+    s.current_bank = 10;
+    store(10, 3, kChannel);
+    s.memcomment[10][3] = QStringLiteral("note");
+    show_bank(grid);
+    grid.set_text_matrix(3, 2, QStringLiteral("TYPED"));  // not committed yet
+    {
+        const UndoStep step(grid);
+        grid.set_text_matrix(3, 9, QStringLiteral("WFM"));
+    }
     EXPECT_EQ(s.memdata[10][3][fld::kMode], QStringLiteral("1"));
-    EXPECT_EQ(s.undo_bank[10][3][fld::kFreq], QStringLiteral("146.52"));
-    EXPECT_EQ(s.undo_bank[10][3][fld::kMode], QStringLiteral("1"));
-    EXPECT_EQ(s.undo_bank[10][3][fld::kChanNo], QString());
+    EXPECT_EQ(s.undo_bank[10][3][fld::kTag], QStringLiteral("TYPED"));
+    EXPECT_EQ(s.undo_bank[10][3][fld::kMode], kChannel[fld::kMode - 1]);
+    EXPECT_EQ(s.undo_comment[10][3], QStringLiteral("note"));
     EXPECT_EQ(s.undo_available[10], 1);
     EXPECT_EQ(s.undo_available[0], 0);
+
+    s.undo_bank[10][3][fld::kTag] = QStringLiteral("MARK");
+    { const UndoStep nothing(grid); }
+    EXPECT_EQ(s.undo_bank[10][3][fld::kTag], QStringLiteral("MARK"));
+    {
+        const UndoStep outer(grid);
+        grid.set_text_matrix(3, 2, QStringLiteral("A"));
+        {
+            const UndoStep inner(grid);
+            grid.set_text_matrix(3, 2, QStringLiteral("B"));
+        }
+        EXPECT_EQ(s.undo_bank[10][3][fld::kTag], QStringLiteral("MARK"));
+    }
+    EXPECT_EQ(s.undo_bank[10][3][fld::kTag], QStringLiteral("TYPED"));
+    EXPECT_EQ(s.memdata[10][3][fld::kTag], QStringLiteral("B"));
 }
 
 // The model changes behind the grid (a window met another scanner): what

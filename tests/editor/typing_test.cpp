@@ -69,16 +69,29 @@ TEST_F(Typing, FrequencyKeysBuildTheCellText) {
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
-    // Leaving the cell with an arrow key keeps the text as typed; the next
-    // character goes onto the text of the new cell.
+    // Leaving the cell with an arrow key keeps the text as typed; the first
+    // character typed into the cell moved to starts its text anew, the next
+    // ones add to it.
     key(Qt::Key_Down);
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
     set_cell(4, fld::kFreq, QStringLiteral("0147.0000"));
+    type(QStringLiteral("15"));
+    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("15"));
+    // Backspace and F2 edit the cell's text in place.
+    set_cell(5, fld::kFreq, QStringLiteral("0440.9922"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    type(QStringLiteral("7"));
+    EXPECT_EQ(cell(5, fld::kFreq), QStringLiteral("0440.997"));
+    set_cell(6, fld::kFreq, QStringLiteral("0147.0000"));
+    key(Qt::Key_Down);
+    key(Qt::Key_F2);
     type(QStringLiteral("5"));
-    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("0147.00005"));
+    EXPECT_EQ(cell(6, fld::kFreq), QStringLiteral("0147.00005"));
     // The 11th character is refused.
     type(QStringLiteral("9"));
-    EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("0147.00005"));
+    EXPECT_EQ(cell(6, fld::kFreq), QStringLiteral("0147.00005"));
     // A click: the next character replaces the text.
     click(4, 1);
     type(QStringLiteral("9"));
@@ -179,11 +192,16 @@ TEST_F(Typing, TagKeys) {
     enter();
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 123456"));
     EXPECT_EQ(sel(), QStringLiteral("3,2-3,2"));
-    // A tag is not replaced by the first key: typing adds to it.
+    // The first key typed into a tag moved to replaces it; after F2 (or
+    // Backspace) typing adds to it.
     set_cell(3, fld::kTag, QStringLiteral("Police"));
-    click(3, 2);
+    type(QStringLiteral("Fire"));
+    EXPECT_EQ(cell(3, fld::kTag), QStringLiteral("Fire"));
+    set_cell(4, fld::kTag, QStringLiteral("Police"));
+    click(4, 2);
+    key(Qt::Key_F2);
     type(QStringLiteral(" 2"));
-    EXPECT_EQ(cell(3, fld::kTag), QStringLiteral("Police 2"));
+    EXPECT_EQ(cell(4, fld::kTag), QStringLiteral("Police 2"));
 }
 
 TEST_F(Typing, EnteredTagGoesIntoThePickLists) {

@@ -11,6 +11,7 @@
 
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "widgets/controls.h"
 
@@ -147,6 +148,16 @@ TEST_F(AdvancedImport, ExportToTable) {
     EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("400.500"));
     EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("401.500"));
     EXPECT_EQ(s.memdata[0][6][fld::kFreq], QStringLiteral("404.500"));
+
+    // The channels the import made are whole, as typed ones: the check
+    // finds nothing to fill in or change in them.
+    for (int slot : {2, 3, 6}) {
+        const auto& ch = s.memdata[0][slot];
+        for (int f = fld::kTrunk; f < kFieldCount; ++f)
+            EXPECT_FALSE(ch[f].trimmed().isEmpty()) << slot << " field " << f;
+    }
+    for (auto& ch : s.memdata[kDummyBank]) ch[fld::kFreq] = QStringLiteral("0");
+    EXPECT_TRUE(check_table().empty());
 
     // Nothing selected and Yes: the window closes without writing.
     w.move_all_left();

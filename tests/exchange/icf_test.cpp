@@ -8,6 +8,7 @@
 #include "exchange/exchangecommands.h"
 #include "exchange/icfwindow.h"
 #include "memory/helpers.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
@@ -328,8 +329,9 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     EXPECT_EQ(ui_.prompts[3].title, QStringLiteral("Override?"));
     EXPECT_EQ(ui_.prompts[3].icon, Icon::Critical);
 
+    // The frequency in the table's form, as the grid shows it.
     const auto& ch1 = s.memdata[0][1];
-    EXPECT_EQ(ch1[fld::kFreq], QStringLiteral("0146.521250"));
+    EXPECT_EQ(ch1[fld::kFreq], QStringLiteral("0146.5212"));
     EXPECT_EQ(ch1[fld::kTag], QStringLiteral("ABCDEF"));
     EXPECT_EQ(ch1[fld::kMode], QStringLiteral("2"));
     EXPECT_EQ(ch1[fld::kStep], QStringLiteral("3"));
@@ -339,9 +341,19 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     const auto& ch2 = s.memdata[0][2];
     EXPECT_EQ(ch2[fld::kFreq], QString());
     EXPECT_EQ(ch2[fld::kMode], QStringLiteral("1"));
-    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0146.521250"));
+    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0146.5212"));
     EXPECT_EQ(s.memdata[kDummyBank][60][fld::kFreq], QStringLiteral("0155.0000"));
     EXPECT_EQ(s.memdata[0][51][fld::kFreq], QStringLiteral("Empty"));
+    // A channel the import made in the Dummy bank: the file's mode and step,
+    // and what a typed frequency gets besides (the default channel data: no
+    // trunk, delay on, no beep, no lockout, no attenuator), the rest as the
+    // check would have it. The check then finds nothing to do.
+    EXPECT_EQ(s.memdata[kDummyBank][1],
+              (std::array<QString, kFieldCount>{"", "0146.5212", "ABCDEF", "0", "0", "2", "0", "0",
+                                                "0", "0", "0", "2", "3"}));
+    for (const CheckedValue& v : check_table()) {
+        EXPECT_FALSE(v.bank == kDummyBank) << v.slot;
+    }
 }
 
 TEST_F(IcfImport, ImportAllAndOk) {
@@ -357,7 +369,7 @@ TEST_F(IcfImport, ImportAllAndOk) {
     show_icf_import();
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(s.memdata[b][1][fld::kFreq],
-                  QString::fromLatin1(b % 2 ? "0446.000000" : "0146.000000"));
+                  QString::fromLatin1(b % 2 ? "0446.0000" : "0146.0000"));
         EXPECT_EQ(s.memdata[b][2][fld::kFreq], QString());
         EXPECT_EQ(s.memdata[b][51][fld::kFreq], QStringLiteral("Empty"));
     }
@@ -424,7 +436,9 @@ TEST_F(IcfImport, NineKilohertzSettingChoosesTheMediumWaveCoding) {
         return d.result();
     });
     show_icf_import();
-    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0.50400"));
+    // 504 kHz, in the table's form (the check clamps it to 25 MHz and says
+    // so).
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0000.5040"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "exchange/memimportwindow.h"
 #include "memory/memfile.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "support/bridge_view.h"
 #include "support/real_boxes.h"
 #include "widgets/controls.h"
@@ -65,7 +66,7 @@ class ImportFocus : public test::ExchangeTest {
         const char* value;
     };
     static QString frequency(int bank) { return state().memdata[bank][1][fld::kFreq]; }
-    static QString trunk_id(int bank) { return state().trunk_id_table[bank][1][0]; }
+    static QString trunk_id(int bank) { return state().trunk_id_table[bank][1][tid::kId]; }
     std::vector<Kind> kinds() const {
         return {
             {"i2cpart",
@@ -74,7 +75,7 @@ class ImportFocus : public test::ExchangeTest {
             {"trcpart", [] { return std::make_unique<MemImportWindow>(MemImportKind::TrunkIds); },
              mem_file_, "Bank is not empty!", trunk_id, "200"},
             {"icfpart2", [] { return std::make_unique<IcfPart2>(); }, icf_file_,
-             "Bank A is not empty!", frequency, "0146.520000"},
+             "Bank A is not empty!", frequency, "0146.5200"},
         };
     }
 

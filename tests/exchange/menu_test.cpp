@@ -54,6 +54,8 @@ class ExchangeMenus : public test::MainWindowTest {
     MemTab* w = nullptr;
 };
 
+// Print takes the grid's edits, checked as a save checks them: the printout
+// holds what the file will hold.
 TEST_F(ExchangeMenus, PrintButtonPrintsWhatTheGridShows) {
     test::ScopedPrintLog printing;
     grid().set_text_matrix(3, 1, QStringLiteral("146.52"));  // typed, not committed
@@ -65,7 +67,8 @@ TEST_F(ExchangeMenus, PrintButtonPrintsWhatTheGridShows) {
     ASSERT_TRUE(button->isEnabled());
     button->trigger();
     EXPECT_EQ(printing.log->sheets(), 2);
-    EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("146.52")));
+    EXPECT_TRUE(printing.log->texts.contains(QStringLiteral("0146.5200")));
+    EXPECT_EQ(grid().text_matrix(3, 1), QStringLiteral("0146.5200"));
 }
 
 TEST_F(ExchangeMenus, ImportFromAMemoryFileThroughTheMenu) {

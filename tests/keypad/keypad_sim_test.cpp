@@ -501,7 +501,8 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     w.Combo2->set_list_index(9);  // bank 10
     EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("901"));
     EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("1000"));
-    const int choices[] = {1, 4, 1, 1, 1, 1};  // all on, delay "Inf."
+    // All on, delay "2 sec" (the BC250D's delay on).
+    const int choices[] = {1, 2, 1, 1, 1, 1};
     for (int row = 0; row < kEasyRows; ++row) {
         w.Check1[row]->setChecked(true);
         w.Combo1[row]->set_list_index(choices[row]);
@@ -519,7 +520,7 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     for (int ch : {901, 950, 999}) {
         const sim::Channel& c = sim.scanner().channel(ch);
         EXPECT_TRUE(c.trunk && c.record && c.beep && c.lockout && c.atten) << ch;
-        EXPECT_EQ(c.delay, 4) << ch;
+        EXPECT_EQ(c.delay, 2) << ch;
     }
     EXPECT_FALSE(sim.scanner().channel(900).lockout);
     const sim::Channel& last = sim.scanner().channel(1000);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <functional>
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
@@ -268,7 +269,8 @@ TEST_F(KeypadWindows, RangeBoxesRefuseThePasteKeys) {
     }
 }
 
-// A bank's channels run from its first to its first + 99.
+// A bank's channels run from its first to its first + 99: values that came
+// from the table or the scanner are brought into range.
 TEST_F(KeypadWindows, PriorityBoxesComeIntoRange) {
     PriorityChannels w;
     struct Case {
@@ -371,6 +373,53 @@ TEST_F(KeypadWindows, GeneralParametersSendWithoutChoices) {
     w.Command5->click();
     EXPECT_EQ(state().fips_table[0], QString());
     EXPECT_EQ(state().datachanged, 1);
+}
+
+// A channel typed outside its bank (150 for bank 1) is refused with a
+// message naming the bank's channels, by Send, Close, Escape and the close
+// box alike: it is neither sent nor stored, nor replaced by the bank's first
+// channel. Mended, each way of closing stores the boxes as Close does.
+TEST_F(KeypadWindows, ATypedChannelOutsideItsBankIsRefusedNeverReplaced) {
+    const QString refusal =
+        QStringLiteral("150 is no channel of bank 1.\r\nThe priority channel of bank 1 is one "
+                       "of its channels, 1 to 100.");
+    const struct {
+        const char* way;
+        std::function<void(PriorityChannels&)> close;
+    } ways[] = {
+        {"Close", [](PriorityChannels& w) { w.Command1->click(); }},
+        {"Escape",
+         [](PriorityChannels& w) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+             QApplication::sendEvent(w.Text1[0], &e);
+         }},
+        {"the close box", [](PriorityChannels& w) { w.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        state().priority_channel[0] = 5;
+        state().priority_channel[1] = 0;  // from a file without one: set quietly
+        PriorityChannels w;
+        w.show();
+        w.Text1[0]->selectAll();
+        type(w.Text1[0], QStringLiteral("150"));
+        port().written.clear();
+        ui_.expect_message(refusal);
+        w.Command2->click();  // Send
+        EXPECT_FALSE(port().written.contains("PC "));
+        ui_.expect_message(refusal);
+        way.close(w);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_FALSE(w.unloaded());
+        EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("150"));
+        EXPECT_EQ(state().priority_channel[0], 5);
+        w.Text1[0]->selectAll();
+        type(w.Text1[0], QStringLiteral("50"));
+        way.close(w);
+        EXPECT_TRUE(w.unloaded());
+        EXPECT_EQ(state().priority_channel[0], 50);
+        EXPECT_EQ(state().priority_channel[1], 101);
+    }
 }
 
 }  // namespace

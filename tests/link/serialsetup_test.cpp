@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -227,7 +228,8 @@ TEST_F(SerialSetup, SettingsTheFileCannotKeepAreNamed) {
         if (read_only) {
             ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
         } else {
-            set_write_fault([](const QString&) { return ENOSPC; });
+            const QString folder = QDir::cleanPath(program_path({}));
+            set_write_fault([folder](const QString& f) { return f == folder ? ENOSPC : 0; });
             ui_.expect_message(QStringLiteral("The serial settings could not be kept:\r\n") + path +
                                QStringLiteral("\r\nNo space left on device"));
         }

@@ -172,7 +172,7 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
                 }
             }
             const std::vector<CheckedValue> report = check_table();
-            EXPECT_TRUE(report.empty()) << checked_values_message(report).toStdString();
+            EXPECT_TRUE(report.empty()) << checked_values_message(report).text.toStdString();
             EXPECT_EQ(s.memdata[0][1][fld::kPlDpl], QStringLiteral("0"));
             const auto checked = s.memdata;
             EXPECT_TRUE(check_table().empty());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <optional>
 
 #include <QFile>
 #include "link/conversation.h"
@@ -51,11 +52,16 @@ TEST_F(TransferWindow, LoadingOpensThePortAndSendsTheStartBurst) {
               QStringList({"KEY07", "MA001", "IDF", "CDF", "QUF", "MA001", "VR", "SI"}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Read Data"));
     EXPECT_EQ(w.engine().controls().frame_caption, QStringLiteral("Communication BC2xxD"));
-    QWidget* frame = child<QWidget>(w, "Frame3D6");
-    EXPECT_FALSE(frame->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(w, "command1")->isEnabledTo(frame));
-    EXPECT_FALSE(child<QPushButton>(w, "Command20")->isEnabledTo(frame));
-    EXPECT_FALSE(child<QPushButton>(w, "Command3")->isEnabledTo(frame));
+    // While the opening read runs only the range options are usable (the
+    // focus starts there); Read Data waits for it.
+    EXPECT_TRUE(child<QWidget>(w, "Frame3D6")->isEnabled());
+    EXPECT_TRUE(child<OptionButton>(w, "Option3D2_0")->isEnabled());
+    for (const char* waits : {"command1", "Command20", "Command3", "Command22"})
+        EXPECT_FALSE(child<QWidget>(w, waits)->isEnabled()) << waits;
+    EXPECT_FALSE(child<QWidget>(w, "Check3D3_0")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(w, "Combo1")->isEnabled());
+    EXPECT_TRUE(w.engine().controls().read_enabled);
+    EXPECT_FALSE(w.engine().controls().send_enabled);
     EXPECT_FALSE(child<QCheckBox>(w, "Check3D5")->isHidden());
     EXPECT_EQ(child<QLineEdit>(w, "Text3")->text(), QStringLiteral("No data"));
     EXPECT_EQ(child<QLineEdit>(w, "Text4")->text(), QStringLiteral("000"));
@@ -69,10 +75,14 @@ TEST_F(TransferWindow, LoadingOpensThePortAndSendsTheStartBurst) {
     Kyvomm8 send(Mode::Send);
     EXPECT_EQ(send.windowTitle(), QStringLiteral("Send Data"));
     EXPECT_EQ(send.engine().controls().frame_caption, QStringLiteral("Communication BC7xxD"));
-    QWidget* send_frame = child<QWidget>(send, "Frame3D6");
-    EXPECT_FALSE(child<QPushButton>(send, "command1")->isEnabledTo(send_frame));
-    EXPECT_TRUE(child<QPushButton>(send, "Command20")->isEnabledTo(send_frame));
+    EXPECT_FALSE(send.engine().controls().read_enabled);
+    EXPECT_TRUE(send.engine().controls().send_enabled);
+    EXPECT_FALSE(child<QPushButton>(send, "Command20")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>(send, "Check3D5")->isHidden());
+    // Once the opening is over, the options are what the engine says.
+    send.engine().timer10_tick();
+    EXPECT_TRUE(child<QPushButton>(send, "Command20")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(send, "command1")->isEnabled());
 }
 
 TEST_F(TransferWindow, DelayBar) {
@@ -155,14 +165,17 @@ TEST_F(TransferWindow, AChangeSetsOnlyWhatChanged) {
     EXPECT_EQ(text6->text(), QStringLiteral("85"));
     EXPECT_EQ(styles.count, 1);
     EXPECT_EQ(titles.count, 0);
-    // The options, locked while the window opens, free and locked again.
+    // The options wait while the window opens (the frame stays usable for
+    // its range options), are free, and locked again.
+    EventCount reads(child<QWidget>(w, "command1"), QEvent::EnabledChange);
     e.stop();
     e.set_status(QStringLiteral("x"));
-    EXPECT_EQ(frames.count, 1);
-    EXPECT_TRUE(child<QWidget>(w, "Frame3D6")->isEnabled());
+    EXPECT_EQ(frames.count, 0);
+    EXPECT_EQ(reads.count, 1);
+    EXPECT_TRUE(child<QWidget>(w, "command1")->isEnabled());
     e.lock_options();
     e.set_status(QStringLiteral("y"));
-    EXPECT_EQ(frames.count, 2);
+    EXPECT_EQ(frames.count, 1);
     EXPECT_FALSE(child<QWidget>(w, "Frame3D6")->isEnabled());
 }
 
@@ -1340,9 +1353,12 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
             EXPECT_TRUE(e.controls().merge);
         }
         test::accessible_toggle(child<QCheckBox>(*w, "Check3D3_0"));
-        // The upload names the delay the read before left in channel 1.
-        if (mode == Mode::Send)
+        // Channel 1 holds a delay of the BC785D family, which the BC250D does
+        // not take: the upload names its default.
+        if (mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         EXPECT_TRUE(at_command(
             mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
             [&] { e.stop(); },
@@ -1357,7 +1373,8 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
 }
 
 // Read Data and Send Data lock the options with themselves in them: the
-// focus goes to STOP, and stays there when STOP unlocks them.
+// focus goes to STOP, and when STOP has ended the transfer it goes back to
+// the button that started it.
 TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
     const struct {
         Mode mode;
@@ -1377,10 +1394,12 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         QPushButton* stop = child<QPushButton>(*w, "command3d1");
         button->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), button);
-        // The read before left channel 1 a delay the BC250D does not take:
-        // the stopped upload names its default.
-        if (c.mode == Mode::Send)
+        // Channel 1 holds a delay the BC250D does not take: the stopped
+        // upload names its default.
+        if (c.mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         // While the transfer runs: the options are locked, the focus is on
         // STOP, and Space presses it.
         EXPECT_TRUE(at_command(
@@ -1394,8 +1413,37 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
         // The channel in progress is finished before it stops.
         for (int i = 0; i < 5 && !e.controls().options_enabled; ++i) clock_.wait_with_events(1);
         EXPECT_TRUE(e.controls().options_enabled);
-        EXPECT_EQ(QApplication::focusWidget(), stop);
+        EXPECT_EQ(QApplication::focusWidget(), button);
     }
+}
+
+// STOP pressed by Escape during an upload started from the keyboard: the
+// focus, which waited on STOP, goes on to Send Data once the upload has
+// ended, in one move the bridge hears (never left on the idle STOP).
+TEST_F(TransferKeys, EscapeDuringASendHandsTheFocusOnOnce) {
+    auto w = all_channels_window(Mode::Send);
+    TransferEngine& e = w->engine();
+    QPushButton* send = child<QPushButton>(*w, "Command20");
+    QPushButton* stop = child<QPushButton>(*w, "command3d1");
+    send->setFocus();
+    std::optional<test::HeardFocus> heard;
+    EXPECT_TRUE(at_command(
+        QStringLiteral("PM001"),
+        [&] {
+            EXPECT_EQ(QApplication::focusWidget(), stop);
+            heard.emplace();
+            press_key(*w, Qt::Key_Escape, QStringLiteral("\x1b"));
+        },
+        [&] { press_key(*w, Qt::Key_Space, QStringLiteral(" ")); }));
+    for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
+    QApplication::processEvents();
+    ASSERT_FALSE(e.controls().running);
+    EXPECT_EQ(QApplication::focusWidget(), send);
+    ASSERT_TRUE(heard);
+    const QStringList moves = heard->names_in(w.get());
+    ASSERT_EQ(moves.size(), 1) << moves.join(u'\n').toStdString();
+    EXPECT_TRUE(moves[0].contains(QLatin1String("Command20"))) << moves[0].toStdString();
+    EXPECT_TRUE(heard->last_is_focus()) << heard->names().join(u'\n').toStdString();
 }
 
 // Escape during a download or an upload presses STOP: the transfer ends and
@@ -1405,10 +1453,12 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         auto w = all_channels_window(mode);
         TransferEngine& e = w->engine();
-        // The read before left channel 1 a delay the BC250D does not take:
-        // the stopped upload names its default.
-        if (mode == Mode::Send)
+        // Channel 1 holds a delay the BC250D does not take: the stopped
+        // upload names its default.
+        if (mode == Mode::Send) {
+            state().memdata[0][1][fld::kDelay] = QStringLiteral("3");
             ui_.expect_message(QStringLiteral("These values are not available on the BC250D"));
+        }
         EXPECT_TRUE(at_command(
             mode == Mode::Read ? QStringLiteral("MA001") : QStringLiteral("PM001"),
             [&] {
@@ -1436,23 +1486,31 @@ TEST_F(TransferKeys, EscapeStopsARunningTransferAndClosesAnIdleWindow) {
     }
 }
 
-// Read and Send open with the focus on STOP while the opening read runs
-// (it ends that read), and on the range options once they are usable: never
-// on a status box. Assistive technology hears of one focused control.
-TEST_F(TransferKeys, OpensWithTheFocusOnStopThenOnTheRangeOptions) {
+// Read and Send open with the focus on the range options, where it stays
+// when the opening read ends: the bridge hears one focus event in the
+// window, for "All Banks", and none when the options become usable.
+TEST_F(TransferKeys, OpensWithTheFocusOnTheRangeOptionsWhereItStays) {
     for (Mode mode : {Mode::Read, Mode::Send}) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         all_silent = true;  // the opening queries go unanswered
+        test::HeardFocus heard;
         Kyvomm8 w(mode);
         TransferEngine& e = w.engine();
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(test::wait_active(&w));
         ASSERT_FALSE(e.controls().options_enabled);
-        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "command3d1"));
+        OptionButton* all_banks = child<OptionButton>(w, "Option3D2_0");
+        EXPECT_EQ(QApplication::focusWidget(), all_banks);
         e.timer10_tick();  // 3 s without an answer: the options are usable
         ASSERT_TRUE(e.controls().options_enabled);
-        EXPECT_EQ(QApplication::focusWidget(), child<OptionButton>(w, "Option3D2_0"));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), all_banks);
+        const QStringList in_window = heard.names_in(&w);
+        ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
+        EXPECT_TRUE(in_window[0].contains(QLatin1String("\"All Banks\"")))
+            << in_window[0].toStdString();
+        EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
         const QStringList focused = test::bridge_focused_names();
         ASSERT_EQ(focused.size(), 1) << focused.join(u'\n').toStdString();
         EXPECT_TRUE(focused[0].contains(QLatin1String("\"All Banks\"")))
@@ -1522,13 +1580,21 @@ void TransferKeys::upload_question_then_stop(int linkbank) {
             ASSERT_EQ(in_window.size(), 1) << in_window.join(u'\n').toStdString();
             EXPECT_TRUE(in_window[0].contains(QLatin1String("command3d1")))
                 << in_window[0].toStdString();
+            heard.clear();
             test::keyboard(Qt::Key_Space, QStringLiteral(" "));
         },
         [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));
     for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
+    QApplication::processEvents();
     EXPECT_FALSE(e.controls().running);
     EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(QApplication::focusWidget(), stop);
+    // STOP has ended the upload: the focus goes on, in one move the bridge
+    // hears, to Send Data, which can start it again.
+    EXPECT_EQ(QApplication::focusWidget(), send);
+    const QStringList after_stop = heard.names_in(&w);
+    ASSERT_EQ(after_stop.size(), 1) << after_stop.join(u'\n').toStdString();
+    EXPECT_TRUE(after_stop[0].contains(QLatin1String("Command20"))) << after_stop[0].toStdString();
+    EXPECT_TRUE(heard.last_is_focus()) << heard.names().join(u'\n').toStdString();
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 

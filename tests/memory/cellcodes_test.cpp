@@ -204,12 +204,14 @@ TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
     }
 }
 
-TEST_F(CellCodes, AUsedChannelsCommentIsCutTo40) {
+// The commit leaves a comment as it is: the table check cuts it, in every
+// bank alike, and names the cut.
+TEST_F(CellCodes, TheCommitLeavesTheCommentToTheCheck) {
     use_channel();
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
-    EXPECT_EQ(state().memcomment[2][5], QString(40, u'c'));
-    EXPECT_EQ(display_text(13, 2, 5), QString(40, u'c'));
+    EXPECT_EQ(state().memcomment[2][5], QString(50, u'c'));
+    EXPECT_EQ(display_text(13, 2, 5), QString(50, u'c'));
 }
 
 TEST_F(CellCodes, EmptyStatusText) {
@@ -230,6 +232,65 @@ TEST_F(CellCodes, EmptyStatusText) {
         state().memdata[5][0][fld::kFreq] = QStringLiteral("146.52");  // slot 0 never counts
         EXPECT_EQ(empty_status_text(), QString::fromLatin1(c.text));
     }
+}
+
+}  // namespace
+}  // namespace kyv
+
+namespace kyv {
+namespace {
+
+// A memory file keeps a printable character of its code page in a quoted
+// item, but not the double quote, a control character or a character the
+// code page has no byte for.
+TEST(StorableChars, WhatAMemoryFileKeepsInATag) {
+    for (const char16_t c : {u'A', u' ', u'\'', u'~', u'\u00e9', u'\u20ac', u'\u00ff'})
+        EXPECT_TRUE(storable_char(QChar(c))) << int(c);
+    for (const char16_t c : {u'"', u'\t', u'\r', u'\x7f', u'\u03a9', u'\u4e2d'})
+        EXPECT_FALSE(storable_char(QChar(c))) << int(c);
+    EXPECT_EQ(unstorable_chars(QStringLiteral("Tow\u03a9\u00e9r \"X\" \u03a9")),
+              QStringLiteral("\u03a9\""));
+    EXPECT_EQ(unstorable_chars(QStringLiteral("Caf\u00e9, north")), QString());
+}
+
+// A pasted text a cell can take: a plain number for the frequency, storable
+// characters for the tag, an entry of the column's list for a coded field
+// (read as the family shows it), or nothing at all.
+TEST_F(CellCodes, WhatAPastedCellTakes) {
+    struct Case {
+        int field;
+        const char* text;
+        Family family;
+        bool taken;
+    } cases[] = {
+        {fld::kFreq, "146.52", Family::BC250D, true},
+        {fld::kFreq, " 0146.5200", Family::BC250D, true},
+        {fld::kFreq, "146.52 MHz", Family::BC250D, false},
+        {fld::kFreq, "146.5.2", Family::BC250D, false},
+        {fld::kFreq, "-146", Family::BC250D, false},
+        {fld::kFreq, "", Family::BC250D, true},
+        {fld::kTag, "Repeater, north", Family::BC250D, true},
+        {fld::kTag, "R\"X", Family::BC250D, false},
+        {fld::kTrunk, "On", Family::BC250D, true},
+        {fld::kTrunk, "29213629", Family::BC250D, false},
+        {fld::kRecord785, "Off", Family::BC785D, true},
+        {fld::kRecord785, "yes", Family::BC785D, false},
+        {fld::kDelay, "Inf.", Family::BC785D, true},
+        {fld::kDelay, "On", Family::BC250D, true},
+        {fld::kDelay, "On", Family::BC785D, false},
+        {fld::kDelay, "3", Family::BC785D, false},
+        {fld::kMode, "NFM", Family::BC250D, true},
+        {fld::kMode, "USB", Family::BC250D, false},
+        {fld::kStep, "6.25", Family::BC250D, true},
+        {fld::kStep, "6.2", Family::BC250D, false},
+        {fld::kPlDpl, "None", Family::BC250D, true},
+        {fld::kPlDpl, "100.0", Family::BC250D, true},
+        {fld::kPlDpl, "-023", Family::BC785D, true},
+        {fld::kPlDpl, "29213629", Family::BC785D, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cell_takes_text(c.field, QString::fromUtf8(c.text), c.family), c.taken)
+            << c.field << " \"" << c.text << "\"";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "memory/tablecheck.h"
 
 #include "memory/bandplans.h"
+#include "memory/hooks.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -65,7 +66,19 @@ TEST_F(TableCheck, FrequencyNormalisedAndClamped) {
         // Cut to four decimals: a value of its own, named.
         {"146.52345", "0146.5234", true},
         {"146.520000001", "0146.5200", true},
-        {"146.52 MHz", "0146.52 M", false},
+        {"1300.00005", "1300.0000", true},
+        {" 146.52 ", "0146.5200", false},
+        // No plain number: the form of the number it starts with, named
+        // whatever its value.
+        {"146.52 MHz", "0146.5200", true},
+        {"146.5.2", "0146.5000", true},
+        {"0146.5.20", "0146.5000", true},
+        {"146-52", "0146.0000", true},
+        {"146-52.00", "0146.0000", true},
+        {"+146.52", "0146.5200", true},
+        {"146,52", "0146.0000", true},
+        {"1400 kHz", "1300.0000", true},
+        {"-146.5", "0025.0000", true},
         // A value whose number overflows counts as above every limit.
         {"99999999999999999999999999999999999999999999999999", "1300.0000", true},
     };
@@ -101,24 +114,26 @@ TEST_F(TableCheck, CodesOutOfRange) {
     } cases[] = {
         // A delay of the BC785D family stays on the BC250D family, which
         // sends its default instead.
-        {fld::kDelay, "5", 0, "5", false},        {fld::kDelay, "0", 0, "0", false},
-        {fld::kDelay, "", 0, "2", false},         {fld::kDelay, "-1", 0, "2", true},
-        {fld::kDelay, "000", 0, "000", false},    {fld::kDelay, "00", 0, "00", false},
-        {fld::kDelay, " ", 0, " ", false},        {fld::kDelay, "5", 1, "5", false},
-        {fld::kDelay, "9", 1, "2", true},         {fld::kDelay, "00000", 1, "00000", false},
-        {fld::kDelay, "000000", 1, "2", true},    {fld::kPlDpl, "301", 0, "0", true},
-        {fld::kPlDpl, "150", 0, "150", false},    {fld::kPlDpl, "291", 0, "291", false},
-        {fld::kPlDpl, "0.5", 0, "0", true},       {fld::kPlDpl, "5L", 0, "5L", false},
-        {fld::kPlDpl, "000", 0, "0", false},      {fld::kPlDpl, "00", 0, "0", false},
-        {fld::kPlDpl, "0", 0, "0", false},        {fld::kPlDpl, "None", 0, "0", false},
-        {fld::kMode, "4", 0, "0", true},          {fld::kMode, "3", 0, "3", false},
-        {fld::kMode, "-1", 0, "0", true},         {fld::kMode, "00", 0, "0", false},
-        {fld::kStep, "10", 0, "0", true},         {fld::kStep, "9", 0, "9", false},
-        {fld::kStep, "x", 0, "0", true},          {fld::kStep, "000", 0, "0", false},
-        {fld::kTrunk, " ", 0, "0", false},        {fld::kTrunk, "2", 0, "0", true},
-        {fld::kRecord785, "yes", 0, "0", true},   {fld::kRecord, "1", 0, "1", false},
-        {fld::kBeep, "01", 0, "0", true},         {fld::kBeep, "00", 0, "0", false},
-        {fld::kLockout, "1", 0, "1", false},      {fld::kAtten, "", 0, "0", false},
+        {fld::kDelay, "5", 0, "5", false},      {fld::kDelay, "0", 0, "0", false},
+        {fld::kDelay, "", 0, "2", false},       {fld::kDelay, "-1", 0, "2", true},
+        {fld::kDelay, "000", 0, "000", false},  {fld::kDelay, "00", 0, "00", false},
+        {fld::kDelay, " ", 0, " ", false},      {fld::kDelay, "5", 1, "5", false},
+        {fld::kDelay, "9", 1, "2", true},       {fld::kDelay, "00000", 1, "00000", false},
+        {fld::kDelay, "000000", 1, "2", true},  {fld::kPlDpl, "301", 0, "0", true},
+        {fld::kPlDpl, "150", 0, "150", false},  {fld::kPlDpl, "291", 0, "291", false},
+        {fld::kPlDpl, "0.5", 0, "0", true},     {fld::kPlDpl, "5L", 0, "154", false},
+        {fld::kPlDpl, "005L", 0, "154", false}, {fld::kPlDpl, "143L", 0, "292", false},
+        {fld::kPlDpl, "152L", 0, "0", true},    {fld::kPlDpl, "None5", 0, "0", true},
+        {fld::kPlDpl, "000", 0, "0", false},    {fld::kPlDpl, "00", 0, "0", false},
+        {fld::kPlDpl, "0", 0, "0", false},      {fld::kPlDpl, "None", 0, "0", false},
+        {fld::kMode, "4", 0, "0", true},        {fld::kMode, "3", 0, "3", false},
+        {fld::kMode, "-1", 0, "0", true},       {fld::kMode, "00", 0, "0", false},
+        {fld::kStep, "10", 0, "0", true},       {fld::kStep, "9", 0, "9", false},
+        {fld::kStep, "x", 0, "0", true},        {fld::kStep, "000", 0, "0", false},
+        {fld::kTrunk, " ", 0, "0", false},      {fld::kTrunk, "2", 0, "0", true},
+        {fld::kRecord785, "yes", 0, "0", true}, {fld::kRecord, "1", 0, "1", false},
+        {fld::kBeep, "01", 0, "0", true},       {fld::kBeep, "00", 0, "0", false},
+        {fld::kLockout, "1", 0, "1", false},    {fld::kAtten, "", 0, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -164,7 +179,7 @@ TEST_F(TableCheck, ChangedValuesAreNamed) {
     // The message names each: channel number, column, value before and after,
     // a code as the grid shows it.
     fill_ctcss();
-    const QString text = checked_values_message(report);
+    const QString text = checked_values_message(report).text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("The table check changed these values:")));
     for (const char* line : {"Channel 5, Delay Time: \"9\" became \"2\"",
                              "Channel 217, Tag: \"A tag of twenty chars\" became \"A tag of twenty \"",
@@ -176,17 +191,30 @@ TEST_F(TableCheck, ChangedValuesAreNamed) {
     tell_checked_values(report);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_TRUE(check_table().empty());  // nothing left to change
-    EXPECT_EQ(checked_values_message({}), QString());
+    EXPECT_EQ(checked_values_message({}).text, QString());
 }
 
-// Past twenty values the message counts the rest.
-TEST_F(TableCheck, MessageNamesTwentyAndCountsTheRest) {
+// Past twenty values the text counts the rest and says where they stand:
+// the details part holds every one of them.
+TEST_F(TableCheck, MessageNamesTwentyAndKeepsTheRestInItsDetails) {
     for (int slot = 1; slot <= 23; ++slot) channel("146.52", 0, slot)[fld::kMode] = "9";
-    const QString text = checked_values_message(check_table());
-    EXPECT_EQ(text.count(QStringLiteral("became")), 20);
-    EXPECT_TRUE(text.contains(QStringLiteral("Channel 20, Mode")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Channel 21, Mode")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("and 3 more.")));
+    const Message m = checked_values_message(check_table());
+    EXPECT_EQ(m.text.count(QStringLiteral("became")), 20);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("Channel 20, Mode")));
+    EXPECT_FALSE(m.text.contains(QStringLiteral("Channel 21, Mode")));
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral("and 3 more (Show Details lists them all).")));
+    EXPECT_EQ(m.details.count(QStringLiteral("became")), 23);
+    EXPECT_TRUE(m.details.endsWith(QStringLiteral("Channel 23, Mode: \"9\" became \"FM\"")));
+    // Twenty fit the text: no details part.
+    channel("146.52", 0, 1);
+    channel("146.52", 0, 2);
+    channel("146.52", 0, 3);
+    EXPECT_EQ(checked_values_message(check_table()).details, QString());
+    for (int slot = 4; slot <= 23; ++slot) channel("146.52", 0, slot)[fld::kMode] = "9";
+    const Message twenty = checked_values_message(check_table());
+    EXPECT_EQ(twenty.text.count(QStringLiteral("became")), 20);
+    EXPECT_TRUE(twenty.details.isEmpty());
+    EXPECT_FALSE(twenty.text.contains(QStringLiteral("more")));
 }
 
 // Tags are cut to 16 characters; tone and trunk flag are cleared where they
@@ -204,10 +232,17 @@ TEST_F(TableCheck, TagToneAndTrunk) {
         const char* trunk_out;
         std::vector<int> named;
     } cases[] = {
-        {"146.52", "0", "12345678901234567890", "5", "1", "1234567890123456", "5", "1",
+        {"146.52",
+         "0",
+         "12345678901234567890",
+         "5",
+         "1",
+         "1234567890123456",
+         "5",
+         "1",
          {fld::kTag}},
         {"146.52", "0", "1234567890123456", "5", "1", "1234567890123456", "5", "1", {}},
-        {"146.52", "3", "FIRE DISPATCH       ", "5L", "1", "FIRE DISPATCH   ", "5L", "1", {}},
+        {"146.52", "3", "FIRE DISPATCH       ", "5L", "1", "FIRE DISPATCH   ", "154", "1", {}},
         {"146.52", "2", "", "5", "1", "", "0", "0", {fld::kTrunk, fld::kPlDpl}},
         {"146.52", "1", "", "5L", "0", "", "0", "0", {fld::kPlDpl}},
         {"146.52", "2", "", "000", "1", "", "0", "0", {fld::kTrunk}},
@@ -381,7 +416,7 @@ TEST_F(TableCheck, WalksBanksZeroToTenOnly) {
     s.memdata[12][1][1] = QStringLiteral("146.52");
     s.memdata[5][7][1] = QStringLiteral("146.52");
     s.memdata[5][7][0] = QStringLiteral("field 0");
-    s.memcomment[5][7] = QStringLiteral("a comment that is longer than forty characters, kept");
+    s.memcomment[11][0] = QStringLiteral("a comment that is longer than forty characters, kept");
     check_table();
     EXPECT_EQ(dummy[fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(s.memdata[5][7][1], QStringLiteral("0146.5200"));
@@ -390,7 +425,67 @@ TEST_F(TableCheck, WalksBanksZeroToTenOnly) {
         EXPECT_EQ(*untouched, QStringLiteral("146.52"));
     }
     EXPECT_EQ(s.memdata[5][7][0], QStringLiteral("field 0"));
-    EXPECT_EQ(s.memcomment[5][7].size(), 52);
+    EXPECT_EQ(s.memcomment[11][0].size(), 52);
+}
+
+// Every comment of banks 1..10 and Dummy is cut to 40 characters, of a used
+// channel and of an empty one alike, and named; trailing blanks go without
+// a word. The check leaves the table as it would whichever bank the grid
+// showed.
+TEST_F(TableCheck, CommentsCutToFortyInEveryBank) {
+    State& s = state();
+    const QString fifty = QStringLiteral("A comment of fifty characters, ten more than forty");
+    ASSERT_EQ(fifty.size(), 50);
+    channel("146.52", 0, 1);
+    s.memcomment[0][1] = fifty;
+    channel("146.52", 1, 1);
+    s.memcomment[1][1] = fifty;
+    s.memcomment[9][100] = fifty;  // an empty channel
+    s.memcomment[10][3] =
+        QStringLiteral("A comment of forty characters, exactly.") + QStringLiteral("         ");
+    const std::vector<CheckedValue> report = check_table();
+    const std::vector<CheckedValue> expected = {
+        {0, 1, fld::kComment, fifty, fifty.left(40)},
+        {1, 1, fld::kComment, fifty, fifty.left(40)},
+        {9, 100, fld::kComment, fifty, fifty.left(40)},
+    };
+    EXPECT_EQ(report, expected);
+    for (auto [b, slot] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{9, 100}, std::pair{10, 3}})
+        EXPECT_EQ(s.memcomment[b][slot].size(), 40);
+    EXPECT_TRUE(checked_values_message(report).text.contains(
+        QStringLiteral("Channel 101, Comments: \"") + fifty + QStringLiteral("\" became \"") +
+        fifty.left(40) + u'"'));
+    EXPECT_TRUE(check_table().empty());
+}
+
+// After a check, a value the band-plan check (or whatever runs with it)
+// changes is named once, with its value before the check and after both;
+// one changed back to what it meant is not named at all.
+TEST_F(TableCheck, ChangesOfTheStepAfterTheCheckAreNamedOnce) {
+    State& s = state();
+    auto& a = channel("146.52", 0, 1);
+    a[fld::kMode] = QStringLiteral("7");  // the check resets it
+    auto& b = channel("146.52", 0, 2);
+    auto& c = channel("146.52", 0, 3);
+    c[fld::kStep] = QStringLiteral("12");  // the check resets it, then it goes back
+    int redraws = 0;
+    hooks().show_bank = [&redraws] { ++redraws; };
+    const std::vector<CheckedValue> report = commit_and_check([&] {
+        EXPECT_EQ(redraws, 0);  // the grid is drawn once, after both
+        a[fld::kMode] = QStringLiteral("3");
+        b[fld::kStep] = QStringLiteral("3");
+        c[fld::kStep] = QStringLiteral("12");
+        s.memcomment[0][2] = QStringLiteral("added");
+    });
+    EXPECT_EQ(redraws, 1);
+    const std::vector<CheckedValue> expected = {
+        {0, 1, fld::kMode, "7", "3"},
+        {0, 2, fld::kStep, "0", "3"},
+        {0, 2, fld::kComment, "", "added"},
+    };
+    EXPECT_EQ(report, expected);
+    EXPECT_TRUE(changes_memory_banks(report));
+    EXPECT_FALSE(changes_memory_banks({{10, 1, fld::kMode, "7", "0"}}));
 }
 
 }  // namespace

@@ -114,5 +114,50 @@ TEST(ProfileFile, OutlivesTheObjectItWasCopiedFrom) {
     EXPECT_FALSE(ProfileFile().find(u"a", u"b"));
 }
 
+TEST(ProfileReader, FollowsTheProfileRules) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[other]\r\nport=9\r\n [ Setup ] \r\n  BandPlan = 3 \r\nempty=\r\nlong=" +
+            QByteArray(300, 'x') + "\r\nnote=\x80 5\r\nbandplan=4\r\n[other]\r\nlate=1\r\n" +
+            "[setup]\r\nlate=2\r\nno equals sign\r\n");
+    f.close();
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        QString expected;
+    } cases[] = {
+        {"setup", "bandplan", "1", QStringLiteral("3")},
+        {"SETUP", "BANDPLAN", "1", QStringLiteral("3")},
+        {"setup", "empty", "1", QString()},
+        {"setup", "missing", "7", QStringLiteral("7")},
+        {"nosection", "bandplan", "7", QStringLiteral("7")},
+        {"setup", "port", "1", QStringLiteral("1")},
+        {"setup", "long", "", QString(254, u'x')},
+        {"setup", "note", "", QStringLiteral("\u20ac 5")},  // the code page of the files
+        {"setup", "late", "", QStringLiteral("2")},         // a section may come again
+        {"other", "late", "", QStringLiteral("1")},
+        {"setup", "no equals sign", "d", QStringLiteral("d")},
+    };
+    // The file read once for many keys answers as each reading does.
+    const ProfileFile once(path);
+    for (const auto& c : cases) {
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        const QString def = QString::fromLatin1(c.def);
+        EXPECT_EQ(read_profile_string(path, section, key, def), c.expected)
+            << c.section << "/" << c.key;
+        EXPECT_EQ(once.value(section, key, def), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(read_profile_string(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("a"),
+                                  QStringLiteral("b"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(ProfileFile(dir.path())
+                  .value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
+              QStringLiteral("d"));  // a folder is no file
+}
+
 }  // namespace
 }  // namespace kyv

@@ -318,8 +318,10 @@ TEST_F(SettingsStore, AKeyTheTextHoldsIsWrittenWhereverItsNameLeads) {
 }
 
 // A value that cannot read back from the file is not written, and says so;
-// so is one that would make the file larger than a store may be. The
-// values that do read back are written.
+// the values that do read back are written. A write of which one value
+// would make the file larger than a store may be changes nothing in the
+// file, the values that would fit included (the model's three flags are
+// kept all or none).
 TEST_F(SettingsStore, AValueThatWouldNotReadBackIsAFailedWrite) {
     const QString path = user_store_file(kApp);
     const QByteArray text = "[model]\r\nx96=0\r\n";
@@ -336,6 +338,14 @@ TEST_F(SettingsStore, AValueThatWouldNotReadBackIsAFailedWrite) {
     write(path, full);
     EXPECT_FALSE(save_settings(kApp, QStringLiteral("model"),
                                {{QStringLiteral("bc785d"), QString(20, u'1')}}, &error));
+    EXPECT_EQ(error, QStringLiteral("The file would be larger than 1 MB."));
+    EXPECT_EQ(bytes_of(path), full);
+    error.clear();
+    EXPECT_FALSE(save_settings(kApp, QStringLiteral("model"),
+                               {{QStringLiteral("bc785d"), QStringLiteral("1")},
+                                {QStringLiteral("x96"), QStringLiteral("1")},
+                                {QStringLiteral("ubc33"), QString(20, u'1')}},
+                               &error));
     EXPECT_EQ(error, QStringLiteral("The file would be larger than 1 MB."));
     EXPECT_EQ(bytes_of(path), full);
     StoreText store(full);

@@ -79,7 +79,7 @@ TEST(SimScanner, ChannelReadReplies) {
 }
 
 TEST(SimScanner, WhatIsWrittenIsReadBack) {
-    Scanner s;
+    Scanner s(Model::BC796D);
     s.clear();
     struct Case {
         QByteArray write, read, reply;
@@ -91,7 +91,6 @@ TEST(SimScanner, WhatIsWrittenIsReadBack) {
         {"ST 100K", "ST", "ST 100K"},
         {"ST AUTO", "ST", "ST AUTO"},
         {"ST 6.25K", "ST", "ST 6.25K"},
-        {"ST 20K", "ST", "ST 20K"},
         {"PM007T01550000", "MA007", "C007 F01550000 TN DF LF AF RF"},
         {"LON", "MA007", "C007 F01550000 TN DF LN AF RF"},
         {"ATN", "MA007", "C007 F01550000 TN DF LN AN RF"},
@@ -122,6 +121,37 @@ TEST(SimScanner, WhatIsWrittenIsReadBack) {
     for (const char* bad : {"ST 9K", "DLN +3", "RM USB", "CS143", "CS000L", "CS12",
                             "PM007X01550000", "PM0070155000A", "TA C 007X", "BAN C 1000"})
         EXPECT_EQ(ask(s, bad), "ERR") << bad;
+}
+
+// A model takes the delays and steps it holds and refuses the others: the
+// BC250D family's delay is off or "+2", the 6.25 kHz step is the BC296D's,
+// BC796D's and UBC3300's, the 20 kHz step the UBC3300's alone.
+TEST(SimScanner, EachModelTakesOnlyWhatItHolds) {
+    struct Case {
+        Model model;
+        const char* command;
+        bool taken;
+    } cases[] = {
+        {Model::BC250D, "DLN +2", true},    {Model::BC250D, "DLN +1", false},
+        {Model::BC250D, "DLN +4", false},   {Model::BC296D, "DLN -10", false},
+        {Model::UBC3300, "DLN +-", false},  {Model::BC785D, "DLN +1", true},
+        {Model::BC796D, "DLN -10", true},   {Model::BC250D, "ST 6.25K", false},
+        {Model::BC785D, "ST 6.25K", false}, {Model::BC296D, "ST 6.25K", true},
+        {Model::BC796D, "ST 6.25K", true},  {Model::UBC3300, "ST 6.25K", true},
+        {Model::BC796D, "ST 20K", false},   {Model::UBC3300, "ST 20K", true},
+        {Model::BC250D, "ST AUTO", true},   {Model::BC785D, "ST 100K", true},
+    };
+    for (const Case& c : cases) {
+        Scanner s(c.model);
+        EXPECT_EQ(ask(s, "MA001"), "C001 F00000000 TF DF LF AF RF");
+        const QByteArray read = QByteArray(c.command).startsWith("DL") ? "DL" : "ST";
+        const QByteArray before = ask(s, read);
+        EXPECT_EQ(ask(s, c.command), c.taken ? "OK" : "ERR")
+            << model_name(c.model).toStdString() << " " << c.command;
+        if (!c.taken) {
+            EXPECT_EQ(ask(s, read), before);
+        }
+    }
 }
 
 TEST(SimScanner, BankData) {
@@ -166,36 +196,46 @@ TEST(SimScanner, BankData) {
     EXPECT_EQ(ask(s, "SB AK"), "ERR");
 }
 
-TEST(SimScanner, SampleMemoryUsesEveryField) {
-    Scanner s;
-    s.fill_sample();
-    bool trunk = false, record = false, beep = false, lockout = false, atten = false,
-         l_tone = false;
-    std::array<bool, 8> delays{};
-    std::array<bool, 4> modes{};
-    std::array<bool, 10> steps{};
-    int used = 0;
-    for (int n = 1; n <= 1000; ++n) {
-        const Channel& c = s.channel(n);
-        if (c.empty()) continue;
-        ++used;
-        trunk |= c.trunk;
-        record |= c.record;
-        beep |= c.beep;
-        lockout |= c.lockout;
-        atten |= c.atten;
-        l_tone |= c.tone >= 150;
-        delays[c.delay] = modes[c.mode] = steps[c.step] = true;
-        EXPECT_FALSE(c.tag.isEmpty());
-        EXPECT_TRUE(c.tone <= 142 || (c.tone >= 150 && c.tone <= 291)) << n;
+// The sample uses every value of every field the model holds, and nothing
+// it does not: delays and steps of its own, no tone on AM or WFM, trunk
+// flags only on FM and NFM channels.
+TEST(SimScanner, SampleMemoryUsesEveryFieldTheModelHolds) {
+    for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {
+        SCOPED_TRACE(model_name(m).toStdString());
+        Scanner s(m);
+        s.fill_sample();
+        bool trunk = false, record = false, beep = false, lockout = false, atten = false,
+             l_tone = false;
+        std::array<bool, 8> delays{};
+        std::array<bool, 4> modes{};
+        std::array<bool, 10> steps{};
+        int used = 0;
+        for (int n = 1; n <= 1000; ++n) {
+            const Channel& c = s.channel(n);
+            if (c.empty()) continue;
+            ++used;
+            trunk |= c.trunk;
+            record |= c.record;
+            beep |= c.beep;
+            lockout |= c.lockout;
+            atten |= c.atten;
+            l_tone |= c.tone >= 150;
+            delays[c.delay] = modes[c.mode] = steps[c.step] = true;
+            EXPECT_FALSE(c.tag.isEmpty());
+            EXPECT_TRUE(c.tone <= 142 || (c.tone >= 150 && c.tone <= 291)) << n;
+            if (c.mode == 1 || c.mode == 2) {
+                EXPECT_EQ(c.tone, 0) << n;
+                EXPECT_FALSE(c.trunk) << n;
+            }
+        }
+        EXPECT_GT(used, 100);
+        EXPECT_FALSE(s.channel(1000).empty());
+        EXPECT_TRUE(trunk && record && beep && lockout && atten && l_tone);
+        for (int d = 0; d < 8; ++d) EXPECT_EQ(delays[d], holds_delay(m, d)) << "delay " << d;
+        for (bool b : modes) EXPECT_TRUE(b);
+        for (int st = 0; st < 10; ++st) EXPECT_EQ(steps[st], holds_step(m, st)) << "step " << st;
+        for (int b = 0; b < 10; ++b) EXPECT_FALSE(s.bank_tags[b].isEmpty());
     }
-    EXPECT_GT(used, 100);
-    EXPECT_FALSE(s.channel(1000).empty());
-    EXPECT_TRUE(trunk && record && beep && lockout && atten && l_tone);
-    for (bool b : delays) EXPECT_TRUE(b);
-    for (bool b : modes) EXPECT_TRUE(b);
-    for (bool b : steps) EXPECT_TRUE(b);
-    for (int b = 0; b < 10; ++b) EXPECT_FALSE(s.bank_tags[b].isEmpty());
 }
 
 }  // namespace

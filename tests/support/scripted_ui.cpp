@@ -80,8 +80,14 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 
 Answer ScriptedUi::message(const Message& m) {
     const ModalScope modal;
-    prompts.push_back(Prompt{Prompt::Kind::Message, m.text, message_title(m.title), m.buttons,
-                             m.icon, {}, opening_answer(m)});
+    prompts.push_back(Prompt{Prompt::Kind::Message,
+                             m.text,
+                             message_title(m.title),
+                             m.buttons,
+                             m.icon,
+                             {},
+                             opening_answer(m),
+                             m.details});
     if (default_answer_ && (script_.empty() || script_.front().kind != Prompt::Kind::Message))
         return *default_answer_;
     const auto step = next(Prompt::Kind::Message, m.text);

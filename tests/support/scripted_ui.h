@@ -26,6 +26,8 @@ struct Prompt {
     // For a message: the answer it opens on, with the focus and the default
     // (Enter and Space give it).
     Answer opens_on = Answer::Ok;
+    // For a message: the part the user opens with "Show Details...".
+    QString details{};
 };
 
 class ScriptedUi : public UiService {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "memory/tablecheck.h"
 #include "support/accessible_action.h"
 #include "tools/easy2.h"
 #include "tools/tools_fixture.h"
@@ -33,21 +34,24 @@ TEST(EasyFillSeries, Frequencies) {
         QStringList expected;
     };
     const Case cases[] = {
-        // 8.33 is the 8.33 kHz spacing; 15 digits first, then cut to 10 Hz.
+        // 8.33 is the 8.33 kHz spacing; 15 digits first, then the table's
+        // form: four decimals, the rest cut.
         {"118.000", "8.33",
-         list({"0118.00000", "0118.00833", "0118.01666", "0118.02500", "0118.03333"})},
+         list({"0118.0000", "0118.0083", "0118.0166", "0118.0250", "0118.0333"})},
         {"118.025", "8.33",
-         list({"0118.02500", "0118.03333", "0118.04166", "0118.05000", "0118.05833", "0118.06666",
-               "0118.07500"})},
-        {"88.00", "100", list({"0088.00000", "0088.10000", "0088.20000", "0088.30000"})},
-        {"400", "12.5", list({"0400.00000", "0400.01250", "0400.02500"})},
-        {"0400.0000", "6.25", list({"0400.00000", "0400.00625", "0400.01250"})},
-        {"145.123456", "5", list({"0145.12345", "0145.12845"})},
-        {"1240.5", "25", list({"1240.50000", "1240.52500"})},
+         list({"0118.0250", "0118.0333", "0118.0416", "0118.0500", "0118.0583", "0118.0666",
+               "0118.0750"})},
+        {"88.00", "100", list({"0088.0000", "0088.1000", "0088.2000", "0088.3000"})},
+        {"400", "12.5", list({"0400.0000", "0400.0125", "0400.0250"})},
+        // A 6.25 kHz step as the table keeps it: what the grid shows is what
+        // the check leaves.
+        {"0146.0000", "6.25", list({"0146.0000", "0146.0062", "0146.0125", "0146.0187"})},
+        {"145.123456", "5", list({"0145.1234", "0145.1284"})},
+        {"1240.5", "25", list({"1240.5000", "1240.5250"})},
         // Below 10 Hz the text is zero, not an exponent form.
-        {"0.000001", "5", list({"0000.00000", "0000.00500"})},
-        {".5", "5", list({"0000.50000", "0000.50500"})},
-        {"", "5", list({"0000.00000", "0000.00500"})},
+        {"0.000001", "5", list({"0000.0000", "0000.0050"})},
+        {".5", "5", list({"0000.5000", "0000.5050"})},
+        {"", "5", list({"0000.0000", "0000.0050"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -58,7 +62,7 @@ TEST(EasyFillSeries, Frequencies) {
     // The additions accumulate over a whole range of 1100 channels.
     const QStringList long_run =
         easy_freq_series(QStringLiteral("118"), QStringLiteral("8.33"), 1100);
-    EXPECT_EQ(long_run[1099], QStringLiteral("0127.15833"));
+    EXPECT_EQ(long_run[1099], QStringLiteral("0127.1583"));
 }
 
 TEST(EasyFillSeries, Tags) {
@@ -134,6 +138,23 @@ TEST(EasyFillSeries, StepListsByModel) {
 
 class EasyFillTest : public ToolsTest {};
 
+// A series of 6.25 kHz steps goes in as the grid shows it: the check that
+// the next save runs names none of its frequencies.
+TEST_F(EasyFillTest, ASixPointTwoFiveSeriesIsWhatTheCheckKeeps) {
+    EasyFill fill;
+    fill.from = QStringLiteral("1");
+    fill.to = QStringLiteral("8");
+    fill.step = QStringLiteral("6.25");
+    fill.start = QStringLiteral("146");
+    fill.field[fld::kFreq] = true;
+    ASSERT_TRUE(apply_easy_fill(fill));
+    EXPECT_EQ(state().memdata[0][2][fld::kFreq], QStringLiteral("0146.0062"));
+    EXPECT_EQ(state().memdata[0][4][fld::kFreq], QStringLiteral("0146.0187"));
+    for (const CheckedValue& v : check_table()) {
+        EXPECT_NE(v.field, fld::kFreq) << v.slot;
+    }
+}
+
 TEST_F(EasyFillTest, RangeAndStepAreCorrectedBeforeTheFill) {
     struct Case {
         const char *from, *to, *step;
@@ -175,7 +196,7 @@ TEST_F(EasyFillTest, RangeAndStepAreCorrectedBeforeTheFill) {
         if (c.first > 0) {
             const int bank = (c.first - 1) / 100;
             EXPECT_EQ(state().memdata[bank][c.first - 100 * bank][fld::kFreq],
-                      QStringLiteral("0146.00000"));
+                      QStringLiteral("0146.0000"));
         }
     }
 }
@@ -194,10 +215,10 @@ TEST_F(EasyFillTest, EachTickedFieldGetsItsValue) {
     fill.value = {0, 0, 0, 1, 1, 4, 0, 1, 140, 0, 1, 3, 9};
     ASSERT_TRUE(apply_easy_fill(fill));
     const QString expected[] = {
-        "0453.10000|FIRE 1|1|1|4|6 1.99|1|140|0|1|3|9",
-        "0453.11250|FIRE 2|1|1|4|6 1.100|1|141|0|1|3|9",
-        "0453.12500|FIRE 3|1|1|4|6 2.1|1|142|0|1|3|9",
-        "0453.13750|FIRE 4|1|1|4|6 2.2|1|142|0|1|3|9",
+        "0453.1000|FIRE 1|1|1|4|6 1.99|1|140|0|1|3|9",
+        "0453.1125|FIRE 2|1|1|4|6 1.100|1|141|0|1|3|9",
+        "0453.1250|FIRE 3|1|1|4|6 2.1|1|142|0|1|3|9",
+        "0453.1375|FIRE 4|1|1|4|6 2.2|1|142|0|1|3|9",
     };
     EXPECT_EQ(fields(1, 99), expected[0]);
     EXPECT_EQ(fields(1, 100), expected[1]);
@@ -290,10 +311,10 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     EXPECT_FALSE(d.unloaded());
     EXPECT_EQ(d.Text1->text(), QStringLiteral("10"));
     EXPECT_EQ(d.Text2->text(), QStringLiteral("12"));
-    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.02500|TAG 9|3 0.10|1|5 0.10|6 0.10|7 0.10|141|9 "
+    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.0250|TAG 9|3 0.10|1|5 0.10|6 0.10|7 0.10|141|9 "
                                             "0.10|10 0.10|11 0.10|12 0.10"));
-    EXPECT_EQ(fields(0, 11).section(u'|', 0, 1), QStringLiteral("0118.03333|TAG 10"));
-    EXPECT_EQ(fields(0, 12).section(u'|', 0, 1), QStringLiteral("0118.04166|TAG 11"));
+    EXPECT_EQ(fields(0, 11).section(u'|', 0, 1), QStringLiteral("0118.0333|TAG 10"));
+    EXPECT_EQ(fields(0, 12).section(u'|', 0, 1), QStringLiteral("0118.0416|TAG 11"));
     EXPECT_EQ(s.memdata[0][12][fld::kPlDpl], QStringLiteral("142"));
     EXPECT_EQ(s.datachanged, 1);
 
@@ -316,7 +337,7 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     d.Command4->click();
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(d.Combo3->currentText(), QStringLiteral("5"));
-    EXPECT_EQ(s.memdata[0][13][fld::kFreq], QStringLiteral("0120.01500"));
+    EXPECT_EQ(s.memdata[0][13][fld::kFreq], QStringLiteral("0120.0150"));
     EXPECT_EQ(s.memdata[0][13][fld::kMode], QStringLiteral("3"));
 
     // Cancel writes nothing.

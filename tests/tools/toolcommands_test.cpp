@@ -44,9 +44,8 @@ TEST_F(ToolCommands, CopyMoveSwapChannelsFromTheEditMenu) {
     ui_.expect_modal(QStringLiteral("editmenu"), [&](QDialog& dialog) {
         auto& d = static_cast<EditMenu&>(dialog);
         EXPECT_FALSE(d.bank_mode());
-        // The grid's edit reached the table, with the bank's undo copy.
+        // The grid's edit reached the table.
         EXPECT_EQ(freq(0, 3), QStringLiteral("0146.5200"));
-        EXPECT_EQ(s.undo_available[0], 1);
         d.option3d1[1]->set_value(true);
         d.Combo1[0]->set_list_index(2);
         d.Combo1[1]->set_list_index(9);
@@ -55,6 +54,10 @@ TEST_F(ToolCommands, CopyMoveSwapChannelsFromTheEditMenu) {
     });
     choose("copy_channhels");
     EXPECT_TRUE(ui_.script_done());
+    // The bank as it stood before the move, the grid's edit in it, is the
+    // undo copy.
+    EXPECT_EQ(s.undo_available[0], 1);
+    EXPECT_EQ(s.undo_bank[0][3][fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(grid().text_matrix(10, 1), QStringLiteral("0146.5200"));
     EXPECT_EQ(grid().text_matrix(3, 1), QString());
     EXPECT_EQ(s.datachanged, 1);
@@ -147,8 +150,8 @@ TEST_F(ToolCommands, EasyFillFromThePopupTakesTheSelection) {
     });
     choose("easypopup");
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(freq(2, 5), QStringLiteral("0162.40000"));
-    EXPECT_EQ(freq(2, 9), QStringLiteral("0162.50000"));
+    EXPECT_EQ(freq(2, 5), QStringLiteral("0162.4000"));
+    EXPECT_EQ(freq(2, 9), QStringLiteral("0162.5000"));
     EXPECT_EQ(grid().text_matrix(9, 1), QStringLiteral("0162.5000"));
     EXPECT_EQ(s.datachanged, 1);
     EXPECT_EQ(s.undo_available[2], 1);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "editor/cliptext.h"
+#include "memory/helpers.h"
 #include "support/qt_printers.h"
 
 namespace kyv {
@@ -104,20 +105,34 @@ TEST(TrunkIdRules, CheckedCellsAreTrimmedAndNormalised) {
 
 TEST(TrunkIdRules, CharacterRules) {
     // Grid ID: "-" only where the notation has one.
-    EXPECT_FALSE(accepts_grid_id_char('-', id_dash_allowed(QStringLiteral("1"))));
-    for (const char* t : {"2", "6", "7"})
-        EXPECT_TRUE(accepts_grid_id_char('-', id_dash_allowed(QLatin1String(t)))) << t;
+    EXPECT_FALSE(accepts_id_char(QStringLiteral("1"), '-'));
+    for (const char* t : {"2", "6", "7"}) {
+        EXPECT_TRUE(accepts_id_char(QLatin1String(t), '-')) << t;
+        EXPECT_TRUE(id_dash_allowed(QLatin1String(t))) << t;
+    }
     for (const char* t : {"0", "3", "4", "5", "8", "9"})
         EXPECT_FALSE(id_dash_allowed(QLatin1String(t))) << t;
-    for (char c : QByteArray(".0123456789Ii")) EXPECT_TRUE(accepts_grid_id_char(c, false)) << c;
-    for (char c : QByteArray("/aAxX ,")) EXPECT_FALSE(accepts_grid_id_char(c, true)) << c;
+    // The notations have digits, "i" where they have individual calls, and
+    // no "."; a type without notation takes what it always took.
+    for (const char* t : {"0", "9", ""}) {
+        for (char c : QByteArray(".0123456789Ii"))
+            EXPECT_TRUE(accepts_id_char(QLatin1String(t), c)) << t << c;
+    }
+    for (const char* t : {"1", "2", "6"}) {
+        for (char c : QByteArray("0123456789Ii")) EXPECT_TRUE(accepts_id_char(QLatin1String(t), c));
+        EXPECT_FALSE(accepts_id_char(QLatin1String(t), '.')) << t;
+    }
+    EXPECT_FALSE(accepts_id_char(QStringLiteral("8"), 'i'));
+    EXPECT_FALSE(accepts_id_char(QStringLiteral("8"), '.'));
+    for (char c : QByteArray("/aAxX ,")) EXPECT_FALSE(accepts_id_char(QStringLiteral("2"), c)) << c;
     // ID box: control keys as well.
-    EXPECT_TRUE(accepts_id_box_key(8, false));
-    EXPECT_TRUE(accepts_id_box_key(25, false));
-    EXPECT_FALSE(accepts_id_box_key(26, false));
-    EXPECT_FALSE(accepts_id_box_key('J', false));
-    EXPECT_FALSE(accepts_id_box_key('h', false));
-    EXPECT_TRUE(accepts_id_box_key('I', false));
+    const QString type0 = QStringLiteral("0");
+    EXPECT_TRUE(accepts_id_box_key(type0, 8));
+    EXPECT_TRUE(accepts_id_box_key(type0, 25));
+    EXPECT_FALSE(accepts_id_box_key(type0, 26));
+    EXPECT_FALSE(accepts_id_box_key(type0, 'J'));
+    EXPECT_FALSE(accepts_id_box_key(type0, 'h'));
+    EXPECT_TRUE(accepts_id_box_key(type0, 'I'));
     // Tags: no comma, no quote, no controls past 25 in the box.
     for (int code : {int(','), int('"'), 26, 31, 127, 200}) {
         EXPECT_FALSE(accepts_grid_tag_char(code)) << code;
@@ -133,6 +148,60 @@ TEST(TrunkIdRules, CharacterRules) {
     EXPECT_FALSE(accepts_list_tag_key(13));
     EXPECT_TRUE(accepts_list_tag_key(' '));
     EXPECT_TRUE(accepts_list_tag_key('~'));
+}
+
+// Each trunk type's ID at the notation's limit and one past it: the
+// length, then what the notation takes. An entry it cannot take is refused
+// with the allowed forms, never turned into "0" or another ID.
+TEST(TrunkIdRules, EachNotationTakesItsIdsAndRefusesTheRest) {
+    struct Limit {
+        const char* type;
+        int max_length;
+    } limits[] = {{"1", 6}, {"3", 6}, {"4", 6}, {"5", 6}, {"2", 6},
+                  {"6", 6}, {"7", 6}, {"8", 6}, {"0", 8}, {"9", 8}};
+    for (const Limit& l : limits)
+        EXPECT_EQ(id_notation(QLatin1String(l.type)).max_length, l.max_length) << l.type;
+
+    struct Case {
+        const char* type;
+        const char* id;
+        bool taken;
+    } cases[] = {
+        // Motorola Type 2: groups 0..65535, individual calls 7 or i and five
+        // digits up to 65535.
+        {"1", "65535", true}, {"1", "065535", true}, {"1", "65536", false},
+        {"1", "765535", true}, {"1", "765536", false}, {"1", "700000", true},
+        {"1", "71234", false}, {"1", "7", true}, {"1", "i65535", true},
+        {"1", "i70000", false}, {"1", "i", false}, {"5", "123", true},
+        {"4", "100000", false}, {"3", " 42 ", true},
+        // Motorola Type 1: NNN-XX, decimal up to 65536, i and five digits.
+        {"2", "100-12", true}, {"2", "1-1", true}, {"2", "1000-1", false},
+        {"2", "100-123", false}, {"2", "-12", false}, {"2", "12-", false},
+        {"2", "65536", true}, {"2", "65537", false}, {"2", "i65536", true},
+        {"2", "i65537", false},
+        // EDACS: AA-FFS (15, 15, 7), decimal 1..2047, i up to 16383.
+        {"6", "15-157", true}, {"6", "5-153", true}, {"6", "16-157", false},
+        {"6", "15-167", false}, {"6", "15-158", false}, {"6", "1-1", false},
+        {"6", "012-34", false}, {"7", "2047", true}, {"7", "2048", false},
+        {"7", "0", false}, {"7", "i16383", true}, {"7", "i16384", false},
+        // LT: AHHUUU (area 0..1, home 01..20, user 000..254).
+        {"8", "120254", true}, {"8", "5", true}, {"8", "220254", false},
+        {"8", "121254", false}, {"8", "100254", false}, {"8", "120255", false},
+        {"8", "12345", false}, {"8", "0", false},
+        // Without a notation every ID is taken.
+        {"0", "12345678", true}, {"9", "anything", true},
+        // An empty ID is no ID, in every bank.
+        {"1", "", true}, {"8", "  ", true},
+    };
+    for (const Case& c : cases) {
+        const QString refusal = id_refusal(QLatin1String(c.type), QLatin1String(c.id));
+        EXPECT_EQ(refusal.isEmpty(), c.taken) << c.type << " " << c.id;
+        if (c.taken) continue;
+        // The message names the entry and the allowed forms.
+        EXPECT_TRUE(refusal.contains(blank_trimmed(QLatin1String(c.id)))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(trunk_legend(QLatin1String(c.type))->format))
+            << refusal.toStdString();
+    }
 }
 
 TEST(TrunkIdRules, TagAlignment) {

@@ -15,12 +15,9 @@
 namespace kyv {
 namespace {
 
+using test::type_keys;
 void key(QWidget* w, int k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QKeyEvent e(QEvent::KeyPress, k, m, text);
-    QApplication::sendEvent(w, &e);
-}
-void type_into_tags(QWidget* w, const QString& chars) {
-    for (QChar c : chars) key(w, 0, QString(c));
+    test::press_key(w, k, text, m);
 }
 
 class TrTagsTest : public test::TrunkTest {
@@ -222,21 +219,24 @@ TEST_F(TrTagsTest, IdsAreNormalisedWhenTheGridIsStored) {
 TEST_F(TrTagsTest, TypingIntoTheGrid) {
     state().trunk_type[0] = QStringLiteral("1");
     state().trunk_type[1] = QStringLiteral("2");
+    state().trunk_type[2] = QStringLiteral("0");
     auto d = open();
     QWidget* g = d->grid1;
     select(*d, 1, 1, 1, 1);
-    type_into_tags(g, QStringLiteral("12-a/I3"));
+    // Motorola Type 2: digits and "i", no "-", no other letter, with a sound
+    // for each key refused.
+    type_keys(g, QStringLiteral("12-a/I3"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3"));
-    EXPECT_EQ(ui_.beeps, 0);
-    type_into_tags(g, QStringLiteral("45678"));
-    // Eight at most: the ninth character is refused, with a sound.
-    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I34567"));
-    EXPECT_EQ(ui_.beeps, 1);
+    EXPECT_EQ(ui_.beeps, 3);
+    type_keys(g, QStringLiteral("45678"));
+    // Six at most: the seventh character is refused, with a sound.
+    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I345"));
+    EXPECT_EQ(ui_.beeps, 6);
     key(g, Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I3456"));
+    EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("12I34"));
     // Enter brings a typed ID into its notation; an ID nobody typed stays.
     set_cell(*d, 1, 1, "");
-    type_into_tags(g, QStringLiteral("42"));
+    type_keys(g, QStringLiteral("42"));
     set_cell(*d, 2, 1, "43");
     key(g, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("000042"));
@@ -248,26 +248,31 @@ TEST_F(TrTagsTest, TypingIntoTheGrid) {
 
     d->SSTab1->set_tab(1);
     select(*d, 1, 1, 1, 1);
-    type_into_tags(g, QStringLiteral("123-45"));
+    type_keys(g, QStringLiteral("123-45"));
     EXPECT_EQ(cell(*d, 1, 1), QStringLiteral("123-45"));
 
-    // Tags: fill mode over the selected block.
+    // Tags: fill mode over the selected block; the first character starts
+    // new text, the next ones add to it.
     for (int r = 3; r <= 7; ++r) set_cell(*d, r, 2, "FD");
     select(*d, 3, 2, 7, 2);
-    type_into_tags(g, QStringLiteral("X,\""));
-    for (int r = 3; r <= 7; ++r) EXPECT_EQ(cell(*d, r, 2), QStringLiteral("FDX")) << r;
+    type_keys(g, QStringLiteral("X,\"Y"));
+    for (int r = 3; r <= 7; ++r) EXPECT_EQ(cell(*d, r, 2), QStringLiteral("XY")) << r;
     key(g, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d->grid1->row(), 4);
+    // F2 edits the tag in place.
+    key(g, Qt::Key_F2, QString());
+    type_keys(g, QStringLiteral("Z"));
+    EXPECT_EQ(cell(*d, 4, 2), QStringLiteral("XYZ"));
 
     // Enter at row 100 normalises and stays; columns 3..5 take no typing.
-    state().trunk_type[1] = QStringLiteral("0");
+    d->SSTab1->set_tab(2);
     select(*d, 100, 1, 100, 1);
     set_cell(*d, 100, 1, " 7 ");
     key(g, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d->grid1->row(), 100);
     EXPECT_EQ(cell(*d, 100, 1), QStringLiteral(" 7 "));
     select(*d, 5, 5, 5, 5);
-    type_into_tags(g, QStringLiteral("Z"));
+    type_keys(g, QStringLiteral("Z"));
     EXPECT_EQ(cell(*d, 5, 5), QString());
 }
 
@@ -293,7 +298,7 @@ TEST_F(TrTagsTest, CtrlTabLeavesTheGridForTheButtons) {
     QWidget* g = d->grid1;
     select(*d, 2, 1, 2, 1);
     g->setFocus();
-    type_into_tags(g, QStringLiteral("123"));
+    type_keys(g, QStringLiteral("123"));
     key(g, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), d->SSTab1);
     g->setFocus();
@@ -339,15 +344,18 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
     // ID box: Enter writes the normalised ID into column 1 of the row.
     select(*d, 7, 2, 7, 2);
     d->Text4->clear();
-    type_into_tags(d->Text4, QStringLiteral("12"));
+    type_keys(d->Text4, QStringLiteral("12"));
     key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("000012"));
     EXPECT_EQ(d->grid1->row(), 7);
-    type_into_tags(d->Text4, QStringLiteral("-x9"));
-    EXPECT_EQ(d->Text4->text(), QStringLiteral("0000129"));
+    // A Motorola Type 2 ID has six characters and no "-" nor letter but "i".
+    const int beeps = ui_.beeps;
+    type_keys(d->Text4, QStringLiteral("-x9"));
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("000012"));
+    EXPECT_EQ(ui_.beeps, beeps + 3);
     // Tag box: 17 characters typed, 16 written.
     d->Text5->clear();
-    type_into_tags(d->Text5, QStringLiteral("ABCDEFGHIJ,\"KLMNOPQRS"));
+    type_keys(d->Text5, QStringLiteral("ABCDEFGHIJ,\"KLMNOPQRS"));
     EXPECT_EQ(d->Label6->text(), QStringLiteral("17"));
     key(d->Text5, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 2), QStringLiteral("ABCDEFGHIJKLMNOP"));
@@ -370,7 +378,7 @@ TEST_F(TrTagsTest, EnterInAnEntryBoxTakesOnlyWhatWasTyped) {
     EXPECT_FALSE(d->has_unstored && d->has_unstored());
     // Typed, the ID is taken in its notation.
     d->Text4->clear();
-    type_into_tags(d->Text4, QStringLiteral("12"));
+    type_keys(d->Text4, QStringLiteral("12"));
     key(d->Text4, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 1), QStringLiteral("000012"));
 }

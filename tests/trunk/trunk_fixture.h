@@ -2,7 +2,9 @@
 // the memory file written from the tables at hand.
 #pragma once
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringList>
 
 #include "memory/memfile.h"
@@ -39,6 +41,17 @@ class TrunkTest : public AppTest {
 // Eight (or any number of) texts from one comma-separated text.
 inline QStringList texts(const char* joined) {
     return QString::fromLatin1(joined).split(u',');
+}
+
+// A key pressed in `w`: its code, the text it types, the modifiers held.
+inline void press_key(QWidget* w, int key, const QString& text,
+                      Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+// The characters typed into `w`, one key each.
+inline void type_keys(QWidget* w, const QString& chars) {
+    for (QChar c : chars) press_key(w, 0, QString(c));
 }
 
 }  // namespace kyv::test

@@ -654,5 +654,38 @@ TEST_F(TrunkConfigTest, KeepsItsDesignedSizeWithTheBankTabsInTwoRows) {
     }
 }
 
+// The window has no Cancel: Close stores the bank shown, and so do Escape
+// and the close box, never dropping what was typed.
+TEST_F(TrunkConfigTest, EscapeAndTheCloseBoxStoreAsCloseDoes) {
+    const struct {
+        const char* way;
+        void (*close)(TrunkConfig&);
+    } ways[] = {
+        {"Close", [](TrunkConfig& d) { d.Command2->click(); }},
+        {"Escape",
+         [](TrunkConfig& d) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+             QApplication::sendEvent(d.Text4[0], &e);
+         }},
+        {"the close box", [](TrunkConfig& d) { d.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        state().trunk_type[0] = QStringLiteral("2");  // Motorola Type 1: the block boxes
+        for (int b = 0; b < 8; ++b) state().fleetmap_table[0][0][b] = QStringLiteral("0");
+        auto d = open();
+        d->Text4[0]->setFocus();
+        d->Text4[0]->selectAll();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(d->Text4[0], &typed);
+        ASSERT_EQ(d->Text4[0]->text(), QStringLiteral("5"));
+        way.close(*d);
+        EXPECT_TRUE(d->unloaded());
+        EXPECT_EQ(fleet(0, 0).value(0), QStringLiteral("5"));
+        EXPECT_EQ(state().backup_hold, 0);
+        EXPECT_TRUE(ui_.script_done());
+    }
+}
+
 }  // namespace
 }  // namespace kyv

@@ -248,9 +248,8 @@ TEST_F(SlowLineTest, LateRepliesGoToTheirOwnBankBlockAndEntry) {
 // reads work with), sent to a blank scanner (whose types the opening read of
 // the send finds unknown, so that the bank's type goes out) and read back
 // into emptied tables gives the same channels, type, IDs, list tags,
-// settings, fleet map and search ranges. The sample holds delays and steps
-// of other models: the scanner gets the field's default for them (delay on,
-// 5 kHz), which is what it gives back.
+// settings, fleet map and search ranges. The sample holds only what the
+// model holds, so nothing goes out as a default in its place.
 TEST_F(SlowLineTest, FullRoundTripAt4800) {
     const std::vector<DataKind> all = {DataKind::Frequencies, DataKind::TrunkIds,
                                        DataKind::TrunkBankSettings, DataKind::SearchEvents};
@@ -275,20 +274,7 @@ TEST_F(SlowLineTest, FullRoundTripAt4800) {
         sims_.clear();
         start(model, false, 4800);
         ui_.expect_message(QStringLiteral("Please confirm data upload."), Answer::Yes);
-        // The BC296D's delay is on or off; it has no 20 kHz step, the BC785D
-        // neither that nor 6.25 kHz.
-        const bool bc296d = model == sim::Model::BC296D;
-        auto expected = channels;
-        for (auto& ch : expected) {
-            if (val(ch[fld::kFreq]) == 0) continue;
-            if (bc296d && ch[fld::kDelay] != QLatin1String("0"))
-                ch[fld::kDelay] = QStringLiteral("2");
-            if (ch[fld::kStep] == QLatin1String("9") ||
-                (!bc296d && ch[fld::kStep] == QLatin1String("8")))
-                ch[fld::kStep] = QStringLiteral("0");
-        }
-        ui_.expect_message(QStringLiteral("These values are not available on the ") +
-                           sim::model_name(model));
+        const auto expected = channels;
         ASSERT_TRUE(send(all));
         EXPECT_EQ(scanner().trunk_types[kBank], kBank);
 

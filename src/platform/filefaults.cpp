@@ -1,0 +1,45 @@
+#include "platform/filefaults.h"
+
+#include <QFile>
+
+#include "platform/posixfile.h"
+
+namespace kyv {
+
+namespace {
+
+WriteFault& write_fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+LockFault& lock_fault() {
+    static LockFault fault;
+    return fault;
+}
+
+}  // namespace
+
+void set_write_fault(WriteFault fault) {
+    write_fault() = std::move(fault);
+}
+
+void set_lock_fault(LockFault fault) {
+    lock_fault() = std::move(fault);
+}
+
+namespace posix {
+
+int write_fault_of(const QByteArray& name) {
+    const WriteFault& fault = write_fault();
+    return fault ? fault(QFile::decodeName(folder_of(name))) : 0;
+}
+
+int lock_fault_of(const QByteArray& name) {
+    const LockFault& fault = lock_fault();
+    return fault ? fault(QFile::decodeName(folder_of(name))) : 0;
+}
+
+}  // namespace posix
+
+}  // namespace kyv

@@ -1,0 +1,33 @@
+// Faults that tests put into the file layer, as the system would give them:
+// a full disk (a write fails) and a file system without locks (a lock
+// fails). None is set in the program.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace kyv {
+
+// The error (an errno value such as ENOSPC; 0 for none) with which writing
+// the bytes of a file in `folder` fails, as on a full file system (nullptr:
+// none fails). It holds for every file the file layer writes there: a
+// saved file, a kept copy, a save's record.
+using WriteFault = std::function<int(const QString& folder)>;
+void set_write_fault(WriteFault fault);
+
+// The error (ENOLCK, EOPNOTSUPP; 0 for none) with which taking a lock of a
+// file in `folder` fails, as on a file system without locks (nullptr: none
+// fails). The lock of the cache folder itself counts as a lock in it.
+using LockFault = std::function<int(const QString& folder)>;
+void set_lock_fault(LockFault fault);
+
+namespace posix {
+
+// The fault set for writing the file `name`, or for locking it (0: none).
+int write_fault_of(const QByteArray& name);
+int lock_fault_of(const QByteArray& name);
+
+}  // namespace posix
+
+}  // namespace kyv
