@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Tests tools/check-layers.sh: in a copy of src/, files of the lowest folder
+# Tests tools/check-layers.sh: in a small copy of src/, files of the lowest folder
 # include a header of the highest one, each in another spelling that the
 # compiler accepts (one file a spelling); the check must fail and name every
 # planted file, and its compiler's pass must name each but the one under a
@@ -10,16 +10,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 check=$PWD/tools/check-layers.sh
 
+# The copy holds the highest folder's first header and a source of the
+# lowest folder with its own header: enough for every kind of include to be
+# found where the compiler finds it, and small, so that the check runs in a
+# moment (the whole of src/ is checked by the check itself).
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-cp -r src "$copy/"
+high=$(cd src && find app -name '*.h' | sort | head -1)
+low=$(cd src && find platform -name '*.cpp' | sort | head -1)
+for file in "$high" "$low" "${low%.cpp}.h"; do
+  mkdir -p "$copy/src/${file%/*}"
+  cp "src/$file" "$copy/src/$file"
+done
 if ! "$check" "$copy" >/dev/null; then
-  echo "check-layers-test: the unchanged copy of src/ fails the check" >&2
+  echo "check-layers-test: the unchanged copy fails the check" >&2
   exit 1
 fi
 
 # The highest folder's first header, included from the lowest folder.
-high=$(cd "$copy/src" && find app -name '*.h' | sort | head -1)
 tab=$'\t'
 nl=$'\n'
 spellings=(
