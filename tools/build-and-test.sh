@@ -5,10 +5,12 @@
 #      the check catches every spelling of an include);
 #   1. tools/check-includes.sh: every source and header compiles on its own
 #      (build-includes/, no code made);
-#   2. the program, the simulator and the suite (build/), then the suite;
-#   3. the same with AddressSanitizer, UndefinedBehaviorSanitizer and the
-#      standard library's assertions, built with clang together with the fuzz
-#      targets (build-asan/), then the suite: any finding fails the run; then
+#   2. the program, the simulator and the suite (build/), and the same with
+#      AddressSanitizer, UndefinedBehaviorSanitizer and the standard
+#      library's assertions, built with clang together with the fuzz targets
+#      (build-asan/): both builds at once, sharing the job slots;
+#   3. the suite of build/, then the suite of build-asan/: any finding of
+#      the sanitizers fails the run; then
 #      that build of the program started and ended on an X server of its own
 #      (tools/sanitizers/start-on-x11.sh), where Qt loads the system
 #      libraries that the suite's offscreen platform never does;
@@ -42,26 +44,38 @@ tools/check-layers-test.sh
 stage "includes"
 tools/check-includes.sh
 
-# The sources of each program are compiled in batches (a unity build), with
-# line tables for the debug information: the same build as
+# Both builds in one stage, under one make that hands its job slots to
+# either: each build alone leaves the processors idle for long stretches
+# (its largest batches, its links), which the other fills.
+#
+# build/: the sources of each program are compiled in batches (a unity
+# build), with line tables for the debug information: the same build as
 # tools/build-and-run.sh makes, so neither rebuilds the other's.
-stage "build"
+#
+# build-asan/: line tables are all that the sanitizers' reports need of the
+# debug information, at a fraction of its cost. Only what the stages run is
+# built: the test program (with the simulator its tests start), the fuzz
+# targets and the program (its one source beside the library); the manual
+# is built in build/.
+stage "builds"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-cmake --build build -j"$jobs"
-stage "tests"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
-
-# Line tables are all that the sanitizers' reports need of the debug
-# information, at a fraction of its cost. Only what the stages run is built:
-# the test program (with the simulator its tests start), the fuzz targets
-# and the program (its one source beside the library); the manual was built
-# in the first stage.
-stage "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DKYV250_UNITY=ON \
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF -DKYV250_WERROR=ON >/dev/null
-cmake --build build-asan -j"$jobs" --target kyv250_tests kyv250_fuzz kyv250
+# Each compiler's messages come whole, a target at a time (-Otarget).
+make -j"$jobs" -Otarget --no-print-directory -f - all <<'MAKE'
+all: build build-asan
+.PHONY: all build build-asan
+build:
+	+$(MAKE) -C build
+build-asan:
+	+$(MAKE) -C build-asan kyv250_tests kyv250_fuzz kyv250
+MAKE
+
+stage "tests"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+
 stage "tests under the sanitizers"
 # The suites' times of the first run let ctest start the longest first (a
 # clean build folder has no times of its own yet).
