@@ -1,8 +1,11 @@
-# Registers one ctest test per test suite of the test program: all tests of a
-# suite run in one process, in the order the program runs them. Starting the
-# program (Qt, and in the sanitizer build the sanitizers' run time) costs more
-# than most tests, so a process per suite instead of one per test takes a
-# fraction of the time; `--gtest_filter` still picks out single tests.
+# Registers the ctest tests of the test program. Starting the program (Qt,
+# and in the sanitizer build the sanitizers' run time) costs more than most
+# tests, so most tests share a process: the suites below that are not split
+# run as `kyv_shards` shards of the test framework (GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX: each shard runs every that-many-th of their tests, so
+# the long suites spread over the shards), each shard a ctest test "Suites
+# (shard k of n)". `--gtest_filter` still picks out single tests when the
+# program is run by hand.
 #
 # A long suite runs one process per test instead, each a ctest test of its
 # own named "Suite.Test", so that no process comes near ctest's time limit
@@ -62,6 +65,8 @@ function(kyv_entry name filter count)
     "endif()\n")
   set(content "${content}" PARENT_SCOPE)
 endfunction()
+set(shared "")
+set(shared_count 0)
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(suite MATCHES "/" OR suite IN_LIST kyv_split_suites)
@@ -69,7 +74,23 @@ foreach(suite IN LISTS suites)
       kyv_entry("${suite}.${test}" "${suite}.${test}" 1)
     endforeach()
   else()
-    kyv_entry("${suite}" "${suite}.*" ${count})
+    list(APPEND shared "${suite}.*")
+    math(EXPR shared_count "${shared_count} + ${count}")
   endif()
 endforeach()
+# The shards of the suites that share processes: enough of them that every
+# processor has several and none is long.
+set(kyv_shards 32)
+if(shared)
+  list(JOIN shared ":" filter)
+  math(EXPR cost "${shared_count} / ${kyv_shards} + 1")
+  math(EXPR last "${kyv_shards} - 1")
+  foreach(k RANGE ${last})
+    math(EXPR number "${k} + 1")
+    set(name "Suites (shard ${number} of ${kyv_shards})")
+    kyv_entry("${name}" "${filter}" ${cost})
+    string(APPEND content "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT "
+      "\"QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${kyv_shards};GTEST_SHARD_INDEX=${k}\")\n")
+  endforeach()
+endif()
 file(WRITE "${CTEST_FILE}" "${content}")

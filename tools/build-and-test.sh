@@ -4,11 +4,11 @@
 #      as the compiler reads the includes (and tools/check-layers-test.sh:
 #      the check catches every spelling of an include);
 #   1. tools/check-includes.sh: every source and header compiles on its own
-#      (build-includes/, no code made);
+#      (build-includes/, no code made), at the same time as
 #   2. the program, the simulator and the suite (build/), and the same with
 #      AddressSanitizer, UndefinedBehaviorSanitizer and the standard
 #      library's assertions, built with clang together with the fuzz targets
-#      (build-asan/): both builds at once, sharing the job slots;
+#      (build-asan/): the check and both builds share the job slots;
 #   3. the suite of build/, then the suite of build-asan/: any finding of
 #      the sanitizers fails the run; then
 #      that build of the program started and ended on an X server of its own
@@ -17,8 +17,9 @@
 #   4. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
 # Each build compiles every source once, in batches (the fuzz targets link the
 # library of their build), with the common Qt headers precompiled and lld as
-# the linker; a compiler warning fails either build. The suite runs one
-# process per test suite. The time of each stage is printed at the end.
+# the linker; a compiler warning fails either build. The suite runs in
+# shared processes (tests/suites.cmake). The time of each stage is printed
+# at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -39,14 +40,12 @@ stage "layers"
 tools/check-layers.sh
 tools/check-layers-test.sh
 
+# The check of the includes and both builds in one stage, under one make that
+# hands its job slots to each: a build alone leaves the processors idle for
+# long stretches (its largest batches, its links), which the others fill.
+#
 # The builds batch the sources and precompile the common headers, which hides
-# a missing include; this stage does not.
-stage "includes"
-tools/check-includes.sh
-
-# Both builds in one stage, under one make that hands its job slots to
-# either: each build alone leaves the processors idle for long stretches
-# (its largest batches, its links), which the other fills.
+# a missing include; tools/check-includes.sh does not (build-includes/).
 #
 # build/: the sources of each program are compiled in batches (a unity
 # build), with line tables for the debug information: the same build as
@@ -57,7 +56,7 @@ tools/check-includes.sh
 # built: the test program (with the simulator its tests start), the fuzz
 # targets and the program (its one source beside the library); the manual
 # is built in build/.
-stage "builds"
+stage "includes and builds"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -65,8 +64,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF -DKYV250_WERROR=ON >/dev/null
 # Each compiler's messages come whole, a target at a time (-Otarget).
 make -j"$jobs" -Otarget --no-print-directory -f - all <<'MAKE'
-all: build build-asan
-.PHONY: all build build-asan
+all: includes build build-asan
+.PHONY: all includes build build-asan
+includes:
+	+tools/check-includes.sh
 build:
 	+$(MAKE) -C build
 build-asan:

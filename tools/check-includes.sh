@@ -11,7 +11,8 @@
 # target: the fuzz targets, the benchmarks), by clang, with -fsyntax-only:
 # parsed and checked, no code made, no warnings (the builds judge those).
 # The checks run in parallel, one per file (KYV250_JOBS=n sets how many; all
-# processors unless given); a file that passed is checked again only when
+# processors unless given; under a make that shares its job slots, as many
+# as it hands out); a file that passed is checked again only when
 # it, a header it includes or the list of files and options has changed.
 #
 # Most of the time of a check goes into a few heavy headers (Qt's, the test
@@ -195,7 +196,11 @@ checked=0
 if cmp -s "$mk.new" "$mk"; then rm "$mk.new"; else mv "$mk.new" "$mk"; fi
 
 files=$(wc -l <"$checks")
-if make -k -O -j"$jobs" -f "$mk" all; then
+# Run by a make that shares its job slots (the test command's), the checks
+# take their slots from it; else they run `jobs` at a time.
+parallel=(-j"$jobs")
+[[ ${MAKEFLAGS:-} == *jobserver-auth* ]] && parallel=()
+if make -k -O "${parallel[@]}" -f "$mk" all; then
   echo "check-includes: each of $files files compiles on its own"
 else
   echo "check-includes: files that do not compile on their own (see above)"
