@@ -19,8 +19,9 @@
 #   tools/check-layers.sh [ROOT]    (the checkout of this script unless given)
 #
 # The includes are the compiler's: every source and header of a folder of
-# src/ is run through the preprocessor (clang++, or g++ when there is no
-# clang; KYV250_LAYERS_CXX names another), which prints the tree of the
+# src/ is run through the preprocessor (g++, whose preprocessor starts in
+# half the time of clang's, or clang++ when there is no g++;
+# KYV250_LAYERS_CXX names another), which prints the tree of the
 # files it opened. So an include counts however it is spelled: any spacing,
 # a comment or the digraph "%:" in place of "#", quotes or angle brackets, a
 # path relative to the file, a line continued with a backslash, a name
@@ -139,35 +140,38 @@ space='([[:space:]]|/\*.*\*/)*'
 # the preprocessor opened for `file` (-H; the dots are its depth in the
 # tree), with system and Qt headers missing (-nostdinc, -MG) and only src/
 # to search. A file the preprocessor cannot read fails the check.
-cxx=${KYV250_LAYERS_CXX:-$(command -v clang++ || command -v g++ || true)}
+cxx=${KYV250_LAYERS_CXX:-$(command -v g++ || command -v clang++ || true)}
 if [ -z "$cxx" ]; then
-  echo "check-layers: needs clang++ or g++ (tools/install-deps.sh installs them)" >&2
+  echo "check-layers: needs g++ or clang++ (tools/install-deps.sh installs them)" >&2
   exit 2
 fi
-# Each file's tree goes into a file of its own, so that the parallel runs
-# do not mix their lines.
+# Each file's tree goes into a file of its own (named after the file, "/"
+# as "@"), so that the parallel runs do not mix their lines; the compiler
+# writes it there itself, one process a file.
 trees=$(mktemp -d)
 trap 'rm -rf "$trees"' EXIT
 # shellcheck disable=SC2016
 tree_of='
   for f; do
-    tree="$KYV_LAYER_TREES/$(printf "%s" "$f" | tr / @).tree"
-    if out=$("$0" -x c++ -std=c++20 -w -nostdinc -nostdinc++ -Isrc -E -MM -MG -H \
-        -o /dev/null "$f" 2>&1); then
-      [ -z "$out" ] || printf "%s\n" "$out" | sed "s|^|$f\t|" >"$tree"
-    else
-      printf "%s\tFAILED %s\n" "$f" "$(printf "%s" "$out" | head -1)" >"$tree"
+    tree="$KYV_LAYER_TREES/${f//\//@}.tree"
+    if ! "$0" -x c++ -std=c++20 -w -nostdinc -nostdinc++ -Isrc -E -MM -MG -H \
+        -o /dev/null "$f" 2>"$tree"; then
+      mv "$tree" "$tree.err"
+      printf "FAILED %s\n" "$(grep -v -m 1 "^\.* " "$tree.err")" >"$tree"
     fi
   done'
 find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
   KYV_LAYER_TREES=$trees xargs -0 -n 16 -P "$(nproc)" bash -c "$tree_of" "$cxx"
 # Every folder includes something: a preprocessor that reported nothing did
 # not run as this pass needs.
-if ! compgen -G "$trees/*.tree" >/dev/null; then
+if [ -z "$(find "$trees" -name '*.tree' -size +0c -print -quit)" ]; then
   echo "check-layers: the preprocessor ($cxx) reported no include at all" >&2
   exit 2
 fi
-find "$trees" -name '*.tree' -print0 | sort -z | xargs -0 -r cat |
+# One line "file<TAB>line of its tree" for each line of each tree.
+find "$trees" -name '*.tree' -print0 | sort -z |
+  xargs -0 -r awk '{ f = FILENAME; sub(/.*\//, "", f); sub(/\.tree$/, "", f); gsub("@", "/", f)
+    print f "\t" $0 }' |
   awk -F '\t' -v levels="$levels" "$common"'
   function folder(path,   p) {
     if (path !~ /^src\/[^\/]+\//) return ""
