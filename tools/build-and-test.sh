@@ -2,7 +2,7 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 #   0. tools/check-layers.sh: no source folder includes a folder above it,
 #      as the compiler reads the includes (and tools/check-layers-test.sh:
-#      the check catches every spelling of an include);
+#      the check catches every spelling of an include), and
 #   1. tools/check-includes.sh: every source and header compiles on its own
 #      (build-includes/, no code made), at the same time as
 #   2. the program, the simulator and the suite (build/), and the same with
@@ -14,7 +14,8 @@
 #      that build of the program started and ended on an X server of its own
 #      (tools/sanitizers/start-on-x11.sh), where Qt loads the system
 #      libraries that the suite's offscreen platform never does;
-#   4. every fuzz target for its fixed number of inputs (tools/fuzz.sh).
+#   4. every fuzz target for its fixed number of inputs (tools/fuzz.sh),
+#      while the program runs on its X server.
 # Each build compiles every source once, in batches (the fuzz targets link the
 # library of their build), with the common Qt headers precompiled and lld as
 # the linker; a compiler warning fails either build. The suite runs in
@@ -36,13 +37,10 @@ stage() {
   return 0
 }
 
-stage "layers"
-tools/check-layers.sh
-tools/check-layers-test.sh
-
-# The check of the includes and both builds in one stage, under one make that
-# hands its job slots to each: a build alone leaves the processors idle for
-# long stretches (its largest batches, its links), which the others fill.
+# The checks of the layers and of the includes and both builds in one stage,
+# under one make that hands its job slots to each: a build alone leaves the
+# processors idle for long stretches (its largest batches, its links), which
+# the others fill.
 #
 # The builds batch the sources and precompile the common headers, which hides
 # a missing include; tools/check-includes.sh does not (build-includes/).
@@ -56,7 +54,7 @@ tools/check-layers-test.sh
 # built: the test program (with the simulator its tests start), the fuzz
 # targets and the program (its one source beside the library); the manual
 # is built in build/.
-stage "includes and builds"
+stage "checks and builds"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -64,8 +62,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
   -DKYV250_SANITIZE=ON -DKYV250_FUZZ=ON -DKYV250_BUILD_BENCHMARKS=OFF -DKYV250_WERROR=ON >/dev/null
 # Each compiler's messages come whole, a target at a time (-Otarget).
 make -j"$jobs" -Otarget --no-print-directory -f - all <<'MAKE'
-all: includes build build-asan
-.PHONY: all includes build build-asan
+all: layers includes build build-asan
+.PHONY: all layers includes build build-asan
+layers:
+	tools/check-layers.sh
+	tools/check-layers-test.sh
 includes:
 	+tools/check-includes.sh
 build:
@@ -86,11 +87,13 @@ if [ ! -f build-asan/Testing/Temporary/CTestCostData.txt ] &&
   cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/
 fi
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$jobs"
-stage "the program on X11 under the sanitizers"
-tools/sanitizers/start-on-x11.sh build-asan/kyv250
-
-stage "fuzz targets"
+# The program on its X server waits most of the time: the fuzz targets run
+# meanwhile.
+stage "the program on X11 and the fuzz targets"
+tools/sanitizers/start-on-x11.sh build-asan/kyv250 &
+x11=$!
 tools/fuzz.sh
+wait "$x11"
 stage ""
 
 echo "== done in ${SECONDS}s on $jobs processors:"
