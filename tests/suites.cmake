@@ -55,10 +55,16 @@ endforeach()
 # the sanitizer build the times of the first build's run.
 get_filename_component(build_dir "${CTEST_FILE}" DIRECTORY)
 set(content "set(kyv_times \"${build_dir}/Testing/Temporary/CTestCostData.txt\")\n")
+# An entry that runs the tests `filter` picks; a further argument adds
+# variables to its environment ("NAME=value;NAME=value").
 function(kyv_entry name filter count)
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(ARGC GREATER 3)
+    string(APPEND environment ";${ARGV3}")
+  endif()
   string(APPEND content
     "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${filter}]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen "
+    "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT \"${environment}\" "
     "TIMEOUT ${TEST_TIMEOUT})\n"
     "if(NOT EXISTS \"\${kyv_times}\")\n"
     "  set_tests_properties([=[${name}]=] PROPERTIES COST ${count})\n"
@@ -88,9 +94,8 @@ if(shared)
   foreach(k RANGE ${last})
     math(EXPR number "${k} + 1")
     set(name "Suites (shard ${number} of ${kyv_shards})")
-    kyv_entry("${name}" "${filter}" ${cost})
-    string(APPEND content "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT "
-      "\"QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${kyv_shards};GTEST_SHARD_INDEX=${k}\")\n")
+    kyv_entry("${name}" "${filter}" ${cost}
+      "GTEST_TOTAL_SHARDS=${kyv_shards};GTEST_SHARD_INDEX=${k}")
   endforeach()
 endif()
 file(WRITE "${CTEST_FILE}" "${content}")
