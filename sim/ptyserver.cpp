@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,6 +70,20 @@ double steady_seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+// The longest the terminal may take in real time to pass bytes from one end
+// to the other: reached only by a terminal that no longer passes them.
+constexpr double kHandOverLimit = 10.0;
+
+// Bytes waiting to be read at the end `fd` of a terminal; -1 when unknown.
+int waiting_at(int fd) {
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// The terminal's read buffer: bytes beyond it wait until the reader takes
+// some, so a hand-over is awaited only up to it.
+constexpr int kTerminalBuffer = 4000;
 
 }  // namespace
 
@@ -337,11 +353,51 @@ void PtyServer::on_write(const QByteArray& bytes, int baud) {
     // Taken in at once, so that the time the command completes is known
     // from now on.
     read_master();
+    if (!real_time_) take_in_written();
     // The serving thread may sleep with a timeout from before these bytes
     // came; it must look at them now, not when that timeout ends.
     if (real_time_ && wake_[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake_[1], &c, 1);
+    }
+}
+
+void PtyServer::take_in_written() {
+    // The terminal passes the bytes on in the kernel's own time (a work
+    // queue), a moment after the write and later on a busy machine. Under
+    // the test clock they must be in before the writer's clock moves on:
+    // otherwise a command would be taken in only at a later wait, as though
+    // it had come late, and its reply with it.
+    const double give_up = steady_seconds() + kHandOverLimit;
+    while (!written_.empty() && master_ >= 0 && steady_seconds() < give_up) {
+        struct pollfd p {
+            master_, POLLIN, 0
+        };
+        ::poll(&p, 1, 5);
+        read_master();
+    }
+}
+
+void PtyServer::await_hand_over(int before, qsizetype bytes) {
+    // As above, the other way: the bytes written here are readable at the
+    // program's end of the terminal before the clock moves on (the program
+    // reads only on this thread meanwhile, so the count only grows).
+    if (before < 0) return;
+    const int want = static_cast<int>(std::min<qsizetype>(before + bytes, kTerminalBuffer));
+    const double give_up = steady_seconds() + kHandOverLimit;
+    for (;;) {
+        const int now_waiting = waiting_at(slave_);
+        if (now_waiting < 0 || now_waiting >= want || now_waiting < before) return;
+        if (steady_seconds() >= give_up) return;
+        if (now_waiting == 0) {
+            // Woken the moment the first bytes are there.
+            struct pollfd p {
+                slave_, POLLIN, 0
+            };
+            ::poll(&p, 1, 5);
+        } else {
+            ::sched_yield();
+        }
     }
 }
 
@@ -485,6 +541,7 @@ void PtyServer::flush_due() {
         const qsizetype due = std::clamp<qsizetype>(
             arrived < 0 ? 0 : static_cast<qsizetype>(std::min(arrived, 1e9)), 0, o.bytes.size());
         if (due > o.sent) {
+            const int before = real_time_ ? -1 : waiting_at(slave_);
             const ssize_t n = ::write(master_, o.bytes.constData() + o.sent, due - o.sent);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EINTR) return;  // the line is full: later
@@ -492,6 +549,7 @@ void PtyServer::flush_due() {
                 continue;
             }
             o.sent += n;
+            await_hand_over(before, n);
         }
         if (o.sent < o.bytes.size()) return;
         out_.pop_front();

@@ -22,7 +22,12 @@
 // - On the test clock: `settle()` handles, on the calling thread, what has
 //   arrived and sends the bytes that are due by `kyv::clock()`; `next_due()`
 //   tells the clock when the server next has something to do, so a waiting
-//   test lets it act at that exact time (tests/support/sim_fixture.h).
+//   test lets it act at that exact time (tests/support/sim_fixture.h). The
+//   terminal passes bytes between its ends in the kernel's own time, a
+//   moment later (longer on a busy machine): each write of the program and
+//   of the server waits for that hand-over, so no byte is on its way while
+//   the test clock moves on, and what a test sees does not depend on the
+//   machine's load.
 // - `start()` / `stop()`: a background thread serves the terminal in real
 //   time (the kyv250-sim program, or tests that run real event loops).
 //
@@ -132,6 +137,11 @@ class PtyServer {
     void close_fds();
     void relink();
     bool read_master();
+    // Under the test clock: waits (in real time) until the terminal has
+    // passed on what the program wrote, and until the `bytes` just written
+    // here are readable at the program's end (`before` were waiting there).
+    void take_in_written();
+    void await_hand_over(int before, qsizetype bytes);
     void process_inbound();
     void flush_due();
     void come_back_if_due();

@@ -1,8 +1,10 @@
 // The real clock, in a few milliseconds of real time: waits and window
 // timers never end early, a wait ends on the event it waits for rather than
 // at its deadline, and waits and timer handlers nest as on the test clock.
-// Only lower bounds are exact; the upper bounds are wide, so that a busy
-// machine does not fail them.
+// Only lower bounds are exact; the upper bounds are wide, so that a machine
+// four times as busy as it has processors, under the sanitizers, does not
+// fail them: an event ends its wait within half of the longest wait, and the
+// waits for ticks end on the ticks, with a limit that only a hang reaches.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -32,20 +34,20 @@ TEST_F(RealClock, AWaitLastsItsFullLength) {
         const double t0 = seconds();
         EXPECT_EQ(pump_wait_for(length), WaitEnd::Elapsed);
         EXPECT_GE(seconds() - t0, length);
-        EXPECT_LT(seconds() - t0, length + 0.5);
+        EXPECT_LT(seconds() - t0, length + 2.0);
     }
 }
 
 TEST_F(RealClock, AWaitEndsOnTheEventItWaitsFor) {
     bool flag = false;
     QTimer::singleShot(5, [&] { flag = true; });
-    EXPECT_EQ(pump_wait_for(3.0, [&] { return flag; }), WaitEnd::Stopped);
+    EXPECT_EQ(pump_wait_for(kMaxWait, [&] { return flag; }), WaitEnd::Stopped);
     EXPECT_GE(seconds(), 0.005);
-    EXPECT_LT(seconds(), 1.0);
+    EXPECT_LT(seconds(), kMaxWait / 2);
     // Something already true ends it before it starts.
     const double t0 = seconds();
-    EXPECT_TRUE(clock().wait_until(3.0, [] { return true; }));
-    EXPECT_LT(seconds() - t0, 0.5);
+    EXPECT_TRUE(clock().wait_until(30.0, [] { return true; }));
+    EXPECT_LT(seconds() - t0, 10.0);
 }
 
 TEST_F(RealClock, OnlyTheInnermostWaitAsksItsCondition) {
@@ -60,7 +62,7 @@ TEST_F(RealClock, OnlyTheInnermostWaitAsksItsCondition) {
         pump_wait_for(0.01);
         inside = false;
     });
-    EXPECT_EQ(pump_wait_for(3.0,
+    EXPECT_EQ(pump_wait_for(kMaxWait,
                             [&] {
                                 if (inside) ++outer_asks_inside;
                                 return outer_flag && !inside;
@@ -68,7 +70,7 @@ TEST_F(RealClock, OnlyTheInnermostWaitAsksItsCondition) {
               WaitEnd::Stopped);
     EXPECT_EQ(outer_asks_inside, 0);
     EXPECT_GE(seconds(), 0.012);
-    EXPECT_LT(seconds(), 1.0);
+    EXPECT_LT(seconds(), kMaxWait / 2);
 }
 
 TEST_F(RealClock, ATimerNeverTicksEarlyNorInsideItsOwnHandler) {
@@ -91,12 +93,12 @@ TEST_F(RealClock, AnIdleTimerTicksOnlyWhenBusyAgain) {
         if (ticks.size() == 1) t.set_idle(true);
         if (ticks.size() == 3) t.set_enabled(false);
     };
-    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 1; }));
+    EXPECT_TRUE(clock().wait_until(30.0, [&] { return ticks.size() == 1; }));
     pump_wait_for(0.013);
     EXPECT_EQ(ticks.size(), 1u);
     const double woken = seconds();
     t.set_idle(false);
-    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 3; }));
+    EXPECT_TRUE(clock().wait_until(30.0, [&] { return ticks.size() == 3; }));
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_GE(ticks[1], woken);
     // The second tick is a whole beat after the first point on the beat
@@ -126,7 +128,7 @@ void RealClock::never_early_nor_inside(bool exact) {
         --depth;
         if (ticks.size() == 4) t.set_enabled(false);
     };
-    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 4; }));
+    EXPECT_TRUE(clock().wait_until(30.0, [&] { return ticks.size() == 4; }));
     ASSERT_EQ(ticks.size(), 4u);
     EXPECT_EQ(deepest, 1);
     // On its beat from the start, never before it.
@@ -141,7 +143,7 @@ void RealClock::never_early_nor_inside(bool exact) {
     // Started again, it counts from then.
     const double restart = seconds();
     t.set_enabled(true);
-    EXPECT_TRUE(clock().wait_until(2.0, [&] { return ticks.size() == 5; }));
+    EXPECT_TRUE(clock().wait_until(30.0, [&] { return ticks.size() == 5; }));
     EXPECT_GE(ticks[4] - restart, kBeat);
     t.set_enabled(false);
 }

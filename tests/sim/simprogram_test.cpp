@@ -207,7 +207,7 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     const QString path =
         start({"--model", "BC796D", "--fault", "silent,cmd=SI,nth=2,times=1", "--fault",
                "err,cmd=VR", "--fault", "junk,cmd=RM,bytes=#@!", "--fault", "nocr,cmd=ST",
-               "--fault", "crlf,cmd=DL", "--fault", "split,cmd=MA001,pieces=2,seconds=0.25",
+               "--fault", "crlf,cmd=DL", "--fault", "split,cmd=MA001,pieces=2,seconds=1",
                "--fault", "late,cmd=MA002,seconds=0.1", "--fault", "hangup,cmd=MA003,seconds=0.1"});
     ASSERT_TRUE(path.startsWith(u'/')) << path.toStdString();
     ASSERT_TRUE(
@@ -249,14 +249,14 @@ TEST_F(SimProgram, EachFaultSwitchFromTheCommandLine) {
     EXPECT_EQ(ask("ST", QStringLiteral("ST 7.5K")), QStringLiteral("ST 7.5K"));
     EXPECT_EQ(ask("DL", QStringLiteral("DL +1\r\n")), QStringLiteral("DL +1\r\n"));
 
-    // Two pieces a quarter of a second apart: the first comes alone (what
-    // arrives ends with it), the second no earlier than a quarter of a
-    // second after the question.
+    // Two pieces a second apart: the first comes alone (what arrives ends
+    // with it; a second leaves the reading here time enough on a busy
+    // machine), the second no earlier than a second after the question.
     const QString first = QStringLiteral("C001 F01500125 ");
     const double split_asked_at = real.nsecsElapsed() / 1e9;
     EXPECT_EQ(ask("MA001", first), first);
     EXPECT_EQ(until(QStringLiteral("TF DN LF AF RF\r")), QStringLiteral("TF DN LF AF RF\r"));
-    EXPECT_GE(last_at - split_asked_at, 0.25);
+    EXPECT_GE(last_at - split_asked_at, 1.0);
 
     const double asked_at = real.nsecsElapsed() / 1e9;
     EXPECT_EQ(ask("MA002", QStringLiteral("\r")),

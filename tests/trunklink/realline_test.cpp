@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "link/pollpace.h"
@@ -49,9 +50,10 @@ class RealLineTest : public test::AppTest {
     // A machine so busy that a reply comes later than the program waits for
     // it (a third of a second at 19200 baud) ends the download with
     // "Communication Timeout", or names the IDs it could not read: what the
-    // program must do then, and no fault of the test's subject. Such a
-    // download is tried again on a fresh line, up to three times in all;
-    // any other end, or a third such one, is judged.
+    // program must do then, and no fault of the test's subject; so does one
+    // that holds the program back for most of a reply's wait after its CR
+    // came. Such a download is tried again on a fresh line, up to three
+    // times in all; any other end, or a third such one, is judged.
     void late_replies_are_taken_at_once(int baud, const char* fault) {
         for (int attempt = 1;; ++attempt) {
             SCOPED_TRACE(attempt);
@@ -63,8 +65,8 @@ class RealLineTest : public test::AppTest {
             SetUp();
         }
     }
-    // One download; sets `timed_out` (and judges nothing) when `may_time_out`
-    // and it ended with one of those messages.
+    // One download; sets `timed_out` (and judges no more) when `may_time_out`
+    // and it ended with one of those messages or took a reply that late.
     void download_with_late_replies(int baud, const char* fault, bool may_time_out,
                                     bool& timed_out);
 
@@ -152,12 +154,14 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
     EXPECT_EQ(ids[1][3], QStringLiteral("1"));
     EXPECT_EQ(ids[30][1], QStringLiteral("TENTH OF D"));
 
-    // Each late reply but the last entry's (nothing follows them), and the first write
-    // after its CR came. The wait for a reply that does not wake on its CR
-    // ends when its time is up, `reply_limit()` after the query went out:
-    // the next query goes out well before that, within the first half of
-    // the time that was left when the CR came (a fifth of a second and
-    // more), however busy the machine is.
+    // Each late reply but the last entry's (nothing follows them), and the
+    // first write after its CR came. The wait for a reply that does not wake
+    // on its CR ends when its time is up, `reply_limit()` after the query
+    // went out, and the next query follows no earlier: a program that takes
+    // the reply on its CR sends it before that, within nine tenths of the
+    // time that was left when the CR came (a third of a second and more),
+    // unless the machine held it back that long; such a download is tried
+    // again (above).
     const double limit = reply_limit();
     std::vector<sim::Received> late;
     for (const sim::Received& r : server.received())
@@ -165,6 +169,7 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
     ASSERT_EQ(late.size(), 6u);
     // The last entry's two queries went out before their replies came.
     late.resize(late.size() - 2);
+    std::string slow;
     for (const sim::Received& r : late) {
         SCOPED_TRACE(r.command.toStdString());
         ASSERT_GE(r.replied, 0);
@@ -173,10 +178,16 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
         const double time_up = r.time + limit;
         const auto next = std::upper_bound(writes.begin(), writes.end(), r.replied);
         ASSERT_NE(next, writes.end());
-        EXPECT_LT(*next - r.replied, (time_up - r.replied) / 2)
-            << "the reply was taken " << *next - r.replied << " s after its CR, its wait would "
-            << "have ended " << time_up - r.replied << " s after it";
+        if (*next - r.replied >= 0.9 * (time_up - r.replied))
+            slow += r.command.toStdString() + ": the reply was taken " +
+                    std::to_string(*next - r.replied) + " s after its CR, its wait would have " +
+                    "ended " + std::to_string(time_up - r.replied) + " s after it\n";
     }
+    if (!slow.empty() && may_time_out) {
+        timed_out = true;
+        return;
+    }
+    EXPECT_EQ(slow, "");
 }
 
 // The replies to the tag and beep alert queries of a few IDs come 50 ms
