@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,10 +39,22 @@ QString too_large_message(const QString& path, qint64 limit) {
 
 namespace {
 
+FileSource& file_source() {
+    static FileSource source;
+    return source;
+}
+
 // `read_file`, or none for a missing file when `missing_ok` (a reader that
 // often finds no file, such as the settings stores on a first start, is
 // spared the exception).
 std::optional<QByteArray> read_file_or_none(const QString& path, qint64 limit, bool missing_ok) {
+    if (file_source()) {
+        if (std::optional<QByteArray> given = file_source()(path)) {
+            if (given->size() > limit)
+                throw FileError(FileError::Refusal::TooLarge, too_large_message(path, limit));
+            return given;
+        }
+    }
     const QByteArray name = native(path);
     struct stat st;
     // Where nothing at all is there, not even a link, the file is missing:
@@ -119,6 +132,10 @@ QByteArray read_file(const QString& path, qint64 limit) {
 
 std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit) {
     return read_file_or_none(path, limit, true);
+}
+
+void set_file_source(FileSource source) {
+    file_source() = std::move(source);
 }
 
 }  // namespace kyv

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/fileerror.h"
@@ -36,5 +37,12 @@ QByteArray read_file(const QString& path, qint64 limit);
 // whose file is not there still throws): for a reader that often finds no
 // file, which an exception costs more than the reading.
 std::optional<QByteArray> read_file_if_there(const QString& path, qint64 limit);
+
+// The fuzz targets hand a reader its input as the bytes of a file without
+// making one: `source` gives the bytes it holds for `path`, or none, and
+// then the system's file is read. Bytes given this way are a regular file's
+// (their reader's bound still applies). nullptr: only the system's files.
+using FileSource = std::function<std::optional<QByteArray>(const QString& path)>;
+void set_file_source(FileSource source);
 
 }  // namespace kyv
