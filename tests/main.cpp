@@ -6,17 +6,15 @@
 // and TMPDIR names none: the program syncs every file it saves to the disk,
 // which a test need not wait for.
 //
-// The user's cache and settings folders are folders of the run's own: a
-// test that leaves the program's default (the save records beside the kept
-// copies, the settings stores) never writes into the home folder of the user
-// who runs the suite.
+// The user's cache, settings and data folders are folders of the run's own,
+// and the process-wide state is put back before and after every test
+// (support/process_state.h): no test writes into the home folder of the user
+// who runs the suite, and none sees what another left.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include "trunklink/enginehost.h"
+#include "support/process_state.h"
 
 int main(int argc, char** argv) {
     // A test that needs a screen of a given size runs in a child process
@@ -26,17 +24,10 @@ int main(int argc, char** argv) {
     const QFileInfo shm(QStringLiteral("/dev/shm"));
     if (qEnvironmentVariableIsEmpty("TMPDIR") && shm.isDir() && shm.isWritable())
         qputenv("TMPDIR", "/dev/shm");
-    QTemporaryDir home;
-    if (home.isValid()) {
-        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            const QString folder = home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(folder);
-            qputenv(name, QFile::encodeName(folder));
-        }
-    }
+    kyv::test::prepare_process_state(argc, argv);
     QApplication app(argc, argv);
-    // The transfer window offers the trunk and search kinds, as in the program.
-    kyv::register_trunk_transfer();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        kyv::test::make_process_state_listener());
     return RUN_ALL_TESTS();
 }

@@ -80,4 +80,8 @@ bool undo_step_open() {
     return open_step().depth > 0;
 }
 
+void reset_undo_step() {
+    open_step() = OpenStep{};
+}
+
 }  // namespace kyv

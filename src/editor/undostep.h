@@ -32,6 +32,9 @@ void end_undo_step(FlexGrid& grid);
 void keep_no_undo_copy();
 // Whether a change is in progress.
 bool undo_step_open();
+// Drops a change left open (a window or test that ended inside one): no
+// change is in progress afterwards and nothing is kept.
+void reset_undo_step();
 
 // One change, from its construction to its end.
 class UndoStep {

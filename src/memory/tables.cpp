@@ -1,6 +1,7 @@
 #include "memory/tables.h"
 
 #include <memory>
+#include <new>
 
 namespace kyv {
 
@@ -13,6 +14,12 @@ std::unique_ptr<State>& holder() {
 
 State& state() { return *holder(); }
 
-void reset_state() { holder() = std::make_unique<State>(); }
+void reset_state() {
+    // Made again where it stands: the object is large, and a new one would
+    // be mapped afresh (under the address checker, at every reset).
+    State* s = holder().get();
+    s->~State();
+    new (s) State();
+}
 
 }  // namespace kyv

@@ -101,6 +101,10 @@ QString same_device_key(const QString& path) {
 
 }  // namespace
 
+void forget_port_map_refresh() {
+    refreshed_file().clear();
+}
+
 std::map<int, QString> refresh_port_map() {
     const QString path = program_file(QString::fromLatin1(kPortsIni));
     refreshed_file() = path;

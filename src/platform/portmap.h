@@ -49,5 +49,7 @@ QStringList order_serial_devices(QStringList paths);
 
 // Tests replace the machine's device list (nullptr restores it).
 void set_serial_device_lister(std::function<QStringList()> lister);
+// The next look at the ports counts as the run's first again.
+void forget_port_map_refresh();
 
 }  // namespace kyv

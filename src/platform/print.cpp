@@ -272,9 +272,23 @@ bool has_target(const QPrinter& p) {
 
 }  // namespace
 
-QPrinter& system_printer() {
-    static QPrinter printer(QPrinter::HighResolution);
+namespace {
+
+std::unique_ptr<QPrinter>& printer_holder() {
+    static std::unique_ptr<QPrinter> printer;
     return printer;
+}
+
+}  // namespace
+
+QPrinter& system_printer() {
+    std::unique_ptr<QPrinter>& p = printer_holder();
+    if (!p) p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *p;
+}
+
+void reset_system_printer() {
+    printer_holder().reset();
 }
 
 bool setup_printer() {

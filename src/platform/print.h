@@ -201,6 +201,9 @@ class Printer {
 
 // The printer the print jobs use; "Setup Printer" changes it.
 QPrinter& system_printer();
+// Puts the system printer back as it is at the start of a run (its page,
+// orientation, target), for a run that stands for a new one.
+void reset_system_printer();
 // The system's print dialog for the current printer; true when confirmed.
 bool setup_printer();
 // A device for a new print job on the current printer. When the system has no
