@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "platform/programfolder.h"
+#include "platform/readfile.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -199,6 +201,12 @@ struct PathCache {
 };
 PathCache program_paths, scratch_paths;
 
+// The input handed over without a file (`give_file`): its path and bytes,
+// and whether a reader has asked for them since.
+QString given_path;
+QByteArray given_bytes;
+bool given_taken = false;
+
 struct Setup {
     QTemporaryDir dir{temp_template()};
     SilentUi ui;
@@ -238,6 +246,11 @@ struct Setup {
         // would warn on every reading of the settings).
         set_install_folder(dir.filePath(QStringLiteral("install")));
         set_ui(&ui);
+        set_file_source([](const QString& path) -> std::optional<QByteArray> {
+            if (path != given_path) return std::nullopt;
+            given_taken = true;
+            return given_bytes;
+        });
         reset_hooks();
         reset_state();
         test::fill_full_table();
@@ -426,6 +439,27 @@ QString put_program_file(const QString& name, const uint8_t* data, size_t size) 
     return path;
 }
 
+QString give_file(const QString& name, const uint8_t* data, size_t size) {
+    const auto& [path, encoded] = scratch_paths.of(name);
+    given_path = path;
+    given_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                          static_cast<qsizetype>(size));
+    given_taken = false;
+    return path;
+}
+
+QString give_file(const QString& name, QByteArray bytes) {
+    const auto& [path, encoded] = scratch_paths.of(name);
+    given_path = path;
+    given_bytes = std::move(bytes);
+    given_taken = false;
+    return path;
+}
+
+void require_given_file_read() {
+    require(given_taken, "the reader did not read the file handed over");
+}
+
 QString put_file(const QString& name, const uint8_t* data, size_t size) {
     const auto& [path, encoded] = scratch_paths.of(name);
     write_bytes(encoded, data, size);
@@ -527,9 +561,13 @@ void require_memfile_round_trip(bool with_tag_lists) {
     e.single_bank_read = 0;
     e.datachanged = 0;
 
-    QString why;
-    require(write_memfile(path, &why), "a table taken over from a file cannot be written");
+    // The bytes the memory file's writer writes (`write_memfile` puts the
+    // same lines into the file), read back as that file; a write marks the
+    // table as saved.
+    give_file(QStringLiteral("round trip.mem"), memfile_bytes());
+    state().datachanged = 0;
     require(read_memfile(path), "a written memory file is refused");
+    require_given_file_read();
 
     // The pick-lists are rebuilt from the tags read; their look-up index is
     // a cache of their own.
@@ -550,8 +588,10 @@ void require_memfile_round_trip(bool with_tag_lists) {
 void check_table_file(const QString& name, const uint8_t* data, size_t size,
                       bool (*read)(const QString& path), bool with_tag_lists,
                       RoundTrip round_trip) {
-    const QString path = put_file(name, data, size);
-    if (!read(path)) {
+    const QString path = give_file(name, data, size);
+    const bool accepted = read(path);
+    require_given_file_read();
+    if (!accepted) {
         require_unchanged("a refused file changed the state");
         return;
     }

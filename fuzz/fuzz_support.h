@@ -115,6 +115,18 @@ State& expected_settings();
 QString put_program_file(const QString& name, const uint8_t* data, size_t size);
 // Writes the input as file `name` of a folder outside the program folder.
 QString put_file(const QString& name, const uint8_t* data, size_t size);
+// Hands the input to the reader that reads file `name` of that folder
+// without a file: the program's file layer gives the input's bytes as that
+// file's (`set_file_source`), with no file made, written, opened or copied.
+// For the readers that take a whole table; the bytes serve the current
+// input only.
+QString give_file(const QString& name, const uint8_t* data, size_t size);
+// The same with bytes of the target's own making (kept until the next file
+// is handed over).
+QString give_file(const QString& name, QByteArray bytes);
+// Fails unless a reader has read the file last handed over: a reader that
+// went past the program's file layer would otherwise see no file at all.
+void require_given_file_read();
 // A path in that folder, for files the target writes.
 QString scratch_path(const QString& name);
 // The bytes of a file ("" when it cannot be read).
@@ -162,7 +174,8 @@ void check_data_file(const QString& name, const uint8_t* data, size_t size, void
                      QString (*save)(), void (*own)(const State& from, State& to));
 
 // The table just taken over from a file (the process-wide state) is written
-// as a memory file and read back: what comes back must be that table as the
+// as a memory file (the writer's bytes, handed over as `give_file` does) and
+// read back: what comes back must be that table as the
 // memory file carries it (the channel numbers in field 0, the Dummy bank and
 // the search-range mirror cleared, values as `memfile_item_text` gives them,
 // the file name that of the written file), and everything else the

@@ -21,9 +21,10 @@ namespace kyv::fuzz {
 inline void check_mem_import(const uint8_t* data, size_t size, MemImportKind kind) {
     // Every check below compares the whole state with the reference and
     // each input puts back what it wrote: the state needs no reset here.
-    const QString path = put_file(QStringLiteral("input.mem"), data, size);
+    const QString path = give_file(QStringLiteral("input.mem"), data, size);
     const State& before = reference();
     const MemImportRead r = read_mem_import(path, kind);
+    require_given_file_read();
     require_same(before, state(), "reading an import file changed the state");
     if (r.status != MemImportRead::Status::Ok) {
         require(!r.message().isEmpty() && !r.image, "a refused import file kept data");

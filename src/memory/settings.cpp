@@ -225,6 +225,42 @@ QString save_model_flags() {
     return settings_not_kept(ok, user_store_file(kModelApp), error);
 }
 
+void read_setup_ini(const ProfileFile& setup_ini) {
+    Settings& c = cfg();
+    const QString setup = QStringLiteral("setup");
+    // A key's value read as a setting straight from the file's text.
+    auto read_key = [&](const QString& name, i16& target, const QString& def) {
+        const std::optional<QStringView> v = setup_ini.find(setup, name);
+        setting_from_text(v ? *v : QStringView(def), target);
+    };
+    const std::vector<Key>& keys = setup_keys();
+    const std::vector<KeyText>& texts = setup_key_texts();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        read_key(texts[i].name, c.*(keys[i].member), texts[i].default_value);
+    read_key(QStringLiteral("remtrunk"), c.remtrunk, QStringLiteral("1"));
+    // These switches are kept in the file but never take effect.
+    c.khz9 = 0;
+    c.smart = 0;
+    c.option2 = 0;
+    c.option7 = 0;
+    c.infob = 0;
+
+    setting_from_text(
+        setup_ini.value(QStringLiteral("cputune"), QStringLiteral("val2"), QStringLiteral("200")),
+        c.val2);
+
+    if (c.val2 < 100 || c.val2 > 1000) c.val2 = 200;
+    for (i16* d : {&c.delay1, &c.delay2, &c.delay3, &c.delay4}) {
+        if (*d > 1000) *d = 1000;
+    }
+    if (c.delay1 < 25) c.delay1 = 25;
+    if (c.delay2 < 100) c.delay2 = 100;
+    if (c.delay3 < 200) c.delay3 = 200;
+    if (c.delay4 < 50) c.delay4 = 50;
+    if (c.backupdelay < 1) c.backupdelay = 1;
+    if (c.backupdelay > 99) c.backupdelay = 99;
+}
+
 LoadResult load_settings() {
     State& s = state();
     Settings& c = s.cfg;
@@ -265,38 +301,7 @@ LoadResult load_settings() {
     const ProfileFile setup_ini = profile(QStringLiteral("setup.ini"));
     if (setup_ini.refusal())
         note_refused_file(files.find(QStringLiteral("setup.ini")), *setup_ini.refusal());
-    const QString setup = QStringLiteral("setup");
-    // A key's value read as a setting straight from the file's text.
-    auto read_key = [&](const QString& name, i16& target, const QString& def) {
-        const std::optional<QStringView> v = setup_ini.find(setup, name);
-        setting_from_text(v ? *v : QStringView(def), target);
-    };
-    const std::vector<Key>& keys = setup_keys();
-    const std::vector<KeyText>& texts = setup_key_texts();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        read_key(texts[i].name, c.*(keys[i].member), texts[i].default_value);
-    read_key(QStringLiteral("remtrunk"), c.remtrunk, QStringLiteral("1"));
-    // These switches are kept in the file but never take effect.
-    c.khz9 = 0;
-    c.smart = 0;
-    c.option2 = 0;
-    c.option7 = 0;
-    c.infob = 0;
-
-    setting_from_text(
-        setup_ini.value(QStringLiteral("cputune"), QStringLiteral("val2"), QStringLiteral("200")),
-        c.val2);
-
-    if (c.val2 < 100 || c.val2 > 1000) c.val2 = 200;
-    for (i16* d : {&c.delay1, &c.delay2, &c.delay3, &c.delay4}) {
-        if (*d > 1000) *d = 1000;
-    }
-    if (c.delay1 < 25) c.delay1 = 25;
-    if (c.delay2 < 100) c.delay2 = 100;
-    if (c.delay3 < 200) c.delay3 = 200;
-    if (c.delay4 < 50) c.delay4 = 50;
-    if (c.backupdelay < 1) c.backupdelay = 1;
-    if (c.backupdelay > 99) c.backupdelay = 99;
+    read_setup_ini(setup_ini);
 
     const ProfileFile com_ini = profile(QStringLiteral("com250.ini"));
     if (com_ini.refusal())
@@ -340,7 +345,7 @@ LoadResult load_settings() {
     return LoadResult::Ok;
 }
 
-QString save_setupini() {
+QByteArray setup_ini_bytes() {
     Settings& c = cfg();
     if (c.bandplan < 0) c.bandplan = 0;
     // The file holds ASCII only (names and numbers), which the program's code
@@ -372,6 +377,11 @@ QString save_setupini() {
     bytes += "[cputune]\r\n";
     number_line("val2", c.val2);
     number_line("val3", c.val3);
+    return bytes;
+}
+
+QString save_setupini() {
+    const QByteArray bytes = setup_ini_bytes();
     // A file the start-up could not read still holds the user's settings.
     if (is_refused_file(QStringLiteral("setup.ini"))) return {};
     // A path that holds no regular file (a folder, a device) is refused.

@@ -43,6 +43,17 @@ ProfileFile::ProfileFile(const QString& path) {
         if (!e.missing()) refusal_ = e;
         return;
     }
+    take_lines();
+}
+
+ProfileFile ProfileFile::from_bytes(const QByteArray& bytes) {
+    ProfileFile f;
+    f.text_ = decode_8bit(bytes);
+    f.take_lines();
+    return f;
+}
+
+void ProfileFile::take_lines() {
     const QStringView all(text_);
     const qsizetype size = all.size();
     // Room for the lines of a usual file at once.

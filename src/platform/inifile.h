@@ -5,6 +5,7 @@
 // the empty text) and at most 254 characters of a value come back.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstddef>
@@ -26,6 +27,8 @@ class ProfileFile {
     ProfileFile() = default;
     // A missing or unreadable file reads as one without sections.
     explicit ProfileFile(const QString& path);
+    // The text of a file, read from memory.
+    static ProfileFile from_bytes(const QByteArray& bytes);
 
     // Why the file was not read when its reader refused it (larger than
     // `kSettingsFileLimit`, unreadable, no regular file); none when the file
@@ -39,6 +42,8 @@ class ProfileFile {
     std::optional<QStringView> find(QStringView section, QStringView key) const;
 
   private:
+    // Cuts `text_` into its lines.
+    void take_lines();
     // The first key line that answers, scanning every line.
     std::optional<QStringView> scan(QStringView section, QStringView key) const;
 

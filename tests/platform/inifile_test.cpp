@@ -84,12 +84,15 @@ TEST(ProfileFile, AnswersAsTheScanOfEveryLine) {
         f.write(bytes);
         f.close();
         const ProfileFile file(path);
+        // The same text taken from memory reads alike.
+        const ProfileFile given = ProfileFile::from_bytes(bytes);
         for (const QString& section : sections) {
             for (const QString& key : keys) {
                 const QString expected = scanned_value(bytes, section, key, def);
                 ASSERT_EQ(file.value(section, key, def), expected)
                     << bytes.toPercentEncoding().constData() << " [" << section.toStdString()
                     << "] " << key.toStdString();
+                ASSERT_EQ(given.value(section, key, def), expected);
                 const auto found = file.find(section, key);
                 ASSERT_EQ(found ? found->toString() : def, expected);
                 ASSERT_EQ(read_profile_string(path, section, key, def), expected);

@@ -105,5 +105,36 @@ TEST(ReadFile, RefusesWhatIsNoFileOrTooLarge) {
     EXPECT_EQ(size_text(256 * 1024), QStringLiteral("256 KB"));
 }
 
+// A source of bytes answers for the paths it holds, disk file or not, with
+// the reader's bound applied as to a file; a path it does not hold is read
+// from the disk; without a source only the disk counts.
+TEST(ReadFile, TakesTheBytesOfAGivenSource) {
+    QTemporaryDir dir;
+    const QString on_disk = dir.filePath(QStringLiteral("disk.ini"));
+    {
+        QFile f(on_disk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("from the disk");
+    }
+    const QString given = dir.filePath(QStringLiteral("given.mem"));
+    set_file_source([&](const QString& path) -> std::optional<QByteArray> {
+        if (path == given || path == on_disk) return QByteArray("given bytes");
+        return std::nullopt;
+    });
+    EXPECT_EQ(read_file(given, 64), QByteArray("given bytes"));
+    EXPECT_EQ(read_file_if_there(on_disk, 64), QByteArray("given bytes"));
+    EXPECT_EQ(TextReader(given, 64).read_line(), QStringLiteral("given bytes"));
+    try {
+        read_file(given, 10);
+        ADD_FAILURE() << "read past the bound";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.refusal(), FileError::Refusal::TooLarge);
+    }
+    EXPECT_FALSE(read_file_if_there(dir.filePath(QStringLiteral("none.ini")), 64).has_value());
+    set_file_source(nullptr);
+    EXPECT_EQ(read_file(on_disk, 64), QByteArray("from the disk"));
+    EXPECT_FALSE(read_file_if_there(given, 64).has_value());
+}
+
 }  // namespace
 }  // namespace kyv
