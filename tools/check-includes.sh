@@ -1,32 +1,57 @@
 #!/usr/bin/env bash
-# Fails when a file does not include what it uses: every source file and
-# every header of src/, tests/, sim/, fuzz/ and tools/ is compiled on its own
-# (a header through a file that includes nothing else), without batching and
-# without the build's precompiled headers, which both hide a missing include.
+# Fails when a header does not include what it uses: every header of src/,
+# tests/, sim/, fuzz/ and tools/ is compiled on its own, through a file that
+# includes nothing else, without the build's precompiled headers, which hide
+# a missing include (and so do the batches of a unity build).
 #
-#   tools/check-includes.sh [BUILD-FOLDER]    (build-includes unless given)
+#   tools/check-includes.sh [--sources] [BUILD-FOLDER]
+#                                       (build-includes unless given)
+#
+# With --sources every source file is compiled on its own as well. The test
+# command leaves that out: the everyday build compiles each source on its
+# own (without batches), so a source that lacks an include of the project
+# fails there already; what it leaves out costs twice as much as the
+# headers and finds only a missing include of what the precompiled headers
+# bring (the common Qt and standard headers).
 #
 # It needs no build: the files are compiled with the options the build gives
 # them (CMake's compile commands of a configuration of their own, with every
-# target: the fuzz targets, the benchmarks), by clang, with -fsyntax-only:
-# parsed and checked, no code made, no warnings (the builds judge those).
-# The checks run in parallel, one per file (KYV250_JOBS=n sets how many; all
-# processors unless given; under a make that shares its job slots, as many
-# as it hands out); a file that passed is checked again only when
-# it, a header it includes or the list of files and options has changed.
+# target: the fuzz targets, the benchmarks; a header with those of the
+# sources nearest to it), by clang, with -fsyntax-only: parsed and checked,
+# no code made, no warnings (the builds judge those). The checks run in
+# parallel, one per file (KYV250_JOBS=n sets how many; all processors unless
+# given); under a make that shares its job slots (the test command's), every
+# part takes its slots from it: the meta-object compiler's runs and the
+# checks as its jobs, the scan of the includes in the one slot the check
+# holds. A file that passed is checked again only when it, a header it
+# includes or the list of files and options has changed.
 #
 # Most of the time of a check goes into a few heavy headers (Qt's, the test
 # framework's, the tests' fixtures). A file that includes some of them
 # anyway, directly or through other headers (clang-scan-deps finds which),
 # gets those precompiled, shared with the files of its target that include
 # the same: they only come first, and nothing comes that the file would
-# lack on its own. A header that a source includes first, with the same
-# heavy headers before it, is checked on its own by that source's check.
+# lack on its own. With --sources, a header that a source includes first,
+# with the same heavy headers before it, is checked on its own by that
+# source's check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+with_sources=0
+if [ "${1:-}" = "--sources" ]; then
+  with_sources=1
+  shift
+fi
 dir=${1:-build-includes}
 jobs=${KYV250_JOBS:-$(nproc)}
+# Run by a make that shares its job slots, the makes below take their slots
+# from it; else they run `jobs` at a time.
+parallel=(-j"$jobs")
+scan_jobs=$jobs
+if [[ ${MAKEFLAGS:-} == *jobserver-auth* ]]; then
+  parallel=()
+  scan_jobs=1
+fi
 scan=$(command -v clang-scan-deps-14 || command -v clang-scan-deps || true)
 if [ -z "$scan" ] || ! command -v jq >/dev/null; then
   echo "check-includes: needs clang-scan-deps and jq (tools/install-deps.sh installs them)" >&2
@@ -57,7 +82,7 @@ mkdir -p "$work/pch"
 # the target depends on).
 autogen=$(cmake --build . --target help | sed -n 's/^\.\.\. \(.*_autogen\)$/\1\/fast/p')
 # shellcheck disable=SC2086
-cmake --build . -j"$jobs" --target $autogen >/dev/null
+cmake --build . --target $autogen -- "${parallel[@]}" >/dev/null
 
 # The checks, one a line: folder, compile options, file, stamp (made when the
 # file passed). A source keeps its compile command, less its output and the
@@ -73,6 +98,7 @@ declare -A near first
     rel=${file#"$root"/}
     folder=${rel%/*}
     [ -n "${near[$folder]+x}" ] || near[$folder]="$directory"$'\t'"$command"
+    [ "$with_sources" = 1 ] || continue
     printf '%s\t%s\t%s\t%s\n' "$directory" "$command" "$file" "$work/$rel.ok"
     # The header the source includes first ("app/help.h" of app/help.cpp).
     name=""
@@ -115,7 +141,7 @@ declare -A near first
 jq -R -s 'split("\n") | map(select(length > 0) | split("\t")
     | {directory: .[0], file: .[2], command: (.[1] + " -c " + .[2] + " -o " + .[3])})' \
   "$checks" >"$work/scan.json"
-"$scan" -compilation-database="$work/scan.json" -j "$jobs" >"$work/scan.d" 2>/dev/null || true
+"$scan" -compilation-database="$work/scan.json" -j "$scan_jobs" >"$work/scan.d" 2>/dev/null || true
 declare -A heavy
 while IFS=$'\t' read -r stamp paths; do
   heavy[$stamp]=$paths
@@ -196,13 +222,11 @@ checked=0
 if cmp -s "$mk.new" "$mk"; then rm "$mk.new"; else mv "$mk.new" "$mk"; fi
 
 files=$(wc -l <"$checks")
-# Run by a make that shares its job slots (the test command's), the checks
-# take their slots from it; else they run `jobs` at a time.
-parallel=(-j"$jobs")
-[[ ${MAKEFLAGS:-} == *jobserver-auth* ]] && parallel=()
+what="files"
+[ "$with_sources" = 1 ] || what="headers"
 if make -k -O "${parallel[@]}" -f "$mk" all; then
-  echo "check-includes: each of $files files compiles on its own"
+  echo "check-includes: each of $files $what compiles on its own"
 else
-  echo "check-includes: files that do not compile on their own (see above)"
+  echo "check-includes: $what that do not compile on their own (see above)"
   exit 1
 fi

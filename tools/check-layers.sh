@@ -146,22 +146,53 @@ if [ -z "$cxx" ]; then
   exit 2
 fi
 # Each file's tree goes into a file of its own (named after the file, "/"
-# as "@"), so that the parallel runs do not mix their lines; the compiler
-# writes it there itself, one process a file.
-trees=$(mktemp -d)
-trap 'rm -rf "$trees"' EXIT
-# shellcheck disable=SC2016
-tree_of='
-  for f; do
-    tree="$KYV_LAYER_TREES/${f//\//@}.tree"
-    if ! "$0" -x c++ -std=c++20 -w -nostdinc -nostdinc++ -Isrc -E -MM -MG -H \
-        -o /dev/null "$f" 2>"$tree"; then
-      mv "$tree" "$tree.err"
-      printf "FAILED %s\n" "$(grep -v -m 1 "^\.* " "$tree.err")" >"$tree"
-    fi
-  done'
-find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
-  KYV_LAYER_TREES=$trees xargs -0 -n 16 -P "$(nproc)" bash -c "$tree_of" "$cxx"
+# as "@"), which the compiler writes itself, one process a file, and which
+# is kept (build-layers/ of the checkout, or KYV250_LAYERS_CACHE): a file is
+# run through the preprocessor again only when it or a file its tree holds
+# has changed since, so that a check after a small change takes a moment.
+# A new or removed file of src/, or another compiler, starts afresh (a name
+# that found no file may find one now); a file the preprocessor could not
+# read is tried again every time (its tree is dated back to 1970). The runs are the rules of a make,
+# which takes its job slots from the make that runs the check, if any (the
+# test command's), and otherwise runs as many at once as there are
+# processors (KYV250_JOBS=n: n).
+cache=${KYV250_LAYERS_CACHE:-$PWD/build-layers}
+trees=$cache/trees
+mkdir -p "$trees"
+key=$(
+  echo "$cxx"
+  "$cxx" --version 2>/dev/null | head -1
+  find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort
+)
+if [ "$key" != "$(cat "$cache/key" 2>/dev/null)" ]; then
+  rm -rf "$trees" "$cache/deps.mk"
+  mkdir -p "$trees"
+  printf '%s\n' "$key" >"$cache/key"
+fi
+mk=$cache/trees.mk
+{
+  echo ".PHONY: all"
+  echo "all:"
+  find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort | while IFS= read -r f; do
+    tree="$trees/${f//\//@}.tree"
+    echo "all: $tree"
+    echo "$tree: $f"
+    # shellcheck disable=SC2016
+    printf '\t@if "%s" -x c++ -std=c++20 -w -nostdinc -nostdinc++ -Isrc -E -MM -MG -H -o /dev/null %s 2>$@.new; then mv $@.new $@; else mv $@.new $@.err; printf "FAILED %%s\\n" "$$(grep -v -m 1 "^\\.* " $@.err)" >$@; touch -d @0 $@; fi\n' \
+      "$cxx" "$f"
+  done
+  echo "-include $cache/deps.mk"
+} >"$mk"
+parallel=(-j"${KYV250_JOBS:-$(nproc)}")
+[[ ${MAKEFLAGS:-} == *jobserver-auth* ]] && parallel=()
+make -s --no-print-directory "${parallel[@]}" -f "$mk" all
+# What each tree depends on, for the next run: the files of src/ it holds.
+find "$trees" -name '*.tree' -print0 | sort -z |
+  xargs -0 -r awk '
+    FNR == 1 { tree = FILENAME; print tree ":" }
+    /^\.+ src\// { sub(/^\.+ /, ""); if (!seen[tree, $0]++) { print tree ": " $0; deps[$0] = 1 } }
+    END { for (d in deps) print d ":" }' >"$cache/deps.mk.new"
+mv "$cache/deps.mk.new" "$cache/deps.mk"
 # Every folder includes something: a preprocessor that reported nothing did
 # not run as this pass needs.
 if [ -z "$(find "$trees" -name '*.tree' -size +0c -print -quit)" ]; then

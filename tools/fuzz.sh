@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the sanitizer build, as many at a time as there
-# are processors:
+# are processors (KYV250_JOBS=n: n):
 #
 #     tools/fuzz.sh [target ...]             each target's own number of
 #                                            inputs (RUNS in fuzz/
@@ -75,7 +75,7 @@ run() {
   return $status
 }
 
-jobs_max=$(nproc)
+jobs_max=${KYV250_JOBS:-$(nproc)}
 declare -A pid_of
 for t in "${targets[@]}"; do
   [ -x "$dir/fuzz_$t" ] || { echo "fuzz.sh: no target $t" >&2; exit 2; }
