@@ -693,6 +693,27 @@ TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
     }
 }
 
+// STOP once a trunk ID upload has changed a bank's trunk type on the
+// scanner ("TR"): the entry in progress is finished, and the status line
+// names the change with what was stopped.
+TEST_F(StopTest, AStoppedIdUploadNamesTheTrunkTypeItSent) {
+    start(sim::Model::BC250D);
+    State& s = state();
+    for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+    s.trunk_type[1] = QStringLiteral("6");  // EDACS wide on bank 2, type 1 on the scanner
+    for (auto& bank : s.list_tags)
+        for (QString& t : bank) t = QStringLiteral("-");
+    choose_bank(1);
+    stop_when([&] { return received_starting("TR B"); }, false);
+    EXPECT_FALSE(send({DataKind::TrunkIds}));
+    run_for(3);
+    EXPECT_EQ(engine().controls().status,
+              QStringLiteral("Stopped after bank 2 entry 1-10. The trunk type of bank 2 was sent: "
+                             "\"TR B 6\"."));
+    EXPECT_EQ(scanner().trunk_types[1], 6);
+    EXPECT_TRUE(engine().controls().options_enabled);
+}
+
 // STOP at places through a Single Bank, an All Banks and a Channel Range
 // read of the channels, with and without Merge Data, on both families: the
 // channels the read did not reach keep their values (comments too), and so
