@@ -1,6 +1,7 @@
 #include "trunklink/idupload.h"
 
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/programfolder.h"
@@ -81,6 +82,7 @@ void IdUpload::start() {
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
     ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
+    types_sent_.clear();
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
 
     // The log keeps what was sent also when STOP or the closing window ends
@@ -120,6 +122,10 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         } else if (c.option8 == 0 && type != *scanner_type) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
             if (tr) {
+                // A change on the scanner that STOP names.
+                types_sent_.emplace_back(e.bank, *tr);
+                const QString sent = trunk_types_sent_text(types_sent_);
+                ctx_.note_at_stop(sent.left(1).toUpper() + sent.mid(1) + u'.');
                 script.send(*tr);
                 host_.set_scanner_trunk_type(e.bank, type);
             }
@@ -170,7 +176,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             script.pause_after_sent(kStepWait);
             script.send(QString::fromLatin1(kLeaveKey785));
             script.pause_after_sent(kStepWait);
-        });
+        }, trunkmsg::entry_name(index) + QStringLiteral(" record"));
     }
     if (script.stopped()) return false;
     entry[tid::kId] = id;

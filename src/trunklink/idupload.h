@@ -18,6 +18,10 @@
 // once; the log keeps what was sent.
 #pragma once
 
+#include <QString>
+#include <utility>
+#include <vector>
+
 #include "platform/textfile.h"
 #include "trunklink/trunkcontext.h"
 #include "trunklink/trunkmessages.h"
@@ -44,6 +48,8 @@ class IdUpload {
     TrunkHost& host_;
     LogFile log_;
     bool in_entry_ = false;
+    // The trunk type changes this upload has sent (bank, command).
+    std::vector<std::pair<int, QString>> types_sent_;
 };
 
 }  // namespace kyv
