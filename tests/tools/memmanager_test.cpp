@@ -416,6 +416,9 @@ TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
             d.Command3->click();
             return 1;
         });
+        // The editor, active for the first time after the window, names the
+        // IDs of the fixture its banks' trunk systems cannot take.
+        ui_.expect_message(QStringLiteral("These IDs do not fit the trunk system of their bank."));
         ids.Command2->click();
         EXPECT_EQ(redrawn, 1);
         EXPECT_EQ(s.manager_mode, QStringLiteral("Memory Manager"));
