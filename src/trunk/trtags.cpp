@@ -541,35 +541,39 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
     if (refuse_unstorable_id()) return;
     keep_shown_bank();
     State& s = state();
+    using Table = decltype(State::trunk_id_table);
+    // The tables are large: the copies go on the heap.
+    struct Copies {
+        Table table, with_edits, before_apply;
+        decltype(State::list_tags) tags_before_apply;
+    };
+    const auto c = std::make_unique<Copies>();
     // The window works on the table with the edits in it, so that it shows
     // and copies what the grid shows; the table takes them back afterwards.
-    const auto table = s.trunk_id_table;
+    c->table = s.trunk_id_table;
     copy_into_table();
-    const auto with_edits = s.trunk_id_table;
+    c->with_edits = s.trunk_id_table;
     // Each Apply is a change of every bank it changed: those banks keep
     // their lines and scan-list tags as they stood before it.
-    using Table = decltype(State::trunk_id_table);
-    auto before_apply = std::make_shared<Table>();
-    auto tags_before_apply = std::make_shared<decltype(State::list_tags)>();
     {
         const ApplyWatch watch(
-            [&s, before_apply, tags_before_apply] {
-                *before_apply = s.trunk_id_table;
-                *tags_before_apply = s.list_tags;
+            [&s, &c] {
+                c->before_apply = s.trunk_id_table;
+                c->tags_before_apply = s.list_tags;
             },
-            [this, &s, before_apply, tags_before_apply] {
+            [this, &s, &c] {
                 for (int b = 0; b < 10; ++b) {
                     bool changed = false;
                     UndoCopy copy;
                     for (int row = 1; row <= kRows; ++row) {
-                        const auto& was = (*before_apply)[b][table_slot_of_row(row)];
+                        const auto& was = c->before_apply[b][table_slot_of_row(row)];
                         changed = changed || was != s.trunk_id_table[b][table_slot_of_row(row)];
                         copy.lines[row] = {was[tid::kId], was[tid::kTag],
                                            mark_text(was[tid::kRecord]),
                                            mark_text(was[tid::kBeep])};
                     }
                     for (int l = 0; l < 10; ++l) {
-                        copy.list_tags[l] = (*tags_before_apply)[b][l];
+                        copy.list_tags[l] = c->tags_before_apply[b][l];
                         changed = changed || copy.list_tags[l] != s.list_tags[b][l];
                     }
                     if (!changed) continue;
@@ -579,16 +583,15 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
             });
         show();
     }
-    const auto applied = s.trunk_id_table;
     // The editor holds its edits and what the Applies changed; the table
     // what it held and what the Applies changed.
     load_trunk_copy();
-    s.trunk_id_table = table;
-    for (std::size_t b = 0; b < applied.size(); ++b) {
-        for (std::size_t slot = 0; slot < applied[b].size(); ++slot) {
-            for (std::size_t f = 0; f < applied[b][slot].size(); ++f) {
-                if (applied[b][slot][f] != with_edits[b][slot][f])
-                    s.trunk_id_table[b][slot][f] = applied[b][slot][f];
+    Table& table = s.trunk_id_table;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        for (std::size_t slot = 0; slot < table[b].size(); ++slot) {
+            for (std::size_t f = 0; f < table[b][slot].size(); ++f) {
+                if (table[b][slot][f] == c->with_edits[b][slot][f])
+                    table[b][slot][f] = c->table[b][slot][f];
             }
         }
     }

@@ -742,10 +742,21 @@ void TrunkConfig::copy_banks_clicked() {
     if (!bank_manager_available()) return;
     TrunkChangeMark mark;
     if (!store_bank_trunkset(config_bank_)) return;
+    const auto types = state().trunk_type;
     run_bank_manager({.trunk_ids = false, .trunk_settings = true},
                      [this](QDialog& d) { show_child(d); });
     show_bank_type(config_bank_);
     load_bank_trunkset();
+    // Types that travelled with the settings: the IDs of the banks whose
+    // type changed that the new type cannot take are named.
+    QStringList refused;
+    for (int b = 0; b <= 9; ++b) {
+        if (state().trunk_type[b] != types[b]) refused << refused_table_ids(100 * b, 100 * b + 99);
+    }
+    name_refused_ids(QStringLiteral("These IDs do not fit the trunk type their bank has now. They "
+                                    "are kept as they are, marked in the ID List, and not sent to "
+                                    "the scanner until they are mended:"),
+                     refused);
 }
 
 bool TrunkConfig::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "tools/editmenu.h"
+#include "tools/toolcommands.h"
 #include "trunk/editrunk.h"
 #include "trunk/idrules.h"
 #include "trunk/listtags.h"
@@ -241,10 +242,7 @@ TEST_F(IdWindowUndo, TagsTakeWhatTypingTakesOnEveryRoad) {
 // still takes back the ID typed before, Cancel still drops it, and the
 // table never held it.
 TEST_F(IdWindowUndo, ACopyWindowClosedWithoutApplyKeepsUndoAndCancel) {
-    hooks().make_bank_manager = [](const BankManagerTicks&) -> std::unique_ptr<QDialog> {
-        auto w = std::make_unique<EditMenu>();
-        return w;
-    };
+    hooks().make_bank_manager = make_bank_manager;
     for (const char* button : {"Command1", "Command2"}) {
         SCOPED_TRACE(button);
         const auto table = state().trunk_id_table;

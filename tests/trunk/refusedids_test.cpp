@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "tools/editmenu.h"
+#include "tools/toolcommands.h"
 #include "trunk/idrules.h"
 #include "trunk/trtags.h"
 #include "trunk/trunk_fixture.h"
@@ -182,6 +184,32 @@ TEST_F(RefusedIds, AChangeOfTheTrunkTypeNamesTheIdsTheNewTypeCannotTake) {
             }
         }
     }
+}
+
+// Trunk settings copied onto another bank in the settings window bring their
+// type along: the IDs of that bank the type cannot take are named.
+TEST_F(RefusedIds, ATypeThatTravelsWithTheSettingsNamesTheIdsItCannotTake) {
+    hooks().make_bank_manager = make_bank_manager;
+    state().trunk_type[0] = QStringLiteral("1");
+    state().trunk_type[1] = QStringLiteral("8");
+    entry(0, 3) = {"000100", "KEPT", "0", "1", ""};
+    entry(0, 4) = {"120254", "ALSO LT", "0", "0", ""};
+    TrunkConfig w;
+    w.activate();
+    w.tabbed1->set_tab(1);
+    ui_.expect_modal(QStringLiteral("editmenu"), [](QDialog& d) {
+        auto& m = static_cast<EditMenu&>(d);
+        m.Combo1[0]->set_list_index(1);  // bank 2
+        m.Combo1[1]->set_list_index(0);  // onto bank 1
+        m.Command3->click();
+        return 1;
+    });
+    ui_.expect_message(QStringLiteral("Bank 1, 1-3: 000100"));
+    w.Command9->click();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().trunk_type[0], QStringLiteral("8"));
+    EXPECT_FALSE(ui_.prompts.back().text.contains(QStringLiteral("1-4")));
+    EXPECT_EQ(entry(0, 3)[0], QStringLiteral("000100"));
 }
 
 // EDACS "1-1" is taken at Enter as the notation gives it, in a cell and in

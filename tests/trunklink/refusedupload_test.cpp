@@ -11,7 +11,7 @@ namespace {
 
 class RefusedUploadTest : public test::TrunkSimTest {};
 
-// A BC796D read left bank 9 an LT bank with IDs 180210..180213; the bank is
+// A BC796D read left bank 9 an LT bank with IDs 118210..118213; the bank is
 // now "Motorola Type 2 - UHF". The Send names the four IDs and sends none of
 // them, nor their tags or beep alerts, nor a deletion in their place; the ID
 // the type takes goes as always. A read-back stores no "0".
@@ -23,12 +23,12 @@ TEST_F(RefusedUploadTest, AnIdTheBankCannotTakeIsLeftOutAndNamed) {
     scanner().trunk_types[8] = 4;
     for (auto& entry : s.trunk_id_table[8]) entry = {};
     for (int slot = 1; slot <= 4; ++slot)
-        s.trunk_id_table[8][slot] = {QString::number(180209 + slot),
+        s.trunk_id_table[8][slot] = {QString::number(118209 + slot),
                                      QStringLiteral("TALK %1").arg(79 + slot), "0", "1", ""};
     s.trunk_id_table[8][5] = {"000100", "GOOD", "0", "0", ""};
     const auto table = s.trunk_id_table[8];
-    ui_.expect_message(QStringLiteral("Bank 9, 1-1: 180210\r\nBank 9, 1-2: 180211\r\n"
-                                      "Bank 9, 1-3: 180212\r\nBank 9, 1-4: 180213"));
+    ui_.expect_message(QStringLiteral("Bank 9, 1-1: 118210\r\nBank 9, 1-2: 118211\r\n"
+                                      "Bank 9, 1-3: 118212\r\nBank 9, 1-4: 118213"));
     ASSERT_TRUE(send({DataKind::TrunkIds}));
     ASSERT_TRUE(ui_.script_done());
     const QStringList sent = kind_commands();
