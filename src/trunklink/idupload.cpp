@@ -6,6 +6,8 @@
 #include "memory/trunkidfields.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
+#include "trunk/idrules.h"
+#include "trunk/trunkdata.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
@@ -46,6 +48,11 @@ void IdUpload::start() {
         s.single_bank_read = 0;
     }
 
+    // An ID the trunk system of its bank cannot take is left out: it is
+    // named before anything is sent.
+    name_refused_ids(QStringLiteral("These trunk IDs do not fit the trunk system of their bank and "
+                                    "are not sent (mend them in the ID List):"),
+                     refused_table_ids(c.entry_low, c.entry_high));
     host_.lock_options();
     const auto list_tag_name = [](int bank, int list) {
         return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);
@@ -145,6 +152,8 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         return script.pause_after_sent(kStepWait);
     }
 
+    // Left out, and named before the upload.
+    if (!id_refusal(type, entry[tid::kId]).isEmpty()) return true;
     host_.set_status(QStringLiteral("Sending trunkdata ") + number);
     log_.line(print_number(index));
     log_.line(print_number(0));

@@ -3,7 +3,9 @@
 // entry of the entry range: an ID with its tag, beep alert and (BC785D /
 // BC796D with `textra`) record flag, or, with `delid`, the deletion of an
 // empty entry, except in a bank that is EDACS SCT on the scanner (once its
-// type is sent), whose IDs a download never reads. The ID and tag writes and
+// type is sent), whose IDs a download never reads. An ID the trunk system
+// of its bank cannot take (trunk/idrules.h `id_refusal`) is left out, with
+// its tag and flags; such IDs are named before anything is sent. The ID and tag writes and
 // their replies are logged in TRUNCK.TXT in the program folder. The window's
 // options are locked once the upload is confirmed.
 //
