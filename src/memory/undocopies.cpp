@@ -85,4 +85,10 @@ ApplyWatch::~ApplyWatch() {
     applies().watch = outer_;
 }
 
+void forget_applies() {
+    Applies& a = applies();
+    a.kept = 0;
+    a.after.reset();
+}
+
 }  // namespace kyv

@@ -51,6 +51,10 @@ class ApplyStep {
 // them.
 int applies_kept();
 const BankChannels& channels_after_apply();
+// Forgets the Applies that have ended and the channels the last one left, as
+// a fresh process has none (for the tests; an Apply or a watch alive keeps
+// its own place).
+void forget_applies();
 
 // Who keeps undo copies of tables other than the channels (the trunk ID
 // editor keeps its own of its lines) learns of each Apply through a watch:

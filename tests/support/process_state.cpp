@@ -25,6 +25,7 @@
 #include "link/transferengine.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/filefaults.h"
@@ -261,6 +262,7 @@ void reset_process_state() {
     reset_command_services();
     reset_transfer_form();
     reset_undo_step();
+    forget_applies();
     listtags_bank() = 0;
     register_trunk_transfer();
 

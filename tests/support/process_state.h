@@ -19,12 +19,13 @@ namespace kyv::test {
 
 // The program's process-wide state as a fresh process has it: the tables,
 // the hooks, the command services, the transfer window's form, an open undo
-// step, every replaced system service (clock, dialogs, ports, sound input,
-// printing, the desktop opener, the folders, the file layer's faults, hooks
-// and source), the system printer's settings, the windows left open, the
-// clipboard, the wait cursor, and the run's own home folders (emptied), the
-// environment, working folder and file mask as the run found them. The
-// transfer window's trunk kinds stay registered, as in the program.
+// step and the Applies kept, every replaced system service (clock, dialogs,
+// ports, sound input, printing, the desktop opener, the folders, the file
+// layer's faults, hooks and source), the system printer's settings, the
+// windows left open, the clipboard, the wait cursor, and the run's own home
+// folders (emptied), the environment, working folder and file mask as the
+// run found them. The transfer window's trunk kinds stay registered, as in
+// the program.
 void reset_process_state();
 
 // Called by tests/main.cpp before the application object is made: makes the
