@@ -1409,14 +1409,18 @@ class CacheTakesNoRecord : public UsersFiles {
                 EXPECT_TRUE(QFile::link(temp_path(QStringLiteral("nowhere")), keep_folder()));
                 break;
         }
-        if (c.plain_user) {
+        // (Not root: the tests' own user is the plain user.)
+        const bool root = geteuid() == 0;
+        if (c.plain_user && root) {
             EXPECT_TRUE(test::give_to_plain_user(dir_.path()));
             EXPECT_TRUE(mode(dir_.path(), 0711));
-            EXPECT_TRUE(mode(locked(), 0500));
             if (c.cache == Cache::OfRoot) {
                 EXPECT_EQ(::lchown(QFile::encodeName(keep_folder()).constData(), 0, 0), 0);
                 EXPECT_TRUE(mode(keep_folder(), 0755));
             }
+        }
+        if (c.plain_user || !root) {
+            EXPECT_TRUE(mode(locked(), 0500));
             if (c.cache == Cache::ReadOnly) {
                 EXPECT_TRUE(mode(keep_folder(), 0555));
             }
@@ -1469,12 +1473,14 @@ class CacheTakesNoRecord : public UsersFiles {
 // copy of its old contents in neither place, is refused, with the cache
 // folder's reason. As root and as a plain user, in processes of their own.
 TEST_F(CacheTakesNoRecord, SaveSaveAsBackupAndExitStillSave) {
-    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
     for (const CacheCase& c : kCacheCases) {
+        // (A folder of root's needs root.)
+        if (c.cache == Cache::OfRoot && geteuid() != 0) continue;
         SCOPED_TRACE(c.what);
         auto env = prepare(c);
         const QByteArray old = file_bytes(locked() + QStringLiteral("/scan.mem"));
-        const ChildResult r = run_child_test("CacheTakesNoRecord.DISABLED_Saves", env, c.plain_user);
+        const ChildResult r = run_child_test("CacheTakesNoRecord.DISABLED_Saves", env,
+                                          c.plain_user && geteuid() == 0);
         take_back();
         EXPECT_TRUE(r.passed()) << r.text();
         EXPECT_EQ(files_in(files()),
@@ -1536,17 +1542,18 @@ TEST_F(CacheTakesNoRecord, DISABLED_Saves) {
 // made yet), and where what was being saved is; once the user deletes that,
 // nothing is named and nothing is left. As root and as a plain user.
 TEST_F(CacheTakesNoRecord, AKillInEachRoadIsNamedAtTheNextStart) {
-    if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
     const char* const roads[] = {"save", "save as", "backup", "exit"};
     for (std::size_t k = 0; k < std::size(kCacheCases); ++k) {
         // Each cache folder with one road, the roads in turn.
         const CacheCase& c = kCacheCases[k];
+        if (c.cache == Cache::OfRoot && geteuid() != 0) continue;
         const char* road = roads[k % std::size(roads)];
         SCOPED_TRACE(std::string(c.what) + ", " + road);
         auto env = prepare(c);
         env.emplace_back("KYV250_TEST_ROAD", road);
         const ChildResult r =
-            run_child_test("CacheTakesNoRecord.DISABLED_KilledInARoad", env, c.plain_user);
+            run_child_test("CacheTakesNoRecord.DISABLED_KilledInARoad", env,
+                           c.plain_user && geteuid() == 0);
         take_back();
         ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
         // The record beside the file, noted in the list.
