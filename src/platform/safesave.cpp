@@ -367,8 +367,10 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // A file with other names is written in place: a new file would keep
     // the old contents under them.
     if (exists && st.st_nlink > 1) return write_in_place(target, file, bytes, error, names);
-    // The record is ready before the temporary file is made, so that the
-    // file stands without its record for as short a time as can be.
+    // The record is ready before the temporary file is made, so that a file
+    // that must be made under its name (where the file system makes no
+    // file without one) stands without its record for as short a time as
+    // can be.
     const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
     SaveRecord made =
         record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before, names);

@@ -15,7 +15,10 @@
 // it. Only where neither place can take the record is the save refused.
 //
 // A save makes the file, then its record, then writes the file's bytes, so
-// that no such file ever stands without its record while it holds anything.
+// that no such file ever stands without its record while it holds anything;
+// where the file system allows, the file (and the record itself) is made
+// without a name and named only once its record stands (whole), so that a
+// kill never leaves a file without its record, nor a record half written.
 // The record names the file by its path, device, inode and the time it was
 // made, gives the size it is to reach and a content mark of every chunk of
 // it, names the file it is for (its path, the other names of it the save
