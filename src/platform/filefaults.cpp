@@ -18,7 +18,16 @@ LockFault& lock_fault() {
     return fault;
 }
 
+bool& unnamed_allowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
 }  // namespace
+
+void set_unnamed_files(bool allowed) {
+    unnamed_allowed() = allowed;
+}
 
 void set_write_fault(WriteFault fault) {
     write_fault() = std::move(fault);
@@ -38,6 +47,10 @@ int write_fault_of(const QByteArray& name) {
 int lock_fault_of(const QByteArray& name) {
     const LockFault& fault = lock_fault();
     return fault ? fault(QFile::decodeName(folder_of(name))) : 0;
+}
+
+bool unnamed_files() {
+    return unnamed_allowed();
 }
 
 }  // namespace posix

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/fileerror.h"
+#include "platform/filefaults.h"
 #include "platform/folders.h"
 
 namespace kyv::posix {
@@ -160,7 +161,7 @@ int create_unused(const QByteArray& path, qsizetype file_start, const char* tag,
 
 int open_unnamed(const QByteArray& folder, mode_t mode) {
     // The name comes through the process's own view of its descriptors.
-    if (::access("/proc/self/fd", X_OK) != 0) {
+    if (!unnamed_files() || ::access("/proc/self/fd", X_OK) != 0) {
         errno = EOPNOTSUPP;
         return -1;
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -242,9 +243,13 @@ TEST(InterruptedSaves, AStartRemovesOnlyWhatItsRecordsProveAndNamesWhatMayBeTheO
         {SaveStep::InPlaceHalfWritten, true, fresh.left(5000) + old.mid(5000), Kind::KeptCopy},
         {SaveStep::InPlaceWritten, true, fresh + old.mid(10000), Kind::KeptCopy},
     };
+    // (Also where the file system makes no file without a name.)
+    for (const bool unnamed : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.at));
+        SCOPED_TRACE(unnamed ? "files made without a name first" : "files made under their names");
         SaveFolders folders;
+        set_unnamed_files(unnamed);
         const QString path = folders.files() + QStringLiteral("/data.mem");
         ASSERT_TRUE(save_file(path, old));
         for (const auto& [name, bytes] : kLookalikes)
@@ -873,11 +878,18 @@ TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
 // takes none). What the kills hit is counted.
 struct SweepCount {
     int kills = 0;
-    int at_steps = 0;  // killed at a step of a save (the others at random times)
-    int named = 0;     // the start named something
+    int at_steps = 0;    // killed at a step of a save (the others at random times)
+    int named = 0;       // the start named something
+    int empty_left = 0;  // empty files left without a record (no unnamed files)
 };
 
-SweepCount kill_sweep(int kills, bool beside, unsigned seed) {
+void print(const char* what, const SweepCount& count) {
+    std::cout << what << ": kills " << count.kills << " (" << count.at_steps
+              << " at steps), named " << count.named << ", empty files left "
+              << count.empty_left << "\n";
+}
+
+SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
     enum class Road { Rename, Link, FirstName, SecondName, SaveAs };
     constexpr Road roads[] = {Road::Rename, Road::Link, Road::FirstName, Road::SecondName,
                               Road::SaveAs};
@@ -895,6 +907,7 @@ SweepCount kill_sweep(int kills, bool beside, unsigned seed) {
         const Road road = roads[k % 5];
         SCOPED_TRACE(k);
         SaveFolders folders;
+        set_unnamed_files(unnamed);
         const QString d = folders.files();
         const QString f = d + QStringLiteral("/f.mem"), g = d + QStringLiteral("/g.mem");
         const QString real = folders.top() + QStringLiteral("/real.mem");
@@ -1011,6 +1024,25 @@ SweepCount kill_sweep(int kills, bool beside, unsigned seed) {
         }
         take_retired_copies();
         EXPECT_TRUE(settle_interrupted_saves().empty());
+        // Where the file system makes no file without a name, a kill between
+        // the making of a file and of its record (or between the making of
+        // a record and its first byte) leaves that file empty and without a
+        // record, which no start touches: counted, and deleted as the user
+        // would.
+        if (!unnamed) {
+            static const QRegularExpression leftover(
+                QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
+            for (const QString& folder : {d, folders.keep(), folders.top()}) {
+                for (const QString& n : SaveFolders::listed(folder)) {
+                    const QString p = folder + u'/' + n;
+                    if (n != QLatin1String("f.mem.tmp-abc123") && leftover.match(n).hasMatch() &&
+                        QFileInfo(p).size() == 0) {
+                        EXPECT_TRUE(QFile::remove(p));
+                        ++count.empty_left;
+                    }
+                }
+            }
+        }
         QStringList want = {QStringLiteral("f.mem.tmp-abc123")};
         if (road != Road::SaveAs) want << QStringLiteral("f.mem");
         if (road == Road::FirstName || road == Road::SecondName) want << QStringLiteral("g.mem");
@@ -1027,17 +1059,22 @@ SweepCount kill_sweep(int kills, bool beside, unsigned seed) {
 }
 
 TEST(InterruptedSaves, AHundredKillsAtRandomMomentsLeaveTheFileWholeOrNamed) {
-    const SweepCount count = kill_sweep(100, false, 20260101);
-    std::cout << "kills " << count.kills << " (" << count.at_steps << " at steps), named "
-              << count.named << "\n";
+    const SweepCount count = kill_sweep(100, false, true, 20260101);
+    print("records in the cache", count);
     EXPECT_EQ(count.kills, 100);
+    EXPECT_EQ(count.empty_left, 0);
 }
 
+// The same with the records beside the files, and on a file system that
+// makes no file without a name.
 TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
-    const SweepCount count = kill_sweep(40, true, 20260102);
-    std::cout << "kills " << count.kills << " (" << count.at_steps << " at steps), named "
-              << count.named << "\n";
+    const SweepCount count = kill_sweep(40, true, true, 20260102);
+    print("records beside", count);
     EXPECT_EQ(count.kills, 40);
+    EXPECT_EQ(count.empty_left, 0);
+    const SweepCount named = kill_sweep(40, false, false, 20260103);
+    print("no unnamed files", named);
+    EXPECT_EQ(named.kills, 40);
 }
 
 // The long sweep, to run by hand: KYV250_KILLS kills (default 3000) each
@@ -1046,12 +1083,10 @@ TEST(InterruptedSaves, DISABLED_ManyKillsAtRandomMoments) {
     const int kills = qEnvironmentVariableIsSet("KYV250_KILLS")
                           ? qEnvironmentVariableIntValue("KYV250_KILLS")
                           : 3000;
-    for (const bool beside : {false, true}) {
-        const SweepCount count = kill_sweep(kills, beside, 7 + beside);
-        std::cout << (beside ? "records beside: " : "records in the cache: ") << "kills "
-                  << count.kills << " (" << count.at_steps << " at steps), named "
-                  << count.named << "\n";
-    }
+    print("records in the cache", kill_sweep(kills, false, true, 7));
+    print("records beside", kill_sweep(kills, true, true, 8));
+    print("no unnamed files, records in the cache", kill_sweep(kills, false, false, 9));
+    print("no unnamed files, records beside", kill_sweep(kills, true, false, 10));
 }
 
 }  // namespace

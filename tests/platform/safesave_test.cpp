@@ -102,9 +102,13 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
     };
     const QByteArray old(3000, 'o');
     const QByteArray fresh(9000, 'n');
+    // (Also where the file system makes no file without a name.)
+    for (const bool unnamed : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(unnamed ? "files made without a name first" : "files made under their names");
         SaveFolders folders;
+        set_unnamed_files(unnamed);
         const QString path = folders.files() + QStringLiteral("/data.mem");
         if (c.exists) {
             ASSERT_TRUE(save_file(path, old));

@@ -54,6 +54,7 @@ class SaveFolders {
         set_program_folder({});
         set_lock_fault(nullptr);
         set_write_fault(nullptr);
+        set_unnamed_files(true);
     }
     SaveFolders(const SaveFolders&) = delete;
     SaveFolders& operator=(const SaveFolders&) = delete;
