@@ -1674,6 +1674,96 @@ TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     EXPECT_EQ(ui_.messages().front(), named);
 }
 
+// Two saves cut off on a stick that is then unplugged (its folder moved
+// away, an empty folder left where it was mounted): one in place, whose old
+// contents are kept in the cache folder, one with the whole new table in its
+// temporary file on the stick. Every start says that the saves were
+// interrupted and that their folder is not there, and keeps their records;
+// with the stick back, the start names what they left as ever.
+TEST_F(UsersFiles, SavesWhoseFolderIsAwayAreNamedUntilItIsBack) {
+    const QString stick = temp_path(QStringLiteral("stick"));
+    const QString away = temp_path(QStringLiteral("stick.away"));
+    const QString a = stick + QStringLiteral("/a.mem"), b = stick + QStringLiteral("/b.mem");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(a));
+    ASSERT_TRUE(write_memfile(b));
+    fill_table(0);
+    const QByteArray table = memfile_bytes();
+    lock_for_root(stick);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(a, table); }));
+    set_new_file_check(nullptr);
+    // (Apart in time, so that the order is sure.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(b, table); }));
+    const QStringList copies = files_in(keep_folder()).filter(
+        QRegularExpression(QStringLiteral("^a\\.mem\\.old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = keep_folder() + u'/' + copies[0];
+    const QStringList temps = QDir(stick).entryList({QStringLiteral("b.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString temp = stick + u'/' + temps[0];
+
+    ASSERT_TRUE(QDir().rename(stick, away));
+    ASSERT_TRUE(QDir().mkdir(stick));
+    const QString named =
+        QStringLiteral(
+            "Saves of 2 files were interrupted. A save whose folder is not there now cannot be "
+            "looked at: its record is kept, and named at every start, until the folder is back. "
+            "The files:\r\n") +
+        b + QStringLiteral(": its folder is not there now; the record is kept until it is\r\n") +
+        a +
+        QStringLiteral(": its folder is not there now; the record is kept until it is; its old "
+                       "contents are kept as ") +
+        copy;
+    for (int start = 0; start < 2; ++start) {
+        restart(named);
+        exit_program();
+        EXPECT_FALSE(file_bytes(copy).isEmpty());
+    }
+    ASSERT_TRUE(QDir().rmdir(stick));
+    ASSERT_TRUE(QDir().rename(away, stick));
+    restart(QStringLiteral(
+                "Saves of 2 files were interrupted. A file whose old contents are kept in a copy "
+                "may hold neither the old nor the new contents whole. The copy stays until KYV250 "
+                "saves the file whole again, which removes the copy and says so, or until you "
+                "delete it. A file whose save is in another file did not get what was being "
+                "saved, which is only in that other file. KYV250 never removes that file; it is "
+                "named at every start until you delete or move it. The files:\r\n") +
+            b + QStringLiteral(": what was being saved is in ") + temp +
+            QStringLiteral("; the file holds what it held before the save\r\n") + a +
+            QStringLiteral(": old contents kept as ") + copy);
+    exit_program();
+}
+
+// One such save alone: the message names the file, the copy of its old
+// contents and the record.
+TEST_F(UsersFiles, ASaveWhoseFolderIsAwayIsNamedWithItsRecord) {
+    const QString stick = temp_path(QStringLiteral("stick"));
+    const QString file = stick + QStringLiteral("/a.mem");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(file));
+    fill_table(0);
+    lock_for_root(stick);
+    ASSERT_TRUE(
+        test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(file, memfile_bytes()); }));
+    set_new_file_check(nullptr);
+    const QStringList kept = files_in(keep_folder());
+    ASSERT_EQ(kept.size(), 2);
+    const QString copy =
+        keep_folder() + u'/' +
+        kept.filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$"))).value(0);
+    const QString record = keep_folder() + u'/' + kept.filter(QStringLiteral(".save-")).value(0);
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    restart(QStringLiteral("A save to ") + file +
+            QStringLiteral(" was interrupted; its folder is not there now. The record is kept "
+                           "until it is.\r\nIts old contents are kept as ") +
+            copy + QStringLiteral(".\r\nThe record: ") + record);
+    exit_program();
+    EXPECT_EQ(files_in(keep_folder()), kept);
+}
+
 // The start's message about cut-off saves, with 50 kept copies, on a screen
 // of 1280 x 800: the box stays on the screen with its button, the list
 // scrolls. In a process of its own, whose screen has that size.
