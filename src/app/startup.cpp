@@ -58,10 +58,25 @@ Told told_of(const InterruptedSave& k) {
         others.isEmpty() ? file
                          : file + QStringLiteral(" (also ") + others.join(QStringLiteral(", ")) +
                                u')';
-    // Until when a copy of old contents stays.
-    const QString until_whole = QStringLiteral(
-        "The copy stays until KYV250 saves the file whole again, which removes the copy and "
-        "says so, or until you delete it.");
+    // Until when a copy of old contents stays: where no save can prove the
+    // file whole again (its disk does not tell when files were made), until
+    // the user deletes it.
+    const QString until_deleted = QStringLiteral(
+        "Its disk does not tell when files were made, so KYV250 cannot tell when that very "
+        "file is whole again: the copy stays until you delete it.");
+    const QString until_whole =
+        k.until_deleted ? until_deleted
+                        : QStringLiteral("The copy stays until KYV250 saves the file whole "
+                                         "again, which removes the copy and says so, or until "
+                                         "you delete it.");
+    const QString until_moved_whole =
+        k.until_deleted ? until_deleted
+                        : QStringLiteral("The copy stays until KYV250 saves the file that was "
+                                         "cut whole again (should you have moved it), or until "
+                                         "you delete it.");
+    // In a list: said only where it differs from the list's explanation.
+    const QString kept_line =
+        k.until_deleted ? QStringLiteral("; it stays until you delete it") : QString();
     switch (k.kind) {
         case Kind::KeptCopy:
             if (k.now == Now::Cut)
@@ -72,7 +87,8 @@ Told told_of(const InterruptedSave& k) {
                             QStringLiteral("The file may hold neither the old nor the new "
                                            "contents whole. ") +
                             until_whole,
-                        QStringLiteral("%1: old contents kept as %2").arg(listed, copy)};
+                        QStringLiteral("%1: old contents kept as %2").arg(listed, copy) +
+                            kept_line};
             if (k.now == Now::Gone)
                 return {QStringLiteral("A save of %1 was interrupted, and the file is no longer "
                                        "there.")
@@ -81,11 +97,10 @@ Told told_of(const InterruptedSave& k) {
                             QStringLiteral("Its old contents are kept as %1. That may be the only "
                                            "copy of them. ")
                                 .arg(copy) +
-                            QStringLiteral(
-                                "The copy stays until KYV250 saves the file that was cut whole "
-                                "again (should you have moved it), or until you delete it."),
+                            until_moved_whole,
                         QStringLiteral("%1: no longer there; its old contents are kept as %2")
-                            .arg(file, copy)};
+                                .arg(file, copy) +
+                            kept_line};
             return {QStringLiteral("A save of %1 was interrupted, and another file stands under "
                                    "that name now.")
                             .arg(file) +
@@ -93,12 +108,11 @@ Told told_of(const InterruptedSave& k) {
                         QStringLiteral("The old contents of the file that was cut are kept as "
                                        "%1. It is not offered for the new file. ")
                             .arg(copy) +
-                        QStringLiteral(
-                            "The copy stays until KYV250 saves the file that was cut whole "
-                            "again (should you have moved it), or until you delete it."),
+                        until_moved_whole,
                     QStringLiteral("%1: another file now; the old contents of the file that was "
                                    "cut are kept as %2")
-                        .arg(file, copy)};
+                            .arg(file, copy) +
+                        kept_line};
         case Kind::Unplaced: {
             // What stands under the file's name now, as it is.
             QString now, now_line;

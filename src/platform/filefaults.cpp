@@ -23,7 +23,16 @@ bool& unnamed_allowed() {
     return allowed;
 }
 
+bool& birth_times_told() {
+    static bool told = true;
+    return told;
+}
+
 }  // namespace
+
+void set_birth_times(bool told) {
+    birth_times_told() = told;
+}
 
 void set_unnamed_files(bool allowed) {
     unnamed_allowed() = allowed;
@@ -51,6 +60,10 @@ int lock_fault_of(const QByteArray& name) {
 
 bool unnamed_files() {
     return unnamed_allowed();
+}
+
+bool birth_times() {
+    return birth_times_told();
 }
 
 }  // namespace posix

@@ -28,6 +28,14 @@ QString decoded(const QByteArray& path) {
     return QFile::decodeName(path);
 }
 
+// Whether the list entry `e` names its record as the program names a
+// record beside its file: hidden, with the record's tag, in the folder of
+// the file it is for.
+bool beside_record_name(const RecordList::Entry& e) {
+    const QByteArray name = e.record.mid(e.record.lastIndexOf('/') + 1);
+    return name.startsWith('.') && record_name(name) && folder_of(e.record) == folder_of(e.target);
+}
+
 // Whether `folder` is there as the folder a save wrote in (`then`, when
 // told): a folder, and that very folder. An empty mount point while the
 // share is not mounted, or a folder made anew under the name, is not.
@@ -68,7 +76,9 @@ InterruptedSave::Now target_now(const SaveRecord& r) {
     const std::optional<FileState> now = state_at(r.target);
     if (!r.before) return now ? Now::Changed : Now::NeverMade;
     if (!now) return Now::Gone;
-    return is_that_file(*now, *r.before) && now->size == r.before->size &&
+    // (Only said, never acted on: where the file system does not tell when
+    // files were made, the inode stands for the file.)
+    return may_be_that_file(*now, *r.before) && now->size == r.before->size &&
                    now->changed == r.before->changed
                ? Now::AsBefore
                : Now::Changed;
@@ -98,15 +108,27 @@ InterruptedSave away(const SaveRecord& r, const QByteArray& record, const QStrin
     using Kind = InterruptedSave::Kind;
     using Now = InterruptedSave::Now;
     return InterruptedSave{Kind::Away, Now::Unknown, decoded(r.target), {}, copy,
-                           decoded(record)};
+                           decoded(record), false};
 }
 
-// The start's look at a kept copy, `copy_fd`, proven whole, of the record
-// `name`: where its file, the one the save was cut in, is now.
+// The start's look at a kept copy, `copy_fd`, that holds all its record
+// `name` marks: where its file, the one the save was cut in, is now.
+// `proven`: the record proves the copy the program's; where it does not
+// (no time made), nothing is removed on its word and the copy is only named.
 std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray& name,
-                                           int copy_fd, RecordList* list) {
+                                           int copy_fd, RecordList* list, bool proven) {
     using Kind = InterruptedSave::Kind;
     using Now = InterruptedSave::Now;
+    // The copy goes, as it holds nothing of its own, only where its record
+    // proves it; otherwise it stays, unnamed.
+    const auto spent = [&]() -> std::optional<InterruptedSave> {
+        if (proven) remove_with_record(r.file, name, list);
+        return std::nullopt;
+    };
+    // Whether a whole save of the cut file can ever prove that file whole
+    // (and remove the copy): not without the times its file and the copy
+    // were made.
+    const bool until_deleted = !proven || r.before->born == 0;
     QStringList standing;
     bool unseen = false;
     for (const QByteArray& n : all_names(r)) {
@@ -114,10 +136,7 @@ std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray
             if (!may_be_that_file(*now, *r.before)) continue;
             // The old contents in the very file again: the copy holds
             // nothing of its own.
-            if (is_that_file(*now, *r.before) && same_contents(copy_fd, n)) {
-                remove_with_record(r.file, name, list);
-                return std::nullopt;
-            }
+            if (is_that_file(*now, *r.before) && same_contents(copy_fd, n)) return spent();
             standing << decoded(n);
         } else {
             // Nothing under the name (or a link that leads nowhere), in a
@@ -131,19 +150,16 @@ std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray
     const QString copy = decoded(r.file);
     if (!standing.isEmpty()) {
         const QString file = standing.takeFirst();
-        return InterruptedSave{Kind::KeptCopy, Now::Cut, file, standing, copy, {}};
+        return InterruptedSave{Kind::KeptCopy, Now::Cut, file, standing, copy, {}, until_deleted};
     }
     if (unseen) return away(r, name, copy);
     // None of its names leads to the file that was cut: it was moved,
     // removed or replaced. A file under its name that holds the old
     // contents makes the copy one of two.
     const std::optional<FileState> now = state_at(r.target);
-    if (now && same_contents(copy_fd, r.target)) {
-        remove_with_record(r.file, name, list);
-        return std::nullopt;
-    }
+    if (now && same_contents(copy_fd, r.target)) return spent();
     return InterruptedSave{Kind::KeptCopy, now ? Now::Replaced : Now::Gone, decoded(r.target),
-                           {}, copy, {}};
+                           {}, copy, {}, until_deleted};
 }
 
 // The start's look at the record `name` (in the cache folder, or beside its
@@ -174,6 +190,7 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
         return std::nullopt;
     }
     const auto forget = [&] { forget_record(name, list); };
+    bool proven = true;
     Fd file;
     switch (reach(r.file, r, file)) {
         case Reach::Gone:
@@ -203,8 +220,14 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
             forget();
             return std::nullopt;
         case Proof::Unproven:
-            // Nothing is proven: nothing is touched, the record is kept.
-            return std::nullopt;
+            // Nothing is proven (the file system does not tell when files
+            // were made, or the record gives no such time): nothing is
+            // removed on the record's word, and the record is kept. A file
+            // that holds all the record marks may still be the only copy of
+            // something, and is named (never removed).
+            if (!holds_all_it_marks(file.get(), r)) return std::nullopt;
+            proven = false;
+            break;
         case Proof::CutShort:
             // Cut before it was written whole: the file it was for was
             // never touched.
@@ -213,13 +236,14 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
         case Proof::Whole:
             break;
     }
-    if (r.kind == SaveRecord::Kind::Copy) return settle_copy(r, name, file.get(), list);
+    if (r.kind == SaveRecord::Kind::Copy) return settle_copy(r, name, file.get(), list, proven);
     // What the file holds already is no only copy.
     if (same_contents(file.get(), r.target)) {
-        remove_with_record(r.file, name, list);
+        if (proven) remove_with_record(r.file, name, list);
         return std::nullopt;
     }
-    InterruptedSave k{Kind::Unplaced, target_now(r), decoded(r.target), {}, decoded(r.file), {}};
+    InterruptedSave k{Kind::Unplaced, target_now(r), decoded(r.target), {}, decoded(r.file), {},
+                      false};
     if (const std::optional<FileState> now = state_at(r.target))
         k.names = names_leading_to(r, *now);
     return k;
@@ -266,6 +290,14 @@ std::vector<InterruptedSave> settle_interrupted_saves() {
     // The records kept beside their files, as the list names them.
     RecordList list(false);
     for (const RecordList::Entry& e : list.live()) {
+        // Only a name the program gives a record beside its file: hidden,
+        // in the folder of the file it is for. Any other name in the list
+        // (the list damaged, or written by hand) is struck off, and the
+        // file under it left alone.
+        if (!beside_record_name(e)) {
+            list.strike(e.record);
+            continue;
+        }
         struct stat st;
         if (::lstat(e.record.constData(), &st) == 0) {
             if (S_ISREG(st.st_mode)) {

@@ -26,7 +26,9 @@ namespace kyv {
 //   It is named at every start until a save writes that very file whole
 //   again, which removes the copy and says so (`take_retired_copies`), or
 //   until the user deletes the copy. A whole save of another file under its
-//   name ends nothing.
+//   name ends nothing. Where the file system does not tell when files were
+//   made, no save can prove the file whole, nor the copy the program's
+//   (`until_deleted`): the copy is named until the user deletes it.
 // - `Unplaced`: a save was cut after its temporary file held the new
 //   contents whole and before that file took the old one's place: `copy`,
 //   the temporary file, holds the only copy of what was being saved, and
@@ -56,6 +58,10 @@ struct InterruptedSave {
     QStringList names;  // its other names that lead to it now
     QString copy;       // the kept copy, or the temporary file
     QString record;     // the record (`Away`)
+    // `KeptCopy`: no save can prove that very file whole again (its file
+    // system, or the copy's, does not tell when files were made), so the
+    // copy stays until the user deletes it.
+    bool until_deleted = false;
 };
 
 // Settles what saves left when the program ended in the middle of one and
@@ -69,8 +75,11 @@ struct InterruptedSave {
 // file any more, the file now under its name). A record is forgotten only
 // once it is proven spent: its file was renamed into place, or is gone (or
 // is another file) while its folder is there, or has been settled; a record
-// whose file cannot be reached is kept. What a running save holds is left
-// alone.
+// whose file cannot be reached is kept. A record that gives no time its
+// file was made proves nothing: nothing is removed on its word, and its
+// record is kept; where the file holds every byte the record marks, it is
+// named all the same (it may hold the only copy of something). What a
+// running save holds is left alone.
 std::vector<InterruptedSave> settle_interrupted_saves();
 
 // A kept copy that a save removed because it wrote the copy's file whole:

@@ -165,7 +165,8 @@ std::optional<FileState> state_from(int dir, const char* path, int flags) {
     };
     return FileState{static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor)),
                      static_cast<qint64>(st.stx_ino), static_cast<qint64>(st.stx_size),
-                     ns(st.stx_mtime), (st.stx_mask & STATX_BTIME) ? ns(st.stx_btime) : 0};
+                     ns(st.stx_mtime),
+                     (st.stx_mask & STATX_BTIME) && birth_times() ? ns(st.stx_btime) : 0};
 }
 
 QByteArray keep_path() {
@@ -535,14 +536,11 @@ qsizetype half_point(qsizetype size) {
     return size / 2 / kChunk * kChunk;
 }
 
-Proof prove(int fd, const SaveRecord& r) {
-    const std::optional<FileState> st = state_of(fd);
-    if (!st) return Proof::Unproven;
-    if (st->inode != r.id.inode) return Proof::Other;
-    // The same inode proves nothing without the time it was made.
-    if (st->born == 0 || r.id.born == 0) return Proof::Unproven;
-    if (st->born != r.id.born) return Proof::Other;
-    const qint64 size = st->size;
+namespace {
+
+// What the bytes of the open file `fd`, `size` of them, are to those that
+// `r` gives: all of them, their first chunks (or none), or others.
+Proof marked_contents(int fd, const SaveRecord& r, qint64 size) {
     if (size > r.size) return Proof::Changed;
     // A file cut short ends between chunks (or holds nothing).
     if (size < r.size && size % kChunk != 0) return Proof::Changed;
@@ -553,6 +551,23 @@ Proof prove(int fd, const SaveRecord& r) {
             return Proof::Changed;
     }
     return size == r.size ? Proof::Whole : Proof::CutShort;
+}
+
+}  // namespace
+
+Proof prove(int fd, const SaveRecord& r) {
+    const std::optional<FileState> st = state_of(fd);
+    if (!st) return Proof::Unproven;
+    if (st->inode != r.id.inode) return Proof::Other;
+    // The same inode proves nothing without the time it was made.
+    if (st->born == 0 || r.id.born == 0) return Proof::Unproven;
+    if (st->born != r.id.born) return Proof::Other;
+    return marked_contents(fd, r, st->size);
+}
+
+bool holds_all_it_marks(int fd, const SaveRecord& r) {
+    const std::optional<FileState> st = state_of(fd);
+    return st && st->inode == r.id.inode && marked_contents(fd, r, st->size) == Proof::Whole;
 }
 
 bool held_by_a_save(int fd, const QByteArray& name, const SaveRecord& r) {

@@ -198,6 +198,11 @@ enum class Proof {
 };
 // What the open file `fd` is to its `record`.
 Proof prove(int fd, const SaveRecord& record);
+// Whether the open file `fd` has the inode `record` gives and holds every
+// byte it marks. Where the record gives no time made this proves nothing:
+// it is enough to name the file as what may be a save's only copy of
+// something, never to remove anything.
+bool holds_all_it_marks(int fd, const SaveRecord& record);
 
 // Whether the file `fd` (its path `name`) that `record` names is held by a
 // save that runs: its lock is held, or, on a file system without locks, the
