@@ -1265,6 +1265,55 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
     }
 }
 
+// On a disk that does not tell when files were made, no save can prove the
+// file that was cut whole again, nor the copy the program's: the start
+// names the copy, saying that it stays until the user deletes it, at every
+// start, also after a whole save of the file, which says nothing of it.
+// Once the user has deleted the copy, nothing is named.
+TEST_F(UsersFiles, ACutFileOnADiskThatDoesNotTellWhenFilesWereMade) {
+    struct Reset {
+        ~Reset() {
+            set_birth_times(true);
+            set_new_file_check(nullptr);
+        }
+    } reset;
+    set_birth_times(false);
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(30);
+    ASSERT_TRUE(write_memfile(user_file()));
+    fill_table(10);
+    lock_for_root(folder);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten,
+                                [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList copies =
+        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = keep_folder() + u'/' + copies[0];
+    const QByteArray old = file_bytes(copy);
+    const QString told =
+        QStringLiteral("A save of ") + user_file() +
+        QStringLiteral(" was interrupted; its old contents are kept as ") + copy +
+        QStringLiteral(
+            ".\r\nThe file may hold neither the old nor the new contents whole. Its disk does "
+            "not tell when files were made, so KYV250 cannot tell when that very file is whole "
+            "again: the copy stays until you delete it.");
+    restart(told);
+    fill_table(20);
+    set_fnaam(user_file());
+    EXPECT_TRUE(save_command());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(user_file()), memfile_bytes());
+    exit_program();
+    restart(told);
+    exit_program();
+    EXPECT_EQ(file_bytes(copy), old);
+    ASSERT_TRUE(QFile::remove(copy));
+    restart();
+    exit_program();
+    EXPECT_EQ(files_in(keep_folder()), QStringList());
+}
+
 // Save As to a new name, cut off before the new file took the name: the
 // start says that the file was not made, and where the table is. Once
 // someone has made a file of that name, it says so.

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "platform/filefaults.h"
 #include "platform/safesave.h"
 #include "platform/saverecord.h"
+#include "support/child_process.h"
 #include "support/save_folders.h"
 
 namespace kyv {
@@ -546,17 +548,25 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
             ASSERT_FALSE(posix::write_record(r).isEmpty()) << c.what;
         }
     }
-    // A list entry that names a user's file as a record.
+    // List entries that name a user's file as a record: any file, and a
+    // note that quotes the first lines of a record (which, were it a
+    // record, would be one cut off as it was written, and go).
+    const QString quoting = files + QStringLiteral("/record.txt");
+    const QByteArray quoted = "KYV250 save record 1\nkind temp\n";
+    ASSERT_TRUE(save_file(quoting, quoted));
     {
         posix::RecordList list(true);
         ASSERT_TRUE(list.ok());
         ASSERT_TRUE(list.note(QFile::encodeName(notes), QFile::encodeName(path), std::nullopt));
+        ASSERT_TRUE(
+            list.note(QFile::encodeName(quoting), QFile::encodeName(path), std::nullopt));
     }
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         EXPECT_TRUE(settle_interrupted_saves().empty());
         for (const QString& f : {path, twin, old, cached, other, notes})
             EXPECT_EQ(bytes_of(f), table) << f.toStdString();
+        EXPECT_EQ(bytes_of(quoting), quoted);
     }
     // Without the forgery, the first of them stands for nothing (the file
     // holds what its file holds) and goes.
@@ -665,6 +675,188 @@ TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
         EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
         EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
         EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+    }
+}
+
+// Runs `body` as a plain user, whom file permissions bind: as root, in a
+// child process that gives up root, its failures reported there and
+// counted here; as any other user, as it is.
+void as_plain_user(const QString& folder, const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    ASSERT_TRUE(test::give_to_plain_user(folder));
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(test::kPlainGroup) != 0 ||
+            setuid(test::kPlainUser) != 0)
+            _exit(2);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the plain user's part failed";
+}
+
+// A plain user's cut save whose folder the user cannot enter now (a share
+// mounted with other permissions, a folder whose rights were taken away):
+// what the save left cannot be looked at, so its record is kept and the
+// save named as one whose folder is not there, at every start, whether the
+// record lies in the cache folder or beside the file. Once the folder can
+// be entered again, what the save left is named as ever, until settled.
+TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
+    const QByteArray old(9000, 'o');
+    const QByteArray fresh(7000, 'n');
+    struct Case {
+        const char* what;
+        SaveStep at;
+        bool in_place, beside;
+        Kind back;  // what is named once the folder can be entered
+    } cases[] = {
+        {"the temporary file", SaveStep::TempSynced, false, false, Kind::Unplaced},
+        {"in place, the copy in the cache folder", SaveStep::InPlaceWritten, true, false,
+         Kind::KeptCopy},
+        {"the record beside the file", SaveStep::TempSynced, false, true, Kind::Unplaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        as_plain_user(folders.top(), [&] {
+            const auto mode = [](const QString& f, mode_t m) {
+                return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+            };
+            ASSERT_TRUE(save_file(path, old));
+            // (In place: a second name of the file.)
+            if (c.in_place) {
+                ASSERT_EQ(::link(QFile::encodeName(path),
+                                 QFile::encodeName(folders.files() + QStringLiteral("/g.mem"))),
+                          0);
+            }
+            if (c.beside) {
+                ASSERT_TRUE(mode(folders.keep(), 0500));
+            }
+            ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+            const QStringList cache = SaveFolders::listed(folders.keep());
+            const QStringList beside = SaveFolders::listed_beside();
+            EXPECT_EQ(beside.size(), c.beside ? 1 : 0);
+            ASSERT_TRUE(mode(folders.files(), 0));
+            for (int start = 0; start < 2; ++start) {
+                SCOPED_TRACE(start);
+                const std::vector<InterruptedSave> found = settle_interrupted_saves();
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_EQ(found[0].kind, Kind::Away);
+                EXPECT_EQ(found[0].file, path);
+                EXPECT_FALSE(found[0].record.isEmpty());
+                if (c.in_place) {
+                    EXPECT_EQ(bytes_of(found[0].copy), old);
+                }
+                EXPECT_EQ(SaveFolders::listed(folders.keep()), cache);
+                EXPECT_EQ(SaveFolders::listed_beside(), beside);
+            }
+            ASSERT_TRUE(mode(folders.files(), 0700));
+            std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, c.back);
+            EXPECT_EQ(found[0].file, path);
+            if (c.back == Kind::Unplaced) {
+                EXPECT_EQ(bytes_of(found[0].copy), fresh);
+                ASSERT_TRUE(QFile::remove(found[0].copy));
+            } else {
+                ASSERT_TRUE(save_file(path, "whole"));
+                EXPECT_EQ(take_retired_copies().size(), 1u);
+            }
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+            EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+            ASSERT_TRUE(mode(folders.keep(), 0700));
+            EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        });
+    }
+}
+
+// A disk that does not tell when files were made (an older or a network
+// file system): a save's record then proves no file, so a start removes
+// nothing on its word, and keeps it. What may hold the only copy of
+// something is named all the same, at every start, once it holds every
+// byte its record marks: the temporary file with the whole new table, the
+// kept copy of a file cut in place. No save can prove that file whole
+// again, so the copy is named, saying that it stays until the user deletes
+// it, also after a whole save of the file. A temporary file cut short is
+// left as it is, unnamed; a save cut after its file took its place leaves
+// nothing. What the user deletes ends its record.
+TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
+    const QByteArray old(12000, 'o');
+    const QByteArray fresh(10000, 'n');
+    struct Case {
+        SaveStep at;
+        bool in_place;
+        std::optional<Kind> named;
+        bool temp_left;  // a temporary file cut short stays, unnamed
+    } cases[] = {
+        {SaveStep::TempHalfWritten, false, std::nullopt, true},
+        {SaveStep::TempSynced, false, Kind::Unplaced, false},
+        {SaveStep::Renamed, false, std::nullopt, false},
+        {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.at));
+        SaveFolders folders;
+        set_birth_times(false);
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, old));
+        if (c.in_place) folders.refuse_new_files(folders.files());
+        ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+        const QStringList files = SaveFolders::listed(folders.files());
+        const QByteArray file = bytes_of(path);
+        QString copy;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), c.named ? 1u : 0u);
+            EXPECT_EQ(SaveFolders::listed(folders.files()), files);
+            EXPECT_EQ(bytes_of(path), file);
+            if (!c.named) continue;
+            EXPECT_EQ(found[0].kind, *c.named);
+            EXPECT_EQ(found[0].file, path);
+            copy = found[0].copy;
+            if (c.named == Kind::Unplaced) {
+                EXPECT_EQ(found[0].now, Now::AsBefore);
+                EXPECT_EQ(bytes_of(copy), fresh);
+            } else {
+                EXPECT_EQ(found[0].now, Now::Cut);
+                EXPECT_TRUE(found[0].until_deleted);
+                EXPECT_EQ(bytes_of(copy), old);
+            }
+        }
+        EXPECT_EQ(files.size(), c.temp_left || c.named == Kind::Unplaced ? 2 : 1);
+        EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
+        if (c.named == Kind::KeptCopy) {
+            // A whole save of the file (in place, as its folder takes no
+            // new file) cannot prove it the one that was cut.
+            ASSERT_TRUE(save_file(path, "whole"));
+            EXPECT_TRUE(take_retired_copies().empty());
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].copy, copy);
+            EXPECT_TRUE(found[0].until_deleted);
+        }
+        // The user deletes what is named, or left.
+        if (!copy.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(copy));
+        }
+        if (c.temp_left) {
+            for (const QString& n : files) {
+                if (n != QLatin1String("data.mem")) {
+                    ASSERT_TRUE(QFile::remove(folders.files() + u'/' + n));
+                }
+            }
+        }
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
     }
 }
 

@@ -55,6 +55,7 @@ class SaveFolders {
         set_lock_fault(nullptr);
         set_write_fault(nullptr);
         set_unnamed_files(true);
+        set_birth_times(true);
     }
     SaveFolders(const SaveFolders&) = delete;
     SaveFolders& operator=(const SaveFolders&) = delete;
