@@ -14,11 +14,11 @@ namespace kyv {
 class MemTab;
 
 // Settles what saves that the end of an earlier run cut off left (see
-// `settle_interrupted_saves`): the kept copies of old contents that still
-// stand for a cut-off file, the temporary files that hold the only copy of
-// a save (with what stands under the file's name now) and, once, the kept
-// copies whose file is gone or is another file now are named in one
-// message, with what becomes of them.
+// `settle_interrupted_saves`): the kept copies of old contents of a cut-off
+// file (with every name that leads to it, or that none does now), the
+// temporary files that hold the only copy of a save (with what stands
+// under the file's name now) and the records of saves whose folder is not
+// there now are named in one message, with what becomes of them.
 void tidy_interrupted_saves();
 
 // The shown main window, or nothing when the program must end before any

@@ -18,7 +18,25 @@ LockFault& lock_fault() {
     return fault;
 }
 
+bool& unnamed_allowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
+bool& birth_times_told() {
+    static bool told = true;
+    return told;
+}
+
 }  // namespace
+
+void set_birth_times(bool told) {
+    birth_times_told() = told;
+}
+
+void set_unnamed_files(bool allowed) {
+    unnamed_allowed() = allowed;
+}
 
 void set_write_fault(WriteFault fault) {
     write_fault() = std::move(fault);
@@ -38,6 +56,14 @@ int write_fault_of(const QByteArray& name) {
 int lock_fault_of(const QByteArray& name) {
     const LockFault& fault = lock_fault();
     return fault ? fault(QFile::decodeName(folder_of(name))) : 0;
+}
+
+bool unnamed_files() {
+    return unnamed_allowed();
+}
+
+bool birth_times() {
+    return birth_times_told();
 }
 
 }  // namespace posix

@@ -1,6 +1,7 @@
 // Faults that tests put into the file layer, as the system would give them:
-// a full disk (a write fails) and a file system without locks (a lock
-// fails). None is set in the program.
+// a full disk (a write fails), a file system without locks (a lock fails),
+// one that makes no file without a name (O_TMPFILE) and one that does not
+// tell when a file was made. None is set in the program.
 #pragma once
 
 #include <QByteArray>
@@ -22,11 +23,25 @@ void set_write_fault(WriteFault fault);
 using LockFault = std::function<int(const QString& folder)>;
 void set_lock_fault(LockFault fault);
 
+// Whether the file layer's new files may be made without a name first (see
+// `open_unnamed`, platform/posixfile.h), where the file system allows;
+// false stands for a file system that makes none (a network file system),
+// where they are made under their names. True unless a test sets it.
+void set_unnamed_files(bool allowed);
+
+// Whether the file system tells when a file was made (the birth time of
+// statx); false stands for one that does not (an older or a network file
+// system), where a save's record gives no such time and so proves no file.
+// True unless a test sets it.
+void set_birth_times(bool told);
+
 namespace posix {
 
 // The fault set for writing the file `name`, or for locking it (0: none).
 int write_fault_of(const QByteArray& name);
 int lock_fault_of(const QByteArray& name);
+bool unnamed_files();
+bool birth_times();
 
 }  // namespace posix
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/fileerror.h"
+#include "platform/filefaults.h"
 #include "platform/folders.h"
 
 namespace kyv::posix {
@@ -130,26 +131,53 @@ int make_folders(const QByteArray& folder) {
     return 0;
 }
 
-int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
-                  QByteArray& name, qsizetype spare) {
+QByteArray random_name(const QByteArray& path, qsizetype file_start, const char* tag,
+                       qsizetype spare) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray base = path;
+    QByteArray name = path;
     const qsizetype room =
         NAME_MAX - static_cast<qsizetype>(std::strlen(tag)) - kRandomLength - spare;
     if (path.size() - file_start > room) {
         qsizetype cut = file_start + room;
         // Not inside a character of several bytes.
         while (cut > file_start && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) --cut;
-        base.truncate(cut);
+        name.truncate(cut);
     }
+    name += tag;
+    for (qsizetype i = 0; i < kRandomLength; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
+                  QByteArray& name, qsizetype spare) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = base + tag;
-        for (qsizetype i = 0; i < kRandomLength; ++i)
-            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        name = random_name(path, file_start, tag, spare);
         const int fd = open_new(name, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+int open_unnamed(const QByteArray& folder, mode_t mode) {
+    // The name comes through the process's own view of its descriptors.
+    if (!unnamed_files() || ::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    if (!may_make_in(folder)) return -1;
+    return open_fd(folder, O_TMPFILE | O_RDWR, mode);
+}
+
+bool no_unnamed_files(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+int give_name(int fd, const QByteArray& name) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno;
 }
 
 bool ends_in_tag(const QByteArray& name, const char* tag) {

@@ -94,13 +94,29 @@ int make_folders(const QByteArray& folder);
 // The letters and digits that make a new file's name unused.
 inline constexpr qsizetype kRandomLength = 6;
 
-// Creates a new file of its own named after `path` (the file name cut off
-// at `file_start`) with `tag` and `kRandomLength` letters and digits that
-// make the name unused; -1 with errno set when the folder takes none. A file
-// name too long to take the additions (and `spare` more characters) is cut
-// (between characters) so that the new name still fits the folder.
+// A name for a new file of its own after `path` (the file name cut off at
+// `file_start`): `tag` and `kRandomLength` random letters and digits added.
+// A file name too long to take the additions (and `spare` more characters)
+// is cut (between characters) so that the new name still fits the folder.
+QByteArray random_name(const QByteArray& path, qsizetype file_start, const char* tag,
+                       qsizetype spare = 0);
+
+// Creates a new file of a `random_name` that is not in use yet; -1 with
+// errno set when the folder takes none.
 int create_unused(const QByteArray& path, qsizetype file_start, const char* tag, mode_t mode,
                   QByteArray& name, qsizetype spare = 0);
+
+// A new file without a name in `folder` (O_TMPFILE), open for reading and
+// writing, that gets its name (`give_name`) only once what must stand
+// before it does: a kill before that leaves nothing behind. -1 with errno
+// set: EACCES where the folder takes no new file (or the new-file check
+// refuses it); an error for which `no_unnamed_files` holds where the file
+// system makes no such file, or the system cannot name it later.
+int open_unnamed(const QByteArray& folder, mode_t mode);
+bool no_unnamed_files(int error);
+// Gives the file `fd` that `open_unnamed` made the new name `name`: 0, or
+// the error (EEXIST where the name is taken).
+int give_name(int fd, const QByteArray& name);
 
 // Whether `name` ends in `tag` and the letters and digits that
 // `create_unused` puts after it.

@@ -118,56 +118,142 @@ QByteArray absolute_of(const QByteArray& name) {
     return native(QFileInfo(QFile::decodeName(name)).absoluteFilePath());
 }
 
+// Makes the file a save writes, its temporary file or kept copy: a new file
+// in the folder of `place`, named after it with `tag` (cut so that `spare`
+// more characters fit). Where the file system allows, the file is made
+// without a name and `named` stays false until `record_and_name` names it;
+// otherwise it is made under its name, in `name`. -1 with errno set.
+int new_save_file(const QByteArray& place, const char* tag, mode_t mode, qsizetype spare,
+                  QByteArray& name, bool& named) {
+    name.clear();
+    named = false;
+    const int fd = open_unnamed(folder_of(place), mode);
+    if (fd >= 0 || !no_unnamed_files(errno)) return fd;
+    named = true;
+    return create_unused(place, place.lastIndexOf('/') + 1, tag, mode, name, spare);
+}
+
+// Makes the record `made` of the new file `fd` of `new_save_file` (its path
+// and identity filled in here): for a file still without a name, the record
+// first and then the name, so that no file stands without its record, and
+// a kill between leaves a record of a file that is not there, which the
+// next start forgets. The record's name, or empty with errno set.
+QByteArray record_and_name(int fd, const QByteArray& place, const char* tag, qsizetype spare,
+                           SaveRecord& made, QByteArray& name, bool& named) {
+    made.id = state_of(fd).value_or(FileState{});
+    if (named) {
+        made.file = absolute_of(name);
+        return write_record(made);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = random_name(place, place.lastIndexOf('/') + 1, tag, spare);
+        made.file = absolute_of(name);
+        const QByteArray record = write_record(made);
+        if (record.isEmpty()) return {};
+        const int why = give_name(fd, name);
+        if (why == 0) {
+            named = true;
+            return record;
+        }
+        forget_record(record);
+        if (why != EEXIST) {
+            errno = why;
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// The other names of the file `st` describes, at `path` (absolute), that
+// its folder holds (hard links), absolute. Names in other folders are not
+// looked for.
+QList<QByteArray> other_names(const QByteArray& path, const struct stat& st) {
+    QList<QByteArray> names;
+    if (st.st_nlink <= 1) return names;
+    const QByteArray folder = folder_of(path);
+    const QByteArray own = path.mid(path.lastIndexOf('/') + 1);
+    for (const QByteArray& name : entries_of(folder)) {
+        if (name == own) continue;
+        const QByteArray other = folder + '/' + name;
+        struct stat ost;
+        if (::lstat(other.constData(), &ost) == 0 && S_ISREG(ost.st_mode) && same_file(ost, st))
+            names.append(other);
+        if (names.size() + 1 >= static_cast<qsizetype>(st.st_nlink)) break;
+    }
+    return names;
+}
+
 // `save_file_in_place` for the file `target`, open in `file` with its lock
-// held.
-bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
-                    QString* error) {
+// held; `names`: the names it was saved through besides its own.
+bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes, QString* error,
+                    QList<QByteArray> names = {}) {
     // The old contents are kept twice before anything is touched: in
-    // memory, to put them back when the writing fails, and in the cache
-    // folder, where they stay should the program end in the middle. The
-    // copy's record names the file, so that the next start can tell the
-    // user which file the copy belongs to and a whole save of the file can
-    // tell which copies stand for it.
+    // memory, to put them back when the writing fails, and in a copy in the
+    // cache folder (or, where that takes none, hidden beside the file),
+    // where they stay should the program end in the middle. The copy's
+    // record names the file, by every name the save knows it by, so that
+    // the next start can tell the user which file the copy belongs to and a
+    // whole save of the file can tell which copies stand for it.
     QByteArray old;
     // (A file the user may write but not read was opened for writing only.)
     if (!read_all(file.get(), old))
         return fail_with(error, reason(errno == EBADF ? EACCES : errno));
     const QString keep = QDir::cleanPath(keep_folder());
-    const auto no_copy = [&](int why) {
+    const QByteArray keep_name = native(keep);
+    const QByteArray absolute = absolute_of(target);
+    struct stat st;
+    if (::fstat(file.get(), &st) == 0) names += other_names(absolute, st);
+    const std::optional<FileState> before = state_of(file.get());
+    SaveRecord made =
+        record_for(SaveRecord::Kind::Copy, {}, -1, old, absolute, before, names);
+    const QByteArray file_name = absolute.mid(absolute.lastIndexOf('/') + 1);
+    // The cache folder's error is the one told when neither place takes
+    // the copy.
+    int why = make_folders(keep_name);
+    QByteArray copy_name, record;
+    Fd copy, lock;
+    const QByteArray in_cache = keep_name + '/' + file_name;
+    for (const QByteArray& place : {in_cache, folder_of(absolute) + "/." + file_name}) {
+        const bool cache = place == in_cache;
+        // A cache folder that could not be made takes no copy.
+        if (cache && why != 0) continue;
+        const auto failed = [&](int e) {
+            if (cache) why = e;
+        };
+        // Room for the record's name, which is the copy's with an addition.
+        const qsizetype spare =
+            static_cast<qsizetype>(std::strlen(kRecordTag)) + kRandomLength + 1;
+        bool named = false;
+        copy.reset(new_save_file(place, kCopyTag, 0600, spare, copy_name, named));
+        if (!copy.ok()) {
+            failed(errno);
+            continue;
+        }
+        // Held until the copy is no longer needed.
+        lock.reset(locked_copy(copy.get(), place));
+        record = record_and_name(copy.get(), place, kCopyTag, spare, made, copy_name, named);
+        if (record.isEmpty()) {
+            failed(errno);
+            copy.reset();
+            if (named) ::unlink(copy_name.constData());
+            continue;
+        }
+        if (!write_file_bytes(copy.get(), copy_name, old.constData(), old.size(),
+                              half_point(old.size()), SaveStep::CopyHalfKept) ||
+            !sync_fd(copy.get()) || !copy.close()) {
+            failed(errno);
+            copy.reset();
+            remove_with_record(copy_name, record);
+            record.clear();
+            continue;
+        }
+        break;
+    }
+    if (record.isEmpty())
         return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
                                     .arg(QDir::toNativeSeparators(keep), reason(why)));
-    };
-    const QByteArray keep_name = native(keep);
-    if (const int why = make_folders(keep_name)) return no_copy(why);
-    const QByteArray keep_path = keep_name + '/';
-    const qsizetype file_start = target.lastIndexOf('/') + 1;
-    const QByteArray absolute = absolute_of(target);
-    QByteArray copy_name;
-    // Room for the record's name, which is the copy's with an addition.
-    Fd copy(create_unused(keep_path + target.mid(file_start), keep_path.size(), kCopyTag, 0600,
-                          copy_name, static_cast<qsizetype>(std::strlen(kRecordTag)) +
-                                         kRandomLength));
-    if (!copy.ok()) return no_copy(errno);
-    // Held until the copy is no longer needed.
-    const Fd lock(locked_copy(copy.get(), copy_name));
-    const std::optional<FileState> before = state_of(file.get());
-    const QByteArray record = write_record(
-        record_for(SaveRecord::Kind::Copy, copy_name, copy.get(), old, absolute, before));
-    if (record.isEmpty()) {
-        const int why = errno;
-        copy.reset();
-        ::unlink(copy_name.constData());
-        return no_copy(why);
-    }
-    if (!write_file_bytes(copy.get(), copy_name, old.constData(), old.size(),
-                          half_point(old.size()), SaveStep::CopyHalfKept) ||
-        !sync_fd(copy.get()) || !copy.close()) {
-        const int why = errno;
-        copy.reset();
-        remove_with_record(copy_name, record);
-        return no_copy(why);
-    }
-    sync_folder(keep_name);
+    sync_folder(folder_of(copy_name));
 
     // (A network file system may report a failed write only at the close.)
     if (rewrite(file.get(), target, bytes.constData(), bytes.size(), true) && file.close()) {
@@ -178,16 +264,16 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
         if (error) error->clear();
         return true;
     }
-    const int why = errno;
+    const int failure = errno;
     // The old contents go back; the disk held them before, so they fit
     // again.
     if (!file.ok()) file.reset(open_fd(target, O_RDWR | O_NONBLOCK | O_NOCTTY));
     if (file.ok() && rewrite(file.get(), target, old.constData(), old.size(), false) &&
         file.close()) {
         remove_with_record(copy_name, record);
-        return fail_with(error, reason(why));
+        return fail_with(error, reason(failure));
     }
-    return fail_with(error, reason(why) + QStringLiteral("; the old file is kept as ") +
+    return fail_with(error, reason(failure) + QStringLiteral("; the old file is kept as ") +
                                 QDir::toNativeSeparators(QFile::decodeName(copy_name)));
 }
 
@@ -273,23 +359,38 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         }
     }
     const QByteArray absolute = absolute_of(target);
+    // The name the file was saved through, when a link led to it.
+    QList<QByteArray> names;
+    if (const QByteArray through = absolute_of(native(path_in)); through != absolute)
+        names.append(through);
 
+    // A file with other names is written in place: a new file would keep
+    // the old contents under them.
+    if (exists && st.st_nlink > 1) return write_in_place(target, file, bytes, error, names);
+    // The record is ready before the temporary file is made, so that a file
+    // that must be made under its name (where the file system makes no
+    // file without one) stands without its record for as short a time as
+    // can be.
+    const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
+    SaveRecord made =
+        record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before, names);
     QByteArray temp_name;
-    Fd temp(create_unused(target, target.lastIndexOf('/') + 1, kTempTag, 0666, temp_name));
+    bool named = false;
+    Fd temp(new_save_file(target, kTempTag, 0666, 0, temp_name, named));
     // Held until the new file stands in its place.
-    const Fd lock(locked_copy(temp.get(), temp_name));
+    const Fd lock(locked_copy(temp.get(), target));
     if (!temp.ok()) {
         const int why = errno;
         // Only a folder that refuses new files leaves the in-place way open.
         if (exists && (why == EACCES || why == EPERM))
-            return write_in_place(target, file, bytes, error);
+            return write_in_place(target, file, bytes, error, names);
         return fail_with(error, reason(why));
     }
     if (exists) {
         if (replace_in_place(temp.get(), st)) {
             temp.reset();
-            ::unlink(temp_name.constData());
-            return write_in_place(target, file, bytes, error);
+            if (named) ::unlink(temp_name.constData());
+            return write_in_place(target, file, bytes, error, names);
         }
         ::fchmod(temp.get(), st.st_mode & 07777);
     }
@@ -297,14 +398,12 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // acted on as a leftover when its record proves it the program's, and
     // one that may hold the only copy of the save is always named. Without
     // a record nothing is written.
-    const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
-    const QByteArray record = write_record(
-        record_for(SaveRecord::Kind::Temp, absolute_of(temp_name), temp.get(), bytes, absolute,
-                   before));
+    const QByteArray record =
+        record_and_name(temp.get(), target, kTempTag, 0, made, temp_name, named);
     if (record.isEmpty()) {
         const int why = errno;
         temp.reset();
-        ::unlink(temp_name.constData());
+        if (named) ::unlink(temp_name.constData());
         return fail_with(error, QStringLiteral("No record of the save could be kept in %1: %2")
                                     .arg(QDir::toNativeSeparators(QDir::cleanPath(keep_folder())),
                                          reason(why)));
@@ -333,10 +432,10 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
         drop_temp();
         if (!exists) return fail_with(error, reason(why));
         // Some file systems do not let a file be renamed over another.
-        return write_in_place(target, file, bytes, error);
+        return write_in_place(target, file, bytes, error, names);
     }
     step(SaveStep::Renamed);
-    ::unlink(record.constData());
+    forget_record(record);
     sync_folder(folder_of(target));
     retire_kept_copies(before, absolute);
     if (error) error->clear();

@@ -9,15 +9,17 @@
 // no new file, the old file has other names, that is hard links, or the new
 // file cannot have its owner and group, or cannot be renamed over it) the
 // file is written in place: its old contents are kept in memory and in a
-// copy in the user's cache folder first, and put back when the writing
-// fails part-way. A link is followed: the file it names is written.
+// copy in the user's cache folder (or, where that takes none, hidden beside
+// the file) first, and put back when the writing fails part-way. A link is
+// followed: the file it names is written.
 //
 // Before the first byte goes into a temporary file or a kept copy, its
-// record is made and synced in the cache folder (platform/saverecord.h), so
-// that a save the end of the program cuts off is found at the next start
-// (platform/interruptedsaves.h) and nothing of it stays unnamed: a save
-// whose record cannot be made is refused before it writes anything, with
-// the folder and the system's reason.
+// record is made and synced, in the cache folder or, where that takes none,
+// beside the file (platform/saverecord.h), so that a save the end of the
+// program cuts off is found at the next start (platform/interruptedsaves.h)
+// and nothing of it stays unnamed: a save whose record can be made in
+// neither place is refused before it writes anything, with the cache
+// folder and the system's reason.
 //
 // A save holds a lock on the file it replaces or rewrites from before it
 // reads it until the new contents stand, and checks that the name still
@@ -36,15 +38,16 @@ namespace kyv {
 // Writes `bytes` as the file at `path` as described at the top: false when
 // the file could not be written, the old file then being as it was, with the
 // reason in `error` when given: `kReadOnlyReason`, `kBusyReason`, the
-// cache folder's (the record or the copy could not be made there), or the
+// cache folder's (the record or the copy could be made neither there nor
+// beside the file), or the
 // system's own ("No space left on device", "Permission denied", ...). A
 // path that names something other than a regular file is refused.
 bool save_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The in-place part of `save_file`, for an existing file whose folder takes
 // no new file: the file is locked, its old contents are read into memory and
-// kept in a copy in the cache folder, with its record (without that copy
-// nothing is touched), then the file is rewritten and synced; on a failure
+// kept in a copy in the cache folder (or hidden beside the file), with its
+// record (without that copy nothing is touched), then the file is rewritten and synced; on a failure
 // the old contents are written back. The kept copy and its record are
 // removed once they are no longer needed; they stay only when even writing
 // the old contents back failed, and `error` then names the copy.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "platform/filefaults.h"
 #include "platform/filelock.h"
 #include "platform/posixfile.h"
+#include "platform/programfolder.h"
 
 namespace kyv {
 
@@ -52,6 +54,8 @@ QByteArray escaped(const QByteArray& path) {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
         } else {
             out += c;
         }
@@ -68,7 +72,7 @@ QByteArray unescaped(const QByteArray& text) {
             continue;
         }
         const char c = text[++i];
-        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
     }
     return out;
 }
@@ -145,6 +149,10 @@ void set_keep_folder(const QString& folder) {
     keep_folder_override() = folder;
 }
 
+QString beside_list() {
+    return program_folder() + QStringLiteral("/saverecords.lst");
+}
+
 namespace posix {
 
 namespace {
@@ -157,8 +165,105 @@ std::optional<FileState> state_from(int dir, const char* path, int flags) {
     };
     return FileState{static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor)),
                      static_cast<qint64>(st.stx_ino), static_cast<qint64>(st.stx_size),
-                     ns(st.stx_mtime), (st.stx_mask & STATX_BTIME) ? ns(st.stx_btime) : 0};
+                     ns(st.stx_mtime),
+                     (st.stx_mask & STATX_BTIME) && birth_times() ? ns(st.stx_btime) : 0};
 }
+
+QByteArray keep_path() {
+    return native(QDir::cleanPath(keep_folder()));
+}
+
+QByteArray name_of(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The text of a record.
+QByteArray record_text(const SaveRecord& r) {
+    const auto state = [](const FileState& s, bool full) {
+        QByteArray text = QByteArray::number(s.device) + ' ' + QByteArray::number(s.inode) + ' ';
+        if (full)
+            text += QByteArray::number(s.size) + ' ' + QByteArray::number(s.changed) + ' ';
+        return text + QByteArray::number(s.born);
+    };
+    QByteArray text = kMagic;
+    text += r.kind == SaveRecord::Kind::Temp ? "kind temp\n" : "kind copy\n";
+    text += "file " + escaped(r.file) + '\n';
+    text += "id " + state(r.id, false) + '\n';
+    text += "size " + QByteArray::number(r.size) + '\n';
+    text += "marks " + r.marks.join(' ') + '\n';
+    text += "target " + escaped(r.target) + '\n';
+    for (const QByteArray& name : r.names) text += "name " + escaped(name) + '\n';
+    if (r.folder) text += "folder " + state(*r.folder, false) + '\n';
+    text += "before " + (r.before ? state(*r.before, true) : QByteArray("none")) + '\n';
+    text += "process " + r.process + '\n';
+    text += kEnd;
+    return text;
+}
+
+// Writes `text` into the new record `name`, open as `fd`, syncs and closes
+// it: 0, or the error, the record then removed.
+int fill_record(Fd& fd, const QByteArray& name, const QByteArray& text) {
+    int why = write_fault_of(name);
+    if (why == 0 &&
+        !(write_all(fd.get(), text.constData(), text.size()) && sync_fd(fd.get()) && fd.close()))
+        why = errno;
+    if (why != 0) {
+        fd.reset();
+        ::unlink(name.constData());
+    }
+    return why;
+}
+
+// Writes the record `text` into the folder of `path` under a random name
+// after it (cut at `file_start`), noted in `list` (for a save to `target`
+// in the folder `folder`) before it takes that name when `list` is given.
+// Where the file system allows, the record is written whole before it has
+// a name, so that none is ever found half written. Its name, or empty with
+// errno set.
+QByteArray place_record(const QByteArray& path, qsizetype file_start, const QByteArray& text,
+                        RecordList* list, const QByteArray& target,
+                        const std::optional<FileState>& folder) {
+    const QByteArray where = folder_of(path);
+    Fd fd(open_unnamed(where, 0600));
+    const bool unnamed = fd.ok();
+    if (!unnamed && !no_unnamed_files(errno)) return {};
+    if (unnamed) {
+        int why = write_fault_of(path);
+        if (why == 0 && !(write_all(fd.get(), text.constData(), text.size()) && sync_fd(fd.get())))
+            why = errno;
+        if (why != 0) {
+            errno = why;
+            return {};
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = random_name(path, file_start, kRecordTag);
+        // Noted before it has its name: a record the list does not name is
+        // never found.
+        if (list && !list->note(name, target, folder)) return {};
+        int why = 0;
+        if (unnamed) {
+            why = give_name(fd.get(), name);
+        } else {
+            Fd named(open_new(name, O_RDWR | O_CREAT | O_EXCL, 0600));
+            why = named.ok() ? fill_record(named, name, text) : errno;
+        }
+        if (why == 0) {
+            sync_folder(where);
+            return name;
+        }
+        if (list) list->strike(name);
+        if (why != EEXIST) {
+            errno = why;
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// The first line of the list of records kept beside their files.
+constexpr char kListHead[] = "KYV250 save records beside their files 1\n";
 
 }  // namespace
 
@@ -171,6 +276,10 @@ std::optional<FileState> state_at(const QByteArray& path) {
 }
 
 bool is_that_file(const FileState& now, const FileState& then) {
+    return now.inode == then.inode && now.born != 0 && then.born != 0 && now.born == then.born;
+}
+
+bool may_be_that_file(const FileState& now, const FileState& then) {
     if (now.inode != then.inode) return false;
     if (now.born != 0 && then.born != 0) return now.born == then.born;
     return now.device == then.device;
@@ -178,7 +287,7 @@ bool is_that_file(const FileState& now, const FileState& then) {
 
 SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
                       const QByteArray& bytes, const QByteArray& target,
-                      const std::optional<FileState>& before) {
+                      const std::optional<FileState>& before, const QList<QByteArray>& names) {
     SaveRecord r;
     r.kind = kind;
     r.file = file;
@@ -187,56 +296,145 @@ SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
     for (qsizetype at = 0; at < bytes.size(); at += kChunk)
         r.marks.append(mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)));
     r.target = target;
+    for (const QByteArray& name : names) {
+        if (name != target && !r.names.contains(name)) r.names.append(name);
+    }
+    r.folder = state_at(folder_of(target));
     r.before = before;
     r.process = this_process();
     return r;
 }
 
-QByteArray write_record(const SaveRecord& r) {
-    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
-    if (const int why = make_folders(keep)) {
-        errno = why;
-        return {};
+RecordList::RecordList(bool make) {
+    path_ = native(beside_list());
+    const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY;
+    Fd fd(open_fd(path_, flags));
+    if (!fd.ok() && errno == ENOENT && make) {
+        fd.reset(open_new(path_, flags | O_CREAT | O_EXCL, 0600));
+        // Made by another instance meanwhile.
+        if (!fd.ok() && errno == EEXIST) fd.reset(open_fd(path_, flags));
     }
-    QByteArray text = kMagic;
-    text += r.kind == SaveRecord::Kind::Temp ? "kind temp\n" : "kind copy\n";
-    text += "file " + escaped(r.file) + '\n';
-    text += "id " + QByteArray::number(r.id.device) + ' ' + QByteArray::number(r.id.inode) + ' ' +
-            QByteArray::number(r.id.born) + '\n';
-    text += "size " + QByteArray::number(r.size) + '\n';
-    text += "marks " + r.marks.join(' ') + '\n';
-    text += "target " + escaped(r.target) + '\n';
-    if (r.before) {
-        text += "before " + QByteArray::number(r.before->device) + ' ' +
-                QByteArray::number(r.before->inode) + ' ' + QByteArray::number(r.before->size) +
-                ' ' + QByteArray::number(r.before->changed) + ' ' +
-                QByteArray::number(r.before->born) + '\n';
-    } else {
-        text += "before none\n";
-    }
-    text += "process " + r.process + '\n';
-    text += kEnd;
+    struct stat st;
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const Lock lock = wait_for_lock(fd.get(), path_);
+    if (lock == Lock::Busy) return;
+    held_ = lock == Lock::Held;
+    QByteArray text;
+    if (!read_all(fd.get(), text)) return;
+    // (A list whose first write was cut off holds part of its first line.)
+    if (!text.startsWith(kListHead) && !QByteArray(kListHead).startsWith(text)) return;
+    fd_ = fd.release();
+}
 
-    // The folder is locked while the record is made: a start of another
-    // instance never finds it half written.
-    const Fd held(lock_keep_folder(keep));
-    const qsizetype file_start = r.file.lastIndexOf('/') + 1;
-    QByteArray name;
-    Fd fd(create_unused(keep + '/' + r.file.mid(file_start), keep.size() + 1, kRecordTag, 0600,
-                        name));
-    if (!fd.ok()) return {};
-    int why = write_fault_of(name);
-    if (why == 0 &&
-        !(write_all(fd.get(), text.constData(), text.size()) && sync_fd(fd.get()) && fd.close()))
-        why = errno;
-    if (why != 0) {
-        fd.reset();
-        ::unlink(name.constData());
-        errno = why;
-        return {};
+RecordList::~RecordList() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<RecordList::Entry> RecordList::live() const {
+    std::vector<Entry> out;
+    QByteArray text;
+    if (fd_ < 0 || !read_all(fd_, text) || !text.startsWith(kListHead)) return out;
+    QList<QByteArray> lines = text.split('\n');
+    // The part after the last line end is a line whose writing was cut off.
+    lines.removeLast();
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("+ ")) {
+            const QList<QByteArray> parts = line.mid(2).split('\t');
+            Entry e{unescaped(parts[0]), unescaped(parts.value(1)), std::nullopt};
+            if (const auto n = numbers(parts.value(2), 3))
+                e.folder = FileState{(*n)[0], (*n)[1], 0, 0, (*n)[2]};
+            if (e.record.startsWith('/') && e.target.startsWith('/')) out.push_back(e);
+        } else if (line.startsWith("- ")) {
+            const QByteArray record = unescaped(line.mid(2));
+            std::erase_if(out, [&](const Entry& e) { return e.record == record; });
+        }
     }
-    sync_folder(keep);
-    return name;
+    return out;
+}
+
+bool RecordList::append(const QByteArray& text) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    QByteArray all;
+    if (!read_all(fd_, all)) return false;
+    QByteArray out;
+    if (!all.startsWith(kListHead)) {
+        // Empty, or its first line cut off: begun again.
+        if (::ftruncate(fd_, 0) != 0) return false;
+        out = kListHead;
+    } else if (!all.endsWith('\n')) {
+        out = "\n";
+    }
+    out += text;
+    if (const int why = write_fault_of(path_)) {
+        errno = why;
+        return false;
+    }
+    return write_all(fd_, out.constData(), out.size()) && sync_fd(fd_);
+}
+
+bool RecordList::note(const QByteArray& record, const QByteArray& target,
+                      const std::optional<FileState>& folder) {
+    QByteArray line = "+ " + escaped(record) + '\t' + escaped(target);
+    if (folder)
+        line += '\t' + QByteArray::number(folder->device) + ' ' +
+                QByteArray::number(folder->inode) + ' ' + QByteArray::number(folder->born);
+    return append(line + '\n');
+}
+
+void RecordList::strike(const QByteArray& record) {
+    append("- " + escaped(record) + '\n');
+}
+
+void RecordList::empty_when_done() {
+    // Only while no other instance may be noting a record.
+    if (fd_ >= 0 && held_ && live().empty()) {
+        if (::ftruncate(fd_, 0) == 0) sync_fd(fd_);
+    }
+}
+
+QByteArray write_record(const SaveRecord& r) {
+    const QByteArray text = record_text(r);
+    const QByteArray keep = keep_path();
+    int why = make_folders(keep);
+    if (why == 0) {
+        // The folder is locked while the record is made: a start of another
+        // instance never finds it half written.
+        const Fd held(lock_keep_folder(keep));
+        const QByteArray name =
+            place_record(keep + '/' + name_of(r.file), keep.size() + 1, text, nullptr, {}, {});
+        if (!name.isEmpty()) return name;
+        why = errno;
+    }
+    // The cache folder takes none (another user's, read-only, a file, a link
+    // that leads nowhere, a full disk): beside the file it is for, hidden,
+    // noted in the list (held while the record is made).
+    RecordList list(true);
+    if (list.ok()) {
+        const QByteArray folder = folder_of(r.target);
+        QByteArray base = name_of(r.file);
+        if (base.startsWith('.')) base.remove(0, 1);
+        const QByteArray name =
+            place_record(folder + "/." + base, folder.size() + 1, text, &list, r.target, r.folder);
+        if (!name.isEmpty()) return name;
+    }
+    errno = why;
+    return {};
+}
+
+void forget_record(const QByteArray& name, RecordList* list) {
+    ::unlink(name.constData());
+    if (folder_of(name) == keep_path()) return;
+    if (list) {
+        list->strike(name);
+        return;
+    }
+    RecordList own(false);
+    if (!own.ok()) return;
+    own.strike(name);
+    own.empty_when_done();
 }
 
 RecordRead read_record(const QByteArray& name, SaveRecord& r) {
@@ -249,7 +447,7 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
         return RecordRead::Foreign;
     if (!text.endsWith(QByteArray("\n") + kEnd)) return RecordRead::CutShort;
     bool kind = false, file = false, id = false, size = false, marks = false, target = false,
-         before = false;
+         before = false, names = true, folder = true;
     r = SaveRecord();
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype blank = line.indexOf(' ');
@@ -279,6 +477,13 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
         } else if (key == "target") {
             r.target = unescaped(value);
             target = r.target.startsWith('/');
+        } else if (key == "name") {
+            r.names.append(unescaped(value));
+            names = names && r.names.last().startsWith('/');
+        } else if (key == "folder") {
+            const auto n = numbers(value, 3);
+            folder = n.has_value();
+            if (folder) r.folder = FileState{(*n)[0], (*n)[1], 0, 0, (*n)[2]};
         } else if (key == "before") {
             if (value == "none") {
                 before = true;
@@ -291,8 +496,8 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
         }
     }
     // Every part there and in its form, and a mark for every chunk.
-    const bool whole = kind && file && id && size && marks && target && before &&
-                       r.marks.size() == (r.size + kChunk - 1) / kChunk &&
+    const bool whole = kind && file && id && size && marks && target && before && names &&
+                       folder && r.marks.size() == (r.size + kChunk - 1) / kChunk &&
                        (r.kind == SaveRecord::Kind::Temp || r.before);
     return whole ? RecordRead::Read : RecordRead::Foreign;
 }
@@ -301,23 +506,68 @@ bool record_name(const QByteArray& name) {
     return ends_in_tag(name, kRecordTag);
 }
 
+bool in_its_place(const SaveRecord& r, const QByteArray& path) {
+    const QByteArray keep = keep_path();
+    const QByteArray folder = folder_of(r.target);
+    const QByteArray target = name_of(r.target);
+    // A name the program gives: the start of the target's name (all of it
+    // unless it was too long to take the additions), `tag` and the random
+    // letters; hidden when `hidden`.
+    const auto named = [&](QByteArray name, const char* tag, bool hidden) {
+        if (hidden) {
+            if (!name.startsWith('.')) return false;
+            name.remove(0, 1);
+        }
+        if (!ends_in_tag(name, tag)) return false;
+        const QByteArray start =
+            name.first(name.size() - kRandomLength - static_cast<qsizetype>(std::strlen(tag)));
+        return !start.isEmpty() && target.startsWith(start);
+    };
+    const QByteArray record_folder = folder_of(path);
+    if (record_folder != keep && record_folder != folder) return false;
+    const QByteArray file_folder = folder_of(r.file);
+    if (r.kind == SaveRecord::Kind::Temp)
+        return file_folder == folder && named(name_of(r.file), kTempTag, false);
+    if (file_folder == keep && named(name_of(r.file), kCopyTag, false)) return true;
+    return file_folder == folder && named(name_of(r.file), kCopyTag, true);
+}
+
 qsizetype half_point(qsizetype size) {
     return size / 2 / kChunk * kChunk;
 }
 
-Proof prove(int fd, const SaveRecord& r) {
-    const std::optional<FileState> st = state_of(fd);
-    if (!st || !is_that_file(*st, r.id) || st->size > r.size) return Proof::None;
-    const qint64 size = st->size;
+namespace {
+
+// What the bytes of the open file `fd`, `size` of them, are to those that
+// `r` gives: all of them, their first chunks (or none), or others.
+Proof marked_contents(int fd, const SaveRecord& r, qint64 size) {
+    if (size > r.size) return Proof::Changed;
     // A file cut short ends between chunks (or holds nothing).
-    if (size < r.size && size % kChunk != 0) return Proof::None;
+    if (size < r.size && size % kChunk != 0) return Proof::Changed;
     QByteArray bytes;
-    if (!read_all(fd, bytes) || bytes.size() != size) return Proof::None;
+    if (!read_all(fd, bytes) || bytes.size() != size) return Proof::Changed;
     for (qsizetype at = 0, i = 0; at < bytes.size(); at += kChunk, ++i) {
         if (mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)) != r.marks[i])
-            return Proof::None;
+            return Proof::Changed;
     }
     return size == r.size ? Proof::Whole : Proof::CutShort;
+}
+
+}  // namespace
+
+Proof prove(int fd, const SaveRecord& r) {
+    const std::optional<FileState> st = state_of(fd);
+    if (!st) return Proof::Unproven;
+    if (st->inode != r.id.inode) return Proof::Other;
+    // The same inode proves nothing without the time it was made.
+    if (st->born == 0 || r.id.born == 0) return Proof::Unproven;
+    if (st->born != r.id.born) return Proof::Other;
+    return marked_contents(fd, r, st->size);
+}
+
+bool holds_all_it_marks(int fd, const SaveRecord& r) {
+    const std::optional<FileState> st = state_of(fd);
+    return st && st->inode == r.id.inode && marked_contents(fd, r, st->size) == Proof::Whole;
 }
 
 bool held_by_a_save(int fd, const QByteArray& name, const SaveRecord& r) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -104,12 +105,10 @@ class UsersFiles : public test::EditorWindowTest {
     // plain user: "KYV250_TEST_TARGET" in a folder of its own,
     // "KYV250_TEST_IN_PLACE" in a folder that takes no new file (chmod 500
     // for a plain user; a child that runs as root locks it itself), with
-    // `env` added. With `locked_cache` the cache folder is made read-only
-    // (chmod 555; a child that runs as root locks it itself). Afterwards
-    // the child must have passed and left nothing beside the files or in
-    // the cache folder; the tables stay as they were where `locked_cache`.
+    // `env` added. Afterwards the child must have passed and left nothing
+    // beside the files or in the cache folder.
     void run_child_saves(const std::string& name,
-                         std::vector<std::pair<QByteArray, QByteArray>> env, bool locked_cache) {
+                         std::vector<std::pair<QByteArray, QByteArray>> env) {
         const bool root = geteuid() == 0;
         const QString folder = temp_path(QStringLiteral("files"));
         const QString locked = temp_path(QStringLiteral("locked"));
@@ -130,16 +129,12 @@ class UsersFiles : public test::EditorWindowTest {
             fill_table(10);
             ASSERT_TRUE(write_memfile(target));
             ASSERT_TRUE(write_memfile(in_place));
-            const QByteArray old = file_bytes(target);
             if (plain_user) {
                 ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
                 ASSERT_TRUE(mode(dir_.path(), 0711));
             }
             if (plain_user || !root) {
                 ASSERT_TRUE(mode(locked, 0500));
-            }
-            if (locked_cache) {
-                ASSERT_TRUE(mode(keep_folder(), 0555));
             }
             auto child_env = folders_for_child();
             child_env.emplace_back("KYV250_TEST_TARGET", target.toLocal8Bit());
@@ -148,10 +143,6 @@ class UsersFiles : public test::EditorWindowTest {
             const ChildResult r = run_child_test(name, child_env, plain_user);
             for (const QString& f : {locked, keep_folder()}) ASSERT_TRUE(mode(f, 0700));
             EXPECT_TRUE(r.passed()) << r.text();
-            if (locked_cache) {
-                EXPECT_EQ(file_bytes(target), old);
-                EXPECT_EQ(file_bytes(in_place), old);
-            }
             EXPECT_EQ(files_in(folder), QStringList{QStringLiteral("scan.mem")});
             EXPECT_EQ(files_in(locked), QStringList{QStringLiteral("scan.mem")});
             EXPECT_EQ(files_in(keep_folder()), QStringList());
@@ -175,11 +166,18 @@ class UsersFiles : public test::EditorWindowTest {
 
     // The start's message about one kept copy of a cut-off file, and the
     // save's that removed it.
-    static QString kept_copy_message(const QString& file, const QString& copy) {
+    // (`names`: the file's other names.)
+    static QString kept_copy_message(const QString& file, const QString& copy,
+                                     const QStringList& names = {}) {
+        const QString also =
+            names.isEmpty() ? QString()
+                            : QStringLiteral("\r\nThe same file also has these names:\r\n") +
+                                  names.join(QStringLiteral("\r\n"));
         return QStringLiteral("A save of ") + file +
-               QStringLiteral(" was interrupted; its old contents are kept as ") + copy +
+               QStringLiteral(" was interrupted; its old contents are kept as ") + copy + u'.' +
+               also +
                QStringLiteral(
-                   ".\r\nThe file may hold neither the old nor the new contents whole. The copy "
+                   "\r\nThe file may hold neither the old nor the new contents whole. The copy "
                    "stays until KYV250 saves the file whole again, which removes the copy and "
                    "says so, or until you delete it.");
     }
@@ -191,22 +189,22 @@ class UsersFiles : public test::EditorWindowTest {
                copy;
     }
     // The start's message about a kept copy whose file is no longer there
-    // (`gone`) or is another file now, said once.
+    // (`gone`) or is another file now, said at every start.
     static QString released_message(const QString& file, const QString& copy, bool gone) {
-        const QString kept = QStringLiteral(
-            " That may be the only copy of them, so it stays until you delete it. KYV250 does "
-            "not name it again.");
+        const QString until = QStringLiteral(
+            " The copy stays until KYV250 saves the file that was cut whole again (should you "
+            "have moved it), or until you delete it.");
         if (gone)
             return QStringLiteral("A save of ") + file +
                    QStringLiteral(
                        " was interrupted, and the file is no longer there.\r\nIts old contents "
                        "are kept as ") +
-                   copy + u'.' + kept;
+                   copy + QStringLiteral(". That may be the only copy of them.") + until;
         return QStringLiteral("A save of ") + file +
                QStringLiteral(
                    " was interrupted, and another file stands under that name now.\r\nThe old "
                    "contents of the file that was cut are kept as ") +
-               copy + u'.' + kept + QStringLiteral(" It is not offered for the new file.");
+               copy + QStringLiteral(". It is not offered for the new file.") + until;
     }
     // Starts the program again after an exit, expecting the splash and, when
     // not empty, the message `told` first.
@@ -965,12 +963,13 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
 // folder takes no new file), through one name of the file; then the file
 // saved whole through another (a link to its folder, a second name of the
 // file). The next start names what may be the only copy of something: the
-// old contents kept of a file written in part, a temporary file that holds
-// the whole new table the file never got. The whole save removes a kept copy
-// and says which; the start after it names nothing but a temporary file that
-// still holds the only copy of what the cut save wrote. No file the user did
-// not ask to change is gone or changed: other programs' files with the
-// names of the program's leftovers stay byte for byte.
+// old contents kept of a file written in part (by both its names), a
+// temporary file that holds the whole new table the file never got. The
+// whole save removes a kept copy and says which; the start after it names
+// nothing but a temporary file that still holds the only copy of what the
+// cut save wrote. No file the user did not ask to change is gone or
+// changed: other programs' files with the names of the program's leftovers
+// stay byte for byte.
 TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
     enum class Named { Nothing, KeptCopy, Unplaced };
     struct Case {
@@ -1031,7 +1030,8 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             ASSERT_EQ(kept.size(), 2);  // the copy and its note
             leftover = keep_folder() + u'/' + kept[0];
             EXPECT_EQ(file_bytes(leftover), old);
-            told = kept_copy_message(cut_as, leftover);
+            // By both its names.
+            told = kept_copy_message(cut_as, leftover, {link + QStringLiteral("/second.mem")});
         } else if (c.named == Named::Unplaced) {
             const QStringList temps =
                 QDir(folder)
@@ -1171,22 +1171,22 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
     EXPECT_EQ(cfg().toolbar, 1);
 }
 
-// A kept copy's warning ends once its file, or the file that stands under
-// its name, has been saved whole, or is gone: the file cut in place, then
-// replaced by the user with a good file of the same name and saved whole,
-// and the same after the disk came back under another device number (the
-// file cut is still found by its inode, and named, until it is saved). The
-// whole save removes the copy and says so; a file replaced or removed and
-// not saved gets the copy named once more, saying that it is kept and is
-// not offered for that name; the starts after name nothing, and never offer
-// the older table over a file saved whole after it.
-TEST_F(UsersFiles, AKeptCopysWarningEndsWhenItsFileIsSavedWholeOrGone) {
+// A kept copy's warning ends once the very file that was cut has been saved
+// whole: the file cut in place, then saved whole, also after the disk came
+// back under another device number (the file cut is still found by its
+// inode and the time it was made, and named, until it is saved). The whole
+// save removes the copy and says so; the starts after name nothing. A file
+// that the user replaced with a good file of the same name, or removed,
+// gets the copy named at every start, saying so, whether or not the new
+// file is saved whole (that ends nothing: the older table is never offered
+// over it, nor removed for it), until the user deletes the copy.
+TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
     struct Case {
         const char* what;
         bool other_device;  // the disk came back under another device number
         bool replaced;      // the user put a good file of the same name in its place
         bool removed;       // the user removed the file
-        bool saved;         // the program saves it whole then
+        bool saved;         // the program saves the file of that name whole then
     } cases[] = {
         {"saved whole", false, false, false, true},
         {"saved whole after the disk got another device number", true, false, false, true},
@@ -1228,7 +1228,8 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenItsFileIsSavedWholeOrGone) {
         // The start after the kill names the copy while the file is the one
         // cut, wherever its disk is now. Then the user replaces or removes
         // the file as it runs (as another program writes it: a new file of
-        // the same name), and the program may save it whole.
+        // the same name), and the program may save the file of that name
+        // whole.
         restart(kept_copy_message(user_file(), copy));
         if (c.replaced) {
             ASSERT_TRUE(QFile::remove(user_file()));
@@ -1242,21 +1243,75 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenItsFileIsSavedWholeOrGone) {
         if (c.saved) {
             fill_table(20);
             set_fnaam(user_file());
-            ui_.expect_message(retired_message(user_file(), copy));
+            if (!c.replaced) ui_.expect_message(retired_message(user_file(), copy));
             EXPECT_TRUE(save_command());
             EXPECT_TRUE(ui_.script_done());
-            EXPECT_FALSE(QFileInfo::exists(copy));
-            exit_program();
-        } else {
-            exit_program();
-            restart(released_message(user_file(), copy, c.removed));
-            exit_program();
-            EXPECT_EQ(file_bytes(copy), old);
+            EXPECT_EQ(QFileInfo::exists(copy), c.replaced);
         }
-        // Nothing is named any more.
+        exit_program();
+        if (c.replaced || c.removed) {
+            // Named at every start, until the user deletes the copy.
+            for (int start = 0; start < 2; ++start) {
+                restart(released_message(user_file(), copy, c.removed));
+                exit_program();
+                EXPECT_EQ(file_bytes(copy), old);
+            }
+            ASSERT_TRUE(QFile::remove(copy));
+        }
+        // Nothing is named any more, and nothing is left of the save.
         restart();
         exit_program();
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
     }
+}
+
+// On a disk that does not tell when files were made, no save can prove the
+// file that was cut whole again, nor the copy the program's: the start
+// names the copy, saying that it stays until the user deletes it, at every
+// start, also after a whole save of the file, which says nothing of it.
+// Once the user has deleted the copy, nothing is named.
+TEST_F(UsersFiles, ACutFileOnADiskThatDoesNotTellWhenFilesWereMade) {
+    struct Reset {
+        ~Reset() {
+            set_birth_times(true);
+            set_new_file_check(nullptr);
+        }
+    } reset;
+    set_birth_times(false);
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(30);
+    ASSERT_TRUE(write_memfile(user_file()));
+    fill_table(10);
+    lock_for_root(folder);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten,
+                                [&] { save_file(user_file(), memfile_bytes()); }));
+    const QStringList copies =
+        files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = keep_folder() + u'/' + copies[0];
+    const QByteArray old = file_bytes(copy);
+    const QString told =
+        QStringLiteral("A save of ") + user_file() +
+        QStringLiteral(" was interrupted; its old contents are kept as ") + copy +
+        QStringLiteral(
+            ".\r\nThe file may hold neither the old nor the new contents whole. Its disk does "
+            "not tell when files were made, so KYV250 cannot tell when that very file is whole "
+            "again: the copy stays until you delete it.");
+    restart(told);
+    fill_table(20);
+    set_fnaam(user_file());
+    EXPECT_TRUE(save_command());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(user_file()), memfile_bytes());
+    exit_program();
+    restart(told);
+    exit_program();
+    EXPECT_EQ(file_bytes(copy), old);
+    ASSERT_TRUE(QFile::remove(copy));
+    restart();
+    exit_program();
+    EXPECT_EQ(files_in(keep_folder()), QStringList());
 }
 
 // Save As to a new name, cut off before the new file took the name: the
@@ -1291,7 +1346,7 @@ TEST_F(UsersFiles, AFileSystemWithoutLocksStillSaves) {
     for (const int error : {ENOLCK, EOPNOTSUPP}) {
         SCOPED_TRACE(std::strerror(error));
         run_child_saves("UsersFiles.DISABLED_SavesWithoutLocks",
-                        {{"KYV250_TEST_ERROR", QByteArray::number(error)}}, false);
+                        {{"KYV250_TEST_ERROR", QByteArray::number(error)}});
     }
 }
 
@@ -1339,52 +1394,265 @@ TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
     EXPECT_EQ(file_bytes(target), before);
 }
 
-// A cache folder that takes no new file (the user made it read-only): a
-// save could leave the only copy of the new table unnamed should it be cut
-// off, so it writes nothing and says why, naming the folder, on both ways
-// and for a new file; the file stays as it was and nothing is left beside
-// it. As root (through the file layer's check) and as a plain user (chmod
-// 555, which binds that user), in processes of their own.
-TEST_F(UsersFiles, ACacheFolderThatTakesNoRecordRefusesTheSave) {
-    run_child_saves("UsersFiles.DISABLED_SavesWithACacheThatTakesNoRecord", {}, true);
-}
+// ------------------------------------------- a cache folder that takes no record
 
-TEST_F(UsersFiles, DISABLED_SavesWithACacheThatTakesNoRecord) {
-    take_parents_folders();
-    const QString keep = QDir::cleanPath(keep_folder());
-    const QString target = child_value("KYV250_TEST_TARGET");
-    const QString in_place = child_value("KYV250_TEST_IN_PLACE");
-    const QString locked = QDir::cleanPath(QFileInfo(in_place).path());
-    if (geteuid() == 0) {
-        set_new_file_check([&](const QString& f) {
-            return QDir::cleanPath(f) != keep && QDir::cleanPath(f) != locked;
+// What the cache folder is when it takes no record: a folder of root's
+// (left by a run as root), a folder the user made read-only, a file in its
+// place, a link that leads nowhere.
+enum class Cache { OfRoot, ReadOnly, AFile, ALinkToNowhere };
+
+struct CacheCase {
+    const char* what;
+    Cache cache;
+    bool plain_user;
+    const char* reason;  // why the cache folder takes nothing
+};
+constexpr CacheCase kCacheCases[] = {
+    {"root: a cache folder that takes no new file", Cache::OfRoot, false, "Permission denied"},
+    {"plain user: a cache folder of root's", Cache::OfRoot, true, "Permission denied"},
+    {"plain user: a read-only cache folder", Cache::ReadOnly, true, "Permission denied"},
+    {"a file in place of the cache folder", Cache::AFile, false, "Not a directory"},
+    {"plain user: a file in place of the cache folder", Cache::AFile, true, "Not a directory"},
+    {"a link that leads nowhere", Cache::ALinkToNowhere, false, "No such file or directory"},
+};
+
+class CacheTakesNoRecord : public UsersFiles {
+  protected:
+    QString files() const { return temp_path(QStringLiteral("files")); }
+    QString locked() const { return temp_path(QStringLiteral("locked")); }
+    QString backups() const { return temp_path(QStringLiteral("backups")); }
+    // Sets the folders up for a child: the user's files (one in a folder
+    // that takes no new file), the cache folder as `c` has it, everything
+    // the plain user's when the child runs as one. The child's environment.
+    std::vector<std::pair<QByteArray, QByteArray>> prepare(const CacheCase& c) {
+        const auto mode = [](const QString& f, mode_t m) {
+            return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+        };
+        for (const QString& f : {files(), locked(), backups(), keep_folder()}) {
+            if (QFileInfo(f).isDir() && !QFileInfo(f).isSymLink()) {
+                EXPECT_TRUE(mode(f, 0700));
+                QDir(f).removeRecursively();
+            }
+            QFile::remove(f);
+        }
+        for (const QString& f : {files(), locked(), backups()}) EXPECT_TRUE(QDir().mkpath(f));
+        window.reset();
+        reset_state();
+        fill_table(10);
+        EXPECT_TRUE(write_memfile(files() + QStringLiteral("/scan.mem")));
+        EXPECT_TRUE(write_memfile(locked() + QStringLiteral("/scan.mem")));
+        // (The saves made it for their records.)
+        EXPECT_TRUE(QDir(keep_folder()).removeRecursively());
+        switch (c.cache) {
+            case Cache::OfRoot:
+            case Cache::ReadOnly:
+                EXPECT_TRUE(QDir().mkpath(keep_folder()));
+                break;
+            case Cache::AFile: {
+                QFile f(keep_folder());
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("a file");
+                break;
+            }
+            case Cache::ALinkToNowhere:
+                EXPECT_TRUE(QFile::link(temp_path(QStringLiteral("nowhere")), keep_folder()));
+                break;
+        }
+        // (Not root: the tests' own user is the plain user.)
+        const bool root = geteuid() == 0;
+        if (c.plain_user && root) {
+            EXPECT_TRUE(test::give_to_plain_user(dir_.path()));
+            EXPECT_TRUE(mode(dir_.path(), 0711));
+            if (c.cache == Cache::OfRoot) {
+                EXPECT_EQ(::lchown(QFile::encodeName(keep_folder()).constData(), 0, 0), 0);
+                EXPECT_TRUE(mode(keep_folder(), 0755));
+            }
+        }
+        if (c.plain_user || !root) {
+            EXPECT_TRUE(mode(locked(), 0500));
+            if (c.cache == Cache::ReadOnly) {
+                EXPECT_TRUE(mode(keep_folder(), 0555));
+            }
+        }
+        auto env = folders_for_child();
+        env.emplace_back("KYV250_TEST_FILES", files().toLocal8Bit());
+        env.emplace_back("KYV250_TEST_LOCKED", locked().toLocal8Bit());
+        env.emplace_back("KYV250_TEST_BACKUPS", backups().toLocal8Bit());
+        env.emplace_back("KYV250_TEST_REASON", c.reason);
+        return env;
+    }
+    // After a child: the folders the parent's again.
+    void take_back() {
+        for (const QString& f : {locked(), keep_folder()}) {
+            if (QFileInfo(f).isDir() && !QFileInfo(f).isSymLink())
+                ::chmod(QFile::encodeName(f).constData(), 0700);
+        }
+    }
+    // In a child: a child that runs as root makes the folder that takes no
+    // new file, and a cache folder of root's or read-only, refuse new files
+    // through the file layer's check.
+    void lock_as_root() {
+        if (geteuid() != 0) return;
+        const QString refused = QDir::cleanPath(child_value("KYV250_TEST_LOCKED"));
+        const QString keep = QDir::cleanPath(keep_folder());
+        const bool cache = QFileInfo(keep).isDir() && !QFileInfo(keep).isSymLink();
+        set_new_file_check([=](const QString& f) {
+            const QString folder = QDir::cleanPath(f);
+            return folder != refused && !(cache && folder == keep);
         });
     }
-    ASSERT_NE(start(), nullptr);
-    const QString denied = QStringLiteral("Permission denied");
-    const struct {
-        QString path;
-        QString why;
-    } saves[] = {
-        {target, QStringLiteral("No record of the save could be kept in ") + keep +
-                     QStringLiteral(": ") + denied},
-        {in_place, QStringLiteral("No copy of the old file could be kept in ") + keep +
-                       QStringLiteral(": ") + denied},
-        {QFileInfo(target).path() + QStringLiteral("/new.mem"),
-         QStringLiteral("No record of the save could be kept in ") + keep + QStringLiteral(": ") +
-             denied},
-    };
-    for (const auto& save : saves) {
-        SCOPED_TRACE(save.path.toStdString());
-        fill_table(20);
-        set_fnaam(save.path);
-        ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + save.path +
-                           QStringLiteral("\r\n") + save.why);
-        EXPECT_FALSE(save_command());
-        EXPECT_TRUE(ui_.script_done());
-        EXPECT_EQ(state().datachanged, 1);
+    // The hidden records beside the files, in every folder the saves write.
+    QStringList records_beside() const {
+        QStringList found;
+        for (const QString& f : {files(), locked(), backups() + QStringLiteral("/backup"),
+                                 program_folder(), settings_root()})
+            for (const QString& name : files_in(f).filter(QStringLiteral(".save-")))
+                found << f + u'/' + name;
+        return found;
     }
-    EXPECT_FALSE(QFileInfo::exists(saves[2].path));
+    // The records the list notes and has not struck off.
+    static QStringList listed() { return test::SaveFolders::listed_beside(); }
+};
+
+// A cache folder that takes no record (see `Cache`): Save, Save As, the
+// automatic backup and the exit save all the same, each keeping its record
+// beside its file while it writes, hidden and noted in the list in the
+// program folder, and leave nothing behind; nothing is said. Only a file
+// written in place in a folder that takes no new file, which can keep the
+// copy of its old contents in neither place, is refused, with the cache
+// folder's reason. As root and as a plain user, in processes of their own.
+TEST_F(CacheTakesNoRecord, SaveSaveAsBackupAndExitStillSave) {
+    for (const CacheCase& c : kCacheCases) {
+        // (A folder of root's needs root.)
+        if (c.cache == Cache::OfRoot && geteuid() != 0) continue;
+        SCOPED_TRACE(c.what);
+        auto env = prepare(c);
+        const QByteArray old = file_bytes(locked() + QStringLiteral("/scan.mem"));
+        const ChildResult r = run_child_test("CacheTakesNoRecord.DISABLED_Saves", env,
+                                          c.plain_user && geteuid() == 0);
+        take_back();
+        EXPECT_TRUE(r.passed()) << r.text();
+        EXPECT_EQ(files_in(files()),
+                  (QStringList{QStringLiteral("new.mem"), QStringLiteral("scan.mem")}));
+        EXPECT_EQ(files_in(locked()), QStringList{QStringLiteral("scan.mem")});
+        EXPECT_EQ(file_bytes(locked() + QStringLiteral("/scan.mem")), old);
+        EXPECT_EQ(files_in(backups() + QStringLiteral("/backup")).size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(program_path(QStringLiteral("lastused.sav"))));
+        EXPECT_TRUE(QFileInfo::exists(program_path(QStringLiteral("setup.ini"))));
+        EXPECT_EQ(records_beside(), QStringList());
+        EXPECT_EQ(listed(), QStringList());
+    }
+}
+
+TEST_F(CacheTakesNoRecord, DISABLED_Saves) {
+    take_parents_folders();
+    lock_as_root();
+    const QString files = child_value("KYV250_TEST_FILES");
+    const QString in_place = child_value("KYV250_TEST_LOCKED") + QStringLiteral("/scan.mem");
+    ASSERT_NE(start(), nullptr);
+    // Save.
+    fill_table(20);
+    set_fnaam(files + QStringLiteral("/scan.mem"));
+    EXPECT_TRUE(save_command());
+    EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
+    // Save As, a new file.
+    fill_table(21);
+    ui_.expect_file(files + QStringLiteral("/new.mem"));
+    choose("tabsaveas");
+    EXPECT_EQ(file_bytes(files + QStringLiteral("/new.mem")), memfile_bytes());
+    // The automatic backup.
+    cfg().backena = 1;
+    cfg().backupdelay = 1;
+    cfg().backdir = child_value("KYV250_TEST_BACKUPS");
+    window->Timer3->fire();
+    EXPECT_EQ(files_in(cfg().backdir + QStringLiteral("/backup")).size(), 1);
+    EXPECT_TRUE(ui_.script_done());
+    // In place in a folder that takes no new file: the copy of the old
+    // contents has no place.
+    fill_table(22);
+    set_fnaam(in_place);
+    ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + in_place +
+                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
+                       QDir::cleanPath(keep_folder()) + QStringLiteral(": ") +
+                       child_value("KYV250_TEST_REASON"));
+    EXPECT_FALSE(save_command());
+    EXPECT_TRUE(ui_.script_done());
+    // The exit, with nothing to name.
+    set_fnaam(files + QStringLiteral("/scan.mem"));
+    state().datachanged = 0;
+    exit_program();
+}
+
+// The same cache folders, each with a kill in one road of saving, the roads
+// in turn: Save, Save As, the automatic backup and the exit, each cut after
+// its temporary file held the whole new file and before that took the
+// file's place. The next start
+// finds the save through the list and names it: the file as it was (or not
+// made yet), and where what was being saved is; once the user deletes that,
+// nothing is named and nothing is left. As root and as a plain user.
+TEST_F(CacheTakesNoRecord, AKillInEachRoadIsNamedAtTheNextStart) {
+    const char* const roads[] = {"save", "save as", "backup", "exit"};
+    for (std::size_t k = 0; k < std::size(kCacheCases); ++k) {
+        // Each cache folder with one road, the roads in turn.
+        const CacheCase& c = kCacheCases[k];
+        if (c.cache == Cache::OfRoot && geteuid() != 0) continue;
+        const char* road = roads[k % std::size(roads)];
+        SCOPED_TRACE(std::string(c.what) + ", " + road);
+        auto env = prepare(c);
+        env.emplace_back("KYV250_TEST_ROAD", road);
+        const ChildResult r =
+            run_child_test("CacheTakesNoRecord.DISABLED_KilledInARoad", env,
+                           c.plain_user && geteuid() == 0);
+        take_back();
+        ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
+        // The record beside the file, noted in the list.
+        const QStringList records = records_beside();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(listed(), records);
+        const QString target = QFile::decodeName(test::record_line(records[0], "target"));
+        const QString temp = QFile::decodeName(test::record_line(records[0], "file"));
+        EXPECT_FALSE(file_bytes(temp).isEmpty());
+        // The next start names it.
+        restart(unplaced_message(
+            target, temp,
+            QFileInfo::exists(target)
+                ? QStringLiteral("The file holds what it held before the save.")
+                : QStringLiteral("The save was to make the file, which is not there.")));
+        exit_program();
+        ASSERT_TRUE(QFile::remove(temp));
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        EXPECT_EQ(records_beside(), QStringList());
+        EXPECT_EQ(listed(), QStringList());
+    }
+}
+
+TEST_F(CacheTakesNoRecord, DISABLED_KilledInARoad) {
+    take_parents_folders();
+    lock_as_root();
+    const QString files = child_value("KYV250_TEST_FILES");
+    const QString road = child_value("KYV250_TEST_ROAD");
+    ASSERT_NE(start(), nullptr);
+    fill_table(20);
+    set_save_step_hook([](SaveStep s) {
+        if (s == SaveStep::TempSynced) ::raise(SIGKILL);
+    });
+    if (road == QLatin1String("save")) {
+        set_fnaam(files + QStringLiteral("/scan.mem"));
+        save_command();
+    } else if (road == QLatin1String("save as")) {
+        ui_.expect_file(files + QStringLiteral("/new.mem"));
+        choose("tabsaveas");
+    } else if (road == QLatin1String("backup")) {
+        cfg().backena = 1;
+        cfg().backupdelay = 1;
+        cfg().backdir = child_value("KYV250_TEST_BACKUPS");
+        window->Timer3->fire();
+    } else {
+        state().datachanged = 0;
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+    }
+    ADD_FAILURE() << "the save was not killed";
 }
 
 // A start that finds every kind of what cut-off saves leave names them in
@@ -1392,7 +1660,7 @@ TEST_F(UsersFiles, DISABLED_SavesWithACacheThatTakesNoRecord) {
 // contents of a file written in part, kept until the file is saved whole;
 // a temporary file that holds the only copy of a table its file never got,
 // never removed; the old contents of a file that is no longer there, kept
-// for the user and named this once.
+// for the user. The next start names them again.
 TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     const QString folder = QFileInfo(user_file()).path();
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/locked")));
@@ -1428,8 +1696,9 @@ TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
             "file whose save is in another file did not get what was being saved, which is only "
             "in that other file. KYV250 never removes that file; it is named at every start "
             "until you delete or move it. Old contents kept of a file that is no longer there, "
-            "or is another file now, may be the only copy of them: the copy stays until you "
-            "delete it, and KYV250 does not name it again. The files:\r\n") +
+            "or is another file now, may be the only copy of them: the copy stays until KYV250 "
+            "saves the file that was cut whole again (should you have moved it), or until you "
+            "delete it. The files:\r\n") +
         unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
         QStringLiteral("; the file holds what it held before the save\r\n") + cut +
         QStringLiteral(": old contents kept as ") + copy_of(cut) + QStringLiteral("\r\n") + gone +
@@ -1440,19 +1709,108 @@ TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
-    // The copy of the file that is gone stays, and is not named again.
+    // Each is named again at the next start: the copy of the file that is
+    // gone stays, and so does its warning.
     EXPECT_FALSE(copy_of(gone).isEmpty());
     exit_program();
     window.reset();
     reset_state();
     ui_.prompts.clear();
-    const QString again = QStringLiteral("Saves of 2 files were interrupted.");
-    ui_.expect_message(again);
+    ui_.expect_message(named);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
-    EXPECT_TRUE(ui_.messages().front().startsWith(again));
-    EXPECT_FALSE(ui_.messages().front().contains(gone));
+    EXPECT_EQ(ui_.messages().front(), named);
+}
+
+// Two saves cut off on a stick that is then unplugged (its folder moved
+// away, an empty folder left where it was mounted): one in place, whose old
+// contents are kept in the cache folder, one with the whole new table in its
+// temporary file on the stick. Every start says that the saves were
+// interrupted and that their folder is not there, and keeps their records;
+// with the stick back, the start names what they left as ever.
+TEST_F(UsersFiles, SavesWhoseFolderIsAwayAreNamedUntilItIsBack) {
+    const QString stick = temp_path(QStringLiteral("stick"));
+    const QString away = temp_path(QStringLiteral("stick.away"));
+    const QString a = stick + QStringLiteral("/a.mem"), b = stick + QStringLiteral("/b.mem");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(a));
+    ASSERT_TRUE(write_memfile(b));
+    fill_table(0);
+    const QByteArray table = memfile_bytes();
+    lock_for_root(stick);
+    ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(a, table); }));
+    set_new_file_check(nullptr);
+    // (Apart in time, so that the order is sure.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(b, table); }));
+    const QStringList copies = files_in(keep_folder()).filter(
+        QRegularExpression(QStringLiteral("^a\\.mem\\.old-[a-z0-9]{6}$")));
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = keep_folder() + u'/' + copies[0];
+    const QStringList temps = QDir(stick).entryList({QStringLiteral("b.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString temp = stick + u'/' + temps[0];
+
+    ASSERT_TRUE(QDir().rename(stick, away));
+    ASSERT_TRUE(QDir().mkdir(stick));
+    const QString named =
+        QStringLiteral(
+            "Saves of 2 files were interrupted. A save whose folder is not there now cannot be "
+            "looked at: its record is kept, and named at every start, until the folder is back. "
+            "The files:\r\n") +
+        b + QStringLiteral(": its folder is not there now; the record is kept until it is\r\n") +
+        a +
+        QStringLiteral(": its folder is not there now; the record is kept until it is; its old "
+                       "contents are kept as ") +
+        copy;
+    for (int start = 0; start < 2; ++start) {
+        restart(named);
+        exit_program();
+        EXPECT_FALSE(file_bytes(copy).isEmpty());
+    }
+    ASSERT_TRUE(QDir().rmdir(stick));
+    ASSERT_TRUE(QDir().rename(away, stick));
+    restart(QStringLiteral(
+                "Saves of 2 files were interrupted. A file whose old contents are kept in a copy "
+                "may hold neither the old nor the new contents whole. The copy stays until KYV250 "
+                "saves the file whole again, which removes the copy and says so, or until you "
+                "delete it. A file whose save is in another file did not get what was being "
+                "saved, which is only in that other file. KYV250 never removes that file; it is "
+                "named at every start until you delete or move it. The files:\r\n") +
+            b + QStringLiteral(": what was being saved is in ") + temp +
+            QStringLiteral("; the file holds what it held before the save\r\n") + a +
+            QStringLiteral(": old contents kept as ") + copy);
+    exit_program();
+}
+
+// One such save alone: the message names the file, the copy of its old
+// contents and the record.
+TEST_F(UsersFiles, ASaveWhoseFolderIsAwayIsNamedWithItsRecord) {
+    const QString stick = temp_path(QStringLiteral("stick"));
+    const QString file = stick + QStringLiteral("/a.mem");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(file));
+    fill_table(0);
+    lock_for_root(stick);
+    ASSERT_TRUE(
+        test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(file, memfile_bytes()); }));
+    set_new_file_check(nullptr);
+    const QStringList kept = files_in(keep_folder());
+    ASSERT_EQ(kept.size(), 2);
+    const QString copy =
+        keep_folder() + u'/' +
+        kept.filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$"))).value(0);
+    const QString record = keep_folder() + u'/' + kept.filter(QStringLiteral(".save-")).value(0);
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    restart(QStringLiteral("A save to ") + file +
+            QStringLiteral(" was interrupted; its folder is not there now. The record is kept "
+                           "until it is.\r\nIts old contents are kept as ") +
+            copy + QStringLiteral(".\r\nThe record: ") + record);
+    exit_program();
+    EXPECT_EQ(files_in(keep_folder()), kept);
 }
 
 // The start's message about cut-off saves, with 50 kept copies, on a screen

@@ -4,10 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <random>
+#include <set>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +22,7 @@
 #include "platform/filefaults.h"
 #include "platform/safesave.h"
 #include "platform/saverecord.h"
+#include "support/child_process.h"
 #include "support/save_folders.h"
 
 namespace kyv {
@@ -106,11 +114,12 @@ TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound)
 // copy has changed meanwhile. A copy is named while its file stands under
 // its name as the file the save was cut in (a disk mounted again may give
 // it another device number); once the file is gone, or another file stands
-// there, the copy is named once more, saying so, and then no longer: it is
-// never offered over another file, and it stays for the user. A copy that
-// the file holds whole again goes without a word. Whatever the record does
-// not prove to be the program's copy (changed, put there by someone else,
-// a record cut short) is left alone and not named.
+// there, the copy is named saying so, at every start: the file that was cut
+// may have been moved, so the copy stays for it and for the user, and is
+// never offered over another file. A copy that the file holds whole again
+// goes without a word. Whatever the record does not prove to be the
+// program's copy (changed, put there by someone else, a record cut short)
+// is left alone and not named.
 TEST(InterruptedSaves, AKeptCopyIsNamedWhileItsFileIsTheOneThatWasCut) {
     const QByteArray old(5000, 'o');
     struct Case {
@@ -135,10 +144,11 @@ TEST(InterruptedSaves, AKeptCopyIsNamedWhileItsFileIsTheOneThatWasCut) {
          std::nullopt, false, false},
         {"the file removed",
          [](const QString& file, auto&, auto&) { ASSERT_TRUE(QFile::remove(file)); },
-         Named{Kind::Released, Now::Gone, {}}, std::nullopt, true, false},
+         Named{Kind::KeptCopy, Now::Gone, {}}, Named{Kind::KeptCopy, Now::Gone, {}}, true, true},
         {"the file replaced by another",
          [](const QString& file, auto&, auto&) { overwrite(file, "another table", false); },
-         Named{Kind::Released, Now::Replaced, {}}, std::nullopt, true, false},
+         Named{Kind::KeptCopy, Now::Replaced, {}}, Named{Kind::KeptCopy, Now::Replaced, {}}, true,
+         true},
         {"the file replaced by one that holds the old contents",
          [&](const QString& file, auto&, auto&) { overwrite(file, old, false); }, std::nullopt,
          std::nullopt, false, false},
@@ -235,9 +245,13 @@ TEST(InterruptedSaves, AStartRemovesOnlyWhatItsRecordsProveAndNamesWhatMayBeTheO
         {SaveStep::InPlaceHalfWritten, true, fresh.left(5000) + old.mid(5000), Kind::KeptCopy},
         {SaveStep::InPlaceWritten, true, fresh + old.mid(10000), Kind::KeptCopy},
     };
+    // (Also where the file system makes no file without a name.)
+    for (const bool unnamed : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.at));
+        SCOPED_TRACE(unnamed ? "files made without a name first" : "files made under their names");
         SaveFolders folders;
+        set_unnamed_files(unnamed);
         const QString path = folders.files() + QStringLiteral("/data.mem");
         ASSERT_TRUE(save_file(path, old));
         for (const auto& [name, bytes] : kLookalikes)
@@ -408,12 +422,12 @@ TEST(InterruptedSaves, WhatARunningSaveHoldsIsLeftToIt) {
     }
 }
 
-// A kept copy stands for the file it was taken of and for the name it was
-// saved under: a whole save through a link to its folder, through another
-// name of the file (a hard link), of another file that now stands under its
-// name, or of the file after its disk got another device number, removes it
-// and hands it on to be named; a save of another file of the same name
-// elsewhere does not.
+// A kept copy stands for the very file it was taken of, by whatever name:
+// a whole save through a link to its folder, through another name of the
+// file (a hard link), or of the file after its disk got another device
+// number, removes it and hands it on to be named; a whole save of another
+// file that now stands under its name, or of another file of the same name
+// elsewhere, does not.
 TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
     struct Case {
         const char* what;
@@ -425,7 +439,7 @@ TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
         {"through a second name of the file", "files/second.mem", {}, true},
         {"by its own name", "files/data.mem", {}, true},
         {"another file now under its name", "files/data.mem",
-         [](const QString& file, auto&) { overwrite(file, "a good table", false); }, true},
+         [](const QString& file, auto&) { overwrite(file, "a good table", false); }, false},
         {"after its disk got another device number", "files/data.mem",
          [](auto&, const QString& record) {
              QList<QByteArray> before = record_line(record, "before").split(' ');
@@ -466,6 +480,805 @@ TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
             EXPECT_TRUE(folders.records().isEmpty());
         }
     }
+}
+
+
+// The file layer's own handle on a file, for the records a test forges.
+posix::SaveRecord record_of(posix::SaveRecord::Kind kind, const QString& file,
+                            const QString& target) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    const posix::SaveRecord r =
+        posix::record_for(kind, QFile::encodeName(file), fd, bytes_of(file),
+                          QFile::encodeName(target), posix::state_at(QFile::encodeName(target)));
+    ::close(fd);
+    return r;
+}
+
+// Records that no save of the program made, written by hand into the cache
+// folder and beside a file (and the list of those noting them), that name
+// the user's files: by the inode alone without the time the file was made,
+// with the marks of the file's contents copied in, or naming a file that is
+// not where the program keeps what it makes, or not named as it names it
+// (the user's file itself, a file in another folder, a copy beside the file
+// that is not hidden). Had they been the program's, each file would go as
+// holding the same as its file. Nothing is removed on their word, nothing
+// is named, at any start.
+TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
+    using SaveRecord = posix::SaveRecord;
+    SaveFolders folders;
+    const QString files = folders.files();
+    const QString path = files + QStringLiteral("/data.mem");
+    const QByteArray table(9000, 't');
+    ASSERT_TRUE(save_file(path, table));
+    ASSERT_TRUE(QDir(folders.top()).mkdir(QStringLiteral("elsewhere")));
+    // The user's files, all holding what data.mem holds.
+    const QString twin = files + QStringLiteral("/data.mem.tmp-abc123");
+    const QString old = files + QStringLiteral("/data.mem.old-abcdef");
+    const QString cached = folders.keep() + QStringLiteral("/data.mem.old-a1b2c3");
+    const QString other = folders.top() + QStringLiteral("/elsewhere/data.mem.tmp-x1y2z3");
+    const QString notes = files + QStringLiteral("/notes.txt");
+    for (const QString& f : {twin, old, cached, other, notes}) ASSERT_TRUE(save_file(f, table));
+    const auto no_time = [](SaveRecord& r) { r.id.born = 0; };
+    struct Case {
+        const char* what;
+        SaveRecord::Kind kind;
+        QString file;
+        std::function<void(SaveRecord&)> change;
+        bool beside;  // written beside the file, noted in the list
+    } cases[] = {
+        {"a temporary file by its inode, without the time made", SaveRecord::Kind::Temp, twin,
+         no_time, false},
+        {"the same, beside the file", SaveRecord::Kind::Temp, twin, no_time, true},
+        {"a kept copy by its inode, without the time made", SaveRecord::Kind::Copy, cached,
+         no_time, false},
+        {"the user's file itself", SaveRecord::Kind::Temp, path, {}, false},
+        {"the user's file itself, beside it", SaveRecord::Kind::Temp, path, {}, true},
+        {"a file in another folder", SaveRecord::Kind::Temp, other, {}, false},
+        {"a copy beside the file, not hidden", SaveRecord::Kind::Copy, old, {}, false},
+        {"a note of the user's as the kept copy", SaveRecord::Kind::Copy, notes, {}, true},
+    };
+    for (const Case& c : cases) {
+        SaveRecord r = record_of(c.kind, c.file, path);
+        if (c.change) c.change(r);
+        if (c.beside) {
+            folders.refuse_new_files(folders.keep());
+            ASSERT_FALSE(posix::write_record(r).isEmpty()) << c.what;
+            folders.allow_new_files();
+        } else {
+            ASSERT_FALSE(posix::write_record(r).isEmpty()) << c.what;
+        }
+    }
+    // List entries that name a user's file as a record: any file, and a
+    // note that quotes the first lines of a record (which, were it a
+    // record, would be one cut off as it was written, and go).
+    const QString quoting = files + QStringLiteral("/record.txt");
+    const QByteArray quoted = "KYV250 save record 1\nkind temp\n";
+    ASSERT_TRUE(save_file(quoting, quoted));
+    {
+        posix::RecordList list(true);
+        ASSERT_TRUE(list.ok());
+        ASSERT_TRUE(list.note(QFile::encodeName(notes), QFile::encodeName(path), std::nullopt));
+        ASSERT_TRUE(
+            list.note(QFile::encodeName(quoting), QFile::encodeName(path), std::nullopt));
+    }
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        for (const QString& f : {path, twin, old, cached, other, notes})
+            EXPECT_EQ(bytes_of(f), table) << f.toStdString();
+        EXPECT_EQ(bytes_of(quoting), quoted);
+    }
+    // Without the forgery, the first of them stands for nothing (the file
+    // holds what its file holds) and goes.
+    SaveRecord r = record_of(SaveRecord::Kind::Temp, twin, path);
+    ASSERT_FALSE(posix::write_record(r).isEmpty());
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    EXPECT_FALSE(QFileInfo::exists(twin));
+}
+
+// The names of a file as a start names them: the file and its other names.
+std::set<QString> names_of(const InterruptedSave& k) {
+    std::set<QString> names{k.file};
+    for (const QString& n : k.names) names.insert(n);
+    return names;
+}
+
+// The folder of a cut save away at a start (an unplugged stick, a share
+// not mounted: the folder moved away, or an empty folder in its place, as a
+// mount point holds while nothing is mounted on it): the record is kept and
+// the save named, saying that its folder is not there, at every start. Once
+// the folder is back, what the save left is named as ever, until it is
+// settled (the temporary file deleted, or the file saved whole); a save cut
+// after its file took its place leaves nothing to name. On the normal way,
+// in place (the copy in the cache folder) and with the record beside the
+// file (the cache folder takes none).
+TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
+    const QByteArray old(9000, 'o');
+    const QByteArray fresh(7000, 'n');
+    struct Case {
+        const char* what;
+        SaveStep at;
+        bool in_place, beside, empty_folder;
+        std::optional<Kind> back;  // what is named once the folder is back
+    } cases[] = {
+        {"the temporary file", SaveStep::TempSynced, false, false, false, Kind::Unplaced},
+        {"the temporary file, an empty folder in its place", SaveStep::TempSynced, false, false,
+         true, Kind::Unplaced},
+        {"in place", SaveStep::InPlaceWritten, true, false, false, Kind::KeptCopy},
+        {"in place, an empty folder in its place", SaveStep::InPlaceWritten, true, false, true,
+         Kind::KeptCopy},
+        {"the record beside the file", SaveStep::TempSynced, false, true, false, Kind::Unplaced},
+        {"the record beside the file, an empty folder in its place", SaveStep::TempSynced,
+         false, true, true, Kind::Unplaced},
+        {"renamed into place", SaveStep::Renamed, false, false, false, std::nullopt},
+        {"renamed into place, the record beside the file", SaveStep::Renamed, false, true, true,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        const QString away = folders.top() + QStringLiteral("/away");
+        ASSERT_TRUE(save_file(path, old));
+        if (c.in_place) folders.refuse_new_files(folders.files());
+        if (c.beside) folders.refuse_new_files(folders.keep());
+        ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+        set_new_file_check(nullptr);
+        const QStringList cache = SaveFolders::listed(folders.keep());
+        const QStringList beside = SaveFolders::listed_beside();
+        EXPECT_EQ(beside.size(), c.beside ? 1 : 0);
+        ASSERT_TRUE(QDir().rename(folders.files(), away));
+        if (c.empty_folder) {
+            ASSERT_TRUE(QDir().mkdir(folders.files()));
+        }
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, Kind::Away);
+            EXPECT_EQ(found[0].file, path);
+            EXPECT_FALSE(found[0].record.isEmpty());
+            if (c.in_place) {
+                EXPECT_EQ(bytes_of(found[0].copy), old);
+            } else {
+                EXPECT_EQ(found[0].copy, QString());
+            }
+            // Kept, as it was.
+            EXPECT_EQ(SaveFolders::listed(folders.keep()), cache);
+            EXPECT_EQ(SaveFolders::listed_beside(), beside);
+        }
+        if (c.empty_folder) {
+            ASSERT_TRUE(QDir().rmdir(folders.files()));
+        }
+        ASSERT_TRUE(QDir().rename(away, folders.files()));
+        std::vector<InterruptedSave> found = settle_interrupted_saves();
+        ASSERT_EQ(found.size(), c.back ? 1u : 0u);
+        if (c.back) {
+            EXPECT_EQ(found[0].kind, *c.back);
+            EXPECT_EQ(found[0].file, path);
+            // Named until it is settled.
+            found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, *c.back);
+            if (c.back == Kind::Unplaced) {
+                EXPECT_EQ(bytes_of(found[0].copy), fresh);
+                ASSERT_TRUE(QFile::remove(found[0].copy));
+            } else {
+                ASSERT_TRUE(save_file(path, "whole"));
+                EXPECT_EQ(take_retired_copies().size(), 1u);
+            }
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+        }
+        EXPECT_EQ(bytes_of(path), c.at == SaveStep::Renamed ? fresh
+                                  : c.back == Kind::KeptCopy ? QByteArray("whole")
+                                                             : old);
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+    }
+}
+
+// Runs `body` as a plain user, whom file permissions bind: as root, in a
+// child process that gives up root, its failures reported there and
+// counted here; as any other user, as it is.
+void as_plain_user(const QString& folder, const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    ASSERT_TRUE(test::give_to_plain_user(folder));
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(test::kPlainGroup) != 0 ||
+            setuid(test::kPlainUser) != 0)
+            _exit(2);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the plain user's part failed";
+}
+
+// A plain user's cut save whose folder the user cannot enter now (a share
+// mounted with other permissions, a folder whose rights were taken away):
+// what the save left cannot be looked at, so its record is kept and the
+// save named as one whose folder is not there, at every start, whether the
+// record lies in the cache folder or beside the file. Once the folder can
+// be entered again, what the save left is named as ever, until settled.
+TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
+    const QByteArray old(9000, 'o');
+    const QByteArray fresh(7000, 'n');
+    struct Case {
+        const char* what;
+        SaveStep at;
+        bool in_place, beside;
+        Kind back;  // what is named once the folder can be entered
+    } cases[] = {
+        {"the temporary file", SaveStep::TempSynced, false, false, Kind::Unplaced},
+        {"in place, the copy in the cache folder", SaveStep::InPlaceWritten, true, false,
+         Kind::KeptCopy},
+        {"the record beside the file", SaveStep::TempSynced, false, true, Kind::Unplaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        as_plain_user(folders.top(), [&] {
+            const auto mode = [](const QString& f, mode_t m) {
+                return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+            };
+            ASSERT_TRUE(save_file(path, old));
+            // (In place: a second name of the file.)
+            if (c.in_place) {
+                ASSERT_EQ(::link(QFile::encodeName(path),
+                                 QFile::encodeName(folders.files() + QStringLiteral("/g.mem"))),
+                          0);
+            }
+            if (c.beside) {
+                ASSERT_TRUE(mode(folders.keep(), 0500));
+            }
+            ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+            const QStringList cache = SaveFolders::listed(folders.keep());
+            const QStringList beside = SaveFolders::listed_beside();
+            EXPECT_EQ(beside.size(), c.beside ? 1 : 0);
+            ASSERT_TRUE(mode(folders.files(), 0));
+            for (int start = 0; start < 2; ++start) {
+                SCOPED_TRACE(start);
+                const std::vector<InterruptedSave> found = settle_interrupted_saves();
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_EQ(found[0].kind, Kind::Away);
+                EXPECT_EQ(found[0].file, path);
+                EXPECT_FALSE(found[0].record.isEmpty());
+                if (c.in_place) {
+                    EXPECT_EQ(bytes_of(found[0].copy), old);
+                }
+                EXPECT_EQ(SaveFolders::listed(folders.keep()), cache);
+                EXPECT_EQ(SaveFolders::listed_beside(), beside);
+            }
+            ASSERT_TRUE(mode(folders.files(), 0700));
+            std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, c.back);
+            EXPECT_EQ(found[0].file, path);
+            if (c.back == Kind::Unplaced) {
+                EXPECT_EQ(bytes_of(found[0].copy), fresh);
+                ASSERT_TRUE(QFile::remove(found[0].copy));
+            } else {
+                ASSERT_TRUE(save_file(path, "whole"));
+                EXPECT_EQ(take_retired_copies().size(), 1u);
+            }
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+            EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+            ASSERT_TRUE(mode(folders.keep(), 0700));
+            EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        });
+    }
+}
+
+// A disk that does not tell when files were made (an older or a network
+// file system): a save's record then proves no file, so a start removes
+// nothing on its word, and keeps it. What may hold the only copy of
+// something is named all the same, at every start, once it holds every
+// byte its record marks: the temporary file with the whole new table, the
+// kept copy of a file cut in place. No save can prove that file whole
+// again, so the copy is named, saying that it stays until the user deletes
+// it, also after a whole save of the file. A temporary file cut short is
+// left as it is, unnamed; a save cut after its file took its place leaves
+// nothing. What the user deletes ends its record.
+TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
+    const QByteArray old(12000, 'o');
+    const QByteArray fresh(10000, 'n');
+    struct Case {
+        SaveStep at;
+        bool in_place;
+        std::optional<Kind> named;
+        bool temp_left;  // a temporary file cut short stays, unnamed
+    } cases[] = {
+        {SaveStep::TempHalfWritten, false, std::nullopt, true},
+        {SaveStep::TempSynced, false, Kind::Unplaced, false},
+        {SaveStep::Renamed, false, std::nullopt, false},
+        {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.at));
+        SaveFolders folders;
+        set_birth_times(false);
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(save_file(path, old));
+        if (c.in_place) folders.refuse_new_files(folders.files());
+        ASSERT_TRUE(killed_at(c.at, [&] { save_file(path, fresh); }));
+        const QStringList files = SaveFolders::listed(folders.files());
+        const QByteArray file = bytes_of(path);
+        QString copy;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), c.named ? 1u : 0u);
+            EXPECT_EQ(SaveFolders::listed(folders.files()), files);
+            EXPECT_EQ(bytes_of(path), file);
+            if (!c.named) continue;
+            EXPECT_EQ(found[0].kind, *c.named);
+            EXPECT_EQ(found[0].file, path);
+            copy = found[0].copy;
+            if (c.named == Kind::Unplaced) {
+                EXPECT_EQ(found[0].now, Now::AsBefore);
+                EXPECT_EQ(bytes_of(copy), fresh);
+            } else {
+                EXPECT_EQ(found[0].now, Now::Cut);
+                EXPECT_TRUE(found[0].until_deleted);
+                EXPECT_EQ(bytes_of(copy), old);
+            }
+        }
+        EXPECT_EQ(files.size(), c.temp_left || c.named == Kind::Unplaced ? 2 : 1);
+        EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
+        if (c.named == Kind::KeptCopy) {
+            // A whole save of the file (in place, as its folder takes no
+            // new file) cannot prove it the one that was cut.
+            ASSERT_TRUE(save_file(path, "whole"));
+            EXPECT_TRUE(take_retired_copies().empty());
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].copy, copy);
+            EXPECT_TRUE(found[0].until_deleted);
+        }
+        // The user deletes what is named, or left.
+        if (!copy.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(copy));
+        }
+        if (c.temp_left) {
+            for (const QString& n : files) {
+                if (n != QLatin1String("data.mem")) {
+                    ASSERT_TRUE(QFile::remove(folders.files() + u'/' + n));
+                }
+            }
+        }
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    }
+}
+
+// A file with two names (hard links) cut in place through one of them: the
+// start names it by both, and the warning and the kept copy last exactly
+// until that very file is whole again, by whatever name. A new file moved
+// over one of its names, the file moved aside and a new file saved under
+// its name (Save As), whole saves of those new files: the warning goes on,
+// naming the names that still lead to the file that was cut; a whole save
+// of that file through any name ends it and says so. A file with one name
+// moved aside, with another saved in its place, is named at every start
+// until it is saved whole where it is now.
+TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
+    const QByteArray old(9000, 'o');
+    struct Case {
+        const char* what;
+        bool hard_link;
+        const char* cut_through;
+        std::function<void(const QString& folder)> then;
+        QStringList still_named;  // the names named after `then` (none: gone or replaced)
+        const char* whole_through;
+    } cases[] = {
+        {"a new file moved over the first name", true, "f.mem",
+         [](const QString& d) {
+             overwrite(d + QStringLiteral("/new"), "a new table");
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/gone")));
+             ASSERT_TRUE(::rename(QFile::encodeName(d + QStringLiteral("/new")),
+                                  QFile::encodeName(d + QStringLiteral("/f.mem"))) == 0);
+             ASSERT_TRUE(QFile::remove(d + QStringLiteral("/gone")));
+             // The new file saved whole ends nothing.
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "the new table saved"));
+         },
+         {QStringLiteral("g.mem")}, "g.mem"},
+        {"a new file moved over the second name", true, "f.mem",
+         [](const QString& d) {
+             overwrite(d + QStringLiteral("/new"), "a new table");
+             ASSERT_TRUE(::rename(QFile::encodeName(d + QStringLiteral("/new")),
+                                  QFile::encodeName(d + QStringLiteral("/g.mem"))) == 0);
+             ASSERT_TRUE(save_file(d + QStringLiteral("/g.mem"), "the new table saved"));
+         },
+         {QStringLiteral("f.mem")}, "f.mem"},
+        {"the file moved aside and another saved under its name", true, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved again"));
+         },
+         {QStringLiteral("g.mem")}, "aside.mem"},
+        {"cut through the second name, whole through the first", true, "g.mem", {},
+         {QStringLiteral("g.mem"), QStringLiteral("f.mem")}, "f.mem"},
+        {"one name: moved aside and another saved under its name", false, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
+         },
+         {}, "aside.mem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        const QString d = folders.files();
+        const auto at = [&](const QString& name) { return d + u'/' + name; };
+        ASSERT_TRUE(save_file(at(QStringLiteral("f.mem")), old));
+        if (c.hard_link) {
+            ASSERT_EQ(::link(QFile::encodeName(at(QStringLiteral("f.mem"))),
+                             QFile::encodeName(at(QStringLiteral("g.mem")))),
+                      0);
+        }
+        // (One name: its folder takes no new file.)
+        if (!c.hard_link) folders.refuse_new_files(d);
+        const QString cut = at(QLatin1String(c.cut_through));
+        ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, [&] { save_file(cut, "new"); }));
+        set_new_file_check(nullptr);
+        std::vector<InterruptedSave> found = settle_interrupted_saves();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(named(found)[0], (Named{Kind::KeptCopy, Now::Cut, cut}));
+        std::set<QString> all{at(QStringLiteral("f.mem"))};
+        if (c.hard_link) all.insert(at(QStringLiteral("g.mem")));
+        EXPECT_EQ(names_of(found[0]), all);
+        const QString copy = found[0].copy;
+        if (c.then) c.then(d);
+        EXPECT_TRUE(take_retired_copies().empty());
+        for (int start = 0; start < 2; ++start) {
+            found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].copy, copy);
+            EXPECT_EQ(bytes_of(copy), old);
+            std::set<QString> named_now;
+            for (const QString& n : c.still_named) named_now.insert(at(n));
+            if (c.still_named.isEmpty()) {
+                EXPECT_EQ(found[0].kind, Kind::KeptCopy);
+                EXPECT_EQ(found[0].now, Now::Replaced);
+                EXPECT_EQ(found[0].file, at(QStringLiteral("f.mem")));
+            } else {
+                EXPECT_EQ(found[0].now, Now::Cut);
+                EXPECT_EQ(found[0].file, at(c.still_named[0]));
+                EXPECT_EQ(names_of(found[0]), named_now);
+            }
+        }
+        QString why;
+        EXPECT_TRUE(save_file(at(QLatin1String(c.whole_through)), "whole", &why))
+            << why.toStdString();
+        const std::vector<RetiredCopy> retired = take_retired_copies();
+        ASSERT_EQ(retired.size(), 1u);
+        EXPECT_EQ(retired[0].copy, copy);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        EXPECT_TRUE(folders.records().isEmpty());
+    }
+}
+
+// The cache folder takes no record (it takes no new file, a file stands in
+// its place, or a link that leads nowhere): saves keep their records beside
+// their files, hidden, noted in the list in the program folder, and leave
+// nothing once they stand; an in-place save keeps the old contents hidden
+// beside the file too. A save cut off is found through the list and named
+// as any other, with every name of its file, until it is settled. Only
+// where neither the cache folder nor the file's folder (with the list) can
+// take the record is the save refused, with the cache folder's reason.
+TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
+    enum class Cache { TakesNoFile, AFile, ALinkToNowhere };
+    for (const Cache cache : {Cache::TakesNoFile, Cache::AFile, Cache::ALinkToNowhere}) {
+        SCOPED_TRACE(static_cast<int>(cache));
+        SaveFolders folders;
+        const QString d = folders.files();
+        const QString f = d + QStringLiteral("/f.mem"), g = d + QStringLiteral("/g.mem");
+        const QString fresh = d + QStringLiteral("/new.mem");
+        ASSERT_TRUE(save_file(f, QByteArray(9000, 'o')));
+        ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        ASSERT_TRUE(QDir(folders.keep()).removeRecursively());
+        switch (cache) {
+            case Cache::TakesNoFile:
+                ASSERT_TRUE(QDir().mkdir(folders.keep()));
+                folders.refuse_new_files(folders.keep());
+                break;
+            case Cache::AFile:
+                overwrite(folders.keep(), "a file");
+                break;
+            case Cache::ALinkToNowhere:
+                ASSERT_TRUE(QFile::link(folders.top() + QStringLiteral("/nowhere"), folders.keep()));
+                break;
+        }
+        const auto only = [&](const QStringList& names) {
+            EXPECT_EQ(SaveFolders::listed(d), names);
+            EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+        };
+        // Saves that stand: replaced, made anew, in place under two names.
+        QString why;
+        EXPECT_TRUE(save_file(f, QByteArray(8000, 'a'), &why)) << why.toStdString();
+        EXPECT_TRUE(save_file(fresh, QByteArray(8000, 'b'), &why)) << why.toStdString();
+        EXPECT_EQ(bytes_of(f), QByteArray(8000, 'a'));
+        EXPECT_EQ(bytes_of(g), QByteArray(8000, 'a'));
+        EXPECT_EQ(bytes_of(fresh), QByteArray(8000, 'b'));
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+
+        // Cut with the whole new table in its temporary file.
+        ASSERT_TRUE(killed_at(SaveStep::TempSynced, [&] { save_file(fresh, "the new table"); }));
+        ASSERT_EQ(SaveFolders::records_beside(d).size(), 1);
+        EXPECT_EQ(SaveFolders::listed_beside(), SaveFolders::records_beside(d));
+        std::vector<InterruptedSave> found = settle_interrupted_saves();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(named(found)[0], (Named{Kind::Unplaced, Now::AsBefore, fresh}));
+        EXPECT_EQ(bytes_of(found[0].copy), QByteArray("the new table"));
+        ASSERT_TRUE(QFile::remove(found[0].copy));
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+
+        // Cut in place: the old contents hidden beside the file.
+        ASSERT_TRUE(killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, "in place"); }));
+        for (int start = 0; start < 2; ++start) {
+            found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(named(found)[0], (Named{Kind::KeptCopy, Now::Cut, f}));
+            EXPECT_EQ(found[0].names, QStringList{g});
+            EXPECT_TRUE(found[0].copy.startsWith(d + QStringLiteral("/.f.mem.old-")));
+            EXPECT_EQ(bytes_of(found[0].copy), QByteArray(8000, 'a'));
+        }
+        EXPECT_TRUE(save_file(g, "whole", &why)) << why.toStdString();
+        ASSERT_EQ(take_retired_copies().size(), 1u);
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+
+        // Neither place: the list cannot be made either. (In place, the
+        // copy has no place either.)
+        folders.refuse_new_files(folders.program());
+        ASSERT_TRUE(QFile::remove(beside_list()));
+        EXPECT_FALSE(save_file(fresh, "refused", &why));
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No record of the save could be kept in ") +
+                                   folders.keep() + QStringLiteral(": ")))
+            << why.toStdString();
+        EXPECT_FALSE(save_file(f, "refused", &why));
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No copy of the old file could be kept in ") +
+                                   folders.keep() + QStringLiteral(": ")))
+            << why.toStdString();
+        EXPECT_EQ(bytes_of(f), QByteArray("whole"));
+        EXPECT_EQ(bytes_of(fresh), QByteArray(8000, 'b'));
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+    }
+}
+
+// The user's file, saved again and again in a child process that is killed,
+// 100 times, through every road a save takes: renamed into place, through a
+// link, in place under each name of a file with two names, and saved as new
+// files. Half the kills come at a random time within a few saves, half at a
+// random step of one of the first saves (most of a save's time goes in
+// work that leaves nothing to name). After each kill the file stands whole,
+// with the old or the new table, or the next start names it, with every
+// name it has (and what it names holds a whole table); then the user
+// settles that, and nothing else is left beside the files nor in the cache
+// folder. The same with the records beside the files (the cache folder
+// takes none). What the kills hit is counted.
+struct SweepCount {
+    int kills = 0;
+    int at_steps = 0;    // killed at a step of a save (the others at random times)
+    int named = 0;       // the start named something
+    int empty_left = 0;  // empty files left without a record (no unnamed files)
+};
+
+void print(const char* what, const SweepCount& count) {
+    std::cout << what << ": kills " << count.kills << " (" << count.at_steps
+              << " at steps), named " << count.named << ", empty files left "
+              << count.empty_left << "\n";
+}
+
+SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
+    enum class Road { Rename, Link, FirstName, SecondName, SaveAs };
+    constexpr Road roads[] = {Road::Rename, Road::Link, Road::FirstName, Road::SecondName,
+                              Road::SaveAs};
+    SweepCount count;
+    std::mt19937 random(seed);
+    // Two tables of the size of a memory file, of different lengths.
+    QByteArray tables[2] = {QByteArray(128989, 'a'), QByteArray(110000, 'b')};
+    for (QByteArray& t : tables) {
+        for (qsizetype i = 0; i < t.size(); i += 97) t[i] = static_cast<char>('0' + i % 10);
+    }
+    const auto whole = [&](const QByteArray& bytes) {
+        return bytes == tables[0] || bytes == tables[1];
+    };
+    for (int k = 0; k < kills; ++k) {
+        const Road road = roads[k % 5];
+        SCOPED_TRACE(k);
+        SaveFolders folders;
+        set_unnamed_files(unnamed);
+        const QString d = folders.files();
+        const QString f = d + QStringLiteral("/f.mem"), g = d + QStringLiteral("/g.mem");
+        const QString real = folders.top() + QStringLiteral("/real.mem");
+        if (road == Road::Link) {
+            EXPECT_TRUE(save_file(real, tables[0]));
+            EXPECT_TRUE(QFile::link(real, f));
+        } else if (road != Road::SaveAs) {
+            EXPECT_TRUE(save_file(f, tables[0]));
+        }
+        if (road == Road::FirstName || road == Road::SecondName) {
+            EXPECT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        }
+        EXPECT_TRUE(save_file(d + QStringLiteral("/f.mem.tmp-abc123"), "another program's"));
+        if (beside) folders.refuse_new_files(folders.keep());
+        const QString through = road == Road::SecondName ? g : f;
+        // The time a save takes here, to kill within a few of them.
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i) save_file(folders.top() + QStringLiteral("/probe"), tables[i % 2]);
+        const auto one = (std::chrono::steady_clock::now() - started) / 3;
+        QFile::remove(folders.top() + QStringLiteral("/probe"));
+
+        // Every other kill at a step of a save, the n-th time the child's
+        // saves reach it; the others at a random time within a few saves.
+        const bool at_step = k % 4 >= 2;
+        const bool in_place = road == Road::FirstName || road == Road::SecondName;
+        const SaveStep steps[] = {in_place ? SaveStep::CopyHalfKept : SaveStep::TempHalfWritten,
+                                  in_place ? SaveStep::InPlaceHalfWritten : SaveStep::TempWritten,
+                                  in_place ? SaveStep::InPlaceWritten : SaveStep::TempSynced,
+                                  in_place ? SaveStep::InPlaceWritten : SaveStep::Renamed};
+        const SaveStep step = steps[std::uniform_int_distribution<int>(0, 3)(random)];
+        const int nth = std::uniform_int_distribution<int>(1, 3)(random);
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            int reached = 0;
+            if (at_step) {
+                set_save_step_hook([&](SaveStep s) {
+                    if (s == step && ++reached == nth) ::raise(SIGKILL);
+                });
+            }
+            const char go = 1;
+            if (::write(ready[1], &go, 1) != 1) _exit(1);
+            for (int i = 1;; ++i) {
+                const QString path = road == Road::SaveAs
+                                         ? d + QStringLiteral("/new%1.mem").arg(i)
+                                         : through;
+                save_file(path, tables[i % 2]);
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        EXPECT_EQ(::read(ready[0], &go, 1), 1);
+        ::close(ready[0]);
+        if (!at_step) {
+            std::uniform_int_distribution<long long> when(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(one).count() * 4 + 100);
+            ::usleep(static_cast<useconds_t>(when(random)));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++count.kills;
+        set_new_file_check(nullptr);
+
+        // What stands, and what the next start names.
+        const std::vector<InterruptedSave> found = settle_interrupted_saves();
+        bool named = false;
+        for (const InterruptedSave& s : found) {
+            named = true;
+            EXPECT_NE(s.kind, Kind::Away);
+            EXPECT_TRUE(whole(bytes_of(s.copy))) << s.copy.toStdString();
+            if (s.kind == Kind::KeptCopy) {
+                EXPECT_EQ(s.now, Now::Cut);
+                EXPECT_EQ(names_of(s), (std::set<QString>{f, g}));
+            } else if (road == Road::Link) {
+                EXPECT_EQ(s.file, real);
+                EXPECT_EQ(s.names, QStringList{f});
+            }
+        }
+        QStringList saved;
+        if (road == Road::SaveAs) {
+            for (const QString& n : SaveFolders::listed(d)) {
+                if (n.startsWith(QStringLiteral("new")) && n.endsWith(QStringLiteral(".mem")))
+                    saved << d + u'/' + n;
+            }
+        } else {
+            saved << f;
+            if (road == Road::FirstName || road == Road::SecondName) saved << g;
+        }
+        bool all_whole = true;
+        for (const QString& p : saved) all_whole = all_whole && whole(bytes_of(p));
+        EXPECT_TRUE(all_whole || named) << "neither whole nor named";
+        if (road == Road::FirstName || road == Road::SecondName) {
+            EXPECT_EQ(QFileInfo(f).size(), QFileInfo(g).size());
+            EXPECT_EQ(bytes_of(f), bytes_of(g));
+        }
+        if (road == Road::Link) {
+            EXPECT_TRUE(QFileInfo(f).isSymLink());
+        }
+        count.named += named;
+        count.at_steps += at_step;
+
+        // The user settles what was named: deletes the temporary file,
+        // saves the file that was cut whole.
+        for (const InterruptedSave& s : found) {
+            if (s.kind == Kind::Unplaced) {
+                EXPECT_TRUE(QFile::remove(s.copy));
+            } else {
+                EXPECT_TRUE(save_file(s.file, tables[0]));
+            }
+        }
+        take_retired_copies();
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+        // Where the file system makes no file without a name, a kill between
+        // the making of a file and of its record (or between the making of
+        // a record and its first byte) leaves that file empty and without a
+        // record, which no start touches: counted, and deleted as the user
+        // would.
+        if (!unnamed) {
+            static const QRegularExpression leftover(
+                QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
+            for (const QString& folder : {d, folders.keep(), folders.top()}) {
+                for (const QString& n : SaveFolders::listed(folder)) {
+                    const QString p = folder + u'/' + n;
+                    if (n != QLatin1String("f.mem.tmp-abc123") && leftover.match(n).hasMatch() &&
+                        QFileInfo(p).size() == 0) {
+                        EXPECT_TRUE(QFile::remove(p));
+                        ++count.empty_left;
+                    }
+                }
+            }
+        }
+        QStringList want = {QStringLiteral("f.mem.tmp-abc123")};
+        if (road != Road::SaveAs) want << QStringLiteral("f.mem");
+        if (road == Road::FirstName || road == Road::SecondName) want << QStringLiteral("g.mem");
+        for (const QString& p : saved) want << QFileInfo(p).fileName();
+        want.removeDuplicates();
+        want.sort();
+        EXPECT_EQ(SaveFolders::listed(d), want);
+        EXPECT_EQ(bytes_of(d + QStringLiteral("/f.mem.tmp-abc123")), QByteArray("another program's"));
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
+        if (::testing::Test::HasFailure()) break;
+    }
+    return count;
+}
+
+TEST(InterruptedSaves, AHundredKillsAtRandomMomentsLeaveTheFileWholeOrNamed) {
+    const SweepCount count = kill_sweep(100, false, true, 20260101);
+    print("records in the cache", count);
+    EXPECT_EQ(count.kills, 100);
+    EXPECT_EQ(count.empty_left, 0);
+}
+
+// The same with the records beside the files, and on a file system that
+// makes no file without a name.
+TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
+    const SweepCount count = kill_sweep(40, true, true, 20260102);
+    print("records beside", count);
+    EXPECT_EQ(count.kills, 40);
+    EXPECT_EQ(count.empty_left, 0);
+    const SweepCount named = kill_sweep(40, false, false, 20260103);
+    print("no unnamed files", named);
+    EXPECT_EQ(named.kills, 40);
+}
+
+// The long sweep, to run by hand: KYV250_KILLS kills (default 3000) each
+// way.
+TEST(InterruptedSaves, DISABLED_ManyKillsAtRandomMoments) {
+    const int kills = qEnvironmentVariableIsSet("KYV250_KILLS")
+                          ? qEnvironmentVariableIntValue("KYV250_KILLS")
+                          : 3000;
+    print("records in the cache", kill_sweep(kills, false, true, 7));
+    print("records beside", kill_sweep(kills, true, true, 8));
+    print("no unnamed files, records in the cache", kill_sweep(kills, false, false, 9));
+    print("no unnamed files, records beside", kill_sweep(kills, true, false, 10));
 }
 
 }  // namespace

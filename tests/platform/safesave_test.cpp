@@ -42,9 +42,10 @@ mode_t mode_of(const QString& path) {
 // (with its mode) unless the new one stands complete, a read-only file is
 // never replaced, a folder that takes no new file gets the file written in
 // place with the old contents kept in the cache folder until it stands, a
-// save whose record cannot be made in the cache folder writes nothing and
-// names the folder, and the reason is the real one. Root and plain users
-// alike.
+// save whose record cannot be made in the cache folder keeps it beside the
+// file (noted in the program folder's list), one whose record can be made
+// in neither place writes nothing and names the cache folder, and the
+// reason is the real one. Root and plain users alike.
 TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
     const QString kReadOnly = QString::fromLatin1(kReadOnlyReason);
     const QString kDenied = system_reason(EACCES);
@@ -60,7 +61,8 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         rlim_t limit;        // a full disk: no file grows past this (0: none)
         bool saved;
         QString why;            // the reason given ("" when saved)
-        bool full_keep = false;  // the cache folder's disk is full
+        bool full_keep = false;       // the cache folder's disk is full
+        bool locked_program = false;  // the program folder takes no new file (no list)
     } cases[] = {
         {"a new file", false, 0, false, false, false, 0, true, {}},
         {"a file replaced", true, 0640, false, false, false, 0, true, {}},
@@ -78,22 +80,35 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         // it is not there.
         {"a locked folder and a cache folder that cannot be made", true, 0644, true, false, true,
          0, false, QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
-        // Without its record, a save cut off could leave the only copy of
-        // the new file unnamed: nothing is written.
-        {"a cache folder that takes no record", true, 0644, false, true, false, 0, false,
-         kNoRecord + kDenied},
+        // The record goes beside the file.
+        {"a cache folder that takes no record", true, 0644, false, true, false, 0, true, {}},
         {"a new file and a cache folder that takes no record", false, 0, false, true, false, 0,
-         false, kNoRecord + kDenied},
-        {"a cache folder that cannot be made", true, 0644, false, false, true, 0, false,
-         kNoRecord + kDenied},
-        {"a cache folder on a full disk", true, 0644, false, false, false, 0, false,
-         kNoRecord + system_reason(ENOSPC), true},
+         true, {}},
+        {"a cache folder that cannot be made", true, 0644, false, false, true, 0, true, {}},
+        {"a cache folder on a full disk", true, 0644, false, false, false, 0, true, {}, true},
+        {"a locked folder and a cache folder on a full disk", true, 0644, true, false, false, 0,
+         false, QStringLiteral("No copy of the old file could be kept in %1: ") +
+                    system_reason(ENOSPC),
+         true},
+        // Without its record, a save cut off could leave the only copy of
+        // the new file unnamed: where neither place takes it nothing is
+        // written.
+        {"neither the cache folder nor the list takes a record", true, 0644, false, true, false,
+         0, false, kNoRecord + kDenied, false, true},
+        {"a new file, and neither place takes a record", false, 0, false, true, false, 0, false,
+         kNoRecord + kDenied, false, true},
+        {"a cache folder on a full disk, and no list", true, 0644, false, false, false, 0, false,
+         kNoRecord + system_reason(ENOSPC), true, true},
     };
     const QByteArray old(3000, 'o');
     const QByteArray fresh(9000, 'n');
+    // (Also where the file system makes no file without a name.)
+    for (const bool unnamed : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(unnamed ? "files made without a name first" : "files made under their names");
         SaveFolders folders;
+        set_unnamed_files(unnamed);
         const QString path = folders.files() + QStringLiteral("/data.mem");
         if (c.exists) {
             ASSERT_TRUE(save_file(path, old));
@@ -110,6 +125,7 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
             const QString keep = QDir::cleanPath(folders.keep());
             set_write_fault([keep](const QString& f) { return f == keep ? ENOSPC : 0; });
         }
+        if (c.locked_program) folders.refuse_new_files(folders.program());
         QString why = QStringLiteral("not set");
         bool saved = false;
         if (c.limit > 0) {
@@ -125,10 +141,12 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         if (c.exists) {
             EXPECT_EQ(mode_of(path), c.mode);
         }
-        // Nothing is left beside the file, nor in the cache folder.
+        // Nothing is left beside the file, nor in the cache folder, nor
+        // noted in the list.
         EXPECT_EQ(SaveFolders::listed(folders.files()),
                   c.exists || c.saved ? QStringList{QStringLiteral("data.mem")} : QStringList{});
         EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
 
         // The line writer of the documents and settings goes the same way.
         if (c.exists && !c.saved && c.limit == 0) {

@@ -21,6 +21,7 @@
 
 #include "platform/filefaults.h"
 #include "platform/folders.h"
+#include "platform/programfolder.h"
 #include "platform/safesave.h"
 #include "platform/saverecord.h"
 
@@ -40,15 +41,21 @@ class SaveFolders {
   public:
     SaveFolders() {
         QDir(dir_.path()).mkpath(QStringLiteral("files"));
+        QDir(dir_.path()).mkpath(QStringLiteral("program"));
         set_keep_folder(keep());
+        // (Where the list of records kept beside their files lies.)
+        set_program_folder(program());
         set_new_file_check(
             [this](const QString& folder) { return !refusing_.contains(QDir::cleanPath(folder)); });
     }
     ~SaveFolders() {
         set_new_file_check(nullptr);
         set_keep_folder({});
+        set_program_folder({});
         set_lock_fault(nullptr);
         set_write_fault(nullptr);
+        set_unnamed_files(true);
+        set_birth_times(true);
     }
     SaveFolders(const SaveFolders&) = delete;
     SaveFolders& operator=(const SaveFolders&) = delete;
@@ -56,8 +63,11 @@ class SaveFolders {
     QString top() const { return dir_.path(); }
     QString files() const { return dir_.filePath(QStringLiteral("files")); }
     QString keep() const { return dir_.filePath(QStringLiteral("cache")); }
+    QString program() const { return dir_.filePath(QStringLiteral("program")); }
     // Makes `folder` take no new file.
     void refuse_new_files(const QString& folder) { refusing_ << QDir::cleanPath(folder); }
+    // Makes every folder take new files again.
+    void allow_new_files() { refusing_.clear(); }
     // The files of a folder.
     static QStringList listed(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -71,6 +81,26 @@ class SaveFolders {
                 bytes_of(path).startsWith("KYV250 save record"))
                 names << path;
         }
+        return names;
+    }
+
+    // The records that saves kept beside their files in `folder` (hidden).
+    static QStringList records_beside(const QString& folder) {
+        QStringList names;
+        for (const QString& name : listed(folder)) {
+            const QString path = folder + u'/' + name;
+            if (name.startsWith(u'.') && posix::record_name(QFile::encodeName(name)) &&
+                bytes_of(path).startsWith("KYV250 save record"))
+                names << path;
+        }
+        return names;
+    }
+    // The records that the list of records beside their files notes and
+    // has not struck off.
+    static QStringList listed_beside() {
+        QStringList names;
+        const posix::RecordList list(false);
+        for (const posix::RecordList::Entry& e : list.live()) names << QFile::decodeName(e.record);
         return names;
     }
 
