@@ -154,6 +154,13 @@ bool apply_easy_fill(EasyFill& fill) {
             }
         }
     }
+    fill.checked.clear();
+    for (int bank = (from - 1) / 100; bank <= (to - 1) / 100; ++bank) {
+        const auto report = check_channels(bank, std::max(from - 100 * bank, 1),
+                                           std::min(to - 100 * bank, 100));
+        if (!report.empty()) changed = true;
+        fill.checked.insert(fill.checked.end(), report.begin(), report.end());
+    }
     return changed;
 }
 
