@@ -7,9 +7,9 @@
 // makes is whole, no field of it left blank. The import's check of the
 // channels copied leaves a bank that a second check does not change.
 #include "exchange/icf.h"
+#include "fuzz_support.h"
 #include "memory/cellcodes.h"
 #include "memory/tablecheck.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::require(ch.name.size() == 6, "a name of other than six characters");
                 for (const QChar c : ch.name)
                     fuzz::require(storable_char(c), "a name character a tag cannot hold");
-                fuzz::require(ch.file_name.isNull() || (ch.file_name.size() == 6 &&
-                                                        ch.file_name != ch.name),
-                              "a name kept as the file gives it where nothing was blanked");
+                fuzz::require(
+                    ch.file_name.isNull() || (ch.file_name.size() == 6 && ch.file_name != ch.name),
+                    "a name kept as the file gives it where nothing was blanked");
                 fuzz::require(ch.mode.isEmpty() || ch.mode == QLatin1String("0") ||
                                   ch.mode == QLatin1String("1") || ch.mode == QLatin1String("2"),
                               "a mode code outside the table");

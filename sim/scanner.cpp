@@ -85,8 +85,7 @@ bool holds_frequency(const QByteArray& digits) {
     if (digits.size() != 8 || !all_digits(digits)) return false;
     if (digits == "00000000") return true;
     const int mhz = whole_mhz(digits);
-    return (mhz >= 25 && mhz <= 512) || (mhz >= 806 && mhz <= 960) ||
-           (mhz >= 1240 && mhz <= 1300);
+    return (mhz >= 25 && mhz <= 512) || (mhz >= 806 && mhz <= 960) || (mhz >= 1240 && mhz <= 1300);
 }
 
 bool holds_trunk_frequency(const QByteArray& digits) {
@@ -98,7 +97,6 @@ bool holds_tag(const QByteArray& tag) {
     for (const char ch : tag) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 32 || b == 127 || b == '"') return false;
-        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return false;
     }
     return true;
 }

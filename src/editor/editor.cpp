@@ -595,9 +595,9 @@ std::vector<TypedCell> Editor::cells_being_typed() const {
         for (int c = g.sel_left(); c <= g.sel_right(); ++c) {
             const auto field = column_field_of(family, c);
             if (!field || g.text_matrix(r, c) != typed_->text) continue;
-            out.push_back({typed_->bank, r, *field,
-                           typed_->undo_copy[static_cast<std::size_t>(r)]
-                                            [static_cast<std::size_t>(*field)]});
+            out.push_back(
+                {typed_->bank, r, *field,
+                 typed_->undo_copy[static_cast<std::size_t>(r)][static_cast<std::size_t>(*field)]});
         }
     }
     return out;

@@ -84,8 +84,8 @@ void fil_defdata(FlexGrid& grid) {
     if (trunk == 0 || grid.text_matrix(grid.row(), trunk) != QLatin1String("On") ||
         s.default_field_enabled[0] != 1)
         return;
-    const QString mode =
-        mode_code(grid.text_matrix(grid.row(), family_column(fld::kMode, family))).value_or(QString());
+    const QString mode = mode_code(grid.text_matrix(grid.row(), family_column(fld::kMode, family)))
+                             .value_or(QString());
     const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
     if (!trunk_flag_applies(grid.text_matrix(grid.row(), family_column(fld::kFreq, family)), mode,
                             s.trunk_type[bank]))

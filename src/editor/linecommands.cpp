@@ -147,7 +147,9 @@ QStringList refused_cells(int top, int left, int bottom, int right, const QStrin
 // made (empty before, used now) gets what a typed frequency gets in every
 // other field (`give_new_channel_defaults`); the lines are checked as a save
 // checks them (`check_channels`), so that what the grid shows is what the
-// next save keeps, and drawn again. Returns what the check changed.
+// next save keeps, and the used ones drawn again (an empty line keeps the
+// cells pasted into it, as the grid shows nothing of an empty channel).
+// Returns what the check changed.
 std::vector<CheckedValue> settle_pasted_lines(FlexGrid& grid, int first, int last,
                                               const std::vector<int>& pasted,
                                               const std::array<bool, 101>& was_empty) {
@@ -164,7 +166,8 @@ std::vector<CheckedValue> settle_pasted_lines(FlexGrid& grid, int first, int las
         give_new_channel_defaults(bank, r, true);
     }
     std::vector<CheckedValue> report = check_channels(bank, first, last);
-    show_bank(grid);
+    for (int r = std::max(first, 1); r <= last; ++r)
+        if (val(s.memdata[bank][r][fld::kFreq]) != 0) show_row(grid, r);
     return report;
 }
 
@@ -173,7 +176,8 @@ std::array<bool, 101> empty_channels() {
     const State& s = state();
     std::array<bool, 101> out{};
     const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
-    for (int r = 1; r <= 100; ++r) out[static_cast<std::size_t>(r)] = val(s.memdata[bank][r][fld::kFreq]) == 0;
+    for (int r = 1; r <= 100; ++r)
+        out[static_cast<std::size_t>(r)] = val(s.memdata[bank][r][fld::kFreq]) == 0;
     return out;
 }
 

@@ -244,11 +244,9 @@ IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
         for (int c = 0; c < 50; ++c) {
             IcfChannel& ch = result.table[b][c] = decode_icf_record(file.records[50 * b + c], khz9);
             if (!ch.file_name.isNull())
-                result.blanked_names << QStringLiteral("Bank %1, channel %2: \"")
-                                            .arg(QChar(u'A' + b))
-                                            .arg(c + 1) +
-                                            ch.file_name + QStringLiteral("\" comes in as \"") +
-                                            ch.name + u'"';
+                result.blanked_names
+                    << QStringLiteral("Bank %1, channel %2: \"").arg(QChar(u'A' + b)).arg(c + 1) +
+                           ch.file_name + QStringLiteral("\" comes in as \"") + ch.name + u'"';
         }
     }
     return result;

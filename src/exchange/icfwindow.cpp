@@ -66,7 +66,6 @@ void IcfPart2::read(const QString& path) {
                                   result.blanked_names));
 }
 
-
 void IcfPart2::set_apply_enabled(bool enabled) {
     buttons_.apply->setEnabled(enabled && file_read_);
 }

@@ -103,9 +103,6 @@ bool storable_char(QChar c) {
     const char16_t u = c.unicode();
     if (u < 32 || u == 127 || u == u'"') return false;
     if (u < 127) return true;
-    // The control codes 0x80..0x9F: the bytes the code page leaves undefined
-    // stand for them in a file, but no tag shows them.
-    if (u < 0xA0) return false;
     // Beyond ASCII, what the code page has a byte for ("?" stands for a
     // character it has none for).
     return encode_8bit(QString(c)) != "?";

@@ -46,8 +46,7 @@ QString pldpl_text(double value);
 std::optional<QString> pldpl_code(const QString& text);
 
 // Whether a memory file keeps `c` in a quoted item as it is: a printable
-// character of its code page (Windows-1252), not the double quote nor a
-// control code (the bytes the code page leaves undefined included). A tag
+// character of its code page (Windows-1252), not the double quote. A tag
 // or a comment takes no other: the grid refuses the rest as they are typed,
 // and Replace, paste and the imports refuse them as they are put in.
 bool storable_char(QChar c);

@@ -31,15 +31,16 @@ Script search_range_script(int row, double pause) {
 
     const auto send = [](const QString& c) { return ScriptStep::send(c); };
     const ScriptStep wait = ScriptStep::wait(pause);
-    Script s{wait, send(QStringLiteral("KEY07")),
-             wait, send(QStringLiteral("LL") + freq_digits(preset[rng::kLower]) + QStringLiteral(" J")),
-             wait, send(QStringLiteral("LU") + freq_digits(preset[rng::kUpper]) + QStringLiteral(" J")),
-             wait, send(QStringLiteral("TA S J ") + preset[rng::kTag]),
-             wait, send(QStringLiteral("KEY01")),
-             wait, send(QStringLiteral("KEY09")),
-             wait, send(QStringLiteral("CB J")),
-             wait, send(QStringLiteral("RM ") + preset[rng::kMode]),
-             wait};
+    Script s{
+        wait, send(QStringLiteral("KEY07")),
+        wait, send(QStringLiteral("LL") + freq_digits(preset[rng::kLower]) + QStringLiteral(" J")),
+        wait, send(QStringLiteral("LU") + freq_digits(preset[rng::kUpper]) + QStringLiteral(" J")),
+        wait, send(QStringLiteral("TA S J ") + preset[rng::kTag]),
+        wait, send(QStringLiteral("KEY01")),
+        wait, send(QStringLiteral("KEY09")),
+        wait, send(QStringLiteral("CB J")),
+        wait, send(QStringLiteral("RM ") + preset[rng::kMode]),
+        wait};
     static const char* const kSteps[] = {"5", "7.5", "10", "12.5", "25", "50", "100"};
     for (const char* step : kSteps)
         if (preset[rng::kStep] == QLatin1String(step))

@@ -99,10 +99,14 @@ const struct {
     Leave leave;
     const char* name;
 } kLeaves[] = {
-    {Leave::Enter, "Enter"},         {Leave::Tab, "Tab"},
-    {Leave::ShiftTab, "Shift+Tab"},  {Leave::Up, "Up"},
-    {Leave::Down, "Down"},           {Leave::Left, "Left"},
-    {Leave::Right, "Right"},         {Leave::Click, "a click in the grid"},
+    {Leave::Enter, "Enter"},
+    {Leave::Tab, "Tab"},
+    {Leave::ShiftTab, "Shift+Tab"},
+    {Leave::Up, "Up"},
+    {Leave::Down, "Down"},
+    {Leave::Left, "Left"},
+    {Leave::Right, "Right"},
+    {Leave::Click, "a click in the grid"},
     {Leave::OtherControl, "a click on the edit box"},
     {Leave::Command, "a menu command"},
     {Leave::BankSwitch, "a bank switch"},
@@ -319,12 +323,15 @@ TEST_F(RoadsIn, AdvancedImportShowsWhatTheSaveKeeps) {
               (QStringList{"146.52345", "10.7.", "0146.5000", "1400.5", "85.0125"}));
     import.move_all_right();
     import.bank_list()->set_list_index(0);
-    ui_.expect_message(QStringLiteral("Channel 1, Freq. (MHz): \"146.52345\" became \"0146.5234\""));
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Freq. (MHz): \"146.52345\" became \"0146.5234\""));
     import.export_to_table();
     EXPECT_TRUE(ui_.script_done());
     const QString& named = ui_.prompts.back().text;
-    EXPECT_TRUE(named.contains(QStringLiteral("Channel 2, Freq. (MHz): \"10.7.\" became \"0025.0000\"")));
-    EXPECT_TRUE(named.contains(QStringLiteral("Channel 4, Freq. (MHz): \"1400.5\" became \"1300.0000\"")));
+    EXPECT_TRUE(
+        named.contains(QStringLiteral("Channel 2, Freq. (MHz): \"10.7.\" became \"0025.0000\"")));
+    EXPECT_TRUE(
+        named.contains(QStringLiteral("Channel 4, Freq. (MHz): \"1400.5\" became \"1300.0000\"")));
     EXPECT_FALSE(named.contains(QStringLiteral("Channel 3,")));  // only padded
     EXPECT_EQ(cell(1, fld::kFreq), QStringLiteral("0146.5234"));
     EXPECT_EQ(cell(2, fld::kFreq), QStringLiteral("0025.0000"));
@@ -338,7 +345,8 @@ TEST_F(RoadsIn, PasteAndEasyFillShowWhatTheSaveKeeps) {
     cfg().bandplan = 1;
     select(1, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("146.52345\r\n855.9625\r\n1400\r\n"));
-    ui_.expect_message(QStringLiteral("Channel 1, Freq. (MHz): \"146.52345\" became \"0146.5234\""));
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Freq. (MHz): \"146.52345\" became \"0146.5234\""));
     run_command(*w, QStringLiteral("tab_paste"));
     EXPECT_TRUE(ui_.script_done());
     EXPECT_TRUE(ui_.prompts.back().text.contains(
@@ -362,7 +370,8 @@ TEST_F(RoadsIn, PasteAndEasyFillShowWhatTheSaveKeeps) {
         d.Command4->click();
         return 1;
     });
-    ui_.expect_message(QStringLiteral("Channel 12, Freq. (MHz): \"1301.0500\" became \"1300.0000\""));
+    ui_.expect_message(
+        QStringLiteral("Channel 12, Freq. (MHz): \"1301.0500\" became \"1300.0000\""));
     run_command(*w, QStringLiteral("tabeasy"));
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(cell(11, fld::kFreq), QStringLiteral("1300.9500"));
@@ -436,7 +445,8 @@ TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     run_command(*w, QStringLiteral("tabopen"));
     EXPECT_TRUE(ui_.script_done());
     const QString& named = ui_.prompts.back().text;
-    EXPECT_TRUE(named.contains(QStringLiteral("Channel 11: \"SAY \"HI\"\" comes in as \"SAY  HI \"")));
+    EXPECT_TRUE(
+        named.contains(QStringLiteral("Channel 11: \"SAY \"HI\"\" comes in as \"SAY  HI \"")));
     EXPECT_TRUE(named.contains(QStringLiteral("Bank 1, ID slot 5: \"T\tX\" comes in as \"T X\"")));
     EXPECT_FALSE(named.contains(QStringLiteral("Channel 12")));
     EXPECT_EQ(cell(11, fld::kTag), QStringLiteral("SAY  HI "));

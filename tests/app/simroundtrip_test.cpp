@@ -27,8 +27,8 @@ struct ModelCase {
     int bc785d, x96, ubc33;
 };
 const ModelCase kModels[] = {
-    {sim::Model::BC250D, "BC250D", 0, 0, 0},  {sim::Model::BC296D, "BC296D", 0, 1, 0},
-    {sim::Model::BC785D, "BC785D", 1, 0, 0},  {sim::Model::BC796D, "BC796D", 1, 1, 0},
+    {sim::Model::BC250D, "BC250D", 0, 0, 0},   {sim::Model::BC296D, "BC296D", 0, 1, 0},
+    {sim::Model::BC785D, "BC785D", 1, 0, 0},   {sim::Model::BC796D, "BC796D", 1, 1, 0},
     {sim::Model::UBC3300, "UBC3300", 0, 1, 1},
 };
 
@@ -79,8 +79,9 @@ class SimRoundTrip : public test::TransferSimTest, public ::testing::WithParamIn
             return w.result();
         };
     }
-    void run(const char* item, const char* button) {
+    void run(const char* item, const char* button, const char* question = nullptr) {
         ui_.expect_modal(QStringLiteral("kyvomm8"), transfer(button));
+        if (question) ui_.expect_message(QLatin1String(question), Answer::Yes);
         run_command(*window, QLatin1String(item));
         EXPECT_TRUE(ui_.script_done()) << item;
     }
@@ -96,6 +97,9 @@ class SimRoundTrip : public test::TransferSimTest, public ::testing::WithParamIn
 TEST_P(SimRoundTrip, ReadSaveSendReadBackChangesNothing) {
     const ModelCase& m = GetParam();
     sim::PtyServer& scanner = add_scanner(m.sim);
+    // Every base configuration of the VHF bank in use: how the send gives
+    // an empty one is the trunk bank settings' own matter.
+    scanner.scanner().base_configs[5][1] = sim::BaseConfig{"01400000", "0125", "385"};
     start(m);
     const std::size_t prompts = ui_.prompts.size();
 
@@ -105,24 +109,29 @@ TEST_P(SimRoundTrip, ReadSaveSendReadBackChangesNothing) {
 
     // The scanner emptied; the table sent to it.
     scanner.scanner().clear();
-    run("memsend", "Command20");
+    run("memsend", "Command20", "Please confirm data upload.");
 
     run("menread", "command1");
     const QString second = temp_path(QStringLiteral("read-back.mem"));
     save_as(second);
 
-    // Nothing but the windows and the file names was asked or told.
+    // Nothing but the upload's question was asked or told.
     QStringList told;
     for (std::size_t i = prompts; i < ui_.prompts.size(); ++i)
         if (ui_.prompts[i].kind == test::Prompt::Kind::Message) told << ui_.prompts[i].text;
-    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
 
     const QStringList a = file_lines(first), b = file_lines(second);
     ASSERT_EQ(a.size(), 2108);
+    // The scanner's sample came in: channel 1 and the search ranges.
+    EXPECT_TRUE(a[1].startsWith(QStringLiteral("1,\"0150.0125\","))) << a[1].toStdString();
+    EXPECT_FALSE(a[2084].startsWith(QStringLiteral("#$SD0,\"\""))) << a[2084].toStdString();
     QStringList differ;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b.value(i)) differ << QStringLiteral("%1: %2 / %3").arg(i + 1).arg(a[i], b.value(i));
-    EXPECT_EQ(differ, QStringList());
+        if (a[i] != b.value(i))
+            differ << QStringLiteral("%1: %2 / %3").arg(i + 1).arg(a[i], b.value(i));
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " lines differ:\n"
+                                  << differ.mid(0, 40).join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SimRoundTrip, ::testing::ValuesIn(kModels),

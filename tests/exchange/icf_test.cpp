@@ -80,11 +80,14 @@ TEST(IcfRecord, Decoding) {
     } names[] = {
         {"414243444546", "ABCDEF", nullptr},
         {"FFFFFFFFFFFF", "      ", nullptr},  // 255 is the filler
-        {"22412C3B0741", " A,; A", "\"A,;\x07" "A"},  // a double quote and a control code
-        // The code page's signs and letters stay; DEL and the bytes it
-        // leaves undefined are no character of a tag.
+        {"22412C3B0741", " A,; A",
+         "\"A,;\x07"
+         "A"},  // a double quote and a control code
+        // The code page's signs and letters stay (and the bytes it leaves
+        // undefined, which a memory file keeps as they are); DEL is no
+        // character of a tag.
         {"7E7F80C3E941", "~ \u20ac\u00c3\u00e9A", "~\x7f\u20ac\u00c3\u00e9A"},
-        {"8141FF9D4142", " A  AB", "\u0081A \u009dAB"},
+        {"8141FF9D4142", "\u0081A \u009dAB", nullptr},
         {"4a4B4c4D4e4F", " K M O", nullptr},  // lower-case pairs are no bytes
     };
     for (const auto& n : names) {
@@ -379,8 +382,8 @@ TEST_F(IcfImport, NamesKeepWhatATagHoldsAndNameTheRest) {
                                     icf_file({{0, record("01465000", '0', '0', "22414221E945")},
                                               {1, record("01466000", '0', '0', "43414645E920")}}));
     ui_.expect_file(path)
-        .expect_message(QString::fromUtf8(
-            "Bank A, channel 1: \"\"AB!\u00e9E\" comes in as \" AB!\u00e9E\""))
+        .expect_message(
+            QString::fromUtf8("Bank A, channel 1: \"\"AB!\u00e9E\" comes in as \" AB!\u00e9E\""))
         .expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
             auto& w = static_cast<IcfPart2&>(d);
             w.source_option(0)->click();
@@ -475,10 +478,13 @@ TEST_F(IcfImport, NineKilohertzSettingChoosesTheMediumWaveCoding) {
         static_cast<IcfPart2&>(d).import_all_clicked();
         return d.result();
     });
+    // 504 kHz lies below the scanners' range: clamped to 25 MHz as it goes
+    // in, and named.
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Freq. (MHz): \"0000.5040\" became \"0025.0000\""));
     show_icf_import();
-    // 504 kHz, in the table's form (the check clamps it to 25 MHz and says
-    // so).
-    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0000.5040"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0025.0000"));
 }
 
 }  // namespace

@@ -165,22 +165,43 @@ TEST(SimScanner, EveryModelRefusesWhatNoModelHolds) {
         bool taken;
     } cases[] = {
         // Channel frequencies, by the whole MHz.
-        {"PM001 00250000", true},  {"PM001 00249999", false}, {"PM001 00050000", false},
-        {"PM001 05129999", true},  {"PM001 05130000", false}, {"PM001 07000000", false},
-        {"PM001 08059999", false}, {"PM001 08060000", true},  {"PM001 09609999", true},
-        {"PM001 09610000", false}, {"PM001 12399999", false}, {"PM001 12400000", true},
-        {"PM001 13009999", true},  {"PM001 13010000", false}, {"PM001 20000000", false},
+        {"PM001 00250000", true},
+        {"PM001 00249999", false},
+        {"PM001 00050000", false},
+        {"PM001 05129999", true},
+        {"PM001 05130000", false},
+        {"PM001 07000000", false},
+        {"PM001 08059999", false},
+        {"PM001 08060000", true},
+        {"PM001 09609999", true},
+        {"PM001 09610000", false},
+        {"PM001 12399999", false},
+        {"PM001 12400000", true},
+        {"PM001 13009999", true},
+        {"PM001 13010000", false},
+        {"PM001 20000000", false},
         {"PM001 00000000", true},
         // The trunk flag: 136 to 960 MHz.
-        {"PM001T01360000", true},  {"PM001T01359999", false}, {"PM001T00500000", false},
-        {"PM001T09609999", true},  {"PM001T12500000", false}, {"PM001T00000000", true},
+        {"PM001T01360000", true},
+        {"PM001T01359999", false},
+        {"PM001T00500000", false},
+        {"PM001T09609999", true},
+        {"PM001T12500000", false},
+        {"PM001T00000000", true},
         // Search limits.
-        {"LL00250000 A", true},    {"LL00050000 A", false},   {"LU07000000 B", false},
-        {"LU13000000 B", true},    {"LL00000000 C", true},
-        // Tags: no double quote, no control code, no byte the code page
-        // leaves undefined; its other signs and letters are held.
-        {"TA C 001 SAY \"HI\"", false}, {"TA C 001 A\tB", false},   {"TA C 001 A\x81", false},
-        {"TA C 001 A,B;\xe9", true},  {"TA B A \"X\"", false},     {"TA S A \x7f", false},
+        {"LL00250000 A", true},
+        {"LL00050000 A", false},
+        {"LU07000000 B", false},
+        {"LU13000000 B", true},
+        {"LL00000000 C", true},
+        // Tags: no double quote, no control code; the code page's other
+        // signs and letters are held.
+        {"TA C 001 SAY \"HI\"", false},
+        {"TA C 001 A\tB", false},
+        {"TA C 001 A\x01", false},
+        {"TA C 001 A,B;\xe9\x80", true},
+        {"TA B A \"X\"", false},
+        {"TA S A \x7f", false},
         {"TA S A CITY", true},
     };
     for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {
