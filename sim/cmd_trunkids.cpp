@@ -90,7 +90,8 @@ void sample(Scanner& s) {
                 case 9:
                     return "0" + QByteArray::number(b) + "-" + QByteArray::number(10 + n) + "1";
                 case 8:
-                    return "1" + QByteArray::number(b) + "02" + QByteArray::number(10 + n);
+                    // Area 1, a home repeater of 01..20, a user of 000..254.
+                    return "1" + QByteArray::number(10 + b) + QByteArray::number(210 + n);
                 default:
                     return QByteArray::number(1000 * (b + 1) + n).rightJustified(6, '0');
             }

@@ -14,7 +14,7 @@ const KindName kKinds[] = {
     {Fault::Kind::Silent, "silent"}, {Fault::Kind::Err, "err"},       {Fault::Kind::Split, "split"},
     {Fault::Kind::Late, "late"},     {Fault::Kind::Junk, "junk"},     {Fault::Kind::NoCr, "nocr"},
     {Fault::Kind::CrLf, "crlf"},     {Fault::Kind::HangUp, "hangup"}, {Fault::Kind::Stray, "stray"},
-    {Fault::Kind::Dup, "dup"},
+    {Fault::Kind::Dup, "dup"},       {Fault::Kind::Refuse, "refuse"},
 };
 
 // "\r", "\n", "\\" and "\xHH" in `text`; nothing when an escape is broken.

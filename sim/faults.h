@@ -23,6 +23,9 @@
 //            the line is sending then
 //   dup      the reply as usual, then the same reply once more, `seconds`
 //            after the command (a second line of the reply's form)
+//   refuse   "ERR" instead of the reply, and the command does nothing (a
+//            setting the scanner does not take; `err` answers "ERR" to a
+//            command that has acted)
 //
 // Text form (`--fault` of kyv250-sim): the kind, then comma-separated
 // settings, e.g. "silent,cmd=MA,nth=3,times=1", "late,cmd=SI,seconds=1.5",
@@ -40,7 +43,7 @@
 namespace kyv::sim {
 
 struct Fault {
-    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp, Stray, Dup };
+    enum class Kind { Silent, Err, Split, Late, Junk, NoCr, CrLf, HangUp, Stray, Dup, Refuse };
     Kind kind = Kind::Silent;
     QByteArray prefix;   // the commands it applies to (empty: every command)
     int nth = 1;         // the first matching command it applies to

@@ -38,6 +38,7 @@ void usage(std::FILE* to) {
                  "                                                     and comes back\n"
                  "               stray   the reply, then an unasked line\n"
                  "               dup     the reply, then the same reply again\n"
+                 "               refuse  \"ERR\" instead, and the command does nothing\n"
                  "             settings, comma-separated: cmd=PREFIX (the commands it\n"
                  "             applies to; all when left out), nth=N (from the N-th such\n"
                  "             command on), every=N (every N-th of them from there),\n"

@@ -401,7 +401,14 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
     if (on_command) on_command(log_.back());
     if (garbled) return;
     scanner_.run_until(at);
-    const auto reply = scanner_.handle(command);
+    // The faults that apply to the command, each counted once; a command
+    // refused does nothing.
+    std::vector<Fault*> applying;
+    for (Fault& f : faults_)
+        if (f.applies(command)) applying.push_back(&f);
+    const bool refused = std::any_of(applying.begin(), applying.end(),
+                                     [](const Fault* f) { return f->kind == Fault::Kind::Refuse; });
+    const auto reply = refused ? std::optional<QByteArray>("ERR") : scanner_.handle(command);
     if (command.isEmpty()) return;
 
     std::optional<QByteArray> bytes = reply;
@@ -414,8 +421,8 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
     const auto send_strays = [&] {
         for (const auto& [when, line] : strays) queue(when, line, reply_baud(in_baud));
     };
-    for (Fault& f : faults_) {
-        if (!f.applies(command)) continue;
+    for (Fault* applied : applying) {
+        const Fault& f = *applied;
         switch (f.kind) {
             case Fault::Kind::Silent:
                 send_strays();
@@ -424,6 +431,7 @@ void PtyServer::handle_command(const QByteArray& command, bool garbled, double a
                 hang_up(f.seconds);
                 return;
             case Fault::Kind::Err:
+            case Fault::Kind::Refuse:
                 bytes = "ERR";
                 break;
             case Fault::Kind::Junk:

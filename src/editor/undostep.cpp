@@ -21,6 +21,8 @@ struct OpenStep {
     // found them (the grid committed).
     std::vector<QString> cells;
     std::unique_ptr<BankChannels> before;
+    // The Applies ended before it began (memory/undocopies.h).
+    int applies = 0;
 };
 
 OpenStep& open_step() {
@@ -59,6 +61,7 @@ void begin_undo_step(FlexGrid& grid) {
     step.cells = grid_data_cells(grid);
     if (grid_uncommitted(grid, step.cells)) commit_bank(grid);
     step.before = std::make_unique<BankChannels>(bank_channels());
+    step.applies = applies_kept();
 }
 
 void end_undo_step(FlexGrid& grid) {
@@ -69,7 +72,10 @@ void end_undo_step(FlexGrid& grid) {
     step.cells.clear();
     if (!before || !committable_bank()) return;
     if (grid_uncommitted(grid, cells)) commit_bank(grid);
-    if (step.keeps) keep_undo_copies(*before);
+    if (!step.keeps) return;
+    // A window's Applies inside the change kept their own copies: the
+    // change keeps only what changed after the last of them.
+    keep_undo_copies(step.applies != applies_kept() ? channels_after_apply() : *before);
 }
 
 void keep_no_undo_copy() {

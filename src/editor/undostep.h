@@ -10,7 +10,9 @@
 //
 // Steps nest: a command run inside another (the Delete key runs the Edit
 // menu's Delete, a menu command calls the editor's) is part of it, and only
-// the outermost step keeps copies. The grid is committed where a step
+// the outermost step keeps copies. The Applies of a window the step showed
+// are changes of their own (`ApplyStep`, memory/undocopies.h): the step
+// keeps copies only of what changed after the last of them. The grid is committed where a step
 // begins and where it ends, when it holds texts the table has not taken:
 // between steps the table holds what the grid shows. Steps are taken on the bank shown when it is one of banks 1 to
 // 10 or the Dummy bank.

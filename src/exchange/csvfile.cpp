@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "exchange/harvest.h"
@@ -254,8 +255,9 @@ void CsvFile::export_to_table() {
     // The main grid's edits go into the table first, so that neither they nor
     // the import are lost when the grid shows the table again.
     if (hooks().commit_bank) hooks().commit_bank();
-    // The bank written over keeps what it held as its undo copy.
-    const BankChannels before = bank_channels();
+    // Each export is a change of its own: the bank written over keeps what
+    // it held as its undo copy.
+    std::optional<ApplyStep> step(std::in_place);
     State& s = state();
     const int bank = std::clamp(combo1_->list_index(), 0, kDummyBank);
     const int start = start_channel();
@@ -276,7 +278,7 @@ void CsvFile::export_to_table() {
     const std::vector<CheckedValue> checked = check_channels(bank, start, last);
     // The Dummy bank is not kept in the memory file.
     if (last >= start && bank <= 9) s.datachanged = 1;
-    keep_undo_copies(before);
+    step.reset();
     if (hooks().show_bank) hooks().show_bank();
     tell_checked_values(checked);
 }

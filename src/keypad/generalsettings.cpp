@@ -103,7 +103,8 @@ std::optional<QString> read_setting_item(PortScript& script, int menu, int item,
     return script.stopped() ? std::nullopt : display;
 }
 
-void write_setting_item(PortScript& script, int menu, int item, int sub, int value) {
+void write_setting_item(PortScript& script, int menu, int item, int sub, int value,
+                        const QString& setting) {
     if (value == 0) return;
     script.walk(QStringLiteral("its system option menu"), [&] {
         script.pause(kWalkPause);
@@ -119,7 +120,7 @@ void write_setting_item(PortScript& script, int menu, int item, int sub, int val
         }
         script.pause_after_sent(kWalkPause);
         script.send(digit_key_command(value));
-    });
+    }, setting);
 }
 
 // ---- FIPS codes
@@ -199,7 +200,8 @@ void send_general_settings(KeypadSession& session, const OptionChoices& choices,
     } busy;
     for (const GeneralOption& option : general_options()) {
         if (!option.sent) continue;
-        write_setting_item(script, kSystemMenu, option.item, option.sub, choices[option.box] + 1);
+        write_setting_item(script, kSystemMenu, option.item, option.sub, choices[option.box] + 1,
+                           QStringLiteral("option ") + option.caption.chopped(1));
         if (script.stopped()) return;
     }
     script.pause(kWalkPause);

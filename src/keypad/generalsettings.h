@@ -53,8 +53,10 @@ int choice_from_display(const GeneralOption& option, const QString& display, int
 // is 0.1 s.
 std::optional<QString> read_setting_item(PortScript& script, int menu, int item, int sub);
 // The walk that keys choice digit `value` (nothing at all for 0); it does not
-// leave the menu. Every pause is 0.1 s.
-void write_setting_item(PortScript& script, int menu, int item, int sub, int value);
+// leave the menu. Every pause is 0.1 s. `setting` ("option Screen Mask")
+// names it when the scanner does not take the walk.
+void write_setting_item(PortScript& script, int menu, int item, int sub, int value,
+                        const QString& setting);
 
 // ---- FIPS codes
 

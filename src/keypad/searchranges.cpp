@@ -236,7 +236,7 @@ void write_range_item(PortScript& script, int row, int item, int value) {
         }
         script.send(digit_key_command(value == 10 ? 0 : value));
         script.send(leave_key());
-    });
+    }, QStringLiteral("search bank %1 %2").arg(row + 1).arg(QLatin1String(item == kSearchItemMode ? "mode" : "step")));
 }
 
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,

@@ -95,7 +95,7 @@ bool KeypadSession::run(const std::function<void()>& script) {
     if (lost) msgbox(lost->message(line_end()), Buttons::Ok, Icon::None, lost->title);
     if (!not_read_.empty()) msgbox(not_read_.text(what_), Buttons::Ok, Icon::Exclamation);
     if (!not_taken.isEmpty())
-        msgbox(not_sent_text(what_, quoted(not_taken)), Buttons::Ok, Icon::Exclamation);
+        msgbox(not_sent_text(what_, not_taken), Buttons::Ok, Icon::Exclamation);
     return true;
 }
 

@@ -236,7 +236,7 @@ std::optional<ReplyForm> ReplyForm::of(const QString& c) {
         return line([word](QStringView l) {
                    return l.startsWith(word) && l.size() > 2 && l[2] >= u'0' && l[2] <= u'9';
                })
-            .without_key(true);
+            .without_key(kLimitSettle);
     }
     if (sets_something(c)) return acknowledgement();
     return std::nullopt;
@@ -455,17 +455,29 @@ Conversation::Attempt Conversation::attempt(const ReplyForm& form, double gone,
     a.wait = Wait::Answered;
     a.lines = 1;
     a.unclear = taken_unclear_;
-    // A value that names nothing waits out the command's wait: a line of its
+    // An error answer that came before the reply answered nothing.
+    if (a.error_seen) noisy_ = true;
+    // A value that names nothing is taken once the line has stayed quiet
+    // for the form's pause after it (on a conversation that has met a line
+    // nobody asked for: to the end of the command's wait): a line of its
     // form beyond those its sends may bring then makes it unclear.
+    double quiet_from = clock().now();
     while (!a.unclear && form.settles()) {
+        const double until = noisy_ ? std::max(quiet_from + form.settle(), deadline)
+                                    : quiet_from + form.settle();
+        if (clock().now() >= until) break;
         QString more;
-        const Wait next = await(form, deadline, stop, more);
+        const Wait next = await(form, until, stop, more);
         if (next == Wait::Stopped || next == Wait::Closed) {
             a.wait = next;
             break;
         }
-        if (next != Wait::Answered) break;
+        // A line that is no reply of its form came meanwhile (the
+        // conversation is noisy now): the wait goes on to its end.
+        if (next != Wait::Answered) continue;
+        quiet_from = clock().now();
         a.unclear = ++a.lines > expected;
+        if (a.unclear) noisy_ = true;
     }
     if (form.settles()) {
         partial_.clear();
@@ -525,6 +537,8 @@ void Conversation::dropped_line(QStringView line) {
         owed_.erase(it);
         return;
     }
+    // No command owed it: a line nobody asked for.
+    noisy_ = true;
 }
 
 bool Conversation::owed_fits(QStringView line) {
@@ -562,7 +576,10 @@ bool Conversation::take(const ReplyForm& form, QString& reply, bool* error_seen,
         if (is_error_answer(*line) && !form.takes_error()) {
             // Stored nowhere; the command's own reply may still come. A
             // reply of several lines that it breaks begins again.
-            if (error_seen) *error_seen = true;
+            if (error_seen)
+                *error_seen = true;
+            else
+                noisy_ = true;  // the reply it could have been had come
             ++dropped_;
             gathered_.clear();
             continue;
@@ -694,6 +711,9 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
     };
     std::deque<Out> out;
     std::vector<int> missing;
+    // The queries an error answer was given to: their own reply coming
+    // after it, the error answer answered nothing.
+    std::vector<char> erred(static_cast<std::size_t>(queries.size()), 0);
     const auto fail = [&](const Exchange& ex, int index) {
         result.end = ex.end;
         result.index = index;
@@ -715,6 +735,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
             // reply within its wait.
             if (is_error_answer(*line)) {
                 ++dropped_;
+                if (!out.empty()) erred[static_cast<std::size_t>(out.front().index)] = 1;
                 if (on_error && !out.empty()) on_error(out.front().index);
                 continue;
             }
@@ -728,6 +749,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
             const int index = it->index;
             answered_since(it->gone);
             out.erase(it);
+            if (erred[static_cast<std::size_t>(index)]) noisy_ = true;
             if (on_reply) on_reply(index, *line + u'\r');
         }
     };
@@ -761,6 +783,7 @@ Conversation::PollEnd Conversation::poll(const QStringList& queries, double pace
                                   Resend::Once);
                 ++ex.sends;
                 if (ex.answered()) {
+                    if (erred[static_cast<std::size_t>(index)]) noisy_ = true;
                     if (on_reply) on_reply(index, ex.reply);
                 } else if (ex.no_value()) {
                     if (on_error) on_error(index);

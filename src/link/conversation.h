@@ -28,10 +28,13 @@
 //   a display, "OK") is taken only when nothing else of that form could be
 //   it: when a line of its form was still owed by an earlier command (one
 //   sent twice, or left unanswered), or, for the limits, when a second line
-//   of the form comes within the command's wait (which the limits wait out
-//   whole), the command is asked once more once the line has been quiet;
-//   still unclear, it ends `Unclear` and the caller keeps the value and
-//   names it.
+//   of the form comes before the line has stayed quiet for the limit's
+//   pause after the reply (`kLimitSettle`), the command is asked once more
+//   once the line has been quiet; still unclear, it ends `Unclear` and the
+//   caller keeps the value and names it. Once the conversation has met a
+//   line nobody asked for (a stray line, a duplicate, an error answer that
+//   answered nothing: `noisy`), the limits wait out the command's whole
+//   second instead, for the rest of the conversation.
 // - The reply is waited for up to the watchdog's second (`kReplyWatchdog`)
 //   from the moment the command has gone out on the line; a reply that has
 //   begun by then is waited for up to its closing CR, at most
@@ -74,6 +77,9 @@ class SerialPort;
 inline constexpr double kReplyWatchdog = 1.0;
 // How long a reply that has begun may take to its closing CR.
 inline constexpr double kReplyEndLimit = 2.0;
+// How long the line must stay quiet after a search limit's reply before it
+// is taken: the pause after a limit query.
+inline constexpr double kLimitSettle = 0.2;
 
 // Seconds `chars` characters take on the line at the configured baud rate
 // (ten bits each).
@@ -113,23 +119,24 @@ class ReplyForm {
     // The reply names no bank, channel or entry: another command's reply of
     // the same form could stand in for it.
     bool keyless() const { return keyless_; }
-    // The reply's value names nothing: a second line of its form within
-    // the command's wait makes it unclear, so the whole wait is waited out.
-    bool settles() const { return settles_; }
+    // The reply's value names nothing: a second line of its form before the
+    // line has stayed quiet for `settle()` after it makes it unclear.
+    bool settles() const { return settle_ > 0; }
+    double settle() const { return settle_; }
     // The error answer answers the command like any other line.
     bool takes_error() const { return takes_error_; }
     // The reply is the acknowledgement of a command that sets something.
     bool acknowledges() const { return acknowledges_; }
 
   private:
-    ReplyForm& without_key(bool settle = false) {
+    ReplyForm& without_key(double settle = 0) {
         keyless_ = true;
-        settles_ = settle;
+        settle_ = settle;
         return *this;
     }
     std::vector<LineTest> lines_;
     bool keyless_ = false;
-    bool settles_ = false;
+    double settle_ = 0;
     bool takes_error_ = false;
     bool acknowledges_ = false;
 };
@@ -258,6 +265,11 @@ class Conversation {
 
     // Lines that answered nothing and were dropped, by this conversation.
     int dropped() const { return dropped_; }
+    // The conversation has met a line nobody asked for: a line no command
+    // owed, a second line of a reply's form, an error answer followed by
+    // the reply it stood before. Replies that name nothing then wait out
+    // their command's whole second.
+    bool noisy() const { return noisy_; }
     SerialPort& port() { return port_; }
 
   private:
@@ -326,6 +338,7 @@ class Conversation {
     // The reply just taken may be one an earlier command owed.
     bool taken_unclear_ = false;
     int dropped_ = 0;
+    bool noisy_ = false;
 };
 
 }  // namespace kyv

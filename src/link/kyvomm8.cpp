@@ -1,5 +1,6 @@
 #include "link/kyvomm8.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 #include <vector>
@@ -243,13 +245,11 @@ void Kyvomm8::sync() {
                                             : QStringLiteral("color: red;"));
     // A transfer has ended with the window open: the focus that waited on
     // STOP goes on, in one move, to the button that started the transfer
-    // (or the chosen range), where the user goes on.
-    if (!all && was.running && !c.running && focusWidget() == command3d1_) {
-        QWidget* next = started_by_ && started_by_->isEnabled() && started_by_->isVisible()
-                            ? static_cast<QWidget*>(started_by_)
-                            : chosen_range();
-        if (next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
-    }
+    // (or the chosen range), where the user goes on. It moves once the
+    // events run: a message about the end shown meanwhile has the focus
+    // then, and gives it back to that button alone.
+    if (!all && was.running && !c.running && focusWidget() == command3d1_)
+        QMetaObject::invokeMethod(this, [this] { hand_focus_on(0); }, Qt::QueuedConnection);
     shown_ = c;
     shown_once_ = true;
     syncing_ = false;
@@ -283,6 +283,22 @@ void Kyvomm8::enable_options(const TransferControls& c, bool all) {
     for (const auto& [w, on] : states)
         if (all || w->testAttribute(Qt::WA_ForceDisabled) == on) w->setEnabled(on);
     if (c.options_enabled) opening_focus(c);
+}
+
+void Kyvomm8::hand_focus_on(int tries) {
+    if (engine_->controls().running || focusWidget() != command3d1_) return;
+    // A message box is on its way up over the window: the move waits until
+    // it has the focus, so that the window's focus changes without a word
+    // and comes back, where the user goes on, when the box closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && isActiveWindow() && tries < kFocusTries) {
+        QTimer::singleShot(0, this, [this, tries] { hand_focus_on(tries + 1); });
+        return;
+    }
+    QWidget* next = started_by_ && started_by_->isEnabled() && started_by_->isVisible()
+                        ? static_cast<QWidget*>(started_by_)
+                        : chosen_range();
+    if (next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
 }
 
 OptionButton* Kyvomm8::chosen_range() const {

@@ -9,7 +9,8 @@
 // transfer that Read Data, Send Data or Delete Bank started runs, and closes
 // the window otherwise; the locked options hand the focus to STOP, and a
 // transfer that ends with the window open (STOP, a time-out) hands it on
-// from STOP to the button that started it, in one move. The window opens
+// from STOP to the button that started it, in one move (also when a message
+// about the end is shown: the focus comes back from it to that button). The window opens
 // with the focus on the chosen range option, where it stays: while the
 // opening read runs, the range options are usable and the rest of the
 // options wait.
@@ -59,6 +60,11 @@ class Kyvomm8 : public FormDialog {
     void enable_options(const TransferControls& c, bool all);
     // The chosen range option (the first when none is).
     OptionButton* chosen_range() const;
+    // After a transfer that ended with the window open: the focus goes on
+    // from STOP to the button that started it (see `sync`); `tries` counts
+    // the turns it has waited for a message box on its way up.
+    void hand_focus_on(int tries);
+    static constexpr int kFocusTries = 200;
 
     std::unique_ptr<TransferEngine> engine_;
     bool syncing_ = false;

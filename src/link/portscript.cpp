@@ -92,6 +92,7 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
     if (key && walk_try_ > 0 && ex.display_asked && ex.answered()) {
         skipping_ = true;
         walk_refused_ = walk_try_ == 2;
+        walk_key_ = command;
         return std::nullopt;
     }
     switch (ex.end) {
@@ -101,7 +102,7 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
         case Exchange::End::Unclear:
             // A query gives no value (its caller names it); a command of a
             // send was not taken.
-            if (form.acknowledges()) not_taken_ << command;
+            if (form.acknowledges()) note_not_taken(command);
             return QString();
         case Exchange::End::Unanswered:
         case Exchange::End::NoCr:
@@ -131,7 +132,8 @@ bool PortScript::poll(const QStringList& queries, double pace,
     return false;
 }
 
-void PortScript::walk(const QString& menu, const std::function<void()>& body) {
+void PortScript::walk(const QString& menu, const std::function<void()>& body,
+                      const QString& setting) {
     {
         Whole section(*this, {}, menu);
         walk_refused_ = false;
@@ -150,8 +152,10 @@ void PortScript::walk(const QString& menu, const std::function<void()>& body) {
         skipping_ = false;
         walk_try_ = 0;
     }
-    // A walk the scanner refused twice leaves the menu.
+    // A walk the scanner refused twice leaves the menu; the setting it was
+    // to key in is named.
     if (std::exchange(walk_refused_, false)) {
+        if (!setting.isEmpty()) not_taken_ << setting + QStringLiteral(" (\"") + walk_key_ + QStringLiteral("\")");
         send(leave_key());
         key_pause();
     }

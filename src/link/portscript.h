@@ -13,7 +13,9 @@
 // the command was asked again, or lines of its form that another command
 // may have sent) gives an empty text: the caller finds nothing in it, keeps
 // the value as it was and names it. A command that sets something and is
-// not acknowledged so is kept in `not_taken()` for the caller to name.
+// not acknowledged so is kept in `not_taken()` for the caller to name, and
+// so is the setting of a walk that keys a value in (`walk` with the
+// setting's name) when the scanner did not take a key of it in either try.
 //
 // STOP ends a script at the first pause or command that looks: once `stop`
 // answers true, a wait ends within one slice, and from then on nothing is
@@ -40,7 +42,8 @@
 // ends the try of the walk (nothing more of it is keyed), and the walk is
 // keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
-// value and the leave key follows. A display left unanswered as well ends
+// value (a walk that sets something: its setting is not taken) and the leave
+// key follows. A display left unanswered as well ends
 // the script as above, naming the key and the menu.
 #pragma once
 
@@ -97,21 +100,30 @@ class PortScript {
     void halt() { halted_ = true; }
     // The scanner or its port was lost during the script.
     bool lost() const { return lost_; }
+    // The script has ended for good (STOP outside a whole section, the
+    // scanner lost): it sends nothing more.
+    bool ended() const { return ended_; }
     // Runs `body`, a menu walk in `menu` ("its trunk settings menu"), as a
     // whole section; keyed once more from its beginning, after the leave
-    // key, when a key of it went unanswered (see the file comment).
-    void walk(const QString& menu, const std::function<void()>& body);
+    // key, when a key of it went unanswered or was refused (see the file
+    // comment). A walk that keys a value in names its `setting` ("search
+    // bank 2 mode"): when neither try got through, `not_taken()` names it
+    // with the key the scanner did not take.
+    void walk(const QString& menu, const std::function<void()>& body,
+              const QString& setting = {});
     // Inside a whole section that is still to be finished: what it does
     // ("the menu walk" unless named); empty outside one, and once the script
     // has ended (a failed port cuts the section short).
     QString section() const;
     // The section under way was named by the kind (not an unnamed walk).
     bool section_named() const { return !section().isEmpty() && !section_.isEmpty(); }
-    // The commands of a send that the scanner did not take (refused, or
-    // unclear), in order; a key of a walk is not among them.
+    // What a send could not send, in order, for the user: each command the
+    // scanner did not take (refused, or unclear) in double quotes, and each
+    // setting whose walk did not get through with the key it stopped at
+    // ("search bank 2 mode ("KEY09H")"); a key of a walk is not named alone.
     const QStringList& not_taken() const { return not_taken_; }
     // Names `command` among them (a query whose answer a send needed).
-    void note_not_taken(const QString& command) { not_taken_ << command; }
+    void note_not_taken(const QString& command) { not_taken_ << u'"' + command + u'"'; }
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
@@ -158,6 +170,8 @@ class PortScript {
     int walk_try_ = 0;
     bool skipping_ = false;
     bool walk_refused_ = false;
+    // The key of the walk under way that did not get through.
+    QString walk_key_;
     bool lost_ = false;
     int whole_ = 0;
     QString section_;

@@ -1,7 +1,6 @@
 #include "link/protocol.h"
 
 #include "link/conversation.h"
-#include "link/pollpace.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/clock.h"
@@ -166,6 +165,17 @@ int open_transfer_port(SerialPort& port) {
     open_scanner_port(port);
     remote_init(port);
     return pause;
+}
+
+namespace {
+
+// The characters of a whole display reply: four lines of 41 and their CRs.
+constexpr int kWholeDisplayChars = 168;
+
+}  // namespace
+
+double reply_limit() {
+    return 3 * line_time(kWholeDisplayChars) + 0.2;
 }
 
 namespace {

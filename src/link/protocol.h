@@ -130,6 +130,10 @@ int open_scanner_port(SerialPort& port);
 // above and sends the start burst. Returns `pause_secs`.
 int open_transfer_port(SerialPort& port);
 
+// The longest the start burst waits for what is still on its way: three
+// times the line time of a whole display (168 characters) and 0.2 s.
+double reply_limit();
+
 // The start burst, right after the port was opened: the leave key, "MA001",
 // "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the first and
 // after each, the replies dropped; then "VR" and "SI" with a pause after

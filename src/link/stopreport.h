@@ -12,6 +12,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace kyv {
 
@@ -51,6 +54,24 @@ inline QString comm_timeout_text() {
     return QStringLiteral(
         "Communication Timeout. Please check if scanner is switched on/connected/in remote "
         "mode.");
+}
+
+// The trunk type changes `sent` (bank 0..9, the command) an upload has
+// made on the scanner: "the trunk type of bank 3 was sent: "TR C 6"", "the
+// trunk types of banks 3, 5 were sent: ..."; empty when none.
+inline QString trunk_types_sent_text(const std::vector<std::pair<int, QString>>& sent) {
+    if (sent.empty()) return {};
+    QStringList banks, commands;
+    for (const auto& [bank, command] : sent) {
+        banks << QString::number(bank + 1);
+        commands << u'"' + command + u'"';
+    }
+    const bool one = sent.size() == 1;
+    return (one ? QStringLiteral("the trunk type of bank ")
+                : QStringLiteral("the trunk types of banks ")) +
+           banks.join(QStringLiteral(", ")) +
+           (one ? QStringLiteral(" was sent: ") : QStringLiteral(" were sent: ")) +
+           commands.join(QStringLiteral(", "));
 }
 
 // Channel `number` for the user: "channel 12".

@@ -28,8 +28,6 @@ constexpr DataKind kSendOrder[] = {DataKind::Frequencies, DataKind::TrunkBankSet
 
 constexpr int kStepMs = 1000;  // the step pause as laid out, before the delay bar moves
 constexpr int kEndMs = 1;
-constexpr int kOpeningFallbackMs = 3000;
-constexpr double kReplyLimit = 2.0;
 // The watchdog: the time-out of a channel that ends the transfer, and the
 // pause after each CR of the wake-up.
 constexpr int kWatchdogLimit = 10;
@@ -82,6 +80,15 @@ QString read_state_caption(int commstate) {
     return {};
 }
 
+// The blank channel the clearing leaves: field 0 and fields 2..12 a blank,
+// the frequency "Empty".
+ChannelFields blank_channel() {
+    ChannelFields ch;
+    ch.fill(QStringLiteral(" "));
+    ch[fld::kFreq] = QStringLiteral("Empty");
+    return ch;
+}
+
 }  // namespace
 
 QString kind_caption(DataKind kind) {
@@ -126,16 +133,11 @@ QString select_which(const char* what, const char* action) {
 
 TransferEngine::TransferEngine(Mode mode, QObject* parent)
     : QObject(parent), mode_(mode), port_(make_serial_port()), talk_(*port_), step_ms_(kStepMs) {
-    connect(port_.get(), &SerialPort::comm_event, this, [this](int code) { on_comm(code); });
-
     timer3_ = make_timer(kEndMs);
     timer3_->on_timer = [this] { end_of_transfer(); };
-    timer10_ = make_timer(kOpeningFallbackMs);
-    timer10_->on_timer = [this] { timer10_tick(); };
-    timer6_ = make_timer(kStepMs);
-    timer6_->on_timer = [this] { timer6_tick(); };
-    timer7_ = make_timer(kStepMs);
-    timer7_->on_timer = [this] { timer7_tick(); };
+    // The opening read runs from the window's events, once it is shown.
+    opening_timer_ = make_timer(kEndMs);
+    opening_timer_->on_timer = [this] { opening_read(); };
 
     install_kind(
         DataKind::Frequencies, [this] { read_frequencies(); }, [this] { send_frequencies(); });
@@ -153,7 +155,6 @@ TransferEngine::~TransferEngine() {
     blockSignals(true);
     stop_all_timers();
     close_logs();
-    disconnect(port_.get(), nullptr, this, nullptr);
 }
 
 namespace {
@@ -278,8 +279,6 @@ void TransferEngine::load() {
     }
     ctl_.delay_text = QString::number(c.delay1);
     ctl_.delay_green = c.delay1 >= 100;
-    timer6_->set_interval(c.delay1);
-    timer7_->set_interval(c.delay1);
     f.range_start = 0;
     f.range_end = 1001;
     f.id_start = 0;
@@ -325,6 +324,8 @@ void TransferEngine::activate() {
     State& s = state();
     s.abort_flag = 0;
     s.backup_hold = 1;
+    // The opening read runs once in the window's life.
+    if (opening_ended_) return;
     if (is_read()) {
         ctl_.combo_items = read_combo_items();
         ctl_.combo_index = -1;
@@ -332,7 +333,6 @@ void TransferEngine::activate() {
         form().tags_taken.fill(false);
         changed();
         set_busy(true);
-        command7();
     } else {
         for (int b = 0; b < 10; ++b)
             form().bank_marks[b] = bank_has_data(b).value_or(0) == 1 ? QStringLiteral(" ")
@@ -340,8 +340,9 @@ void TransferEngine::activate() {
         ctl_.combo_items = send_combo_items();
         ctl_.combo_index = -1;
         changed();
-        command4();
     }
+    opening_ = true;
+    opening_timer_->set_enabled(true);
 }
 
 void TransferEngine::query_unload() {
@@ -537,7 +538,7 @@ bool TransferEngine::kinds_talk() const {
 }
 
 bool TransferEngine::busy() const {
-    return starting_ || kinds_talk();
+    return starting_ || opening_ || kinds_talk();
 }
 
 bool TransferEngine::talking() const {
@@ -627,9 +628,14 @@ void TransferEngine::read_frequencies() {
     State& s = state();
     TransferForm& f = form();
     if (!range_chosen("download")) return;
+    // The channels of the range are cleared as the read reaches them (not
+    // before its first command), so that a read that ends early leaves the
+    // channels it did not reach as they were.
+    clear_as_read_ = !ctl_.merge && (ctl_.range_option == 0 || ctl_.range_option == 1);
+    priority_read_ = -1;
+    channels_read_to_ = 0;
     if (ctl_.range_option == 0) {
         s.single_bank_read = 0;
-        if (!ctl_.merge) clearallmem();
     } else if (ctl_.range_option == 1) {
         const int b = combo_bank();
         s.single_bank_read = 1;
@@ -637,18 +643,18 @@ void TransferEngine::read_frequencies() {
         const QString query = QStringLiteral("PC ") + bank_letter(b);
         const Exchange ex = talk_.ask(query, [this] { return stopped(); });
         const auto p = ex.answered() ? parse_priority_reply(ex.reply, b) : std::nullopt;
-        if (p)
+        if (p) {
             s.priority_channel[b] = *p;
-        else if (ex.no_value() || ex.answered())
+            priority_read_ = b;
+        } else if (ex.no_value() || ex.answered())
             not_read_.add(QStringLiteral("bank %1").arg(b + 1), {QStringLiteral("priority channel")});
         pause(0.1);
-        // STOP ends the read before anything is cleared (the priority
+        // STOP ends the read before any channel is read (the priority
         // channel read is named with it).
         if (stopped() && ex.end != Exchange::End::PortClosed) {
-            stopped_before(channel_part(f.range_start + 1));
-            if (ex.answered() && p)
-                set_status(ctl_.status + QStringLiteral(" (the priority channel of bank %1 was read)")
-                                             .arg(b + 1));
+            if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
+            stop_report_.begin(QStringLiteral("the channel read"), channel_part(f.range_start + 1));
+            set_status(channel_read_stop_text());
             return;
         }
         if (!ex.answered() && !ex.no_value()) {
@@ -658,7 +664,6 @@ void TransferEngine::read_frequencies() {
             }
             return;
         }
-        if (!ctl_.merge) clearcurrentmem(b);
     } else {
         s.single_bank_read = 0;
         take_range_boxes();
@@ -724,7 +729,8 @@ bool TransferEngine::read_channel() {
     // watchdog.
     for (bool again = true; again;) {
         again = false;
-        if (pos.bank <= 12 && pos.slot <= 111) read_fields_ = s.memdata[pos.bank][pos.slot];
+        if (pos.bank <= 12 && pos.slot <= 111)
+            read_fields_ = clear_as_read_ ? blank_channel() : s.memdata[pos.bank][pos.slot];
         unread.clear();
         f.commstate = cs::kReadFreq;
         for (;;) {
@@ -753,6 +759,12 @@ bool TransferEngine::read_channel() {
                     return true;
                 }
                 unread << read_state_caption(st);
+                // A channel cleared as it is read keeps this field.
+                if (clear_as_read_ && pos.bank <= 12 && pos.slot <= 111)
+                    for (const ChannelField& cf : kChannelFields)
+                        if (cf.read_state == st && cf.read_command && cf.field < kFieldCount)
+                            read_fields_[static_cast<std::size_t>(cf.field)] =
+                                s.memdata[pos.bank][pos.slot][static_cast<std::size_t>(cf.field)];
             } else {
                 f.replybuf = ex.reply;
                 const QStringList log = parse_reply();
@@ -768,10 +780,22 @@ bool TransferEngine::read_channel() {
             if (!pause_from(replied, step_ms_ / 1000.0)) return false;
         }
     }
-    // Every reply of the channel is in: it goes into the table whole.
-    if (pos.bank <= 12 && pos.slot <= 111) s.memdata[pos.bank][pos.slot] = read_fields_;
+    // Every reply of the channel is in: it goes into the table whole (a
+    // channel cleared as it is read without its comment; the bank's slot 0
+    // with its first channel).
+    if (pos.bank <= 12 && pos.slot <= 111) {
+        s.memdata[pos.bank][pos.slot] = read_fields_;
+        if (clear_as_read_) {
+            s.memcomment[pos.bank][pos.slot] = QStringLiteral(" ");
+            if (pos.slot == 1) {
+                s.memdata[pos.bank][0] = blank_channel();
+                s.memcomment[pos.bank][0] = QStringLiteral(" ");
+            }
+        }
+    }
     not_read_.add(channel_part(f.current_channel), unread);
     stop_report_.done(channel_part(f.current_channel));
+    channels_read_to_ = f.current_channel;
     f.retry_count = 0;
     f.commstate = cs::kReadFreq;
     return true;
@@ -874,35 +898,54 @@ void TransferEngine::progress(const QString& text) {
 void TransferEngine::end_channel_send() {
     if (!channel_send_) return;
     channel_send_ = channel_open_ = finish_send_ = false;
-    set_status(stop_report_.ended());
+    // A trunk type sent is a change on the scanner too, also before the
+    // first channel.
+    const QString types = types_sent_text();
+    set_status(types.isEmpty() ? stop_report_.ended() : stop_report_.ended() + QStringLiteral("; ") + types);
 }
 
 void TransferEngine::end_channel_read() {
     if (!channel_read_) return;
     channel_read_ = false;
-    set_status(stop_report_.ended());
+    set_status(channel_read_stop_text());
 }
 
-// ---- the receive handler (the opening read's polls)
+namespace {
 
-void TransferEngine::on_comm(int event) {
-    if (event != SerialPort::kEvReceive) return;
-    TransferForm& f = form();
-    const int st = f.commstate;
-    timer10_->set_enabled(false);
-    if (!port_->read_until_cr(f.replybuf, kReplyLimit)) {
-        set_state_text(QString::number(st));
-        msgbox(crlf_timeout_text());
-        stop();
-        return;
+// Channels `first` to `last`: "channel 201", "channels 201–210" (`word`
+// false: "201", "201–210").
+QString channel_span(int first, int last, bool word = true) {
+    const QString numbers = first == last ? QString::number(first)
+                                          : QString::number(first) + QChar(0x2013) +
+                                                QString::number(last);
+    if (!word) return numbers;
+    return (first == last ? QStringLiteral("channel ") : QStringLiteral("channels ")) + numbers;
+}
+
+}  // namespace
+
+QString TransferEngine::channel_read_summary() const {
+    const TransferForm& f = form();
+    const int first = f.range_start + 1;
+    const int last = f.range_end;
+    QStringList read;
+    if (priority_read_ >= 0)
+        read << QStringLiteral("the priority channel of bank %1").arg(priority_read_ + 1);
+    if (channels_read_to_ >= first) read << channel_span(first, channels_read_to_);
+    QString text;
+    if (!read.isEmpty()) text = read.join(QStringLiteral(" and ")) + QStringLiteral(" read");
+    const int kept_from = std::max(first, channels_read_to_ + 1);
+    if (kept_from <= last) {
+        if (!text.isEmpty()) text += QStringLiteral("; ");
+        text += channel_span(kept_from, last, channels_read_to_ < first) +
+                (kept_from == last ? QStringLiteral(" kept as it was")
+                                   : QStringLiteral(" kept as they were"));
     }
-    set_state_text(f.replybuf.contains(QLatin1String("ERR")) ? QStringLiteral("???")
-                                                             : QString::number(st));
-    if (st == cs::kBankTags) {
-        timer6_->set_enabled(true);
-    } else if (st == cs::kTrunkTypes) {
-        timer7_->set_enabled(true);
-    }
+    return text;
+}
+
+QString TransferEngine::channel_read_stop_text() const {
+    return stop_report_.ended() + QStringLiteral(": ") + channel_read_summary();
 }
 
 void TransferEngine::reopen_port() {
@@ -912,6 +955,15 @@ void TransferEngine::reopen_port() {
 }
 
 void TransferEngine::end_on_failure(ExchangeFailure failure) {
+    // A channel read names what it has read and what it has left as it was.
+    if (channel_read_) {
+        QString summary = channel_read_summary();
+        if (!summary.isEmpty()) failure.details << summary.left(1).toUpper() + summary.mid(1) + u'.';
+    }
+    // An upload names the trunk types it has changed.
+    if (channel_send_)
+        if (const QString types = types_sent_text(); !types.isEmpty())
+            failure.details << types.left(1).toUpper() + types.mid(1) + u'.';
     // The read, upload or deletion ends here, without a word of STOP.
     channel_read_ = false;
     channel_send_ = channel_open_ = finish_send_ = false;
@@ -920,9 +972,13 @@ void TransferEngine::end_on_failure(ExchangeFailure failure) {
     if (const QString not_run = kinds_not_run(); !not_run.isEmpty()) failure.details << not_run;
     running_kind_.reset();
     set_status(failure.status());
-    msgbox(failure.message(line_end()), Buttons::Ok, Icon::None, failure.title);
     port_->close();
-    stop();
+    // The transfer has ended (the options usable again) before its message
+    // shows: the focus goes on from STOP while the message is up, and comes
+    // back from it once, where the user goes on.
+    const bool open = halt();
+    msgbox(failure.message(line_end()), Buttons::Ok, Icon::None, failure.title);
+    if (open) tell_after_stop();
 }
 
 void TransferEngine::stop_all_timers() {
@@ -932,6 +988,10 @@ void TransferEngine::stop_all_timers() {
 
 void TransferEngine::stop() {
     if (finish_channel_first()) return;
+    if (halt()) tell_after_stop();
+}
+
+bool TransferEngine::halt() {
     // Nothing of the channels to finish: STOP ends them at once.
     if (channel_read_ || channel_send_ || deleting_) set_status(stop_report_.finishing());
     end_channel_read();
@@ -953,8 +1013,12 @@ void TransferEngine::stop() {
     else
         offer_options();
     changed();
-    if (unloaded_) return;
+    if (unloaded_) return false;
     reopen_port();
+    return true;
+}
+
+void TransferEngine::tell_after_stop() {
     // The channels sent before the stop that got a default in place of a
     // value the scanner does not take are named, as at the end of a send,
     // and so are the banks whose trunk type was not sent; the status line
@@ -1127,6 +1191,7 @@ void TransferEngine::send_frequencies() {
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
     replaced_codes_.clear();
+    types_sent_.clear();
     send_channels();
 }
 
@@ -1158,9 +1223,10 @@ void TransferEngine::send_channels() {
 
 TransferEngine::Sent TransferEngine::upload_exchange(const QString& command,
                                                      const std::function<bool()>& stop,
-                                                     double* replied) {
+                                                     double* replied, bool* taken) {
     const Exchange ex = talk_.ask(command, stop, Conversation::Resend::OnError);
     if (replied) *replied = clock().now();
+    if (taken) *taken = ex.answered();
     set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(form().commstate));
     if (ex.answered()) return Sent::Done;
     if (ex.no_value()) {
@@ -1175,7 +1241,6 @@ TransferEngine::Sent TransferEngine::upload_exchange(const QString& command,
 bool TransferEngine::send_channel() {
     State& s = state();
     TransferForm& f = form();
-    f.commstate = cs::kSendFreq;
     ++f.current_channel;
     const int ts = (f.current_channel - 1) % 100;
     const ChannelPosition pos = channel_position(f.current_channel);
@@ -1183,61 +1248,76 @@ bool TransferEngine::send_channel() {
     f.chan_slot = static_cast<i16>(pos.slot);
     const int b = pos.bank;
     const auto stop_test = [this] { return stopped(); };
-    // The pauses before the channel's "PM" run from the last command sent
-    // ("TR", "MA"), or from the channel before.
-    double since = clock().now();
-    // The commands before the channel's "PM": STOP ends the upload quietly;
-    // the watchdog sends them again after a time-out.
-    const auto before = [&](const QString& command) {
-        for (;;) {
-            since = clock().now();
-            switch (upload_exchange(command, stop_test)) {
-                case Sent::Done:
-                    return true;
-                case Sent::Ended:
-                    return false;
-                case Sent::TimedOut:
-                    if (stopped() || !watchdog(command)) return false;
-                    break;
+    // The channel from its first command, and again so after each time-out
+    // of the watchdog (which has woken the scanner): its trunk type change,
+    // its "MA", every pause, then its "PM" and write steps.
+    bool logged = false;
+    for (;;) {
+        f.commstate = cs::kSendFreq;
+        // The pauses before the channel's "PM" run from the last command
+        // sent ("TR", "MA"), or from the channel before (or the wake-up).
+        double since = clock().now();
+        // The commands before the channel's "PM": STOP ends the upload
+        // quietly.
+        Sent before = Sent::Done;
+        QString missed;
+        const auto scanner_type = scanner_trunk_type(b);
+        if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
+            // A bank whose type the scanner did not tell keeps the scanner's
+            // own, whatever it is.
+            if (!scanner_type) {
+                if (trunk_change_command(b, s.trunk_type[b])) trunk_type_not_sent(b);
+            } else if (*scanner_type != s.trunk_type[b]) {
+                progress(QStringLiteral("setting trunktype required.. please wait.."));
+                if (const auto tr = trunk_change_command(b, s.trunk_type[b])) {
+                    // The change counts as made from the moment it goes out:
+                    // STOP names it.
+                    note_trunk_type_sent(b, *tr);
+                    since = clock().now();
+                    missed = *tr;
+                    bool taken = false;
+                    before = upload_exchange(*tr, stop_test, nullptr, &taken);
+                    // Refused, it changed nothing; cut short by STOP, it
+                    // reached the scanner all the same.
+                    if (before == Sent::Done && !taken)
+                        types_sent_.pop_back();
+                    else if (taken || (before == Sent::Ended && stopped()))
+                        set_scanner_trunk_type(b, s.trunk_type[b]);
+                }
+                if (before == Sent::Done && !pause_until(since + 0.1)) return false;
             }
         }
-    };
-    const auto scanner_type = scanner_trunk_type(b);
-    if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
-        // A bank whose type the scanner did not tell keeps the scanner's
-        // own, whatever it is.
-        if (!scanner_type) {
-            if (trunk_change_command(b, s.trunk_type[b])) trunk_type_not_sent(b);
-        } else if (*scanner_type != s.trunk_type[b]) {
-            progress(QStringLiteral("setting trunktype required.. please wait.."));
-            if (const auto tr = trunk_change_command(b, s.trunk_type[b]))
-                if (!before(*tr)) return false;
-            if (!pause_until(since + 0.1)) return false;
+        if (before == Sent::Done && ts == 0 && f.current_channel < 1000) {
+            since = clock().now();
+            missed = QStringLiteral("MA") + channel_text(f.current_channel);
+            before = upload_exchange(missed, stop_test);
         }
-    }
-    if (ts == 0 && f.current_channel < 1000)
-        if (!before(QStringLiteral("MA") + channel_text(f.current_channel))) return false;
-    if (!pause_until(since + step_ms_ / 1000.0)) return false;
-    f.replybuf.clear();
+        if (before == Sent::Ended) return false;
+        if (before == Sent::TimedOut) {
+            if (stopped() || !watchdog(missed)) return false;
+            continue;
+        }
+        if (!pause_until(since + step_ms_ / 1000.0)) return false;
+        f.replybuf.clear();
 
-    const auto& fields = s.memdata[pos.bank][pos.slot];
-    auto field = frequency_field(fields[fld::kFreq]);
-    const bool not8 = !field;
-    if (not8) field = QString::fromLatin1(kEmptyFrequency);
-    const bool empty = *field == QLatin1String(kEmptyFrequency);
-    const QString command =
-        pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
-    if (!pause(step_ms_ / 1000.0)) return false;
-    // From its first "PM" on, the channel is finished whatever comes; only
-    // the closing window ends its waits. After a time-out the watchdog
-    // sends it again from its "PM".
-    channel_open_ = true;
-    for (bool first = true;; first = false) {
+        const auto& fields = s.memdata[pos.bank][pos.slot];
+        auto field = frequency_field(fields[fld::kFreq]);
+        const bool not8 = !field;
+        if (not8) field = QString::fromLatin1(kEmptyFrequency);
+        const bool empty = *field == QLatin1String(kEmptyFrequency);
+        const QString command =
+            pm_command(f.current_channel, fields[fld::kTrunk] == QLatin1String("1"), *field);
+        if (!pause(step_ms_ / 1000.0)) return false;
+        // From its first "PM" on, the channel is finished whatever comes;
+        // only the closing window ends its waits.
+        channel_open_ = true;
         f.commstate = empty ? cs::kSendDone : cs::kSendFreq;
         double replied = 0;
-        const Sent pm = upload_exchange(command, [this] { return closing(); }, &replied);
-        if (first) {
+        bool pm_taken = false;
+        const Sent pm = upload_exchange(command, [this] { return closing(); }, &replied, &pm_taken);
+        if (!logged) {
             // The log tells what went out.
+            logged = true;
             if (not8) log_tx(not8_log_line(QStringLiteral("senddata"), pos.bank, pos.slot));
             log_tx(upload_log_line(f.current_channel, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                                    s.trunk_type[std::min(b, 10)],
@@ -1246,9 +1326,12 @@ bool TransferEngine::send_channel() {
             set_channel(QString::number(f.current_channel));
         }
         if (pm == Sent::Ended) return false;
-        QString missed = command;
+        missed = command;
         Sent steps = pm;
-        if (pm == Sent::Done && !empty) steps = write_steps(replied, missed);
+        // The write steps go to the channel its "PM" selected: after a "PM"
+        // the scanner refused they would change the channel selected before
+        // (named with the "PM", the channel is not sent).
+        if (pm == Sent::Done && !empty && pm_taken) steps = write_steps(replied, missed);
         if (steps == Sent::Ended) return false;
         if (steps == Sent::TimedOut) {
             if (!watchdog(missed)) return false;
@@ -1261,6 +1344,15 @@ bool TransferEngine::send_channel() {
     channel_open_ = false;
     stop_report_.done(channel_part(f.current_channel));
     return true;
+}
+
+void TransferEngine::note_trunk_type_sent(int bank, const QString& command) {
+    std::erase_if(types_sent_, [bank](const auto& t) { return t.first == bank; });
+    types_sent_.emplace_back(bank, command);
+}
+
+QString TransferEngine::types_sent_text() const {
+    return trunk_types_sent_text(types_sent_);
 }
 
 TransferEngine::Sent TransferEngine::write_steps(double since, QString& missed) {

@@ -90,7 +90,6 @@
 
 #include "link/conversation.h"
 #include "link/notread.h"
-#include "link/pollpace.h"
 #include "link/stopreport.h"
 #include "link/transferreplies.h"
 #include "platform/numbers.h"
@@ -127,11 +126,6 @@ struct TransferForm {
     i16 chan_bank = 0, chan_slot = 0;
     // The trunk type of each bank as the scanner reported it.
     std::array<QString, 11> scanner_trunk_type;
-    // The bank-level polls.
-    int poll_count = 0;
-    i16 tag_restarts = 0;
-    // The pace of the opening read's polls (link/openingread.cpp).
-    PollPace opening_pace;
     // The banks whose tag the bank-tag read of the current window took from
     // the scanner (all false until a read succeeded).
     std::array<bool, 10> tags_taken{};
@@ -203,8 +197,9 @@ class TransferEngine : public QObject {
     // ---- the window's life
     // Opens the port, sends the start burst and sets the window up.
     void load();
-    // When the window is shown: reads the bank tags (read mode) or the trunk
-    // types (send mode) from the scanner.
+    // When the window is shown: the opening read of the bank tags (read
+    // mode) and the trunk types follows one tick later (`opening_read`),
+    // once in the window's life.
     void activate();
     // The window closes: the port is closed.
     void query_unload();
@@ -294,24 +289,29 @@ class TransferEngine : public QObject {
     int transfer_number() const { return transfers_; }
 
     // ---- the steps, public for tests that drive them
-    void on_comm(int event);  // receive handler (the opening read's polls)
     void end_of_transfer();   // Timer3
     void read_frequencies();  // Command15
     void send_frequencies();  // Command5
-    void command7();  // opening read of the bank tags
-    void command4();  // opening read of the trunk types
-    void timer6_tick();
-    void timer7_tick();
-    void timer10_tick();
+    // The opening read (link/openingread.cpp): the bank tags (read mode) and
+    // the trunk types of the ten banks, each asked for as a paced poll of
+    // the conversation, every reply taken by its bank for its own query.
+    // The options become usable at its end; values it could not read keep
+    // what they held and are named then, and so is a scanner that stopped
+    // answering (one that never answered is named in the status line).
+    void opening_read();
+    // The opening read runs, or is still to start.
+    bool opening() const { return opening_; }
+    // The opening read not begun yet is given up: the options are offered
+    // as after a scanner that never answered.
+    void give_up_opening();
 
     // The pause after each reply of a channel before its next command, in
     // ms: the delay bar's value once it has moved, 1000 before.
     int step_interval_ms() const { return step_ms_; }
-    // The timers, for tests.
+    // The timers, for tests: the end of a transfer, the start of the
+    // opening read.
     Timer* timer3() const { return timer3_; }
-    Timer* timer6() const { return timer6_; }
-    Timer* timer7() const { return timer7_; }
-    Timer* timer10() const { return timer10_; }
+    Timer* opening_timer() const { return opening_timer_; }
 
     // What each new engine installs beyond the channels (the trunk and search
     // kinds); the program registers it at start-up. Without one, only the
@@ -396,7 +396,13 @@ class TransferEngine : public QObject {
     // a command the scanner did not take is named at the end. `replied` gets
     // the time of the reply.
     Sent upload_exchange(const QString& command, const std::function<bool()>& stop,
-                         double* replied = nullptr);
+                         double* replied = nullptr, bool* taken = nullptr);
+    // The channel upload has sent the trunk type change `command` of bank
+    // `bank`: STOP and a time-out name it.
+    void note_trunk_type_sent(int bank, const QString& command);
+    // "the trunk type of bank 3 was sent: "TR C 6"" for those sent; empty
+    // when none was.
+    QString types_sent_text() const;
     // The write steps of a used channel after its "PM"; `missed` gets the
     // command whose reply the watchdog missed.
     Sent write_steps(double since, QString& missed);
@@ -413,9 +419,23 @@ class TransferEngine : public QObject {
     void end_channel_read();
     // The same for the channel upload: the last channel sent whole.
     void end_channel_send();
+    // What the channel read has changed and left: "channels 201–210 read;
+    // 211–300 kept as they were" (the priority channel of a single bank
+    // read at its start named too).
+    QString channel_read_summary() const;
+    // What STOP says of the channel read: "Stopped after channel 210: " and
+    // the summary.
+    QString channel_read_stop_text() const;
     // A progress text of the channel transfer: not shown once STOP is
     // pending, so that what STOP says stays.
     void progress(const QString& text);
+    // What STOP does once no channel is left to finish: the work ends, the
+    // options are offered (or locked while a kind finishes its walk or
+    // bank) and the port is opened again; false when the window has gone.
+    bool halt();
+    // What STOP names afterwards: the defaults sent, the trunk types not
+    // sent, the values not read or sent.
+    void tell_after_stop();
     void stop_all_timers();
     void close_logs();
     void log_rx(const QStringList& lines);
@@ -447,8 +467,8 @@ class TransferEngine : public QObject {
     // A range option is chosen, and a bank with Single Bank; else the message
     // for `action` ("download", "upload") and false.
     bool range_chosen(const char* action);
-    void parse_bank_names_step();
-    void parse_trunk_types_step();
+    // The opening read has ended (`status`): the options are offered.
+    void end_opening(const QString& status);
     QStringList read_combo_items() const;
     QStringList send_combo_items() const;
 
@@ -458,9 +478,10 @@ class TransferEngine : public QObject {
     Conversation talk_;
     int step_ms_;
     Timer* timer3_ = nullptr;
-    Timer* timer6_ = nullptr;
-    Timer* timer7_ = nullptr;
-    Timer* timer10_ = nullptr;
+    Timer* opening_timer_ = nullptr;
+    // The opening read runs or is due; it has ended (or was given up).
+    bool opening_ = false;
+    bool opening_ended_ = false;
     std::array<Starter, kDataKinds> read_starters_;
     std::array<Starter, kDataKinds> send_starters_;
     std::vector<std::function<void()>> stop_hooks_;
@@ -474,6 +495,12 @@ class TransferEngine : public QObject {
     // STOP request while it runs waits for the channel to be complete.
     ChannelFields read_fields_;
     bool channel_read_ = false;
+    // The read clears each channel of its range as it reads it (neither
+    // "Merge Data" nor a channel range); the last channel it has stored (0:
+    // none); the bank whose priority channel it read at its start (-1: none).
+    bool clear_as_read_ = false;
+    int channels_read_to_ = 0;
+    int priority_read_ = -1;
     // The upload of channels runs (`channel_send_`) from its leave keys to its
     // last channel or a stop; a channel is open from its first "PM" to the
     // reply to its last command, and STOP while one is open lets it finish
@@ -489,8 +516,10 @@ class TransferEngine : public QObject {
     // The values of this upload that the scanner does not take, sent as the
     // default (the table keeps them).
     std::vector<DefaultSent> replaced_codes_;
-    // The banks of this upload whose trunk type was not sent, in order.
+    // The banks of this upload whose trunk type was not sent, in order; the
+    // trunk type changes it has sent, by bank.
     std::vector<int> types_not_sent_;
+    std::vector<std::pair<int, QString>> types_sent_;
     // The values this read could not read, by channel (or bank), and the
     // commands this send could not send.
     NotRead not_read_;

@@ -1,5 +1,7 @@
 #include "memory/undocopies.h"
 
+#include <utility>
+
 #include "memory/hooks.h"
 
 namespace kyv {
@@ -30,6 +32,57 @@ void keep_undo_copies(const BankChannels& before) {
         kept = true;
     }
     if (kept && hooks().undo_changed) hooks().undo_changed();
+}
+
+namespace {
+
+struct Applies {
+    int depth = 0;
+    int kept = 0;
+    std::unique_ptr<BankChannels> after;
+    ApplyWatch* watch = nullptr;
+};
+
+Applies& applies() {
+    static Applies a;
+    return a;
+}
+
+}  // namespace
+
+ApplyStep::ApplyStep() {
+    Applies& a = applies();
+    if (a.depth++ > 0) return;
+    before_ = std::make_unique<BankChannels>(bank_channels());
+    if (a.watch && a.watch->begin) a.watch->begin();
+}
+
+ApplyStep::~ApplyStep() {
+    Applies& a = applies();
+    if (--a.depth > 0 || !before_) return;
+    keep_undo_copies(*before_);
+    a.after = std::make_unique<BankChannels>(bank_channels());
+    ++a.kept;
+    if (a.watch && a.watch->end) a.watch->end();
+}
+
+int applies_kept() {
+    return applies().kept;
+}
+
+const BankChannels& channels_after_apply() {
+    Applies& a = applies();
+    if (!a.after) a.after = std::make_unique<BankChannels>(bank_channels());
+    return *a.after;
+}
+
+ApplyWatch::ApplyWatch(std::function<void()> on_begin, std::function<void()> on_end)
+    : begin(std::move(on_begin)), end(std::move(on_end)), outer_(applies().watch) {
+    applies().watch = this;
+}
+
+ApplyWatch::~ApplyWatch() {
+    applies().watch = outer_;
 }
 
 }  // namespace kyv

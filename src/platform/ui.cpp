@@ -178,7 +178,9 @@ class ScreenMessageBox : public QMessageBox {
 // starts, moves the focus on after an import). A control that is disabled
 // by then does not get the focus back (the window's own rule has placed it,
 // widgets/windowkeys.h), nor does one the caller moved the focus away from:
-// each move is heard once, where it ends.
+// each move is heard once, where it ends. A control the program gave the
+// window's focus while the box was up (the window's focus changes without
+// a word then) is the one that gets it back.
 class FocusReturn {
   public:
     FocusReturn()
@@ -191,9 +193,12 @@ class FocusReturn {
             [focus = focus_, window = window_, at_close = QPointer<QWidget>(window_->focusWidget())] {
                 if (!window || !window->isVisible()) return;
                 const bool moved_on = window->focusWidget() != at_close.data();
-                if (!moved_on && focus && focus->window() == window && focus->isVisible() &&
-                    focus->isEnabled() && window->focusWidget() != focus)
-                    focus->setFocus(Qt::ActiveWindowFocusReason);
+                // Where the window's focus was as the box closed: where it
+                // was before, or where the program moved it meanwhile.
+                QWidget* back = at_close && at_close != focus ? at_close.data() : focus.data();
+                if (!moved_on && back && back->window() == window && back->isVisible() &&
+                    back->isEnabled() && window->focusWidget() != back)
+                    back->setFocus(Qt::ActiveWindowFocusReason);
                 if (!window->isActiveWindow()) window->activateWindow();
             },
             Qt::QueuedConnection);

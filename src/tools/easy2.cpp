@@ -25,7 +25,7 @@ constexpr int kRecordBox = 6;
 }  // namespace
 
 Easy2::Easy2(int row, int row_sel, QWidget* parent)
-    : FormDialog(parent), before_(std::make_unique<BankChannels>(bank_channels())) {
+    : FormDialog(parent) {
     const State& s = state();
     setObjectName(QStringLiteral("easy2"));
     setWindowTitle(QStringLiteral("Easy Fill BCxxxD"));
@@ -258,10 +258,14 @@ void Easy2::apply() {
     const int step = stepje->list_index();
     fill.value[fld::kStep] = step >= 0 && step < step_codes_.size() ? step_codes_[step] : 0;
 
-    const bool changed = apply_easy_fill(fill);
-    // Every bank the fill changed keeps its channels as they stood when the
-    // window opened as its undo copy, not only the bank shown.
-    if (changed) keep_undo_copies(*before_);
+    // Each Apply is a change of its own: every bank it changed keeps its
+    // channels as they stood before it as its undo copy, not only the bank
+    // shown.
+    bool changed = false;
+    {
+        const ApplyStep step;
+        changed = apply_easy_fill(fill);
+    }
     // The corrected texts show; then Apply greys, the focus off it first.
     Text1->setText(fill.from);
     Text2->setText(fill.to);

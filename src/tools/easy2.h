@@ -7,14 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
-#include <memory>
 
 #include "memory/channelfields.h"
 #include "widgets/controls.h"
 
 namespace kyv {
-
-struct BankChannels;
 
 class Easy2 : public FormDialog {
     Q_OBJECT
@@ -54,9 +51,6 @@ class Easy2 : public FormDialog {
   private:
     void enable_apply();
     QList<int> step_codes_;
-    // The channels of every bank when the window opened: the undo copy of
-    // each bank a fill changes.
-    std::unique_ptr<BankChannels> before_;
 };
 
 }  // namespace kyv

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "widgets/windowkeys.h"
@@ -154,6 +155,9 @@ void EditMenu::apply() {
     const int target = Combo1[1]->list_index();
     if (source == target || source < 0 || target < 0) return;
     State& s = state();
+    // Each Apply is a change of its own, which Ctrl+Z takes back (in the
+    // main window, and in the trunk ID editor that opened the window).
+    const ApplyStep step;
     if (!bank_mode_) {
         copy_channel(action(), channel_of_entry(scope(), source),
                      channel_of_entry(scope(), target));

@@ -6,6 +6,7 @@
 
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/idrules.h"
@@ -54,6 +55,8 @@ Vervang::Vervang(QWidget* parent) : ReplaceTagForm(QStringLiteral("vervang"), pa
 }
 
 void Vervang::apply_clicked() {
+    // Each Apply is a change of its own, which Ctrl+Z takes back.
+    const ApplyStep step;
     replace_tag_text(Text1->text(), Text2->text(),
                      Option3D1[1]->value() ? ReplaceScope::AllBanks : ReplaceScope::CurrentBank);
 }

@@ -8,6 +8,7 @@
 
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
+#include "memory/undocopies.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/trunkdata.h"
@@ -231,6 +232,9 @@ void EditTrunk::apply_clicked() {
     const int target = Combo1[1]->list_index();
     if (source == target) return;
     {
+        // Each Apply is a change of its own, which the trunk ID editor's
+        // Ctrl+Z takes back.
+        const ApplyStep step;
         TrunkChangeMark mark;
         editrunk_apply(items(), banks(), action(), source, target, edit_bank_);
     }

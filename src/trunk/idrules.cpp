@@ -5,6 +5,7 @@
 
 #include "editor/cliptext.h"
 #include "memory/helpers.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -199,14 +200,24 @@ bool edacs_takes(QStringView id) {
         const auto v = digits_value(id, 4);
         return v && *v >= 1 && *v <= 2047;
     }
-    // AA-FFS, the agency's leading zeros may be left out.
+    // AA-FFS, completed as the notation completes it: the agency's leading
+    // zeros may be left out ("1-1" is 01-01), a fleet of one digit gets its
+    // zero; dashes stand for a whole fleet ("05----") or subfleet
+    // ("05-15-"), as the scanner shows them.
     if (dash > 2) return false;
-    const QString w = QString(2 - dash, u'0') + id.toString();
-    if (w.size() != 6 || w[2] != u'-') return false;
+    QString w = QString(2 - dash, u'0') + id.toString();
+    if (w.size() == 4) w = w.left(3) + u'0' + w.right(1);
+    if (w.size() < 5 || w.size() > 6) return false;
     const auto agency = digits_value(QStringView(w).left(2), 2);
-    const auto fleet = digits_value(QStringView(w).mid(3, 2), 2);
-    const auto subfleet = digits_value(QStringView(w).mid(5, 1), 1);
-    return agency && fleet && subfleet && *agency <= 15 && *fleet <= 15 && *subfleet <= 7;
+    if (!agency || *agency > 15) return false;
+    const QStringView fleet = QStringView(w).mid(3, 2);
+    const QStringView subfleet = QStringView(w).mid(5);
+    if (fleet == u"--") return subfleet == u"-" && *agency != 0;
+    const auto f = digits_value(fleet, 2);
+    if (!f || *f > 15) return false;
+    if (subfleet.isEmpty() || subfleet == u"-") return true;
+    const auto s = digits_value(subfleet, 1);
+    return s && *s <= 7;
 }
 
 bool lt_takes(QStringView id) {
@@ -284,8 +295,14 @@ QString id_refusal(const QString& type_code, const QString& id) {
 
 QString check_id_cell(const QString& type_code, const QString& cell) {
     const QString copy = id_entry(cell);
-    if (copy.isEmpty()) return blank_trimmed(cell);
+    // An ID the notation refuses stays as it is, to be mended: its
+    // normaliser would make it "0" or another ID.
+    if (copy.isEmpty() || !id_refusal(type_code, cell).isEmpty()) return blank_trimmed(cell);
     return normalise_id(type_code, copy);
+}
+
+QString refused_id_item(int bank, int row, const QString& id) {
+    return QStringLiteral("Bank %1, %2: %3").arg(bank + 1).arg(row_label(row), blank_trimmed(id));
 }
 
 // ---------------------------------------------------------------- characters
@@ -305,6 +322,39 @@ bool accepts_tag_box_key(int code) {
 
 bool accepts_list_tag_key(int code) {
     return (code >= 0 && code < 9) || accepts_grid_tag_char(code);
+}
+
+QString refused_tag_chars(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (accepts_grid_tag_char(text[i].unicode())) continue;
+        // A character beyond the basic plane stands whole in the list.
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                            : 1;
+        const QString c = text.mid(i, n);
+        if (!out.contains(c)) out += c;
+        i += n - 1;
+    }
+    return out;
+}
+
+bool tag_takes(const QString& tag) {
+    if (tag.size() > kTrunkTagLength) return false;
+    return std::all_of(tag.begin(), tag.end(),
+                       [](QChar c) { return accepts_grid_tag_char(c.unicode()); });
+}
+
+bool id_cell_takes(const QString& type_code, const QString& id) {
+    const QString entry = blank_trimmed(id);
+    if (entry.size() > id_notation(type_code).max_length) return false;
+    return std::all_of(entry.begin(), entry.end(),
+                       [&](QChar c) { return accepts_id_char(type_code, c.unicode()); });
+}
+
+bool mark_cell_takes(const QString& text) {
+    return text.isEmpty() || text == QLatin1String(" ") || text == QLatin1String("On") ||
+           text == QLatin1String("Off");
 }
 
 // ---------------------------------------------------------------- text
@@ -366,6 +416,35 @@ PastePlan plan_paste(const QString& clipboard, int row, int col, int last_row, i
     if (plan.end_col > last_col) plan.end_col = last_col - 1;
     plan.text = paste_text(clip);
     return plan;
+}
+
+QStringList refused_paste_cells(const QString& type_code, const QString& clip, int row, int col,
+                                const PastePlan& plan) {
+    // The cells as the grid would place them, every character as it came.
+    QString text = with_crlf_breaks(clip);
+    text.remove(u'\n');
+    const auto caption = [](int column) {
+        for (const TrunkIdField& f : kTrunkIdFields)
+            if (f.grid_column == column) return QLatin1String(f.caption);
+        return QLatin1String("Scan List Tag");
+    };
+    QStringList refused;
+    const QStringList lines = text.split(u'\r');
+    for (qsizetype i = 0; i < lines.size() && row + i <= plan.end_row; ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        for (qsizetype j = 0; j < cells.size() && col + j <= plan.end_col; ++j) {
+            const int c = col + static_cast<int>(j);
+            const QString& cell = cells[j];
+            bool takes = true;
+            if (c == 1) takes = id_cell_takes(type_code, cell);
+            if (c == 2) takes = tag_takes(cell);
+            if (c == 3 || c == 4) takes = mark_cell_takes(cell);
+            if (takes) continue;
+            refused << QStringLiteral("%1 %2: \"%3\"")
+                           .arg(row_label(row + static_cast<int>(i)), caption(c), cell);
+        }
+    }
+    return refused;
 }
 
 // ---------------------------------------------------------------- sorts

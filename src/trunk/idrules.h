@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "memory/trunkidfields.h"
+
 namespace kyv {
 
 // ---- ID notations by trunk system
@@ -66,7 +68,12 @@ QString id_refusal(const QString& type_code, const QString& id);
 
 // One ID cell as the editor checks it before it stores the grid: trimmed,
 // then normalised unless it holds nothing but characters above code 127.
+// An ID the notation refuses (`id_refusal`) stays as it is, trimmed: it is
+// never turned into "0" or into another ID.
 QString check_id_cell(const QString& type_code, const QString& cell);
+// A refused ID as a list names it: "Bank 9, 1-1: 180210" (bank 0..9, grid
+// row 1..100).
+QString refused_id_item(int bank, int row, const QString& id);
 
 // ---- character rules (one per box; they hold for typed and pasted text)
 
@@ -79,6 +86,22 @@ bool accepts_tag_box_key(int code);
 // The scan-list tag boxes: codes below 9 and printable characters but ","
 // and the quote.
 bool accepts_list_tag_key(int code);
+
+// The most characters an ID tag and a scan-list tag keep.
+inline constexpr int kTrunkTagLength = trunk_id_field(tid::kTag).length;
+// The characters of `text` that a typed tag refuses, each once, in the
+// order they stand.
+QString refused_tag_chars(const QString& text);
+// Whether a tag cell or box takes `tag` as it stands (pasted, replaced):
+// what its typing could give, at most 16 characters, each one a typed tag
+// takes.
+bool tag_takes(const QString& tag);
+// Whether an ID cell takes a pasted `id`: what typing could give it, the
+// notation's characters and length (blanks at its ends aside).
+bool id_cell_takes(const QString& type_code, const QString& id);
+// Whether a mark cell (Record, Beep Al.) takes `text`: "On", "Off", a
+// blank or nothing.
+bool mark_cell_takes(const QString& text);
 
 // ---- text helpers
 
@@ -116,6 +139,12 @@ struct PastePlan {
 // Where a paste at (row, col) of a grid of `last_row` rows and `last_col`
 // columns ends and what it writes.
 PastePlan plan_paste(const QString& clip, int row, int col, int last_row = 100, int last_col = 5);
+// The cells of the ID, tag and mark columns that the paste `plan` of the
+// clipboard text `clip` at (row, col) would give a text they refuse, read
+// as the grid's typing reads it (a bank of trunk type `type_code`), one
+// line each: `3-4 Tag: "Q"uote,z"`. Empty when the paste may go in.
+QStringList refused_paste_cells(const QString& type_code, const QString& clip, int row, int col,
+                                const PastePlan& plan);
 
 // ---- sorts of the ID lines (ID, tag, record, beep alert)
 

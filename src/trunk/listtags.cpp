@@ -8,6 +8,7 @@
 
 #include "memory/tables.h"
 #include "platform/placement.h"
+#include "platform/ui.h"
 #include "trunk/idrules.h"
 #include "trunk/tagrows.h"
 #include "trunk/trunkdata.h"
@@ -35,8 +36,11 @@ ListTags::ListTags(QWidget* parent) : FormDialog(parent) {
         Label1[i] = row.caption;
         Text1[i] = row.box;
         Label2[i] = row.length;
-        Text1[i]->set_typing_limit(17);
+        // A box takes what a scan-list tag keeps; more, typed or pasted,
+        // is refused with a sound.
+        Text1[i]->set_typing_limit(kTrunkTagLength);
         Text1[i]->char_filter = accepts_list_tag_key;
+        Text1[i]->on_refused = [] { ui().beep(); };
         if (fixed_font) Text1[i]->setFont(QFont(QStringLiteral("Courier New")));
         Label2[i]->setStyleSheet(QStringLiteral("color: blue;"));
     }

@@ -1,6 +1,7 @@
 // The scan-list tag editor "Listtags" (objectName "listtags"): the ten scan
-// list tags of bank `listtags_bank` in ten boxes, with Left, Center, Clear
-// All and Default; "Ok" writes the boxes into `list_tags`, "Cancel" leaves it.
+// list tags of bank `listtags_bank` in ten boxes of at most 16 characters,
+// with Left, Center, Clear All and Default; "Ok" writes the boxes into
+// `list_tags`, "Cancel" leaves it.
 #pragma once
 
 #include <QLabel>

@@ -78,6 +78,52 @@ void normalise_base_configs(int type, std::array<BaseConfig, 3>& configs) {
     }
 }
 
+std::optional<SettingRefusal> base_config_refusal(int type,
+                                                  const std::array<BaseConfig, 3>& configs) {
+    if (type != 4 && type != 5) return std::nullopt;
+    const int low = type == 5 ? 136 : 406;
+    const int high = type == 5 ? 174 : 512;
+    const QString system = type == 5 ? QStringLiteral("Motorola Type 2 - VHF")
+                                     : QStringLiteral("Motorola Type 2 - UHF");
+    for (int n = 0; n < 3; ++n) {
+        const BaseConfig& c = configs[static_cast<std::size_t>(n)];
+        // The store keeps no step or offset beside a missing frequency, and
+        // no third configuration after a second without one.
+        if (val(c.freq) <= 0 || (n == 2 && val(configs[1].freq) == 0)) continue;
+        const QString where = QStringLiteral("Base Config %1: ").arg(n + 1);
+        if (val(c.freq) < low || val(c.freq) > high)
+            return SettingRefusal{where + QStringLiteral("the frequency %1 is outside the band of a "
+                                                         "%2 bank, %3 to %4 MHz.")
+                                              .arg(blank_trimmed(c.freq), system)
+                                              .arg(low)
+                                              .arg(high),
+                                  n, 0};
+        if (val(c.step) < 0 || val(c.step) > 100)
+            return SettingRefusal{
+                where + QStringLiteral("the step %1 is outside 0 to 100 kHz.").arg(blank_trimmed(c.step)),
+                n, 1};
+        const double offset = val(c.offset);
+        if (offset != 0 && (offset < 380 || offset > 758))
+            return SettingRefusal{where + QStringLiteral("the offset channel %1 is outside 380 to 758.")
+                                              .arg(blank_trimmed(c.offset)),
+                                  n, 2};
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingRefusal> block_refusal(const std::array<QString, 8>& blocks) {
+    for (int b = 0; b < 8; ++b) {
+        const QString& code = blocks[static_cast<std::size_t>(b)];
+        if (val(code) > 14)
+            return SettingRefusal{QStringLiteral("Custom: block %1 holds %2, outside the size codes "
+                                                 "0 to 14.")
+                                      .arg(b)
+                                      .arg(blank_trimmed(code)),
+                                  0, b};
+    }
+    return std::nullopt;
+}
+
 bool accepts_freq_key(int code) {
     return (code >= 0 && code <= 25) || code == '-' || code == '.' || (code >= '0' && code <= '9');
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace kyv {
 
@@ -33,6 +34,25 @@ struct BaseConfig {
 // "000.00" (at most 100); a missing offset becomes 380, and offsets stay
 // within 380..758.
 void normalise_base_configs(int type, std::array<BaseConfig, 3>& configs);
+
+// Why a value typed into the settings cannot be stored: the text names the
+// box and the range it takes, `box` says which box (the base configuration
+// 0..2 and its column 0 frequency, 1 step, 2 offset; or the block 0..7).
+struct SettingRefusal {
+    QString text;
+    int config = 0;
+    int box = 0;
+};
+// The base configurations of a bank of trunk type `type` (4 UHF, 5 VHF):
+// a frequency outside the band of the type, a step outside 0..100 kHz, an
+// offset channel outside 380..758, in a configuration the store keeps (one
+// with a frequency; the third only while the second has one). None when the
+// store may take them: it fills in a missing step and offset, never moves a
+// value into its range without a word.
+std::optional<SettingRefusal> base_config_refusal(int type, const std::array<BaseConfig, 3>& configs);
+// The Motorola Type I block size codes: a code above 14. None when the
+// store may take them.
+std::optional<SettingRefusal> block_refusal(const std::array<QString, 8>& blocks);
 
 // Character rules of the settings' text boxes.
 // "Frequency:" and "Step:": control keys, "-", ".", digits.

@@ -1,17 +1,23 @@
 #include "trunk/trtags.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QFont>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QSet>
+#include <QHash>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "editor/cliptext.h"
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/trunkidfields.h"
+#include "memory/undocopies.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
 #include "trunk/editrunk.h"
@@ -40,6 +46,13 @@ QString flag_of_mark(const QString& mark) {
 // One trunk type code of each legend below the grid.
 const char* const kLegendCodes[] = {"1", "2", "6", "8"};
 
+const QString kRefusedAtOpening = QStringLiteral(
+    "These IDs do not fit the trunk system of their bank. They are kept as they are, marked "
+    "in the grid, and not sent to the scanner until they are mended:");
+const QString kRefusedAtOk = QStringLiteral(
+    "These IDs do not fit the trunk system of their bank. They are stored as they are, and not "
+    "sent to the scanner until they are mended:");
+
 }  // namespace
 
 TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
@@ -50,6 +63,13 @@ TrTags::TrTags(QWidget* parent) : FormDialog(parent) {
                    Qt::CustomizeWindowHint);
     on_unload = [] { state().backup_hold = 0; };
     has_unstored = [this] { return has_unstored_values(); };
+    // IDs the trunk system of their bank cannot take are named when the
+    // window first shows: they are kept as they are, marked, and not sent.
+    on_activate = [this] {
+        if (named_refused_) return;
+        named_refused_ = true;
+        name_refused_ids(kRefusedAtOpening, refused_table_ids());
+    };
     build();
     // The user starts in the grid of IDs, not on the first tool above it
     // (Cut would empty the cell under the cursor).
@@ -115,11 +135,16 @@ void TrTags::build() {
         {"Command8", "Remove single id", "remove", &TrTags::remove_line},
         {"Command9", "Find and Replace Tag Text", "find", &TrTags::replace_clicked},
     };
-    // Each button's command is one change, which Ctrl+Z takes back.
+    // Each button's command is one change, which Ctrl+Z takes back (each
+    // Apply of the Replace window is one of its own).
     for (const Tool& t : tools) {
         QToolButton* b = tool_button(t.name, QLatin1String(t.tip), QLatin1String(t.icon));
-        connect(b, &QToolButton::clicked, this,
-                [this, run = t.run] { as_change([this, run] { (this->*run)(); }); });
+        if (t.run == &TrTags::replace_clicked) {
+            connect(b, &QToolButton::clicked, this, [this] { replace_clicked(); });
+        } else {
+            connect(b, &QToolButton::clicked, this,
+                    [this, run = t.run] { as_change([this, run] { (this->*run)(); }); });
+        }
         bar->addWidget(b);
     }
     // Two buttons share each tip (their pictures tell the order): their
@@ -175,7 +200,7 @@ void TrTags::build() {
     entry->addWidget(new QLabel(QStringLiteral("Tag:"), this));
     Text5 = new TextBox(this);
     Text5->setObjectName(QStringLiteral("Text5"));
-    Text5->set_typing_limit(17);
+    Text5->set_typing_limit(kTrunkTagLength);
     Text5->setFixedWidth(160);
     fit_text_width(*Text5);
     Label6 = new QLabel(QStringLiteral("0"), this);
@@ -198,6 +223,12 @@ void TrTags::build() {
     Text4->on_key_press = [this](int& key) { id_box_key(key); };
     Text5->char_filter = accepts_tag_box_key;
     Text5->on_key_press = [this](int& key) { tag_box_key(key); };
+    // What the boxes refuse, typed or pasted, is refused with a sound.
+    for (TextBox* box : {Text4, Text5}) {
+        box->on_refused = [] { ui().beep(); };
+        // Ctrl+Z is the window's: the boxes leave it to the window.
+        box->installEventFilter(this);
+    }
 
     // Bank tabs over the grid.
     SSTab1 = new TabStrip(this);
@@ -264,6 +295,15 @@ void TrTags::build() {
                     [this] { as_change([this] { delete_selection(); }); })
         ->setObjectName(QStringLiteral("delb"));
 
+    // Ctrl+Z takes back the window's last change wherever the focus is in
+    // it.
+    auto* undo = new QAction(QStringLiteral("Undo"), this);
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcutContext(Qt::WindowShortcut);
+    connect(undo, &QAction::triggered, this, [this] { undo_clicked(); });
+    addAction(undo);
+
     SSTab1->on_click = [this] { tab_clicked(); };
     grid1->on_key_press = [this](int& key) { grid_key_press(key); };
     // Tab moves between the columns; Ctrl+Tab leaves the grid for the
@@ -278,6 +318,18 @@ void TrTags::build() {
     grid1->on_mouse_down = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
         if (button == Qt::RightButton) pop1->popup(grid1->mapToGlobal(pos));
     };
+}
+
+bool TrTags::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Text4 || watched == Text5) && event->type() == QEvent::ShortcutOverride) {
+        // The box's own undo would take Ctrl+Z: the window's runs instead.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return FormDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- working copy
@@ -328,6 +380,18 @@ void TrTags::fill_trunk_grid() {
     }
     for (int row = 1; row <= kRows; ++row) shown_[row] = line_of(row);
     grid1->set_editing(false);
+    mark_refused_ids();
+    show_entry();
+}
+
+void TrTags::mark_refused_ids() {
+    const QString type = shown_type();
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_cell_note(row, 1, id_refusal(type, grid1->text_matrix(row, 1)));
+}
+
+void TrTags::show_entry() {
+    grid_sel_change();
 }
 
 void TrTags::keep_shown_bank() {
@@ -343,27 +407,42 @@ void TrTags::keep_shown_bank() {
     }
 }
 
-void TrTags::commit_trunk_copy() {
+QStringList TrTags::commit_trunk_copy() {
     TrunkChangeMark mark;
-    auto& table = state().trunk_id_table;
+    QStringList cut;
     for (int b = 0; b < 10; ++b) {
         for (int row = 1; row <= kRows; ++row) {
             auto& entry = copy_[b][row];
             // The memory file quotes IDs and tags: no quote or control
             // character may stay in them.
             entry[tid::kId] = clean_committed_text(entry[tid::kId]);
-            entry[tid::kTag] =
-                clean_committed_text(entry[tid::kTag]).left(trunk_id_field(tid::kTag).length);
-            table[b][table_slot_of_row(row)] = entry;
+            const QString tag = clean_committed_text(entry[tid::kTag]);
+            // Only a tag the table held longer (from a file) can be longer
+            // than a tag keeps: it is cut, and named.
+            if (tag.size() > kTrunkTagLength)
+                cut << QStringLiteral("Bank %1, %2: \"%3\" became \"%4\"")
+                           .arg(b + 1)
+                           .arg(row_label(row), tag, tag.left(kTrunkTagLength));
+            entry[tid::kTag] = tag.left(kTrunkTagLength);
         }
     }
+    copy_into_table();
     edited_ = {};
+    return cut;
+}
+
+void TrTags::copy_into_table() {
+    auto& table = state().trunk_id_table;
+    for (int b = 0; b < 10; ++b) {
+        for (int row = 1; row <= kRows; ++row) table[b][table_slot_of_row(row)] = copy_[b][row];
+    }
 }
 
 void TrTags::check_all_ids() {
     const QString type = shown_type();
     for (int row = 1; row <= kRows; ++row)
         grid1->set_text_matrix(row, 1, check_id_cell(type, grid1->text_matrix(row, 1)));
+    mark_refused_ids();
 }
 
 // ---------------------------------------------------------------- tabs
@@ -393,6 +472,8 @@ void TrTags::tab_clicked() {
     update_legend();
     // Typed and pasted IDs take no more characters than the notation's.
     Text4->set_typing_limit(id_notation(shown_type()).max_length);
+    // The boxes show the entry of the bank now shown.
+    show_entry();
 }
 
 void TrTags::fit_legend() {
@@ -426,7 +507,13 @@ void TrTags::update_legend() {
 void TrTags::ok_clicked() {
     if (refuse_unstorable_id()) return;
     keep_shown_bank();
-    commit_trunk_copy();
+    const QStringList cut = commit_trunk_copy();
+    name_refused_ids(kRefusedAtOk, refused_table_ids());
+    if (!cut.isEmpty())
+        ui().message(list_message(
+            QStringLiteral("These tags were longer than a tag keeps (%1 characters) and were cut:")
+                .arg(kTrunkTagLength),
+            cut));
     state().backup_hold = 0;
     unload(QDialog::Accepted);
 }
@@ -435,30 +522,80 @@ void TrTags::cancel_clicked() {
     unload(QDialog::Rejected);
 }
 
-// The ID and bank windows change the table itself: the lines before them
-// cannot be put back with Ctrl+Z any more.
 void TrTags::copy_ids_clicked() {
-    if (refuse_unstorable_id()) return;
-    keep_shown_bank();
-    commit_trunk_copy();
-    EditTrunk dialog(SSTab1->tab(), this);
-    show_child(dialog);
-    load_trunk_copy();
-    fill_trunk_grid();
-    undo_lines_ = {};
-    typed_.reset();
+    run_copy_window([this] {
+        EditTrunk dialog(SSTab1->tab(), this);
+        show_child(dialog);
+    });
 }
 
 void TrTags::copy_banks_clicked() {
     if (!bank_manager_available()) return;
+    run_copy_window([this] {
+        run_bank_manager({.trunk_ids = true, .trunk_settings = false},
+                         [this](QDialog& d) { show_child(d); });
+    });
+}
+
+void TrTags::run_copy_window(const std::function<void()>& show) {
     if (refuse_unstorable_id()) return;
     keep_shown_bank();
-    commit_trunk_copy();
-    run_bank_manager({.trunk_ids = true, .trunk_settings = false},
-                     [this](QDialog& d) { show_child(d); });
+    State& s = state();
+    using Table = decltype(State::trunk_id_table);
+    // The tables are large: the copies go on the heap.
+    struct Copies {
+        Table table, with_edits, before_apply;
+        decltype(State::list_tags) tags_before_apply;
+    };
+    const auto c = std::make_unique<Copies>();
+    // The window works on the table with the edits in it, so that it shows
+    // and copies what the grid shows; the table takes them back afterwards.
+    c->table = s.trunk_id_table;
+    copy_into_table();
+    c->with_edits = s.trunk_id_table;
+    // Each Apply is a change of every bank it changed: those banks keep
+    // their lines and scan-list tags as they stood before it.
+    {
+        const ApplyWatch watch(
+            [&s, &c] {
+                c->before_apply = s.trunk_id_table;
+                c->tags_before_apply = s.list_tags;
+            },
+            [this, &s, &c] {
+                for (int b = 0; b < 10; ++b) {
+                    bool changed = false;
+                    UndoCopy copy;
+                    for (int row = 1; row <= kRows; ++row) {
+                        const auto& was = c->before_apply[b][table_slot_of_row(row)];
+                        changed = changed || was != s.trunk_id_table[b][table_slot_of_row(row)];
+                        copy.lines[row] = {was[tid::kId], was[tid::kTag],
+                                           mark_text(was[tid::kRecord]),
+                                           mark_text(was[tid::kBeep])};
+                    }
+                    for (int l = 0; l < 10; ++l) {
+                        copy.list_tags[l] = c->tags_before_apply[b][l];
+                        changed = changed || copy.list_tags[l] != s.list_tags[b][l];
+                    }
+                    if (!changed) continue;
+                    undo_lines_[static_cast<std::size_t>(b)] = copy;
+                    ++undo_serial_;
+                }
+            });
+        show();
+    }
+    // The editor holds its edits and what the Applies changed; the table
+    // what it held and what the Applies changed.
     load_trunk_copy();
+    Table& table = s.trunk_id_table;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        for (std::size_t slot = 0; slot < table[b].size(); ++slot) {
+            for (std::size_t f = 0; f < table[b][slot].size(); ++f) {
+                if (table[b][slot][f] == c->with_edits[b][slot][f])
+                    table[b][slot][f] = c->table[b][slot][f];
+            }
+        }
+    }
     fill_trunk_grid();
-    undo_lines_ = {};
     typed_.reset();
 }
 
@@ -466,9 +603,12 @@ void TrTags::edit_list_tags() {
     if (refuse_unstorable_id()) return;
     keep_shown_bank();
     listtags_bank() = SSTab1->tab();
-    ListTags dialog(this);
-    show_child(dialog);
-    fill_trunk_grid();
+    // The scan-list tags stored with "Ok" are a change Ctrl+Z takes back.
+    as_change([this] {
+        ListTags dialog(this);
+        show_child(dialog);
+        fill_trunk_grid();
+    });
 }
 
 void TrTags::check_clicked(int index) {
@@ -545,6 +685,7 @@ void TrTags::grid_key_press(int& key) {
             return;
         }
     } else if (!accepts_grid_tag_char(code)) {
+        if (code >= 32) ui().beep();
         return;
     }
     // The first character typed into a cell the user has moved to starts
@@ -554,7 +695,9 @@ void TrTags::grid_key_press(int& key) {
         grid1->set_editing(true);
     }
     const QString cell = grid1->text();
-    if (col == 1 && cell.size() >= id_notation(shown_type()).max_length) {
+    // An ID takes its notation's length, a tag what a tag keeps.
+    const int room = col == 1 ? id_notation(shown_type()).max_length : kTrunkTagLength;
+    if (cell.size() >= room) {
         ui().beep();
         return;
     }
@@ -565,6 +708,8 @@ void TrTags::grid_key_press(int& key) {
 void TrTags::grid_key_down(int& key, Qt::KeyboardModifiers modifiers) {
     // Ends with the grid's `on_key_done`.
     begin_change();
+    // (Ctrl+Z reaches the grid as a key where the window's shortcut does not
+    // take it first.)
     if (key == Qt::Key_Z && (modifiers & Qt::ControlModifier)) {
         key = 0;
         change_keeps_undo_ = false;
@@ -593,44 +738,75 @@ TrTags::Lines TrTags::all_lines() const {
     return lines;
 }
 
+TrTags::UndoCopy TrTags::shown_state() const {
+    UndoCopy now;
+    now.lines = all_lines();
+    for (int l = 0; l < 10; ++l) now.list_tags[l] = state().list_tags[shown_tab_][l];
+    return now;
+}
+
 void TrTags::begin_change() {
     if (change_depth_++ > 0) return;
-    lines_before_ = all_lines();
+    lines_before_ = shown_state();
     change_keeps_undo_ = true;
     typing_key_ = false;
 }
 
 void TrTags::end_change() {
     if (change_depth_ == 0 || --change_depth_ > 0) return;
-    if (all_lines() == lines_before_) return;
+    // An ID being typed is marked once it is entered.
+    if (!typing_key_) mark_refused_ids();
+    if (shown_state() == lines_before_) return;
     if (change_keeps_undo_) {
         undo_lines_[static_cast<std::size_t>(shown_tab_)] = lines_before_;
         ++undo_serial_;
     }
     if (typing_key_) typed_ = Typed{grid1->row(), grid1->col(), grid1->text(), undo_serial_};
+    show_entry();
 }
 
 void TrTags::undo_last() {
-    const auto& lines = undo_lines_[static_cast<std::size_t>(shown_tab_)];
-    if (!lines) return;
-    for (int row = 1; row <= kRows; ++row) set_line(row, (*lines)[row]);
-    // The scan-list tags beside the lines are those stored.
+    const auto& copy = undo_lines_[static_cast<std::size_t>(shown_tab_)];
+    if (!copy) return;
+    for (int row = 1; row <= kRows; ++row) set_line(row, copy->lines[row]);
+    {
+        // The scan-list tags are the table's own: they go back there.
+        TrunkChangeMark mark;
+        for (int l = 0; l < 10; ++l) state().list_tags[shown_tab_][l] = copy->list_tags[l];
+    }
     for (int row = 1; row <= kRows; ++row)
         grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
     grid1->set_editing(false);
     typed_.reset();
 }
 
+void TrTags::undo_clicked() {
+    begin_change();
+    change_keeps_undo_ = false;
+    undo_last();
+    end_change();
+}
+
 std::optional<int> TrTags::unstorable_id_row() const {
     const QString type = shown_type();
-    QSet<QString> shown_ids;
-    for (int row = 1; row <= kRows; ++row) shown_ids.insert(blank_trimmed(shown_[row][0]));
+    // A refused ID the bank showed may stand anywhere after a sort or a
+    // line command; one more of it than the bank showed was brought in.
+    QHash<QString, int> shown_count, count;
     for (int row = 1; row <= kRows; ++row) {
-        const QString id = grid1->text_matrix(row, 1);
-        if (shown_ids.contains(blank_trimmed(id))) continue;
-        if (!id_refusal(type, id).isEmpty()) return row;
+        const QString was = blank_trimmed(shown_[row][0]);
+        if (!id_refusal(type, was).isEmpty()) ++shown_count[was];
+        const QString id = blank_trimmed(grid1->text_matrix(row, 1));
+        if (!id_refusal(type, id).isEmpty()) ++count[id];
     }
-    return std::nullopt;
+    std::optional<int> moved;
+    for (int row = 1; row <= kRows; ++row) {
+        const QString id = blank_trimmed(grid1->text_matrix(row, 1));
+        if (count.value(id) <= shown_count.value(id)) continue;
+        // The row whose ID changed is the one brought in.
+        if (blank_trimmed(shown_[row][0]) != id) return row;
+        if (!moved) moved = row;
+    }
+    return moved;
 }
 
 bool TrTags::refuse_unstorable_id() {
@@ -732,7 +908,17 @@ void TrTags::tag_box_key(int& key) {
     if (key != 13) return;
     key = 0;
     if (!Text5->isModified()) return;
-    const QString tag = Text5->text().left(16);
+    const QString tag = Text5->text();
+    // The box shows a longer tag of the row (from a file) whole: mended to
+    // what a tag keeps, it goes in, never cut without a word.
+    if (!tag_takes(tag)) {
+        ui().beep();
+        msgbox(QStringLiteral("A tag keeps at most %1 characters, and no comma, double quote or "
+                              "character beyond plain ASCII: \"%2\" is not taken.")
+                   .arg(kTrunkTagLength)
+                   .arg(tag));
+        return;
+    }
     as_change([&] {
         grid1->set_col(2);
         grid1->set_text(tag);
@@ -775,6 +961,17 @@ void TrTags::delete_selection() {
 void TrTags::paste_from_clipboard() {
     const QString clip = QGuiApplication::clipboard()->text();
     const PastePlan plan = plan_paste(clip, grid1->row(), grid1->col(), kRows, 5);
+    // A text a cell's typing would refuse stops the paste before anything
+    // changes.
+    const QStringList refused =
+        refused_paste_cells(shown_type(), clip, grid1->row(), grid1->col(), plan);
+    if (!refused.isEmpty()) {
+        ui().beep();
+        ui().message(list_message(
+            QStringLiteral("Nothing was pasted: these cells cannot take the text copied for them."),
+            refused));
+        return;
+    }
     grid1->set_row_sel(plan.end_row);
     grid1->set_col_sel(plan.end_col);
     state().line_buffer = plan.text;
@@ -835,6 +1032,8 @@ void TrTags::move_line_up() {
 }
 
 void TrTags::replace_clicked() {
+    // Each Apply of the window is one change.
+    const ApplyWatch watch([this] { begin_change(); }, [this] { end_change(); });
     VervangTrunk dialog(grid1, this);
     show_child(dialog);
 }

@@ -17,18 +17,31 @@
 // beyond them is refused with a sound), and an ID entry the notation cannot
 // take is refused with a message naming the allowed forms: at Enter, and
 // where the grid is stored (a change of tab, "Ok", the hand-offs) for the
-// IDs the user changed. Every change of the grid's lines (a key, a
-// double-click, a check box, a toolbar button, a pop-up item, Enter in an
-// entry box) is one undo step: Ctrl+Z in the grid takes back exactly the
-// last change of the bank shown, also after the user looked at other banks.
+// IDs the user brought in. An ID the notation cannot take that the bank
+// already held (from a file, a read, a change of the bank's trunk type) is
+// kept as it is, never made "0" or another ID: its cell is marked with the
+// reason, and the window names such IDs when it opens and at "Ok". Tags take
+// at most 16 characters that a tag may hold, typed, pasted or replaced: a
+// key beyond them is refused with a sound, a paste or a Replace that would
+// bring in more with a message.
+//
+// Every change of the bank's lines (a key, a double-click, a check box, a
+// toolbar button, a pop-up item, Enter in an entry box, each Apply of the
+// Replace and copy windows, the scan-list tags edited) is one undo step:
+// Ctrl+Z anywhere in the window takes back exactly the last change of the
+// bank shown, also after the user looked at other banks. The copy windows
+// change the table only by their Applies: the edits made before them stay
+// the editor's, which its Cancel drops and its Ctrl+Z takes back.
 #pragma once
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "memory/tables.h"
@@ -58,7 +71,10 @@ class TrTags : public FormDialog {
     // The IDs of the grid checked, then the bank shown kept in the working
     // copy.
     void keep_shown_bank();
-    void commit_trunk_copy();
+    // Writes the working copy into the table; names nothing, but gives the
+    // tags longer than a tag keeps that it had to cut (only a file puts
+    // such a tag into the table), one line each.
+    QStringList commit_trunk_copy();
     void check_all_ids();
 
     // ---- buttons
@@ -104,6 +120,9 @@ class TrTags : public FormDialog {
     QToolButton* Command10 = nullptr;
     QMenu* pop1 = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void build();
     QToolButton* tool_button(const char* name, const QString& tip, const QString& icon);
@@ -128,9 +147,24 @@ class TrTags : public FormDialog {
         work();
         end_change();
     }
-    // Ctrl+Z in the grid: back to the lines of the bank shown as they stood
-    // before its last change (the scan-list tags beside them as stored).
+    // Ctrl+Z: back to the lines and scan-list tags of the bank shown as
+    // they stood before its last change.
     void undo_last();
+    // Ctrl+Z from anywhere in the window: the undo as a change that keeps
+    // no copy.
+    void undo_clicked();
+    // The ID cells the bank's notation cannot take marked with the reason.
+    void mark_refused_ids();
+    // The "ID:" and "Tag:" boxes and the marks' check boxes show the current
+    // row's entry.
+    void show_entry();
+    // Shows a copy window (`show` runs it) over the table with the
+    // editor's edits in it; afterwards the table keeps what its Applies
+    // changed and nothing of the edits, and each Apply is a change of the
+    // banks it changed.
+    void run_copy_window(const std::function<void()>& show);
+    // The working copy written into the table as it is.
+    void copy_into_table();
     // The first row whose ID the user brought into the bank since it was
     // shown (typed or pasted: an ID the bank did not show) and the bank's
     // notation cannot take; none when the grid may be stored.
@@ -158,16 +192,23 @@ class TrTags : public FormDialog {
 
     using Lines = std::array<IdLine, 101>;
     Lines all_lines() const;
+    // A bank's lines and scan-list tags as a change may take them back.
+    struct UndoCopy {
+        Lines lines{};
+        std::array<QString, 10> list_tags{};
+        bool operator==(const UndoCopy&) const = default;
+    };
+    UndoCopy shown_state() const;
 
     WorkingCopy copy_;
     // The lines before the last sort (the undo button's).
     Lines undo_{};
     // Each bank's undo copy: its lines before its last change (none before
     // the first), and how many copies were kept in all.
-    std::array<std::optional<Lines>, 10> undo_lines_{};
+    std::array<std::optional<UndoCopy>, 10> undo_lines_{};
     int undo_serial_ = 0;
     // The change in progress.
-    Lines lines_before_{};
+    UndoCopy lines_before_{};
     int change_depth_ = 0;
     bool change_keeps_undo_ = true;
     bool typing_key_ = false;
@@ -188,6 +229,8 @@ class TrTags : public FormDialog {
     std::array<bool, 10> edited_{};
     int shown_tab_ = 0;
     bool tab_loading_ = false;
+    // The refused IDs are named once, when the window first shows.
+    bool named_refused_ = false;
 };
 
 // The "&ID List" command of the Trunk menu: shows the editor modally.

@@ -12,6 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/twips.h"
+#include "platform/ui.h"
 #include "trunk/settingsrules.h"
 #include "trunk/trunkdata.h"
 #include "widgets/layoutrule.h"
@@ -101,10 +102,8 @@ TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
     fit_designed_size(*this, kWidthTwips, kHeightTwips, kWindowFrameTwips);
     move_to_screen_centre(*this);
     on_activate = [this] { activated(); };
-    on_query_unload = [this] {
-        store_bank_trunkset(config_bank_);
-        return true;
-    };
+    // A value the bank's settings cannot take keeps the window open.
+    on_query_unload = [this] { return store_bank_trunkset(config_bank_); };
     on_unload = [] { state().backup_hold = 0; };
 }
 
@@ -358,10 +357,17 @@ void TrunkConfig::show_bank_type(int bank) {
 }
 
 void TrunkConfig::tab_clicked() {
+    if (keeping_tab_) return;
     const int t = tabbed1->tab();
     if (t < 0) return;
     if (type_of(t) < 0) return;
-    store_bank_trunkset(config_bank_);
+    if (!store_bank_trunkset(config_bank_)) {
+        // The bank keeps its tab until the value is mended.
+        keeping_tab_ = true;
+        tabbed1->set_tab(config_bank_);
+        keeping_tab_ = false;
+        return;
+    }
     config_bank_ = t;
     show_bank_type(t);
     load_bank_trunkset();
@@ -371,7 +377,8 @@ void TrunkConfig::type_clicked() {
     const int code = Combo1->list_index();
     if (code < 0) return;
     // Showing a bank sets the list to its type, which stays as it is written.
-    if (code != type_of(config_bank_)) {
+    const bool changed = code != type_of(config_bank_);
+    if (changed) {
         TrunkChangeMark mark;
         state().trunk_type[config_bank_] = QString::number(code);
     }
@@ -379,6 +386,17 @@ void TrunkConfig::type_clicked() {
     // The bank's settings as the new type shows them; nothing is written
     // until the user changes one.
     load_bank_trunkset();
+    // The bank's IDs stay as they are: those the new type cannot take are
+    // named now (the ID List marks them, and the upload leaves them out).
+    if (changed) {
+        const int first = 100 * config_bank_;
+        name_refused_ids(QStringLiteral("The trunk type %1 cannot take these IDs of Bank %2. They "
+                                        "are kept as they are, marked in the ID List, and not sent "
+                                        "to the scanner until they are mended:")
+                             .arg(Combo1->list_item(code).trimmed())
+                             .arg(config_bank_ + 1),
+                         refused_table_ids(first, first + 99));
+    }
 }
 
 void TrunkConfig::show_type(int code) {
@@ -516,15 +534,42 @@ TrunkConfig::Controls TrunkConfig::read_controls(int type) const {
     return c;
 }
 
-void TrunkConfig::store_bank_trunkset(int bank) {
-    if (bank < 0 || bank > 10) return;
+bool TrunkConfig::store_bank_trunkset(int bank) {
+    if (bank < 0 || bank > 10) return true;
     const int code = type_of(bank);
     // Only the bank the controls show, as its type shows it, is stored.
-    if (bank != shown_bank_ || code != shown_type_) return;
+    if (bank != shown_bank_ || code != shown_type_) return true;
+    const Controls now = read_controls(code);
+    // A typed value outside its range is refused, never moved into it: the
+    // bank is not stored, its box takes the focus.
+    std::optional<SettingRefusal> refusal;
+    TextBox* box = nullptr;
+    if (code >= 1 && code <= 3 && now.blocks != shown_.blocks) {
+        refusal = block_refusal(now.blocks);
+        if (refusal) box = Text4[static_cast<std::size_t>(refusal->box)];
+    }
+    const auto same = [](const BaseConfig& a, const BaseConfig& b) {
+        return a.freq == b.freq && a.step == b.step && a.offset == b.offset;
+    };
+    if ((code == 4 || code == 5) &&
+        !std::equal(now.bases.begin(), now.bases.end(), shown_.bases.begin(), same)) {
+        refusal = base_config_refusal(code, now.bases);
+        if (refusal) {
+            const auto& column = refusal->box == 0 ? Text1 : refusal->box == 1 ? Text2 : Text3;
+            box = column[static_cast<std::size_t>(refusal->config)];
+        }
+    }
+    if (refusal) {
+        msgbox(refusal->text, Buttons::Ok, Icon::Exclamation);
+        if (box && box->isVisible()) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+        return false;
+    }
     TrunkChangeMark mark;
     auto& item = state().trunk_bank_settings[bank];
     auto& fleet = state().fleetmap_table[bank];
-    const Controls now = read_controls(code);
     // What the user changed: a list without a choice gives nothing.
     for (int k = 0; k < 10; ++k) {
         const auto& value = now.items[k];
@@ -550,9 +595,6 @@ void TrunkConfig::store_bank_trunkset(int bank) {
         case 4:
         case 5: {
             for (ListCombo* c : {combo4[1], combo5[1], combo3[1]}) c->setCurrentIndex(-1);
-            const auto same = [](const BaseConfig& a, const BaseConfig& b) {
-                return a.freq == b.freq && a.step == b.step && a.offset == b.offset;
-            };
             if (std::equal(now.bases.begin(), now.bases.end(), shown_.bases.begin(), same)) break;
             // The base configurations are stored as a whole, normalised.
             std::array<BaseConfig, 3> configs = now.bases;
@@ -577,6 +619,7 @@ void TrunkConfig::store_bank_trunkset(int bank) {
     }
     // A later store writes what changes from here on.
     shown_ = read_controls(code);
+    return true;
 }
 
 void TrunkConfig::load_bank_trunkset() {
@@ -698,11 +741,22 @@ void TrunkConfig::clear_bank_clicked() {
 void TrunkConfig::copy_banks_clicked() {
     if (!bank_manager_available()) return;
     TrunkChangeMark mark;
-    store_bank_trunkset(config_bank_);
+    if (!store_bank_trunkset(config_bank_)) return;
+    const auto types = state().trunk_type;
     run_bank_manager({.trunk_ids = false, .trunk_settings = true},
                      [this](QDialog& d) { show_child(d); });
     show_bank_type(config_bank_);
     load_bank_trunkset();
+    // Types that travelled with the settings: the IDs of the banks whose
+    // type changed that the new type cannot take are named.
+    QStringList refused;
+    for (int b = 0; b <= 9; ++b) {
+        if (state().trunk_type[b] != types[b]) refused << refused_table_ids(100 * b, 100 * b + 99);
+    }
+    name_refused_ids(QStringLiteral("These IDs do not fit the trunk type their bank has now. They "
+                                    "are kept as they are, marked in the ID List, and not sent to "
+                                    "the scanner until they are mended:"),
+                     refused);
 }
 
 bool TrunkConfig::eventFilter(QObject* watched, QEvent* event) {

@@ -9,8 +9,10 @@
 // "Copy/Move/Swap Banks"). A store writes only what the user changed since
 // the bank was shown: a setting merely looked at keeps its stored text, and
 // a list without a choice writes nothing. A stored delay that the model's
-// family lacks shows as a marked entry of the delay list and is kept. There
-// is no Cancel.
+// family lacks shows as a marked entry of the delay list and is kept. A
+// typed value outside its range is refused with a message naming the range
+// (the bank keeps its tab, the window stays open); a change of the trunk
+// type names the bank's IDs the new type cannot take. There is no Cancel.
 //
 // Controls keep their design names, as object names too ("Combo4_0" for the
 // first delay list); the arrays are indexed as the frames: 0 Motorola
@@ -38,8 +40,10 @@ class TrunkConfig : public FormDialog {
     int config_bank() const { return config_bank_; }
 
     // Stores the controls of the bank's trunk type into the tables (with
-    // normalisation); loads the bank `config_bank` into the controls.
-    void store_bank_trunkset(int bank);
+    // normalisation); loads the bank `config_bank` into the controls. A
+    // typed value outside its range (an offset channel of 999) is refused
+    // with a message naming the range: nothing is stored, false.
+    bool store_bank_trunkset(int bank);
     void load_bank_trunkset();
     // Puts the chosen preset's block codes into the block boxes.
     void set_fleetmap_preset();
@@ -115,6 +119,8 @@ class TrunkConfig : public FormDialog {
     Controls read_controls(int type) const;
 
     int config_bank_ = 0;
+    // The tab is being put back to the bank shown (a value there refused).
+    bool keeping_tab_ = false;
     // The bank and type the controls were loaded for, and what they said
     // then.
     int shown_bank_ = -1;

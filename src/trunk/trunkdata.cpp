@@ -1,5 +1,12 @@
 #include "trunk/trunkdata.h"
 
+#include <algorithm>
+
+#include "memory/listmessage.h"
+#include "memory/trunkidfields.h"
+#include "platform/ui.h"
+#include "trunk/idrules.h"
+
 namespace kyv {
 
 TrunkChangeMark::TrunkChangeMark()
@@ -25,6 +32,26 @@ TrunkChangeMark::~TrunkChangeMark() {
             changed = s.trunk_id_table[b][slot] != trunk_id_table_[b][slot];
     }
     if (changed) state().datachanged = 1;
+}
+
+QStringList refused_table_ids(int first, int last) {
+    const State& s = state();
+    QStringList out;
+    for (int b = std::max(first, 0) / 100; b <= std::min(last, 999) / 100; ++b) {
+        for (int row = 1; row <= 100; ++row) {
+            const int slot = table_slot_of_row(row);
+            const int entry = 100 * b + slot;
+            if (entry < first || entry > last) continue;
+            const QString& id = s.trunk_id_table[b][slot][tid::kId];
+            if (!id_refusal(s.trunk_type[b], id).isEmpty()) out << refused_id_item(b, row, id);
+        }
+    }
+    return out;
+}
+
+void name_refused_ids(const QString& head, const QStringList& ids) {
+    if (ids.isEmpty()) return;
+    ui().message(list_message(head, ids));
 }
 
 bool bank_manager_available() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,15 @@ class TrunkChangeMark {
     decltype(State::trunk_bank_settings) trunk_bank_settings_;
     decltype(State::fleetmap_table) fleetmap_table_;
 };
+
+// The IDs of `trunk_id_table` in entries `first`..`last` (entry n: bank
+// n / 100, slot n % 100; banks 1..10) that the trunk system of their bank
+// cannot take (`id_refusal`), one line each ("Bank 9, 1-1: 180210"), in
+// the order of the banks and their grid rows.
+QStringList refused_table_ids(int first = 0, int last = 999);
+// Names `ids` (as `refused_table_ids` gives them) in one message after
+// `head`; nothing when there are none.
+void name_refused_ids(const QString& head, const QStringList& ids);
 
 // The bank copy, move and swap window of the memory tools, in its bank mode
 // (`MainHooks::make_bank_manager`, which the main window installs): until it

@@ -44,16 +44,17 @@ std::optional<QString> read_walk(PortScript& script, int digit, const ReadStep& 
     return std::nullopt;
 }
 
-void write_walk(PortScript& script, int digit, const WriteStep& step, int value) {
+void write_walk(PortScript& script, int digit, const WriteStep& step, int value,
+                const QString& setting) {
     switch (step.walk) {
         case Walk::Item:
-            menu_path(script, {2, 2, digit, step.digit}, value);
+            menu_path(script, {2, 2, digit, step.digit}, value, setting);
             break;
         case Walk::Scroll1:
-            write_item785(script, {2, 2, digit}, 0, value);
+            write_item785(script, {2, 2, digit}, 0, value, setting);
             break;
         case Walk::Scroll2:
-            write_item785(script, {2, 2, digit}, 1, value);
+            write_item785(script, {2, 2, digit}, 1, value, setting);
             break;
     }
 }
@@ -259,7 +260,8 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         QString item = items[step.item];
         if (step.item == tbs::kDelay) item = delay_to_send(bank, item);
         if (const auto value = value_digit(step.values, item))
-            write_walk(script, digit, step, *value);
+            write_walk(script, digit, step, *value,
+                       bank_part(bank) + u' ' + setting_name(step.item, type));
     }
 
     if (type >= 1 && type <= 3) {

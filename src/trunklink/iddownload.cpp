@@ -5,6 +5,7 @@
 #include "link/protocol.h"
 #include "link/transferreplies.h"
 #include "memory/tables.h"
+#include "memory/trunkidfields.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
@@ -15,18 +16,23 @@ namespace {
 
 constexpr double kIdDisplayWait = 0.1;
 
-// What an entry the download has read holds: `read` (ID, tag, record,
-// beep) where a value was read; the fields the download does not read keep
-// their value with "Merge Data", and are emptied without it.
-std::array<QString, 5> read_entry_fields(const std::array<QString, 5>& old, bool merge,
-                                         const std::array<std::optional<QString>, 4>& read) {
-    std::array<QString, 5> out;
-    for (int i = 0; i < 5; ++i) {
-        if (i < 4 && read[i])
-            out[i] = *read[i];
-        else if (merge)
-            out[i] = old[i];
-    }
+// The values the download has read of an entry; no value where none was.
+struct EntryRead {
+    std::optional<QString> id, tag, record, beep;
+};
+
+// What an entry the download has read holds: the values read where a value
+// was read; the fields the download does not read keep their value with
+// "Merge Data", and are emptied without it.
+std::array<QString, kTrunkIdFieldCount> read_entry_fields(
+    const std::array<QString, kTrunkIdFieldCount>& old, bool merge, const EntryRead& read) {
+    std::array<QString, kTrunkIdFieldCount> out;
+    if (merge) out = old;
+    const std::pair<int, const std::optional<QString>*> values[] = {
+        {tid::kId, &read.id}, {tid::kTag, &read.tag}, {tid::kRecord, &read.record},
+        {tid::kBeep, &read.beep}};
+    for (const auto& [field, value] : values)
+        if (*value) out[static_cast<std::size_t>(field)] = **value;
     return out;
 }
 
@@ -62,6 +68,7 @@ void IdDownload::start() {
     state().single_bank_read = c.option == 1 ? 1 : 0;
     unread_.clear();
     unread_lists_.clear();
+    unknown_types_.clear();
     ids_ = {};
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
@@ -69,7 +76,8 @@ void IdDownload::start() {
     const std::array<int, 10> emptied = store_ids();
     const EntriesEnd end = read_entries(script, emptied);
     if (end == EntriesEnd::Done) {
-        if (!unread_.empty() || !unread_lists_.empty()) ctx_.tell_not_read(unread_text());
+        if (!unread_.empty() || !unread_lists_.empty() || !unknown_types_.empty())
+            ctx_.tell_not_read(unread_text());
         host_.kind_done(TrunkKind::TrunkIds);
         return;
     }
@@ -149,14 +157,22 @@ bool IdDownload::read_ids(PortScript& script) {
     open_step(script, cs::kIdLists, kIdOpening);
     std::vector<int> positions;
     QStringList queries;
+    // A bank whose type is not known and that the table holds as no trunk
+    // system is passed over, and named (one the table holds as EDACS SCT is
+    // passed over as such a bank is).
+    for (int b = choice_.entry_low / 100; b <= choice_.entry_high / 100 && b <= 9; ++b)
+        if (!host_.scanner_trunk_type(b) && !id_read_takes(host_, b) &&
+            !scanner_bank_is_sct(host_, b))
+            unknown_types_.push_back(b);
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         const int b = n / 100;
-        // The banks the scanner holds as EDACS SCT are passed over, a run of
-        // them at once; one bank alone, or the last bank, ends the read.
-        if (scanner_bank_is_sct(host_, b)) {
+        // The banks whose IDs are not read (EDACS SCT on the scanner, or a
+        // bank of no known trunk system) are passed over, a run of them at
+        // once; one bank alone, or the last bank, ends the read.
+        if (!id_read_takes(host_, b)) {
             if (b == 9 || choice_.option == 1) break;
             int run = 0;
-            for (int k = b; k <= 9 && scanner_bank_is_sct(host_, k); ++k) ++run;
+            for (int k = b; k <= 9 && !id_read_takes(host_, k); ++k) ++run;
             n = 100 * (b + run);
             if (n > choice_.entry_high) break;
         }
@@ -181,13 +197,15 @@ std::array<int, 10> IdDownload::store_ids() {
     // are not touched.
     for (int n = choice_.entry_low; n <= choice_.entry_high; ++n) {
         const EntryAddress e = entry_address(n);
-        if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) continue;
+        if (e.bank < 0 || e.bank > 9 || !id_read_takes(host_, e.bank)) continue;
         const std::optional<QString>& id = ids_[e.bank][e.slot()];
         auto& entry = s.trunk_id_table[e.bank][e.slot()];
         if (!id) {
             unread_.push_back(n);
         } else if (id->isEmpty()) {
-            entry = read_entry_fields(entry, merge_, {QString(), QString(), QString(), QString()});
+            entry = read_entry_fields(
+                entry, merge_,
+                {.id = QString(), .tag = QString(), .record = QString(), .beep = QString()});
             ++emptied[e.bank];
         }
     }
@@ -196,7 +214,7 @@ std::array<int, 10> IdDownload::store_ids() {
 
 bool IdDownload::has_id_to_read(int n) const {
     const EntryAddress e = entry_address(n);
-    if (e.bank < 0 || e.bank > 9 || scanner_bank_is_sct(host_, e.bank)) return false;
+    if (e.bank < 0 || e.bank > 9 || !id_read_takes(host_, e.bank)) return false;
     const std::optional<QString>& id = ids_[e.bank][e.slot()];
     return id && !id->isEmpty();
 }
@@ -292,7 +310,8 @@ void IdDownload::store_entry(int index, const QString& tag_reply, const QString&
     const std::optional<QString> beep = parse_beep(beep_reply, e);
     if (tag && beep && (record || !records)) {
         auto& entry = state().trunk_id_table[e.bank][e.slot()];
-        entry = read_entry_fields(entry, merge_, {*ids_[e.bank][e.slot()], tag, record, beep});
+        entry = read_entry_fields(entry, merge_,
+                                  {.id = *ids_[e.bank][e.slot()], .tag = tag, .record = record, .beep = beep});
     } else {
         unread_.push_back(index);
     }
@@ -338,6 +357,14 @@ QString IdDownload::unread_text() {
         for (auto& [place, lists] : banks)
             if (lists.size() > 1) place += u's';
         parts << not_read_text(QStringLiteral("List tags"), banks);
+    }
+    if (!unknown_types_.empty()) {
+        QStringList banks;
+        for (int b : unknown_types_) banks << QString::number(b + 1);
+        parts << QStringLiteral("Trunk IDs not read: %1 %2 (the trunk type was not read when this "
+                                "window opened); their old values are kept.")
+                     .arg(unknown_types_.size() == 1 ? QStringLiteral("bank") : QStringLiteral("banks"),
+                          banks.join(QStringLiteral(", ")));
     }
     return parts.join(u' ');
 }

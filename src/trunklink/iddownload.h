@@ -9,7 +9,9 @@
 // and a query whose reply did not come is asked again on its own:
 // - list tags: the opening query "TA L A 0", then "TA L A A" .. "TA L J J";
 // - IDs: the opening query "TG A Q0", then "TG A A0" .. "TG J J9" over the
-//   entry range, skipping the banks the scanner reports as EDACS SCT;
+//   entry range, skipping the banks the scanner reports as EDACS SCT, and
+//   those whose type the window's opening read did not get unless the table
+//   holds a trunk system whose IDs are read (they are named at the end);
 // - tags and flags: the opening query again, then over the entries that
 //   hold an ID: "TA I", then "BA I", then the record walk.
 // A reply is known by its whole key, so it is never taken for another list
@@ -22,7 +24,7 @@
 // error answer, a display without the record choice) keeps what the table
 // held (an entry its ID, tag and flags together), with or without "Merge
 // Data", and the download names them at its end (status line, TRUNCK.TXT
-// and a message). The banks the ID step skips (EDACS SCT) are neither read
+// and a message). The banks the ID step skips are neither read
 // nor cleared.
 // STOP ends the running step within one wait (the record walk of an entry
 // is finished first) and nothing follows it; the status line names the last
@@ -98,6 +100,9 @@ class IdDownload {
     // The entries not read, in order; the list tags not read, by bank.
     std::vector<int> unread_;
     std::vector<std::pair<int, int>> unread_lists_;
+    // The banks of the range whose IDs were not asked for as their trunk
+    // type is not known.
+    std::vector<int> unknown_types_;
 };
 
 }  // namespace kyv

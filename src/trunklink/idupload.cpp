@@ -1,10 +1,13 @@
 #include "trunklink/idupload.h"
 
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/programfolder.h"
 #include "platform/ui.h"
+#include "trunk/idrules.h"
+#include "trunk/trunkdata.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmessages.h"
 #include "trunklink/trunkwire.h"
@@ -45,6 +48,11 @@ void IdUpload::start() {
         s.single_bank_read = 0;
     }
 
+    // An ID the trunk system of its bank cannot take is left out: it is
+    // named before anything is sent.
+    name_refused_ids(QStringLiteral("These trunk IDs do not fit the trunk system of their bank and "
+                                    "are not sent (mend them in the ID List):"),
+                     refused_table_ids(c.entry_low, c.entry_high));
     host_.lock_options();
     const auto list_tag_name = [](int bank, int list) {
         return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);
@@ -81,6 +89,7 @@ void IdUpload::start() {
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
     ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
+    types_sent_.clear();
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
 
     // The log keeps what was sent also when STOP or the closing window ends
@@ -120,6 +129,10 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         } else if (c.option8 == 0 && type != *scanner_type) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
             if (tr) {
+                // A change on the scanner that STOP names.
+                types_sent_.emplace_back(e.bank, *tr);
+                const QString sent = trunk_types_sent_text(types_sent_);
+                ctx_.note_at_stop(sent.left(1).toUpper() + sent.mid(1) + u'.');
                 script.send(*tr);
                 host_.set_scanner_trunk_type(e.bank, type);
             }
@@ -139,6 +152,8 @@ bool IdUpload::send_entry(PortScript& script, int index) {
         return script.pause_after_sent(kStepWait);
     }
 
+    // Left out, and named before the upload.
+    if (!id_refusal(type, entry[tid::kId]).isEmpty()) return true;
     host_.set_status(QStringLiteral("Sending trunkdata ") + number);
     log_.line(print_number(index));
     log_.line(print_number(0));
@@ -170,7 +185,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             script.pause_after_sent(kStepWait);
             script.send(QString::fromLatin1(kLeaveKey785));
             script.pause_after_sent(kStepWait);
-        });
+        }, trunkmsg::entry_name(index) + QStringLiteral(" record"));
     }
     if (script.stopped()) return false;
     entry[tid::kId] = id;

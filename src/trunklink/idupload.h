@@ -3,7 +3,9 @@
 // entry of the entry range: an ID with its tag, beep alert and (BC785D /
 // BC796D with `textra`) record flag, or, with `delid`, the deletion of an
 // empty entry, except in a bank that is EDACS SCT on the scanner (once its
-// type is sent), whose IDs a download never reads. The ID and tag writes and
+// type is sent), whose IDs a download never reads. An ID the trunk system
+// of its bank cannot take (trunk/idrules.h `id_refusal`) is left out, with
+// its tag and flags; such IDs are named before anything is sent. The ID and tag writes and
 // their replies are logged in TRUNCK.TXT in the program folder. The window's
 // options are locked once the upload is confirmed.
 //
@@ -17,6 +19,10 @@
 // that fails, ends the upload with the communication time-out message at
 // once; the log keeps what was sent.
 #pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/textfile.h"
 #include "trunklink/trunkcontext.h"
@@ -44,6 +50,8 @@ class IdUpload {
     TrunkHost& host_;
     LogFile log_;
     bool in_entry_ = false;
+    // The trunk type changes this upload has sent (bank, command).
+    std::vector<std::pair<int, QString>> types_sent_;
 };
 
 }  // namespace kyv

@@ -79,7 +79,7 @@ std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4
 }
 
 void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSelector selector,
-                   int value) {
+                   int value, const QString& setting) {
     script.key_pause();
     script.walk(menu(kTrunkSettingsMenu), [&] {
         open_menu(script);
@@ -88,17 +88,18 @@ void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSel
         key(script, QString::fromLatin1(kEnterKey));
         key(script, digit_key_command(value));
         script.send(leave_key());
-    });
+    }, setting);
 }
 
-void menu_path(PortScript& script, const std::array<int, 4>& digits, int value) {
+void menu_path(PortScript& script, const std::array<int, 4>& digits, int value,
+               const QString& setting) {
     script.key_pause();
     script.walk(menu(kTrunkSettingsMenu), [&] {
         open_menu(script);
         for (int d : digits) key(script, digit_key_command(d));
         key(script, digit_key_command(value));
         script.send(leave_key());
-    });
+    }, setting);
 }
 
 std::optional<QString> read_search_item(PortScript& script, int bank, int item) {
@@ -115,14 +116,15 @@ std::optional<QString> read_search_item(PortScript& script, int bank, int item) 
     return script.stopped() ? std::nullopt : cut;
 }
 
-void write_search_item(PortScript& script, int bank, int item, int value) {
+void write_search_item(PortScript& script, int bank, int item, int value,
+                       const QString& setting) {
     script.walk(menu(kSearchBankMenu), [&] {
         for (const QString& k : {leave_key(), QString::fromLatin1(kSearchMenuKey),
                                  digit_key_command(menu_digit(bank)), digit_key_command(item)})
             key(script, k);
         script.send(digit_key_command(value));
         script.send(leave_key());
-    });
+    }, setting);
 }
 
 }  // namespace kyv

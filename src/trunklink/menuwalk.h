@@ -51,18 +51,22 @@ std::optional<QString> read_item785(PortScript& script, const std::array<int, 3>
 std::optional<QString> read_menu_lcd(PortScript& script, const std::array<int, 4>& digits,
                                      DisplayKind kind);
 // Keys `value` into the setting of the three menu digits and scroll keys
-// (ENTER is always keyed).
+// (ENTER is always keyed); `setting` names it when the scanner does not
+// take the walk (link/portscript.h `not_taken`).
 void write_item785(PortScript& script, const std::array<int, 3>& digits, StepSelector selector,
-                   int value);
+                   int value, const QString& setting);
 // Keys `value` into the setting of the four menu digits.
-void menu_path(PortScript& script, const std::array<int, 4>& digits, int value);
+void menu_path(PortScript& script, const std::array<int, 4>& digits, int value,
+               const QString& setting);
 
 // The search-bank menu ("KEY09H"), search bank 0..9 keyed as its menu digit,
 // then the item digit: the whole display (180 characters from "LCD1 [").
 // No value when the display answered with an error (an earlier display
 // never stands in for it) or once stopped.
 std::optional<QString> read_search_item(PortScript& script, int bank, int item);
-// Keys `value` into item `item` of search bank `bank`.
-void write_search_item(PortScript& script, int bank, int item, int value);
+// Keys `value` into item `item` of search bank `bank`; `setting` names it
+// when the scanner does not take the walk.
+void write_search_item(PortScript& script, int bank, int item, int value,
+                       const QString& setting);
 
 }  // namespace kyv

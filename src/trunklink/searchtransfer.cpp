@@ -182,7 +182,8 @@ void SearchTransfer::upload() {
             if (mode >= 1 && mode <= 5) {
                 // A walk begun is finished, also after STOP.
                 if (script.stopped()) return;
-                write_search_item(script, i, kSearchItemMode, mode);
+                write_search_item(script, i, kSearchItemMode, mode,
+                                  QStringLiteral("search bank %1 mode").arg(i + 1));
                 // Not done when the silence cut the walk short.
                 if (!script.lost()) ctx_.done(search_part("the mode", i));
             } else
@@ -195,7 +196,8 @@ void SearchTransfer::upload() {
         if (val(row[rng::kStep]) >= 1) {
             if (position >= 1) {
                 if (script.stopped()) return;
-                write_search_item(script, i, kSearchItemStep, position % 10);
+                write_search_item(script, i, kSearchItemStep, position % 10,
+                                  QStringLiteral("search bank %1 step").arg(i + 1));
                 if (!script.lost()) ctx_.done(search_part("the step", i));
             } else
                 not_keyed.add(step_setting(step), i);

@@ -40,7 +40,7 @@ void TrunkContext::tell_not_read(const QString& text, bool status_line) {
 
 void TrunkContext::tell_not_sent(const QString& what, const PortScript& script) {
     if (script.not_taken().isEmpty()) return;
-    tell_not_read(not_sent_text(what, quoted(script.not_taken())));
+    tell_not_read(not_sent_text(what, script.not_taken()));
 }
 
 void TrunkContext::halt_scripts() {

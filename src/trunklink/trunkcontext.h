@@ -70,7 +70,12 @@ class TrunkContext {
     void halt_scripts();
     // The scanner or its port is lost: the transfer ends with the failure.
     void lost(const ExchangeFailure& failure);
-    bool scripts_running() const { return !scripts_.empty(); }
+    // A script may still talk on the port: one has not ended (a script the
+    // scanner was lost in sends nothing more, however far it has unwound).
+    bool scripts_running() const {
+        return std::any_of(scripts_.begin(), scripts_.end(),
+                           [](const PortScript* s) { return !s->ended() || !s->lost(); });
+    }
 
     // A script on the window's port for the life of the scope, ended by
     // STOP.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "memory/tables.h"
 #include "platform/numbers.h"
 
 namespace kyv {
@@ -106,10 +107,25 @@ class TrunkHost {
     virtual void on_stop(std::function<void()> hook) = 0;
 };
 
-// The scanner reported `bank` as EDACS SCT (type code 9), whose IDs the
-// trunk ID download does not read.
+// `bank` is EDACS SCT (type code 9), whose IDs the trunk ID download does
+// not read: as the scanner reported it when the window opened, or, for a
+// bank whose type the window does not know, as the table says.
 inline bool scanner_bank_is_sct(const TrunkHost& host, int bank) {
-    return val(host.scanner_trunk_type(bank).value_or(QString())) == 9;
+    const auto type = host.scanner_trunk_type(bank);
+    if (type) return val(*type) == 9;
+    return bank >= 0 && bank <= 10 && val(state().trunk_type[bank]) == 9;
+}
+
+// The trunk ID download asks for the IDs of `bank`: every bank the scanner
+// reported a type of but EDACS SCT; a bank whose type the window does not
+// know only when the table holds a trunk system whose IDs it reads (1..8),
+// never as a type no read gave.
+inline bool id_read_takes(const TrunkHost& host, int bank) {
+    const auto type = host.scanner_trunk_type(bank);
+    if (type) return val(*type) != 9;
+    if (bank < 0 || bank > 10) return false;
+    const double table = val(state().trunk_type[bank]);
+    return table >= 1 && table <= 8 && table == static_cast<int>(table);
 }
 
 }  // namespace kyv

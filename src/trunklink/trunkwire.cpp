@@ -111,7 +111,8 @@ QString type_command(int bank, int type) {
 QString base_config_command(int bank, const QString& type, int n, const QString& freq,
                             const QString& step, const QString& offset) {
     const QString head = QStringLiteral("TR ") + bank_letter(bank) + u' ' + type + u' ';
-    if (type == QLatin1String("4") && freq == QLatin1String("0000.0000"))
+    if ((type == QLatin1String("4") || type == QLatin1String("5")) &&
+        freq == QLatin1String("0000.0000"))
         return head + QStringLiteral("00000000 0000 000 ") + QString::number(n);
     return head + freq.left(4) + freq.mid(5, 4) + u' ' + step.left(3) + step.mid(4, 1) + u' ' +
            offset.left(3) + u' ' + QString::number(n);

@@ -76,8 +76,10 @@ std::optional<QString> type_change_command(int bank, int type);
 QString type_command(int bank, int type);
 // One base configuration n (1..3) of a UHF ("4") or VHF ("5") bank from
 // the stored texts, the frequency already padded to "0000.0000":
-// "TR A 4 04160000 0125 381 1". A UHF configuration with the frequency
-// "0000.0000" is sent as "TR A 4 00000000 0000 000 " + n.
+// "TR A 4 04160000 0125 381 1". A configuration the table holds empty (the
+// frequency "0000.0000") is sent in the form the scanner takes for an empty
+// one, whatever its step and offset hold: "TR A 4 00000000 0000 000 " + n
+// (and "TR A 5 ..." for a VHF bank).
 QString base_config_command(int bank, const QString& type, int n, const QString& freq,
                             const QString& step, const QString& offset);
 // "TBN A" before the type commands, "TBNA" after them.

@@ -293,12 +293,14 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     }
     int code = typed.at(0).unicode();
     if (on_key_press) on_key_press(code);
-    if (code == 0 || (char_filter && !char_filter(code))) {
+    if (code == 0) {
         e->accept();
         return;
     }
-    if (typing_limit_ > 0 && code >= 32 && text().size() - selectedText().size() >= typing_limit_) {
+    if ((char_filter && !char_filter(code)) ||
+        (typing_limit_ > 0 && code >= 32 && text().size() - selectedText().size() >= typing_limit_)) {
         e->accept();
+        if (on_refused) on_refused();
         return;
     }
     QLineEdit::keyPressEvent(e);
@@ -331,6 +333,7 @@ void TextBox::filter_edit(const QString& text) {
         kept = kept.left(std::max<qsizetype>(room, 0));
     }
     if (kept == inserted) return;
+    if (on_refused) on_refused();
     const QString result = text.left(start) + kept + text.mid(end_new);
     filtering_ = true;
     setText(result);

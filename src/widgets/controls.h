@@ -234,6 +234,10 @@ class TextBox : public QLineEdit {
     std::function<bool(int code)> char_filter;
     // Runs at every change of the text, by the user or by code.
     std::function<void()> on_change;
+    // Runs when the box refuses what the user put in: a key the filter or
+    // the typing limit refuses, characters of a paste it leaves out (a
+    // window gives the sound there).
+    std::function<void()> on_refused;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

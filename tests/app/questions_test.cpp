@@ -141,8 +141,7 @@ class DestructiveQuestions : public test::TransferSimTest {
         auto& transfer = static_cast<Kyvomm8&>(w);
         TransferEngine& e = transfer.engine();
         EXPECT_TRUE(run_until([&] {
-            return e.controls().options_enabled && !e.timer7()->enabled() &&
-                   !e.timer6()->enabled();
+            return e.controls().options_enabled && !e.opening();
         }));
         return transfer;
     }

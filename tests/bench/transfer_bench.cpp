@@ -116,8 +116,7 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
         w.show();  // activates it: the opening read
         if (!Scene::wait_real(
                 [&] {
-                    return e.controls().options_enabled && !e.timer6()->enabled() &&
-                           !e.timer7()->enabled();
+                    return e.controls().options_enabled && !e.opening();
                 },
                 std::chrono::seconds(30))) {
             st.SkipWithError("the opening read did not end");

@@ -113,8 +113,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         engine.activate();
         if (!TransferScene::wait_real(
                 [&] {
-                    return engine.controls().options_enabled && !engine.timer6()->enabled() &&
-                           !engine.timer7()->enabled();
+                    return engine.controls().options_enabled && !engine.opening();
                 },
                 std::chrono::seconds(30))) {
             st.SkipWithError("the opening read did not end");

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
+#include "keypad/generalsettings.h"
 #include "keypad/keypad_fixture.h"
 #include "keypad/prio.h"
 #include "keypad/searchranges.h"
@@ -50,6 +52,9 @@ struct KeypadOp {
     std::function<std::unique_ptr<KeypadDialog>()> open;
     std::function<void(KeypadDialog&)> click;
     std::function<QStringList(KeypadDialog&, sim::Scanner&)> values;
+    // A read: how its message names each value it could not read (a pattern
+    // each, test::expect_right_or_named).
+    std::function<QStringList()> names = {};
 };
 void PrintTo(const KeypadOp& op, std::ostream* os) {
     *os << op.name;
@@ -86,6 +91,14 @@ const KeypadOp kOps[] = {
          for (const SearchRange& r : static_cast<SearchEvents&>(d).range_table())
              out << QStringList(r.begin(), r.end());
          return out;
+     },
+     [] {
+         const char* const fields[] = {"lower limit", "upper limit", "mode", "step", "tag"};
+         QStringList out;
+         for (int r = 0; r < 10; ++r)
+             for (const char* f : fields)
+                 out << QStringLiteral("\\bsearch bank %1 [^;]*%2").arg(r + 1).arg(QLatin1String(f));
+         return out;
      }},
     {"RangesSend",
      [] {
@@ -102,6 +115,17 @@ const KeypadOp kOps[] = {
          QStringList out;
          for (int box : {0, 1, 2, 3, 4, 5, 6, 11, 12}) out << num(w.Combo1[box]->list_index());
          for (TextBox* t : w.Text2) out << t->text();
+         return out;
+     },
+     [] {
+         QStringList out;
+         for (int box : {0, 1, 2, 3, 4, 5, 6, 11, 12})
+             for (const GeneralOption& o : general_options())
+                 if (o.box == box)
+                     out << QStringLiteral("\\boption [^;]*") +
+                                QRegularExpression::escape(o.caption.chopped(1));
+         for (int k = 0; k < kFipsSlots; ++k)
+             out << QStringLiteral("\\bFIPS slot ([0-9]+, )*%1(,|;)").arg(k + 1);
          return out;
      }},
     {"SettingsSend",
@@ -133,6 +157,11 @@ const KeypadOp kOps[] = {
      [](KeypadDialog& d, sim::Scanner&) {
          QStringList out;
          for (TextBox* t : static_cast<PriorityChannels&>(d).Text1) out << t->text();
+         return out;
+     },
+     [] {
+         QStringList out;
+         for (int b = 0; b < 10; ++b) out << QStringLiteral("\\bbank ([0-9]+, )*%1(,|;)").arg(b + 1);
          return out;
      }},
     {"PrioritySend",
@@ -362,9 +391,70 @@ TEST_P(StrayLineReadTest, LeavesEveryValueRightOrNamed) {
             const Ran got = run(line, [&](sim::PtyServer& s) {
                 for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
             });
-            test::expect_right_or_named(got.messages, got.values, got.before, prompt.values);
+            test::expect_right_or_named(got.messages, got.values, got.before, prompt.values,
+                                        GetParam().names ? GetParam().names() : QStringList());
         }
     }
+}
+
+// Each Send of the keypad windows with a command or menu-walk key that the
+// scanner refuses twice (it does nothing there), at positions through the
+// send on both families: the send ends; when the scanner's memory differs
+// from a prompt run's, one message names what was not sent (the search
+// ranges: the search banks that differ).
+class RefusedKeypadSendTest : public SlowKeypadTest {};
+
+TEST_P(RefusedKeypadSendTest, NamesWhatItCouldNotSend) {
+    const bool ranges = QByteArray(GetParam().name) == "RangesSend";
+    for (const Line& line : {kLines[1], kLines[3]}) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString());
+        const Ran prompt = run(line);
+        ASSERT_EQ(prompt.messages, QStringList()) << prompt.messages.join(u'|').toStdString();
+        const qsizetype n = prompt.commands.size();
+        constexpr int kPositions = 12;
+        for (int j = 0; j < kPositions; ++j) {
+            const qsizetype at = n * j / kPositions;
+            const QString refused = prompt.commands[at];
+            // The identification has messages of its own.
+            if (refused == QLatin1String("SI")) continue;
+            int nth = 0;
+            for (qsizetype i = 0; i <= at; ++i) nth += prompt.commands[i].startsWith(refused);
+            SCOPED_TRACE(QStringLiteral("\"%1\" (command %2) refused twice").arg(refused).arg(at).toStdString());
+            const Ran got = run(line, [&](sim::PtyServer& s) {
+                auto f = sim::Fault::parse(QStringLiteral("refuse,times=2,nth=%1").arg(nth));
+                ASSERT_TRUE(f);
+                f->prefix = refused.toLatin1();
+                s.add_fault(*f);
+            });
+            EXPECT_LE(got.messages.size(), 1) << got.messages.join(u'|').toStdString();
+            const QString message = got.messages.value(0);
+            if (!message.isEmpty()) {
+                EXPECT_TRUE(message.contains(QLatin1String(
+                    "not sent (the scanner did not take these commands): ")))
+                    << message.toStdString();
+            }
+            ASSERT_EQ(got.values.size(), prompt.values.size());
+            for (qsizetype i = 0; i < got.values.size(); ++i) {
+                if (got.values[i] == prompt.values[i]) continue;
+                EXPECT_FALSE(message.isEmpty()) << i << " differs, and nothing names it";
+                // Five values a search bank.
+                if (!ranges || i >= 50) continue;
+                const int bank = static_cast<int>(i / 5);
+                const QString letter = QChar(u'A' + bank);
+                EXPECT_TRUE(message.contains(QStringLiteral("search bank %1 ").arg(bank + 1)) ||
+                            message.contains(QRegularExpression(
+                                QStringLiteral("\"(LL[0-9]* |LU[0-9]* |TA S )") + letter)))
+                    << "search bank " << bank + 1 << " differs: " << message.toStdString();
+            }
+        }
+    }
+}
+
+std::vector<KeypadOp> send_ops() {
+    std::vector<KeypadOp> out;
+    for (const KeypadOp& op : kOps)
+        if (!QByteArray(op.name).endsWith("Read")) out.push_back(op);
+    return out;
 }
 
 std::string op_name(const testing::TestParamInfo<KeypadOp>& info) {
@@ -379,6 +469,7 @@ std::vector<KeypadOp> read_ops() {
     return out;
 }
 INSTANTIATE_TEST_SUITE_P(Windows, StrayLineReadTest, testing::ValuesIn(read_ops()), op_name);
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedKeypadSendTest, testing::ValuesIn(send_ops()), op_name);
 
 }  // namespace
 }  // namespace kyv

@@ -195,21 +195,36 @@ TEST_F(ConversationTest, TheErrorAnswerIsNoReply) {
     EXPECT_EQ(written.size(), 1);
 }
 
-// The limits name no bank: a second line of their form within the command's
-// wait (a duplicate, a stray line, a late reply) makes the command be asked
-// again once the line is quiet, and still unclear it gives no value.
+// The limits name no bank: a reply is taken once the line has stayed quiet
+// for the limit's pause after it; a second line of their form before that
+// makes the command be asked again once the line is quiet, and still
+// unclear it gives no value. A conversation that has met a line nobody
+// asked for waits out the command's whole second for such a line from then
+// on.
 TEST_F(ConversationTest, ALimitIsTakenOnlyWhenNothingElseCouldBeIt) {
-    // The limit, then a line of its form 0.05 s later: asked again.
+    Conversation talk(port);
+    // A clean line: the limit's pause after the reply, not the second.
+    answer = [this](const QByteArray&, int) { arrive_in(0.05, "LL01180000\r"); };
+    const Exchange quick = talk.ask(QStringLiteral("LL A"));
+    EXPECT_TRUE(quick.answered());
+    EXPECT_EQ(quick.reply, QStringLiteral("LL01180000\r"));
+    EXPECT_EQ(written, QStringList{"LL A"});
+    EXPECT_NEAR(clock().now() - sent_at[0], 0.05 + kLimitSettle, 0.02);
+    EXPECT_FALSE(talk.noisy());
+
+    // The limit, then a line of its form 0.05 s later: asked again, and the
+    // conversation waits out the second of every limit from then on.
+    written.clear();
+    sent_at.clear();
     answer = [this](const QByteArray&, int n) {
         arrive_in(0.3, "LL01180000\r");
         if (n == 1) arrive_in(0.35, "LL01234567\r");
     };
-    Conversation talk(port);
-    const Exchange ex = talk.ask(QStringLiteral("LL A"));
+    const Exchange ex = talk.ask(QStringLiteral("LL B"));
     EXPECT_TRUE(ex.answered());
     EXPECT_EQ(ex.reply, QStringLiteral("LL01180000\r"));
-    EXPECT_EQ(written, (QStringList{"LL A", "LL A"}));
-    // The limit waits out its wait before it is taken.
+    EXPECT_EQ(written, (QStringList{"LL B", "LL B"}));
+    EXPECT_TRUE(talk.noisy());
     EXPECT_GE(clock().now() - sent_at[1], kReplyWatchdog);
 
     written.clear();
@@ -221,6 +236,57 @@ TEST_F(ConversationTest, ALimitIsTakenOnlyWhenNothingElseCouldBeIt) {
     EXPECT_EQ(twice.end, Exchange::End::Unclear);
     EXPECT_TRUE(twice.no_value());
     EXPECT_EQ(written.size(), 2);
+}
+
+// What makes a conversation noisy: a line no command owed waiting before a
+// command, an error answer the command's own reply came after, a second
+// reply of a paced poll's query. A late reply of a command sent again, which
+// the conversation owes, does not; nor do lines of a clean exchange.
+TEST_F(ConversationTest, ALineNobodyAskedForMakesTheConversationNoisy) {
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        const char* command;
+        std::function<void(int)> reply;
+        bool noisy;
+    } cases[] = {
+        {"clean", {}, "RM", [this](int) { arrive_in(0.05, "RM NFM\r"); }, false},
+        {"stray line before", [this] { port.arrive("XYZ\r"); }, "RM",
+         [this](int) { arrive_in(0.05, "RM NFM\r"); }, true},
+        {"error answer, then the reply", {}, "RM",
+         [this](int) {
+             arrive_in(0.05, "ERR\r");
+             arrive_in(0.2, "RM NFM\r");
+         },
+         true},
+        {"refused twice", {}, "RM", [this](int) { arrive_in(0.05, "ERR\r"); }, false},
+        {"late reply of the command sent again", {}, "TG A B3",
+         [this](int n) {
+             if (n == 1) arrive_in(1.2, "TG A B3 001234\r");
+             if (n == 2) arrive_in(1.3, "TG A B3 001234\r");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Conversation talk(port);
+        if (c.before) c.before();
+        answer = [&](const QByteArray&, int n) { c.reply(n); };
+        written.clear();
+        talk.ask(QLatin1String(c.command));
+        // Whatever is still on its way comes in.
+        talk.await_quiet({}, clock().now() + 1.5);
+        EXPECT_EQ(talk.noisy(), c.noisy);
+    }
+    // A paced poll's query answered twice.
+    Conversation talk(port);
+    answer = [this](const QByteArray& command, int) {
+        arrive_in(0.02, command + " 001234\r");
+        if (command == "TG A A2") arrive_in(0.03, command + " 001234\r");
+    };
+    talk.poll({QStringLiteral("TG A A1"), QStringLiteral("TG A A2"), QStringLiteral("TG A A3")},
+              0.025, 2, {});
+    EXPECT_TRUE(talk.noisy());
 }
 
 // A command that went twice and got one reply still owes one: the next

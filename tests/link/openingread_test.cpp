@@ -1,6 +1,7 @@
 // The transfer window's opening read (the bank tags and the trunk types of
 // the ten banks) against the simulated scanner on the test clock: at every
 // line speed of each model, with replies that come late or in pieces.
+#include <QRegularExpression>
 #include <QStringList>
 #include <vector>
 
@@ -68,8 +69,7 @@ class OpeningReadTest : public test::TransferSimTest {
         e.activate();
         const bool done = run_until(
             [&] {
-                return e.controls().options_enabled && !e.timer6()->enabled() &&
-                       !e.timer7()->enabled();
+                return e.controls().options_enabled && !e.opening();
             },
             30);
         run_for(0.5);  // whatever is still on its way comes in
@@ -177,54 +177,106 @@ TEST_F(OpeningReadTest, APromptScannerKeepsThePollsRhythm) {
     }
 }
 
-// A reply later than the reply limit, or none at all. A reply that is not
-// there when the poll ends leaves its bank's value old; a stall that outlasts
-// the poll's last tick fails the poll ("Reading trunktype failed.", every
-// type old) and leaves the window usable. No bank ever gets another bank's
-// value.
+// A reply late or lost, or none at all: the query goes once more, and a
+// bank whose query goes unanswered also then keeps its value and is named.
+// No bank ever gets another bank's value.
 TEST_F(OpeningReadTest, AReplyTooLateNeverGivesABankAnotherBanksValue) {
     constexpr int kAllRight = -1;
-    constexpr int kRightOrOld = -2;
     const struct {
         const char* fault;
         int baud;
-        int old_bank;  // the one bank left old, kAllRight or kRightOrOld
+        int old_bank;  // the one bank left old (its tag or type), or kAllRight
     } cases[] = {
-        {"silent,cmd=TB F,times=1", 9600, 5},
+        {"silent,cmd=TB F,times=1", 9600, kAllRight},
         {"silent,cmd=TA B H", 4800, 7},
-        // past the limit, but in before the poll ends
+        {"silent,cmd=TB C", 19200, 2},
         {"late,cmd=TB E,times=1,seconds=0.6", 19200, kAllRight},
         {"late,cmd=TB J,times=1,seconds=0.6", 19200, kAllRight},
-        // a stall longer than the poll
-        {"late,cmd=TB E,times=1,seconds=2", 19200, kRightOrOld},
-        {"late,cmd=TB J,times=1,seconds=2", 19200, kRightOrOld},
-        {"late,cmd=TB E,times=1,seconds=3", 4800, kRightOrOld},
-        {"late,cmd=TA B C,times=2,seconds=2", 19200, kRightOrOld},
+        {"late,cmd=TB E,times=1,seconds=2", 19200, kAllRight},
+        {"late,cmd=TB J,times=1,seconds=2", 19200, kAllRight},
+        // later than the query sent again waits: kept, and named
+        {"late,cmd=TB E,times=1,seconds=3", 4800, 4},
+        {"late,cmd=TA B C,times=2,seconds=2", 19200, kAllRight},
     };
+    ui_.answer_all_messages(Answer::Ok);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fault) + " at " + std::to_string(c.baud));
+        ui_.prompts.clear();
         start(sim::Model::BC250D, c.baud, {c.fault});
         ASSERT_TRUE(open_window(Mode::Read));
         const State& s = state();
-        const QString status = engine().controls().status;
-        if (c.old_bank != kRightOrOld) {
-            EXPECT_EQ(status, QStringLiteral("Trunk type read Ok"));
-        }
-        // The poll the fault is in.
         const bool in_tags = QByteArray(c.fault).contains("cmd=TA B");
-        const auto check = [&](const QString& got, const QString& right, int b, bool tags) {
-            if (c.old_bank == kRightOrOld)
-                EXPECT_TRUE(got == right || got == kOld) << b << ": " << got.toStdString();
-            else
-                EXPECT_EQ(got, b == c.old_bank && tags == in_tags ? kOld : right) << b;
-        };
-        for (int b = 0; b < 10; ++b) {
-            check(s.scanner_bank_tags[b], right_tag(b), b, true);
-            check(s.trunk_type[b], right_type(b), b, false);
-            check(transfer_form().scanner_trunk_type[b], right_type(b), b, false);
+        if (c.old_bank == kAllRight) {
+            EXPECT_EQ(engine().controls().status, QStringLiteral("Trunk type read Ok"));
+            EXPECT_EQ(ui_.messages(), QStringList());
+        } else {
+            EXPECT_EQ(ui_.messages(),
+                      QStringList{QStringLiteral("Bank tags and trunk types not read: bank %1 %2; "
+                                                 "their old values are kept.")
+                                      .arg(c.old_bank + 1)
+                                      .arg(in_tags ? QStringLiteral("tag")
+                                                   : QStringLiteral("trunk type"))});
         }
-        if (status == QLatin1String("Reading trunktype failed.")) {
-            for (int b = 0; b < 10; ++b) EXPECT_EQ(s.trunk_type[b], kOld) << b;
+        for (int b = 0; b < 10; ++b) {
+            const bool kept = b == c.old_bank;
+            EXPECT_EQ(s.scanner_bank_tags[b], kept && in_tags ? kOld : right_tag(b)) << b;
+            EXPECT_EQ(s.trunk_type[b], kept && !in_tags ? kOld : right_type(b)) << b;
+            EXPECT_EQ(transfer_form().scanner_trunk_type[b], kept && !in_tags ? kOld : right_type(b))
+                << b;
+        }
+    }
+}
+
+// The opening read of both families under replies 0.3, 0.6 and 0.9 s late,
+// a stray "ERR" after every 7th reply and after every reply, a reply lost at
+// places through it, and a scanner that falls silent: every bank tag and
+// trunk type is the one a prompt scanner gives, or keeps its old value and
+// is named (a message, or the status line of a scanner that never
+// answered); the options are usable at the end.
+TEST_F(OpeningReadTest, EveryValueIsRightOrKeptAndNamed) {
+    std::vector<QString> faults = {
+        "late,cmd=T,seconds=0.3",
+        "late,cmd=T,seconds=0.6",
+        "late,cmd=T,seconds=0.9",
+        "stray,cmd=T,every=7,bytes=ERR,seconds=0.05",
+        "stray,cmd=T,bytes=ERR,seconds=0.05",
+    };
+    for (int nth : {1, 2, 6, 12, 13, 18, 23}) faults.push_back(QStringLiteral("silent,cmd=T,nth=%1,times=1").arg(nth));
+    for (int nth : {1, 5, 15}) faults.push_back(QStringLiteral("silent,cmd=T,nth=%1").arg(nth));
+    ui_.answer_all_messages(Answer::Ok);
+    const struct {
+        sim::Model model;
+        int baud;
+    } lines[] = {{sim::Model::BC250D, 4800}, {sim::Model::BC796D, 19200}};
+    for (const auto& line : lines) {
+        for (const QString& fault : faults) {
+            SCOPED_TRACE(sim::model_name(line.model).toStdString() + " at " +
+                         std::to_string(line.baud) + ", " + fault.toStdString());
+            ui_.prompts.clear();
+            const QByteArray text = fault.toLatin1();
+            start(line.model, line.baud, {text.constData()});
+            ASSERT_TRUE(open_window(Mode::Read));
+            const State& s = state();
+            QStringList said = ui_.messages();
+            said << engine().controls().status;
+            const auto named = [&](int b, const char* what) {
+                const QRegularExpression bank(QStringLiteral("\\bbank %1 [^;]*%2").arg(b + 1).arg(QLatin1String(what)));
+                for (const QString& t : said)
+                    if (bank.match(t).hasMatch() || t.contains(QLatin1String("no reply")) ||
+                        (QByteArray(what) == "trunk type" &&
+                         t.contains(QLatin1String("Trunk types not read"))))
+                        return true;
+                return false;
+            };
+            for (int b = 0; b < 10; ++b) {
+                const QString& tag = s.scanner_bank_tags[b];
+                EXPECT_TRUE(tag == right_tag(b) || (tag == kOld && named(b, "tag")))
+                    << b << ": " << tag.toStdString() << " | " << said.join(u'|').toStdString();
+                const QString& type = s.trunk_type[b];
+                EXPECT_TRUE(type == right_type(b) || (type == kOld && named(b, "trunk type")))
+                    << b << ": " << type.toStdString() << " | " << said.join(u'|').toStdString();
+            }
+            EXPECT_TRUE(engine().controls().options_enabled);
         }
     }
 }

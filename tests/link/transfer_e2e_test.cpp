@@ -527,30 +527,51 @@ TEST_F(TransferE2E, ACommandUnansweredTenTimesEndsTheRead) {
     EXPECT_EQ(commands().last(), QStringLiteral("MA002"));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
-    // The read ends on the time-out, not on a text of STOP.
-    EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + named);
+    // The read ends on the time-out, not on a text of STOP, and names what
+    // it read and what it kept.
+    EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + named +
+                                       QStringLiteral(" Channel 1 read; 2") + QChar(0x2013) +
+                                       QStringLiteral("5 kept as they were."));
 }
 
 // A write step's reply lost: the scanner is woken and the channel sent
 // again from its "PM", and finished.
+// The watchdog wakes the scanner and sends the channel again with every
+// command and pause of the channel's send: its "MA" at the first slot of a
+// bank, then two pauses of `delay1` before its "PM" (at delay1 100: 0.2 s
+// after the wake-up's second CR at the least, and the "MA" between).
 TEST_F(TransferE2E, ALostReplyOfAnUploadIsAskedForOnceMore) {
     sim::PtyServer& sim = start_scanner(sim::Model::BC250D);
     fill_table();
     state().memdata[0][1][fld::kDelay] = QStringLiteral("2");  // one every model takes
     cfg().expert = 1;
-    auto w = range_window(Mode::Send, 1, 1);
+    cfg().delay1 = 100;
+    auto w = range_window(Mode::Send, 1, 2);
     sim.silent_on("LON", 1);
+    sim.silent_on("PM002", 1);
     run_transfer(*w, "Command20");
     const QStringList cmds = commands();
     const QStringList first = {"SI",       "SI",       "KEY07",          "KEY07",
                                "MA001",    "PM001T01551250", "ST 12.5K", "PM001T01551250",
-                               "LON",      "",         "",               "PM001T01551250",
-                               "ST 12.5K", "PM001T01551250", "LON",      "ATF",
-                               "ARN"};
+                               "LON",      "",         "",               "MA001",
+                               "PM001T01551250", "ST 12.5K", "PM001T01551250", "LON",
+                               "ATF",      "ARN"};
     EXPECT_EQ(cmds.mid(0, first.size()), first);
-    EXPECT_EQ(cmds.last(), QStringLiteral("CS001L"));
+    EXPECT_EQ(cmds.mid(cmds.size() - 5),
+              (QStringList{"CS001L", "PM002 00000000", "", "", "PM002 00000000"}));
     EXPECT_EQ(cmds.count(QStringLiteral("LON")), 2);
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
+    // From the wake-up's second CR to the channel's "PM" (each command's
+    // time: when its CR came in).
+    const auto received = sim.received();
+    const auto after_wake = [&](qsizetype second_cr, qsizetype pm) {
+        EXPECT_TRUE(received[second_cr].command.isEmpty());
+        EXPECT_TRUE(received[pm].command.startsWith("PM"));
+        return received[pm].time - received[second_cr].time;
+    };
+    EXPECT_GE(after_wake(10, 12), 0.2 + 2 * 0.1);
+    EXPECT_GE(after_wake(cmds.size() - 2, cmds.size() - 1), 0.2 + 2 * 0.1);
+    EXPECT_LT(after_wake(cmds.size() - 2, cmds.size() - 1), 0.2 + 2 * 0.1 + 0.05);
 }
 
 // A reply lost of a step that went out as the field's default: the channel
@@ -685,7 +706,9 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0155.1250"));
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
     EXPECT_EQ(state().memdata[0][2], before2);
-    EXPECT_EQ(e.controls().status, crlf_timeout_text() + u' ' + no_cr_text(QStringLiteral("TA C 002")));
+    EXPECT_EQ(e.controls().status, crlf_timeout_text() + u' ' + no_cr_text(QStringLiteral("TA C 002")) +
+                                       QStringLiteral(" Channel 1 read; 2") + QChar(0x2013) +
+                                       QStringLiteral("3 kept as they were."));
 }
 
 TEST_F(TransferE2E, AReplyInThreePieces) {
@@ -770,7 +793,7 @@ TEST_F(TransferE2E, StopDuringARead) {
               QStringList({"MA005", "RM", "DL", "BA C 005", "ST", "TA C 005", "CS"}));
     EXPECT_EQ(cmds.size(), 2 + 5 * 7);
     EXPECT_EQ(state().memdata[0][5][fld::kFreq], QStringLiteral("0150.0000"));
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 5"));
+    EXPECT_EQ(e.controls().status, test::read_stopped_text(1, 5, 20));
     EXPECT_FALSE(w->unloaded());
     EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_EQ(e.form().stop_flag, 1);

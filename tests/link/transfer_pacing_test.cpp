@@ -465,10 +465,7 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                     SCOPED_TRACE(ch);
                     EXPECT_EQ(channel(s.memdata, ch), channel(ch <= last_read ? read : before, ch));
                 }
-                EXPECT_EQ(e.controls().status,
-                          last_read >= kFirst
-                              ? QStringLiteral("Stopped after channel %1").arg(last_read)
-                              : QStringLiteral("Stopped before channel %1").arg(kFirst));
+                EXPECT_EQ(e.controls().status, test::read_stopped_text(kFirst, last_read, kLast));
                 // Nothing but the rest of that channel went out.
                 for (size_t i = writes_at_stop; i < log.writes.size(); ++i) {
                     const QByteArray& bytes = log.writes[i].bytes;

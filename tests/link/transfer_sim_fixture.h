@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 #include "link/kyvomm8.h"
@@ -30,6 +31,33 @@ inline void use_transfer_settings() {
     c.delay1 = 25;
     c.synctagsr = 1;
     state().crlf = QStringLiteral("\r\n");
+}
+
+// What STOP says of a channel read of channels `first`..`last` that read
+// up to `last_read` (below `first`: none): "Stopped after channel 210:
+// channels 201–210 read; 211–300 kept as they were"; `priority` names what
+// the read took besides ("the priority channel of bank 3").
+inline QString read_stopped_text(int first, int last_read, int last,
+                                 const QString& priority = {}) {
+    const auto span = [](int a, int b, bool word) {
+        const QString numbers = a == b ? QString::number(a)
+                                       : QString::number(a) + QChar(0x2013) + QString::number(b);
+        if (!word) return numbers;
+        return (a == b ? QStringLiteral("channel ") : QStringLiteral("channels ")) + numbers;
+    };
+    QStringList read;
+    if (!priority.isEmpty()) read << priority;
+    if (last_read >= first) read << span(first, last_read, true);
+    QString text = last_read >= first ? QStringLiteral("Stopped after channel %1: ").arg(last_read)
+                                      : QStringLiteral("Stopped before channel %1: ").arg(first);
+    if (!read.isEmpty()) text += read.join(QStringLiteral(" and ")) + QStringLiteral(" read");
+    const int kept = std::max(first, last_read + 1);
+    if (kept <= last) {
+        if (!read.isEmpty()) text += QStringLiteral("; ");
+        text += span(kept, last, last_read < first) +
+                (kept == last ? QStringLiteral(" kept as it was") : QStringLiteral(" kept as they were"));
+    }
+    return text;
 }
 
 class TransferSimTest : public SimTest {
@@ -72,7 +100,7 @@ class TransferSimTest : public SimTest {
         w.activate();
         TransferEngine& e = w.engine();
         EXPECT_TRUE(run_until([&] {
-            return e.controls().options_enabled && !e.timer7()->enabled() && !e.timer6()->enabled();
+            return e.controls().options_enabled && !e.opening();
         }));
         server().clear_log();
     }

@@ -74,14 +74,11 @@ TEST_F(TransferMenu, ReadAsksAboutUnsavedData) {
 }
 
 // Runs the window's opening read on the fake scanner.
-void opening_read(Kyvomm8& w, const std::function<void()>& deliver) {
+void opening_read(Kyvomm8& w, ManualClock& clock) {
     TransferEngine& e = w.engine();
     e.activate();
-    deliver();
-    for (int i = 0; i < 30 && e.timer6()->enabled(); ++i) {
-        e.timer6_tick();
-        deliver();
-    }
+    for (int i = 0; i < 400 && e.opening(); ++i) clock.wait_with_events(0.05);
+    EXPECT_FALSE(e.opening());
 }
 
 TEST_F(TransferMenu, BankTagsReadReplaceTheTags) {
@@ -91,9 +88,12 @@ TEST_F(TransferMenu, BankTagsReadReplaceTheTags) {
     silent_prefix = "TA B F";
     scanner.bank_tags[2] = "";
     ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog& d) {
-        opening_read(static_cast<Kyvomm8&>(d), [this] { deliver(); });
+        opening_read(static_cast<Kyvomm8&>(d), clock_);
         return 0;
     });
+    // The bank that did not answer keeps its tag, and the window says so.
+    ui_.expect_message(QStringLiteral(
+        "Bank tags and trunk types not read: bank 6 tag; their old values are kept."));
     EXPECT_TRUE(read_from_scanner());
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("POLICE"));
     EXPECT_EQ(s.bank_tags[2], QStringLiteral("_"));
@@ -110,7 +110,7 @@ TEST_F(TransferMenu, NoTagsWithoutASuccessfulTagReadOrTheSetting) {
     // The tag read fails; another read of this window reports tags read.
     all_silent = true;
     ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog& d) {
-        opening_read(static_cast<Kyvomm8&>(d), [this] { deliver(); });
+        opening_read(static_cast<Kyvomm8&>(d), clock_);
         s.tags_read = 1;
         return 0;
     });
@@ -122,7 +122,7 @@ TEST_F(TransferMenu, NoTagsWithoutASuccessfulTagReadOrTheSetting) {
     cfg().synctagsr = 0;
     s.datachanged = 0;
     ui_.expect_modal(QStringLiteral("kyvomm8"), [&](QDialog& d) {
-        opening_read(static_cast<Kyvomm8&>(d), [this] { deliver(); });
+        opening_read(static_cast<Kyvomm8&>(d), clock_);
         EXPECT_EQ(s.tags_read, 1);
         return 0;
     });

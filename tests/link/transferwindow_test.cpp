@@ -80,7 +80,7 @@ TEST_F(TransferWindow, LoadingOpensThePortAndSendsTheStartBurst) {
     EXPECT_FALSE(child<QPushButton>(send, "Command20")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>(send, "Check3D5")->isHidden());
     // Once the opening is over, the options are what the engine says.
-    send.engine().timer10_tick();
+    send.engine().give_up_opening();
     EXPECT_TRUE(child<QPushButton>(send, "Command20")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(send, "command1")->isEnabled());
 }
@@ -106,7 +106,6 @@ TEST_F(TransferWindow, DelayBar) {
         const TransferControls& ctl = w.engine().controls();
         EXPECT_EQ(ctl.delay_visible, c.visible);
         EXPECT_EQ(w.engine().step_interval_ms(), c.step_interval);
-        EXPECT_EQ(w.engine().timer6()->interval(), c.delay1);
         EXPECT_EQ(ctl.delay_text, QLatin1String(c.text));
         EXPECT_EQ(ctl.delay_green, c.green);
     }
@@ -204,7 +203,7 @@ TEST_F(TransferWindow, RangeChoice) {
     e.activate();
     ASSERT_EQ(e.controls().combo_items.size(), 10);
     EXPECT_EQ(e.controls().combo_items[0], QStringLiteral("1 / 1 - 100"));
-    e.timer10_tick();  // no reply: the options become usable
+    e.give_up_opening();  // no reply: the options become usable
 
     child<OptionButton>(w, "Option3D2_1")->click();  // Single Bank, no bank yet
     EXPECT_TRUE(e.controls().combo_enabled);
@@ -248,7 +247,7 @@ TEST_F(TransferWindow, BankListSpeaksToAssistiveTechnology) {
     TransferEngine& e = w.engine();
     all_silent = true;
     e.activate();
-    e.timer10_tick();
+    e.give_up_opening();
     child<OptionButton>(w, "Option3D2_1")->click();  // Single Bank
     QAccessibleInterface* list =
         QAccessible::queryAccessibleInterface(child<ListCombo>(w, "Combo1"));
@@ -294,7 +293,7 @@ TEST_F(TransferWindow, EnterInTheOptionsTicksNoKind) {
     TransferEngine& e = w.engine();
     all_silent = true;
     e.activate();
-    e.timer10_tick();  // the options become usable
+    e.give_up_opening();  // the options become usable
     child<OptionButton>(w, "Option3D2_1")->click();
     EXPECT_FALSE(child<QPushButton>(w, "Command22")->isDefault());
     for (const char* name :
@@ -312,7 +311,7 @@ TEST_F(TransferWindow, EnterInTheOptionsTicksNoKind) {
 
 TEST_F(TransferWindow, RangeBoxesTakeNumbersOnly) {
     Kyvomm8 w(Mode::Read);
-    w.engine().timer10_tick();
+    w.engine().give_up_opening();
     QLineEdit* start = child<QLineEdit>(w, "Text10_0");
     start->clear();
     for (const char* key : {"1", "a", "-", "/", ".", "5", "X", "9", "9"}) {
@@ -346,6 +345,27 @@ TEST_F(TransferWindow, SendModeListsTheEmptyBanks) {
 
 // ---- the opening read
 
+// Lets the opening read of `e` run on the fake scanner to its end; false
+// when it did not end.
+bool run_opening(ManualClock& clock, TransferEngine& e) {
+    e.activate();
+    for (int i = 0; i < 400 && (e.opening() || !e.controls().options_enabled); ++i)
+        clock.wait_with_events(0.05);
+    return !e.opening() && e.controls().options_enabled;
+}
+
+// The queries of a prompt scanner's opening read: the tags of banks A and B
+// twice, then every bank; the types of bank A twice, then every bank.
+QStringList opening_queries(bool tags) {
+    QStringList out;
+    if (tags) out << "TA B A" << "TA B B";
+    for (char c = 'A'; c <= 'J'; ++c)
+        if (tags) out << QStringLiteral("TA B %1").arg(QLatin1Char(c));
+    out << "TB A";
+    for (char c = 'A'; c <= 'J'; ++c) out << QStringLiteral("TB %1").arg(QLatin1Char(c));
+    return out;
+}
+
 TEST_F(TransferWindow, OpeningReadInReadMode) {
     State& s = state();
     for (int b = 0; b < 10; ++b) s.trunk_type[b] = QStringLiteral("7");
@@ -354,94 +374,60 @@ TEST_F(TransferWindow, OpeningReadInReadMode) {
     TransferEngine& e = w.engine();
     take_sent();
     e.activate();
-    EXPECT_EQ(take_sent(), QStringList({"TA B A", "TA B B"}));
-    EXPECT_TRUE(e.timer10()->enabled());
-    deliver();  // the replies raise the receive event: the poll timer runs
-    EXPECT_FALSE(e.timer10()->enabled());
-    EXPECT_TRUE(e.timer6()->enabled());
-    int ticks = 0;
-    while (e.timer6()->enabled() && ticks < 30) {
-        e.timer6_tick();
-        ++ticks;
-        deliver();
-    }
-    EXPECT_EQ(ticks, 11);
+    // The read follows once the window's events run.
+    EXPECT_EQ(take_sent(), QStringList());
+    EXPECT_TRUE(e.opening());
+    EXPECT_FALSE(e.controls().options_enabled);
+    ASSERT_TRUE(run_opening(clock_, e));
+    EXPECT_EQ(take_sent(), opening_queries(true));
     EXPECT_EQ(s.tags_read, 1);
     EXPECT_EQ(s.scanner_bank_tags[0], QStringLiteral("POLICE"));
     EXPECT_EQ(s.scanner_bank_tags[3], QStringLiteral("A;B C"));
     EXPECT_EQ(e.controls().combo_items[0], QStringLiteral("1 / 1 - 100 / POLICE"));
-    QStringList expected = {"TA B A", "TA B B", "TA B C", "TA B D", "TA B E", "TA B F",
-                            "TA B G", "TA B H", "TA B I", "TA B J", "TB A"};
-    EXPECT_EQ(take_sent(), expected);
-    EXPECT_FALSE(e.controls().options_enabled);
-    ticks = 0;
-    while (e.timer7()->enabled() && ticks < 30) {
-        e.timer7_tick();
-        ++ticks;
-        deliver();
-    }
-    EXPECT_EQ(ticks, 11);
-    EXPECT_TRUE(e.controls().options_enabled);
     EXPECT_EQ(e.controls().status, QStringLiteral("Trunk type read Ok"));
     // The sample gives bank b the trunk type code b.
     for (int b = 0; b < 10; ++b) {
         EXPECT_EQ(s.trunk_type[b], QString::number(b)) << b;
         EXPECT_EQ(e.form().scanner_trunk_type[b], QString::number(b)) << b;
     }
+    EXPECT_FALSE(e.conversation().noisy());
 }
 
 TEST_F(TransferWindow, OpeningReadFailures) {
     State& s = state();
-    Kyvomm8 w(Mode::Read);
-    TransferEngine& e = w.engine();
-    // No answer after the opening queries: the tag read is restarted once at
-    // its 12th tick, then fails at the 12th tick after the restart. The
-    // ticks wait for each missing reply up to the reply limit, then go on.
-    scanner.bank_tags.fill("");
-    e.activate();
-    silent_prefix = "TA B";
-    all_silent = false;
-    deliver();
-    take_sent();
-    int ticks = 0;
-    while (e.timer6()->enabled() && ticks < 2000) {
-        clock_.advance(0.025);
-        e.timer6_tick();
-        ++ticks;
+    {
+        // No answer at all: the first queries go once more, and the status
+        // line says that nothing was read; the options are usable, no
+        // message.
+        Kyvomm8 w(Mode::Read);
+        TransferEngine& e = w.engine();
+        all_silent = true;
+        take_sent();
+        ASSERT_TRUE(run_opening(clock_, e));
+        EXPECT_EQ(take_sent(), QStringList({"TA B A", "TA B B", "TA B A"}));
+        EXPECT_EQ(e.controls().status,
+                  QStringLiteral("Reading banknames failed: no reply. Trunk types not read."));
+        EXPECT_EQ(s.tags_read, 0);
+        all_silent = false;
     }
-    QStringList round;
-    for (char c = 'A'; c <= 'K'; ++c) round << QStringLiteral("TA B %1").arg(QLatin1Char(c));
-    const QStringList opening = {"TA B A", "TA B B"};
-    EXPECT_EQ(take_sent(), round + opening + round);
-    EXPECT_EQ(e.controls().status, QStringLiteral("Reading banknames failed."));
-    EXPECT_EQ(s.tags_read, 0);
-    EXPECT_FALSE(e.controls().options_enabled);
-    // No reply at all: the fallback timer gives the options back, and the
-    // status line says that nothing was read.
-    e.timer10_tick();
-    EXPECT_TRUE(e.controls().options_enabled);
-    EXPECT_EQ(e.controls().status,
-              QStringLiteral("Reading banknames failed: no reply. Trunk types not read."));
-
     // Send mode: only the trunk types; the table keeps the user's types, and
-    // a bank without a reply keeps its value.
+    // a bank whose query goes unanswered twice keeps its value and is named;
+    // the banks after it are read.
     for (int b = 0; b < 10; ++b) s.trunk_type[b] = QStringLiteral("5");
     silent_prefix = "TB E";
     Kyvomm8 send(Mode::Send);
     TransferEngine& se = send.engine();
     take_sent();
     se.form().scanner_trunk_type[4] = QStringLiteral("old");
-    se.activate();
-    EXPECT_EQ(take_sent(), QStringList({"TB A"}));
-    deliver();
-    ticks = 0;
-    while (se.timer7()->enabled() && ticks < 30) {
-        se.timer7_tick();
-        ++ticks;
-        deliver();
-    }
-    EXPECT_EQ(ticks, 11);
+    const QString named = QStringLiteral(
+        "Bank tags and trunk types not read: bank 5 trunk type; their old values are kept.");
+    ui_.expect_message(named);
+    ASSERT_TRUE(run_opening(clock_, se));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(se.controls().status, named);
+    EXPECT_EQ(take_sent().count(QStringLiteral("TB E")), 2);
     EXPECT_EQ(se.form().scanner_trunk_type[3], QStringLiteral("3"));
+    EXPECT_EQ(se.form().scanner_trunk_type[9], QStringLiteral("9"));
     EXPECT_EQ(se.form().scanner_trunk_type[4], QStringLiteral("old"));
     // What the previous window read is not taken for this scanner's.
     EXPECT_EQ(se.scanner_trunk_type(3), QStringLiteral("3"));
@@ -450,8 +436,8 @@ TEST_F(TransferWindow, OpeningReadFailures) {
 }
 
 // A scanner that leaves out the blank after the key of an empty tag or type
-// ("TA B J", "TB A"): the poll still sees the first and the last bank, ends
-// at its 11th tick and stores the empty value.
+// ("TA B J", "TB A"): the reply is taken for its bank and stores the empty
+// value.
 TEST_F(TransferWindow, OpeningReadTakesRepliesWithoutTheirBlank) {
     State& s = state();
     Kyvomm8 w(Mode::Read);
@@ -459,7 +445,7 @@ TEST_F(TransferWindow, OpeningReadTakesRepliesWithoutTheirBlank) {
     all_silent = true;
     take_sent();
     // Banks A and J empty, answered without the blank; the others named.
-    const auto answer = [&] {
+    clock_.on_events = [&] {
         for (const QString& query : take_sent()) {
             const QChar bank = query.back();
             const bool empty = bank == u'A' || bank == u'J';
@@ -469,17 +455,7 @@ TEST_F(TransferWindow, OpeningReadTakesRepliesWithoutTheirBlank) {
             port()->arrive((query + (empty ? QString() : u' ' + text) + u'\r').toLatin1());
         }
     };
-    e.activate();
-    answer();
-    for (Timer* t : {e.timer6(), e.timer7()}) {
-        int ticks = 0;
-        while (t->enabled() && ticks < 30) {
-            t == e.timer6() ? e.timer6_tick() : e.timer7_tick();
-            ++ticks;
-            answer();
-        }
-        EXPECT_EQ(ticks, 11);
-    }
+    ASSERT_TRUE(run_opening(clock_, e));
     EXPECT_EQ(e.controls().status, QStringLiteral("Trunk type read Ok"));
     EXPECT_EQ(s.tags_read, 1);
     for (int b = 0; b < 10; ++b) {
@@ -546,7 +522,7 @@ TEST_F(TransferWindow, DeleteBankLocksTheOptionsWhileItRuns) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         Kyvomm8 w(mode);
         TransferEngine& e = w.engine();
-        e.timer10_tick();  // the options usable, as after the opening read
+        e.give_up_opening();  // the options usable, as after the opening read
         e.choose_range(1);
         e.choose_bank(2);
         ASSERT_TRUE(e.controls().options_enabled);
@@ -625,7 +601,7 @@ TEST_F(TransferWindow, ClosingTheWindowEndsTheWorkInProgress) {
     for (Mode mode : {Mode::Read, Mode::Send}) {
         Kyvomm8 w(mode);
         TransferEngine& e = w.engine();
-        e.timer10_tick();
+        e.give_up_opening();
         e.choose_range(1);
         e.choose_bank(0);
         e.set_kind(DataKind::Frequencies, true);
@@ -789,7 +765,7 @@ TEST_F(TransferWindow, TheChannelWatchdogWakesTheScannerAndTakesTheChannelAgain)
         const bool read = c.mode == Mode::Read;
         Kyvomm8 w(c.mode);
         TransferEngine& e = w.engine();
-        e.timer10_tick();
+        e.give_up_opening();
         e.choose_range(2);
         e.set_range_text(0, QStringLiteral("1000"));
         e.set_kind(DataKind::Frequencies, true);
@@ -873,7 +849,7 @@ class TransferStart : public test::FakeTransferTest {
     // A window with its options usable, as after the opening read.
     std::unique_ptr<Kyvomm8> open_window(Mode mode) {
         auto w = std::make_unique<Kyvomm8>(mode);
-        w->engine().timer10_tick();
+        w->engine().give_up_opening();
         take_sent();
         return w;
     }
@@ -933,8 +909,9 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     e.set_kind(DataKind::Frequencies, true);
     e.choose_range(1);
     e.choose_bank(2);
-    // What the window holds as the first channel's read goes out; STOP then
-    // ends the read after that channel.
+    // What the window holds as the first channel's read goes out: nothing
+    // is cleared before a channel is read; STOP then ends the read after
+    // that channel.
     bool seen = false;
     clock_.on_events = [&] {
         deliver();
@@ -942,11 +919,8 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
         seen = true;
         EXPECT_EQ(s.priority_channel[2], 202);
         EXPECT_EQ(s.single_bank_read, 1);
-        EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("Empty"));
-        EXPECT_EQ(s.memdata[2][0][fld::kChanNo], QStringLiteral(" "));
-        EXPECT_EQ(s.memcomment[2][100], QStringLiteral(" "));
-        EXPECT_EQ(s.memdata[1][1][fld::kFreq], QStringLiteral("0146.5200"));
-        EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("0146.5200"));
+        EXPECT_EQ(s.memcomment[2][100], QStringLiteral("note"));
         EXPECT_EQ(e.form().commstate, cs::kReadFreq);
         EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
         EXPECT_FALSE(e.controls().options_enabled);
@@ -958,10 +932,23 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     const QStringList cmds = take_sent();
     EXPECT_EQ(cmds.mid(0, 4), QStringList({"SI", "SI", "PC C", "MA201"}));
     EXPECT_EQ(cmds.size(), 3 + 7);
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 201"));
+    EXPECT_EQ(e.controls().status,
+              QStringLiteral("Stopped after channel 201: the priority channel of bank 3 and "
+                             "channel 201 read; 202") +
+                  QChar(0x2013) + QStringLiteral("300 kept as they were"));
+    // Channel 201 was read whole (its comment and the bank's slot 0 cleared
+    // with it); the channels not reached and the other banks are as they
+    // were.
+    EXPECT_NE(s.memdata[2][1][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memcomment[2][1], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[2][0][fld::kChanNo], QStringLiteral(" "));
+    EXPECT_EQ(s.memdata[2][2][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memcomment[2][100], QStringLiteral("note"));
+    EXPECT_EQ(s.memdata[1][1][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("0146.5200"));
 }
 
-TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
+TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEachChannelAsItReadsIt) {
     State& s = state();
     fill_bank(0, QStringLiteral("0146.5200"));
     fill_bank(9, QStringLiteral("0146.5200"));
@@ -983,18 +970,27 @@ TEST_F(TransferStart, MergeClearsNothingAndAllBanksClearsEveryBank) {
         EXPECT_EQ(take_sent().filter(QRegularExpression(QStringLiteral("^MA"))),
                   QStringList{"MA001"});
     }
+    // Without Merge Data each channel is cleared as the read reaches it: a
+    // channel the scanner holds empty is empty then; the rest stays.
+    scanner.channel(1) = {};
     auto w = open_window(Mode::Read);
     TransferEngine& e = w->engine();
     e.set_kind(DataKind::Frequencies, true);
     e.choose_range(0);
     EXPECT_TRUE(at_command(
-        QStringLiteral("MA"),
+        QStringLiteral("MA002"),
         [&] {
-            EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("Empty"));
-            EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("Empty"));
+            EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0000.0000"));
+            EXPECT_EQ(s.memdata[0][1][fld::kTag], QStringLiteral(" "));
+            EXPECT_EQ(s.memcomment[0][1], QStringLiteral(" "));
+            EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0146.5200"));
+            EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0146.5200"));
             e.stop();
         },
         [&] { e.read_data(); }));
+    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0146.5200"));
+    EXPECT_EQ(s.memcomment[0][3], QStringLiteral("note"));
+    EXPECT_EQ(s.memdata[9][100][fld::kFreq], QStringLiteral("0146.5200"));
 }
 
 TEST_F(TransferStart, ChannelRangeBoxes) {
@@ -1286,6 +1282,52 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     }
 }
 
+// STOP once the upload's trunk type change has reached the scanner, before
+// the bank's first channel: the status line names the change with what was
+// sent, and the scanner's type counts as sent for this window; an upload
+// that the scanner leaves silent after the change names it in its time-out.
+TEST_F(TransferStart, AStoppedUploadNamesTheTrunkTypeItSent) {
+    State& s = state();
+    fill_bank(2, QStringLiteral("0851.0125"));
+    s.memdata[2][7][fld::kTrunk] = QStringLiteral("1");
+    s.trunk_type[2] = QStringLiteral("6");
+    cfg().expert = 1;
+    const QString sent_text =
+        QStringLiteral("the trunk type of bank 3 was sent: \"TR C 6\"");
+    {
+        auto w = open_window(Mode::Send);
+        TransferEngine& e = w->engine();
+        e.set_scanner_trunk_type(2, QStringLiteral("1"));
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(1);
+        e.choose_bank(2);
+        EXPECT_TRUE(at_command(QStringLiteral("TR C 6"), [&] { e.stop(); }, [&] { e.send_data(); }));
+        for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
+        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped before channel 201; ") + sent_text);
+        EXPECT_EQ(e.scanner_trunk_type(2), QStringLiteral("6"));
+        EXPECT_TRUE(take_sent().filter(QStringLiteral("PM")).isEmpty());
+    }
+    {
+        auto w = open_window(Mode::Send);
+        TransferEngine& e = w->engine();
+        e.set_scanner_trunk_type(2, QStringLiteral("1"));
+        e.set_kind(DataKind::Frequencies, true);
+        e.choose_range(1);
+        e.choose_bank(2);
+        silent_prefix = "MA201";
+        ui_.expect_message(comm_timeout_text());
+        e.send_data();
+        for (int i = 0; i < 30 && e.controls().running; ++i) clock_.wait_with_events(1);
+        EXPECT_TRUE(ui_.script_done());
+        const QString message = ui_.messages().last();
+        EXPECT_TRUE(message.contains(QStringLiteral("The trunk type of bank 3 was sent: \"TR C 6\".")))
+            << message.toStdString();
+        // The type went once: the channel taken again after each time-out
+        // sends no second change.
+        silent_prefix.clear();
+    }
+}
+
 // ---- the keyboard and assistive technology
 
 // A key pressed and released where the keyboard sends it: to the control
@@ -1410,8 +1452,10 @@ TEST_F(TransferKeys, FocusGoesToStopWhenATransferLocksTheButtonThatStartedIt) {
                 press_key(*w, Qt::Key_Space, QStringLiteral(" "));
             },
             [&] { press_key(*w, c.key, QString::fromLatin1(c.text)); }));
-        // The channel in progress is finished before it stops.
+        // The channel in progress is finished before it stops; the focus
+        // moves once the events run.
         for (int i = 0; i < 5 && !e.controls().options_enabled; ++i) clock_.wait_with_events(1);
+        QApplication::processEvents();
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_EQ(QApplication::focusWidget(), button);
     }
@@ -1502,7 +1546,7 @@ TEST_F(TransferKeys, OpensWithTheFocusOnTheRangeOptionsWhereItStays) {
         ASSERT_FALSE(e.controls().options_enabled);
         OptionButton* all_banks = child<OptionButton>(w, "Option3D2_0");
         EXPECT_EQ(QApplication::focusWidget(), all_banks);
-        e.timer10_tick();  // 3 s without an answer: the options are usable
+        e.give_up_opening();  // 3 s without an answer: the options are usable
         ASSERT_TRUE(e.controls().options_enabled);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), all_banks);
@@ -1626,6 +1670,78 @@ TEST_F(TransferKeys, TheBridgeHearsTheFocusGoOnceToStop) {
             [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));
         for (int i = 0; i < 5 && w->engine().controls().running; ++i) clock_.wait_with_events(1);
         EXPECT_FALSE(w->engine().controls().running);
+    }
+}
+
+// A transfer that ends with the window open and a message in a real box:
+// the scanner falls silent in each kind of data (the time-out), or STOP ends
+// an upload that names a value it sent as the default. The focus, on STOP
+// while the transfer ran, comes back from the box to the button that
+// started the transfer: the one focus change the bridge hears in the window
+// (never STOP again before it).
+TEST_F(TransferKeys, AnEndWithAMessageMovesTheFocusOnce) {
+    const struct {
+        const char* what;
+        Mode mode;
+        DataKind kind;
+        const char* at;   // the scanner falls silent from this command on, or
+        bool stop;        // STOP is pressed there
+        const char* box;  // the message
+    } cases[] = {
+        {"channel read", Mode::Read, DataKind::Frequencies, "MA005", false, "Communication Timeout"},
+        {"channel upload", Mode::Send, DataKind::Frequencies, "PM005", false, "Communication Timeout"},
+        {"trunk ID read", Mode::Read, DataKind::TrunkIds, "TG A A5", false, "Communication Timeout"},
+        {"trunk bank settings read", Mode::Read, DataKind::TrunkBankSettings, "TBN C", false,
+         "Communication Timeout"},
+        {"search range upload", Mode::Send, DataKind::SearchEvents, "TA S C", false,
+         "Communication Timeout"},
+        {"STOP in an upload", Mode::Send, DataKind::Frequencies, "PM001", true,
+         "These values are not available on the BC250D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Channel 1 holds a delay the BC250D does not take; every bank a
+        // trunk system whose IDs the ID read reads.
+        state().memdata[0][1][fld::kDelay] = c.stop ? QStringLiteral("3") : QStringLiteral("0");
+        for (QString& type : state().trunk_type) type = QStringLiteral("1");
+        test::BoxUi box_ui;
+        test::RealBoxes boxes;
+        boxes.answer(QLatin1String(c.box), Answer::Ok);
+        auto w = shown_window(c.mode);
+        ASSERT_TRUE(test::wait_active(w.get()));
+        TransferEngine& e = w->engine();
+        e.choose_range(0);
+        e.set_kind(c.kind, true);
+        QPushButton* start = child<QPushButton>(*w, c.mode == Mode::Read ? "command1" : "Command20");
+        QPushButton* stop = child<QPushButton>(*w, "command3d1");
+        start->setFocus(Qt::TabFocusReason);
+        std::optional<test::HeardFocus> heard;
+        EXPECT_TRUE(at_command(
+            QLatin1String(c.at),
+            [&] {
+                EXPECT_EQ(QApplication::focusWidget(), stop);
+                heard.emplace();
+                if (c.stop)
+                    test::keyboard(Qt::Key_Space, QStringLiteral(" "));
+                else
+                    all_silent = true;
+            },
+            [&] { test::keyboard(Qt::Key_Space, QStringLiteral(" ")); }));
+        for (int i = 0; i < 60 && (e.controls().running || !boxes.done()); ++i)
+            clock_.wait_with_events(1);
+        QApplication::processEvents();
+        all_silent = false;
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
+        ASSERT_FALSE(e.controls().running);
+        EXPECT_EQ(QApplication::focusWidget(), start);
+        ASSERT_TRUE(heard);
+        const QStringList moves = heard->names_in(w.get());
+        ASSERT_EQ(moves.size(), 1) << moves.join(u'\n').toStdString();
+        EXPECT_TRUE(moves[0].contains(start->objectName())) << moves[0].toStdString();
+        EXPECT_TRUE(heard->last_is_focus()) << heard->names().join(u'\n').toStdString();
+        heard.reset();
+        w.reset();
     }
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -155,19 +156,30 @@ inline std::vector<QStringList> stray_line_faults(qsizetype commands, qsizetype 
 
 // Checks a read under such lines against a prompt scanner's: each value is
 // the prompt scanner's, or keeps what it held `before` the read and a
-// message names what was not read (the only messages are those).
+// message names what was not read (the only messages are those). With
+// `names` (a pattern for each value, as a message names it: "\\bsearch bank
+// 3 [^;]*mode"), a value kept must be named by a message that matches its
+// pattern.
 inline void expect_right_or_named(const QStringList& messages, const QStringList& values,
-                                  const QStringList& before, const QStringList& prompt) {
-    const bool named = !messages.filter(QStringLiteral("not read")).isEmpty();
-    EXPECT_EQ(messages.filter(QStringLiteral("not read")).size(), messages.size())
-        << messages.join(u'|').toStdString();
+                                  const QStringList& before, const QStringList& prompt,
+                                  const QStringList& names = {}) {
+    const QStringList not_read = messages.filter(QStringLiteral("not read"));
+    const bool named = !not_read.isEmpty();
+    EXPECT_EQ(not_read.size(), messages.size()) << messages.join(u'|').toStdString();
     ASSERT_EQ(values.size(), prompt.size());
     ASSERT_EQ(before.size(), prompt.size());
+    ASSERT_TRUE(names.isEmpty() || names.size() == prompt.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (values[i] == prompt[i]) continue;
         EXPECT_TRUE(named && values[i] == before[i])
             << i << ": " << values[i].toStdString() << " (a prompt scanner: "
             << prompt[i].toStdString() << ")";
+        if (names.isEmpty()) continue;
+        const QRegularExpression pattern(names[i]);
+        EXPECT_TRUE(std::any_of(not_read.begin(), not_read.end(),
+                                [&](const QString& m) { return pattern.match(m).hasMatch(); }))
+            << i << ": " << values[i].toStdString() << " kept, but no message matches \""
+            << names[i].toStdString() << "\": " << messages.join(u'|').toStdString();
     }
 }
 

@@ -421,6 +421,9 @@ TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
             d.Command3->click();
             return 1;
         });
+        // The editor, active for the first time after the window, names the
+        // IDs of the fixture its banks' trunk systems cannot take.
+        ui_.expect_message(QStringLiteral("These IDs do not fit the trunk system of their bank."));
         ids.Command2->click();
         EXPECT_EQ(redrawn, 1);
         EXPECT_EQ(s.manager_mode, QStringLiteral("Memory Manager"));
@@ -443,6 +446,9 @@ TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
             d.Command2->click();
             return 0;
         });
+        // The types swapped with the settings: the fixture's IDs the new
+        // types cannot take are named.
+        ui_.expect_message(QStringLiteral("These IDs do not fit the trunk type their bank has now."));
         settings.Command9->click();
         EXPECT_EQ(s.trunk_type[5], QStringLiteral("6"));
         EXPECT_EQ(s.trunk_type[6], QStringLiteral("5"));

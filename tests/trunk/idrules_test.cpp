@@ -91,6 +91,16 @@ TEST(TrunkIdRules, NormalisersByTrunkType) {
 }
 
 TEST(TrunkIdRules, CheckedCellsAreTrimmedAndNormalised) {
+    // An ID the notation refuses stays as it is, trimmed: never "0", never
+    // another ID.
+    for (const auto& [type, id] : {std::pair{"1", "99999"}, {"4", "180210"}, {"2", "65537"},
+                                   {"6", "20-167"}, {"7", "2048"}, {"7", "abc"}, {"8", "220254"},
+                                   {"8", "12345"}, {"3", "765536"}})
+        EXPECT_EQ(check_id_cell(QLatin1String(type), QStringLiteral(" %1 ").arg(QLatin1String(id))),
+                  QLatin1String(id))
+            << type << " " << id;
+    // One the notation takes gets its form.
+    EXPECT_EQ(check_id_cell(QStringLiteral("7"), QStringLiteral("1-1")), QStringLiteral("01-01"));
     EXPECT_EQ(check_id_cell(QStringLiteral("0"), QStringLiteral(" 12 ")), QStringLiteral("12"));
     EXPECT_EQ(check_id_cell(QStringLiteral("9"), QStringLiteral(" 12 ")), QStringLiteral("12"));
     EXPECT_EQ(check_id_cell(QStringLiteral("5"), QStringLiteral(" 12 ")), QStringLiteral("000012"));
@@ -180,8 +190,14 @@ TEST(TrunkIdRules, EachNotationTakesItsIdsAndRefusesTheRest) {
         {"2", "65536", true}, {"2", "65537", false}, {"2", "i65536", true},
         {"2", "i65537", false},
         // EDACS: AA-FFS (15, 15, 7), decimal 1..2047, i up to 16383.
+        // Agency and fleet of one digit are completed as the notation
+        // completes them ("1-1" is 01-01); dashes stand for a whole fleet or
+        // subfleet, as the scanner shows them.
         {"6", "15-157", true}, {"6", "5-153", true}, {"6", "16-157", false},
-        {"6", "15-167", false}, {"6", "15-158", false}, {"6", "1-1", false},
+        {"6", "15-167", false}, {"6", "15-158", false}, {"6", "1-1", true},
+        {"6", "01-01", true}, {"6", "1-15", true}, {"6", "-153", true},
+        {"6", "05----", true}, {"6", "05-15-", true}, {"6", "00----", false},
+        {"6", "05--", false}, {"6", "1-", false}, {"6", "05-1-3", false},
         {"6", "012-34", false}, {"7", "2047", true}, {"7", "2048", false},
         {"7", "0", false}, {"7", "i16383", true}, {"7", "i16384", false},
         // LT: AHHUUU (area 0..1, home 01..20, user 000..254).
@@ -258,6 +274,42 @@ TEST(TrunkIdRules, CommittedTextLosesQuotesAndControls) {
     EXPECT_EQ(clean_committed_text(QStringLiteral("AB\"CD")), QStringLiteral("AB CD"));
     EXPECT_EQ(clean_committed_text(QStringLiteral("A\tB\r\nC\x7f")), QStringLiteral("ABC"));
     EXPECT_EQ(clean_committed_text(QStringLiteral("Caf\u00e9")), QStringLiteral("Caf\u00e9"));
+}
+
+// What a paste or a Replace may bring into a cell is what typing could
+// bring: a tag of at most 16 characters without a comma, a quote or a
+// character beyond plain ASCII; an ID of the notation's characters and
+// length; a mark "On", "Off", a blank or nothing.
+TEST(TrunkIdRules, PastedTextTakesWhatTypingTakes) {
+    EXPECT_TRUE(tag_takes(QStringLiteral("FIRE DISPATCH NO")));
+    EXPECT_TRUE(tag_takes(QString()));
+    EXPECT_FALSE(tag_takes(QStringLiteral("FIRE DISPATCH NOR")));
+    for (const char* tag : {"A,B", "SAY \"HI\"", "Caf\u00e9", "Q\U0001F600z", "A\tB"})
+        EXPECT_FALSE(tag_takes(QString::fromUtf8(tag))) << tag;
+    EXPECT_EQ(refused_tag_chars(QString::fromUtf8("Q\"uote,\U0001F600z,\u00e9")),
+              QString::fromUtf8("\",\U0001F600\u00e9"));
+    EXPECT_TRUE(id_cell_takes(QStringLiteral("1"), QStringLiteral(" 99999 ")));
+    EXPECT_FALSE(id_cell_takes(QStringLiteral("1"), QStringLiteral("1234567")));
+    EXPECT_FALSE(id_cell_takes(QStringLiteral("1"), QStringLiteral("12-4")));
+    EXPECT_TRUE(id_cell_takes(QStringLiteral("6"), QStringLiteral("12-4")));
+    EXPECT_FALSE(id_cell_takes(QStringLiteral("8"), QStringLiteral("i5")));
+    EXPECT_TRUE(id_cell_takes(QStringLiteral("0"), QStringLiteral("1.23i456")));
+    for (const char* mark : {"On", "Off", " ", ""}) EXPECT_TRUE(mark_cell_takes(QLatin1String(mark)));
+    for (const char* mark : {"1", "Yes", "on"}) EXPECT_FALSE(mark_cell_takes(QLatin1String(mark)));
+
+    // Each cell a paste would refuse is named by its row, column and text;
+    // the scan-list tag column and what falls outside the grid are not.
+    const QString clip = QString::fromUtf8("12\tQ\"uote,\U0001F600z\tOn\r\n"
+                                           "13\tA TAG OF SEVENTEEN\tYes\tx\r\n"
+                                           "1.5\tOK\r\n");
+    const PastePlan plan = plan_paste(clip, 99, 1);
+    EXPECT_EQ(refused_paste_cells(QStringLiteral("1"), clip, 99, 1, plan),
+              QStringList({QString::fromUtf8("10-9 Tag: \"Q\"uote,\U0001F600z\""),
+                           QStringLiteral("10-10 Tag: \"A TAG OF SEVENTEEN\""),
+                           QStringLiteral("10-10 Record: \"Yes\"")}));
+    EXPECT_EQ(refused_paste_cells(QStringLiteral("1"), QStringLiteral("12\tPOLICE"), 1, 1,
+                                  plan_paste(QStringLiteral("12\tPOLICE"), 1, 1)),
+              QStringList());
 }
 
 TEST(TrunkIdRules, SlotLayout) {

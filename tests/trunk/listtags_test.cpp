@@ -77,17 +77,20 @@ TEST_F(ListTagsTest, LeftCenterDefaultAndOk) {
     EXPECT_EQ(state().list_tags[9][10], QString());  // the Dummy list is not shown
 }
 
-TEST_F(ListTagsTest, TypingKeepsSeventeenCharactersAndRefusesSomeKeys) {
+// A box takes what a scan-list tag keeps, 16 characters; every key beyond
+// them and every refused key sounds.
+TEST_F(ListTagsTest, TypingKeepsSixteenCharactersAndRefusesSomeKeys) {
     listtags_bank() = 1;
     ListTags d;
     for (QChar c : QStringLiteral("A,B\"C\tD\rE12345678901234567")) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(d.Text1[2], &e);
     }
-    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral("ABCDE123456789012"));
-    EXPECT_EQ(d.Label2[2]->text(), QStringLiteral("17"));
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral("ABCDE12345678901"));
+    EXPECT_EQ(d.Label2[2]->text(), QStringLiteral("16"));
+    EXPECT_EQ(ui_.beeps, 4 + 6);
     d.Command1->click();
-    EXPECT_EQ(state().list_tags[1][2], QStringLiteral("ABCDE123456789012"));
+    EXPECT_EQ(state().list_tags[1][2], QStringLiteral("ABCDE12345678901"));
 }
 
 TEST_F(ListTagsTest, OkKeepsALongerStoredTagWhole) {

@@ -61,6 +61,8 @@ TEST_F(TrTagsTest, TenthEntriesLiveInSlotZeroOfTheirList) {
 
     set_cell(*d, 100, 1, "123");
     set_cell(*d, 100, 2, "AB\"CDEFGHIJKLMNOPQRS");
+    // A tag longer than a tag keeps is cut, and named.
+    ui_.expect_message(QStringLiteral("Bank 1, 10-10: \"AB CDEFGHIJKLMNOPQRS\" became \"AB CDEFGHIJKLMNO\""));
     d->Command4->click();
     EXPECT_TRUE(d->unloaded());
     EXPECT_EQ(state().backup_hold, 0);
@@ -78,6 +80,7 @@ TEST_F(TrTagsTest, OkCleansTagsOfBanksNeverShownAndCancelKeepsTheTable) {
     entry(6, 35) = {"1", "A \"LONG\" TAG OF TWENTY", "", "", ""};
     entry(6, 36) = {"2", "TAB\tIN TAG", "", "", ""};
     auto d = open();
+    ui_.expect_message(QStringLiteral("Bank 7, 4-5: \"A  LONG  TAG OF TWENTY\" became \"A  LONG  TAG OF \""));
     d->Command4->click();
     EXPECT_EQ(entry(6, 35)[1], QStringLiteral("A  LONG  TAG OF "));
     EXPECT_EQ(entry(6, 36)[1], QStringLiteral("TABIN TAG"));
@@ -353,10 +356,12 @@ TEST_F(TrTagsTest, MarksByDoubleClickAndTheEntryBoxes) {
     type_keys(d->Text4, QStringLiteral("-x9"));
     EXPECT_EQ(d->Text4->text(), QStringLiteral("000012"));
     EXPECT_EQ(ui_.beeps, beeps + 3);
-    // Tag box: 17 characters typed, 16 written.
+    // Tag box: 16 characters typed, the rest refused with a beep.
     d->Text5->clear();
+    const int tag_beeps = ui_.beeps;
     type_keys(d->Text5, QStringLiteral("ABCDEFGHIJ,\"KLMNOPQRS"));
-    EXPECT_EQ(d->Label6->text(), QStringLiteral("17"));
+    EXPECT_EQ(d->Label6->text(), QStringLiteral("16"));
+    EXPECT_EQ(ui_.beeps, tag_beeps + 5);
     key(d->Text5, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(cell(*d, 7, 2), QStringLiteral("ABCDEFGHIJKLMNOP"));
 }
@@ -422,9 +427,14 @@ TEST_F(TrTagsTest, ClipboardCopyCutAndPaste) {
     EXPECT_EQ(clip->text(), QStringLiteral("FIRE"));
     EXPECT_EQ(cell(*d, 4, 2), QString());
 
-    // Paste at row 99 clamps at row 100; characters from 127 on are dropped.
+    // A character a tag cannot hold refuses the whole paste, naming it.
     clip->setText(QStringLiteral("1\tA\u00e9\r\n2\tB\r\n3\tC\r\n"));
     select(*d, 99, 1, 99, 1);
+    ui_.expect_message(QStringLiteral("10-9 Tag: \"A\u00e9\""));
+    key(d->grid1, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(cell(*d, 99, 1), QString());
+    // Paste at row 99 clamps at row 100.
+    clip->setText(QStringLiteral("1\tA\r\n2\tB\r\n3\tC\r\n"));
     key(d->grid1, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
     EXPECT_EQ(cell(*d, 99, 1), QStringLiteral("1"));
     EXPECT_EQ(cell(*d, 99, 2), QStringLiteral("A"));

@@ -59,17 +59,17 @@ TEST_F(TrunkConfigTest, BaseConfigurationsAreNormalisedWhenStored) {
         const char* typed;   // frequency, step, offset
         const char* stored;  // the same after the store
     } cases[] = {
-        {"5", "120,,", "0136.0000,012.50,380"},
         {"5", "155.7,,", "0155.7000,012.50,380"},
-        {"5", "200,,", "0174.0000,012.50,380"},
-        {"4", "300,,", "0406.0000,012.50,380"},
-        {"4", "600,,", "0512.0000,012.50,380"},
+        {"5", "136,,", "0136.0000,012.50,380"},
+        {"5", "174,,", "0174.0000,012.50,380"},
+        {"4", "406,,", "0406.0000,012.50,380"},
+        {"4", "512,,", "0512.0000,012.50,380"},
         {"4", "460.01255,,", "0460.0125,012.50,380"},
-        {"5", "150,250,", "0150.0000,100.00,380"},
+        {"5", "150,100,", "0150.0000,100.00,380"},
         {"5", "150,6.25,", "0150.0000,006.25,380"},
         {"5", "150,25,", "0150.0000,025.00,380"},
-        {"5", "150,25,100", "0150.0000,025.00,380"},
-        {"5", "150,25,999", "0150.0000,025.00,758"},
+        {"5", "150,25,380", "0150.0000,025.00,380"},
+        {"5", "150,25,758", "0150.0000,025.00,758"},
         {"5", "150,25,500", "0150.0000,025.00,500"},
         {"5", "0150.0000,025.00,500", "0150.0000,025.00,500"},
         {"5", ",25,500", ",,"},
@@ -92,6 +92,74 @@ TEST_F(TrunkConfigTest, BaseConfigurationsAreNormalisedWhenStored) {
     // The memory file keeps the stored texts.
     EXPECT_EQ(memfile_lines(QStringLiteral("#$TBS0")).value(0),
               QStringLiteral("#$TBS0,\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\""));
+}
+
+// A typed value its range cannot take is refused with a message naming the
+// range, never moved into it: the bank keeps its tab, the window stays open,
+// the box takes the focus, and nothing of the bank is stored until it is
+// mended.
+TEST_F(TrunkConfigTest, ValuesOutsideTheirRangeAreRefusedNamingIt) {
+    struct Case {
+        const char* type;
+        const char* typed;  // frequency, step, offset; or the eight blocks
+        const char* named;
+    } cases[] = {
+        {"5", "120,,", "the frequency 120 is outside the band of a Motorola Type 2 - VHF bank, 136 to 174 MHz."},
+        {"5", "200,,", "136 to 174 MHz"},
+        {"4", "300,,", "the frequency 300 is outside the band of a Motorola Type 2 - UHF bank, 406 to 512 MHz."},
+        {"4", "600,,", "406 to 512 MHz"},
+        {"5", "150,250,", "the step 250 is outside 0 to 100 kHz."},
+        {"5", "150,25,100", "the offset channel 100 is outside 380 to 758."},
+        {"5", "150,25,999", "Base Config 1: the offset channel 999 is outside 380 to 758."},
+        {"2", "20,1,1,1,1,1,1,1", "Custom: block 0 holds 20, outside the size codes 0 to 14."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1: %2").arg(QLatin1String(c.type), QLatin1String(c.typed))
+                         .toStdString());
+        state().trunk_type[0] = QLatin1String(c.type);
+        state().trunk_type[1] = QLatin1String(c.type);
+        state().fleetmap_table = {};
+        auto d = open();
+        const QStringList typed = texts(c.typed);
+        TextBox* box = nullptr;
+        if (QLatin1String(c.type) == QLatin1String("2")) {
+            d->Combo6->set_list_index(0);
+            for (int b = 0; b < 8; ++b) d->Text4[b]->setText(typed[b]);
+            box = d->Text4[0];
+        } else {
+            d->Text1[0]->setText(typed[0]);
+            d->Text2[0]->setText(typed[1]);
+            d->Text3[0]->setText(typed[2]);
+            const QString named = QLatin1String(c.named);
+            box = named.contains(QStringLiteral("offset")) ? d->Text3[0]
+                  : named.contains(QStringLiteral("step")) ? d->Text2[0]
+                                                           : d->Text1[0];
+        }
+        QApplication::setActiveWindow(d.get());
+        // Another bank's tab: refused, the bank stays.
+        ui_.expect_message(QLatin1String(c.named));
+        d->tabbed1->set_tab(1);
+        EXPECT_EQ(d->config_bank(), 0);
+        EXPECT_EQ(d->tabbed1->tab(), 0);
+        EXPECT_TRUE(box->hasFocus());
+        // Close: refused, the window stays open.
+        ui_.expect_message(QLatin1String(c.named));
+        d->Command2->click();
+        EXPECT_FALSE(d->unloaded());
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(fleet(0, 0), texts(",,,,,,,"));
+        // Mended, it is stored.
+        if (box == d->Text4[0]) {
+            box->setText(QStringLiteral("14"));
+        } else {
+            d->Text1[0]->setText(QStringLiteral("%1").arg(QLatin1String(c.type) == QLatin1String("5") ? 150 : 460));
+            d->Text2[0]->setText(QStringLiteral("25"));
+            d->Text3[0]->setText(QStringLiteral("500"));
+        }
+        d->Command2->click();
+        EXPECT_TRUE(d->unloaded());
+        EXPECT_NE(fleet(0, 0), texts(",,,,,,,"));
+    }
 }
 
 TEST_F(TrunkConfigTest, AnEmptySecondBaseConfigurationEmptiesTheThird) {
@@ -122,7 +190,7 @@ TEST_F(TrunkConfigTest, TypeOneBlocksAreSpreadAndCapped) {
         {"13,,,,12,,,", "13,13,13,13,12,12,,"},
         {"13,4,12,4,4,4,4,4", "13,13,13,13,4,4,4,4"},
         {"4,12,4,4,4,4,12,0", "4,12,4,4,4,4,12,12"},
-        {"20,1,1,1,1,1,1,1", "14,1,1,1,1,1,1,1"},
+        {"14,1,1,1,1,1,1,1", "14,14,14,14,14,14,14,14"},
         {"012,1,1,1,1,1,1,1", "012,1,1,1,1,1,1,1"},
     };
     state().trunk_type[0] = QStringLiteral("2");

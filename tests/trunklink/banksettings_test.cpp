@@ -341,18 +341,15 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     t.fleetmap_table[9][0] = {"136", "012.50", "381", "", "", "", "", ""};
     t.fleetmap_table[9][1] = {"0150.0000", "025.00", "400", "", "", "", "", ""};
     t.fleetmap_table[9][2] = {"", "", "", "", "", "", "", ""};
-    // The simulated scanner refuses a configuration without step and
-    // offset, also asked again: the end of the send names it.
-    ui_.expect_message(QStringLiteral("Trunk bank settings not sent (the scanner did not take "
-                                      "these commands): \"TR J 5 00000000   3\"."));
+    // A configuration the table holds empty goes in the form the scanner
+    // takes for an empty one, as for a UHF bank: nothing is refused.
     ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
     EXPECT_TRUE(ui_.script_done());
     want = {"MA001",
             "TBN J",
             "TR J 5 01360000 0125 381 1",
             "TR J 5 01500000 0250 400 2",
-            "TR J 5 00000000   3",
-            "TR J 5 00000000   3",
+            "TR J 5 00000000 0000 000 3",
             "TBNJ"};
     want += walk("KEY09", 0, {digit(4), digit(8)});
     want += walk("KEY09", 0, {digit(8), digit(2)});

@@ -40,6 +40,34 @@ class IdDownloadTest : public test::TrunkSimTest {
     const auto& ids() const { return state().trunk_id_table; }
 };
 
+// The ID read asks for the IDs of a bank only by a type read as one whose
+// IDs it reads: bank J, EDACS SCT on the scanner, whose type the window's
+// opening read did not get (its "TB J" refused), is taken as the table
+// says: passed over when the table holds EDACS SCT or no trunk system
+// (then named), asked for when it holds a system whose IDs are read.
+TEST_F(IdDownloadTest, ABankWhoseTypeWasNotReadIsTakenAsTheTableSays) {
+    const struct {
+        const char* table;  // bank J's trunk type in the table
+        bool asked;
+        bool named;
+    } cases[] = {{"9", false, false}, {"", false, true}, {"0", false, true}, {"1", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("table type \"") + c.table + "\"");
+        ui_.prompts.clear();
+        start(sim::Model::BC250D);
+        state().trunk_type[9] = QLatin1String(c.table);
+        server().add_fault(*sim::Fault::parse(QStringLiteral("refuse,cmd=TB J")));
+        ui_.answer_all_messages(Answer::Ok);
+        ASSERT_TRUE(read({DataKind::TrunkIds}));
+        EXPECT_EQ(kind_commands().filter(QRegularExpression(QStringLiteral("^TG J"))).isEmpty(),
+                  !c.asked);
+        const QStringList said = ui_.messages().filter(QStringLiteral("Trunk IDs not read: bank 10"));
+        EXPECT_EQ(said.size(), c.named ? 1 : 0) << ui_.messages().join(u'|').toStdString();
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(IdDownloadTest, AllBanksGoldenLogAndTables) {
     start(sim::Model::BC250D);
     sim_bank(2).list_tags[5] = "   ";

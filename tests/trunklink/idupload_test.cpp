@@ -158,11 +158,11 @@ TEST_F(IdUploadTest, NoDeletionsInAnEdacsSctBank) {
         State& s = state();
         s.trunk_type[9] = QString::number(c.table_type);
         for (auto& entry : s.trunk_id_table[9]) entry = {};
-        s.trunk_id_table[9][21] = {"09-101", "SCT", "0", "1", ""};
+        s.trunk_id_table[9][21] = {"009101", "SCT", "0", "1", ""};
         choose_bank(9);
         ASSERT_TRUE(send({DataKind::TrunkIds}));
         const QStringList sent = kind_commands();
-        EXPECT_TRUE(sent.contains(QStringLiteral("TG J C1 09-101")));
+        EXPECT_TRUE(sent.contains(QStringLiteral("TG J C1 009101")));
         EXPECT_TRUE(sent.contains(QStringLiteral("BAN I J C1")));
         EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^TG J [A-J]\\d 0$"))).size(),
                   c.deletes ? 99 : 0);
@@ -189,7 +189,9 @@ TEST_F(IdUploadTest, EdacsIdsAreShortened) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
     cfg().delid = 0;
-    for (const char* type : {"7", "1"}) {
+    // Only EDACS Wide and Narrow shorten them; a bank without a notation of
+    // its own sends them as they are.
+    for (const char* type : {"7", "0"}) {
         state().trunk_type[0] = QLatin1String(type);
         scanner().trunk_types[0] = QByteArray(type).toInt();
         state().trunk_id_table[0][1] = {"01----", "", "0", "0", ""};

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "link/pollpace.h"
+#include "link/protocol.h"
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
@@ -111,8 +111,7 @@ void RealLineTest::download_with_late_replies(int baud, const char* fault, bool 
         engine.activate();
         ASSERT_TRUE(run_until(
             [&] {
-                return engine.controls().options_enabled && !engine.timer6()->enabled() &&
-                       !engine.timer7()->enabled();
+                return engine.controls().options_enabled && !engine.opening();
             },
             20));
         engine.choose_range(1);

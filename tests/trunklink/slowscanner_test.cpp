@@ -18,6 +18,7 @@
 // - A reply lost in one kind of a chain lets the next ticked kind run; a
 //   kind that ends on silence names the kinds that did not run.
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -32,6 +33,7 @@
 #include "trunk_fixture.h"
 #include "keypad/searchranges.h"
 #include "trunklink/menuwalk.h"
+#include "trunklink/trunkmessages.h"
 
 namespace kyv {
 namespace {
@@ -72,13 +74,15 @@ const TransferKind kKinds[] = {
 constexpr int kFirstChannel = 199;
 constexpr int kLastChannel = 202;
 
-// The scanner's memory as text, for comparing what uploads leave in it.
+// The scanner's memory as text, for comparing what uploads leave in it: a
+// line per channel, bank and search bank part, each led by its place
+// ("channel 201: ", "bank 3: ", "search bank 2: ").
 QStringList scanner_memory(sim::Scanner& s) {
     QStringList out;
     for (int n = 1; n <= 1000; ++n) {
         const sim::Channel& c = s.channel(n);
         if (c.empty() && c.tag.isEmpty()) continue;
-        out << QStringLiteral("%1 %2 %3 %4%5%6%7%8%9 %10 %11 %12")
+        out << QStringLiteral("channel %1: %2 %3 %4 %5%6%7%8%9 %10 %11 %12")
                    .arg(n)
                    .arg(QString::fromLatin1(c.freq), QString::fromLatin1(c.tag))
                    .arg(c.trunk)
@@ -92,20 +96,22 @@ QStringList scanner_memory(sim::Scanner& s) {
                    .arg(c.step);
     }
     for (int b = 0; b < 10; ++b) {
-        out << QStringLiteral("bank %1 type %2").arg(b).arg(s.trunk_types[b]);
+        const QString bank = QStringLiteral("bank %1: ").arg(b + 1);
+        out << bank + QStringLiteral("type %1").arg(s.trunk_types[b]);
         for (const sim::BaseConfig& c : s.base_configs[b])
-            out << QString::fromLatin1(c.freq + ' ' + c.step + ' ' + c.offset);
+            out << bank + QString::fromLatin1(c.freq + ' ' + c.step + ' ' + c.offset);
         const sim::TrunkBank& t = s.feature_state<sim::TrunkMemory>().banks[b];
         for (int l = 0; l < 10; ++l) {
-            out << QString::fromLatin1(t.list_tags[l]);
+            out << bank + QString::fromLatin1(t.list_tags[l]);
             for (const sim::TrunkEntry& e : t.entries[l])
-                out << QStringLiteral("%1 %2 %3%4")
-                           .arg(QString::fromLatin1(e.id), QString::fromLatin1(e.tag))
-                           .arg(e.beep)
-                           .arg(e.record);
+                out << bank + QStringLiteral("%1 %2 %3%4")
+                                  .arg(QString::fromLatin1(e.id), QString::fromLatin1(e.tag))
+                                  .arg(e.beep)
+                                  .arg(e.record);
         }
         const sim::TrunkBankSettings& st = t.settings;
-        out << QStringLiteral("%1%2%3%4%5%6 %7 %8 %9 ")
+        out << bank +
+                   QStringLiteral("%1%2%3%4%5%6 %7 %8 %9 ")
                        .arg(st.status)
                        .arg(st.end_code)
                        .arg(st.activity)
@@ -117,9 +123,34 @@ QStringList scanner_memory(sim::Scanner& s) {
                        .arg(st.control) +
                    QString::fromLatin1(QList<QByteArray>(st.fleet.begin(), st.fleet.end()).join(','));
     }
+    int r = 0;
     for (const sim::SearchBank& b : s.feature_state<sim::SearchBanks>().banks)
-        out << QString::fromLatin1(b.lower + ' ' + b.upper + ' ' + b.tag) +
+        out << QStringLiteral("search bank %1: ").arg(++r) +
+                   QString::fromLatin1(b.lower + ' ' + b.upper + ' ' + b.tag) +
                    QStringLiteral(" %1 %2").arg(b.mode).arg(b.step);
+    return out;
+}
+
+// The places ("channel 201", "bank 3", "search bank 2") a message of a send
+// names: by number, and by the bank letter of the commands it quotes.
+QStringList places_named(const QString& message) {
+    QStringList out;
+    const auto add = [&](const QString& place) {
+        if (!out.contains(place)) out << place;
+    };
+    const auto letter = [](const QString& l) { return QString::number(l.at(0).unicode() - 'A' + 1); };
+    auto it = QRegularExpression(QStringLiteral("\\b(search bank|bank|channel) (\\d+)")).globalMatch(message);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        add(m.captured(1) + u' ' + m.captured(2));
+    }
+    it = QRegularExpression(QStringLiteral("\"(TR|TBN|TCF|TCN|FB|TG|TA L|TA I|BAN I|BAF I) ?([A-J])"))
+             .globalMatch(message);
+    while (it.hasNext()) add(QStringLiteral("bank ") + letter(it.next().captured(2)));
+    it = QRegularExpression(QStringLiteral("\"(LL[0-9]* |LU[0-9]* |TA S )([A-J])")).globalMatch(message);
+    while (it.hasNext()) add(QStringLiteral("search bank ") + letter(it.next().captured(2)));
+    it = QRegularExpression(QStringLiteral("\"PM([0-9]{3})")).globalMatch(message);
+    while (it.hasNext()) add(QStringLiteral("channel ") + QString::number(it.next().captured(1).toInt()));
     return out;
 }
 
@@ -166,6 +197,52 @@ QStringList read_values() {
         const ChannelPosition pos = channel_position(n);
         for (int f = 1; f <= 12; ++f)
             out << QStringLiteral("channel %1 %2=").arg(n).arg(f) + s.memdata[pos.bank][pos.slot][f];
+    }
+    return out;
+}
+
+// How a message names each value of `read_values` that a read could not
+// read: a pattern for each, in the same order.
+QStringList read_value_names() {
+    const auto bank = [](int b) { return QStringLiteral("\\bbank %1 ").arg(b + 1); };
+    const char* const settings[] = {"Control Channel", "(Status Bit|ID Format)", "End Code",
+                                    "item 3",          "Icall",                  "Delay",
+                                    "Record",          "(Fleetmap|fleet map block)",
+                                    "Activity ID",     "Emergency ALT"};
+    const char* const base_items[] = {"frequency", "step", "offset"};
+    QStringList out;
+    for (int b = 0; b < 10; ++b) {
+        for (int slot = 0; slot < 100; ++slot) {
+            const QString place = QRegularExpression::escape(trunkmsg::entry_place(100 * b + slot));
+            for (int f = 0; f < 4; ++f)
+                out << bank(b) + QStringLiteral("entr(y|ies) ([0-9]+-[0-9]+, )*") + place +
+                           QStringLiteral("(,|;)|\\bbanks? ([0-9]+, )*%1 \\(the trunk type")
+                               .arg(b + 1);
+        }
+        for (int l = 0; l < 10; ++l)
+            out << bank(b) + QStringLiteral("lists? ([0-9]+, )*%1(,|;)").arg(l + 1);
+        for (int i = 0; i < 10; ++i)
+            out << bank(b) + QStringLiteral("[^;]*") + QLatin1String(settings[i]);
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 8; ++i)
+                out << bank(b) + QStringLiteral("[^;]*(fleet map block %1|base %2 %3)")
+                                     .arg(i + 1)
+                                     .arg(c + 1)
+                                     .arg(QLatin1String(base_items[std::min(i, 2)]));
+        out << bank(b) + QStringLiteral("priority channel");
+    }
+    const char* const search[] = {"lower limit", "upper limit", "mode", "step", "tag"};
+    for (int r = 0; r < 10; ++r)
+        for (int f = 0; f < 5; ++f)
+            out << QStringLiteral("\\bsearch bank %1 [^;]*%2").arg(r + 1).arg(QLatin1String(search[f]));
+    for (int n = 199; n <= 202; ++n) {
+        for (int f = 1; f <= 12; ++f) {
+            const ChannelField& cf = channel_field(f);
+            const bool own_reply = cf.read_state > cs::kReadFreq && cf.read_command;
+            out << QStringLiteral("\\bchannel %1 (the channel").arg(n) +
+                       (own_reply ? QStringLiteral("|[^;]*") + QLatin1String(cf.caption) : QString()) +
+                       u')';
+        }
     }
     return out;
 }
@@ -234,6 +311,8 @@ class SlowScannerTest : public test::TrunkSimTest {
         start(model, true, baud);
         set_up(k);
         Outcome out;
+        // What earlier runs said is theirs.
+        ui_.prompts.clear();
         ui_.answer_all_messages(Answer::Ok);
         at_click = [&] {
             if (k.kind == DataKind::Frequencies && k.op != Op::Delete && k.bank < 0) {
@@ -460,7 +539,8 @@ TEST_P(StrayLineTable, EveryValueIsRightOrKeptAndNamed) {
             for (const QString& f : faults) s.add_fault(*sim::Fault::parse(f));
         });
         EXPECT_TRUE(got.ended_well) << got.status.toStdString();
-        test::expect_right_or_named(got.messages, got.values, got.before, prompt.values);
+        test::expect_right_or_named(got.messages, got.values, got.before, prompt.values,
+                                    read_value_names());
     }
 }
 
@@ -471,6 +551,68 @@ std::vector<TransferKind> read_kinds() {
     return out;
 }
 INSTANTIATE_TEST_SUITE_P(Reads, StrayLineTable, testing::ValuesIn(read_kinds()), kind_name);
+
+// A send whose command or menu-walk key the scanner refuses twice (it does
+// nothing there), at positions through each send kind on both families: the
+// send ends, its message names what it could not send (a command, or the
+// setting whose walk it could not key), and the scanner's memory differs
+// from a prompt run's only in the places that message names; a send that
+// left everything as a prompt run does names nothing.
+class RefusedSendTable : public SlowScannerTest, public testing::WithParamInterface<TransferKind> {};
+
+TEST_P(RefusedSendTable, NamesWhatItCouldNotSend) {
+    const TransferKind& k = GetParam();
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        const Outcome prompt = run_kind(k, model, 19200);
+        ASSERT_TRUE(prompt.ended_well);
+        ASSERT_EQ(prompt.messages, QStringList());
+        const qsizetype n = prompt.commands.size();
+        constexpr int kPositions = 14;
+        for (int j = 0; j < kPositions; ++j) {
+            const qsizetype at = 2 + (n - 2) * j / kPositions;
+            const QString refused = prompt.commands[at];
+            // The command's place among those beginning with its text.
+            int nth = 0;
+            for (qsizetype i = 0; i <= at; ++i) nth += prompt.commands[i].startsWith(refused);
+            SCOPED_TRACE(QStringLiteral("\"%1\" (command %2) refused twice").arg(refused).arg(at).toStdString());
+            const Outcome got = run_kind(k, model, 19200, [&](sim::PtyServer& s) {
+                auto f = sim::Fault::parse(QStringLiteral("refuse,times=2,nth=%1").arg(nth));
+                ASSERT_TRUE(f);
+                f->prefix = refused.toLatin1();
+                s.add_fault(*f);
+            });
+            EXPECT_TRUE(got.ended_well) << got.status.toStdString();
+            EXPECT_LE(got.messages.size(), 1) << got.messages.join(u'|').toStdString();
+            const QString message = got.messages.value(0);
+            if (!message.isEmpty()) {
+                EXPECT_TRUE(message.contains(QLatin1String(
+                    "not sent (the scanner did not take these commands): ")))
+                    << message.toStdString();
+            }
+            const QStringList named = places_named(message);
+            const auto check = [&](const QStringList& lines, const QStringList& other) {
+                for (const QString& line : lines) {
+                    if (other.contains(line)) continue;
+                    const QString place = line.left(line.indexOf(u':'));
+                    EXPECT_TRUE(named.contains(place))
+                        << place.toStdString() << " differs from a prompt run's, and \""
+                        << message.toStdString() << "\" does not name it";
+                }
+            };
+            check(got.scanner, prompt.scanner);
+            check(prompt.scanner, got.scanner);
+        }
+    }
+}
+
+std::vector<TransferKind> send_kinds() {
+    std::vector<TransferKind> out;
+    for (const TransferKind& k : kKinds)
+        if (k.op == Op::Send) out.push_back(k);
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Sends, RefusedSendTable, testing::ValuesIn(send_kinds()), kind_name);
 
 // Silence that falls inside a menu walk of a read: the key left
 // unanswered is not pressed again; the display is asked for (twice), and

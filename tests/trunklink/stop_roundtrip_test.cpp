@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
 
+#include "memory/memfile.h"
+#include "memory/memimage.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkmessages.h"
@@ -337,10 +340,17 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         int delay1 = 25;
         bool before = false;  // nothing of the step was done: "Stopped before"
     } cases[] = {
+        // A channel read names what it read and what it kept.
         {"channel read", sim::Model::BC250D, true, DataKind::Frequencies, "MA003", "channel 3",
-         [](const QStringList&) { return QStringLiteral("channel 3"); }},
+         [](const QStringList&) {
+             return test::read_stopped_text(1, 3, 1000).mid(QStringLiteral("Stopped after ").size());
+         }},
         {"channel read, longest delay", sim::Model::BC785D, true, DataKind::Frequencies, "MA002",
-         "channel 2", [](const QStringList&) { return QStringLiteral("channel 2"); }, 250},
+         "channel 2",
+         [](const QStringList&) {
+             return test::read_stopped_text(1, 2, 1000).mid(QStringLiteral("Stopped after ").size());
+         },
+         250},
         {"channel upload", sim::Model::BC796D, false, DataKind::Frequencies, "PM003T01553000",
          "channel 3", [](const QStringList&) { return QStringLiteral("channel 3"); }},
         {"list-tag poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A",
@@ -683,6 +693,160 @@ TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
     }
 }
 
+// STOP once a trunk ID upload has changed a bank's trunk type on the
+// scanner ("TR"): the entry in progress is finished, and the status line
+// names the change with what was stopped.
+TEST_F(StopTest, AStoppedIdUploadNamesTheTrunkTypeItSent) {
+    start(sim::Model::BC250D);
+    State& s = state();
+    for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
+    s.trunk_type[1] = QStringLiteral("6");  // EDACS wide on bank 2, type 1 on the scanner
+    for (auto& bank : s.list_tags)
+        for (QString& t : bank) t = QStringLiteral("-");
+    choose_bank(1);
+    stop_when([&] { return received_starting("TR B"); }, false);
+    EXPECT_FALSE(send({DataKind::TrunkIds}));
+    run_for(3);
+    EXPECT_EQ(engine().controls().status,
+              QStringLiteral("Stopped after bank 2 entry 1-10. The trunk type of bank 2 was sent: "
+                             "\"TR B 6\"."));
+    EXPECT_EQ(scanner().trunk_types[1], 6);
+    EXPECT_TRUE(engine().controls().options_enabled);
+}
+
+// STOP at places through a Single Bank, an All Banks and a Channel Range
+// read of the channels, with and without Merge Data, on both families: the
+// channels the read did not reach keep their values (comments too), and so
+// does every priority channel it did not read; the status line names exactly
+// what the read changed ("Stopped after channel 210: channels 201–210 read;
+// 211–300 kept as they were"), and a save afterwards keeps the channels not
+// reached.
+TEST_F(StopTest, AStoppedChannelReadKeepsWhatItDidNotReach) {
+    const struct {
+        const char* what;
+        int option;  // 0 All Banks, 1 Single Bank, 2 Channel Range
+        int first, last;
+        std::vector<int> stops;  // STOP once the scanner got this many "MA"
+    } ranges[] = {
+        {"Single Bank 3", 1, 201, 300, {1, 12, 45}},
+        {"All Banks", 0, 1, 1000, {1, 30, 104}},
+        {"Channel Range 201-300", 2, 201, 300, {1, 12, 45}},
+    };
+    // The values before the read: every channel used, with a comment.
+    const auto old_channel = [](int n) {
+        ChannelFields ch;
+        ch.fill(QStringLiteral("0"));
+        ch[fld::kChanNo] = QString::number(n);
+        ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n % 100 * 10 + 1000, 4, 10, QChar(u'0'));
+        ch[fld::kTag] = QStringLiteral("OLD %1").arg(n);
+        return ch;
+    };
+    const auto old_tables = [&] {
+        State& s = state();
+        for (int n = 1; n <= 1000; ++n) {
+            const ChannelPosition pos = channel_position(n);
+            s.memdata[pos.bank][pos.slot] = old_channel(n);
+            s.memcomment[pos.bank][pos.slot] = QStringLiteral("note %1").arg(n);
+        }
+        for (int b = 0; b < 10; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 50);
+    };
+    const QRegularExpression said(QStringLiteral("^Stopped after channel (\\d+): "));
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        for (const auto& r : ranges) {
+            for (const bool merged : {false, true}) {
+                SCOPED_TRACE(sim::model_name(model).toStdString() + ", " + r.what +
+                             (merged ? ", Merge Data" : ""));
+                // The channels looked at: the range's first 150 and a
+                // neighbour on each side.
+                const int look_from = std::max(1, r.first - 1);
+                const int look_to = std::min(1000, std::min(r.last, r.first + 149) + 1);
+                std::map<int, ChannelFields> reference;
+                int reference_to = 0;
+                for (auto stop = r.stops.rbegin(); stop != r.stops.rend(); ++stop) {
+                    SCOPED_TRACE("STOP at the " + std::to_string(*stop) + "th MA");
+                    start(model);
+                    old_tables();
+                    merge = merged;
+                    if (r.option == 1) choose_bank(2);
+                    if (r.option == 0) choose_all();
+                    // The window's opening has commands of its own.
+                    bool clicked = false;
+                    at_click = [&] {
+                        clicked = true;
+                        if (r.option != 2) return;
+                        engine().choose_range(2);
+                        engine().set_range_text(0, QString::number(r.first));
+                        engine().set_range_text(1, QString::number(r.last));
+                    };
+                    const int want_mas = *stop;
+                    stop_when(
+                        [&] {
+                            if (!clicked) return false;
+                            int mas = 0;
+                            for (const QByteArray& c : server().commands()) mas += c.startsWith("MA");
+                            return mas >= want_mas;
+                        },
+                        false);
+                    EXPECT_FALSE(read({DataKind::Frequencies}));
+                    run_for(3);
+                    const QString status = engine().controls().status;
+                    const auto m = said.match(status);
+                    ASSERT_TRUE(m.hasMatch()) << status.toStdString();
+                    const int x = m.captured(1).toInt();
+                    ASSERT_GE(x, r.first);
+                    ASSERT_LT(x, r.last);
+                    // The single bank's priority channel is read first.
+                    EXPECT_EQ(status, test::read_stopped_text(
+                                          r.first, x, r.last,
+                                          r.option == 1 ? QStringLiteral("the priority channel of bank 3")
+                                                        : QString()));
+                    const State& s = state();
+                    for (int n = look_from; n <= look_to; ++n) {
+                        const ChannelPosition pos = channel_position(n);
+                        const ChannelFields& got = s.memdata[pos.bank][pos.slot];
+                        if (n >= r.first && n <= x) {
+                            // Read: as the first run read it (which stopped later).
+                            EXPECT_NE(got[fld::kFreq], old_channel(n)[fld::kFreq]) << n;
+                            if (n <= reference_to) {
+                                EXPECT_TRUE(got == reference[n]) << n;
+                            }
+                            if (stop == r.stops.rbegin()) reference[n] = got;
+                            // A channel cleared as it was read lost its comment.
+                            EXPECT_EQ(s.memcomment[pos.bank][pos.slot],
+                                      !merged && r.option != 2 ? QStringLiteral(" ")
+                                                               : QStringLiteral("note %1").arg(n))
+                                << n;
+                        } else {
+                            EXPECT_TRUE(got == old_channel(n)) << n << ": " << got[fld::kFreq].toStdString();
+                            EXPECT_EQ(s.memcomment[pos.bank][pos.slot], QStringLiteral("note %1").arg(n))
+                                << n;
+                        }
+                    }
+                    if (stop == r.stops.rbegin()) reference_to = x;
+                    for (int b = 0; b < 10; ++b)
+                        EXPECT_EQ(s.priority_channel[b],
+                                  r.option == 1 && b == 2 ? scanner().priority[2] : 100 * b + 50)
+                            << b;
+                    // A save keeps the channels the read did not reach.
+                    const QString path = temp_path(QStringLiteral("after-stop.mem"));
+                    ASSERT_TRUE(write_memfile(path));
+                    const auto saved_image = MemImage::from_state();
+                    MemImage& saved = *saved_image;
+                    ASSERT_EQ(read_memfile_image(path, saved, MemfilePart::BankTags).status,
+                              MemfileRead::Status::Ok);
+                    for (int n = std::max(look_from, x + 1); n <= look_to; ++n) {
+                        const ChannelPosition pos = channel_position(n);
+                        EXPECT_EQ(saved.memdata[pos.bank][pos.slot][fld::kFreq], old_channel(n)[fld::kFreq]) << n;
+                        EXPECT_EQ(saved.memdata[pos.bank][pos.slot][fld::kTag], old_channel(n)[fld::kTag]) << n;
+                    }
+                    TearDown();
+                    SetUp();
+                }
+            }
+        }
+    }
+}
+
 // Tables sent to the scanner, emptied and read back, at 9600 baud: the same
 // IDs, tags, flags, settings, fleet maps, base configurations and search
 // ranges.
@@ -705,10 +869,9 @@ TEST_F(StopTest, RoundTripOfEachFamily) {
         sim_clock_.remove_servers();
         sims_.clear();
         start(model, false, 9600);
-        // Bank F's third base configuration is not in use on the scanner: the
-        // read leaves its step and offset empty, and sent back so the scanner
-        // refuses it, as the end of the send says.
-        ui_.expect_message(QStringLiteral("\"TR F 5 00000000   2\"."));
+        // Bank F's second base configuration is not in use on the scanner:
+        // the read leaves its step and offset empty, and it goes back in the
+        // form the scanner takes for an empty one, with nothing to name.
         ASSERT_TRUE(send(all));
         EXPECT_TRUE(ui_.script_done());
         for (int b = 0; b < 10; ++b) EXPECT_EQ(scanner().trunk_types[b], val(types[b])) << b;

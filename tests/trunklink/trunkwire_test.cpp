@@ -57,7 +57,7 @@ TEST(TrunkWire, CommandFormsAreByteExact) {
          "TR A 4 00000000 0000 000 2"},
         {base_config_command(0, QStringLiteral("5"), 2, QStringLiteral("0000.0000"), QString(),
                              QString()),
-         "TR A 5 00000000   2"},
+         "TR A 5 00000000 0000 000 2"},
         {tbn_query(3), "TBN D"},
         {tbn_command(3), "TBND"},
         {control_query(0), "TC A"},
