@@ -23,6 +23,7 @@
 #include "memory/fill_tables.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
+#include "memory/searchrangefields.h"
 #include "platform/programfolder.h"
 #include "platform/readfile.h"
 #include "platform/settingsstore.h"
@@ -554,7 +555,7 @@ void require_memfile_round_trip(bool with_tag_lists) {
         }
     }
     for (auto& row : e.sd_table) {
-        for (int f = 0; f <= 4; ++f) item(row[f]);
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f) item(row[f]);
     }
     for (auto& v : e.fips_table) item(v);
     e.fnaam = path;

@@ -1,11 +1,15 @@
 // The .icf reader: whatever the input, reading it changes no table; a file
-// it accepts decodes to names of printable characters without the double
-// quote, mode codes of the table, and applying a bank writes nothing outside
-// channels 1..50 of its target: of a channel that was used only the
-// frequency, name, mode and step, the frequency in the table's nine
-// characters; a channel it makes is whole, no field of it left blank.
+// it accepts decodes to names of six characters a tag can hold (a blank for
+// each other, the name as the file gives it kept where one was blanked),
+// mode codes of the table; copying a bank writes nothing outside channels
+// 1..50 of its target: of a channel that was used only the frequency, name,
+// mode and step, the frequency in the table's nine characters; a channel it
+// makes is whole, no field of it left blank. The import's check of the
+// channels copied leaves a bank that a second check does not change.
 #include "exchange/icf.h"
 #include "fuzz_support.h"
+#include "memory/cellcodes.h"
+#include "memory/tablecheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyv;
@@ -25,17 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& bank : r.table) {
             for (const IcfChannel& ch : bank) {
                 fuzz::require(ch.name.size() == 6, "a name of other than six characters");
-                for (const QChar c : ch.name) {
-                    fuzz::require(c.unicode() >= 32 && c.unicode() <= 126 && c != u'"',
-                                  "a name character that is not printable ASCII");
-                }
+                for (const QChar c : ch.name)
+                    fuzz::require(storable_char(c), "a name character a tag cannot hold");
+                fuzz::require(
+                    ch.file_name.isNull() || (ch.file_name.size() == 6 && ch.file_name != ch.name),
+                    "a name kept as the file gives it where nothing was blanked");
                 fuzz::require(ch.mode.isEmpty() || ch.mode == QLatin1String("0") ||
                                   ch.mode == QLatin1String("1") || ch.mode == QLatin1String("2"),
                               "a mode code outside the table");
                 fuzz::require(ch.step.size() <= 1, "a step of more than one character");
             }
         }
-        apply_icf_bank(r.table, 7, target);
+        copy_icf_bank(r.table, 7, target);
         const State& after = state();
         const State* before = &fuzz::reference();
         for (int c = 0; c <= 111; ++c) {
@@ -57,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   "a channel the import made is not whole");
             }
         }
+        // The import checks what it copied; then nothing is left to check.
+        check_channels(target, 1, 50);
+        const auto checked = state().memdata[target];
+        fuzz::require(check_channels(target, 1, 50).empty() && state().memdata[target] == checked,
+                      "a second check changes an imported bank");
         // The bank written is put back at once, so that an input leaves as
         // much memory allocated as it found (the fuzzer runs an input again
         // to look for a leak when it does not).

@@ -1,9 +1,10 @@
 // The check of one kind of import from another memory file, shared by the
 // targets `memimport` (frequencies) and `memimport_ids` (trunk IDs): reading
 // the file changes no table, a refused file says why, and applying an
-// accepted bank writes only fields 1..12 of channels 1..100 (frequencies) or
-// trunk slots 0..99 (trunk IDs) of its target, and every tag it brings
-// holds only what a memory file keeps in a tag.
+// accepted bank writes only fields 1..12 of channels 1..100 (frequencies:
+// the file's bank as the table check leaves it, which a second check does
+// not change) or trunk slots 0..99 (trunk IDs) of its target, and every tag
+// it brings holds only what a memory file keeps in a tag.
 //
 // Each kind has a target of its own: the two kinds read different parts of
 // the file, and one input per reading keeps the targets fast.
@@ -14,6 +15,7 @@
 #include "exchange/memimport.h"
 #include "fuzz_support.h"
 #include "memory/cellcodes.h"
+#include "memory/tablecheck.h"
 #include "memory/trunkidfields.h"
 
 namespace kyv::fuzz {
@@ -43,14 +45,25 @@ inline void check_mem_import(const uint8_t* data, size_t size, MemImportKind kin
     }
     State& s = state();
     if (kind == MemImportKind::Frequencies) {
+        // The file's bank as the check leaves it.
+        for (int c = 1; c <= 100; ++c)
+            for (int f = fld::kFreq; f < kFieldCount; ++f)
+                s.memdata[kDummyBank][c][f] = r.image->memdata[9][c][f];
+        check_channels(kDummyBank, 1, 100);
+        const auto checked = s.memdata[kDummyBank];
+        s.memdata[kDummyBank] = before.memdata[kDummyBank];
+        s.memcomment[kDummyBank] = before.memcomment[kDummyBank];
+
         apply_mem_frequencies(*r.image, 9, kDummyBank);
         for (int c = 1; c <= 100; ++c) {
-            for (int f = 1; f <= 12; ++f) {
-                require(s.memdata[kDummyBank][c][f] == r.image->memdata[9][c][f],
-                        "the target is no copy of the file bank");
-            }
-            s.memdata[kDummyBank][c] = before.memdata[kDummyBank][c];
+            for (int f = fld::kFreq; f < kFieldCount; ++f)
+                require(s.memdata[kDummyBank][c][f] == checked[c][f],
+                        "the target is not the file bank as the check leaves it");
         }
+        require(check_channels(kDummyBank, 1, 100).empty(),
+                "a second check changes an imported bank");
+        s.memdata[kDummyBank] = before.memdata[kDummyBank];
+        s.memcomment[kDummyBank] = before.memcomment[kDummyBank];
     } else {
         apply_mem_trunk_ids(*r.image, 0, 9);
         for (int slot = 0; slot <= 99; ++slot) {

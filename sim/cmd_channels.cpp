@@ -1,8 +1,12 @@
 // Memory channels: "MA" selects and reads, "PM" stores a frequency, and the
 // reads and writes of the selected channel's fields ("RM", "DL", "ST", "CS",
-// "LON"/"LOF", "ATN"/"ATF", "ARN"/"ARF", "BA C", "BAN C"/"BAF C", "TA C"). A
-// delay or step the model does not hold is answered "ERR" (`holds_delay`,
-// `holds_step`).
+// "LON"/"LOF", "ATN"/"ATF", "ARN"/"ARF", "BA C", "BAN C"/"BAF C", "TA C").
+// What the model does not hold is answered "ERR": a delay or step of
+// another model (`holds_delay`, `holds_step`), a frequency outside its
+// ranges (`holds_frequency`), the trunk flag outside the trunk systems'
+// band (`holds_trunk_frequency`), a tone on an AM or WFM channel
+// (`mode_takes_tone`; setting AM or WFM drops the channel's tone), a tag
+// with a character its display lacks (`holds_tag`).
 #include "sim/commands.h"
 #include "sim/scanner.h"
 
@@ -52,6 +56,8 @@ Answer store_frequency(Scanner& s, const QByteArray& cmd) {
     const char t = cmd[5];
     const QByteArray freq = cmd.mid(6, 8);
     if (!n || (t != 'T' && t != ' ') || !all_digits(freq)) return Answer::err();
+    if (!holds_frequency(freq)) return Answer::err();
+    if (t == 'T' && freq != "00000000" && !holds_trunk_frequency(freq)) return Answer::err();
     s.selected = *n;
     Channel& c = s.channel(*n);
     if (freq == "00000000") {
@@ -68,7 +74,9 @@ Answer mode(Scanner& s, const QByteArray& cmd) {
     if (!cmd.startsWith("RM ")) return Answer::pass();
     const int m = index_of(kModes, cmd.mid(3));
     if (m < 0) return Answer::err();
-    selected(s).mode = m;
+    Channel& c = selected(s);
+    c.mode = m;
+    if (!mode_takes_tone(m)) c.tone = 0;
     return Answer::ok();
 }
 
@@ -111,6 +119,7 @@ Answer tone(Scanner& s, const QByteArray& cmd) {
         return Answer::err();
     const int t = digits.toInt();
     if (t > 142 || (tail == "L" && t == 0)) return Answer::err();
+    if (t != 0 && !mode_takes_tone(c.mode)) return Answer::err();
     c.tone = tail == "L" ? t + 149 : t;
     return Answer::ok();
 }

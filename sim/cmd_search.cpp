@@ -21,8 +21,9 @@ int bank_of_digit(int digit) {
     return digit == 0 ? 9 : digit - 1;
 }
 
+// Eight digits of a frequency the scanner holds, or none ("00000000").
 bool valid_limit(const QByteArray& digits) {
-    return digits.size() == 8 && all_digits(digits);
+    return holds_frequency(digits);
 }
 
 // "LL A" reads, "LL01455000 A" sets (the same for "LU").

@@ -57,7 +57,9 @@ const FeatureSetup& features() {
 Answer tag_command(const QByteArray& command, qsizetype end, QByteArray& tag) {
     if (command.size() == end) return Answer::reply(command + " " + tag);
     if (command[end] != ' ') return Answer::err();
-    tag = command.mid(end + 1, 16);
+    const QByteArray text = command.mid(end + 1, 16);
+    if (!holds_tag(text)) return Answer::err();
+    tag = text;
     return Answer::ok();
 }
 

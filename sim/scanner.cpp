@@ -72,6 +72,39 @@ bool holds_step(Model model, int step) {
     return step == 9 && model == Model::UBC3300;
 }
 
+namespace {
+
+// The whole MHz of eight digits of MHz x 10000.
+int whole_mhz(const QByteArray& digits) {
+    return digits.left(4).toInt();
+}
+
+}  // namespace
+
+bool holds_frequency(const QByteArray& digits) {
+    if (digits.size() != 8 || !all_digits(digits)) return false;
+    if (digits == "00000000") return true;
+    const int mhz = whole_mhz(digits);
+    return (mhz >= 25 && mhz <= 512) || (mhz >= 806 && mhz <= 960) || (mhz >= 1240 && mhz <= 1300);
+}
+
+bool holds_trunk_frequency(const QByteArray& digits) {
+    const int mhz = whole_mhz(digits);
+    return mhz >= 136 && mhz <= 960;
+}
+
+bool holds_tag(const QByteArray& tag) {
+    for (const char ch : tag) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 32 || b == 127 || b == '"') return false;
+    }
+    return true;
+}
+
+bool mode_takes_tone(int mode) {
+    return mode == 0 || mode == 3;
+}
+
 QList<int> model_speeds(Model model) {
     if (model == Model::BC296D || model == Model::BC796D) return {4800, 9600, 19200, 38400, 57600};
     return {4800, 9600, 19200};

@@ -67,6 +67,21 @@ bool in_785_family(Model model);
 bool holds_delay(Model model, int delay);
 bool holds_step(Model model, int step);
 
+// The frequencies a scanner of these models holds (in a channel or as a
+// search limit), as eight digits of MHz x 10000: 25 to 512, 806 to 960 and
+// 1240 to 1300 MHz, each up to the last 100 Hz of its top MHz (512.9999 is
+// held, 513 is not); "00000000" stands for none and is held too.
+bool holds_frequency(const QByteArray& digits);
+// Whether a channel at `digits` may belong to a trunk system: the systems
+// the scanners follow lie from 136 to 960 MHz.
+bool holds_trunk_frequency(const QByteArray& digits);
+// Whether a tag holds `tag`: the characters its display shows, every byte
+// but the control codes (below 32, and 127) and the double quote.
+bool holds_tag(const QByteArray& tag);
+// Whether a channel of mode `mode` (0 FM, 1 WFM, 2 AM, 3 NFM) carries a
+// tone: only FM and NFM channels do.
+bool mode_takes_tone(int mode);
+
 // The line speeds a model runs at: 4800, 9600 and 19200 baud, and 38400 and
 // 57600 on the BC296D and BC796D only.
 QList<int> model_speeds(Model model);

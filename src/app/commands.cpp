@@ -23,6 +23,7 @@
 #include "exchange/exchangecommands.h"
 #include "keypad/keypadcommands.h"
 #include "link/transfermenu.h"
+#include "memory/cellcodes.h"
 #include "memory/duplicates.h"
 #include "memory/filecommands.h"
 #include "memory/foreignfiles.h"
@@ -83,11 +84,12 @@ CommandServices built_services() {
 // ---- handlers of this layer
 
 // Read Data From Scanner; the grid is redrawn afterwards, and the edit bar
-// shows the first channel's frequency.
+// shows the first channel's frequency as the grid shows it.
 bool read_data_command(MemTab& w) {
     if (!read_from_scanner(&w)) return false;
     w.set_scanner_menu_caption(true);
-    w.Text1->setText(state().memdata[state().current_bank][1][fld::kFreq]);
+    const int bank = std::clamp<int>(state().current_bank, 0, kDummyBank);
+    w.Text1->setText(display_text(fld::kFreq, bank, 1));
     return true;
 }
 
@@ -415,17 +417,19 @@ const std::vector<MenuLine>& menu_table() {
         item(kOptions, "emptystatus", "Show Bank Empty Status")
             .does(kNone, [](MemTab& w) { emptystatus(*w.memtabel); }),
         line(kOptions),
+        // The duplicates are those of the table as the next save writes it:
+        // the check runs first, as on every road out.
         submenu(kOptions, kDuplicates, "Find &Duplicate Channels"),
         item(kDuplicates, "fd_curbank", "in Current Bank")
             .on_toolbar(2, 17)
-            .does(kCommit, [](MemTab&) { find_dupl_bank(); }),
+            .does(kCheck, [](MemTab&) { find_dupl_bank(); }),
         item(kDuplicates, "fd_allbanks", "in All Banks")
-            .does(kCommit, [](MemTab&) { find_dupl_all(); }),
+            .does(kCheck, [](MemTab&) { find_dupl_all(); }),
         item(kDuplicates, "find_duplisub", "Including Subtone")
-            .does(kCommit, [](MemTab&) { find_dupl_subtone(); }),
+            .does(kCheck, [](MemTab&) { find_dupl_subtone(); }),
         item(kOptions, "remove_dupli", "Remove D&uplicate Channels")
             .on_toolbar(2, 18)
-            .does(kKeepUndo, [](MemTab& w) { remove_dupli(*w.memtabel); }),
+            .does(kCheck | kKeepUndo, [](MemTab& w) { remove_dupli(*w.memtabel); }),
         line(kOptions),
         submenu(kOptions, kSort, "&Sort by Frequency "),
         item(kSort, "sort_allb", "&Ascending")
@@ -794,6 +798,9 @@ bool refused_while_panel_runs() {
 void run_wrapped(MemTab& w, const Command& c) {
     State& s = state();
     FlexGrid& grid = *w.memtabel;
+    // A menu command leaves the cell being typed into: a frequency typed
+    // there is entered first, as Enter enters it.
+    w.take_typed_frequency();
     if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
     if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
     if (c.wrap & kCheck) checked_step();

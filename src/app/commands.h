@@ -41,7 +41,8 @@
 //                 running" while the control panel is open;
 //   kBanksOnly    does nothing when the bank shown is above 10;
 //   kCheck        what every road out of the program takes first (the CSV
-//                 export, Print, Find, as Save, Read and Send do): commits
+//                 export, Print, Find, the duplicate reports and Remove
+//                 Duplicate Channels, as Save, Read and Send do): commits
 //                 the grid, checks the table, redraws the bank shown and
 //                 names what the check changed (`commit_and_check`); the
 //                 data counts as changed when a memory bank did;

@@ -422,11 +422,17 @@ void MemTab::install_hooks() {
     h.fill_tag_combos = [this] { fill_tag_combos(); };
     h.bank_captions_changed = [this] { set_bank_captions(DummyTab::Keep); };
     h.show_bank = [this] {
+        // A frequency typed into the grid is entered and committed first,
+        // or the redraw would drop its entry.
+        if (take_typed_frequency()) commit_bank(*memtabel);
         show_bank(*memtabel);
         memtabel->set_visible(true);
     };
     h.fnaam_changed = [this] { show_title(); };
-    h.commit_bank = [this] { commit_bank(*memtabel); };
+    h.commit_bank = [this] {
+        take_typed_frequency();
+        commit_bank(*memtabel);
+    };
     h.save = [] { return save_command(); };
     h.redraw_later = [this] { Timer1->set_enabled(true); };
     h.undo_changed = [this] { refresh_undo_items(); };
@@ -871,10 +877,11 @@ void MemTab::tabbed1_click() {
     memtabel->set_visible(false);
     ui().set_busy(true);
 
-    // The bank being left goes into the tables; then the grid is blanked in
-    // one write. Looking at another bank is no change: every bank keeps its
-    // undo copy, so that Ctrl+Z back in a bank still takes back its last
-    // change.
+    // The bank being left goes into the tables, a frequency typed into it
+    // entered first; then the grid is blanked in one write. Looking at
+    // another bank is no change: every bank keeps its undo copy, so that
+    // Ctrl+Z back in a bank still takes back its last change.
+    take_typed_frequency();
     commit_bank(*memtabel);
     select_all(*memtabel);
     write_selection(*memtabel, QString());
@@ -925,6 +932,10 @@ void MemTab::memtabel_sel_change() {
 
 void MemTab::setup_editbar() {
     if (editor_) editor_->setup_editbar();
+}
+
+bool MemTab::take_typed_frequency() {
+    return editor_ && editor_->take_typed_frequency();
 }
 
 void MemTab::build_editor() {
@@ -1002,6 +1013,7 @@ Info2* MemTab::web_catcher() const {
 
 void MemTab::timer1_tick() {
     Timer1->set_enabled(false);
+    if (take_typed_frequency()) commit_bank(*memtabel);
     show_bank(*memtabel);
     memtabel->set_visible(true);
 }
@@ -1089,6 +1101,7 @@ void MemTab::closeEvent(QCloseEvent* e) {
         return;
     }
     closing_ = true;
+    take_typed_frequency();
     const bool go = query_unload();
     closing_ = false;
     if (!go) {

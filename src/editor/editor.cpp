@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,10 +68,12 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
         mouse_down(b, p);
     };
     g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
+    g.on_leaving_cell = [this] { take_typed_frequency(); };
     g.installEventFilter(this);
     MainHooks offered;
     offered.main_grid = [this] { return c_.memtabel; };
     offered.grid_redrawn = [this] { follow_redraw(); };
+    offered.cells_being_typed = [this] { return cells_being_typed(); };
     hooks_ = install_main_hooks(std::move(offered));
 
     c_.Text1->installEventFilter(this);
@@ -104,6 +107,7 @@ Editor::~Editor() {
     g.on_click = nullptr;
     g.on_mouse_down = nullptr;
     g.on_mouse_move = nullptr;
+    g.on_leaving_cell = nullptr;
 }
 
 int Editor::column_field() const {
@@ -362,6 +366,26 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     // Ends with the grid's `on_key_done`.
     begin_change();
 
+    // A key that leaves the cell, or runs a command on the lines, takes a
+    // frequency typed into it first, as Enter does.
+    switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Delete:
+            take_typed_frequency();
+            break;
+        default:
+            if (ctrl) take_typed_frequency();
+            break;
+    }
+
     if (key == Qt::Key_Tab) {
         const int last = g.cols() - 1;
         int col = shift ? g.col_sel() - 1 : g.col_sel() + 1;
@@ -439,20 +463,11 @@ void Editor::key_press(int& ascii) {
                 write_selection(g, t);
             }
         } else if (ascii == 13) {
-            g.set_editing(false);
             // Only a frequency the user typed is taken (clamped, rounded,
             // with its band's defaults); Enter on a cell nobody changed
             // moves on and changes nothing.
-            const QString t = g.text();
-            if (typed_here) {
-                if (typing_on) keep_no_undo_copy();
-                if (val(t) != 0) {
-                    const ModelRow& m = state().model.row();
-                    enter_frequency(t,
-                                    m.entry_keeps_six25 ? EntryPath::Ubc3300 : EntryPath::Standard,
-                                    m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
-                }
-            }
+            take_typed_frequency();
+            g.set_editing(false);
             typed_.reset();
             move_below_selection();
             ascii = 0;
@@ -552,6 +567,42 @@ void Editor::text1_key_press(int& ascii) {
     }
 }
 
+bool Editor::take_typed_frequency() {
+    FlexGrid& g = grid();
+    if (!typed_ || column_field() != fld::kFreq || !typed_into_here()) return false;
+    const QString t = g.text();
+    // The typing and its entry are one change, as with Enter.
+    const bool typing_on = typing_undo_kept();
+    g.set_editing(false);
+    typed_.reset();
+    if (val(t) == 0) return false;
+    begin_change();
+    if (typing_on) keep_no_undo_copy();
+    const ModelRow& m = state().model.row();
+    enter_frequency(t, m.entry_keeps_six25 ? EntryPath::Ubc3300 : EntryPath::Standard,
+                    m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
+    end_change();
+    return true;
+}
+
+std::vector<TypedCell> Editor::cells_being_typed() const {
+    std::vector<TypedCell> out;
+    if (!typed_into_here() || !typing_undo_kept()) return out;
+    const FlexGrid& g = grid();
+    const Family family = grid_family();
+    // The text typed goes into every selected cell.
+    for (int r = g.sel_top(); r <= g.sel_bottom() && r <= 100; ++r) {
+        for (int c = g.sel_left(); c <= g.sel_right(); ++c) {
+            const auto field = column_field_of(family, c);
+            if (!field || g.text_matrix(r, c) != typed_->text) continue;
+            out.push_back(
+                {typed_->bank, r, *field,
+                 typed_->undo_copy[static_cast<std::size_t>(r)][static_cast<std::size_t>(*field)]});
+        }
+    }
+    return out;
+}
+
 void Editor::enter_tag(const QString& tag) {
     QString entry = tag;  // the pick-lists take it without leading blanks
     add_tag_list(entry, state().current_bank);
@@ -569,21 +620,42 @@ bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
     }
     write_selection(g, result->text);
     fil_defdata(g);
+    fill_blank_cells();
     return result->band.has_value();
 }
 
+// Every blank cell of the selected rows but the tag gets what the table
+// check would give it (Off, "2", None, FM, 5.0), so that the grid shows the
+// channel as a save keeps it.
+void Editor::fill_blank_cells() {
+    FlexGrid& g = grid();
+    const Family family = grid_family();
+    for (int r = g.sel_top(); r <= g.sel_bottom(); ++r) {
+        for (int c = 1; c < g.cols(); ++c) {
+            const auto field = column_field_of(family, c);
+            if (!field || *field <= fld::kTag || !g.text_matrix(r, c).isEmpty()) continue;
+            const char* code = channel_field(*field).kind == FieldKind::Delay ? "2" : "0";
+            g.set_text_matrix(r, c, value_text(*field, QLatin1String(code)));
+        }
+    }
+}
+
 // The band's mode and step go into the row's cells through the cursor, which
-// ends on the frequency cell of the row as the whole selection.
+// ends on the frequency cell of the row; the rows of the selection stay
+// selected, so the frequency then goes into every one of them.
 void Editor::write_band_defaults(const BandDefaults& band) {
     FlexGrid& g = grid();
     if (column_field() != fld::kFreq) return;
     const int row = g.row();
+    const int row_sel = g.row_sel();
     const Family family = grid_family();
-    move_cursor(g, row, family_column(fld::kMode, family));
+    const int mode = family_column(fld::kMode, family);
+    const int step = family_column(fld::kStep, family);
+    select_cells(g, row, mode, row_sel, mode);
     if (!band.mode.isEmpty()) g.set_text(band.mode);
-    move_cursor(g, row, family_column(fld::kStep, family));
+    select_cells(g, row, step, row_sel, step);
     if (!band.step.isEmpty()) g.set_text(band.step);
-    move_cursor(g, row, 1);
+    select_cells(g, row, 1, row_sel, 1);
 }
 
 void Editor::move_below_selection() {
@@ -639,8 +711,9 @@ void Editor::bank_switched() {
     show_bare_text_frame();
     name_edit_bar(fld::kFreq);
     c_.Text1->show();
-    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
-    const QString freq = s.memdata[bank][1][fld::kFreq];
+    // Channel 1's frequency as the grid shows it (the stored text may be in
+    // another form, "1300.00005" shown as 1300.0000).
+    const QString freq = grid().text_matrix(1, family_column(fld::kFreq, grid_family()));
     QLineEdit* t = c_.Text1;
     t->setText(val(freq) > 0 ? freq : QString());
     t->resize(twips_to_px(1755), t->height());
@@ -723,6 +796,15 @@ bool Editor::eventFilter(QObject* watched, QEvent* event) {
     const bool is_tone_box =
         watched == c_.ctc || (c_.ctc->lineEdit() && watched == c_.ctc->lineEdit());
     if (!is_grid && !is_text && !is_tone_box) return false;
+    if (is_grid && event->type() == QEvent::FocusOut) {
+        // A click on another control leaves the cell as a click in the grid
+        // does; a menu opened or another window activated does not (a menu
+        // command takes the frequency itself).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            take_typed_frequency();
+        return false;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(event);
         // In the grid, Ctrl+D and Ctrl+U shift channels (Ctrl+D is Fill Down

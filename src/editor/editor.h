@@ -106,10 +106,24 @@ class Editor : public QObject {
     // takes the value after row 2's).
     void toggle_cell();
 
+    // ---- typing
+    // A frequency typed into the cursor cell and not yet taken is entered
+    // as Enter enters it (clamped, rounded, in the table's form, with its
+    // band's mode and step, the step marks and the default channel data),
+    // one change with the typing; the cursor stays in its row. Every way of
+    // leaving the cell runs it: Enter, Tab, the arrow and page keys, a
+    // click in the grid or on another control, a menu command, a bank
+    // switch. True when it entered one.
+    bool take_typed_frequency();
+    // The cells being typed into, with their values as they stood before the
+    // typing began (none while nobody types).
+    std::vector<TypedCell> cells_being_typed() const;
+
     // ---- bank switch
     // The editor's part of showing another bank, after the grid was drawn:
     // the column help (for the Dummy bank its notice instead), the edit bar
-    // back to the frequency box, which shows channel 1's stored frequency.
+    // back to the frequency box, which shows channel 1's frequency as the grid
+    // shows it.
     void bank_switched();
 
     // ---- column help
@@ -161,6 +175,7 @@ class Editor : public QObject {
     // when the band defaults moved the cursor.
     bool enter_frequency(const QString& text, EntryPath path, RasterA raster_a);
     void write_band_defaults(const BandDefaults& band);
+    void fill_blank_cells();
     // Enter's move: to the row after the selection's end row.
     void move_below_selection();
     void enter_tag(const QString& tag);
@@ -198,7 +213,8 @@ class Editor : public QObject {
     // modified flag tells of text typed into it): Enter takes only such.
     bool tag_picked_ = false;
     bool picking_tag_ = false;
-    // The main grid offered to the other windows (`MainHooks::main_grid`).
+    // The main grid offered to the other windows (`MainHooks::main_grid`),
+    // and the cells being typed into (`MainHooks::cells_being_typed`).
     HookGuard hooks_;
 };
 

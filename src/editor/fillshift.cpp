@@ -1,5 +1,7 @@
 #include "editor/fillshift.h"
 
+#include <algorithm>
+
 #include "editor/changewatch.h"
 #include "editor/cursor.h"
 #include "editor/fields.h"
@@ -7,6 +9,7 @@
 #include "editor/undostep.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
@@ -74,6 +77,19 @@ void fil_defdata(FlexGrid& grid) {
             default_item_text(item, s.default_field_value[static_cast<std::size_t>(item)], family);
         if (col && text) grid.set_text_matrix(grid.row(), *col, *text);
     }
+    // The default trunk flag only where trunking applies: the table check
+    // would clear it at once.
+    const Family family = grid_family();
+    const int trunk = family_column(fld::kTrunk, family);
+    if (trunk == 0 || grid.text_matrix(grid.row(), trunk) != QLatin1String("On") ||
+        s.default_field_enabled[0] != 1)
+        return;
+    const QString mode = mode_code(grid.text_matrix(grid.row(), family_column(fld::kMode, family)))
+                             .value_or(QString());
+    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
+    if (!trunk_flag_applies(grid.text_matrix(grid.row(), family_column(fld::kFreq, family)), mode,
+                            s.trunk_type[bank]))
+        grid.set_text_matrix(grid.row(), trunk, QStringLiteral("Off"));
 }
 
 namespace {

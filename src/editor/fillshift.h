@@ -42,7 +42,9 @@ std::optional<SeriesStart> series_start(const QString& tag);
 // the last line.
 void fill_series(FlexGrid& grid);
 
-// Writes the enabled default items into the cursor line.
+// Writes the enabled default items into the cursor line; the trunk flag's
+// "On" only where trunking applies to the line's frequency and mode in the
+// bank shown (`trunk_flag_applies`), as the table check would leave it.
 void fil_defdata(FlexGrid& grid);
 
 // Swaps the cursor line with the next line (towards channel 100) and follows

@@ -5,7 +5,9 @@
 #include <QMimeData>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "editor/bankrules.h"
 #include "editor/changewatch.h"
@@ -14,10 +16,12 @@
 #include "editor/gridbank.h"
 #include "editor/undostep.h"
 #include "memory/cellcodes.h"
+#include "memory/channeldefaults.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/listmessage.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
@@ -138,6 +142,45 @@ QStringList refused_cells(int top, int left, int bottom, int right, const QStrin
     return refused;
 }
 
+// The lines `first`..`last` of the bank shown after a paste brought the
+// fields `pasted` into them: the grid is committed; a channel the paste
+// made (empty before, used now) gets what a typed frequency gets in every
+// other field (`give_new_channel_defaults`); the lines are checked as a save
+// checks them (`check_channels`), so that what the grid shows is what the
+// next save keeps, and the used ones drawn again (an empty line keeps the
+// cells pasted into it, as the grid shows nothing of an empty channel).
+// Returns what the check changed.
+std::vector<CheckedValue> settle_pasted_lines(FlexGrid& grid, int first, int last,
+                                              const std::vector<int>& pasted,
+                                              const std::array<bool, 101>& was_empty) {
+    State& s = state();
+    const int bank = s.current_bank;
+    if (bank < 0 || bank > kDummyBank) return {};
+    commit_bank(grid);
+    last = std::min(last, 100);
+    for (int r = std::max(first, 1); r <= last; ++r) {
+        auto& ch = s.memdata[bank][r];
+        if (!was_empty[static_cast<std::size_t>(r)] || val(ch[fld::kFreq]) == 0) continue;
+        for (int f = fld::kTrunk; f < kFieldCount; ++f)
+            if (std::find(pasted.begin(), pasted.end(), f) == pasted.end()) ch[f].clear();
+        give_new_channel_defaults(bank, r, true);
+    }
+    std::vector<CheckedValue> report = check_channels(bank, first, last);
+    for (int r = std::max(first, 1); r <= last; ++r)
+        if (val(s.memdata[bank][r][fld::kFreq]) != 0) show_row(grid, r);
+    return report;
+}
+
+// Which channels of the bank shown are empty.
+std::array<bool, 101> empty_channels() {
+    const State& s = state();
+    std::array<bool, 101> out{};
+    const int bank = std::clamp<int>(s.current_bank, 0, kDummyBank);
+    for (int r = 1; r <= 100; ++r)
+        out[static_cast<std::size_t>(r)] = val(s.memdata[bank][r][fld::kFreq]) == 0;
+    return out;
+}
+
 // The clip of this program's own format on the clipboard, when there is one.
 std::optional<ChannelClip> program_clip() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -221,8 +264,15 @@ void paste_lines(FlexGrid& grid) {
             return;
         }
         s.datachanged = 1;
-        const UndoStep step(grid);
-        paste_channel_clip(grid, *clip);
+        std::vector<CheckedValue> checked;
+        {
+            const UndoStep step(grid);
+            const auto was_empty = empty_channels();
+            const int first = grid.row();
+            paste_channel_clip(grid, *clip);
+            checked = settle_pasted_lines(grid, first, grid.sel_bottom(), clip->fields, was_empty);
+        }
+        tell_checked_values(checked);
         return;
     }
     // Lines copied from other programs may end with a bare LF: each is a
@@ -249,9 +299,18 @@ void paste_lines(FlexGrid& grid) {
     // them out: the beep tells that some were left out.
     if (cells.size() != text.size() - text.count(u'\n')) ui().beep();
     s.datachanged = 1;
-    const UndoStep step(grid);
-    grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
-    if (!cells.isEmpty()) grid.set_clip(cells);
+    std::vector<CheckedValue> checked;
+    {
+        const UndoStep step(grid);
+        const auto was_empty = empty_channels();
+        grid.set_selection(grid.row(), grid.col(), row_sel, col_sel);
+        if (!cells.isEmpty()) grid.set_clip(cells);
+        std::vector<int> pasted;
+        for (int c = grid.col(); c <= col_sel; ++c)
+            if (const auto f = column_field_of(grid_family(), c)) pasted.push_back(*f);
+        checked = settle_pasted_lines(grid, grid.row(), row_sel, pasted, was_empty);
+    }
+    tell_checked_values(checked);
 }
 
 // ================================================================= line commands

@@ -46,7 +46,12 @@ void cut_lines(FlexGrid& grid);
 // is no entry of a coded column's list: `cell_takes_text`) stops the paste
 // before anything changes, with a beep and a message naming each such
 // cell. Characters beyond plain ASCII are left out, with a beep. Otherwise
-// marks the data changed, and the paste is one undo step.
+// marks the data changed, and the paste is one undo step. The lines pasted
+// into then take the table's form at once: a channel the paste made gets
+// what a typed frequency gets in the fields it did not bring, the lines are
+// checked as a save checks them and the used ones drawn again, and a
+// message names what the check changed (a pasted "146.52345" shows as
+// 0146.5234 and is named now, not by the next save).
 void paste_lines(FlexGrid& grid);
 
 // ---- line commands (menu items of the main window)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "memory/hooks.h"
 #include "platform/placement.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
@@ -107,6 +108,12 @@ void BankImportDialog::apply_done() {
     if (const QWidget* f = focusWidget(); !f || f == buttons_.apply)
         next->setFocus(Qt::OtherFocusReason);
     buttons_.apply->setEnabled(false);
+}
+
+void BankImportDialog::show_checked(const std::vector<CheckedValue>& checked) {
+    if (checked.empty()) return;
+    if (hooks().show_bank) hooks().show_bank();
+    tell_checked_values(checked);
 }
 
 void BankImportDialog::ok_clicked() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/windowhelpers.h"
+#include "memory/tablecheck.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -78,6 +79,9 @@ class BankImportDialog : public QDialog {
     // goes to the destination banks, where that choice is made (a second
     // press of the key that applied must not land on "Import All banks").
     void apply_done();
+    // The check of the channels an import wrote changed `checked`: the main
+    // grid shows them, then a message names them.
+    static void show_checked(const std::vector<CheckedValue>& checked);
 
     QVBoxLayout* viewer_layout_ = nullptr;
     QVBoxLayout* source_layout_ = nullptr;

@@ -5,6 +5,7 @@
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/numbers.h"
@@ -80,15 +81,37 @@ QStringList csv_bank_lines(int bank) {
 }
 
 QStringList csv_search_lines() {
-    QStringList lines{QStringLiteral("Start,End,Tag,Mode,Step")};
+    // "Start,End,Tag,Mode,Step": the search-range field table's CSV columns.
+    QStringList headings;
+    for (int column = 1; search_csv_field(column) >= 0; ++column)
+        headings << QLatin1String(search_range_field(search_csv_field(column)).csv_heading);
+    QStringList lines{headings.join(u',')};
     for (const auto& range : state().sd_table) {
-        if (val(range[0]) <= 0) {
-            lines << QStringLiteral("Empty,,,,");
-            continue;
+        QStringList fields;
+        const bool used = val(range[rng::kLower]) > 0;
+        for (int column = 1; column <= headings.size(); ++column) {
+            const int f = search_csv_field(column);
+            const QString& v = range[static_cast<std::size_t>(f)];
+            if (!used) {
+                fields << (f == rng::kLower ? QStringLiteral("Empty") : QString());
+                continue;
+            }
+            switch (search_range_field(f).kind) {
+                case RangeFieldKind::Limit:
+                    fields << v;
+                    break;
+                case RangeFieldKind::Mode:
+                    fields << search_mode_text(v);
+                    break;
+                case RangeFieldKind::Step:
+                    fields << search_step_text(v);
+                    break;
+                case RangeFieldKind::Tag:
+                    fields << csv_field_text(v);
+                    break;
+            }
         }
-        lines << QStringList{range[0], range[1], csv_field_text(range[4]),
-                             search_mode_text(range[2]), search_step_text(range[3])}
-                     .join(u',');
+        lines << fields.join(u',');
     }
     return lines;
 }

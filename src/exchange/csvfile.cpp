@@ -12,11 +12,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "exchange/harvest.h"
 #include "exchange/windowhelpers.h"
 #include "memory/channeldefaults.h"
 #include "memory/hooks.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/undocopies.h"
 #include "platform/numbers.h"
@@ -261,19 +263,24 @@ void CsvFile::export_to_table() {
     const int start = start_channel();
     const QStringList entries = selected();
     const int n = std::min(static_cast<int>(entries.size()), 100);
-    bool written = false;
+    int last = start - 1;
     for (int i = 0; i < n && start + i <= 100; ++i) {
         auto& ch = s.memdata[bank][start + i];
         const bool made = val(ch[fld::kFreq]) == 0;
         ch[fld::kFreq] = entries[i];
         // A channel the import makes is whole at once, as a typed one.
         if (made) give_new_channel_defaults(bank, start + i);
-        written = true;
+        last = start + i;
     }
+    // The harvested texts in the table's form at once ("146.52345" as
+    // 0146.5234, "10.7." clamped to 25 MHz): what the grid shows is what the
+    // next save keeps, and the change is named now, not by that save.
+    const std::vector<CheckedValue> checked = check_channels(bank, start, last);
     // The Dummy bank is not kept in the memory file.
-    if (written && bank <= 9) s.datachanged = 1;
+    if (last >= start && bank <= 9) s.datachanged = 1;
     step.reset();
     if (hooks().show_bank) hooks().show_bank();
+    tell_checked_values(checked);
 }
 
 bool CsvFile::eventFilter(QObject* watched, QEvent* event) {

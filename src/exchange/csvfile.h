@@ -52,7 +52,9 @@ class CsvFile : public QDialog {
     void export_to_clipboard();
     // The selected frequencies into consecutive channels of the chosen bank;
     // a channel that was empty gets what a typed frequency gets besides
-    // (`give_new_channel_defaults`).
+    // (`give_new_channel_defaults`). The channels written are checked as a
+    // save checks them (`check_channels`): the grid shows them in the
+    // table's form, and a message names what that changed.
     void export_to_table();
     void close_clicked();
     // The start channel box was left: its value as a whole channel 1..100.

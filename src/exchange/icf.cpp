@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "memory/cellcodes.h"
 #include "memory/channeldefaults.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -19,14 +20,13 @@ QStringView at(QStringView record, int position, int count) {
     return record.sliced(from, std::min<qsizetype>(count, record.size() - from));
 }
 
-// What a name byte becomes: printable ASCII stays; the blank byte 255, the
-// double quote, control and 8-bit codes, and a pair that is no byte become a
-// blank, so a name can neither reach a scanner command nor a memory file
-// layout with a character that breaks it.
+// What a name byte stands for in the code page of the program's files; the
+// filler byte 255 and a pair that is no byte are a blank.
 QChar name_char(QStringView pair) {
     const int v = hexbyte_value(pair).value_or(-1);
-    if (v < 32 || v > 126 || v == '"') return u' ';
-    return QChar(v);
+    if (v < 0 || v == 255) return u' ';
+    const char byte = static_cast<char>(v);
+    return decode_8bit(&byte, 1).at(0);
 }
 
 // The characters of a decoded field, gathered without a text per piece and
@@ -157,9 +157,23 @@ IcfChannel decode_icf_record(const QString& record, bool khz9) {
     }
     ch.mode = mode_code_of(char_at(23));
     ch.step = one_char(at(record, 26, 1));
+    // A character a tag cannot hold (the double quote, a control code)
+    // becomes a blank, so a name can neither reach a scanner command nor a
+    // memory file layout with a character that breaks it; the name as the
+    // file gives it is kept to tell the user.
     Field name;
-    for (int k = 0; k < 6; ++k) name.add(name_char(at(record, 27 + 2 * k, 2)));
+    bool blanked = false;
+    for (int k = 0; k < 6; ++k) {
+        const QChar c = name_char(at(record, 27 + 2 * k, 2));
+        blanked = blanked || !storable_char(c);
+        name.add(c);
+    }
     ch.name = name.text();
+    if (blanked) {
+        ch.file_name = ch.name;
+        for (QChar& c : ch.name)
+            if (!storable_char(c)) c = u' ';
+    }
     return ch;
 }
 
@@ -227,8 +241,13 @@ IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
     result.refused = file.refused;
     if (file.status != IcfRead::Status::Ok) return result;
     for (int b = 0; b < 8; ++b) {
-        for (int c = 0; c < 50; ++c)
-            result.table[b][c] = decode_icf_record(file.records[50 * b + c], khz9);
+        for (int c = 0; c < 50; ++c) {
+            IcfChannel& ch = result.table[b][c] = decode_icf_record(file.records[50 * b + c], khz9);
+            if (!ch.file_name.isNull())
+                result.blanked_names
+                    << QStringLiteral("Bank %1, channel %2: \"").arg(QChar(u'A' + b)).arg(c + 1) +
+                           ch.file_name + QStringLiteral("\" comes in as \"") + ch.name + u'"';
+        }
     }
     return result;
 }
@@ -242,7 +261,7 @@ IcfRead read_icf_bytes(const QByteArray& data, bool khz9) {
     return decode_icf_records(read_records(r), khz9);
 }
 
-void apply_icf_bank(const IcfTable& table, int source, int target) {
+void copy_icf_bank(const IcfTable& table, int source, int target) {
     if (source < 0 || source > 7 || target < 0 || target > kDummyBank) return;
     auto& bank = state().memdata[target];
     for (int c = 0; c < 50; ++c) {
@@ -259,6 +278,12 @@ void apply_icf_bank(const IcfTable& table, int source, int target) {
         if (!in.mode.isEmpty() || !made) ch[fld::kMode] = in.mode;
         if (const auto step = icf_step_code(in.step)) ch[fld::kStep] = *step;
     }
+}
+
+std::vector<CheckedValue> apply_icf_bank(const IcfTable& table, int source, int target) {
+    if (source < 0 || source > 7 || target < 0 || target > kDummyBank) return {};
+    copy_icf_bank(table, source, target);
+    return check_channels(target, 1, 50);
 }
 
 }  // namespace kyv

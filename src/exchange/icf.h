@@ -6,8 +6,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
+
+#include "memory/tablecheck.h"
 
 namespace kyv {
 
@@ -15,7 +19,10 @@ struct IcfChannel {
     QString freq;  // MHz text, empty for an empty channel
     QString mode;  // mode code "0" FM, "1" WFM, "2" AM, or empty
     QString step;  // the record's step digit, one character
-    QString name;  // six characters
+    QString name;  // six characters, a blank for each one a tag cannot hold
+    // The name as the file gives it, when it held a character a tag cannot
+    // hold (`storable_char`); null otherwise.
+    QString file_name;
 };
 using IcfTable = std::array<std::array<IcfChannel, 50>, 8>;
 
@@ -44,6 +51,10 @@ struct IcfRead {
     QString refused;
     // The message for a file that was refused; empty when it was read.
     QString message() const;
+    // The channels whose names held characters a tag cannot hold, each with
+    // its name as the file gives it and as it comes in ("Bank A, channel 3:
+    // "A"B" comes in as "A B"").
+    QStringList blanked_names;
 };
 
 // A file's records as read, before they are decoded: the reading does not
@@ -72,9 +83,15 @@ IcfRead read_icf_bytes(const QByteArray& data, bool khz9);
 
 // Copies channels 1..50 of file bank `source` into bank `target` (0..10) of
 // the memory table: frequency (in the table's "0000.0000" form), name,
-// mode, and the step where its digit names one. A channel that was empty gets the defaults of a
-// typed frequency first (`give_new_channel_defaults`); nothing else of a channel that was used
-// changes.
-void apply_icf_bank(const IcfTable& table, int source, int target);
+// mode, and the step where its digit names one. A channel that was empty
+// gets the defaults of a typed frequency first (`give_new_channel_defaults`);
+// nothing else of a channel that was used changes.
+void copy_icf_bank(const IcfTable& table, int source, int target);
+// The import of a file bank: `copy_icf_bank`, then the channels written
+// checked as a save checks them (`check_channels`: a frequency outside the
+// scanners' range clamped, every value in the table's form), so that the
+// next save changes nothing of them. Returns what that check changed, for
+// the caller to tell once the grid shows it.
+std::vector<CheckedValue> apply_icf_bank(const IcfTable& table, int source, int target);
 
 }  // namespace kyv

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
@@ -58,6 +59,11 @@ void IcfPart2::read(const QString& path) {
     }
     file_read_ = true;
     enable_file_buttons();
+    if (!result.blanked_names.isEmpty())
+        ui().message(list_message(QStringLiteral("These names of the file hold characters a tag "
+                                                 "cannot hold; each comes in with a blank in its "
+                                                 "place:"),
+                                  result.blanked_names));
 }
 
 void IcfPart2::set_apply_enabled(bool enabled) {
@@ -91,13 +97,19 @@ void IcfPart2::apply_clicked() {
             Answer::Yes)
             return;
     }
-    apply_icf_bank(table_, source_bank_, t);
+    const std::vector<CheckedValue> checked = apply_icf_bank(table_, source_bank_, t);
     apply_done();
+    show_checked(checked);
 }
 
 void IcfPart2::import_all_clicked() {
     if (!file_read_) return;
-    for (int b = 0; b < 8; ++b) apply_icf_bank(table_, b, b);
+    std::vector<CheckedValue> checked;
+    for (int b = 0; b < 8; ++b) {
+        const auto report = apply_icf_bank(table_, b, b);
+        checked.insert(checked.end(), report.begin(), report.end());
+    }
+    show_checked(checked);
     accept();
 }
 

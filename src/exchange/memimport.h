@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "memory/memimage.h"
+#include "memory/tablecheck.h"
 
 namespace kyv {
 
@@ -42,8 +44,11 @@ QString mem_import_tag(const MemImage& image, int bank);
 
 // Fields 1..12 of channels 1..100 of file bank `source` (0..9) into bank
 // `target` (0..10): the target becomes an exact copy, empty channels
-// included; channel numbers, comments and every other table stay.
-void apply_mem_frequencies(const MemImage& image, int source, int target);
+// included; channel numbers, comments and every other table stay. The bank
+// is then checked as a save checks it (`check_channels`), so that what the
+// grid shows after the import is what the next save keeps; returns what
+// that check changed, for the caller to tell once the grid shows it.
+std::vector<CheckedValue> apply_mem_frequencies(const MemImage& image, int source, int target);
 
 // Fields 0..4 of trunk slots 0..99 of file bank `source` (0..9) into bank
 // `target` (0..9); nothing else of the trunk tables changes.

@@ -103,12 +103,12 @@ void MemImportWindow::target_chosen(int index) {
     note_->setVisible(marked_used(target_options_[index]));
 }
 
-void MemImportWindow::copy_bank(int source, int target) {
+std::vector<CheckedValue> MemImportWindow::copy_bank(int source, int target) {
     if (kind_ == MemImportKind::TrunkIds) {
         apply_mem_trunk_ids(*image_, source, target);
-    } else {
-        apply_mem_frequencies(*image_, source, target);
+        return {};
     }
+    return apply_mem_frequencies(*image_, source, target);
 }
 
 void MemImportWindow::apply_clicked() {
@@ -121,13 +121,19 @@ void MemImportWindow::apply_clicked() {
                               Buttons::YesNo, Icon::Critical, QStringLiteral("Override?"));
         if (a != Answer::Yes) return;
     }
-    copy_bank(source_bank_, target_bank_);
+    const std::vector<CheckedValue> checked = copy_bank(source_bank_, target_bank_);
     apply_done();
+    show_checked(checked);
 }
 
 void MemImportWindow::import_all_clicked() {
     if (!file_read()) return;
-    for (int b = 0; b <= 9; ++b) copy_bank(b, b);
+    std::vector<CheckedValue> checked;
+    for (int b = 0; b <= 9; ++b) {
+        const auto report = copy_bank(b, b);
+        checked.insert(checked.end(), report.begin(), report.end());
+    }
+    show_checked(checked);
     accept();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "exchange/bankimport.h"
 #include "exchange/memimport.h"
@@ -38,7 +39,9 @@ class MemImportWindow : public BankImportDialog {
   private:
     void read(const QString& path) override;
     void target_chosen(int index) override;
-    void copy_bank(int source, int target);
+    // Bank `source` of the file into bank `target`; what the check of the
+    // channels it wrote changed.
+    std::vector<CheckedValue> copy_bank(int source, int target);
 
     MemImportKind kind_;
     QPushButton* names_button_ = nullptr;

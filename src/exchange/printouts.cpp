@@ -10,6 +10,7 @@
 #include "exchange/codetexts.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/clock.h"
@@ -322,27 +323,29 @@ void print_search_ranges(Printer& p) {
         text_line(p, QStringLiteral("Search / Edge data."));
         name_line(p, QStringLiteral("Filename: "), s.fnaam, kBankRule);
         p.new_line();
-        print_line(p, {{6, QStringLiteral("Start")},
-                       {22, QStringLiteral("End")},
-                       {38, QStringLiteral("Mode")},
-                       {48, QStringLiteral("Step")},
-                       {60, QStringLiteral("Comments")}});
+        // The fields stand in the order of their columns.
+        Items headings;
+        for (const SearchRangeField& f : kSearchRangeFields)
+            headings.push_back({f.print_column, QLatin1String(f.print_heading)});
+        print_line(p, headings);
         rule(p, kBankRule);
         for (int r = 0; r <= 9; ++r) {
             const auto& range = s.sd_table[r];
             const QString label = QString::number(r + 1) + QStringLiteral(": ");
-            if (val(range[0]) <= 0) {
+            if (val(range[rng::kLower]) <= 0) {
                 print_line(p, {{1, label}, {8, QStringLiteral("Empty")}});
                 continue;
             }
-            const QString step =
-                range[3] == QLatin1String("0") ? QStringLiteral("--") : search_step_text(range[3]);
-            print_line(p, {{1, label},
-                           {6, range[0]},
-                           {22, range[1]},
-                           {38, search_mode_text(range[2])},
-                           {48, step},
-                           {60, range[4]}});
+            Items items{{1, label}};
+            for (const SearchRangeField& f : kSearchRangeFields) {
+                const QString& v = range[static_cast<std::size_t>(f.field)];
+                QString text = v;
+                if (f.kind == RangeFieldKind::Mode) text = search_mode_text(v);
+                if (f.kind == RangeFieldKind::Step)
+                    text = v == QLatin1String("0") ? QStringLiteral("--") : search_step_text(v);
+                items.push_back({f.print_column, text});
+            }
+            print_line(p, items);
         }
         p.end_doc();
     } catch (const PrintError& e) {

@@ -4,6 +4,7 @@
 #include "keypad/session.h"
 #include "link/portscript.h"
 #include "link/protocol.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -12,21 +13,21 @@ namespace kyv {
 QStringList preset_range_commands(int row) {
     const auto& p = state().search_presets[row];
     QStringList commands{QStringLiteral("KEY01"),
-                         QStringLiteral("LL") + limit_field(p[0]) + QStringLiteral(" J"),
-                         QStringLiteral("LU") + limit_field(p[1]) + QStringLiteral(" J"),
-                         QStringLiteral("TA S J ") + p[4],
+                         QStringLiteral("LL") + limit_field(p[rng::kLower]) + QStringLiteral(" J"),
+                         QStringLiteral("LU") + limit_field(p[rng::kUpper]) + QStringLiteral(" J"),
+                         QStringLiteral("TA S J ") + p[rng::kTag],
                          QStringLiteral("KEY01"),
                          QStringLiteral("KEY09"),
                          QStringLiteral("CB J"),
-                         QStringLiteral("RM ") + p[2]};
+                         QStringLiteral("RM ") + p[rng::kMode]};
     for (const char* step : {"5", "7.5", "10", "12.5", "25", "50", "100"})
-        if (p[3] == QLatin1String(step))
+        if (p[rng::kStep] == QLatin1String(step))
             commands << QStringLiteral("ST ") + QLatin1String(step) + u'K';
     return commands;
 }
 
 void load_preset_range(KeypadSession& session, int row) {
-    if (row < 1 || row > 200 || !(val(state().search_presets[row][0]) > 0)) return;
+    if (row < 1 || row > 200 || !(val(state().search_presets[row][rng::kLower]) > 0)) return;
     session.name_values(QStringLiteral("Search bank J"));
     PortScript& script = session.script();
     bool first = true;

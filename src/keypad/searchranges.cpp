@@ -4,6 +4,7 @@
 #include "link/protocol.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/serialport.h"
@@ -196,14 +197,15 @@ CheckedRange check_range(const RangeEntry& entry, StepFamily family) {
     out.upper_box = out.range[rng::kUpper];
     out.range[rng::kMode] = QString::number(std::max(entry.mode_position, 0));
     out.range[rng::kStep] = QString::number(step_code_at(entry.step_position, family));
-    out.range[rng::kTag] = entry.tag.left(16);
+    out.range[rng::kTag] = entry.tag.left(search_range_field(rng::kTag).length);
     return out;
 }
 
 QString preset_entry(int row) {
     const auto& p = state().search_presets[row];
-    if (!(val(p[0]) > 0)) return {};
-    return p[0] + QStringLiteral(" - ") + p[1] + QStringLiteral(" - ") + p[4];
+    if (!(val(p[rng::kLower]) > 0)) return {};
+    return p[rng::kLower] + QStringLiteral(" - ") + p[rng::kUpper] + QStringLiteral(" - ") +
+           p[rng::kTag];
 }
 
 // ---- reading and sending

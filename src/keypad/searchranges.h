@@ -1,12 +1,13 @@
 // The ten search ranges (search banks A..J) as the search range editor keeps,
 // checks, reads and sends them.
 //
-// A range is five texts: 0 lower limit and 1 upper limit (MHz), 2 mode code
-// (0 none, 1 AM, 2 FM, 3 WFM, 4 NFM, 5 Auto), 3 step code (0 none, 1 5 kHz,
-// 2 7.5, 3 10, 4 12.5, 5 25, 6 50, 7 100, 8 Auto, 9 6.25, 10 20 kHz) and
-// 4 tag. The codes are the same for every model; the step lists and the
-// scanner's step menu number the steps by model family, and a step's list
-// position is its digit in that family's menu.
+// A range is the five texts of memory/searchrangefields.h, named by `rng::`:
+// the lower and upper limit (MHz), the mode code (0 none, 1 AM, 2 FM, 3 WFM,
+// 4 NFM, 5 Auto), the step code (0 none, 1 5 kHz, 2 7.5, 3 10, 4 12.5, 5 25,
+// 6 50, 7 100, 8 Auto, 9 6.25, 10 20 kHz) and the tag. The codes are the
+// same for every model; the step lists and the scanner's step menu number
+// the steps by model family, and a step's list position is its digit in that
+// family's menu.
 //
 // The limits travel as direct commands ("LL", "LU", eight digits: the limit in
 // MHz times 10 000), the tag is sent with "TA S" but read from the display,
@@ -21,21 +22,15 @@
 #include <functional>
 #include <optional>
 
+#include "memory/searchrangefields.h"
+
 namespace kyv {
 
 class KeypadSession;
 class PortScript;
 
-using SearchRange = std::array<QString, 5>;
+using SearchRange = std::array<QString, kSearchRangeFieldCount>;
 using SearchRangeTable = std::array<SearchRange, 10>;
-
-namespace rng {
-inline constexpr int kLower = 0;
-inline constexpr int kUpper = 1;
-inline constexpr int kMode = 2;
-inline constexpr int kStep = 3;
-inline constexpr int kTag = 4;
-}  // namespace rng
 
 // Items of a search bank's menu.
 inline constexpr int kSearchItemStep = 2;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "memory/datafiles.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "widgets/layoutrule.h"
@@ -40,7 +41,8 @@ SearchEvents::SearchEvents(QWidget* parent) : KeypadDialog(parent) {
     load_searchtxt();
     fill_lists();
     for (int r = 0; r < 10; ++r)
-        for (int f = 0; f <= 4; ++f) range_table_[r][f] = s.sd_table[r][f];
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f)
+            range_table_[r][f] = s.sd_table[r][f];
     show_ranges();
     session().open(StartBurst::SearchEvents);
     set_apply_enabled(false);
@@ -214,7 +216,7 @@ void SearchEvents::show_field(int row, int field) {
 
 void SearchEvents::show_ranges() {
     for (int r = 0; r < 10; ++r)
-        for (int f = 0; f <= 4; ++f) show_field(r, f);
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f) show_field(r, f);
 }
 
 void SearchEvents::check_ranges() {
@@ -233,7 +235,7 @@ void SearchEvents::check_ranges() {
         Text2[r]->setText(checked.upper_box);
         range_table_[r] = checked.range;
         auto& mirror = s.memdata[kEdgeBank][r];
-        const QString tag = Text3[r]->text().left(16);
+        const QString tag = Text3[r]->text().left(search_range_field(rng::kTag).length);
         mirror_changed = mirror_changed || mirror[edge::kLower] != checked.range[rng::kLower] ||
                          mirror[edge::kUpper] != checked.range[rng::kUpper] ||
                          mirror[edge::kTag] != tag;
@@ -253,7 +255,7 @@ void SearchEvents::apply_clicked() {
     State& s = state();
     bool changed = false;
     for (int r = 0; r < 10; ++r) {
-        for (int f = 0; f <= 4; ++f) {
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f) {
             changed = changed || s.sd_table[r][f] != range_table_[r][f];
             s.sd_table[r][f] = range_table_[r][f];
         }
@@ -285,13 +287,13 @@ void SearchEvents::preset_picked(int row) {
     const int index = Combo3[row]->list_index();
     if (index < 0 || index >= static_cast<int>(preset_rows_.size())) return;
     const auto& preset = state().search_presets[preset_rows_[index]];
-    Text1[row]->setText(preset[0]);
-    Text2[row]->setText(preset[1]);
-    Text3[row]->setText(preset[4].left(16));
+    Text1[row]->setText(preset[rng::kLower]);
+    Text2[row]->setText(preset[rng::kUpper]);
+    Text3[row]->setText(preset[rng::kTag].left(search_range_field(rng::kTag).length));
     for (int k = 1; k <= 4; ++k)
-        if (Combo1[row]->list_item(k) == preset[2]) Combo1[row]->set_list_index(k);
+        if (Combo1[row]->list_item(k) == preset[rng::kMode]) Combo1[row]->set_list_index(k);
     for (int k = 0; k < Combo2[row]->list_count(); ++k)
-        if (Combo2[row]->list_item(k) == preset[3]) Combo2[row]->set_list_index(k);
+        if (Combo2[row]->list_item(k) == preset[rng::kStep]) Combo2[row]->set_list_index(k);
 }
 
 void SearchEvents::identified() {

@@ -7,6 +7,7 @@
 
 #include "keypad/rangeextender.h"
 #include "memory/datafiles.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/placement.h"
@@ -99,15 +100,17 @@ void SearchExtender::build() {
 void SearchExtender::fill_grid() {
     const State& s = state();
     for (int r = 1; r <= 200; ++r) {
-        if (!(val(s.search_presets[r][0]) > 0)) continue;
-        for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(r, c + 1, s.search_presets[r][c]);
+        if (!(val(s.search_presets[r][rng::kLower]) > 0)) continue;
+        // A column for each field of the range, in their order.
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f)
+            sgrid->set_text_matrix(r, f + 1, s.search_presets[r][f]);
     }
 }
 
 void SearchExtender::grid_double_clicked() {
     const int row = sgrid->row();
     // A blank row holds no range to load.
-    if (row < 1 || row > 200 || !(val(state().search_presets[row][0]) > 0)) return;
+    if (row < 1 || row > 200 || !(val(state().search_presets[row][rng::kLower]) > 0)) return;
     run_script([&] { load_preset_range(session(), row); });
 }
 

@@ -6,6 +6,7 @@
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -55,14 +56,15 @@ QString step_mark(const QString& freq, int option11) {
     return {};
 }
 
-void give_new_channel_defaults(int bank, int slot) {
+void give_new_channel_defaults(int bank, int slot, bool keep_values) {
     State& s = state();
     auto& ch = s.memdata[bank][slot];
     const double f = val(ch[fld::kFreq]);
     if (f == 0) return;
     const Family family = s.model.family();
     // What an emptied channel kept out of sight goes: as in a row typed into.
-    for (int field = fld::kTrunk; field < kFieldCount; ++field) ch[field].clear();
+    if (!keep_values)
+        for (int field = fld::kTrunk; field < kFieldCount; ++field) ch[field].clear();
     const auto blank = [&ch](int field) { return blank_trimmed(ch[field]).isEmpty(); };
     const auto fill = [&](int field, const QString& code) {
         if (blank(field) && !code.isEmpty()) ch[field] = code;
@@ -89,6 +91,10 @@ void give_new_channel_defaults(int bank, int slot) {
     // What the check would write into the fields still blank.
     for (int field = fld::kTrunk; field < kFieldCount; ++field)
         fill(field, QString::fromLatin1(channel_field(field).kind == FieldKind::Delay ? "2" : "0"));
+    // The default trunk flag only where trunking applies (the check would
+    // clear it at once).
+    if (!trunk_flag_applies(ch[fld::kFreq], ch[fld::kMode], s.trunk_type[bank]))
+        ch[fld::kTrunk] = QStringLiteral("0");
 }
 
 }  // namespace kyv

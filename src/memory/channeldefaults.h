@@ -56,12 +56,15 @@ QString step_mark(const QString& freq, int option11);
 // A channel an import made (its frequency put into an empty channel) gets,
 // in fields 3..12, what a typed frequency gets in an empty row: the step
 // mark, the band's mode and step (setting `bandplan`), the enabled default
-// channel data of the model (`default_field_enabled`,
+// channel data of the model (the trunk flag only where trunking applies,
+// `trunk_flag_applies`; `default_field_enabled`,
 // `default_field_value`), and in every field left blank the value the table
 // check would give it ("0" for flags, PL/DPL, mode and step, "2" for the
-// delay); whatever those fields held before goes. The frequency, the tag
-// and the comment stay; an empty channel is left alone. An import that
-// carries a mode or step of its own writes it afterwards.
-void give_new_channel_defaults(int bank, int slot);
+// delay); whatever those fields held before goes, unless `keep_values`:
+// then a field that holds a value keeps it (a paste brought it) and only
+// the blank ones are filled. The frequency, the tag and the comment stay;
+// an empty channel is left alone. An import that carries a mode or step of
+// its own writes it afterwards.
+void give_new_channel_defaults(int bank, int slot, bool keep_values = false);
 
 }  // namespace kyv

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "memory/helpers.h"
+#include "memory/searchrangefields.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -156,15 +157,15 @@ void load_searchtxt() {
     }
     for (int r = 1; r <= 200; ++r) {
         auto& row = presets[r];
-        if (!ended) item_into(row[0]);
-        row[0] = pad_freq(row[0], 8, 5);
-        if (!ended) item_into(row[1]);
-        row[1] = pad_freq(row[1], 8, 5);
-        if (!ended) item_into(row[2]);
-        row[2] = search_mode(row[2]);
-        if (!ended) item_into(row[3]);
-        row[3] = search_step(row[3]);
-        if (!ended) item_into(row[4]);
+        if (!ended) item_into(row[rng::kLower]);
+        row[rng::kLower] = pad_freq(row[rng::kLower], 8, 5);
+        if (!ended) item_into(row[rng::kUpper]);
+        row[rng::kUpper] = pad_freq(row[rng::kUpper], 8, 5);
+        if (!ended) item_into(row[rng::kMode]);
+        row[rng::kMode] = search_mode(row[rng::kMode]);
+        if (!ended) item_into(row[rng::kStep]);
+        row[rng::kStep] = search_step(row[rng::kStep]);
+        if (!ended) item_into(row[rng::kTag]);
         if (ended) break;
     }
     s.search_presets = std::move(presets);

@@ -8,6 +8,7 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
+#include "memory/searchrangefields.h"
 #include "memory/settings.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
@@ -172,7 +173,7 @@ void clear_tables_for_new() {
         for (int l = 0; l <= 9; ++l) s.list_tags[b][l].clear();
     }
     for (auto& row : s.sd_table) {
-        for (int f = 0; f <= 4; ++f) row[f].clear();
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f) row[f].clear();
     }
 
     s.single_bank_read = 0;
@@ -314,9 +315,21 @@ bool backup_minute(int& minutes, const QDateTime& now) {
     // the write below tells.
     QDir(s.cfg.backdir).mkdir(QStringLiteral("backup"));
     if (minutes < s.cfg.backupdelay) return false;
-    commit_grid();
+    // Between the user's changes the table holds what the grid shows (each
+    // change commits the grid); a cell being typed into holds the text typed
+    // so far, for which the backup takes the value from before the typing.
+    // The copy is checked as a save checks the table, and the table put back
+    // as it was: the user sees nothing of the backup.
+    const ChannelCopy table = channel_copy();
     const i16 changed = s.datachanged;
+    if (hooks().cells_being_typed) {
+        for (const TypedCell& c : hooks().cells_being_typed())
+            s.memdata[c.bank][c.slot][c.field] = c.before;
+    }
+    check_table();
     const bool written = write_memfile(QDir(backup_folder()).filePath(name));
+    s.memdata = table.memdata;
+    s.memcomment = table.memcomment;
     s.datachanged = changed;
     minutes = 0;
     return written;

@@ -91,10 +91,13 @@ QString backup_folder();
 // counted, while the backup is off (`backena` 0), held (`backup_hold`), the
 // control panel runs or a modal window is open. Otherwise the minute is
 // counted in `minutes`, the backup folder is made, and once `backupdelay`
-// minutes are counted the grid is committed, the table written into the
-// backup folder and the count started again. A backup is not a save of the
-// user's file: `datachanged` stays as it was. True when a backup was
-// written.
+// minutes are counted the table is written into the backup folder as the
+// table check would leave it, and the count started again: what Save would
+// write, without changing the table, the grid or the cell being typed into,
+// and without a message. A cell the user is typing into counts with its
+// value from before the typing (`MainHooks::cells_being_typed`). A backup
+// is not a save of the user's file: `datachanged` stays as it was. True
+// when a backup was written.
 bool backup_minute(int& minutes, const QDateTime& now);
 
 // The exit copy: commits the grid, checks the table, draws the bank shown

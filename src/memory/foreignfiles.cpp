@@ -8,6 +8,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/memimage.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "memory/trunkidfields.h"
@@ -84,7 +85,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
         for (int slot = 1; slot <= 50; ++slot) {
             n.second = slot;
             auto& ch = img.memdata[b][slot];
-            for (int f = 0; f < kFieldCount; ++f) {
+            for (int f = fld::kChanNo; f < kFieldCount; ++f) {
                 n.third = f + 1;
                 ch[f] = r.read_item();
                 if (f == fld::kTag && collect_tags) img.tags.emplace_back(ch[f], b);
@@ -114,7 +115,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
         n.first = b;
         for (int slot = 0; slot <= 99; ++slot) {
             n.second = slot;
-            read_record(r, trunk_ids[b][slot], 5, n);
+            read_record(r, trunk_ids[b][slot], kTrunkIdFieldCount, n);
         }
     }
     n.second.reset();
@@ -145,7 +146,8 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
     n.first.reset();
     for (int row = 0; row <= 9; ++row) {
         n.second = row;
-        read_record(r, img.sd_table[row], 5, n, 5);
+        read_record(r, img.sd_table[row], kSearchRangeFieldCount, n,
+                    static_cast<int>(img.sd_table[row].size()) - kSearchRangeFieldCount);
     }
     if (level < 7) return;
 
@@ -211,6 +213,10 @@ void take_over_import(std::unique_ptr<MemImage> img, bool captions, bool reset_c
     } else if (hooks().clear_tag_combos) {
         hooks().clear_tag_combos();
     }
+    // Tags with characters no memory file keeps get blanks, as a memory
+    // file's do when it is opened.
+    const QStringList cleaned =
+        blank_unstorable_tags(*img, kChannelTags | kTrunkIdTags | kScanListTags);
     auto tags = std::move(img->tags);
     img->take_over();
     img.reset();
@@ -219,6 +225,7 @@ void take_over_import(std::unique_ptr<MemImage> img, bool captions, bool reset_c
     set_fnaam(QStringLiteral("Untitled"));
     state().single_bank_read = 0;
     if (hooks().show_bank) hooks().show_bank();
+    tell_blanked_tags(cleaned);
 }
 
 }  // namespace

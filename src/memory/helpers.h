@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "memory/channelfields.h"
+#include "memory/searchrangefields.h"
 #include "platform/numbers.h"
 
 class QWidget;
@@ -94,9 +95,9 @@ void clear_bank_channels(Channels& memdata, Comments& memcomment, int bank) {
     const QString blank = QStringLiteral(" ");
     for (int slot = 0; slot <= 100; ++slot) {
         auto& ch = memdata[bank][slot];
-        ch[0] = blank;
-        ch[1] = QStringLiteral("Empty");
-        for (int f = 2; f < kFieldCount; ++f) ch[f] = blank;
+        ch[fld::kChanNo] = blank;
+        ch[fld::kFreq] = QStringLiteral("Empty");
+        for (int f = fld::kTag; f < kFieldCount; ++f) ch[f] = blank;
         memcomment[bank][slot] = blank;
     }
 }
@@ -109,7 +110,7 @@ void clear_bank_tables(Channels& memdata, Comments& memcomment, SearchRanges& sd
     if (bank == 12) return;
     clear_bank_channels(memdata, memcomment, bank);
     for (auto& row : sd_table) {
-        for (int f = 0; f <= 4; ++f) row[f].clear();
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f) row[f].clear();
     }
 }
 

@@ -14,8 +14,8 @@ namespace {
 // hook: a hook added to MainHooks stops it compiling until it is named here
 // too, so the guards below cannot miss one.
 auto hook_fields(MainHooks& h) {
-    auto& [h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12, h13, h14, h15] = h;
-    return std::tie(h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12, h13, h14, h15);
+    auto& [h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12, h13, h14, h15, h16] = h;
+    return std::tie(h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12, h13, h14, h15, h16);
 }
 constexpr std::size_t kHookCount = std::tuple_size_v<decltype(hook_fields(hooks()))>;
 static_assert(kHookCount <= 32, "a hook guard keeps one bit per hook");

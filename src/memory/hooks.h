@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -20,6 +21,15 @@ class FlexGrid;
 struct BankManagerTicks {
     bool trunk_ids = false;
     bool trunk_settings = false;
+};
+
+// A cell of the main grid that the user is typing into: its channel and
+// field, and the value the field held before the typing began.
+struct TypedCell {
+    int bank = 0;
+    int slot = 0;
+    int field = 0;
+    QString before;
 };
 
 struct MainHooks {
@@ -66,6 +76,10 @@ struct MainHooks {
     // bar shows what the cursor's cell holds now (the grid's editor installs
     // it).
     std::function<void()> grid_redrawn;
+    // The cells the user is typing into and has not left yet, each with its
+    // value before the typing (the grid's editor installs it): the
+    // automatic backup writes those values, not text typed halfway.
+    std::function<std::vector<TypedCell>()> cells_being_typed;
 };
 
 MainHooks& hooks();

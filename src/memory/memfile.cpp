@@ -5,8 +5,10 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memimage.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
+#include "memory/trunkidfields.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -254,12 +256,12 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
         for (int slot = 0; slot <= 99; ++slot) {
             n.second = slot;
             r.skip_items(1);  // label
-            for (int f = 0; f <= 4; ++f) {
+            for (int f = tid::kId; f < kTrunkIdFieldCount; ++f) {
                 n.third = f;
                 trunk_ids[b][slot][f] = r.read_item();
             }
             expect_record_end(r);
-            n.third = 5;
+            n.third = kTrunkIdFieldCount;
         }
         n.second = 100;
     }
@@ -301,8 +303,10 @@ void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, Memfi
     for (int row = 0; row <= 9; ++row) {
         n.second = row;
         r.skip_items(1);  // label
-        for (int f = 0; f <= 4; ++f) img.sd_table[row][f] = r.read_item();
-        r.skip_items(5);  // fields 5..9 keep their values
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f)
+            img.sd_table[row][f] = r.read_item();
+        // The items after the range's fields keep their values.
+        r.skip_items(static_cast<int>(img.sd_table[row].size()) - kSearchRangeFieldCount);
         expect_record_end(r);
     }
     n.second = 10;
@@ -389,6 +393,11 @@ bool read_memfile(const QString& file_name) {
         return false;
     }
 
+    // A tag the file gave with a character no memory file keeps (a double
+    // quote outside quotes, a control character) gets a blank in its place
+    // now, so that the grid, the next save and an export show one text.
+    const QStringList cleaned =
+        blank_unstorable_tags(*img, kChannelTags | kTrunkIdTags | kScanListTags);
     auto tags = std::move(img->tags);
     img->take_over();
     img.reset();
@@ -399,6 +408,7 @@ bool read_memfile(const QString& file_name) {
     s.single_bank_read = 0;
     if (hooks().show_bank) hooks().show_bank();
     fill_tag_combos();
+    tell_blanked_tags(cleaned);
     return true;
 }
 

@@ -40,7 +40,10 @@ QByteArray memfile_bytes();
 QString memfile_item_text(const QString& value);
 
 // Reads a memory file into the tables, then sets the file name, empties and
-// refills the tag pick-lists and redraws the grid. A file without a version
+// refills the tag pick-lists and redraws the grid. A tag with a character
+// no memory file keeps in a tag (a double quote the file gave outside
+// quotes, a control character) gets a blank in its place, and a message
+// names each such tag once the grid shows it (`blank_unstorable_tags`). A file without a version
 // tag is refused with a message; a file larger than `kMemfileLimit` is
 // refused with a message naming the limit; a file that cannot be read to its
 // end (or whose records do not end where they should) is reported with the

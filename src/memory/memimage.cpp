@@ -1,8 +1,12 @@
 #include "memory/memimage.h"
 
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
+#include "memory/trunkidfields.h"
 #include "platform/fileerror.h"
 #include "platform/numbers.h"
+#include "platform/ui.h"
 
 #include <string_view>
 
@@ -22,6 +26,57 @@ static_assert(!(false KYV_FILE_TABLES(KYV_OTHER_BY_BANK)),
 #undef KYV_OTHER_BY_BANK
 
 }  // namespace
+
+namespace {
+
+// `tag` with a blank in place of every character no memory file keeps in a
+// tag; named in `named` as `place` when it changed.
+void blank_unstorable(QString& tag, const QString& place, QStringList& named) {
+    if (unstorable_chars(tag).isEmpty()) return;
+    QString clean = tag;
+    for (QChar& c : clean)
+        if (!storable_char(c)) c = u' ';
+    named << place + QStringLiteral(": \"") + tag + QStringLiteral("\" comes in as \"") + clean +
+                 u'"';
+    tag = clean;
+}
+
+}  // namespace
+
+QStringList blank_unstorable_tags(MemImage& img, unsigned kinds) {
+    QStringList named;
+    for (int b = 0; b <= 9; ++b) {
+        if (kinds & kChannelTags) {
+            for (int slot = 1; slot <= 100; ++slot)
+                blank_unstorable(img.memdata[b][slot][fld::kTag],
+                                 QStringLiteral("Channel %1").arg(100 * b + slot), named);
+        }
+        // A bank the image does not hold yet stands for the state's.
+        if ((kinds & kTrunkIdTags) && !img.trunk_banks_pending[static_cast<std::size_t>(b)]) {
+            for (int slot = 0; slot <= 99; ++slot)
+                blank_unstorable(img.trunk_id_table[b][slot][tid::kTag],
+                                 QStringLiteral("Bank %1, ID slot %2").arg(b + 1).arg(slot), named);
+        }
+        if (kinds & kScanListTags) {
+            for (int l = 0; l <= 9; ++l)
+                blank_unstorable(img.list_tags[b][l],
+                                 QStringLiteral("Bank %1, scan list %2").arg(b + 1).arg(l + 1),
+                                 named);
+        }
+    }
+    if (!named.isEmpty()) {
+        QStringList unused;
+        for (auto& [tag, bank] : img.tags) blank_unstorable(tag, QString(), unused);
+    }
+    return named;
+}
+
+void tell_blanked_tags(const QStringList& named) {
+    if (named.isEmpty()) return;
+    ui().message(list_message(QStringLiteral("These tags of the file hold characters a tag cannot "
+                                             "hold; each comes in with a blank in its place:"),
+                              named));
+}
 
 std::unique_ptr<MemImage> MemImage::cleared() {
     // Default-initialised: every member has its own initialiser, so the

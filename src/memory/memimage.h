@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -63,6 +64,21 @@ struct MemImage {
     // Moves everything into the process-wide tables.
     void take_over();
 };
+
+// The tags of banks 0..9 of `img` that a reader brought in with characters
+// no memory file keeps in a tag (`storable_char`: a double quote the file
+// gave outside quotes, a control character, a byte its code page leaves
+// undefined): each such character becomes a blank, so that the grid, the
+// file written next and an export show one text. `kinds` chooses the tags:
+// the channels' (slots 1..100), the trunk IDs' (slots 0..99), the scan
+// lists'. The tags gathered for the pick-lists follow. Returns one line per
+// tag changed, by bank in the order of the file ("Channel 105: "R"X" comes
+// in as "R X"").
+enum TagKind : unsigned { kChannelTags = 1u, kTrunkIdTags = 2u, kScanListTags = 4u };
+QStringList blank_unstorable_tags(MemImage& img, unsigned kinds);
+// Names the tags that `blank_unstorable_tags` changed when a file was
+// opened, in one message; nothing for none.
+void tell_blanked_tags(const QStringList& named);
 
 // The three loop counters a file reader shows in its failure message; a
 // counter no loop has used yet shows as nothing.

@@ -46,7 +46,7 @@ void sort_range(Order order) {
     // Copy in; row n + 1 stays empty.
     std::vector<SortRow> rows(n + 2);
     for (int i = 0; i <= n; ++i) {
-        for (int f = 1; f < kFieldCount; ++f) rows[i][f] = chans[from + i][f];
+        for (int f = fld::kFreq; f < kFieldCount; ++f) rows[i][f] = chans[from + i][f];
         rows[i][kCommentField] = s.memcomment[bank][from + i];
     }
     ui().set_busy(true);
@@ -88,7 +88,7 @@ void sort_range(Order order) {
     hide_progress();
 
     for (int i = 0; i <= n; ++i) {
-        for (int f = 1; f < kFieldCount; ++f) chans[from + i][f] = std::move(rows[i][f]);
+        for (int f = fld::kFreq; f < kFieldCount; ++f) chans[from + i][f] = std::move(rows[i][f]);
         s.memcomment[bank][from + i] = std::move(rows[i][kCommentField]);
     }
     ui().set_busy(false);

@@ -1,5 +1,6 @@
 #include "memory/tablecheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -250,20 +251,9 @@ void check_channel(int bank, int slot, const QString& trunk_type,
 
     ch[fld::kTag].truncate(16);
 
-    // No tone and no trunking on AM and WFM, none below 136 MHz, and none
-    // outside the band of the bank's trunk system.
-    QString& trunk = ch[fld::kTrunk];
-    if (mode == QLatin1String("2") || mode == QLatin1String("1")) {
-        pl = kZero;
-        trunk = kZero;
-    }
-    if (mhz(freq) < 136) trunk = kZero;
-
-    int low = 0, high = 0;
-    if (s.cfg.option5 == 0 && trunk_band(trunk_type, low, high)) {
-        const double w = whole_mhz(freq);
-        if (w < low || w > high) trunk = kZero;
-    }
+    // No tone on AM and WFM; the trunk flag only where trunking applies.
+    if (mode == QLatin1String("2") || mode == QLatin1String("1")) pl = kZero;
+    if (!trunk_flag_applies(freq, mode, trunk_type)) ch[fld::kTrunk] = kZero;
 
     for (int f = fld::kFreq; f < kFieldCount; ++f) {
         if (!same_meaning(f, before[f], ch[f], f != fld::kFreq || plain))
@@ -274,12 +264,32 @@ void check_channel(int bank, int slot, const QString& trunk_type,
 
 }  // namespace
 
+bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type) {
+    if (mode == QLatin1String("2") || mode == QLatin1String("1")) return false;
+    if (mhz(freq) < 136 || whole_mhz(freq) > 960) return false;
+    int low = 0, high = 0;
+    if (cfg().option5 == 0 && trunk_band(trunk_type, low, high)) {
+        const double w = whole_mhz(freq);
+        if (w < low || w > high) return false;
+    }
+    return true;
+}
+
 std::vector<CheckedValue> check_table() {
     State& s = state();
     std::vector<CheckedValue> report;
     for (int b = 0; b <= 10; ++b) {
         for (int slot = 1; slot <= 100; ++slot) check_channel(b, slot, s.trunk_type[b], report);
     }
+    return report;
+}
+
+std::vector<CheckedValue> check_channels(int bank, int first, int last) {
+    std::vector<CheckedValue> report;
+    if (bank < 0 || bank > kDummyBank) return report;
+    const State& s = state();
+    for (int slot = std::max(first, 1); slot <= std::min(last, 100); ++slot)
+        check_channel(bank, slot, s.trunk_type[bank], report);
     return report;
 }
 

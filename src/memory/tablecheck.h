@@ -30,7 +30,8 @@ struct CheckedValue {
 // other fields, except that the PL/DPL text "None" the grid stores for code
 // 0 becomes "0" in every channel), writes a PL/DPL code given with "L" as its
 // number plus 149, resets codes and flags that no scanner takes, cuts tags to
-// 16 characters, clears tone and trunk settings where they cannot apply,
+// 16 characters, clears tone and trunk settings where they cannot apply (no
+// tone or trunking on AM and WFM, no trunking below 136 or above 960 MHz),
 // corrects the step code from the frequency (`option12`, band plans 0..4)
 // and clears the trunk flag of channels outside their bank's trunk band
 // (unless `option5` is 1); it cuts every comment (of a used or an empty
@@ -51,6 +52,19 @@ struct CheckedValue {
 // first, redraw it and then tell the user about the returned values
 // (`commit_and_check`).
 std::vector<CheckedValue> check_table();
+
+// Whether a channel at `freq` (MHz) of mode code `mode` in a bank of trunk
+// type `trunk_type` may carry the trunk flag, as the check decides: not on
+// AM or WFM, not below 136 or above 960 MHz (no trunk system lies there),
+// and inside the band of the bank's trunk system unless `option5` is 1.
+bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type);
+
+// The check of channels `first`..`last` (1..100) of `bank` (0..10) alone,
+// as `check_table` checks them: for a road in (an import, a paste, Easy
+// Fill), so that what the grid shows after it is what the next save keeps
+// and the save names nothing of it. Returns what it changed, for the
+// caller to tell once the grid shows it.
+std::vector<CheckedValue> check_channels(int bank, int first, int last);
 
 // What every road out of the program takes before it reads the table (Save,
 // Save As, the exit copy, Read, Send, the CSV export, Print, Find, Check

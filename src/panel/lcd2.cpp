@@ -16,6 +16,7 @@
 
 #include "memory/datafiles.h"
 #include "memory/helpers.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 #include "panel/panelaccessible.h"
 #include "panel/panelwidgets.h"
@@ -565,8 +566,10 @@ void Lcd2::fill_search_grid() {
     load_searchtxt();
     const auto& presets = state().search_presets;
     for (int r = 1; r <= 200; ++r) {
-        if (!(val(presets[r][0]) > 0)) continue;
-        for (int c = 0; c < 5; ++c) sgrid->set_text_matrix(r, c + 1, presets[r][c]);
+        if (!(val(presets[r][rng::kLower]) > 0)) continue;
+        // A column for each field of the range, in their order.
+        for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f)
+            sgrid->set_text_matrix(r, f + 1, presets[r][f]);
     }
 }
 

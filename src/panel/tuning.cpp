@@ -1,6 +1,7 @@
 #include "panel/tuning.h"
 
 #include "memory/helpers.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
 
 namespace kyv::panel {
@@ -26,22 +27,23 @@ bool vfo_key_accepted(int c) {
 Script search_range_script(int row, double pause) {
     if (row < 1 || row > 200) return {};
     const auto& preset = state().search_presets[row];
-    if (!(val(preset[0]) > 0)) return {};
+    if (!(val(preset[rng::kLower]) > 0)) return {};
 
     const auto send = [](const QString& c) { return ScriptStep::send(c); };
     const ScriptStep wait = ScriptStep::wait(pause);
-    Script s{wait, send(QStringLiteral("KEY07")),
-             wait, send(QStringLiteral("LL") + freq_digits(preset[0]) + QStringLiteral(" J")),
-             wait, send(QStringLiteral("LU") + freq_digits(preset[1]) + QStringLiteral(" J")),
-             wait, send(QStringLiteral("TA S J ") + preset[4]),
-             wait, send(QStringLiteral("KEY01")),
-             wait, send(QStringLiteral("KEY09")),
-             wait, send(QStringLiteral("CB J")),
-             wait, send(QStringLiteral("RM ") + preset[2]),
-             wait};
+    Script s{
+        wait, send(QStringLiteral("KEY07")),
+        wait, send(QStringLiteral("LL") + freq_digits(preset[rng::kLower]) + QStringLiteral(" J")),
+        wait, send(QStringLiteral("LU") + freq_digits(preset[rng::kUpper]) + QStringLiteral(" J")),
+        wait, send(QStringLiteral("TA S J ") + preset[rng::kTag]),
+        wait, send(QStringLiteral("KEY01")),
+        wait, send(QStringLiteral("KEY09")),
+        wait, send(QStringLiteral("CB J")),
+        wait, send(QStringLiteral("RM ") + preset[rng::kMode]),
+        wait};
     static const char* const kSteps[] = {"5", "7.5", "10", "12.5", "25", "50", "100"};
     for (const char* step : kSteps)
-        if (preset[3] == QLatin1String(step))
+        if (preset[rng::kStep] == QLatin1String(step))
             s.push_back(send(QStringLiteral("ST ") + QLatin1String(step) + u'K'));
     return s;
 }

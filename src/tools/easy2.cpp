@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "memory/cellcodes.h"
+#include "memory/hooks.h"
 #include "memory/tables.h"
 #include "platform/placement.h"
 #include "memory/undocopies.h"
@@ -272,6 +273,12 @@ void Easy2::apply() {
     leave_before_disable(this, {Command5});
     Command5->setEnabled(false);
     if (changed) state().datachanged = 1;
+    // The grid shows what the check of the filled channels changed, then
+    // the message names it.
+    if (!fill.checked.empty()) {
+        if (hooks().show_bank) hooks().show_bank();
+        tell_checked_values(fill.checked);
+    }
 }
 
 }  // namespace kyv

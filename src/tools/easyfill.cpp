@@ -154,6 +154,18 @@ bool apply_easy_fill(EasyFill& fill) {
             }
         }
     }
+    // The channels filled are checked as a save checks them: a series of
+    // frequencies may run past the scanners' range, and a channel that gets
+    // a frequency is used from now on with whatever its other fields hold.
+    // A fill without the frequency takes only values of its lists.
+    fill.checked.clear();
+    if (!fill.field[fld::kFreq]) return changed;
+    for (int bank = (from - 1) / 100; bank <= (to - 1) / 100; ++bank) {
+        const auto report =
+            check_channels(bank, std::max(from - 100 * bank, 1), std::min(to - 100 * bank, 100));
+        if (!report.empty()) changed = true;
+        fill.checked.insert(fill.checked.end(), report.begin(), report.end());
+    }
     return changed;
 }
 

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "memory/channelfields.h"
 #include "memory/scannermodel.h"
+#include "memory/tablecheck.h"
 
 namespace kyv {
 
@@ -63,12 +65,19 @@ struct EasyFill {
     // is the first code.
     std::array<bool, kFieldCount> field{};
     std::array<int, kFieldCount> value{};
+    // What the check of the channels filled changed (`apply_easy_fill`).
+    std::vector<CheckedValue> checked;
 };
 
 // Range first: To below From swaps them, From below 1 becomes "1", To above
 // 1100 "1100". The step text is kept between "5" and "10000". Then each
-// ticked field is written into channels From..To. True when a value in the
-// table changed.
+// ticked field is written into channels From..To. When the frequency is
+// ticked those channels are then checked as a save checks them
+// (`check_channels`: a series that runs past the scanners' range clamped,
+// every value in the table's form), so that what the grid shows after the
+// fill is what the next save keeps; what that changed is in
+// `fill.checked`, for the caller to tell once the grid shows it. True when
+// a value in the table changed.
 bool apply_easy_fill(EasyFill& fill);
 
 // The step list of the "Step:" field and the code each entry writes, for the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -17,11 +18,14 @@ bool valid_place(ChannelPlace p) {
     return valid_bank(p.bank) && p.slot >= 1 && p.slot <= 100;
 }
 
+// A channel as the grid shows it: its frequency in the grid's form, not the
+// text stored.
 QString channel_entry(int bank, int slot) {
     const auto& ch = state().memdata[bank][slot];
     const QString number = QString::number(100 * bank + slot) + QStringLiteral(" : ");
     if (val(ch[fld::kFreq]) != 0)
-        return number + ch[fld::kFreq] + QStringLiteral(" - ") + ch[fld::kTag];
+        return number + value_text(fld::kFreq, ch[fld::kFreq]) + QStringLiteral(" - ") +
+               ch[fld::kTag];
     return number + QStringLiteral("Empty");
 }
 

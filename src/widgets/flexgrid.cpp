@@ -249,8 +249,19 @@ void FlexGrid::flush() {
 
 // ---------------------------------------------------------------- selection
 
+void FlexGrid::leaving_cell() {
+    if (!on_leaving_cell || leaving_) return;
+    leaving_ = true;
+    on_leaving_cell();
+    leaving_ = false;
+}
+
 void FlexGrid::select(int row, int col, int row_sel, int col_sel) {
     if (row == row_ && col == col_ && row_sel == row_sel_ && col_sel == col_sel_) return;
+    if (row != row_ || col != col_) {
+        leaving_cell();
+        if (row == row_ && col == col_ && row_sel == row_sel_ && col_sel == col_sel_) return;
+    }
     // Another cell: the user has moved to it, and edits it no more.
     if (row != row_ || col != col_) editing_ = false;
     row_ = row;
@@ -612,7 +623,9 @@ std::pair<int, int> FlexGrid::data_cell_at(QPoint p) const {
 
 void FlexGrid::press_at(int row, int col, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     if (button != Qt::LeftButton) return;  // other buttons leave the selection alone
-    // A click, also on the cell being edited, starts its text anew.
+    // A click, also on the cell being edited, ends its editing: the owner
+    // takes what was typed, and the next character starts its text anew.
+    leaving_cell();
     editing_ = false;
     if (mods & Qt::ShiftModifier) {
         select(row_, col_, row, col);

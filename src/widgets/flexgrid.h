@@ -199,6 +199,12 @@ class FlexGrid : public QTableView {
     // After the grid has handled a key (`on_key_down`, its own moves and
     // `on_key_press`): the owner sees what the key did as a whole.
     std::function<void()> on_key_done;
+    // The cursor is about to leave its cell (a key, a click, code moving
+    // it), or the left mouse button was pressed on the grid: the owner may
+    // first take what was typed into the cell. It may write cells and move
+    // the cursor itself (no second call comes of that); the move then goes
+    // on to where it was going.
+    std::function<void()> on_leaving_cell;
     // Position in the grid widget's coordinates.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)>
         on_mouse_down;
@@ -213,6 +219,8 @@ class FlexGrid : public QTableView {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    // Runs `on_leaving_cell` once (not from inside itself).
+    void leaving_cell();
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     QRect visualRect(const QModelIndex& index) const override;
@@ -270,6 +278,8 @@ class FlexGrid : public QTableView {
     bool tab_keys_ = false;
     bool escape_key_ = false;
     bool editing_ = false;
+    // While `on_leaving_cell` runs.
+    bool leaving_ = false;
     bool flush_posted_ = false;
     bool hide_check_posted_ = false;
     bool applying_sizes_ = false;

@@ -869,6 +869,8 @@ TEST_F(Commands, AutomaticBackupOnTheWindowsMinuteTimer) {
     s.cfg.backupdelay = 2;
     s.cfg.backdir = files;
     type(7, 1, QStringLiteral("155.34"));
+    // Each change of the user's ends with the grid committed.
+    hooks().commit_bank();
 
     w->Timer3->fire();
     EXPECT_EQ(w->backup_minutes(), 1);
@@ -892,9 +894,9 @@ TEST_F(Commands, AutomaticBackupOnTheWindowsMinuteTimer) {
         << backups[0].toStdString();
     reset_state();
     ASSERT_TRUE(read_memfile(files + "/backup/" + backups[0]));
-    // The backup is the table as committed, without the table check: the
-    // frequency as typed.
-    EXPECT_EQ(state().memdata[0][7][fld::kFreq], QStringLiteral("155.34"));
+    // The backup is the table as the check leaves it, as Save writes it; the
+    // table itself keeps the frequency as typed.
+    EXPECT_EQ(state().memdata[0][7][fld::kFreq], QStringLiteral("0155.3400"));
 }
 
 TEST_F(Commands, BackupLeavesTheSaveQuestion) {

@@ -565,7 +565,7 @@ TEST_F(GridFamilyKeeps, ACopyPastesFieldByFieldUnderTheOtherFamily) {
         g.set_selection(10, 1, 10, 1);
         trigger("tab_paste");
         hooks().commit_bank();
-        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("146.52"));
+        EXPECT_EQ(s.memdata[0][10][fld::kFreq], QStringLiteral("0146.5200"));
         EXPECT_EQ(s.memdata[0][10][fld::kTag], QStringLiteral("PLAIN"));
         EXPECT_EQ(s.memdata[0][10][fld::kTrunk], QStringLiteral("1"));
 

@@ -530,7 +530,8 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     select(10, 1, 20, 4);
     choose("tab_paste");
     EXPECT_EQ(sel(), QStringLiteral("10,1-11,2"));
-    EXPECT_EQ(cell(10, fld::kFreq), QStringLiteral("146.52"));
+    // A frequency in the table's form at once.
+    EXPECT_EQ(cell(10, fld::kFreq), QStringLiteral("0146.5200"));
     EXPECT_EQ(cell(11, fld::kTag), QStringLiteral("SHEET B"));
     EXPECT_EQ(cell(12, fld::kTag), QStringLiteral("KEEP"));
     EXPECT_EQ(s.datachanged, 1);
@@ -553,7 +554,7 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     choose("tab_paste");
     EXPECT_EQ(sel(), QStringLiteral("60,1-61,2"));
     EXPECT_EQ(cell(60, fld::kTag), QStringLiteral("LF A"));
-    EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("151"));
+    EXPECT_EQ(cell(61, fld::kFreq), QStringLiteral("0151.0000"));
     EXPECT_EQ(cell(61, fld::kTag), QStringLiteral("LF B"));
 
     // More fields than columns right of the cursor.

@@ -204,7 +204,8 @@ TEST_P(FreshCell, EnterTakesTheFrequencyTypedAfterAnArrowKey) {
     EXPECT_EQ(cell(21, fld::kFreq), QStringLiteral("155.2"));
     enter();
     commit_bank(grid());
-    EXPECT_EQ(s.memdata[0][20][fld::kFreq], QStringLiteral("146.5"));  // as typed, not taken
+    // Left by Down, taken as Enter takes it.
+    EXPECT_EQ(s.memdata[0][20][fld::kFreq], QStringLiteral("0146.5000"));
     EXPECT_EQ(s.memdata[0][21][fld::kFreq], QStringLiteral("0155.2000"));
 
     click(2, 1);

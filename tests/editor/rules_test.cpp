@@ -161,14 +161,30 @@ TEST_F(Rules, DefaultDataGoesIntoTheCursorLineOnly) {
     State& s = state();
     s.default_field_enabled = {1, 1, 0, 1, 1, 0, 1};
     s.default_field_value = {1, 3, 1, 5, 0, 1, 9};
+    grid.set_text_matrix(4, 1, QStringLiteral("0155.0000"));
     fil_defdata(grid);
     QStringList row4, row5;
     for (int c = 1; c <= 11; ++c) {
         row4 << grid.text_matrix(4, c);
         row5 << grid.text_matrix(5, c);
     }
-    EXPECT_EQ(row4, QStringList({"", "", "On", "4", "", "", "", "Off", "", "", ""}));
+    EXPECT_EQ(row4, QStringList({"0155.0000", "", "On", "4", "", "", "", "Off", "", "", ""}));
     EXPECT_EQ(row5, QStringList(11, QString()));
+
+    // The trunk setting On only where trunking applies: not on AM, not
+    // below 136 MHz.
+    const struct {
+        const char* freq;
+        const char* mode;
+        const char* trunk;
+    } cases[] = {{"0155.0000", "AM", "Off"}, {"0121.5000", "FM", "Off"},
+                 {"0460.0000", "NFM", "On"}, {"1250.0000", "FM", "Off"}};
+    for (const auto& c : cases) {
+        grid.set_text_matrix(4, 1, QLatin1String(c.freq));
+        grid.set_text_matrix(4, 10, QLatin1String(c.mode));
+        fil_defdata(grid);
+        EXPECT_EQ(grid.text_matrix(4, 3), QLatin1String(c.trunk)) << c.freq << " " << c.mode;
+    }
 }
 
 }  // namespace

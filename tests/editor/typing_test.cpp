@@ -69,11 +69,11 @@ TEST_F(Typing, FrequencyKeysBuildTheCellText) {
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146.5"));
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
-    // Leaving the cell with an arrow key keeps the text as typed; the first
-    // character typed into the cell moved to starts its text anew, the next
-    // ones add to it.
+    // Leaving the cell with an arrow key enters the frequency as Enter does;
+    // the first character typed into the cell moved to starts its text anew,
+    // the next ones add to it.
     key(Qt::Key_Down);
-    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("146."));
+    EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("0146.0000"));
     set_cell(4, fld::kFreq, QStringLiteral("0147.0000"));
     type(QStringLiteral("15"));
     EXPECT_EQ(cell(4, fld::kFreq), QStringLiteral("15"));
@@ -130,6 +130,9 @@ TEST_F(Typing, SelectedRowsTakeTheFrequency) {
     start_model(0, 0, 0);
     cfg().zero = 0;
     cfg().bandplan = 0;
+    // The default trunk setting On, which the check would not give.
+    state().default_field_enabled[0] = 1;
+    state().default_field_value[0] = 1;
     grid().set_top_row(1);
     drag(85, 1, 89, 1);
     type(QStringLiteral("146.52"));
@@ -137,18 +140,20 @@ TEST_F(Typing, SelectedRowsTakeTheFrequency) {
     enter();
     for (int r = 85; r <= 89; ++r) EXPECT_EQ(cell(r, fld::kFreq), QStringLiteral("0146.5200"));
     EXPECT_EQ(sel(), QStringLiteral("90,1-90,1"));
-    // Default data (trunk Off, delay "2", beep, lockout, attenuator Off when
-    // no defdata.ini exists) in the current row only.
-    EXPECT_EQ(cell(85, fld::kTrunk), QStringLiteral("Off"));
+    // Default data (trunk On, delay "2", beep, lockout, attenuator Off when
+    // no defdata.ini exists) in the current row only; the other rows' blank
+    // cells get what the table check gives them.
+    EXPECT_EQ(cell(85, fld::kTrunk), QStringLiteral("On"));
     EXPECT_EQ(cell(85, fld::kDelay), QStringLiteral("2"));
-    EXPECT_EQ(cell(86, fld::kTrunk), QString());
+    EXPECT_EQ(cell(86, fld::kTrunk), QStringLiteral("Off"));
+    EXPECT_EQ(cell(86, fld::kDelay), QStringLiteral("2"));
 
     drag(5, 1, 9, 1);
     type(QStringLiteral("146.00625"));
     enter();
     EXPECT_EQ(cell(9, fld::kFreq), QStringLiteral("0146.0062"));
     EXPECT_EQ(cell(5, fld::kStep), QStringLiteral("6.25"));
-    EXPECT_EQ(cell(6, fld::kStep), QString());
+    EXPECT_EQ(cell(6, fld::kStep), QStringLiteral("5.0"));
 }
 
 // Enter and Tab move the cursor from code; it is scrolled into view.
@@ -245,9 +250,10 @@ TEST_F(Typing, EditBoxTakesAFrequencyTheStandardWay) {
     w->Text1->setText(QStringLiteral("  146.00625"));
     w->Text1->setModified(true);
     enter(w->Text1);
-    // The standard way even on the UBC3300: no band defaults, the mark only.
+    // The standard way even on the UBC3300: no band defaults, the mark only
+    // (the mode is what the check gives a channel without one).
     EXPECT_EQ(cell(3, fld::kFreq), QStringLiteral("0146.0062"));
-    EXPECT_EQ(cell(3, fld::kMode), QString());
+    EXPECT_EQ(cell(3, fld::kMode), QStringLiteral("FM"));
     EXPECT_EQ(cell(3, fld::kStep), QStringLiteral("6.25"));
     EXPECT_EQ(sel(), QStringLiteral("3,1-3,1"));  // the cursor stays
 

@@ -105,11 +105,12 @@ TEST_F(AdvancedImport, ExportToTable) {
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("?"));
     EXPECT_EQ(s.memdata[3][1][fld::kFreq], QStringLiteral("Empty"));
 
-    // 150 selected from channel 1: the first 100 fill the bank.
+    // 150 selected from channel 1: the first 100 fill the bank, in the
+    // table's form.
     w.move_all_right();
     button(w, "Command2")->click();
-    EXPECT_EQ(s.memdata[3][1][fld::kFreq], QStringLiteral("100.500"));
-    EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("199.500"));
+    EXPECT_EQ(s.memdata[3][1][fld::kFreq], QStringLiteral("0100.5000"));
+    EXPECT_EQ(s.memdata[3][100][fld::kFreq], QStringLiteral("0199.5000"));
     EXPECT_EQ(s.memdata[3][50][fld::kTag], QStringLiteral("typed"));  // committed first
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(redraws, 1);
@@ -125,8 +126,8 @@ TEST_F(AdvancedImport, ExportToTable) {
     w.start_box()->setText(QStringLiteral("98"));
     w.export_to_table();
     EXPECT_EQ(s.memdata[kDummyBank][97][fld::kFreq], QStringLiteral("Empty"));
-    EXPECT_EQ(s.memdata[kDummyBank][98][fld::kFreq], QStringLiteral("400.500"));
-    EXPECT_EQ(s.memdata[kDummyBank][100][fld::kFreq], QStringLiteral("402.500"));
+    EXPECT_EQ(s.memdata[kDummyBank][98][fld::kFreq], QStringLiteral("0400.5000"));
+    EXPECT_EQ(s.memdata[kDummyBank][100][fld::kFreq], QStringLiteral("0402.5000"));
     EXPECT_EQ(s.datachanged, 0);  // the Dummy bank is not kept in the file
 
     // The start channel is a whole channel 1..100.
@@ -145,9 +146,9 @@ TEST_F(AdvancedImport, ExportToTable) {
     w.start_box()->setText(QStringLiteral("1.5"));
     w.export_to_table();
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("Empty"));
-    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("400.500"));
-    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("401.500"));
-    EXPECT_EQ(s.memdata[0][6][fld::kFreq], QStringLiteral("404.500"));
+    EXPECT_EQ(s.memdata[0][2][fld::kFreq], QStringLiteral("0400.5000"));
+    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0401.5000"));
+    EXPECT_EQ(s.memdata[0][6][fld::kFreq], QStringLiteral("0404.5000"));
 
     // The channels the import made are whole, as typed ones: the check
     // finds nothing to fill in or change in them.

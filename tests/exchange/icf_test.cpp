@@ -7,9 +7,11 @@
 #include "exchange/exchange_fixture.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/icfwindow.h"
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "platform/codepage.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 
@@ -74,14 +76,24 @@ TEST(IcfRecord, Decoding) {
     const struct {
         const char* bytes;
         const char* name;
-    } names[] = {{"414243444546", "ABCDEF"},
-                 {"FFFFFFFFFFFF", "      "},
-                 {"22412C3B0741", " A,; A"},   // double quote and a control code
-                 {"7E7F80C3E941", "~    A"},   // outside 32..126
-                 {"4a4B4c4D4e4F", " K M O"}};  // lower-case pairs are no bytes
+        const char* file_name;  // null: no character was blanked
+    } names[] = {
+        {"414243444546", "ABCDEF", nullptr},
+        {"FFFFFFFFFFFF", "      ", nullptr},  // 255 is the filler
+        {"22412C3B0741", " A,; A",
+         "\"A,;\x07"
+         "A"},  // a double quote and a control code
+        // The code page's signs and letters stay (and the bytes it leaves
+        // undefined, which a memory file keeps as they are); DEL is no
+        // character of a tag.
+        {"7E7F80C3E941", "~ \u20ac\u00c3\u00e9A", "~\x7f\u20ac\u00c3\u00e9A"},
+        {"8141FF9D4142", "\u0081A \u009dAB", nullptr},
+        {"4a4B4c4D4e4F", " K M O", nullptr},  // lower-case pairs are no bytes
+    };
     for (const auto& n : names) {
-        EXPECT_EQ(decode_icf_record(record("01465000", '0', '0', n.bytes), false).name,
-                  QString::fromLatin1(n.name))
+        const IcfChannel ch = decode_icf_record(record("01465000", '0', '0', n.bytes), false);
+        EXPECT_EQ(ch.name, QString::fromUtf8(n.name)) << n.bytes;
+        EXPECT_EQ(ch.file_name, n.file_name ? QString::fromUtf8(n.file_name) : QString())
             << n.bytes;
     }
 }
@@ -160,7 +172,8 @@ IcfChannel decode_piecewise(const QString& record, bool khz9, QStringList& messa
     ch.step = at(26, 1);
     for (int k = 0; k < 6; ++k) {
         const auto v = byte(at(27 + 2 * k, 2));
-        ch.name += !v || *v < 32 || *v > 126 || *v == '"' ? QChar(u' ') : QChar(*v);
+        const QChar c = !v || *v == 255 ? QChar(u' ') : decode_8bit(QByteArray(1, char(*v))).at(0);
+        ch.name += storable_char(c) ? c : QChar(u' ');
     }
     return ch;
 }
@@ -318,6 +331,9 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     ui_.expect_message(QStringLiteral("Select destination bank."))
         .expect_message(QStringLiteral("Bank A is not empty!"), Answer::No)
         .expect_message(QStringLiteral("Bank A is not empty!"), Answer::Yes)
+        // The AM channel the file gives loses the old channel's tone and
+        // trunk flag as it goes in, and says so.
+        .expect_message(QStringLiteral("Channel 1, Trunk: \"On\" became \"Off\""))
         .expect_message(QStringLiteral("Bank K is not empty!"), Answer::Yes);
     EXPECT_TRUE(show_icf_import());
 
@@ -335,11 +351,13 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     EXPECT_EQ(ch1[fld::kTag], QStringLiteral("ABCDEF"));
     EXPECT_EQ(ch1[fld::kMode], QStringLiteral("2"));
     EXPECT_EQ(ch1[fld::kStep], QStringLiteral("3"));
-    EXPECT_EQ(ch1[fld::kTrunk], QStringLiteral("1"));  // fields 3..10 stay
-    EXPECT_EQ(ch1[fld::kPlDpl], QStringLiteral("12"));
+    EXPECT_EQ(ch1[fld::kRecord], QStringLiteral("1"));  // fields 3..10 stay, but
+    EXPECT_EQ(ch1[fld::kTrunk], QStringLiteral("0"));   // no trunking and no tone on AM
+    EXPECT_EQ(ch1[fld::kPlDpl], QStringLiteral("0"));
+    EXPECT_TRUE(ui_.prompts[5].text.contains(QStringLiteral("Channel 1, PL/DPL: ")));
     // An empty file channel is copied as empty; a step digit "A" keeps the step.
     const auto& ch2 = s.memdata[0][2];
-    EXPECT_EQ(ch2[fld::kFreq], QString());
+    EXPECT_EQ(ch2[fld::kFreq], QStringLiteral("0000.0000"));
     EXPECT_EQ(ch2[fld::kMode], QStringLiteral("1"));
     EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0146.5212"));
     EXPECT_EQ(s.memdata[kDummyBank][60][fld::kFreq], QStringLiteral("0155.0000"));
@@ -356,6 +374,30 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     }
 }
 
+// A name keeps every character a tag can hold ("é" of the code page); a
+// double quote becomes a blank, and the names so changed are named when the
+// file is read.
+TEST_F(IcfImport, NamesKeepWhatATagHoldsAndNameTheRest) {
+    const QString path = write_file(QStringLiteral("names.icf"),
+                                    icf_file({{0, record("01465000", '0', '0', "22414221E945")},
+                                              {1, record("01466000", '0', '0', "43414645E920")}}));
+    ui_.expect_file(path)
+        .expect_message(
+            QString::fromUtf8("Bank A, channel 1: \"\"AB!\u00e9E\" comes in as \" AB!\u00e9E\""))
+        .expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
+            auto& w = static_cast<IcfPart2&>(d);
+            w.source_option(0)->click();
+            w.target_option(2)->click();
+            w.apply_button()->click();
+            return QDialog::Accepted;
+        });
+    EXPECT_TRUE(show_icf_import());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(ui_.messages().join(u'|').contains(QStringLiteral("channel 2")));
+    EXPECT_EQ(state().memdata[2][1][fld::kTag], QString::fromUtf8(" AB!\u00e9E"));
+    EXPECT_EQ(state().memdata[2][2][fld::kTag], QString::fromUtf8("CAFE\u00e9 "));
+}
+
 TEST_F(IcfImport, ImportAllAndOk) {
     State& s = state();
     std::map<int, QString> recs;
@@ -370,7 +412,8 @@ TEST_F(IcfImport, ImportAllAndOk) {
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(s.memdata[b][1][fld::kFreq],
                   QString::fromLatin1(b % 2 ? "0446.0000" : "0146.0000"));
-        EXPECT_EQ(s.memdata[b][2][fld::kFreq], QString());
+        // An empty file channel, as the check writes an empty channel.
+        EXPECT_EQ(s.memdata[b][2][fld::kFreq], QStringLiteral("0000.0000"));
         EXPECT_EQ(s.memdata[b][51][fld::kFreq], QStringLiteral("Empty"));
     }
     EXPECT_EQ(s.memdata[8][1][fld::kFreq], QStringLiteral("0300.0000"));
@@ -435,10 +478,13 @@ TEST_F(IcfImport, NineKilohertzSettingChoosesTheMediumWaveCoding) {
         static_cast<IcfPart2&>(d).import_all_clicked();
         return d.result();
     });
+    // 504 kHz lies below the scanners' range: clamped to 25 MHz as it goes
+    // in, and named.
+    ui_.expect_message(
+        QStringLiteral("Channel 1, Freq. (MHz): \"0000.5040\" became \"0025.0000\""));
     show_icf_import();
-    // 504 kHz, in the table's form (the check clamps it to 25 MHz and says
-    // so).
-    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0000.5040"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0025.0000"));
 }
 
 }  // namespace

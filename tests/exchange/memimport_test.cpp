@@ -158,9 +158,13 @@ TEST_F(MemImport, FrequenciesApplyWithTheOverrideQuestion) {
         w.ok_button()->click();        // Ok runs the pending Apply
         return d.result();
     });
+    // The file's AM channel 300 carries a trunk flag, which no AM channel
+    // keeps: the check of the bank as it goes in clears it, and says so.
     ui_.expect_message(QStringLiteral("Bank is not empty!"), Answer::No)
-        .expect_message(QStringLiteral("Bank is not empty!"), Answer::Yes);
+        .expect_message(QStringLiteral("Bank is not empty!"), Answer::Yes)
+        .expect_message(QStringLiteral("Channel 1100, Trunk: \"On\" became \"Off\""));
     show_mem_frequencies_import();
+    EXPECT_TRUE(ui_.script_done());
 
     EXPECT_EQ(ui_.prompts[2].text,
               QStringLiteral("Bank is not empty!\nDo you want to override the data in this bank?"));
@@ -172,10 +176,10 @@ TEST_F(MemImport, FrequenciesApplyWithTheOverrideQuestion) {
     EXPECT_EQ(ch1[fld::kFreq], QStringLiteral("0146.5200"));
     EXPECT_EQ(ch1[fld::kStep], QStringLiteral("3"));
     EXPECT_EQ(s.memdata[0][2][fld::kTag], QStringLiteral("zero freq"));
-    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0"));
+    EXPECT_EQ(s.memdata[0][3][fld::kFreq], QStringLiteral("0000.0000"));
     EXPECT_EQ(s.memcomment[0][1], QStringLiteral("comment"));
     EXPECT_EQ(s.memdata[kDummyBank][100][fld::kFreq], QStringLiteral("0851.0125"));
-    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0"));
+    EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0000.0000"));
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("  Mine 1"));
     EXPECT_EQ(s.trunk_id_table[4][3][0], QStringLiteral("999"));
     EXPECT_EQ(s.datachanged, 0);  // the command table marks the change
@@ -193,13 +197,15 @@ TEST_F(MemImport, NamesAndImportAll) {
         w.import_all_button()->click();
         return d.result();
     });
+    ui_.expect_message(QStringLiteral("Channel 300, Trunk: \"On\" became \"Off\""));
     show_mem_frequencies_import();
     EXPECT_EQ(s.memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
-    EXPECT_EQ(s.memdata[4][7][fld::kFreq], QStringLiteral("0"));
+    EXPECT_EQ(s.memdata[4][7][fld::kFreq], QStringLiteral("0000.0000"));
     EXPECT_EQ(s.memdata[4][7][fld::kChanNo], QStringLiteral("407"));
     EXPECT_EQ(s.memdata[kDummyBank][1][fld::kFreq], QStringLiteral("0155.0000"));
     EXPECT_EQ(s.memcomment[0][1], QStringLiteral("comment"));
-    EXPECT_TRUE(ui_.messages().isEmpty());
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.messages().size(), 1);
 }
 
 TEST_F(MemImport, TrunkIds) {

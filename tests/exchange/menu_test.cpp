@@ -175,7 +175,7 @@ TEST_F(ExchangeMenus, UndoBringsBackEveryBankAnImportReplaced) {
         return QDialog::Rejected;
     });
     choose("imp_csv");
-    EXPECT_EQ(state().memdata[3][1][fld::kFreq], QStringLiteral("154.430"));
+    EXPECT_EQ(state().memdata[3][1][fld::kFreq], QStringLiteral("0154.4300"));
     w->tabbed1->set_tab(3);
     choose("tabundo");
     EXPECT_TRUE(bank_channels().fields == before.fields);

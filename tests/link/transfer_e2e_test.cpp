@@ -67,7 +67,7 @@ class TransferE2E : public test::TransferSimTest {
         c.tone = 150;
         c.lockout = true;
         c.atten = false;
-        c.mode = 2;
+        c.mode = 3;  // NFM: a trunked channel with a tone
         c.step = 3;
         c.tag = "COUNTY FIRE";
     }
@@ -90,7 +90,7 @@ class TransferE2E : public test::TransferSimTest {
         c1[fld::kBeep] = QStringLiteral("1");
         c1[fld::kPlDpl] = QStringLiteral("150");
         c1[fld::kLockout] = QStringLiteral("1");
-        c1[fld::kMode] = QStringLiteral("2");
+        c1[fld::kMode] = QStringLiteral("3");
         c1[fld::kStep] = QStringLiteral("3");
         s.memdata[0][2][fld::kFreq] = QStringLiteral("0000.0000");
         for (int i = 0; i < 5; ++i) {
@@ -140,7 +140,7 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     EXPECT_EQ(c1[fld::kPlDpl], QStringLiteral("001L"));
     EXPECT_EQ(c1[fld::kLockout], QStringLiteral("1"));
     EXPECT_EQ(c1[fld::kAtten], QStringLiteral("0"));
-    EXPECT_EQ(c1[fld::kMode], QStringLiteral("2"));
+    EXPECT_EQ(c1[fld::kMode], QStringLiteral("3"));
     EXPECT_EQ(c1[fld::kStep], QStringLiteral("3"));
     // The empty channel: its frequency, flags and tone; the rest of a channel
     // range is not cleared first.
@@ -155,7 +155,7 @@ TEST_F(TransferE2E, ReadOfAChannelRange) {
     const QByteArray log = read_program_file(QStringLiteral("rxdat.txt"));
     EXPECT_TRUE(
         log.startsWith("FD:1 0 1 C001 F01551250 TN DN LN AF RN\r\r\nchannelmarker found 1\r\n"
-                       "FD:2 0 1 RM AM\r\r\n"))
+                       "FD:2 0 1 RM NFM\r\r\n"))
         << log.left(200).toStdString();
     EXPECT_TRUE(log.contains("\r\nMA002 0\r\nFD:1 0 2 C002 F00000000"));
 }
@@ -312,7 +312,7 @@ TEST_P(TransferE2EFamilies, SendThenReadGivesBackTheTable) {
                                   QLatin1String(fam.delay),
                                   "BAN C 001",
                                   "TA C 001 COUNTY FIRE",
-                                  "RM AM",
+                                  "RM NFM",
                                   "CS001L"};
     QStringList head = {"SI", "SI", "KEY07", "KEY07", "MA001"};
     head << channel1 << "PM002 00000000";

@@ -282,6 +282,10 @@ TEST_F(TableCheck, TrunkBandOfTheBanksSystem) {
         {"1", "460", 0, "0"},   {"2", "806", 0, "0"},   {"2", "851", 0, "1"},
         {"3", "960.5", 0, "1"}, {"5", "174.9", 0, "1"}, {"5", "175", 0, "0"},
         {"6", "136.9", 0, "0"}, {"6", "137", 0, "1"},   {"7", "1250", 0, "0"},
+        // No trunk system lies above 960 MHz, whatever the bank's type and
+        // with the band test off.
+        {"0", "960.9", 0, "1"}, {"0", "1250", 0, "0"},  {"8", "1240", 0, "0"},
+        {"9", "1300", 0, "0"},  {"1", "1250", 1, "0"},  {"6", "1240", 1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.freq);

@@ -103,8 +103,8 @@ TEST(SimScanner, WhatIsWrittenIsReadBack) {
         {"BAF C 007", "BA C 007", "BAF C 007"},
         {"TA C 007 A TAG OF TWENTY CHARS", "TA C 007", "TA C 007 A TAG OF TWENTY "},
         {"TA C 007 ", "TA C 007", "TA C 007 "},
-        {"RM NFM", "RM", "RM NFM"},
         {"RM WFM", "RM", "RM WFM"},
+        {"RM NFM", "RM", "RM NFM"},
         {"CS142", "CS", "CS142 "},
         {"CS142L", "CS", "CS142L"},
         {"CS005", "CS", "CS005 "},
@@ -150,6 +150,110 @@ TEST(SimScanner, EachModelTakesOnlyWhatItHolds) {
             << model_name(c.model).toStdString() << " " << c.command;
         if (!c.taken) {
             EXPECT_EQ(ask(s, read), before);
+        }
+    }
+}
+
+// What no model holds is refused with "ERR" and changes nothing: a frequency
+// outside the scanners' ranges (in a channel or as a search limit), the
+// trunk flag outside the band of the trunk systems, a tag character the
+// display lacks, a tone on an AM or WFM channel. Setting AM or WFM drops a
+// channel's tone. The edges of each range are taken.
+TEST(SimScanner, EveryModelRefusesWhatNoModelHolds) {
+    struct Case {
+        const char* command;
+        bool taken;
+    } cases[] = {
+        // Channel frequencies, by the whole MHz.
+        {"PM001 00250000", true},
+        {"PM001 00249999", false},
+        {"PM001 00050000", false},
+        {"PM001 05129999", true},
+        {"PM001 05130000", false},
+        {"PM001 07000000", false},
+        {"PM001 08059999", false},
+        {"PM001 08060000", true},
+        {"PM001 09609999", true},
+        {"PM001 09610000", false},
+        {"PM001 12399999", false},
+        {"PM001 12400000", true},
+        {"PM001 13009999", true},
+        {"PM001 13010000", false},
+        {"PM001 20000000", false},
+        {"PM001 00000000", true},
+        // The trunk flag: 136 to 960 MHz.
+        {"PM001T01360000", true},
+        {"PM001T01359999", false},
+        {"PM001T00500000", false},
+        {"PM001T09609999", true},
+        {"PM001T12500000", false},
+        {"PM001T00000000", true},
+        // Search limits.
+        {"LL00250000 A", true},
+        {"LL00050000 A", false},
+        {"LU07000000 B", false},
+        {"LU13000000 B", true},
+        {"LL00000000 C", true},
+        // Tags: no double quote, no control code; the code page's other
+        // signs and letters are held.
+        {"TA C 001 SAY \"HI\"", false},
+        {"TA C 001 A\tB", false},
+        {"TA C 001 A\x01", false},
+        {"TA C 001 A,B;\xe9\x80", true},
+        {"TA B A \"X\"", false},
+        {"TA S A \x7f", false},
+        {"TA S A CITY", true},
+    };
+    for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {
+        for (const Case& c : cases) {
+            Scanner s(m);
+            s.fill_sample();
+            const QByteArray before_channel = ask(s, "MA001");
+            const QByteArray before_tag = ask(s, "TA C 001");
+            const QByteArray before_limit = ask(s, "LL A");
+            EXPECT_EQ(ask(s, c.command), c.taken ? "OK" : "ERR")
+                << model_name(m).toStdString() << " " << c.command;
+            if (c.taken) continue;
+            EXPECT_EQ(ask(s, "MA001"), before_channel) << c.command;
+            EXPECT_EQ(ask(s, "TA C 001"), before_tag) << c.command;
+            EXPECT_EQ(ask(s, "LL A"), before_limit) << c.command;
+        }
+
+        // Tones: on FM and NFM, never on AM or WFM.
+        Scanner s(m);
+        s.clear();
+        ASSERT_EQ(ask(s, "PM002 01465000"), "OK");
+        for (const char* mode : {"RM FM", "RM NFM"}) {
+            EXPECT_EQ(ask(s, mode), "OK");
+            EXPECT_EQ(ask(s, "CS005"), "OK") << mode;
+            EXPECT_EQ(ask(s, "CS005L"), "OK") << mode;
+        }
+        // AM drops the tone; a tone is then refused, no tone taken.
+        EXPECT_EQ(ask(s, "RM AM"), "OK");
+        EXPECT_EQ(ask(s, "CS"), "CS000 ");
+        for (const char* mode : {"RM AM", "RM WFM"}) {
+            EXPECT_EQ(ask(s, mode), "OK");
+            EXPECT_EQ(ask(s, "CS005"), "ERR") << mode;
+            EXPECT_EQ(ask(s, "CS001L"), "ERR") << mode;
+            EXPECT_EQ(ask(s, "CS000"), "OK") << mode;
+            EXPECT_EQ(ask(s, "CS"), "CS000 ") << mode;
+        }
+    }
+}
+
+// The sample holds only what its model holds: every channel, read and
+// written back, is taken.
+TEST(SimScanner, TheSampleIsWhatItsModelHolds) {
+    for (Model m : {Model::BC250D, Model::BC296D, Model::BC785D, Model::BC796D, Model::UBC3300}) {
+        Scanner s(m);
+        s.fill_sample();
+        for (int n = 1; n <= 1000; ++n) {
+            const Channel c = s.channel(n);
+            if (c.empty()) continue;
+            EXPECT_TRUE(holds_frequency(c.freq)) << n;
+            EXPECT_TRUE(!c.trunk || holds_trunk_frequency(c.freq)) << n;
+            EXPECT_TRUE(holds_tag(c.tag)) << n;
+            EXPECT_TRUE(c.tone == 0 || mode_takes_tone(c.mode)) << n;
         }
     }
 }

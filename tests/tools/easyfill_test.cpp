@@ -214,12 +214,16 @@ TEST_F(EasyFillTest, EachTickedFieldGetsItsValue) {
     for (int f : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12}) fill.field[f] = true;
     fill.value = {0, 0, 0, 1, 1, 4, 0, 1, 140, 0, 1, 3, 9};
     ASSERT_TRUE(apply_easy_fill(fill));
+    // The field not ticked (the other family's record flag) holds no flag:
+    // the check of the channels filled resets it, and names it.
     const QString expected[] = {
-        "0453.1000|FIRE 1|1|1|4|6 1.99|1|140|0|1|3|9",
-        "0453.1125|FIRE 2|1|1|4|6 1.100|1|141|0|1|3|9",
-        "0453.1250|FIRE 3|1|1|4|6 2.1|1|142|0|1|3|9",
-        "0453.1375|FIRE 4|1|1|4|6 2.2|1|142|0|1|3|9",
+        "0453.1000|FIRE 1|1|1|4|0|1|140|0|1|3|9",
+        "0453.1125|FIRE 2|1|1|4|0|1|141|0|1|3|9",
+        "0453.1250|FIRE 3|1|1|4|0|1|142|0|1|3|9",
+        "0453.1375|FIRE 4|1|1|4|0|1|142|0|1|3|9",
     };
+    ASSERT_EQ(fill.checked.size(), 5u);
+    EXPECT_EQ(fill.checked[0], (CheckedValue{1, 99, fld::kRecord, "6 1.99", "0"}));
     EXPECT_EQ(fields(1, 99), expected[0]);
     EXPECT_EQ(fields(1, 100), expected[1]);
     EXPECT_EQ(fields(2, 1), expected[2]);
@@ -306,13 +310,16 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     d.Text3->setText(QStringLiteral("TAG 009"));
     d.check3d1->setChecked(true);
     EXPECT_TRUE(d.Command5->isEnabled());
+    // The channels filled are checked: their fields that no scanner takes
+    // are reset and named.
+    ui_.expect_message(QStringLiteral("Channel 10, Trunk: \"3 0.10\" became \"Off\""));
     d.Command5->click();
+    EXPECT_TRUE(ui_.script_done());
     EXPECT_FALSE(d.Command5->isEnabled());
     EXPECT_FALSE(d.unloaded());
     EXPECT_EQ(d.Text1->text(), QStringLiteral("10"));
     EXPECT_EQ(d.Text2->text(), QStringLiteral("12"));
-    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.0250|TAG 9|3 0.10|1|5 0.10|6 0.10|7 0.10|141|9 "
-                                            "0.10|10 0.10|11 0.10|12 0.10"));
+    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.0250|TAG 9|0|1|5 0.10|0|0|141|0|0|0|0"));
     EXPECT_EQ(fields(0, 11).section(u'|', 0, 1), QStringLiteral("0118.0333|TAG 10"));
     EXPECT_EQ(fields(0, 12).section(u'|', 0, 1), QStringLiteral("0118.0416|TAG 11"));
     EXPECT_EQ(s.memdata[0][12][fld::kPlDpl], QStringLiteral("142"));
@@ -326,7 +333,9 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     EXPECT_FALSE(d.Command5->isEnabled());
     d.Text2->setText(QStringLiteral("13"));
     EXPECT_TRUE(d.Command5->isEnabled());
+    ui_.expect_message(QStringLiteral("Channel 13, Trunk: \"3 0.13\" became \"Off\""));
     d.Command5->click();
+    EXPECT_TRUE(ui_.script_done());
     d.ec11->set_list_index(3);
     EXPECT_TRUE(d.Command5->isEnabled());
     d.ef[11]->click();

@@ -54,11 +54,16 @@ TEST_F(MemManagerTest, ListEntriesStandForTheirChannelsAndBanks) {
     s.current_bank = 2;
     s.memdata[2][5][fld::kFreq] = QStringLiteral("Empty");  // tag kept, listed "Empty"
     s.memdata[2][6][fld::kFreq].clear();
+    // A frequency stored in another form is listed as the grid shows it.
+    s.memdata[2][7][fld::kFreq] = QStringLiteral("146.52345");
+    s.memdata[2][8][fld::kFreq] = QStringLiteral("155.5");
     const QStringList current = manager_current_bank_entries();
     ASSERT_EQ(current.size(), 100);
     EXPECT_EQ(current[0], QStringLiteral("201 : 0102.0001 - T 2.1"));
     EXPECT_EQ(current[4], QStringLiteral("205 : Empty"));
     EXPECT_EQ(current[5], QStringLiteral("206 : Empty"));
+    EXPECT_EQ(current[6], QStringLiteral("207 : 0146.5234 - T 2.7"));
+    EXPECT_EQ(current[7], QStringLiteral("208 : 0155.5000 - T 2.8"));
     EXPECT_EQ(current[99], QStringLiteral("300 : 0102.0100 - T 2.100"));
 
     const QStringList all = manager_all_banks_entries();

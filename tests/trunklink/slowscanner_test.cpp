@@ -261,7 +261,8 @@ class SlowScannerTest : public test::TrunkSimTest {
         cfg().synctagst = 0;
         if (delay1 > 0) cfg().delay1 = static_cast<i16>(delay1);
         for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);
-        // Channels 199..202: used but 200, with codes every model takes.
+        // Channels 199..202: used but 200, with codes every model takes (a
+        // tone only on FM and NFM).
         for (int n = kFirstChannel; n <= kLastChannel; ++n) {
             const ChannelPosition pos = channel_position(n);
             auto& c = s.memdata[pos.bank][pos.slot];
@@ -272,7 +273,8 @@ class SlowScannerTest : public test::TrunkSimTest {
             c[fld::kDelay] = QStringLiteral("2");
             c[fld::kMode] = QString::number(n % 4);
             c[fld::kStep] = QStringLiteral("3");
-            c[fld::kPlDpl] = QString::number(n % 40);
+            const bool takes_tone = n % 4 == 0 || n % 4 == 3;
+            c[fld::kPlDpl] = takes_tone ? QString::number(n % 40) : QStringLiteral("0");
             c[fld::kBeep] = QString::number(n % 2);
             c[fld::kTrunk] = n == 201 ? QStringLiteral("1") : QStringLiteral("0");
         }
