@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "link/channelwrite.h"
-#include "link/protocol.h"
 #include "memory/channelfields.h"
 
 namespace kyv {
