@@ -52,8 +52,13 @@ const RowText kCommandRows[] = {
     {"BAF C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert off for channel 1000"},
     // Banks: priority channels, active banks, tags, trunk types, control channels.
     {"PC @",          R::EchoHead,     "",       false,  false,  false, false, "read a bank's priority channel"},
+    // The channel as the window's box has it, or as the number the table
+    // holds (the end of a transfer): one digit to five.
+    {"PC @#",         R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @##",        R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
     {"PC @###",       R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
     {"PC @####",      R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @#####",     R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
     {"SB +",          R::Ack,          "",       true,   false,  true,  false, "set the active scan banks"},
     {"CB +",          R::Ack,          "",       true,   false,  true,  false, "set the active search banks"},
     {"TA B @",        R::Echo,         "",       false,  false,  false, false, "read a bank's tag"},
