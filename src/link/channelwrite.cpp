@@ -89,8 +89,9 @@ std::optional<QString> write_step_command(int step, int channel, const ChannelFi
                               frequency_field(code).value_or(QLatin1String(kEmptyFrequency)));
         case FieldKind::Flag: {
             QString command = on_off(code, cf.on_command, cf.off_command);
-            // The beep alert names its channel.
-            if (*field == fld::kBeep) command += ch;
+            // A flag whose read names its channel (the beep alert) names it
+            // in its write too.
+            if (cf.read_names_channel) command += ch;
             return command;
         }
         case FieldKind::Tag:
@@ -105,6 +106,35 @@ std::optional<QString> write_step_command(int step, int channel, const ChannelFi
             break;
     }
     return std::nullopt;
+}
+
+QStringList write_step_patterns(int field) {
+    const ChannelField& cf = channel_field(field);
+    if (cf.write_step < 0) return {};
+    QStringList patterns;
+    switch (cf.kind) {
+        case FieldKind::Frequency:
+            return {QStringLiteral("PM###T########"), QStringLiteral("PM### ########")};
+        case FieldKind::Flag:
+            for (const char* command : {cf.on_command, cf.off_command})
+                if (command)
+                    patterns << QLatin1String(command) +
+                                    (cf.read_names_channel ? QStringLiteral("###") : QString());
+            return patterns;
+        case FieldKind::Tag:
+            return {QStringLiteral("TA C ### *")};
+        case FieldKind::Step:
+        case FieldKind::Delay:
+        case FieldKind::Mode:
+            for (const CodeText& c : cf.codes)
+                if (c.command) patterns << QLatin1String(c.command);
+            return patterns;
+        case FieldKind::PlDpl:
+            return {QStringLiteral("CS###"), QStringLiteral("CS###L")};
+        case FieldKind::Comment:
+            break;
+    }
+    return patterns;
 }
 
 QString skipped_step_log_line(int step, const QString& value, int bank, int slot) {

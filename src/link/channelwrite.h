@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -63,6 +64,12 @@ QString code_to_send(int field, const QString& code, const ScannerModel& model);
 // (steps 0, 5, 8, 9 only).
 std::optional<QString> write_step_command(int step, int channel, const ChannelFields& fields,
                                           const ScannerModel& model);
+
+// The commands write step of memory field `field` can send, as patterns of
+// the command table (link/commandtable.h): one per code, both commands of a
+// flag, the frequency's "PM" with and without its trunk mark, ... Empty for
+// a field no write step sends.
+QStringList write_step_patterns(int field);
 
 // The log line of a write step whose code lies outside its table.
 QString skipped_step_log_line(int step, const QString& value, int bank, int slot);

@@ -67,6 +67,9 @@
 #include <optional>
 #include <vector>
 
+#include "link/commandtable.h"
+#include "link/linereader.h"
+
 namespace kyv {
 
 class SerialPort;
@@ -90,55 +93,38 @@ double silence_limit();
 // How long nothing must arrive for the line to count as quiet.
 double quiet_gap();
 
-// The form of a command's reply: its lines in order, each known by a test of
-// its text (without the CR, a leading LF left off), and whether the reply
-// names what it answers.
+// The form of a command's reply, by the command's row of the command table
+// (link/commandtable.h): its lines in order, each known by its text (without
+// the CR, a leading LF left off), and whether the reply names what it
+// answers.
 class ReplyForm {
   public:
-    using LineTest = std::function<bool(QStringView line)>;
-
-    // The reply of one line that passes `test` and names what it answers.
-    static ReplyForm line(LineTest test);
-    // One line beginning with `head`.
-    static ReplyForm starting(const QString& head);
-    // One line that is `key` or begins with `key` and a blank.
-    static ReplyForm keyed(const QString& key);
-    // The scanner's acknowledgement of a command that sets something: "OK".
-    static ReplyForm acknowledgement();
-    // The whole display: "LCD1 [" .. "LCD4 [", four lines in a row.
-    static ReplyForm display();
-    // Any line at all, the error answer too: the reply of a query whose
-    // answer only tells that the scanner listens.
-    static ReplyForm any_line();
-    // The form of the reply to `command`, by its text: every command the
-    // windows send. No value for a command it does not know.
+    // The form of the reply to `command`; no value for a command the command
+    // table does not know.
     static std::optional<ReplyForm> of(const QString& command);
 
-    int lines() const { return static_cast<int>(lines_.size()); }
+    int lines() const { return row_->reply == ReplyLines::Display ? 4 : 1; }
     bool fits(int index, QStringView line) const;
     // The reply names no bank, channel or entry: another command's reply of
     // the same form could stand in for it.
-    bool keyless() const { return keyless_; }
+    bool keyless() const { return row_->keyless; }
     // The reply's value names nothing: a second line of its form before the
     // line has stayed quiet for `settle()` after it makes it unclear.
-    bool settles() const { return settle_ > 0; }
-    double settle() const { return settle_; }
+    bool settles() const { return row_->settles; }
+    double settle() const { return row_->settles ? kLimitSettle : 0; }
     // The error answer answers the command like any other line.
-    bool takes_error() const { return takes_error_; }
+    bool takes_error() const { return row_->reply == ReplyLines::AnyLine; }
     // The reply is the acknowledgement of a command that sets something.
-    bool acknowledges() const { return acknowledges_; }
+    bool acknowledges() const { return row_->acknowledges; }
+    // The command is a key press.
+    bool key() const { return row_->key; }
 
   private:
-    ReplyForm& without_key(double settle = 0) {
-        keyless_ = true;
-        settle_ = settle;
-        return *this;
-    }
-    std::vector<LineTest> lines_;
-    bool keyless_ = false;
-    double settle_ = 0;
-    bool takes_error_ = false;
-    bool acknowledges_ = false;
+    ReplyForm(const CommandRow& row, const QString& command);
+    const CommandRow* row_;
+    // What a line of the reply is known by (the command, its channel marker,
+    // the flag's rest ...), made once from the command.
+    QString key_;
 };
 
 // The scanner's error answer.
@@ -157,7 +143,7 @@ struct Exchange {
         NoCr,         // a reply began and did not end in CR, the second time too
         Stopped,      // the stop test ended the wait
         PortClosed,   // the port is closed or failed
-        UnknownCommand,  // the conversation knows no reply form of the command: not sent
+        UnknownCommand,  // the command table has no row of the command: not sent
     };
     End end = End::Unanswered;
     // The reply's lines, each ended by its CR.
@@ -187,9 +173,12 @@ QString no_cr_text(const QString& command);
 QString port_failed_text(const QString& command);
 // "CRLF timeout _ check baudrate / comport settings."
 QString crlf_timeout_text();
+// "The program does not know the command "XYZ 1": it was not sent."
+QString unknown_command_text(const QString& command);
 
 // What ends a transfer or script whose exchange failed: the first line (the
-// communication time-out, or the CRLF time-out of a reply without its CR),
+// communication time-out, the CRLF time-out of a reply without its CR, or
+// the command the program does not know),
 // the title of its message box, and what was left (the command, one line
 // each); the caller adds its own lines (a channel left incomplete, the kinds
 // not run).
@@ -205,6 +194,32 @@ struct ExchangeFailure {
 // unclear, stopped).
 std::optional<ExchangeFailure> exchange_failure(const Exchange& ex);
 
+// The replies earlier commands of a conversation may still bring: a command
+// left unanswered, or sent twice, owes a line of its reply's form until
+// `silence_limit()` after it went out. A line that answers nothing settles
+// the first owed reply it fits; a reply that names nothing and fits an owed
+// one may be that one.
+class OwedReplies {
+  public:
+    // The command of `form` went out at `sent` and its reply did not come.
+    void owe(const ReplyForm& form, double sent);
+    // `line` may be a reply still owed: the first one it fits is no longer
+    // owed. False when no command owed it (a line nobody asked for).
+    bool settle(QStringView line);
+    // A command sent at `sent` got its own reply: the scanner answers in
+    // order, so what the commands before it owed will not come any more.
+    void answered_since(double sent);
+    void clear() { owed_.clear(); }
+
+  private:
+    struct Owed {
+        ReplyForm form;
+        double sent;
+        double until;
+    };
+    std::vector<Owed> owed_;
+};
+
 class Conversation {
   public:
     using StopTest = std::function<bool()>;
@@ -212,8 +227,11 @@ class Conversation {
     enum class Resend {
         Twice,    // on silence, on the error answer, on an unclear reply
         OnError,  // on the error answer and on an unclear reply only
-        Once,     // never: the command went once already (a paced poll's)
-        Never,    // never (a key)
+        Once,     // never; an unclear reply leaves the exchange unclear (a
+                  // paced poll's query, asked again on its own)
+        Never,    // never, and any reply of its form is taken, even one an
+                  // earlier command may have owed: a key, which the
+                  // scanner acknowledges in order
     };
 
     explicit Conversation(SerialPort& port) : port_(port) {}
@@ -226,9 +244,9 @@ class Conversation {
                  Resend resend = Resend::Twice);
     // A key: sent once; when its reply does not come (or is the error
     // answer), the display is asked for (which moves nothing) before
-    // anything else is keyed: it tells where the scanner is (`line_buffer`),
-    // and the exchange counts as answered (`display_asked` set). Unanswered
-    // when the display is not answered either.
+    // anything else is keyed: it tells where the scanner is (`reply` holds
+    // it), and the exchange counts as answered (`display_asked` set).
+    // Unanswered when the display is not answered either.
     Exchange press(const QString& key, const StopTest& stop = {});
 
     // Queries whose replies name their query ("TG A B3"), sent `pace`
@@ -273,70 +291,102 @@ class Conversation {
     SerialPort& port() { return port_; }
 
   private:
-    enum class Wait { Answered, Error, TimedOut, NoCr, Stopped, Closed };
-    // The outcome of one send of a command.
+    class Poll;
+    // How one wait for a reply ended.
+    enum class Wait {
+        Answered,  // the reply came
+        Error,     // only the error answer came
+        TimedOut,  // nothing of the reply came
+        NoCr,      // a reply began and did not end in CR
+        Stopped,
+        Closed,
+    };
+    // What the lines taken so far brought to a wait.
+    struct Heard {
+        QString reply;            // the reply, once it is whole
+        bool maybe_owed = false;  // it names nothing and an earlier command owed one like it
+        bool error_seen = false;  // the error answer came meanwhile
+    };
+    // What one send of a command brought.
     struct Attempt {
         Wait wait = Wait::TimedOut;
+        QString reply;
+        // Another command may have sent the reply: an earlier one still
+        // owed it, or a second line of its form came while it settled.
         bool unclear = false;
-        bool error_seen = false;
         // Lines of the reply's form that came within the wait.
         int lines = 0;
     };
+    // The sends of one exchange so far.
+    struct Tries {
+        int most = 2;          // how often the command may go out
+        int sends = 0;
+        double first_sent = -1;
+        double last_sent = 0;
+        double gone = 0;       // when the last send had left the line
+        bool refused = false;  // a send got only the error answer
+        bool unclear = false;  // a send got an unclear reply
+        // Nothing at all came to the first send: its reply may still come
+        // after the one to the command sent again.
+        bool silent_first = false;
+        std::vector<double> silent_sends;
+    };
+    // What the exchange does after a send, decided from what it brought.
+    struct Verdict {
+        enum class Next {
+            Take,       // the reply answers the command: the exchange ends answered
+            SendAgain,  // the command goes out once more
+            End,        // the exchange ends without a reply
+        };
+        Next next = Next::End;
+        Exchange::End end = Exchange::End::Unanswered;
+        // Take: what earlier commands owed will not come any more.
+        bool settles_owed = false;
+        // Take: the first send's reply may still be on its way.
+        bool await_second = false;
+        // SendAgain: the line is let go quiet first (from `quiet_from` on).
+        bool quiet_first = false;
+        double quiet_from = 0;
+        // End: the sends left unanswered owe their replies.
+        bool owe_silent = false;
+    };
+    static Verdict judge(const Attempt& a, Tries& tries, Resend resend);
+    static Verdict again_or_end(const Tries& tries, Exchange::End end, bool quiet_first,
+                                double quiet_from = 0);
+
     // One send's wait: `expected` lines of the reply's form may come within
     // it (2 when the command went twice and the first went unanswered).
-    Attempt attempt(const ReplyForm& form, double gone, const StopTest& stop, QString& reply,
-                    int expected);
+    Attempt attempt(const ReplyForm& form, double gone, const StopTest& stop, int expected);
     // Waits for the reply of `form` until `deadline` (a reply begun by then
     // up to its CR).
-    Wait await(const ReplyForm& form, double deadline, const StopTest& stop, QString& reply,
-               bool* error_seen = nullptr);
+    Wait await(const ReplyForm& form, double deadline, const StopTest& stop, Heard& heard);
     // After a command that went again (the second time at `sent`): waits for
     // a second reply of its form until `deadline`, and drops it; else it is
     // owed.
     void await_second(const ReplyForm& form, double deadline, const StopTest& stop, double sent);
-    // Takes what has arrived and looks at its whole lines; true once they
-    // complete the reply.
-    bool take(const ReplyForm& form, QString& reply, bool* error_seen);
-    bool take(const ReplyForm& form, QString& reply, bool* error_seen, const QString& got);
-    // Adds `got` to the line on its way.
-    void feed(const QString& got);
-    // The next whole line that has come, without its CR and a leading LF
-    // (`old`: it began before the running exchange's command went out); no
-    // value while none has.
-    std::optional<QString> pop_line(bool& old);
+    // Looks at the whole lines that have come; true once they complete the
+    // reply (`heard`).
+    bool take(const ReplyForm& form, Heard& heard);
+    // Waits until `until` while events run, taking in what arrives; ends
+    // early once text came (true), the port closed or `stop` answered.
+    bool wait_for_text(double until, const StopTest& stop);
     // Drops what is waiting (lines that answer earlier commands); a line on
     // its way is dropped when it ends.
     void drop_waiting();
     // A line that answers no command of this exchange: an owed reply it may
     // be is given up.
     void dropped_line(QStringView line);
-    // A line of a reply form that names nothing came while an earlier command
-    // still owed one that it fits.
-    bool owed_fits(QStringView line);
-    void owe(const ReplyForm& form, double sent);
-    // A command sent at `sent` got its own reply: the scanner answers in
-    // order, so what the commands before it owed will not come any more.
-    void answered_since(double sent);
-    // Lines of the reply gathered so far.
-    bool begun() const { return !partial_.isEmpty() || !gathered_.isEmpty(); }
+    // Drops the line on its way and the lines of a reply gathered so far.
+    void drop_unfinished() {
+        reader_.drop_partial();
+        gathered_.clear();
+    }
 
     SerialPort& port_;
-    // The text of the line still on its way, and since when; it began before
-    // the command of the running exchange went out (`partial_old_`).
-    QString partial_;
-    double partial_since_ = 0;
-    bool partial_old_ = false;
+    LineReader reader_;
     // The lines of a reply of several lines gathered so far.
     QStringList gathered_;
-    // Replies earlier commands may still bring: their form, and until when.
-    struct Owed {
-        ReplyForm form;
-        double sent;
-        double until;
-    };
-    std::vector<Owed> owed_;
-    // The reply just taken may be one an earlier command owed.
-    bool taken_unclear_ = false;
+    OwedReplies owed_;
     int dropped_ = 0;
     bool noisy_ = false;
 };

@@ -119,6 +119,36 @@ class ConversationTest : public test::AppTest {
     std::function<void(const QByteArray& command, int n)> answer;
 };
 
+// What earlier commands owe: a line settles the first owed reply it fits,
+// once, and only until the owed reply's time is up; a command answered gives
+// up what the commands before it owed.
+TEST_F(ConversationTest, OwedRepliesAreSettledOnceAndOnlyInTime) {
+    const auto ok = *ReplyForm::of(QStringLiteral("LON"));
+    const auto limit = *ReplyForm::of(QStringLiteral("LL A"));
+    OwedReplies owed;
+    owed.owe(ok, clock().now());
+    owed.owe(limit, clock().now());
+    EXPECT_FALSE(owed.settle(u"RM FM"));
+    EXPECT_TRUE(owed.settle(u"LL01180000"));
+    EXPECT_FALSE(owed.settle(u"LL01180000"));
+    EXPECT_TRUE(owed.settle(u"OK"));
+    EXPECT_FALSE(owed.settle(u"OK"));
+
+    owed.owe(ok, clock().now());
+    clock_.advance(silence_limit() + 0.01);
+    EXPECT_FALSE(owed.settle(u"OK"));
+
+    // A command sent between the two is answered: the one before it will
+    // not bring its reply any more, the one after it still may.
+    const double first = clock().now();
+    owed.owe(ok, first);
+    clock_.advance(0.1);
+    owed.owe(limit, clock().now());
+    owed.answered_since(first + 0.05);
+    EXPECT_FALSE(owed.settle(u"OK"));
+    EXPECT_TRUE(owed.settle(u"LL01180000"));
+}
+
 // Lines that answer another command are passed over, whether they were
 // waiting before the command went out or come while its reply is awaited:
 // a late reply never gives its value to the next command.
@@ -374,7 +404,9 @@ TEST_F(ConversationTest, AKeyWhoseReplyIsLostIsFollowedByTheDisplay) {
     EXPECT_TRUE(ex.answered());
     EXPECT_TRUE(ex.display_asked);
     EXPECT_EQ(written, (QStringList{"KEY01", "LCD"}));
-    EXPECT_EQ(state().line_buffer, QString::fromLatin1(lines));
+    // The display is the exchange's reply; the conversation writes no table.
+    EXPECT_EQ(ex.reply, QString::fromLatin1(lines));
+    EXPECT_TRUE(state().line_buffer.isEmpty());
 
     written.clear();
     answer = nullptr;
@@ -428,6 +460,19 @@ TEST_F(ConversationTest, StopAClosedPortAndAnUnknownCommand) {
     written.clear();
     const Exchange unknown = Conversation(port).ask(QStringLiteral("XYZ 1"));
     EXPECT_EQ(unknown.end, Exchange::End::UnknownCommand);
+    EXPECT_TRUE(written.isEmpty());
+    // A fault of the program, not of the cable: its own message, naming the
+    // command.
+    const auto refused = exchange_failure(unknown);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->lead, unknown_command_text(QStringLiteral("XYZ 1")));
+    EXPECT_NE(refused->lead, comm_timeout_text());
+    EXPECT_TRUE(refused->status().contains(QStringLiteral("\"XYZ 1\"")));
+    // A poll with such a query sends none of its queries.
+    const auto poll = Conversation(port).poll({QStringLiteral("TG A B1"), QStringLiteral("XYZ 1")},
+                                              0.025, 2, {});
+    EXPECT_EQ(poll.end, Exchange::End::UnknownCommand);
+    EXPECT_EQ(poll.index, 1);
     EXPECT_TRUE(written.isEmpty());
     port.close();
     const Exchange closed = Conversation(port).ask(QStringLiteral("RM"));

@@ -1,6 +1,7 @@
-// Every command the windows send has a reply form: the conversation knows
-// what answers it (link/conversation.h `ReplyForm::of`), so a command it
-// does not know can never pass for one the scanner left unanswered. Each
+// Every command the windows send has a row in the command table
+// (link/commandtable.h), which tells the conversation what answers it, so a
+// command it does not know can never pass for one the scanner left
+// unanswered. Each
 // kind of the transfer window is read and sent, with tables that hold
 // values of every sort (empty tags, unused configurations, a fleet map, all
 // delays, steps and tones), Delete Bank runs, and every keypad window reads
@@ -14,6 +15,7 @@
 #include "keypad/prio.h"
 #include "keypad/sevent.h"
 #include "keypad/sextend.h"
+#include "link/commandtable.h"
 #include "link/conversation.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
@@ -154,7 +156,7 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
     }
     QStringList unknown;
     for (const QString& c : seen)
-        if (!c.isEmpty() && !ReplyForm::of(c)) unknown << c;
+        if (!c.isEmpty() && !command_row(c)) unknown << c;
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'|').toStdString();
     // The walk met every sort: the channel writes and reads, the trunk and
     // search commands, the keypad windows' own.

@@ -1,0 +1,297 @@
+#include "link/commandtable.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+
+#include "link/channelwrite.h"
+#include "memory/channelfields.h"
+
+namespace kyv {
+
+namespace {
+
+using R = ReplyLines;
+
+struct RowText {
+    const char* pattern;
+    ReplyLines reply;
+    const char* head;
+    bool keyless;
+    bool settles;
+    bool acknowledges;
+    bool key;
+    const char* what;
+};
+
+// The rows that the channel-field table does not give.
+// clang-format off
+const RowText kCommandRows[] = {
+    // pattern        reply            head      keyless settles acks   key    what
+    // The identification and the start commands.
+    {"SI",            R::Model,        "",       false,  false,  false, false, "ask the scanner's model"},
+    {"IDF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
+    {"CDF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
+    {"QUF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
+    {"AC",            R::Ack,          "",       true,   false,  true,  false, "clear the scanner's memory"},
+    // Keys.
+    {"KEY##",         R::Ack,          "",       true,   false,  true,  true,  "press a key"},
+    {"KEY##H",        R::Ack,          "",       true,   false,  true,  true,  "hold a key"},
+    {"KEY02 #",       R::Ack,          "",       true,   false,  true,  true,  "type a digit"},
+    // The display.
+    {"LCD",           R::Display,      "",       true,   false,  false, false, "read the whole display"},
+    {"LCD LINE1",     R::Head,         "LCD1 [", true,   false,  false, false, "read the display's first line"},
+    {"LCD1",          R::Head,         "LCD1 [", true,   false,  false, false, "read a display line"},
+    {"LCD2",          R::Head,         "LCD2 [", true,   false,  false, false, "read a display line"},
+    {"LCD3",          R::Head,         "LCD3 [", true,   false,  false, false, "read a display line"},
+    {"LCD4",          R::Head,         "LCD4 [", true,   false,  false, false, "read a display line"},
+    // Channel 1000 as Easy Program names it.
+    {"MA1000",        R::Channel,      "",       false,  false,  false, false, "select channel 1000"},
+    {"BAN C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert on for channel 1000"},
+    {"BAF C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert off for channel 1000"},
+    // Banks: priority channels, active banks, tags, trunk types, control channels.
+    {"PC @",          R::EchoHead,     "",       false,  false,  false, false, "read a bank's priority channel"},
+    // The channel as the window's box has it, or as the number the table
+    // holds (the end of a transfer): one digit to five.
+    {"PC @#",         R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @##",        R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @###",       R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @####",      R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"PC @#####",     R::Ack,          "",       true,   false,  true,  false, "set a bank's priority channel"},
+    {"SB +",          R::Ack,          "",       true,   false,  true,  false, "set the active scan banks"},
+    {"CB +",          R::Ack,          "",       true,   false,  true,  false, "set the active search banks"},
+    {"TA B @",        R::Echo,         "",       false,  false,  false, false, "read a bank's tag"},
+    {"TA B ? *",      R::Ack,          "",       true,   false,  true,  false, "set a bank's tag"},
+    {"TB @",          R::Echo,         "",       false,  false,  false, false, "read a bank's trunk type"},
+    {"TR +",          R::Ack,          "",       true,   false,  true,  false, "set a bank's trunk type"},
+    {"TBN @",         R::Ack,          "",       true,   false,  true,  false, "switch a bank's trunking on"},
+    {"TBN@",          R::Ack,          "",       true,   false,  true,  false, "switch a bank's trunking on"},
+    {"TC @",          R::FlagAndValue, "TC",     false,  false,  false, false, "read a bank's control channel"},
+    {"TCF +",         R::Ack,          "",       true,   false,  true,  false, "clear a bank's control channel"},
+    {"TCN +",         R::Ack,          "",       true,   false,  true,  false, "set a bank's control channel"},
+    // Fleet maps.
+    {"FB ? ?",        R::Echo,         "",       false,  false,  false, false, "read a fleet map block"},
+    {"FB ? ? *",      R::Ack,          "",       true,   false,  true,  false, "set a fleet map block"},
+    // Trunk ID lists: the openings answer with anything, the scanner listens.
+    {"TA L A 0",      R::AnyLine,      "",       false,  false,  false, false, "open the list tag read"},
+    {"TG A Q0",       R::AnyLine,      "",       false,  false,  false, false, "open the trunk ID read"},
+    {"TA L ? ?",      R::Echo,         "",       false,  false,  false, false, "read a scan list's tag"},
+    {"TA L ? ? *",    R::Ack,          "",       true,   false,  true,  false, "set a scan list's tag"},
+    {"TG ? ??",       R::Echo,         "",       false,  false,  false, false, "read a trunk ID"},
+    {"TG ? ?? +",     R::Ack,          "",       true,   false,  true,  false, "set a trunk ID"},
+    {"TA I ? ??",     R::Echo,         "",       false,  false,  false, false, "read a trunk ID's tag"},
+    {"TA I ? ?? *",   R::Ack,          "",       true,   false,  true,  false, "set a trunk ID's tag"},
+    {"BA I ? ??",     R::FlagOrBare,   "BA",     false,  false,  false, false, "read a trunk ID's beep alert"},
+    {"BAN I ? ??",    R::Ack,          "",       true,   false,  true,  false, "beep alert on for a trunk ID"},
+    {"BAF I ? ??",    R::Ack,          "",       true,   false,  true,  false, "beep alert off for a trunk ID"},
+    // Search ranges: the limits name neither their range nor anything else.
+    {"LL @",          R::Limit,        "",       true,   true,   false, false, "read a range's lower limit"},
+    {"LU @",          R::Limit,        "",       true,   true,   false, false, "read a range's upper limit"},
+    {"LL??* @",       R::Ack,          "",       true,   false,  true,  false, "set a range's lower limit"},
+    {"LU??* @",       R::Ack,          "",       true,   false,  true,  false, "set a range's upper limit"},
+    {"TA S ? *",      R::Ack,          "",       true,   false,  true,  false, "set a range's tag"},
+    // A value of the range extender's list, which the scanner may refuse.
+    {"RM *",          R::Ack,          "",       true,   false,  true,  false, "set a mode"},
+    {"ST *",          R::Ack,          "",       true,   false,  true,  false, "set a step"},
+    // FIPS codes.
+    {"FP ##",         R::Renamed,      "FIPS",   false,  false,  false, false, "read a FIPS code"},
+    {"FP ## +",       R::Ack,          "",       true,   false,  true,  false, "set a FIPS code"},
+};
+// clang-format on
+
+CommandRow row_of(const RowText& t) {
+    return {QLatin1String(t.pattern), t.reply,   QLatin1String(t.head), t.keyless,
+            t.settles,                t.acknowledges, t.key,            QLatin1String(t.what)};
+}
+
+CommandRow write_row(const QString& pattern, const ChannelField& f) {
+    return {pattern, R::Ack, {}, true, false, true, false,
+            QStringLiteral("write a channel's ") + QLatin1String(f.caption)};
+}
+
+// The read and write commands of one field of the channel-field table.
+void add_field_rows(const ChannelField& f, std::vector<CommandRow>& rows) {
+    if (f.read_command) {
+        const QString read = QLatin1String(f.read_command);
+        const QString marker = f.reply_marker ? QLatin1String(f.reply_marker) : QString();
+        const QString what = QStringLiteral("read a channel's ") + QLatin1String(f.caption);
+        if (f.kind == FieldKind::Frequency) {
+            // The command that selects a channel and reads it.
+            rows.push_back({read + QStringLiteral("###"), R::Channel, {}, false, false, false,
+                            false, what});
+        } else if (f.read_names_channel) {
+            // "TA C 001 tag" holds the command itself; "BAN C 001" its
+            // marker, its flag and the channel.
+            rows.push_back({read + QStringLiteral("###"),
+                            marker.endsWith(u' ') ? R::Echo : R::Flag,
+                            marker.endsWith(u' ') ? QString() : marker, false, false, false,
+                            false, what});
+        } else {
+            rows.push_back({read, R::Head, marker, false, false, false, false, what});
+        }
+    }
+    if (f.write_step >= 0)
+        for (const QString& pattern : write_step_patterns(f.field))
+            rows.push_back(write_row(pattern, f));
+}
+
+struct Table {
+    std::vector<CommandRow> rows;
+    QHash<QString, int> exact;
+    std::vector<int> patterns;
+};
+
+const Table& table() {
+    static const Table t = [] {
+        Table t;
+        for (const RowText& r : kCommandRows) t.rows.push_back(row_of(r));
+        for (const ChannelField& f : kChannelFields) add_field_rows(f, t.rows);
+        // Two fields that share their commands (the two record flags) give
+        // them one row.
+        std::vector<CommandRow> unique;
+        for (CommandRow& r : t.rows)
+            if (std::none_of(unique.begin(), unique.end(),
+                             [&](const CommandRow& u) { return u.pattern == r.pattern; }))
+                unique.push_back(std::move(r));
+        t.rows = std::move(unique);
+        for (int i = 0; i < static_cast<int>(t.rows.size()); ++i) {
+            const QString& p = t.rows[static_cast<std::size_t>(i)].pattern;
+            if (is_pattern(p))
+                t.patterns.push_back(i);
+            else
+                t.exact.insert(p, i);
+        }
+        return t;
+    }();
+    return t;
+}
+
+bool is_holder(QChar c) {
+    return c == u'@' || c == u'#' || c == u'?' || c == u'*' || c == u'+';
+}
+
+// A pattern as tokens: `+` is one character of any sort and then `*`.
+QString tokens_of(QStringView pattern) {
+    QString t;
+    for (QChar c : pattern) {
+        if (c == u'+')
+            t += QStringLiteral("?*");
+        else
+            t += c;
+    }
+    return t;
+}
+
+bool upper(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+
+bool digit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Character `c` of a command fits token `t` (not `*`).
+bool char_fits(QChar t, QChar c) {
+    if (t == u'@') return upper(c);
+    if (t == u'#') return digit(c);
+    if (t == u'?' || t == u'*') return true;
+    return t == c;
+}
+
+// Some character fits both tokens.
+bool tokens_meet(QChar a, QChar b) {
+    const bool any_a = a == u'?' || a == u'*', any_b = b == u'?' || b == u'*';
+    if (any_a || any_b) return true;
+    if (a == u'@' || a == u'#') {
+        if (b == u'@' || b == u'#') return a == b;
+        return char_fits(a, b);
+    }
+    if (b == u'@' || b == u'#') return char_fits(b, a);
+    return a == b;
+}
+
+}  // namespace
+
+bool is_pattern(QStringView pattern) {
+    return std::any_of(pattern.begin(), pattern.end(), is_holder);
+}
+
+bool fits_pattern(QStringView pattern, QStringView command) {
+    while (!pattern.isEmpty()) {
+        const QChar tok = pattern.front();
+        pattern = pattern.mid(1);
+        if (tok == u'*' || tok == u'+') {
+            // A run: the rest of the pattern fits from one of its ends.
+            if (tok == u'+') {
+                if (command.isEmpty()) return false;
+                command = command.mid(1);
+            }
+            for (qsizetype k = 0; k <= command.size(); ++k)
+                if (fits_pattern(pattern, command.mid(k))) return true;
+            return false;
+        }
+        if (command.isEmpty() || !char_fits(tok, command.front())) return false;
+        command = command.mid(1);
+    }
+    return command.isEmpty();
+}
+
+bool patterns_overlap(QStringView a, QStringView b) {
+    const QString ta = tokens_of(a), tb = tokens_of(b);
+    const qsizetype n = ta.size(), m = tb.size();
+    // Pairs of places in the two patterns that one text reaches in both.
+    std::vector<char> seen(static_cast<std::size_t>((n + 1) * (m + 1)), 0);
+    std::vector<std::pair<qsizetype, qsizetype>> todo{{0, 0}};
+    const auto reach = [&](qsizetype i, qsizetype j) {
+        char& s = seen[static_cast<std::size_t>(i * (m + 1) + j)];
+        if (!s) {
+            s = 1;
+            todo.push_back({i, j});
+        }
+    };
+    seen[0] = 1;
+    while (!todo.empty()) {
+        const auto [i, j] = todo.back();
+        todo.pop_back();
+        if (i == n && j == m) return true;
+        const bool star_a = i < n && ta[i] == u'*', star_b = j < m && tb[j] == u'*';
+        if (star_a) reach(i + 1, j);
+        if (star_b) reach(i, j + 1);
+        if (i < n && j < m && tokens_meet(ta[i], tb[j]) && !(star_a && star_b))
+            reach(star_a ? i : i + 1, star_b ? j : j + 1);
+    }
+    return false;
+}
+
+QString example_of(QStringView pattern) {
+    QString c;
+    for (QChar ch : pattern) {
+        if (ch == u'@')
+            c += u'A';
+        else if (ch == u'#')
+            c += u'1';
+        else if (ch == u'?' || ch == u'+')
+            c += u'X';
+        else if (ch != u'*')
+            c += ch;
+    }
+    return c;
+}
+
+const std::vector<CommandRow>& command_rows() {
+    return table().rows;
+}
+
+const CommandRow* command_row(const QString& command) {
+    const Table& t = table();
+    if (const auto it = t.exact.constFind(command); it != t.exact.constEnd())
+        return &t.rows[static_cast<std::size_t>(*it)];
+    for (int i : t.patterns) {
+        const CommandRow& row = t.rows[static_cast<std::size_t>(i)];
+        if (fits_pattern(row.pattern, command)) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace kyv

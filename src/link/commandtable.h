@@ -1,0 +1,101 @@
+// The command table: every command the windows send to the scanner through
+// the conversation, one row per command pattern, with the form of its reply.
+// The conversation (link/conversation.h) sends no command that has no row,
+// and knows each reply by its row: which lines answer it, whether the reply
+// names what it answers, whether its value must settle before it is taken,
+// whether it is the acknowledgement of a command that sets something, and
+// whether the command is a key press.
+//
+// A pattern is the command's text with these place holders:
+//   `@`  one upper-case letter (a bank, list or block letter)
+//   `#`  one digit
+//   `?`  any one character
+//   `*`  any text or none (a value, a tag)
+//   `+`  any text of at least one character
+// A row without place holders is one command.
+//
+// Which row a command takes does not depend on the order of the rows: a
+// command that is a row's whole text takes that row; otherwise the one
+// pattern row it fits. No two pattern rows fit one command (the table's
+// test checks every pair), so a row added anywhere cannot take another's
+// commands.
+//
+// Most rows stand in `kCommandRows` (commandtable.cpp). The rows of the
+// channel read and write steps are made from the channel-field table
+// (memory/channelfields.h): each field's read command with its reply
+// marker, and its write commands (link/channelwrite.h
+// `write_step_patterns`), so a field added there brings its commands along.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace kyv {
+
+// How the lines of a reply are known, from the command they answer.
+enum class ReplyLines {
+    Ack,           // "OK", the acknowledgement of a command that sets something
+    Echo,          // the command itself, alone or with a blank and its value
+                   // ("TG A B3 001234" for "TG A B3")
+    EchoHead,      // a line that begins with the command ("PC A005" for "PC A")
+    Head,          // a line that begins with the row's `head` ("RM NFM" for "RM")
+    Renamed,       // the row's `head` in place of the command's first word, then
+                   // its arguments, alone or with a blank and a value
+                   // ("FIPS 03 006037" for "FP 03")
+    Channel,       // "C" and the command's channel digits ("C201 F0155..." for
+                   // "MA201"; "C000" for channel 1000)
+    Flag,          // the command with "N" or "F" after its `head` ("BAN C 001"
+                   // for "BA C 001")
+    FlagOrBare,    // the same, or the flag word alone ("BAN")
+    FlagAndValue,  // the same, alone or with a blank and a value ("TCN A P3"
+                   // for "TC A")
+    Limit,         // the command's first two letters and the limit's digits
+                   // ("LL01180000" for "LL A")
+    Model,         // a reply that names a scanner model ("SI BC796D")
+    Display,       // the whole display: "LCD1 [" .. "LCD4 [", four lines in a row
+    AnyLine,       // any line, the error answer too: the scanner listens
+};
+
+struct CommandRow {
+    QString pattern;
+    ReplyLines reply = ReplyLines::Ack;
+    // The text the reply is known by, for `Head`, `Renamed` and the flags.
+    QString head;
+    // The reply names no bank, channel or entry: another command's reply of
+    // the same form could stand in for it.
+    bool keyless = false;
+    // The reply's value names nothing at all: it is taken once the line has
+    // stayed quiet for a while after it (link/conversation.h `kLimitSettle`).
+    bool settles = false;
+    // The reply is the acknowledgement of a command that sets something:
+    // an exchange that gets none names the command as not sent.
+    bool acknowledges = false;
+    // A key press: never sent twice, as a second press would move the
+    // scanner again.
+    bool key = false;
+    // What the command does, in a few words.
+    QString what;
+};
+
+// Every row: those of `kCommandRows`, then those made from the channel-field
+// table.
+const std::vector<CommandRow>& command_rows();
+
+// The row of `command`; nullptr for a command the table does not know.
+const CommandRow* command_row(const QString& command);
+
+// `command` fits `pattern` (see the file comment).
+bool fits_pattern(QStringView pattern, QStringView command);
+
+// Some command fits both patterns.
+bool patterns_overlap(QStringView a, QStringView b);
+
+// A pattern has place holders (otherwise it is one command).
+bool is_pattern(QStringView pattern);
+
+// A command that fits `pattern`: each place holder filled with a value of
+// its sort (`@` "A", `#` "1", `?` "X", `*` none, `+` "X").
+QString example_of(QStringView pattern);
+
+}  // namespace kyv

@@ -1,0 +1,50 @@
+// The lines that come on a scanner's port, for the conversation
+// (link/conversation.h): the text that arrives is fed in as it comes, in
+// pieces of any size, and taken out a whole line at a time (up to its CR, a
+// leading LF of a CR LF line end left off). The reader remembers when the
+// line on its way began, and whether it began before the command now
+// awaited went out: such a line answers an earlier command.
+//
+// `pump` is the one place where the conversation takes in what its port
+// has received.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kyv {
+
+class SerialPort;
+
+class LineReader {
+  public:
+    // Takes in what `port` has received (nothing from a closed port); true
+    // when text came.
+    bool pump(SerialPort& port);
+    // Adds `got` to the line on its way.
+    void feed(const QString& got);
+    // The next whole line that has come, without its CR and a leading LF;
+    // `old` tells that it began before the running command went out. No
+    // value while none has.
+    std::optional<QString> pop(bool& old);
+
+    // A line has begun and not yet ended.
+    bool on_its_way() const { return !partial_.isEmpty(); }
+    // ... and it began after the running command went out.
+    bool new_on_its_way() const { return on_its_way() && !old_; }
+    // When the line on its way began (or the last whole line ended).
+    double since() const { return since_; }
+    // The command going out now is newer than the line on its way, if any.
+    void mark_old() { old_ = on_its_way(); }
+    // Drops the line on its way.
+    void drop_partial() { partial_.clear(); }
+    // Forgets everything.
+    void reset();
+
+  private:
+    QString partial_;
+    double since_ = 0;
+    bool old_ = false;
+};
+
+}  // namespace kyv
