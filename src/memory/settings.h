@@ -1,7 +1,9 @@
 // Where the settings live between runs and how they are loaded and stored:
 // setup.ini and com250.ini in the program folder, defdata.ini, names.dat and
 // TTYPE.dat, the machine-wide settings key (the folders) and the per-user
-// store (the model flags).
+// store (the model flags). The keys of setup.ini and com250.ini, their
+// defaults, clamps and forced values come from the settings table
+// (memory/settingtable.h).
 #pragma once
 
 #include <QString>
@@ -14,6 +16,7 @@
 namespace kyv {
 
 class FileError;
+class ProfileFile;
 
 // A key of setup.ini / com250.ini in the program folder, or `default_value`
 // when the file, the section or the key is missing.
@@ -42,6 +45,15 @@ QString bad_port_message(int port);
 // the start-up could not read the store and named it then.
 void load_model_flags();
 QString save_model_flags();
+
+// setup.ini's own part of the settings: `read_setup_ini` takes every
+// [setup] key and [cputune] val2 from the file into the settings (a missing
+// key gives its default), with the clamps and forced values of the start-up
+// (`load_settings` reads the file with it); `setup_ini_bytes` is the text
+// `save_setupini` writes for the settings as they are (a band plan below 0
+// becomes 0 first, in the settings too).
+void read_setup_ini(const ProfileFile& setup_ini);
+QByteArray setup_ini_bytes();
 
 // Writes setup.ini whole from the current settings. The writers of the
 // settings and data files give why the file did not keep what it was given

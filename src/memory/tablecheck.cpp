@@ -241,7 +241,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     QString& step = ch[fld::kStep];
     if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
 
-    if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
+    if (s.cfg.step_logic == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (channel_field(f).kind != FieldKind::Flag) continue;
@@ -260,7 +260,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     if (mhz(freq) < 136) trunk = kZero;
 
     int low = 0, high = 0;
-    if (s.cfg.option5 == 0 && trunk_band(trunk_type, low, high)) {
+    if (s.cfg.no_trunk_band_check == 0 && trunk_band(trunk_type, low, high)) {
         const double w = whole_mhz(freq);
         if (w < low || w > high) trunk = kZero;
     }
