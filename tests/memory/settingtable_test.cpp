@@ -57,7 +57,9 @@ TEST_F(SettingTable, EveryRowNamesOneMemberAndOneKey) {
         const void* at = r.member ? static_cast<const void*>(&(probe.*r.member))
                                   : static_cast<const void*>(&(probe.*r.wide));
         EXPECT_TRUE(members.insert(at).second) << "a member of two rows";
-        if (r.written == Written::Flag) EXPECT_TRUE(r.default_value == 0 || r.default_value == 1);
+        if (r.written == Written::Flag) {
+            EXPECT_TRUE(r.default_value == 0 || r.default_value == 1);
+        }
         if (r.outside != Outside::Kept) {
             EXPECT_LE(r.lo, r.default_value);
             EXPECT_GE(r.hi, r.default_value);
@@ -68,7 +70,9 @@ TEST_F(SettingTable, EveryRowNamesOneMemberAndOneKey) {
             EXPECT_NE(r.caption, nullptr);
             EXPECT_GT(r.place, 0);
         }
-        if (!r.choices.empty()) EXPECT_NE(r.written, Written::Flag);
+        if (!r.choices.empty()) {
+            EXPECT_NE(r.written, Written::Flag);
+        }
     }
 }
 
