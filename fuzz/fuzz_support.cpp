@@ -256,7 +256,7 @@ struct Setup {
         reset_state();
         test::fill_full_table();
         State& s = state();
-        s.cfg.option9 = 1;
+        s.cfg.easy_tags = 1;
         s.cfg.savenames = 1;
         s.cfg.loadlast = 1;
         s.current_bank = 3;

@@ -29,7 +29,7 @@
 namespace kyv::fuzz {
 
 // The state every input starts from: distinct values in every table, the
-// tag pick-lists on (`option9`), bank tags saved (`savenames`).
+// tag pick-lists on (`easy_tags`), bank tags saved (`savenames`).
 const State& reference();
 
 // Whether `size` bytes at `a` and `b` are the same. Objects of less than a

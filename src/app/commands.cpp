@@ -145,10 +145,10 @@ void checked_step(const std::function<void()>& then = {}) {
 }
 
 // Check Data In Table: the check, and the band-plan check of the bank shown
-// when `option1` is 1, named once the grid shows what they did.
+// when `bank_bandplan_check` is 1, named once the grid shows what they did.
 void check_data_command(MemTab&) {
     const auto bandplan = command_services().bandplan_check_bank;
-    checked_step(cfg().option1 == 1 && bandplan ? std::function<void()>(bandplan)
+    checked_step(cfg().bank_bandplan_check == 1 && bandplan ? std::function<void()>(bandplan)
                                                 : std::function<void()>());
 }
 

@@ -1042,7 +1042,7 @@ void MemTab::timer6_tick() {
 bool MemTab::query_unload() {
     State& s = state();
     not_kept_ = {model_flags_not_kept(save_model_flags())};
-    if (s.cfg.option4 == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
+    if (s.cfg.exit_unasked == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
                                      QStringLiteral("Exit")) == Answer::Cancel)
         return false;
     if (const auto close_panel = command_services().close_panel) close_panel();

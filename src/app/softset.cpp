@@ -8,8 +8,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "app/help.h"
+#include "memory/settingtable.h"
 #include "memory/tables.h"
 #include "platform/fonts.h"
 #include "platform/numbers.h"
@@ -27,51 +30,39 @@ constexpr int kSoftsetHeightTwips = 5685;
 // The part of the height the dialog's title bar takes.
 constexpr int kFrameHeightTwips = 400;
 
-// The setting behind each box of `check3d1`.
-constexpr i16 Settings::*kBoxSetting[32] = {
-    &Settings::khz9,      &Settings::smart,    &Settings::zero,     &Settings::round,
-    &Settings::savenames, &Settings::cleartag, &Settings::window,   &Settings::synctagsr,
-    &Settings::synctagst, &Settings::remtags,  &Settings::shiftdir, &Settings::option3,
-    &Settings::option2,   &Settings::delid,    &Settings::textra,   &Settings::loadlast,
-    &Settings::tabwidth,  &Settings::option9,  &Settings::qview,    &Settings::vstart,
-    &Settings::vpos,      &Settings::linkbank, &Settings::infob,    &Settings::vcm,
-    &Settings::enc1,      &Settings::enc2,     &Settings::enc3,     &Settings::enc4,
-    &Settings::option11,  &Settings::option12, &Settings::vcstat,   &Settings::ffont,
+// The groups of the six tabs: the tab's caption and the group's title.
+struct PageGroup {
+    Page page;
+    const char* tab;
+    const char* title;
+};
+constexpr PageGroup kPages[6] = {
+    {Page::General, "General", "General:"},
+    {Page::Bandplan, "Bandplan", "Bandplan:"},
+    {Page::Tags, "Tags", "Tags:"},
+    {Page::Trunk, "Trunk", "Trunk:"},
+    {Page::VirtualControl, "Virtual Control", "Virtual Control:"},
+    {Page::Backup, "Backup", "Create Backup of MEM files:"},
 };
 
-const char* const kBoxCaption[32] = {
-    "Advanced Frequency Upload",
-    "Smart Info",
-    "Hide leading zero's of frequencies",
-    "Round Frequencies according to bandplan.",
-    "Save memory bank tags in MEM file",
-    "Automatically clear bank tags when selecting File _ New",
-    "Save Main Window Position and Size",
-    "Read memory bank tags from scanner when reading data.",
-    "Send memory bank tags to scanner when sending data.",
-    "Software remembers last used bank tags",
-    "Reverse Channel Shift Option Buttons",
-    "Do bandplan check before every upload",
-    "Automatic Advanced Frequency Upload",
-    "Delete Empty Trunk Id's during upload",
-    "Read/Send Record from trunk id's ",
-    "Load last used file at startup",
-    "Save Width of Tabs",
-    "Show Easy Tag Dropdown List",
-    "Virtual Control Always On Top",
-    "Always start with Virtual Control",
-    "Store Virtual Control Window position",
-    "Upload Active Bank settings",
-    "Show Info Box",
-    "Do not close editor when running Virtual Control",
-    "in trunk id search mode",
-    "in trunk scan mode",
-    "in search mode",
-    "in scan mode",
-    "Special 7.5 kHz support in VHF range",
-    "Enable Step Logic",
-    "When minimized show STATUS window",
-    "Display Tags in Fixed Width Font",
+// The dialog's own controls take places between the table's: the default
+// folder after the box of place 7 on General, its unused twin last there;
+// the trunk reset after the Trunk boxes; the backup minutes and folder after
+// the Backup box.
+constexpr int kDefaultFolderPlace = 8;
+constexpr int kSpareFolderPlace = 12;
+constexpr int kTrunkResetPlace = 3;
+constexpr int kBackupMinutesPlace = 2;
+constexpr int kBackupFolderPlace = 3;
+
+// The two upload boxes exclude each other; at Ok the automatic one wins.
+constexpr i16 Settings::*kAdvancedUpload = &Settings::khz9;
+constexpr i16 Settings::*kAutoAdvancedUpload = &Settings::auto_advanced_upload;
+
+// Something to put on a page at its place.
+struct Item {
+    int place;
+    std::function<void(QBoxLayout*)> add;
 };
 
 // A bordered label showing a folder, with its "..." button.
@@ -105,154 +96,150 @@ Softset::Softset(QWidget* parent)
     tabbed1->setAccessibleName(QStringLiteral("Setup pages"));
     // All six tabs in one row, as wide as the dialog.
     tabbed1->setFont(design_font(QStringLiteral("MS Sans Serif"), 8.25));
-    for (const char* caption :
-         {"General", "Bandplan", "Tags", "Trunk", "Virtual Control", "Backup"})
-        tabbed1->add_tab(QString::fromLatin1(caption));
+    for (const PageGroup& p : kPages) tabbed1->add_tab(QString::fromLatin1(p.tab));
 
-    for (int i = 0; i < 32; ++i) {
-        auto* box = new QCheckBox(QString::fromLatin1(kBoxCaption[i]), this);
-        box->setObjectName(QStringLiteral("check3d1(%1)").arg(i));
-        // A click, Space or assistive technology's Toggle alike.
-        connect(box, &QCheckBox::toggled, this, [this, i] { check_click(i); });
-        check3d1[static_cast<std::size_t>(i)] = box;
-    }
-    auto box = [this](int i) { return check3d1[static_cast<std::size_t>(i)]; };
-    auto group = [this](int i, const char* title) {
-        auto* g = new QGroupBox(QString::fromLatin1(title), this);
-        g->setObjectName(QStringLiteral("Frame3d2(%1)").arg(i));
-        Frame3d2[static_cast<std::size_t>(i)] = g;
-        return g;
+    // The control of a row of the settings table: a box, or for a row with
+    // entries a labelled list; one that is never shown exists all the same.
+    auto control_of = [this](const SettingRow& row, QWidget* group) -> Item {
+        const QString caption = QString::fromLatin1(row.caption);
+        const QString name = QString::fromLatin1(row.key);
+        const SettingRow* r = &row;
+        return {row.place, [this, r, group, caption, name](QBoxLayout* l) {
+                    const SettingRow& row = *r;
+                    Control c{r, nullptr, nullptr};
+                    if (row.choices.empty()) {
+                        c.box = new QCheckBox(caption, group);
+                        c.box->setObjectName(name);
+                        // A click, Space or assistive technology's Toggle alike.
+                        connect(c.box, &QCheckBox::toggled, this, [this, r] { box_toggled(*r); });
+                        l->addWidget(c.box);
+                        if (row.shown != Shown::Always) c.box->hide();
+                    } else {
+                        c.list = new ListCombo(group);
+                        c.list->setObjectName(name);
+                        auto* line = new QHBoxLayout;
+                        auto* label = new QLabel(caption, group);
+                        line->addWidget(label);
+                        line->addWidget(c.list, 1);
+                        l->addLayout(line);
+                        if (row.shown != Shown::Always) {
+                            label->hide();
+                            c.list->hide();
+                        }
+                    }
+                    controls_.push_back(c);
+                }};
     };
-    auto labelled_list = [this](QVBoxLayout* l, const QString& caption, ListCombo* list) {
-        auto* row = new QHBoxLayout;
-        auto* label = new QLabel(caption, this);
-        row->addWidget(label);
-        row->addWidget(list, 1);
-        l->addLayout(row);
-        return label;
-    };
-
-    // Tab 0: General.
-    {
-        QGroupBox* g = group(0, "General:");
-        auto* l = new QVBoxLayout(g);
-        for (int i : {10, 15, 2, 6, 16}) l->addWidget(box(i));
-        Combo3 = new ListCombo(g);
-        Combo3->setObjectName(QStringLiteral("Combo3"));
-        labelled_list(l, QStringLiteral("Grid Text Alignment:"), Combo3);
-        l->addWidget(box(21));
-        l->addLayout(folder_row(g, QStringLiteral("Default Directory:"), Label6, Command3));
-        Label6->setObjectName(QStringLiteral("Label6"));
-        Command3->setObjectName(QStringLiteral("Command3"));
-        for (int i : {1, 22}) {
-            l->addWidget(box(i));
-            box(i)->hide();
+    // The items of `page`: its rows of the table and `own`, in the order of
+    // their places.
+    auto items_of = [&control_of](Page page, QWidget* group, std::vector<Item> own) {
+        for (const SettingRow& row : setting_rows()) {
+            if (row.page == page) own.push_back(control_of(row, group));
         }
-        Combo2 = new ListCombo(g);
-        Combo2->setObjectName(QStringLiteral("Combo2"));
-        QLabel* model = labelled_list(l, QStringLiteral("Scanner Model:"), Combo2);
-        model->hide();
-        Combo2->hide();
-        // A second folder label whose button has no action; never shown.
-        Label* spare = nullptr;
-        QPushButton* spare_button = nullptr;
-        l->addLayout(folder_row(g, {}, spare, spare_button));
-        spare->setObjectName(QStringLiteral("Label7"));
-        spare_button->setObjectName(QStringLiteral("Command5"));
-        spare->hide();
-        spare_button->hide();
-        l->addStretch(1);
-    }
-    // Tab 1: Bandplan.
-    {
-        QGroupBox* g = group(1, "Bandplan:");
+        std::stable_sort(own.begin(), own.end(),
+                         [](const Item& a, const Item& b) { return a.place < b.place; });
+        return own;
+    };
+    auto folder_item = [](int place, QWidget* group, const QString& caption, Label*& folder,
+                          QPushButton*& button, bool shown) {
+        Label** label_at = &folder;
+        QPushButton** button_at = &button;
+        return Item{place, [group, caption, label_at, button_at, shown](QBoxLayout* l) {
+                        l->addLayout(folder_row(group, caption, *label_at, *button_at));
+                        if (!shown) {
+                            (*label_at)->hide();
+                            (*button_at)->hide();
+                        }
+                    }};
+    };
+    // A second folder label whose button has no action; never shown.
+    Label* spare = nullptr;
+    QPushButton* spare_button = nullptr;
+
+    for (std::size_t t = 0; t < 6; ++t) {
+        const Page page = kPages[t].page;
+        auto* g = new QGroupBox(QString::fromLatin1(kPages[t].title), this);
+        g->setObjectName(QStringLiteral("Frame3d2(%1)").arg(t));
+        Frame3d2[t] = g;
         auto* l = new QVBoxLayout(g);
-        for (int i : {11, 3}) l->addWidget(box(i));
-        Combo1 = new ListCombo(g);
-        Combo1->setObjectName(QStringLiteral("Combo1"));
-        labelled_list(l, QStringLiteral("Bandplan Option:"), Combo1);
-        for (int i : {28, 29, 0, 12}) l->addWidget(box(i));
-        box(0)->hide();
-        box(12)->hide();
+        std::vector<Item> own;
+        if (page == Page::General) {
+            own.push_back(folder_item(kDefaultFolderPlace, g, QStringLiteral("Default Directory:"),
+                                      Label6, Command3, true));
+            own.push_back(folder_item(kSpareFolderPlace, g, {}, spare, spare_button, false));
+        } else if (page == Page::Trunk) {
+            own.push_back({kTrunkResetPlace, [this, g](QBoxLayout* l) {
+                               Command6 = new QPushButton(QStringLiteral("Reset Trunk systems"), g);
+                               Command6->setObjectName(QStringLiteral("Command6"));
+                               connect(Command6, &QPushButton::clicked, this,
+                                       [this] { reset_trunk_click(); });
+                               auto* row = new QHBoxLayout;
+                               row->addWidget(Command6);
+                               row->addStretch(1);
+                               l->addLayout(row);
+                           }});
+        } else if (page == Page::Backup) {
+            own.push_back({kBackupMinutesPlace, [this, g](QBoxLayout* l) {
+                               auto* row = new QHBoxLayout;
+                               Label3 = new Label(QStringLiteral("1"), g);
+                               Label3->setObjectName(QStringLiteral("Label3"));
+                               Label3->setAlignment(Qt::AlignCenter);
+                               Label3->setAutoFillBackground(true);
+                               QPalette pal = Label3->palette();
+                               pal.setColor(QPalette::Window, Qt::black);
+                               pal.setColor(QPalette::WindowText, Qt::red);
+                               Label3->setPalette(pal);
+                               Label3->setFixedWidth(twips_to_px(600));
+                               HScroll1 = new QScrollBar(Qt::Horizontal, g);
+                               HScroll1->setObjectName(QStringLiteral("HScroll1"));
+                               HScroll1->setRange(1, 99);
+                               HScroll1->setValue(1);
+                               HScroll1->setFocusPolicy(Qt::StrongFocus);
+                               Label4 = new Label(QStringLiteral("Minute."), g);
+                               Label4->setObjectName(QStringLiteral("Label4"));
+                               row->addWidget(Label3);
+                               row->addWidget(HScroll1, 1);
+                               row->addWidget(Label4);
+                               l->addLayout(row);
+                           }});
+            own.push_back(folder_item(kBackupFolderPlace, g, {}, Label5, Command4, true));
+        }
+        for (const Item& item : items_of(page, g, std::move(own))) item.add(l);
         l->addStretch(1);
+        // The APCO 25 group below the Virtual Control group: two columns,
+        // each filled from the top.
+        if (page == Page::VirtualControl) {
+            Frame1 = new QGroupBox(QStringLiteral("Apco 25 - Encrypted Communication Auto Resume:"),
+                                   this);
+            Frame1->setObjectName(QStringLiteral("Frame1"));
+            auto* grid = new QGridLayout(Frame1);
+            int k = 0;
+            for (const Item& item : items_of(Page::Apco25, Frame1, {})) {
+                auto* cell = new QVBoxLayout;
+                cell->setContentsMargins(0, 0, 0, 0);
+                item.add(cell);
+                grid->addLayout(cell, k % 2, k / 2);
+                ++k;
+            }
+        }
     }
-    // Tab 2: Tags.
-    {
-        QGroupBox* g = group(2, "Tags:");
-        auto* l = new QVBoxLayout(g);
-        for (int i : {4, 5, 9, 7, 8, 17, 31}) l->addWidget(box(i));
-        l->addStretch(1);
-    }
-    // Tab 3: Trunk.
-    {
-        QGroupBox* g = group(3, "Trunk:");
-        auto* l = new QVBoxLayout(g);
-        for (int i : {13, 14}) l->addWidget(box(i));
-        box(14)->hide();
-        Command6 = new QPushButton(QStringLiteral("Reset Trunk systems"), g);
-        Command6->setObjectName(QStringLiteral("Command6"));
-        connect(Command6, &QPushButton::clicked, this, [this] { reset_trunk_click(); });
-        auto* row = new QHBoxLayout;
-        row->addWidget(Command6);
-        row->addStretch(1);
-        l->addLayout(row);
-        l->addStretch(1);
-    }
-    // Tab 4: Virtual Control, with the APCO 25 group below it.
-    {
-        QGroupBox* g = group(4, "Virtual Control:");
-        auto* l = new QVBoxLayout(g);
-        for (int i : {19, 18, 20, 23, 30}) l->addWidget(box(i));
-        l->addStretch(1);
-        Frame1 =
-            new QGroupBox(QStringLiteral("Apco 25 - Encrypted Communication Auto Resume:"), this);
-        Frame1->setObjectName(QStringLiteral("Frame1"));
-        auto* grid = new QGridLayout(Frame1);
-        grid->addWidget(box(24), 0, 0);
-        grid->addWidget(box(25), 1, 0);
-        grid->addWidget(box(26), 0, 1);
-        grid->addWidget(box(27), 1, 1);
-    }
-    // Tab 5: Backup.
-    {
-        QGroupBox* g = group(5, "Create Backup of MEM files:");
-        auto* l = new QVBoxLayout(g);
-        Check1 = new QCheckBox(QStringLiteral("Enable Automatic Backup every:"), g);
-        Check1->setObjectName(QStringLiteral("Check1"));
-        l->addWidget(Check1);
-        auto* row = new QHBoxLayout;
-        Label3 = new Label(QStringLiteral("1"), g);
-        Label3->setObjectName(QStringLiteral("Label3"));
-        Label3->setAlignment(Qt::AlignCenter);
-        Label3->setAutoFillBackground(true);
-        QPalette pal = Label3->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        pal.setColor(QPalette::WindowText, Qt::red);
-        Label3->setPalette(pal);
-        Label3->setFixedWidth(twips_to_px(600));
-        HScroll1 = new QScrollBar(Qt::Horizontal, g);
-        HScroll1->setObjectName(QStringLiteral("HScroll1"));
-        HScroll1->setRange(1, 99);
-        HScroll1->setValue(1);
-        HScroll1->setFocusPolicy(Qt::StrongFocus);
-        Label4 = new Label(QStringLiteral("Minute."), g);
-        Label4->setObjectName(QStringLiteral("Label4"));
-        row->addWidget(Label3);
-        row->addWidget(HScroll1, 1);
-        row->addWidget(Label4);
-        l->addLayout(row);
-        l->addLayout(folder_row(g, {}, Label5, Command4));
-        Label5->setObjectName(QStringLiteral("Label5"));
-        Command4->setObjectName(QStringLiteral("Command4"));
-        l->addStretch(1);
-        // The number follows the scroll bar, the unit follows the number.
-        connect(HScroll1, &QScrollBar::valueChanged, this,
-                [this](int v) { Label3->set_caption(QString::number(v)); });
-        Label3->on_change = [this] {
-            Label4->set_caption(val(Label3->caption()) == 1 ? QStringLiteral("Minute.")
-                                                            : QStringLiteral("Minutes."));
-        };
-    }
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    spare->setObjectName(QStringLiteral("Label7"));
+    spare_button->setObjectName(QStringLiteral("Command5"));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Command4->setObjectName(QStringLiteral("Command4"));
+    Check1 = box(&Settings::backena);
+    Combo1 = list(&Settings::bandplan);
+    Combo2 = list(&Settings::model);
+    Combo3 = list(&Settings::align);
+    // The number follows the scroll bar, the unit follows the number.
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int v) { Label3->set_caption(QString::number(v)); });
+    Label3->on_change = [this] {
+        Label4->set_caption(val(Label3->caption()) == 1 ? QStringLiteral("Minute.")
+                                                        : QStringLiteral("Minutes."));
+    };
 
     // A group that nothing shows.
     auto* smart = new QGroupBox(QStringLiteral("Smart Info:"), this);
@@ -280,7 +267,7 @@ Softset::Softset(QWidget* parent)
         l->setContentsMargins(margin, margin, margin, margin);
         keep_room_when_hidden(Frame3d2[static_cast<std::size_t>(t)]);
         l->addWidget(Frame3d2[static_cast<std::size_t>(t)], 3);
-        if (t == 4) {
+        if (kPages[t].page == Page::VirtualControl) {
             keep_room_when_hidden(Frame1);
             l->addWidget(Frame1, 2);
         }
@@ -306,6 +293,20 @@ Softset::Softset(QWidget* parent)
 
 Softset::~Softset() = default;
 
+QCheckBox* Softset::box(i16 Settings::*member) const {
+    for (const Control& c : controls_) {
+        if (c.row->member == member) return c.box;
+    }
+    return nullptr;
+}
+
+ListCombo* Softset::list(i16 Settings::*member) const {
+    for (const Control& c : controls_) {
+        if (c.row->member == member) return c.list;
+    }
+    return nullptr;
+}
+
 void Softset::load() {
     const State& s = state();
     const Settings& c = s.cfg;
@@ -317,36 +318,28 @@ void Softset::load() {
     Frame3d2[0]->show();
     tabbed1->set_tab(0);
 
-    Combo1->clear_list();
-    Combo1->add_items({QStringLiteral("None"), QStringLiteral("BC250/785 Bandplan - US"),
-                       QStringLiteral("Custom Bandplan"), QStringLiteral("UBC3300 - plan 1"),
-                       QStringLiteral("UBC3300 - plan 2"),
-                       QStringLiteral("UBC3300 - plan 3 - Germany")});
-    Combo2->clear_list();
-    Combo2->add_items({QStringLiteral("Unknown")});
-    Combo3->clear_list();
-    Combo3->add_items({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
-    Combo1->set_list_index(-1);
-    Combo2->set_list_index(-1);
-    Combo3->set_list_index(-1);
-
-    check3d1[14]->setVisible(s.model.family() == Family::BC785D);
-    Check1->setChecked(c.backena == 1);
+    // The boxes show the stored settings as they are: Ok settles two upload
+    // boxes both ticked. A list whose setting names no entry stays without
+    // a choice.
+    for (const Control& control : controls_) {
+        const SettingRow& row = *control.row;
+        const i32 v = setting_value(row, c);
+        if (control.box) {
+            const QSignalBlocker quiet(control.box);
+            control.box->setChecked(v == 1);
+            if (row.shown == Shown::BC785DFamily)
+                control.box->setVisible(s.model.family() == Family::BC785D);
+        } else {
+            ListCombo* list = control.list;
+            list->clear_list();
+            QStringList entries;
+            for (const char* entry : row.choices) entries << QString::fromLatin1(entry);
+            list->add_items(entries);
+            list->set_list_index(v >= 0 && v < list->list_count() ? v : -1);
+        }
+    }
     if (c.backupdelay > 0 && c.backupdelay < 100) HScroll1->setValue(c.backupdelay);
     Label3->set_caption(QString::number(HScroll1->value()));
-
-    // The boxes show the stored settings as they are: Ok settles two upload
-    // boxes both ticked.
-    auto tick = [this, &c](int i) {
-        QCheckBox* box = check3d1[static_cast<std::size_t>(i)];
-        const QSignalBlocker quiet(box);
-        box->setChecked(c.*kBoxSetting[i] == 1);
-    };
-    for (int i : {3, 0, 1, 2}) tick(i);
-    if (c.bandplan >= 0 && c.bandplan <= 5) Combo1->set_list_index(c.bandplan);
-    if (c.model >= 0 && c.model < Combo2->list_count()) Combo2->set_list_index(c.model);
-    if (c.align >= 0 && c.align <= 2) Combo3->set_list_index(c.align);
-    for (int i = 4; i <= 31; ++i) tick(i);
 
     Label5->set_caption(c.backdir);
     Label6->set_caption(c.opendir);
@@ -357,14 +350,16 @@ void Softset::tab_click() {
     Frame1->hide();
     const int t = tabbed1->tab();
     if (t >= 0 && t < 6) Frame3d2[static_cast<std::size_t>(t)]->show();
-    if (t == 4) Frame1->show();
+    if (t >= 0 && t < 6 && kPages[t].page == Page::VirtualControl) Frame1->show();
     for (int i = 0; i < 6; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == t);
 }
 
-void Softset::check_click(int index) {
+void Softset::box_toggled(const SettingRow& row) {
     // "Advanced Frequency Upload" and its automatic form exclude each other.
-    if (index == 0 && check3d1[0]->isChecked()) check3d1[12]->setChecked(false);
-    if (index == 12 && check3d1[12]->isChecked()) check3d1[0]->setChecked(false);
+    QCheckBox* ticked = box(row.member);
+    if (!ticked || !ticked->isChecked()) return;
+    if (row.member == kAdvancedUpload) box(kAutoAdvancedUpload)->setChecked(false);
+    if (row.member == kAutoAdvancedUpload) box(kAdvancedUpload)->setChecked(false);
 }
 
 void Softset::pick_folder(Label* target) {
@@ -383,23 +378,17 @@ void Softset::reset_trunk_click() {
 
 void Softset::ok_click() {
     Settings& c = state().cfg;
-    if (check3d1[12]->isChecked()) {
-        c.option2 = 1;
-        check3d1[0]->setChecked(false);
-    } else {
-        c.option2 = 0;
+    // Both upload boxes ticked (as stored): the automatic form wins.
+    if (box(kAutoAdvancedUpload)->isChecked()) box(kAdvancedUpload)->setChecked(false);
+    // Without a band plan there is nothing to round to.
+    if (Combo1->list_index() == 0) box(&Settings::round)->setChecked(false);
+    // Every box gives its setting 1 when ticked, else 0; every list its
+    // entry's index, -1 without a choice.
+    for (const Control& control : controls_) {
+        const i32 v = control.box ? (control.box->isChecked() ? 1 : 0) : control.list->list_index();
+        set_setting_value(*control.row, c, v);
     }
-    c.khz9 = check3d1[0]->isChecked() ? 1 : 0;
-    c.bandplan = static_cast<i16>(Combo1->list_index());
-    c.model = static_cast<i16>(Combo2->list_index());
-    c.align = static_cast<i16>(Combo3->list_index());
-    if (c.bandplan == 0) check3d1[3]->setChecked(false);
     if (const auto minutes = to_int16(val(Label3->caption()))) c.backupdelay = *minutes;
-    c.backena = Check1->isChecked() ? 1 : 0;
-    for (int i = 1; i <= 31; ++i) {
-        if (i == 12) continue;
-        c.*kBoxSetting[i] = check3d1[static_cast<std::size_t>(i)]->isChecked() ? 1 : 0;
-    }
     c.opendir = Label6->caption();
     c.backdir = Label5->caption();
     accept();

@@ -2,10 +2,21 @@
 // options and the default and backup folders. "Ok" stores the controls into
 // the settings; they reach setup.ini and the settings key at the next normal
 // exit. "Cancel" changes no setting.
+//
+// Its boxes and lists are built from the settings table
+// (memory/settingtable.h): every row that names a page gets a check box (a
+// list, when the row has entries) with the row's caption, at its place on
+// that page, and Ok stores each into its row's member. The dialog adds only
+// what is no row of the table: the folders, the backup minutes, the trunk
+// reset, and the rules between settings (the two upload boxes exclude each
+// other; no band plan, no rounding).
 #pragma once
 
 #include <QDialog>
 #include <array>
+#include <vector>
+
+#include "memory/tables.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +28,7 @@ namespace kyv {
 class Label;
 class ListCombo;
 class TabStrip;
+struct SettingRow;
 
 class Softset : public QDialog {
     Q_OBJECT
@@ -27,15 +39,18 @@ class Softset : public QDialog {
     // The load handler: every control from the settings, tab 0 shown.
     void load();
 
+    // The box or list of a setting; null when the dialog has none for it.
+    QCheckBox* box(i16 Settings::*member) const;
+    ListCombo* list(i16 Settings::*member) const;
+
     // ---- controls, by their design names
     TabStrip* tabbed1 = nullptr;
     std::array<QGroupBox*, 6> Frame3d2{};
     QGroupBox* Frame1 = nullptr;  // the APCO 25 group below tab 4's group
-    std::array<QCheckBox*, 32> check3d1{};
-    QCheckBox* Check1 = nullptr;  // "Enable Automatic Backup every:"
-    ListCombo* Combo1 = nullptr;  // band plan
-    ListCombo* Combo2 = nullptr;  // scanner model (hidden)
-    ListCombo* Combo3 = nullptr;  // grid text alignment
+    QCheckBox* Check1 = nullptr;  // "Enable Automatic Backup every:" (`backena`)
+    ListCombo* Combo1 = nullptr;  // band plan (`bandplan`)
+    ListCombo* Combo2 = nullptr;  // scanner model, hidden (`model`)
+    ListCombo* Combo3 = nullptr;  // grid text alignment (`align`)
     QScrollBar* HScroll1 = nullptr;
     Label* Label3 = nullptr;          // backup minutes
     Label* Label4 = nullptr;          // "Minute." / "Minutes."
@@ -48,14 +63,22 @@ class Softset : public QDialog {
     QPushButton* Command6 = nullptr;  // "Reset Trunk systems"
 
   private:
+    // A control built from a row of the settings table.
+    struct Control {
+        const SettingRow* row;
+        QCheckBox* box;   // a flag's box
+        ListCombo* list;  // or a choice's list
+    };
+
     void tab_click();
-    void check_click(int index);
+    void box_toggled(const SettingRow& row);
     void pick_folder(Label* target);
     void reset_trunk_click();
     void ok_click();
 
     // The page of each tab over the tab strip, holding its group.
     std::array<QWidget*, 6> pages_{};
+    std::vector<Control> controls_;
 };
 
 }  // namespace kyv

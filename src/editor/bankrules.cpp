@@ -122,7 +122,7 @@ bool edacs_sort_warning_due(int bank) {
     if (!valid_bank(bank)) return false;
     const State& s = state();
     const int type = static_cast<int>(val(s.trunk_type[bank]));
-    if (!(type == 6 || (type == 7 && s.cfg.option6 == 0))) return false;
+    if (!(type == 6 || (type == 7 && s.cfg.quiet_edacs_narrow_sort == 0))) return false;
     for (int slot = 1; slot <= 100; ++slot) {
         if (s.memdata[bank][slot][fld::kTrunk] == QLatin1String("1")) return true;
     }

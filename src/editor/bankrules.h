@@ -38,7 +38,7 @@ void clear_lockout_channels(int bank);
 QString bank_empty_message();
 
 // Whether sorting `bank` calls for the EDACS warning: its trunk type is Edacs
-// Wide ("6"), or Edacs Narrow ("7") while `option6` is 0, and one of its
+// Wide ("6"), or Edacs Narrow ("7") while `quiet_edacs_narrow_sort` is 0, and one of its
 // channels is a trunk channel.
 bool edacs_sort_warning_due(int bank);
 

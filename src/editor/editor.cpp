@@ -205,7 +205,7 @@ void Editor::setup_text_editors(int c) {
             c_.textcombo->move(right + twips_to_px(600), c_.textcombo->y());
             const int bank_x = c_.textcombo->x() + c_.textcombo->width() + twips_to_px(600);
             for (ListCombo* b : c_.bankcombo) b->move(bank_x, b->y());
-            if (s.cfg.option9 == 1) {
+            if (s.cfg.easy_tags == 1) {
                 c_.textcombo->show();
                 if (s.current_bank >= 0 && s.current_bank <= 9)
                     c_.bankcombo[static_cast<std::size_t>(s.current_bank)]->show();

@@ -87,7 +87,7 @@ EntrySettings entry_settings(EntryPath path, RasterA raster_a) {
     s.round = c.round;
     s.zero = c.zero;
     s.bandplan = c.bandplan;
-    s.option11 = c.option11;
+    s.vhf_7k5_step = c.vhf_7k5_step;
     return s;
 }
 
@@ -125,7 +125,7 @@ std::optional<EntryResult> accept_frequency(const QString& typed, const EntrySet
         defaults();
         if (s.round == 1 && val(band_step) > 0 && !r.vhf)
             t = round_to_step(t, r.units100hz, band_step);
-        if (s.option11 == 1 && r.d && in_vhf_window(val(t))) out.step_mark = QStringLiteral("7.5");
+        if (s.vhf_7k5_step == 1 && r.d && in_vhf_window(val(t))) out.step_mark = QStringLiteral("7.5");
     }
     if (r.six25) out.step_mark = QStringLiteral("6.25");
 

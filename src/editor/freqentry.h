@@ -24,7 +24,7 @@ struct EntrySettings {
     int round = 0;     // 1: round to the band's step
     int zero = 0;      // 1: no leading zeros in the result
     int bandplan = 0;  // 0 none, 1..5 the plan of the band defaults
-    int option11 = 0;  // 1: 7.5 kHz mark in the VHF window
+    int vhf_7k5_step = 0;  // 1: 7.5 kHz mark in the VHF window
 };
 
 // The settings of the entry as the program's settings and model flags

@@ -110,7 +110,7 @@ void commit_bank(FlexGrid& grid) {
             const bool used_when_shown = !s.grid_shown[r][freq_column].isEmpty();
             const bool kept = used_when_shown || *field == fld::kFreq || !line_changed[r];
             if (shown_here && kept && text == s.grid_shown[r][c]) {
-                if (*field == fld::kTag && s.cfg.option9 == 1) {
+                if (*field == fld::kTag && s.cfg.easy_tags == 1) {
                     QString tag = text;
                     add_tag_list(tag, bank);
                 }
@@ -118,13 +118,13 @@ void commit_bank(FlexGrid& grid) {
             }
             rows[r][*field] = text;
             changed[r][static_cast<std::size_t>(*field)] = true;
-            if (*field == fld::kTag && s.cfg.option9 == 1) {
+            if (*field == fld::kTag && s.cfg.easy_tags == 1) {
                 QString tag = rows[r][fld::kTag];
                 add_tag_list(tag, bank);
             }
         }
     }
-    if (s.cfg.option9 == 1) fill_tag_combos();
+    if (s.cfg.easy_tags == 1) fill_tag_combos();
 
     for (int r = 1; r <= s.grid_rows && r <= 100; ++r) {
         show_progress(r);
@@ -160,7 +160,7 @@ void show_cell(FlexGrid& grid, int code, int row, int column) {
     grid.set_cell_note(
         row, column,
         not_available(code, s.current_bank, row, model) ? not_available_text(model) : QString());
-    if (code == fld::kTag && s.cfg.option9 == 1 &&
+    if (code == fld::kTag && s.cfg.easy_tags == 1 &&
         val(s.memdata[s.current_bank][row][fld::kFreq]) != 0) {
         QString tag = text;
         add_tag_list(tag, s.current_bank);

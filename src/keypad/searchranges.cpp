@@ -303,7 +303,7 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
 
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
                         const RangeScriptView& view) {
-    if (cfg().option7 != 1) {
+    if (cfg().skip_scanner_check != 1) {
         if (session.identify() == 0) {
             msgbox(no_scanner_on_send());
             return false;

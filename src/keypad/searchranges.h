@@ -145,7 +145,7 @@ void write_range_item(PortScript& script, int row, int item, int value);
 // (after the message) when no scanner answered.
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view);
-// Send: identification (unless `option7` is 1), the limits, the tags, the
+// Send: identification (unless `skip_scanner_check` is 1), the limits, the tags, the
 // mode and step walks of the banks in use, the limits again. False (after the
 // message) when no scanner answered.
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,

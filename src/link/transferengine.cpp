@@ -1262,7 +1262,7 @@ bool TransferEngine::send_channel() {
         Sent before = Sent::Done;
         QString missed;
         const auto scanner_type = scanner_trunk_type(b);
-        if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.option8 == 0) {
+        if (ts == 0 && b <= 9 && f.bank_has_trunk[b] == 1 && s.cfg.keep_scanner_trunk_type == 0) {
             // A bank whose type the scanner did not tell keeps the scanner's
             // own, whatever it is.
             if (!scanner_type) {

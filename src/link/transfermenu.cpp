@@ -62,7 +62,7 @@ bool read_from_scanner(QWidget* parent) {
 void send_to_scanner(QWidget* parent, const std::function<void()>& bandplan_check_all) {
     // The band-plan check is named with the table check's changes, and the
     // grid shows both before the transfer window opens.
-    check_before_transfer(cfg().option3 == 1 ? bandplan_check_all : std::function<void()>());
+    check_before_transfer(cfg().upload_bandplan_check == 1 ? bandplan_check_all : std::function<void()>());
     Kyvomm8 window(TransferEngine::Mode::Send, parent);
     window.show_modal();
 }

@@ -26,7 +26,7 @@ namespace kyv {
 bool read_from_scanner(QWidget* parent = nullptr);
 
 // Send Data To Scanner: commits the grid, checks the table, runs
-// `bandplan_check_all` when `option3` is 1 and draws the bank shown again
+// `bandplan_check_all` when `upload_bandplan_check` is 1 and draws the bank shown again
 // (`commit_and_check`), names what the check and the band-plan check
 // changed, and shows the transfer window in send mode.
 void send_to_scanner(QWidget* parent = nullptr,

@@ -44,7 +44,7 @@ std::optional<BandCodes> band_codes(double mhz, int bandplan) {
     return codes;
 }
 
-QString step_mark(const QString& freq, int option11) {
+QString step_mark(const QString& freq, int vhf_7k5_step) {
     const QString padded = pad_freq(freq, 8, 5);
     const QString tail = padded.mid(7, 2);
     if (tail == QLatin1String("62") || tail == QLatin1String("87") || tail == QLatin1String("12") ||
@@ -52,7 +52,7 @@ QString step_mark(const QString& freq, int option11) {
         return QStringLiteral("8");
     const double f = val(freq);
     const bool shifted_raster = std::fmod(round_half_even(f * 10000 - 50), 75) == 0;
-    if (option11 == 1 && shifted_raster && f > 150.81 && f < 154.6275) return QStringLiteral("1");
+    if (vhf_7k5_step == 1 && shifted_raster && f > 150.81 && f < 154.6275) return QStringLiteral("1");
     return {};
 }
 
@@ -73,7 +73,7 @@ void give_new_channel_defaults(int bank, int slot, bool keep_values) {
     // 6.25 kHz takes no band defaults but on a model whose entry keeps it,
     // which marks no 7.5 kHz step either.
     const bool keeps_six25 = s.model.row().entry_keeps_six25;
-    const QString mark = step_mark(ch[fld::kFreq], keeps_six25 ? 0 : s.cfg.option11);
+    const QString mark = step_mark(ch[fld::kFreq], keeps_six25 ? 0 : s.cfg.vhf_7k5_step);
     fill(fld::kStep, mark);
     if (mark != QLatin1String("8") || keeps_six25) {
         if (const auto band = band_codes(f, s.cfg.bandplan)) {

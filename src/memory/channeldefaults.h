@@ -50,8 +50,8 @@ std::optional<BandCodes> band_codes(double mhz, int bandplan);
 // frequency entry's standard path marks it: "8" (6.25 kHz) for the last two
 // decimals of an odd multiple of 6.25 kHz; "1" (7.5 kHz) for a frequency in
 // 150.81..154.6275 MHz on the 7.5 kHz raster shifted by 5 kHz when
-// `option11` is 1; empty for none.
-QString step_mark(const QString& freq, int option11);
+// `vhf_7k5_step` is 1; empty for none.
+QString step_mark(const QString& freq, int vhf_7k5_step);
 
 // A channel an import made (its frequency put into an empty channel) gets,
 // in fields 3..12, what a typed frequency gets in an empty row: the step

@@ -77,7 +77,7 @@ void read_record(TextReader& r, Target& target, int count, ReadCounters& n, int 
 }
 
 void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
-    const bool collect_tags = cfg().option9 == 1;
+    const bool collect_tags = cfg().easy_tags == 1;
     if (collect_tags) img.tags.reserve(500);
 
     for (int b = 0; b <= 9; ++b) {
@@ -164,7 +164,7 @@ void read_780_body(TextReader& r, int level, MemImage& img, ReadCounters& n) {
 }
 
 void read_special_body(TextReader& r, MemImage& img, ReadCounters& n) {
-    const bool collect_tags = cfg().option9 == 1;
+    const bool collect_tags = cfg().easy_tags == 1;
     if (collect_tags) img.tags.reserve(500);
     for (int b = 0; b <= 9; ++b) {
         n.first = b;

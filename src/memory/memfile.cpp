@@ -212,7 +212,7 @@ int memfile_version(const QString& header) {
 // `n` follows the reader's loop counters for the failure message: each loop
 // leaves its last value plus one when it ends.
 void read_body(TextReader& r, int version, MemImage& img, ReadCounters& n, MemfilePart part) {
-    const bool collect_tags = cfg().option9 == 1;
+    const bool collect_tags = cfg().easy_tags == 1;
     if (collect_tags) img.tags.reserve(1000);
 
     for (int b = 0; b <= 9; ++b) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory/helpers.h"
+#include "memory/settingtable.h"
 #include "memory/tables.h"
 #include "platform/inifile.h"
 #include "platform/portmap.h"
@@ -23,93 +24,47 @@ namespace {
 const QString kMainCaption = QStringLiteral("Zentrakon for Uniden BC250/785/296/796/3300");
 const QString kModelApp = QStringLiteral("QuorvinKYV250");
 
-enum class Form { Flag, Choice /* written only when 0..2 */, Number };
-
-struct Key {
-    const char* name;
-    i16 Settings::*member;
-    const char* default_value;
-    Form form;
+// The keys and sections of the settings table's rows as texts, made once:
+// the reader looks every one of them up at each start-up.
+struct RowText {
+    QString section;
+    QString key;
 };
 
-// Every [setup] key in the order the writer puts them into setup.ini.
-const std::vector<Key>& setup_keys() {
-    static const std::vector<Key> keys = {
-        {"ffont", &Settings::ffont, "1", Form::Flag},
-        {"model", &Settings::model, "0", Form::Choice},
-        {"9khz", &Settings::khz9, "0", Form::Flag},
-        {"smart", &Settings::smart, "1", Form::Flag},
-        {"round", &Settings::round, "1", Form::Flag},
-        {"zero", &Settings::zero, "0", Form::Flag},
-        {"bandplan", &Settings::bandplan, "1", Form::Number},
-        {"savenames", &Settings::savenames, "1", Form::Flag},
-        {"cleartag", &Settings::cleartag, "0", Form::Flag},
-        {"window", &Settings::window, "0", Form::Flag},
-        {"toolbar", &Settings::toolbar, "1", Form::Flag},
-        {"helpbar", &Settings::helpbar, "1", Form::Flag},
-        {"synctagsr", &Settings::synctagsr, "1", Form::Flag},
-        {"synctagst", &Settings::synctagst, "1", Form::Flag},
-        {"remtags", &Settings::remtags, "1", Form::Flag},
-        {"copytags", &Settings::copytags, "0", Form::Flag},
-        {"shiftdir", &Settings::shiftdir, "0", Form::Flag},
-        {"confirm", &Settings::confirm, "0", Form::Flag},
-        {"delid", &Settings::delid, "1", Form::Flag},
-        {"textra", &Settings::textra, "0", Form::Flag},
-        {"loadlast", &Settings::loadlast, "0", Form::Flag},
-        {"tabwidth", &Settings::tabwidth, "0", Form::Flag},
-        {"linkbank", &Settings::linkbank, "0", Form::Flag},
-        {"option1", &Settings::option1, "0", Form::Flag},
-        {"option2", &Settings::option2, "0", Form::Flag},
-        {"option3", &Settings::option3, "0", Form::Flag},
-        {"option4", &Settings::option4, "0", Form::Flag},
-        {"option5", &Settings::option5, "0", Form::Flag},
-        {"option6", &Settings::option6, "0", Form::Flag},
-        {"option7", &Settings::option7, "0", Form::Flag},
-        {"option8", &Settings::option8, "0", Form::Flag},
-        {"option9", &Settings::option9, "0", Form::Flag},
-        {"option10", &Settings::option10, "0", Form::Flag},
-        {"option11", &Settings::option11, "1", Form::Flag},
-        {"option12", &Settings::option12, "0", Form::Flag},
-        {"vcstat", &Settings::vcstat, "0", Form::Flag},
-        {"align", &Settings::align, "0", Form::Choice},
-        {"expert", &Settings::expert, "0", Form::Flag},
-        {"delay1", &Settings::delay1, "100", Form::Number},
-        {"delay2", &Settings::delay2, "200", Form::Number},
-        {"delay3", &Settings::delay3, "400", Form::Number},
-        {"delay4", &Settings::delay4, "100", Form::Number},
-        {"backupdelay", &Settings::backupdelay, "30", Form::Number},
-        {"backena", &Settings::backena, "1", Form::Flag},
-        {"findoptie0", &Settings::findoptie0, "0", Form::Flag},
-        {"findoptie1", &Settings::findoptie1, "0", Form::Flag},
-        {"findoptie2", &Settings::findoptie2, "0", Form::Flag},
-        {"qview", &Settings::qview, "1", Form::Flag},
-        {"vstart", &Settings::vstart, "0", Form::Flag},
-        {"vpos", &Settings::vpos, "0", Form::Flag},
-        {"infob", &Settings::infob, "1", Form::Flag},
-        {"vcm", &Settings::vcm, "0", Form::Flag},
-        {"enc1", &Settings::enc1, "1", Form::Flag},
-        {"enc2", &Settings::enc2, "1", Form::Flag},
-        {"enc3", &Settings::enc3, "1", Form::Flag},
-        {"enc4", &Settings::enc4, "1", Form::Flag},
-    };
-    return keys;
-}
-
-// The names and defaults of the [setup] keys as texts, made once: the
-// reader takes them at every start-up.
-struct KeyText {
-    QString name;
-    QString default_value;
-};
-
-const std::vector<KeyText>& setup_key_texts() {
-    static const std::vector<KeyText> texts = [] {
-        std::vector<KeyText> t;
-        for (const Key& k : setup_keys())
-            t.push_back({QString::fromLatin1(k.name), QString::fromLatin1(k.default_value)});
+const std::vector<RowText>& row_texts() {
+    static const std::vector<RowText> texts = [] {
+        std::vector<RowText> t;
+        for (const SettingRow& r : setting_rows())
+            t.push_back({QString::fromLatin1(r.section), QString::fromLatin1(r.key)});
         return t;
     }();
     return texts;
+}
+
+// Reads every row of `file` from its text: a key the file does not hold
+// gives the default, one that holds no number 0, and so does a number that
+// does not fit the setting (whatever it held before); then the forced
+// values and the clamps.
+void read_rows(const ProfileFile& text, IniFile file) {
+    Settings& c = cfg();
+    const std::vector<SettingRow>& rows = setting_rows();
+    const std::vector<RowText>& texts = row_texts();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SettingRow& r = rows[i];
+        if (r.file != file || !r.read) continue;
+        const std::optional<QStringView> v = text.find(texts[i].section, texts[i].key);
+        if (!v) {
+            set_setting_value(r, c, r.default_value);
+        } else if (r.wide) {
+            c.*r.wide = to_int32(val(*v)).value_or(0);
+        } else {
+            i16 n = 0;
+            setting_from_text(*v, n);
+            c.*r.member = n;
+        }
+        if (r.forced_off) set_setting_value(r, c, 0);
+        clamp_setting(r, c);
+    }
 }
 
 // A file of the program folder, found whatever the letter case of its name
@@ -225,42 +180,6 @@ QString save_model_flags() {
     return settings_not_kept(ok, user_store_file(kModelApp), error);
 }
 
-void read_setup_ini(const ProfileFile& setup_ini) {
-    Settings& c = cfg();
-    const QString setup = QStringLiteral("setup");
-    // A key's value read as a setting straight from the file's text.
-    auto read_key = [&](const QString& name, i16& target, const QString& def) {
-        const std::optional<QStringView> v = setup_ini.find(setup, name);
-        setting_from_text(v ? *v : QStringView(def), target);
-    };
-    const std::vector<Key>& keys = setup_keys();
-    const std::vector<KeyText>& texts = setup_key_texts();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        read_key(texts[i].name, c.*(keys[i].member), texts[i].default_value);
-    read_key(QStringLiteral("remtrunk"), c.remtrunk, QStringLiteral("1"));
-    // These switches are kept in the file but never take effect.
-    c.khz9 = 0;
-    c.smart = 0;
-    c.option2 = 0;
-    c.option7 = 0;
-    c.infob = 0;
-
-    setting_from_text(
-        setup_ini.value(QStringLiteral("cputune"), QStringLiteral("val2"), QStringLiteral("200")),
-        c.val2);
-
-    if (c.val2 < 100 || c.val2 > 1000) c.val2 = 200;
-    for (i16* d : {&c.delay1, &c.delay2, &c.delay3, &c.delay4}) {
-        if (*d > 1000) *d = 1000;
-    }
-    if (c.delay1 < 25) c.delay1 = 25;
-    if (c.delay2 < 100) c.delay2 = 100;
-    if (c.delay3 < 200) c.delay3 = 200;
-    if (c.delay4 < 50) c.delay4 = 50;
-    if (c.backupdelay < 1) c.backupdelay = 1;
-    if (c.backupdelay > 99) c.backupdelay = 99;
-}
-
 LoadResult load_settings() {
     State& s = state();
     Settings& c = s.cfg;
@@ -318,17 +237,12 @@ LoadResult load_settings() {
             note_refused_file(*path, e);
         }
     }
-    const QString com = QStringLiteral("com");
-    setting_from_text(com_ini.value(com, QStringLiteral("port"), QStringLiteral("1")), c.port);
-    if (const auto b =
-            to_int32(val(com_ini.value(com, QStringLiteral("baud"), QStringLiteral("19200")))))
-        c.baud = *b;
-    setting_from_text(com_ini.value(com, QStringLiteral("usbc"), QStringLiteral("0")), c.usbc);
-
+    read_rows(com_ini, IniFile::Com);
+    // A USB serial adapter takes the longer pauses, whatever setup.ini says.
     if (c.usbc == 1) {
-        c.delay1 = 200;
-        c.delay2 = 200;
-        c.delay3 = 400;
+        for (const SettingRow& r : setting_rows()) {
+            if (r.with_usb_adapter >= 0) set_setting_value(r, c, r.with_usb_adapter);
+        }
     }
     if (c.port < 1 || c.port > 19) {
         msgbox(bad_port_message(c.port));
@@ -345,38 +259,50 @@ LoadResult load_settings() {
     return LoadResult::Ok;
 }
 
+void read_setup_ini(const ProfileFile& setup_ini) {
+    read_rows(setup_ini, IniFile::Setup);
+}
+
 QByteArray setup_ini_bytes() {
     Settings& c = cfg();
-    if (c.bandplan < 0) c.bandplan = 0;
     // The file holds ASCII only (names and numbers), which the program's code
     // page keeps byte for byte: the bytes are put together directly.
     QByteArray bytes;
     bytes.reserve(1024);
-    auto number_line = [&](const char* name, int v) {
-        bytes += name;
+    auto line = [&](const char* key, i32 v) {
+        bytes += key;
         bytes += '=';
         bytes += QByteArray::number(v);
         bytes += "\r\n";
     };
-    bytes += "[setup]\r\n";
-    for (const Key& k : setup_keys()) {
-        const i16 v = c.*(k.member);
-        switch (k.form) {
-            case Form::Flag:
-                bytes += k.name;
-                bytes += v == 1 ? "=1\r\n" : "=0\r\n";
+    const char* section = nullptr;
+    for (const SettingRow& r : setting_rows()) {
+        if (r.file != IniFile::Setup || r.written == Written::Never) continue;
+        if (!section || qstrcmp(section, r.section) != 0) {
+            section = r.section;
+            bytes += '[';
+            bytes += section;
+            bytes += "]\r\n";
+        }
+        const i32 v = setting_value(r, c);
+        switch (r.written) {
+            case Written::Flag:
+                line(r.key, v == 1 ? 1 : 0);
                 break;
-            case Form::Choice:
-                if (v >= 0 && v <= 2) number_line(k.name, v);
+            case Written::Choice:
+                if (v >= 0 && v <= 2) line(r.key, v);
                 break;
-            case Form::Number:
-                number_line(k.name, v);
+            case Written::NotNegative:
+                if (v < 0) set_setting_value(r, c, 0);
+                line(r.key, setting_value(r, c));
+                break;
+            case Written::Number:
+                line(r.key, v);
+                break;
+            case Written::Never:
                 break;
         }
     }
-    bytes += "[cputune]\r\n";
-    number_line("val2", c.val2);
-    number_line("val3", c.val3);
     return bytes;
 }
 

@@ -1,7 +1,9 @@
 // Where the settings live between runs and how they are loaded and stored:
 // setup.ini and com250.ini in the program folder, defdata.ini, names.dat and
 // TTYPE.dat, the machine-wide settings key (the folders) and the per-user
-// store (the model flags).
+// store (the model flags). The keys of setup.ini and com250.ini, their
+// defaults, clamps and forced values come from the settings table
+// (memory/settingtable.h).
 #pragma once
 
 #include <QString>

@@ -242,7 +242,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     QString& step = ch[fld::kStep];
     if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
 
-    if (s.cfg.option12 == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
+    if (s.cfg.step_logic == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (channel_field(f).kind != FieldKind::Flag) continue;
@@ -268,7 +268,7 @@ bool trunk_flag_applies(const QString& freq, const QString& mode, const QString&
     if (mode == QLatin1String("2") || mode == QLatin1String("1")) return false;
     if (mhz(freq) < 136 || whole_mhz(freq) > 960) return false;
     int low = 0, high = 0;
-    if (cfg().option5 == 0 && trunk_band(trunk_type, low, high)) {
+    if (cfg().no_trunk_band_check == 0 && trunk_band(trunk_type, low, high)) {
         const double w = whole_mhz(freq);
         if (w < low || w > high) return false;
     }

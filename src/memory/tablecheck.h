@@ -32,9 +32,9 @@ struct CheckedValue {
 // number plus 149, resets codes and flags that no scanner takes, cuts tags to
 // 16 characters, clears tone and trunk settings where they cannot apply (no
 // tone or trunking on AM and WFM, no trunking below 136 or above 960 MHz),
-// corrects the step code from the frequency (`option12`, band plans 0..4)
+// corrects the step code from the frequency (`step_logic`, band plans 0..4)
 // and clears the trunk flag of channels outside their bank's trunk band
-// (unless `option5` is 1); it cuts every comment (of a used or an empty
+// (unless `no_trunk_band_check` is 1); it cuts every comment (of a used or an empty
 // channel) to 40 characters. Codes that one model takes and another does not
 // (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
 // Every frequency it writes is in the table's form, so a second check

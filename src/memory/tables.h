@@ -52,23 +52,41 @@ inline constexpr int kMode = 2;
 inline constexpr int kStep = 3;
 }  // namespace plan
 
-// Every option, named by its key in setup.ini or com250.ini. All are 16-bit
-// integers except `baud` (32-bit) and the folders (text).
+// Every option of setup.ini and com250.ini, and the remembered folders. A
+// member is named by its key in the file (`khz9` for "9khz"), or, for the
+// keys "option1" .. "option12", by what it does; each has a row in the
+// settings table (memory/settingtable.h), which gives its key, default and
+// meaning. All are 16-bit integers except `baud` (32-bit) and the folders
+// (text). A fresh `Settings` holds what a user has after a start without any
+// settings file: every default, the switches the start-up forces off at 0;
+// the folders are empty until the start-up finds them.
 struct Settings {
-    i16 ffont = 0, model = 0, khz9 = 0 /* key "9khz" */, smart = 0, round = 0, zero = 0;
-    i16 bandplan = 0, savenames = 0, cleartag = 0, window = 0, toolbar = 0, helpbar = 0;
-    i16 synctagsr = 0, synctagst = 0, remtags = 0, copytags = 0, shiftdir = 0, confirm = 0;
-    i16 delid = 0, textra = 0, loadlast = 0, tabwidth = 0, linkbank = 0;
-    i16 option1 = 0, option2 = 0, option3 = 0, option4 = 0, option5 = 0, option6 = 0;
-    i16 option7 = 0, option8 = 0, option9 = 0, option10 = 0, option11 = 0, option12 = 0;
-    i16 vcstat = 0, align = 0, expert = 0, delay1 = 0, delay2 = 0, delay3 = 0, delay4 = 0;
-    i16 backupdelay = 0, backena = 0, findoptie0 = 0, findoptie1 = 0, findoptie2 = 0;
-    i16 qview = 0, vstart = 0, vpos = 0, infob = 0, vcm = 0;
-    i16 enc1 = 0, enc2 = 0, enc3 = 0, enc4 = 0;
-    i16 remtrunk = 0;                   // read only; never written back
-    i16 val2 = 0, val3 = 0;             // section [cputune]
-    i16 port = 0, usbc = 0;             // com250.ini
-    i32 baud = 0;                       // com250.ini
+    // Every member starts from its row of the settings table.
+    Settings();
+
+    i16 ffont{}, model{}, khz9{}, smart{}, round{}, zero{};
+    i16 bandplan{}, savenames{}, cleartag{}, window{}, toolbar{}, helpbar{};
+    i16 synctagsr{}, synctagst{}, remtags{}, remtrunk{}, copytags{}, shiftdir{}, confirm{};
+    i16 delid{}, textra{}, loadlast{}, tabwidth{}, linkbank{};
+    i16 bank_bandplan_check{};      // "option1"
+    i16 auto_advanced_upload{};     // "option2"
+    i16 upload_bandplan_check{};    // "option3"
+    i16 exit_unasked{};             // "option4"
+    i16 no_trunk_band_check{};      // "option5"
+    i16 quiet_edacs_narrow_sort{};  // "option6"
+    i16 skip_scanner_check{};       // "option7"
+    i16 keep_scanner_trunk_type{};  // "option8"
+    i16 easy_tags{};                // "option9"
+    i16 fixed_id_write_wait{};      // "option10"
+    i16 vhf_7k5_step{};             // "option11"
+    i16 step_logic{};               // "option12"
+    i16 vcstat{}, align{}, expert{}, delay1{}, delay2{}, delay3{}, delay4{};
+    i16 backupdelay{}, backena{}, findoptie0{}, findoptie1{}, findoptie2{};
+    i16 qview{}, vstart{}, vpos{}, infob{}, vcm{};
+    i16 enc1{}, enc2{}, enc3{}, enc4{};
+    i16 val2{}, val3{};                     // section [cputune]
+    i16 port{}, usbc{};                     // com250.ini
+    i32 baud{};                           // com250.ini
     QString opendir, savedir, backdir;  // machine-wide settings key
 
     bool operator==(const Settings&) const = default;
@@ -221,7 +239,8 @@ struct State {
 
 // The process-wide state.
 State& state();
-// Starts again from a fresh state: every text empty, every number 0.
+// Starts again from a fresh state: every text empty, every number 0, the
+// settings at a first start's values (`Settings`).
 void reset_state();
 
 // Shorthands.

@@ -9,7 +9,7 @@ namespace kyv {
 
 void add_tag_list(QString& tag, int bank) {
     State& s = state();
-    if (s.cfg.option9 == 0) return;
+    if (s.cfg.easy_tags == 0) return;
     tag = left_trimmed(tag);
     if (tag.isEmpty() || tag == QLatin1String(" ")) {
         ui().set_busy(false);
@@ -43,7 +43,7 @@ void add_tag_list(QString& tag, int bank) {
 }
 
 void fill_tag_combos() {
-    if (state().cfg.option9 == 0) return;
+    if (state().cfg.easy_tags == 0) return;
     if (hooks().fill_tag_combos) hooks().fill_tag_combos();
 }
 

@@ -123,10 +123,10 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     if (index % 100 == 0) {
         const auto scanner_type = host_.scanner_trunk_type(e.bank);
         const auto tr = type_change_command(e.bank, static_cast<int>(val(type)));
-        if (c.option8 == 0 && !scanner_type) {
+        if (c.keep_scanner_trunk_type == 0 && !scanner_type) {
             // The scanner's type is not known: it keeps its own.
             if (tr) host_.trunk_type_not_sent(e.bank);
-        } else if (c.option8 == 0 && type != *scanner_type) {
+        } else if (c.keep_scanner_trunk_type == 0 && type != *scanner_type) {
             host_.set_status(QStringLiteral("setting trunktype required.. please wait.."));
             if (tr) {
                 // A change on the scanner that STOP names.
@@ -161,13 +161,13 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[tid::kId]) : entry[tid::kId];
     log_.line(id_command(e, id) + u' ' + print_number(id.size()));
     if (!write_logged(script, id_command(e, id), "timeout", "DATA id: ")) return false;
-    if (c.option10 == 1) script.pause_after_sent(kStepWait);
+    if (c.fixed_id_write_wait == 1) script.pause_after_sent(kStepWait);
 
     const QString tag = entry[tid::kTag];
     if (!tag.isEmpty()) {
         log_.line(id_tag_command(e, tag));
         if (!write_logged(script, id_tag_command(e, tag), "timeout1", "DATA tag: ")) return false;
-        if (c.option10 == 1) script.pause_after_sent(kStepWait);
+        if (c.fixed_id_write_wait == 1) script.pause_after_sent(kStepWait);
     }
     const bool beep = entry[tid::kBeep] == QLatin1String("1");
     script.send(beep_command(e, beep));
@@ -202,8 +202,8 @@ bool IdUpload::write_logged(PortScript& script, const QString& command, const ch
     }
     if (reply->contains(QLatin1String("OK"))) log_.line(QStringLiteral("OK"));
     if (reply->contains(QLatin1String("ERR"))) log_.line(QStringLiteral("ERR"));
-    // With `option10` the reply as it came, else after one blank.
-    log_.line(QString::fromLatin1(data_label) + (cfg().option10 == 1 ? QString() : QStringLiteral(" ")) +
+    // With `fixed_id_write_wait` the reply as it came, else after one blank.
+    log_.line(QString::fromLatin1(data_label) + (cfg().fixed_id_write_wait == 1 ? QString() : QStringLiteral(" ")) +
               *reply);
     return true;
 }

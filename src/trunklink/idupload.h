@@ -11,7 +11,7 @@
 //
 // Every command waits for its own reply (link/portscript.h), and the
 // fixed pauses of the upload are the least time from a command to the next
-// (`option10` no longer changes how the ID and tag writes are waited for).
+// (`fixed_id_write_wait` no longer changes how the ID and tag writes are waited for).
 // STOP ends the upload at its next pause, or after the entry in progress
 // (its ID, tag, beep alert and record walk); the log is closed then. A
 // scanner that leaves a command unanswered (also when it went again;

@@ -59,7 +59,7 @@ TEST_F(CheckedGrid, EveryCommandThatChecksTheTableShowsWhatItLeft) {
         MemTab* w = start();
         FlexGrid& g = *w->memtabel;
         State& s = state();
-        s.cfg.option3 = 0;  // Send runs no band-plan check
+        s.cfg.upload_bandplan_check = 0;  // Send runs no band-plan check
         // Fields 1..12: a valid AM channel.
         const char* const fields[] = {"0121.5000", "TOWER", "0", "0", "2", "0",
                                       "0",         "0",     "0", "0", "2", "3"};

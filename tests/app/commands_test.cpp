@@ -701,7 +701,7 @@ TEST_F(Commands, ExitAnsweredNoAndExitWithoutQuestions) {
     ASSERT_TRUE(read_memfile(program_path(QStringLiteral("lastused.sav"))));
     EXPECT_EQ(state().memdata[0][1][fld::kFreq], QStringLiteral("0146.5200"));
 
-    // option4 1 and nothing changed: no question at all.
+    // exit_unasked 1 and nothing changed: no question at all.
     window.reset();
     reset_state();
     setup_ini("option4=1\r\n");
@@ -981,11 +981,11 @@ TEST_F(Commands, CheckDataInTable) {
     click(2, 22);
     EXPECT_EQ(s.datachanged, 0);
 
-    // The band-plan check of the bank follows with option1.
+    // The band-plan check of the bank follows with bank_bandplan_check.
     static int checks;
     checks = 0;
     command_services().bandplan_check_bank = [] { ++checks; };
-    s.cfg.option1 = 1;
+    s.cfg.bank_bandplan_check = 1;
     choose("checktab");
     EXPECT_EQ(checks, 1);
 }
@@ -1023,7 +1023,7 @@ TEST_F(Commands, SoftwareOptionsRoundTripIntoSetupIni) {
         EXPECT_TRUE(o.Frame3d2[4]->isVisibleTo(&o));
         EXPECT_TRUE(o.Frame1->isVisibleTo(&o));
         EXPECT_FALSE(o.Frame3d2[0]->isVisibleTo(&o));
-        o.check3d1[15]->click();      // "Load last used file at startup"
+        o.box(&Settings::loadlast)->click();      // "Load last used file at startup"
         o.Combo1->set_list_index(0);  // band plan "None": no rounding
         o.Combo3->set_list_index(2);
         o.HScroll1->setValue(1);
@@ -1069,9 +1069,9 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
         auto& o = dynamic_cast<Softset&>(d);
         EXPECT_EQ(o.Combo1->list_index(), -1);
         EXPECT_EQ(o.Combo2->list_index(), -1);
-        EXPECT_FALSE(o.check3d1[14]->isVisibleTo(&o));  // family 0
-        EXPECT_TRUE(o.check3d1[14]->isChecked());
-        o.check3d1[15]->click();
+        EXPECT_FALSE(o.box(&Settings::textra)->isVisibleTo(&o));  // family 0
+        EXPECT_TRUE(o.box(&Settings::textra)->isChecked());
+        o.box(&Settings::loadlast)->click();
         o.Command6->click();  // "Reset Trunk systems"
         o.Command2->click();
         return d.result();
@@ -1085,10 +1085,10 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
     // state, the two upload boxes exclude each other.
     ui_.expect_modal(QStringLiteral("softset"), [](QDialog& d) {
         auto& o = dynamic_cast<Softset&>(d);
-        EXPECT_FALSE(o.check3d1[0]->isChecked());  // 9khz is off after every start
-        o.check3d1[0]->click();
-        o.check3d1[12]->click();
-        EXPECT_FALSE(o.check3d1[0]->isChecked());
+        EXPECT_FALSE(o.box(&Settings::khz9)->isChecked());  // 9khz is off after every start
+        o.box(&Settings::khz9)->click();
+        o.box(&Settings::auto_advanced_upload)->click();
+        EXPECT_FALSE(o.box(&Settings::khz9)->isChecked());
         o.Command1->click();
         return d.result();
     });
@@ -1096,7 +1096,7 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
     EXPECT_EQ(s.cfg.bandplan, -1);
     EXPECT_EQ(s.cfg.model, -1);
     EXPECT_EQ(s.cfg.textra, 1);
-    EXPECT_EQ(s.cfg.option2, 1);
+    EXPECT_EQ(s.cfg.auto_advanced_upload, 1);
     EXPECT_EQ(s.cfg.khz9, 0);
     save_setupini();
     const QByteArray setup = read_program_file(QStringLiteral("setup.ini"));
@@ -1110,11 +1110,11 @@ TEST_F(Commands, SoftwareOptionsCancelAndTheValuesTheListsCannotShow) {
 TEST_F(Commands, SoftwareOptionsUploadBoxesExcludeEachOtherHoweverTicked) {
     State& s = state();
     s.cfg.khz9 = 1;
-    s.cfg.option2 = 1;
+    s.cfg.auto_advanced_upload = 1;
     ui_.expect_modal(QStringLiteral("softset"), [](QDialog& d) {
         auto& o = dynamic_cast<Softset&>(d);
-        EXPECT_TRUE(o.check3d1[0]->isChecked());
-        EXPECT_TRUE(o.check3d1[12]->isChecked());
+        EXPECT_TRUE(o.box(&Settings::khz9)->isChecked());
+        EXPECT_TRUE(o.box(&Settings::auto_advanced_upload)->isChecked());
         const struct {
             const char* how;
             std::function<void(QCheckBox*)> tick;
@@ -1131,23 +1131,23 @@ TEST_F(Commands, SoftwareOptionsUploadBoxesExcludeEachOtherHoweverTicked) {
         };
         for (const auto& way : ways) {
             SCOPED_TRACE(way.how);
-            o.check3d1[0]->setChecked(false);
-            o.check3d1[12]->setChecked(false);
-            way.tick(o.check3d1[0]);
-            EXPECT_TRUE(o.check3d1[0]->isChecked());
-            way.tick(o.check3d1[12]);
-            EXPECT_TRUE(o.check3d1[12]->isChecked());
-            EXPECT_FALSE(o.check3d1[0]->isChecked());
-            way.tick(o.check3d1[0]);
-            EXPECT_TRUE(o.check3d1[0]->isChecked());
-            EXPECT_FALSE(o.check3d1[12]->isChecked());
+            o.box(&Settings::khz9)->setChecked(false);
+            o.box(&Settings::auto_advanced_upload)->setChecked(false);
+            way.tick(o.box(&Settings::khz9));
+            EXPECT_TRUE(o.box(&Settings::khz9)->isChecked());
+            way.tick(o.box(&Settings::auto_advanced_upload));
+            EXPECT_TRUE(o.box(&Settings::auto_advanced_upload)->isChecked());
+            EXPECT_FALSE(o.box(&Settings::khz9)->isChecked());
+            way.tick(o.box(&Settings::khz9));
+            EXPECT_TRUE(o.box(&Settings::khz9)->isChecked());
+            EXPECT_FALSE(o.box(&Settings::auto_advanced_upload)->isChecked());
         }
         o.Command1->click();
         return d.result();
     });
     choose("soft_options");
     EXPECT_EQ(s.cfg.khz9, 1);
-    EXPECT_EQ(s.cfg.option2, 0);
+    EXPECT_EQ(s.cfg.auto_advanced_upload, 0);
 }
 
 // ---------------------------------------------------------------- Help

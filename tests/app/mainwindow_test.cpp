@@ -213,7 +213,7 @@ TEST_F(MainWindow, HooksReachTheWindow) {
     set_fnaam(QStringLiteral("/tmp/a.mem"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrakon for Uniden UBC3300 - [ /tmp/a.mem ]"));
 
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     s.tag_list[1] = QStringLiteral("zulu");
     s.tag_list[2] = QStringLiteral("Alpha");
     s.tag_count = 2;

@@ -127,7 +127,7 @@ class TypedFrequency : public test::EditorWindowTest,
         start_model(c.model->bc785d, c.model->x96, c.model->ubc33);
         Settings& s = cfg();
         s.bandplan = static_cast<i16>(c.bandplan);
-        s.option11 = 1;
+        s.vhf_7k5_step = 1;
         s.round = 0;
         // Default channel data: trunk on, delay "2", beep alert on.
         State& st = state();
@@ -290,7 +290,7 @@ class RoadsIn : public test::EditorWindowTest {
     void SetUp() override {
         EditorWindowTest::SetUp();
         start_model(1, 1, 0);  // a BC796D
-        cfg().option12 = 0;    // no step logic: the steps stay as they go in
+        cfg().step_logic = 0;    // no step logic: the steps stay as they go in
         path = temp_path(QStringLiteral("roads.mem"));
         set_fnaam(path);
     }

@@ -2190,7 +2190,7 @@ TEST_F(UsersFiles, SaveDataIsAskedOnlyAfterAChange) {
 TEST_F(UsersFiles, AskingWhetherTheTableChangedLeavesItAsItStands) {
     start_model(0, 0, 0);
     State& s = state();
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     const QString comment(60, u'c');
     s.memdata[0][4][fld::kFreq] = QStringLiteral("0155.1250");
     s.memcomment[0][4] = comment;

@@ -230,7 +230,7 @@ TEST_F(WhatGoesIn, TheBandPlanCheckBeforeAnUploadIsNamedAndShown) {
     cells.row = 5;
     cells.column = column(fld::kMode);
 
-    s.cfg.option3 = 1;
+    s.cfg.upload_bandplan_check = 1;
     cells.expect_message(QStringLiteral("Channel 5, Mode: \"AM\" became \"FM\""));
     cells.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) { return 0; });
     run_command(*w, QStringLiteral("memsend"));
@@ -241,7 +241,7 @@ TEST_F(WhatGoesIn, TheBandPlanCheckBeforeAnUploadIsNamedAndShown) {
 
     // Check Data In Table: its band-plan check of the bank shown, named
     // after the grid shows it.
-    s.cfg.option1 = 1;
+    s.cfg.bank_bandplan_check = 1;
     grid().set_text_matrix(5, column(fld::kMode), QStringLiteral("WFM"));
     grid().set_selection(5, 1, 5, 1);
     cells.shown.clear();

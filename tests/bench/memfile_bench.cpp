@@ -46,7 +46,7 @@ void BM_ReadMemfile(benchmark::State& st) {
     kyv::reset_state();
     kyv::test::fill_full_table();
     kyv::cfg().savenames = 1;
-    kyv::cfg().option9 = static_cast<kyv::i16>(st.range(0));
+    kyv::cfg().easy_tags = static_cast<kyv::i16>(st.range(0));
     const QString path = dir.filePath(QStringLiteral("full.mem"));
     if (!kyv::write_memfile(path)) st.SkipWithError("write failed");
     for (auto _ : st) {

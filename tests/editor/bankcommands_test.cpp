@@ -466,7 +466,7 @@ TEST_F(BankCommands, SortThenUndoPutsEveryCommentBackOnItsChannel) {
 TEST_F(BankCommands, SortOfAnEdacsBankAsksFirst) {
     State& s = state();
     s.trunk_type[0] = QStringLiteral("6");
-    s.cfg.option6 = 1;
+    s.cfg.quiet_edacs_narrow_sort = 1;
     set_cell(2, fld::kTrunk, QStringLiteral("On"));
     ui_.expect_message(QStringLiteral("This bank contains an EDACS trunk system!"), Answer::No);
     choose("sort_allb");
@@ -485,7 +485,7 @@ TEST_F(BankCommands, SortOfAnEdacsBankAsksFirst) {
     choose("sort_allb");
     EXPECT_EQ(tags(2), QStringList({"AIR", "POLICE"}));
 
-    // Edacs Narrow with option6 1 sorts without a word.
+    // Edacs Narrow with quiet_edacs_narrow_sort 1 sorts without a word.
     s.trunk_type[0] = QStringLiteral("7");
     button(2, 16);
     EXPECT_EQ(tags(2), QStringList({"FIRE", "POLICE"}));

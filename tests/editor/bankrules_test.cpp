@@ -147,7 +147,7 @@ TEST_F(BankRules, BankEmptyMessage) {
 TEST_F(BankRules, EdacsSortWarning) {
     const struct {
         const char* type;
-        int option6;
+        int quiet_edacs_narrow_sort;
         bool trunk_channel;
         bool due;
     } cases[] = {
@@ -158,10 +158,10 @@ TEST_F(BankRules, EdacsSortWarning) {
     State& s = state();
     for (const auto& c : cases) {
         s.trunk_type[kBank] = QString::fromLatin1(c.type);
-        s.cfg.option6 = static_cast<i16>(c.option6);
+        s.cfg.quiet_edacs_narrow_sort = static_cast<i16>(c.quiet_edacs_narrow_sort);
         chan(77)[fld::kTrunk] = c.trunk_channel ? QStringLiteral("1") : QStringLiteral("0");
         EXPECT_EQ(edacs_sort_warning_due(kBank), c.due)
-            << c.type << " option6 " << c.option6 << " trunk " << c.trunk_channel;
+            << c.type << " quiet_edacs_narrow_sort " << c.quiet_edacs_narrow_sort << " trunk " << c.trunk_channel;
     }
 }
 

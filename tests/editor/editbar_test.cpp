@@ -70,7 +70,7 @@ TEST_F(EditBar, EachColumnShowsItsEditorWithTheCellsValue) {
 }
 
 TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
-    cfg().option9 = 0;
+    cfg().easy_tags = 0;
     start_model(0, 0, 0);
     click(3, 1);
     EXPECT_EQ(w->Text1->width(), twips_to_px(1755));
@@ -86,7 +86,7 @@ TEST_F(EditBar, TextBoxSizesAndTheTagPickLists) {
     EXPECT_EQ(w->Label1->x(), w->Text1->x() + w->Text1->width() + twips_to_px(200));
     EXPECT_TRUE(w->textcombo->isHidden());
 
-    cfg().option9 = 1;
+    cfg().easy_tags = 1;
     w->textcombo->add_items({QStringLiteral("Airport"), QStringLiteral("Tower")});
     w->bankcombo[0]->add_items({QStringLiteral("Tower")});
     click(4, 2);

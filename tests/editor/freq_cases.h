@@ -15,7 +15,7 @@ enum class Scanner { Bc250, Bc785, Ubc3300 };
 struct FreqCase {
     const char* typed;
     Scanner scanner;
-    int round, zero, bandplan, option11;
+    int round, zero, bandplan, vhf_7k5_step;
     const char* text;  // the frequency cell after Enter
     const char* mode;  // the row's Mode cell ("?": left as it was)
     const char* step;  // the row's Step cell ("?": left as it was)

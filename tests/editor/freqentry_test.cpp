@@ -25,20 +25,20 @@ class FrequencyAcceptance : public test::AppTest {
         s.round = c.round;
         s.zero = c.zero;
         s.bandplan = c.bandplan;
-        s.option11 = c.option11;
+        s.vhf_7k5_step = c.vhf_7k5_step;
         return s;
     }
 };
 
 TEST_F(FrequencyAcceptance, CasesGiveTheCellTextsAndTheRowsModeAndStep) {
     for (const test::FreqCase& c : test::freq_cases()) {
-        SCOPED_TRACE(QStringLiteral("%1 scanner %2 round %3 zero %4 plan %5 option11 %6")
+        SCOPED_TRACE(QStringLiteral("%1 scanner %2 round %3 zero %4 plan %5 vhf_7k5_step %6")
                          .arg(QLatin1String(c.typed))
                          .arg(static_cast<int>(c.scanner))
                          .arg(c.round)
                          .arg(c.zero)
                          .arg(c.bandplan)
-                         .arg(c.option11)
+                         .arg(c.vhf_7k5_step)
                          .toStdString());
         QString band_step;
         const auto r = accept_frequency(QLatin1String(c.typed), settings_for(c), band_step);

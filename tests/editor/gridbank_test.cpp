@@ -158,7 +158,7 @@ TEST_F(GridBank, ABankOutsideTheGridIsReportedAndNothingChanges) {
 }
 
 TEST_F(GridBank, TagsGoIntoThePickListsWhenEnabled) {
-    cfg().option9 = 1;
+    cfg().easy_tags = 1;
     int fills = 0;
     hooks().fill_tag_combos = [&] { ++fills; };
     state().current_bank = 4;

@@ -44,11 +44,11 @@ TEST_F(EditorCommands, CheckTableUsingBandplan) {
     EXPECT_EQ(state().memdata[1][1][fld::kMode], QStringLiteral("2"));
     EXPECT_TRUE(grid().visible());
 
-    // Check Data In Table runs the bank's check with option1, and names
+    // Check Data In Table runs the bank's check with bank_bandplan_check, and names
     // what it changed.
     set_cell(3, fld::kMode, QStringLiteral("WFM"));
     select(3, 1);
-    cfg().option1 = 1;
+    cfg().bank_bandplan_check = 1;
     ui_.expect_message(QStringLiteral("Channel 3, Mode: \"WFM\" became \"FM\""));
     w->action(QStringLiteral("checktab"))->trigger();
     EXPECT_TRUE(ui_.script_done());

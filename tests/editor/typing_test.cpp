@@ -19,18 +19,18 @@ class Typing : public test::EditorWindowTest {
         for (const test::FreqCase& c : test::freq_cases()) {
             if (c.scanner != scanner) continue;
             ++count;
-            SCOPED_TRACE(QStringLiteral("%1 round %2 zero %3 plan %4 option11 %5")
+            SCOPED_TRACE(QStringLiteral("%1 round %2 zero %3 plan %4 vhf_7k5_step %5")
                              .arg(QLatin1String(c.typed))
                              .arg(c.round)
                              .arg(c.zero)
                              .arg(c.bandplan)
-                             .arg(c.option11)
+                             .arg(c.vhf_7k5_step)
                              .toStdString());
             Settings& s = cfg();
             s.round = static_cast<i16>(c.round);
             s.zero = static_cast<i16>(c.zero);
             s.bandplan = static_cast<i16>(c.bandplan);
-            s.option11 = static_cast<i16>(c.option11);
+            s.vhf_7k5_step = static_cast<i16>(c.vhf_7k5_step);
             ed().set_band_step({});
             set_cell(row, fld::kMode, QStringLiteral("?"));
             set_cell(row, fld::kStep, QStringLiteral("?"));
@@ -210,9 +210,9 @@ TEST_F(Typing, TagKeys) {
 }
 
 TEST_F(Typing, EnteredTagGoesIntoThePickLists) {
-    cfg().option9 = 1;
+    cfg().easy_tags = 1;
     start_model(0, 0, 0);
-    state().cfg.option9 = 1;
+    state().cfg.easy_tags = 1;
     click(2, 2);
     type(QStringLiteral("Tower"));
     enter();

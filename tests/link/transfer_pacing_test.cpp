@@ -9,6 +9,9 @@
 // `delay1` more), a leave key `delay1` after the one before went out, and no
 // command goes out before the reply to the one before it has come in whole.
 #include <QPushButton>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "link/transfer_sim_fixture.h"
 #include "platform/qtserialport.h"
@@ -160,6 +163,16 @@ double earliest(const std::vector<Sent>& sent, size_t i, Mode mode, double delay
     return prev.replied + delay1;
 }
 
+// Every line at the users' `delay1` of 100 ms and at the least the
+// transfer window takes, 25 ms.
+std::vector<std::pair<Line, int>> lines_at_delays() {
+    std::vector<std::pair<Line, int>> out;
+    for (int delay1 : {100, 25}) {
+        for (const Line& line : kLines) out.emplace_back(line, delay1);
+    }
+    return out;
+}
+
 void expect_paced(const std::vector<Sent>& sent, Mode mode) {
     const double delay1 = cfg().delay1 / 1000.0;
     for (size_t i = 1; i < sent.size(); ++i) {
@@ -174,8 +187,9 @@ void expect_paced(const std::vector<Sent>& sent, Mode mode) {
 }
 
 TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
-    for (const Line& line : kLines) {
-        SCOPED_TRACE(line.name);
+    for (const auto& [line, delay1] : lines_at_delays()) {
+        SCOPED_TRACE(std::string(line.name) + ", delay1 " + std::to_string(delay1));
+        cfg().delay1 = static_cast<i16>(delay1);
         sim::PtyServer& sim = scanner();
         use_channels(sim.scanner(), 99, 101);
         auto w = window(Mode::Read, 99, 101);
@@ -192,8 +206,9 @@ TEST_F(TransferPacing, ReadStepsFollowTheirReplyByDelay1) {
 }
 
 TEST_F(TransferPacing, SendStepsFollowTheirReplyByDelay1) {
-    for (const Line& line : kLines) {
-        SCOPED_TRACE(line.name);
+    for (const auto& [line, delay1] : lines_at_delays()) {
+        SCOPED_TRACE(std::string(line.name) + ", delay1 " + std::to_string(delay1));
+        cfg().delay1 = static_cast<i16>(delay1);
         sim::PtyServer& sim = scanner();
         use_channels(sim.scanner(), 99, 101);
         auto w = window(Mode::Send, 99, 101);

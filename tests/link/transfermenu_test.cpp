@@ -136,7 +136,7 @@ TEST_F(TransferMenu, SendChecksTheBandPlanFirstWhenAsked) {
     s.datachanged = 1;
     s.fnaam = QStringLiteral("/data/my.mem");
     int checks = 0;
-    cfg().option3 = 1;
+    cfg().upload_bandplan_check = 1;
     // The table check runs first and names what it changed before the window
     // opens: an AM channel has no tone.
     auto& am = s.memdata[1][7];
@@ -156,7 +156,7 @@ TEST_F(TransferMenu, SendChecksTheBandPlanFirstWhenAsked) {
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(s.datachanged, 1);
     EXPECT_EQ(s.fnaam, QStringLiteral("/data/my.mem"));
-    cfg().option3 = 0;
+    cfg().upload_bandplan_check = 0;
     ui_.expect_modal(QStringLiteral("kyvomm8"), [](QDialog&) { return 0; });
     send_to_scanner(nullptr, [&] { ++checks; });
     EXPECT_EQ(checks, 1);

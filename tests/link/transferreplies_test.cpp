@@ -150,13 +150,13 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
         {7, "C007 F00000000 TF DF LF AF RF", nullptr, nullptr, nullptr, nullptr, nullptr, "CS000 "},
     };
     for (int code = 0; code < ScannerModel::kCount; ++code) {
-        for (int option12 : {0, 1}) {
+        for (int step_logic : {0, 1}) {
             const ScannerModel model = ScannerModel::from_code(code);
-            SCOPED_TRACE(model.name().toStdString() + " option12 " + std::to_string(option12));
+            SCOPED_TRACE(model.name().toStdString() + " step_logic " + std::to_string(step_logic));
             reset_state();
             State& s = state();
             s.model = model;
-            s.cfg.option12 = static_cast<i16>(option12);
+            s.cfg.step_logic = static_cast<i16>(step_logic);
             s.cfg.bandplan = 1;
             s.trunk_type[0] = QStringLiteral("0");
             s.trunk_type[1] = QStringLiteral("1");  // Motorola 800 MHz

@@ -1240,7 +1240,7 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     s.trunk_type[1] = QStringLiteral("4");
     cfg().expert = 1;
     struct Case {
-        i16 option8;
+        i16 keep_scanner_trunk_type;
         const char* scanner_type;  // nullptr: the window did not read it
         const char *start, *end;
         QStringList head;
@@ -1256,7 +1256,7 @@ TEST_F(TransferStart, TrunkTypeChangeAtTheFirstSlotOfABank) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        cfg().option8 = c.option8;
+        cfg().keep_scanner_trunk_type = c.keep_scanner_trunk_type;
         auto w = open_window(Mode::Send);
         TransferEngine& e = w->engine();
         // Read by an earlier window: no use to this one.

@@ -16,7 +16,7 @@ class ChannelDefaults : public test::AppTest {
         fill_reference_tables();
         State& s = state();
         s.cfg.bandplan = 1;
-        s.cfg.option11 = 1;
+        s.cfg.vhf_7k5_step = 1;
         // The defaults the default-data window starts from: trunk, delay,
         // beep, lockout and attenuator applied; delay on.
         for (int item : {0, 1, 2, 4, 5}) s.default_field_enabled[item] = 1;
@@ -26,18 +26,18 @@ class ChannelDefaults : public test::AppTest {
 
 // The step mark of a frequency in the table's form: 6.25 kHz for the last
 // two decimals of an odd multiple of 6.25 kHz, 7.5 kHz on the shifted raster
-// of 150.81..154.6275 MHz when option11 is 1.
+// of 150.81..154.6275 MHz when vhf_7k5_step is 1.
 TEST_F(ChannelDefaults, StepMarks) {
     const struct {
         const char* freq;
-        int option11;
+        int vhf_7k5_step;
         const char* mark;
     } cases[] = {
         {"146.00625", 1, "8"}, {"0146.0187", 1, "8"}, {"0146.5200", 1, ""}, {"154.445", 1, "1"},
         {"154.445", 0, ""},    {"160.2075", 1, ""},   {"150.805", 1, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(step_mark(QLatin1String(c.freq), c.option11), QLatin1String(c.mark)) << c.freq;
+        EXPECT_EQ(step_mark(QLatin1String(c.freq), c.vhf_7k5_step), QLatin1String(c.mark)) << c.freq;
 }
 
 // A channel an import makes gets what a typed frequency gets, in codes:

@@ -231,7 +231,7 @@ TEST_F(FileCommands, ASecondSaveWritesTheSameBytes) {
     State& s = state();
     const QString path = file_path(QStringLiteral("clamped.mem"));
     set_fnaam(path);
-    s.cfg.option12 = 1;
+    s.cfg.step_logic = 1;
     s.cfg.bandplan = 1;
     const char* const freqs[] = {"513", "700.125", "805.9", "930", "1000", "12"};
     for (int i = 0; i < 6; ++i) s.memdata[2][i + 1][fld::kFreq] = QLatin1String(freqs[i]);

@@ -169,7 +169,7 @@ class ForeignFiles : public test::AppTest {
 // ---------------------------------------------------------------- KYV780
 
 TEST_F(ForeignFiles, Level2FileCarriesChannelsAndBankTags) {
-    state().cfg.option9 = 1;
+    state().cfg.easy_tags = 1;
     state().tag_count = 4;  // the import does not reset the tag counts
     ASSERT_TRUE(openfile7(file(QStringLiteral("a.mem"), file780(2, "V1.02"))));
     const State& s = state();
@@ -312,7 +312,7 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
         SCOPED_TRACE(c.message);
         prepare();
         State& s = state();
-        s.cfg.option9 = 1;
+        s.cfg.easy_tags = 1;
         s.cfg.loadlast = 1;
         s.tag_count = 4;
         s.channel_prefix = QStringLiteral("P");
@@ -354,7 +354,7 @@ QByteArray special_file(int banks = 10) {
 
 TEST_F(ForeignFiles, SpecialFile) {
     State& s = state();
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     s.tag_count = 7;
     s.trunk_id_table[4][3][2] = QStringLiteral("rec");
     s.list_tags[4][1] = QStringLiteral("kept list");
@@ -414,7 +414,7 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSpecialFile) {
         SCOPED_TRACE(c.message);
         prepare();
         State& s = state();
-        s.cfg.option9 = 1;
+        s.cfg.easy_tags = 1;
         s.tag_count = 4;
         ui_.expect_message(c.said());
         EXPECT_FALSE(

@@ -147,7 +147,7 @@ TEST_F(Helpers, ProgressIsClampedAndGoesToTheMainWindow) {
 
 TEST_F(Helpers, AddTagList) {
     State& s = state();
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     for (const char* t : {"ABC", " ABC", "abc", "", " "}) {
         QString tag = QString::fromLatin1(t);
         add_tag_list(tag, 2);
@@ -168,7 +168,7 @@ TEST_F(Helpers, AddTagList) {
     EXPECT_EQ(s.tag_count, 1001);
     EXPECT_EQ(s.tag_list[1001], QStringLiteral("NEW"));
 
-    s.cfg.option9 = 0;
+    s.cfg.easy_tags = 0;
     QString ignored = QStringLiteral("IGNORED");
     add_tag_list(ignored, 1);
     EXPECT_EQ(s.bank_tag_count[1], 0);

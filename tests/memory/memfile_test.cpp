@@ -295,7 +295,7 @@ TEST_F(MemFile, RoundTrip) {
     test::fill_full_table();
     State& s = state();
     s.cfg.savenames = 1;
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     s.trunk_type[4] = QStringLiteral("12");
     const auto before = std::make_unique<State>(s);
     const QString path = temp_path(QStringLiteral("full.mem"));
@@ -373,7 +373,7 @@ TEST_F(MemFile, RoundTrip) {
     EXPECT_EQ(fill_combo_calls, 1);
     EXPECT_FALSE(progress_visible);
     EXPECT_EQ(last_progress, 100);
-    // The tag pick-lists hold the tags read (option9).
+    // The tag pick-lists hold the tags read (easy_tags).
     EXPECT_GT(s.tag_count, 0);
     EXPECT_EQ(s.tag_list[1], before->memdata[0][1][2].trimmed());
     EXPECT_GT(s.bank_tag_count[9], 0);
@@ -416,7 +416,7 @@ TEST_F(MemFile, VersionTag) {
 
 TEST_F(MemFile, FileWithoutVersionTagChangesNoTable) {
     State& s = state();
-    s.cfg.option9 = 1;
+    s.cfg.easy_tags = 1;
     s.memdata[0][1][1] = QStringLiteral("0146.5200");
     s.bank_tags[0] = QStringLiteral("Mine");
     s.tag_count = 5;
@@ -459,7 +459,7 @@ TEST_F(MemFile, FilesThatCannotBeRead) {
         SCOPED_TRACE(c.path.toStdString());
         State& s = state();
         s.cfg.loadlast = 1;
-        s.cfg.option9 = 1;
+        s.cfg.easy_tags = 1;
         s.tag_count = 4;
         s.memdata[2][4][1] = QStringLiteral("0155.0000");
         s.fnaam = QStringLiteral("/old/file.mem");
@@ -513,7 +513,7 @@ TEST_F(MemFile, TruncatedFile) {
         SCOPED_TRACE(c.message);
         reset_state();
         State& s = state();
-        s.cfg.option9 = 1;
+        s.cfg.easy_tags = 1;
         s.cfg.loadlast = 1;
         s.memdata[0][1][1] = QStringLiteral("0999.0000");
         s.memdata[10][1][1] = QStringLiteral("0155.0000");

@@ -119,13 +119,13 @@ TEST_F(Settings_, WrittenFileLayout) {
     // Written and read back gives the same settings.
     Settings before = cfg();
     before.opendir = before.savedir = before.backdir = QString();
-    cfg().option9 = 1;
+    cfg().easy_tags = 1;
     cfg().bandplan = 3;
     cfg().delay1 = 333;
     save_setupini();
     reset_state();
     ASSERT_EQ(load(), LoadResult::Ok);
-    EXPECT_EQ(cfg().option9, 1);
+    EXPECT_EQ(cfg().easy_tags, 1);
     EXPECT_EQ(cfg().bandplan, 3);
     EXPECT_EQ(cfg().delay1, 333);
     EXPECT_EQ(cfg().toolbar, before.toolbar);

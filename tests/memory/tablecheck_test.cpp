@@ -273,7 +273,7 @@ TEST_F(TableCheck, TrunkBandOfTheBanksSystem) {
     struct Case {
         const char* type;
         const char* freq;
-        int option5;
+        int no_trunk_band_check;
         const char* trunk;
     } cases[] = {
         {"4", "460", 0, "1"},   {"4", "400", 0, "0"},   {"4", "512.5", 0, "1"},
@@ -289,7 +289,7 @@ TEST_F(TableCheck, TrunkBandOfTheBanksSystem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.freq);
-        state().cfg.option5 = static_cast<i16>(c.option5);
+        state().cfg.no_trunk_band_check = static_cast<i16>(c.no_trunk_band_check);
         state().trunk_type[3] = QString::fromLatin1(c.type);
         auto& ch = channel(c.freq, 3, 50);
         ch[fld::kTrunk] = QStringLiteral("1");
@@ -344,7 +344,7 @@ TEST_F(TableCheck, StepLogic) {
         {"154.73", "7", 0, "0154.7300", "7", {}},  // Auto fits every frequency
         {"154.73", "000", 0, "0154.7300", "0", {}},
     };
-    state().cfg.option12 = 1;
+    state().cfg.step_logic = 1;
     state().cfg.bandplan = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.freq << " step " << c.step << " ubc33 " << c.ubc33);
@@ -370,7 +370,7 @@ TEST_F(TableCheck, StepLogic) {
 // without the offset band's step.
 TEST_F(TableCheck, StepLogicWritesWhatItFindsNextTime) {
     State& s = state();
-    s.cfg.option12 = 1;
+    s.cfg.step_logic = 1;
     s.cfg.bandplan = 1;
     constexpr int kChannels = 11 * 100;
     for (int ubc33 : {0, 1}) {
@@ -395,9 +395,9 @@ TEST_F(TableCheck, StepLogicWritesWhatItFindsNextTime) {
 }
 
 TEST_F(TableCheck, StepLogicOff) {
-    for (auto [option12, bandplan] : {std::pair{0, 1}, std::pair{1, 5}}) {
-        SCOPED_TRACE(testing::Message() << option12 << " " << bandplan);
-        state().cfg.option12 = static_cast<i16>(option12);
+    for (auto [step_logic, bandplan] : {std::pair{0, 1}, std::pair{1, 5}}) {
+        SCOPED_TRACE(testing::Message() << step_logic << " " << bandplan);
+        state().cfg.step_logic = static_cast<i16>(step_logic);
         state().cfg.bandplan = static_cast<i16>(bandplan);
         auto& a = channel("146.523");
         a[fld::kStep] = QStringLiteral("2");

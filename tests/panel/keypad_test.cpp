@@ -250,7 +250,10 @@ TEST(KeyCommands, KnobTurnsAndWraps) {
 class EncryptedSkip : public test::AppTest {};
 
 TEST_F(EncryptedSkip, SettingsByMode) {
+    // Only the trunk ID search mode resumes by itself (the users' default is
+    // every mode).
     cfg().enc1 = 1;
+    cfg().enc2 = cfg().enc3 = cfg().enc4 = 0;
     EXPECT_TRUE(encrypted_skip_due(QStringLiteral("ENC"), QStringLiteral("10")));
     EXPECT_FALSE(encrypted_skip_due(QStringLiteral("ENC"), QStringLiteral("12")));
     EXPECT_FALSE(encrypted_skip_due(QStringLiteral("FM "), QStringLiteral("10")));

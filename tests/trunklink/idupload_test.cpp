@@ -129,7 +129,7 @@ TEST_F(IdUploadTest, TypeChangeWhereTheScannerDiffers) {
     EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
 
     scanner().trunk_types[0] = 0;
-    cfg().option8 = 1;
+    cfg().keep_scanner_trunk_type = 1;
     ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(kind_commands().filter(QStringLiteral("TR ")).isEmpty());
 }
@@ -141,7 +141,7 @@ TEST_F(IdUploadTest, NoDeletionsInAnEdacsSctBank) {
     const struct {
         int table_type;
         int scanner_type;
-        int option8;
+        int keep_scanner_trunk_type;
         bool deletes;
     } cases[] = {
         {9, 9, 0, false},
@@ -151,10 +151,10 @@ TEST_F(IdUploadTest, NoDeletionsInAnEdacsSctBank) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.table_type) + " on a scanner of " +
-                     std::to_string(c.scanner_type) + (c.option8 ? ", option8" : ""));
+                     std::to_string(c.scanner_type) + (c.keep_scanner_trunk_type ? ", option8" : ""));
         start(sim::Model::BC250D, false);
         scanner().trunk_types[9] = c.scanner_type;
-        cfg().option8 = c.option8;
+        cfg().keep_scanner_trunk_type = c.keep_scanner_trunk_type;
         State& s = state();
         s.trunk_type[9] = QString::number(c.table_type);
         for (auto& entry : s.trunk_id_table[9]) entry = {};
@@ -355,7 +355,7 @@ TEST_F(IdUploadTest, TheLogHoldsThisRunsLinesAsTheyAreWritten) {
 // The reply of an ID or tag write is logged as it came; one lost is asked
 // for once more, one unanswered also then ends the upload with the
 // time-out, the log ending in "timeout" ("timeout1" for a tag). With
-// `option10` the reply is logged without the blank before it.
+// `fixed_id_write_wait` the reply is logged without the blank before it.
 TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
@@ -391,7 +391,7 @@ TEST_F(IdUploadTest, ReplyGatheringAndTimeOuts) {
         EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), c.log);
     }
     server().clear_faults();
-    cfg().option10 = 1;
+    cfg().fixed_id_write_wait = 1;
     ASSERT_TRUE(send({DataKind::TrunkIds}));
     EXPECT_TRUE(read_program_file(QLatin1String(kTrunkLog))
                     .contains("TG A B3 012345  6 \r\nOK\r\nDATA id: OK\r\r\n"));
