@@ -56,7 +56,7 @@ std::vector<CheckedValue> check_table();
 // Whether a channel at `freq` (MHz) of mode code `mode` in a bank of trunk
 // type `trunk_type` may carry the trunk flag, as the check decides: not on
 // AM or WFM, not below 136 or above 960 MHz (no trunk system lies there),
-// and inside the band of the bank's trunk system unless `option5` is 1.
+// and inside the band of the bank's trunk system unless `no_trunk_band_check` is 1.
 bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type);
 
 // The check of channels `first`..`last` (1..100) of `bank` (0..10) alone,
