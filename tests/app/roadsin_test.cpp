@@ -43,7 +43,7 @@
 namespace kyv {
 namespace {
 
-QStringList file_lines(const QString& path) {
+QStringList saved_lines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return decode_8bit(f.readAll()).split(QStringLiteral("\r\n"));
@@ -60,23 +60,23 @@ QStringList differing_lines(const QStringList& a, const QStringList& b) {
 
 // ---------------------------------------------------------------- typing
 
-struct ModelCase {
+struct RoadsInModel {
     const char* name;
     int bc785d, x96, ubc33;
 };
-const ModelCase kModels[] = {
+const RoadsInModel kRoadsInModels[] = {
     {"BC250D", 0, 0, 0},
     {"BC796D", 1, 1, 0},
     {"UBC3300", 0, 1, 1},
 };
 
 struct TypingCase {
-    const ModelCase* model;
+    const RoadsInModel* model;
     int bandplan;
 };
 std::vector<TypingCase> typing_cases() {
     std::vector<TypingCase> out;
-    for (const ModelCase& m : kModels)
+    for (const RoadsInModel& m : kRoadsInModels)
         for (int plan = 0; plan <= 5; ++plan) out.push_back({&m, plan});
     return out;
 }
@@ -396,7 +396,7 @@ TEST_F(RoadsIn, DuplicatesAreThoseOfTheSavedTable) {
         .expect_message(QStringLiteral("Duplicate Channel Found: 5 and 6 / Frequency: 0146.5234"));
     run_command(*w, QStringLiteral("fd_curbank"));
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_EQ(file_lines(program_path(QStringLiteral("dupl.txt"))),
+    EXPECT_EQ(saved_lines(program_path(QStringLiteral("dupl.txt"))),
               (QStringList{"Duplicate Channel Found: 1 and 2 / Frequency: 1300.0000",
                            "Duplicate Channel Found: 3 and 4 / Frequency: 0146.5000",
                            "Duplicate Channel Found: 5 and 6 / Frequency: 0146.5234", ""}));
@@ -430,7 +430,7 @@ TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     s.trunk_id_table[0][5][tid::kTag] = QStringLiteral("TAGX");
     const QString source = temp_path(QStringLiteral("quotes.mem"));
     ASSERT_TRUE(write_memfile(source));
-    QStringList lines = file_lines(source);
+    QStringList lines = saved_lines(source);
     // The tag as another program wrote it: outside quotes, with quotes in it.
     lines[11].replace(QStringLiteral("\"PLACE\""), QStringLiteral("SAY \"HI\""));
     lines[1024 + 5].replace(QStringLiteral("\"TAGX\""), QStringLiteral("\"T\tX\""));
@@ -456,8 +456,8 @@ TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     set_fnaam(path);
     run_command(*w, QStringLiteral("savenu"));
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_TRUE(file_lines(path)[11].contains(QStringLiteral(",\"SAY  HI \",")));
-    EXPECT_TRUE(file_lines(path)[1024 + 5].contains(QStringLiteral(",\"T X\",")));
+    EXPECT_TRUE(saved_lines(path)[11].contains(QStringLiteral(",\"SAY  HI \",")));
+    EXPECT_TRUE(saved_lines(path)[1024 + 5].contains(QStringLiteral(",\"T X\",")));
     const QStringList csv = csv_export_lines(kCsvCurrentBank);
     EXPECT_TRUE(csv[11].contains(QStringLiteral(",SAY  HI ,")));
     EXPECT_TRUE(csv[12].contains(QStringLiteral(",CAF\u00c9,")));
@@ -501,14 +501,14 @@ TEST_F(RoadsIn, TheBackupWritesWhatSaveWrites) {
     EXPECT_EQ(cell(20, fld::kFreq), QStringLiteral("146.52"));
     const QStringList backups = QDir(backup_folder()).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1);
-    const QStringList backup = file_lines(QDir(backup_folder()).filePath(backups[0]));
+    const QStringList backup = saved_lines(QDir(backup_folder()).filePath(backups[0]));
     EXPECT_TRUE(backup[20].contains(QStringLiteral(",\"0162.5500\",")));
 
     // Save writes the same file once the cell holds again what it held.
     grid().set_text_matrix(20, 1, QStringLiteral("0162.5500"));
     ui_.answer_all_messages(Answer::Ok);
     run_command(*w, QStringLiteral("savenu"));
-    const QStringList saved = file_lines(path);
+    const QStringList saved = saved_lines(path);
     EXPECT_EQ(saved.size(), 2108);
     EXPECT_EQ(differing_lines(backup, saved), QStringList());
 }

@@ -21,31 +21,31 @@
 namespace kyv {
 namespace {
 
-struct ModelCase {
+struct RoundTripModel {
     sim::Model sim;
     const char* name;
     int bc785d, x96, ubc33;
 };
-const ModelCase kModels[] = {
+const RoundTripModel kRoundTripModels[] = {
     {sim::Model::BC250D, "BC250D", 0, 0, 0},   {sim::Model::BC296D, "BC296D", 0, 1, 0},
     {sim::Model::BC785D, "BC785D", 1, 0, 0},   {sim::Model::BC796D, "BC796D", 1, 1, 0},
     {sim::Model::UBC3300, "UBC3300", 0, 1, 1},
 };
 
-QStringList file_lines(const QString& path) {
+QStringList round_trip_lines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return decode_8bit(f.readAll()).split(QStringLiteral("\r\n"));
 }
 
-class SimRoundTrip : public test::TransferSimTest, public ::testing::WithParamInterface<ModelCase> {
+class SimRoundTrip : public test::TransferSimTest, public ::testing::WithParamInterface<RoundTripModel> {
   protected:
     void TearDown() override {
         window.reset();
         TransferSimTest::TearDown();
     }
 
-    void start(const ModelCase& m) {
+    void start(const RoundTripModel& m) {
         const QString app = QStringLiteral("QuorvinKYV250");
         const QString section = QStringLiteral("model");
         save_setting(app, section, QStringLiteral("bc785d"), QString::number(m.bc785d));
@@ -95,7 +95,7 @@ class SimRoundTrip : public test::TransferSimTest, public ::testing::WithParamIn
 };
 
 TEST_P(SimRoundTrip, ReadSaveSendReadBackChangesNothing) {
-    const ModelCase& m = GetParam();
+    const RoundTripModel& m = GetParam();
     sim::PtyServer& scanner = add_scanner(m.sim);
     // Every base configuration of the VHF bank in use: how the send gives
     // an empty one is the trunk bank settings' own matter.
@@ -121,7 +121,7 @@ TEST_P(SimRoundTrip, ReadSaveSendReadBackChangesNothing) {
         if (ui_.prompts[i].kind == test::Prompt::Kind::Message) told << ui_.prompts[i].text;
     EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
 
-    const QStringList a = file_lines(first), b = file_lines(second);
+    const QStringList a = round_trip_lines(first), b = round_trip_lines(second);
     ASSERT_EQ(a.size(), 2108);
     // The scanner's sample came in: channel 1 and the search ranges.
     EXPECT_TRUE(a[1].startsWith(QStringLiteral("1,\"0150.0125\","))) << a[1].toStdString();
@@ -134,8 +134,8 @@ TEST_P(SimRoundTrip, ReadSaveSendReadBackChangesNothing) {
                                   << differ.mid(0, 40).join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, SimRoundTrip, ::testing::ValuesIn(kModels),
-                         [](const ::testing::TestParamInfo<ModelCase>& i) {
+INSTANTIATE_TEST_SUITE_P(EveryModel, SimRoundTrip, ::testing::ValuesIn(kRoundTripModels),
+                         [](const ::testing::TestParamInfo<RoundTripModel>& i) {
                              return std::string(i.param.name);
                          });
 

@@ -24,14 +24,14 @@ namespace {
 using Mode = TransferEngine::Mode;
 
 // How the scanner answers in a case.
-struct Line {
+struct PacedLine {
     const char* name;
     double late = 0;  // every reply this late
     int pieces = 1;   // every reply in this many pieces ...
     double gap = 0;   // ... this far apart
 };
 
-const Line kLines[] = {
+const PacedLine kPacedLines[] = {
     {"whole"},
     // Later than the pause after the bank's "MA" and the leave keys.
     {"late", 0.04},
@@ -73,7 +73,7 @@ class TransferPacing : public test::TransferSimTest {
         s.scanner().clear();
         return s;
     }
-    static void answer(sim::PtyServer& s, const Line& line) {
+    static void answer(sim::PtyServer& s, const PacedLine& line) {
         if (line.late > 0) s.delay_replies(line.late);
         if (line.pieces > 1) s.split_replies(line.pieces, line.gap);
     }
@@ -165,10 +165,10 @@ double earliest(const std::vector<Sent>& sent, size_t i, Mode mode, double delay
 
 // Every line at the users' `delay1` of 100 ms and at the least the
 // transfer window takes, 25 ms.
-std::vector<std::pair<Line, int>> lines_at_delays() {
-    std::vector<std::pair<Line, int>> out;
+std::vector<std::pair<PacedLine, int>> lines_at_delays() {
+    std::vector<std::pair<PacedLine, int>> out;
     for (int delay1 : {100, 25}) {
-        for (const Line& line : kLines) out.emplace_back(line, delay1);
+        for (const PacedLine& line : kPacedLines) out.emplace_back(line, delay1);
     }
     return out;
 }
@@ -240,12 +240,12 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
     constexpr int kFirst = 100, kLast = 103;
     struct Case {
         sim::Model model;
-        const Line& line;
+        const PacedLine& line;
     };
-    const Case cases[] = {{sim::Model::BC250D, kLines[0]},
-                          {sim::Model::BC785D, kLines[0]},
-                          {sim::Model::BC785D, kLines[1]},
-                          {sim::Model::BC250D, kLines[2]}};
+    const Case cases[] = {{sim::Model::BC250D, kPacedLines[0]},
+                          {sim::Model::BC785D, kPacedLines[0]},
+                          {sim::Model::BC785D, kPacedLines[1]},
+                          {sim::Model::BC250D, kPacedLines[2]}};
     for (const Case& c : cases) {
         sim::PtyServer& sim = add_scanner(c.model);
         sim.scanner().clear();
@@ -391,11 +391,11 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
     // Channel 100 and 102 used, 101 empty in the scanner: 7 + 2 + 7 commands.
     const int commands = 7 + 2 + 7;
     struct Case {
-        const Line& line;
+        const PacedLine& line;
         bool silent_after_stop;
     };
     const Case cases[] = {
-        {kLines[0], false}, {kLines[1], false}, {kLines[2], false}, {kLines[0], true}};
+        {kPacedLines[0], false}, {kPacedLines[1], false}, {kPacedLines[2], false}, {kPacedLines[0], true}};
     for (const Case& c : cases) {
         sim::PtyServer& sim = scanner();
         use_channels(sim.scanner(), kFirst, kLast);
