@@ -15,6 +15,7 @@
 // tells the steps.
 #pragma once
 
+#include <compare>
 #include <memory>
 #include <span>
 #include <vector>
@@ -28,7 +29,7 @@ class TransferEngine;
 // out.
 struct DataKind {
     int box = 0;
-    friend constexpr bool operator==(DataKind, DataKind) = default;
+    friend constexpr auto operator<=>(DataKind, DataKind) = default;
 
     // The window's four kinds.
     static const DataKind Frequencies;

@@ -75,11 +75,11 @@ class NoteKind : public KindWork {
     DataKind kind_;
 };
 
-constexpr DataKind kNoteKind{4};
 constexpr const char* kNoteCommands[] = {"LCD"};
 constexpr const char* kNoteTables[] = {"bank_tags"};
-const DataKindRow kNoteRow[] = {
-    {.kind = kNoteKind,
+// Its row, with the box after the last one of the table.
+const DataKindRow kNoteRow = {
+     .kind = DataKind{0},
      .caption = "Notes",
      .read_place = 15,  // after the channels, before the trunk IDs
      .send_place = 35,  // after the trunk IDs, before the search ranges
@@ -91,24 +91,31 @@ const DataKindRow kNoteRow[] = {
      .stores = kNoteTables,
      .make = [](TransferEngine& engine, DataKind kind) -> std::unique_ptr<KindWork> {
          return std::make_unique<NoteKind>(engine, kind);
-     }},
-};
+     }};
 
 class KindRow : public test::FakeTransferTest {
   protected:
     void SetUp() override {
         FakeTransferTest::SetUp();
-        add_data_kinds(kNoteRow);
+        boxes = static_cast<int>(data_kinds().size());
+        note = DataKind{boxes};
+        DataKindRow row = kNoteRow;
+        row.kind = note;
+        add_data_kinds({&row, 1});
         g_calls = &calls;
         g_sent = &sent;
     }
     void TearDown() override {
-        remove_data_kind(kNoteKind);
+        remove_data_kind(note);
         g_calls = nullptr;
         g_sent = nullptr;
         FakeTransferTest::TearDown();
     }
+    // The boxes of the table before the kind's, and the kind's own.
+    int boxes = 0;
+    DataKind note;
     std::vector<Call> calls;
+    QString box_name() const { return QStringLiteral("Check3D3_%1").arg(note.box); }
 };
 
 TEST_F(KindRow, IsLaidOutAndRunsInItsPlace) {
@@ -121,13 +128,13 @@ TEST_F(KindRow, IsLaidOutAndRunsInItsPlace) {
         Kyvomm8 w(mode);
         TransferEngine& e = w.engine();
         e.give_up_opening();
-        QCheckBox* box = w.findChild<QCheckBox*>(QStringLiteral("Check3D3_4"));
+        QCheckBox* box = w.findChild<QCheckBox*>(box_name());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Notes"));
         e.choose_range(0);
         EXPECT_TRUE(box->isEnabled());
         box->click();
-        EXPECT_TRUE(e.controls().kinds[4]);
+        EXPECT_TRUE(e.controls().kinds[static_cast<std::size_t>(note.box)]);
         e.set_kind(DataKind::SearchEvents, true);
         e.set_kind(DataKind::TrunkBankSettings, true);
         sent.clear();
@@ -156,7 +163,7 @@ TEST_F(KindRow, IsLaidOutAndRunsInItsPlace) {
         e.choose_range(2);
         EXPECT_FALSE(box->isEnabled());
         EXPECT_FALSE(box->isChecked());
-        EXPECT_FALSE(e.controls().kinds[4]);
+        EXPECT_FALSE(e.controls().kinds[static_cast<std::size_t>(note.box)]);
     }
 }
 
@@ -167,7 +174,7 @@ TEST_F(KindRow, StopBeforeItBeganNamesItsStep) {
     TransferEngine& e = w.engine();
     e.give_up_opening();
     e.choose_range(0);
-    e.set_kind(kNoteKind, true);
+    e.set_kind(note, true);
     e.set_kind(DataKind::SearchEvents, true);
     clock_.on_events = [&] {
         deliver();
@@ -180,13 +187,14 @@ TEST_F(KindRow, StopBeforeItBeganNamesItsStep) {
 }
 
 TEST_F(KindRow, WindowsMadeWithoutTheRowDoNotOfferIt) {
-    remove_data_kind(kNoteKind);
+    remove_data_kind(note);
     Kyvomm8 w(Mode::Read);
-    EXPECT_EQ(w.findChild<QCheckBox*>(QStringLiteral("Check3D3_4")), nullptr);
-    EXPECT_EQ(w.engine().controls().kinds.size(), 4u);
+    EXPECT_EQ(w.findChild<QCheckBox*>(box_name()), nullptr);
+    const auto offered = static_cast<std::size_t>(boxes);
+    EXPECT_EQ(w.engine().controls().kinds.size(), offered);
     // A box that is not there cannot be ticked.
-    w.engine().set_kind(kNoteKind, true);
-    EXPECT_EQ(w.engine().controls().kinds.size(), 4u);
+    w.engine().set_kind(note, true);
+    EXPECT_EQ(w.engine().controls().kinds.size(), offered);
 }
 
 }  // namespace
