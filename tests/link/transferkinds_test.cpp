@@ -125,6 +125,11 @@ TEST_F(KindRow, IsLaidOutAndRunsInItsPlace) {
         SCOPED_TRACE(mode == Mode::Read ? "read" : "send");
         cfg().expert = 1;
         calls.clear();
+        // A send has a trunk bank to send the settings of, and priority
+        // channels the scanner takes.
+        State& s = state();
+        if (mode == Mode::Send) s.trunk_type[0] = QStringLiteral("1");
+        for (int b = 0; b < 10; ++b) s.priority_channel[b] = static_cast<i16>(100 * b + 1);
         Kyvomm8 w(mode);
         TransferEngine& e = w.engine();
         e.give_up_opening();
