@@ -138,7 +138,8 @@ void check_channel_reply(const QString& reply, int state, int channel, int bc785
     // below once it has been looked at (a reply changes few).
     static ChannelFields f = before;
     const kyv::ChannelReply r =
-        kyv::parse_channel_reply(reply, state, channel, static_cast<kyv::Family>(bc785d), f);
+        kyv::parse_channel_reply(reply, static_cast<kyv::ChannelRead>(state), channel,
+                                 static_cast<kyv::Family>(bc785d), f);
     if (r.log.isEmpty() || !r.log.first().startsWith(QLatin1String("FD:"))) fail("log line");
     const char* m = marker(state);
     const bool marker_missing =

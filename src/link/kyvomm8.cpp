@@ -82,14 +82,19 @@ void Kyvomm8::build() {
     auto* data =
         named(new QGroupBox(QStringLiteral("Data:"), frame3d6_), QStringLiteral("Frame3D4"));
     auto* data_layout = new QGridLayout(data);
-    for (int k = 0; k < kDataKinds; ++k) {
-        check3d3_[k] = named(new QCheckBox(kind_caption(static_cast<DataKind>(k)), data), indexed("Check3D3", k));
+    // A box per kind of the kinds table, by its box number.
+    check3d3_.assign(engine_->controls().kinds.size(), nullptr);
+    for (const DataKindRow& row : engine_->kinds()) {
+        const int k = row.kind.box;
+        auto* box = named(new QCheckBox(QString::fromLatin1(row.caption), data),
+                          indexed("Check3D3", k));
+        check3d3_[static_cast<std::size_t>(k)] = box;
         // The engine follows the box, whatever ticked it: a click, Space or
         // assistive technology's Toggle.
-        connect(check3d3_[k], &QCheckBox::toggled, this, [this, k](bool on) {
-            if (!syncing_) engine_->set_kind(static_cast<DataKind>(k), on);
+        connect(box, &QCheckBox::toggled, this, [this, kind = row.kind](bool on) {
+            if (!syncing_) engine_->set_kind(kind, on);
         });
-        data_layout->addWidget(check3d3_[k], k / 2, k % 2);
+        data_layout->addWidget(box, k / 2, k % 2);
     }
     command22_ = named(new QPushButton(QStringLiteral("All"), data), QStringLiteral("Command22"));
     connect(command22_, &QPushButton::clicked, this, [this] { engine_->all_clicked(); });
@@ -221,8 +226,9 @@ void Kyvomm8::sync() {
     if (combo1_->currentIndex() != c.combo_index) combo1_->setCurrentIndex(c.combo_index);
     for (int i = 0; i < 2; ++i)
         if (text10_[i]->text() != c.range_text[i]) text10_[i]->setText(c.range_text[i]);
-    for (int k = 0; k < kDataKinds; ++k)
-        if (check3d3_[k]->isChecked() != c.kinds[k]) check3d3_[k]->setChecked(c.kinds[k]);
+    for (std::size_t k = 0; k < check3d3_.size(); ++k)
+        if (check3d3_[k] && check3d3_[k]->isChecked() != c.kinds[k])
+            check3d3_[k]->setChecked(c.kinds[k]);
     if (check3d5_->isChecked() != c.merge) check3d5_->setChecked(c.merge);
     if (changed(c.merge_visible, was.merge_visible)) check3d5_->setVisible(c.merge_visible);
     if (changed(c.frame_caption, was.frame_caption)) frame3d2_->setTitle(c.frame_caption);
@@ -270,8 +276,8 @@ void Kyvomm8::enable_options(const TransferControls& c, bool all) {
         {command22_, !opening},
         {check3d5_, !opening},
     };
-    for (int k = 0; k < kDataKinds; ++k)
-        states.emplace_back(check3d3_[k], c.kinds_enabled[k] && !opening);
+    for (std::size_t k = 0; k < check3d3_.size(); ++k)
+        if (check3d3_[k]) states.emplace_back(check3d3_[k], c.kinds_enabled[k] && !opening);
     // The focus leaves what goes off before it does (STOP, while a transfer
     // runs): assistive technology hears of that one move.
     std::vector<QWidget*> going;

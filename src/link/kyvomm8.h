@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "link/transferengine.h"
 #include "widgets/controls.h"
@@ -84,7 +85,7 @@ class Kyvomm8 : public FormDialog {
     std::array<OptionButton*, 3> option3d2_{};
     ListCombo* combo1_ = nullptr;
     std::array<TextBox*, 2> text10_{};
-    std::array<QCheckBox*, kDataKinds> check3d3_{};
+    std::vector<QCheckBox*> check3d3_;
     QPushButton* command22_ = nullptr;
     QCheckBox* check3d5_ = nullptr;
     QGroupBox* frame3d2_ = nullptr;

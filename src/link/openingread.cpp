@@ -140,7 +140,6 @@ void TransferEngine::opening_read() {
     };
 
     if (is_read()) {
-        f.commstate = cs::kBankTags;
         set_status(QStringLiteral("Reading bank names"));
         QString replies;
         const auto end =
@@ -175,7 +174,6 @@ void TransferEngine::opening_read() {
         set_status(QStringLiteral("Names Read Ok"));
     }
 
-    f.commstate = cs::kTrunkTypes;
     set_status(QStringLiteral("Reading trunk type"));
     QString replies;
     const auto end = run_poll(bank_queries(QStringLiteral("TB "), 1), 1,

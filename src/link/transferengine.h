@@ -9,12 +9,7 @@
 // delay bar) after the reply of the one before; the other pauses of a
 // transfer are likewise the least time between two commands.
 //
-// The channel read and upload keep their watchdog: a command of a channel
-// left unanswered for the watchdog's second is not sent again on its own;
-// the scanner is woken (two CRs 0.2 s apart, what comes meanwhile dropped)
-// and the channel is read or sent again from its first command ("MA", or
-// its "PM"). From the channel's third time-out on the status line shows
-// "Error: retrycount: " and the count; its tenth time-out ends the transfer.
+// The channel read and upload keep their watchdog (link/channeltransfer.h).
 // Every other command (Delete Bank, the active banks, the priority channels
 // and bank tags, the trunk and search kinds) goes once more when left
 // unanswered. A reply that holds no value (the error answer, also when
@@ -31,51 +26,48 @@
 // stopped before or after what ("Stopped before the channel upload" when
 // STOP came while the scanner was checked).
 //
-// A channel read stops between channels, never inside one: the replies of a
-// channel are gathered apart and go into the memory table together when its
-// last reply has come. STOP during a channel's read lets it finish (its
-// remaining steps) and then stops; when the scanner stops answering
-// meanwhile, or the read ends on an error, the channel is left as it was.
-// The status line then names the last channel read ("Stopped after channel
-// 209"). An upload likewise finishes the channel it has begun.
+// A channel read stops between channels, never inside one, and an upload
+// finishes the channel it has begun (link/channeltransfer.h); the status
+// line then names the last channel read or sent ("Stopped after channel
+// 209").
 //
-// Chain of data kinds. Read Data and Send Data start the first ticked kind;
-// each kind, when its last step is done, calls `kind_done`, which starts the
-// next ticked kind in the mode's order, or the end of the transfer (`Timer3`)
-// when none is left:
+// Chain of data kinds. The kinds are the rows of the kinds table
+// (link/transferkinds.h): this layer builds the channels (`ChannelTransfer`,
+// link/channeltransfer.h), the trunk and search transfer a layer above adds
+// its kinds' rows at start-up. Each new engine makes one work object per row
+// (`DataKindRow::make`). Read Data and Send Data start the first ticked kind
+// in the mode's order (the rows' places); each kind, when its last step is
+// done, calls `kind_done`, which starts the next ticked kind, or the end of
+// the transfer (`Timer3`) when none is left:
 //
 //   read:  Frequencies, Trunk Id's, Trunk Bank Settings, Search Events
 //   send:  Frequencies, Trunk Bank Settings, Trunk Id's, Search Events
 //
-// Only the channels (Frequencies) are built here. A kind without a starter
-// cannot be ticked in the window, and the chain passes over it. The trunk
-// and search transfer, a layer above this one, adds the other kinds through
-// these extension points from the hook it registers with `set_extension`
-// at start-up (called once per engine, when it is made):
+// A kind without a row cannot be ticked in the window. What the engine gives
+// the kinds:
 //
-// - `install_kind(kind, read_start, send_start)`: the kind's starters; each
-//   runs its conversation and calls `kind_done(kind)` when its last step
-//   ends (nothing when it stopped on STOP, a refusal or a time-out). A send
-//   starter calls `send_active_banks()` once the user has confirmed the
-//   upload.
-// - `install_stop_hook(hook)`: run by STOP (closing TRUNCK.TXT, stopping the
-//   kind's scripts).
+// - `kind_done(kind)`: the kind's last step is done (nothing when it stopped
+//   on STOP, a refusal or a time-out). STOP calls each kind's `stop`, and
+//   while one answers `talking` Read Data, Send Data and Delete Bank do
+//   nothing (a kind that STOP has ended may still unwind from its pause).
+// - `send_active_banks()`: an upload calls it once the user has confirmed
+//   it.
 // - `end_on_failure(failure)`: a kind whose exchange failed ends the
 //   transfer with the failure's message.
 // - `conversation()`: the conversation on the window's port.
 // - `set_status(text)`, `set_id_position(position)`: the status line and the
 //   position of a trunk-ID transfer, which moves the progress bar.
 // - `set_progress_percent(percent)`: the progress bar itself.
-// - `install_busy_check(busy)`: while it answers true (a kind that still
-//   talks on the port, also one that STOP has ended and that has not yet
-//   unwound from its pause), Read Data, Send Data and Delete Bank do nothing.
 // - `pause(seconds)`, `stopped()`: a pause that STOP ends at once, and the
-//   stop request; `port()`, `replybuf()`, `form()` (`id_start`, `id_end`,
-//   `bank_first`, `bank_last`, `sel_bank`, `scanner_trunk_type` ...) and
-//   `controls()` (the ticked kinds, the range option, the bank list).
+//   stop request; `port()`, `form()` (`id_start`, `id_end`, `bank_first`,
+//   `bank_last`, `sel_bank`, `pause_secs` ...) and `controls()` (the ticked
+//   kinds, the range option, the bank list).
+// - `note_default_sent`, `scanner_trunk_type`, `set_scanner_trunk_type` and
+//   `trunk_type_not_sent`: what an upload says of the values it sent.
 //
-// Values that outlive the window (the ranges, counters, `commstate`, the
-// trunk types read from the scanner ...) live in `transfer_form()`.
+// Values that outlive the window (the ranges, the trunk types read from the
+// scanner, the banks whose tags the read took ...) live in
+// `transfer_form()`; what a kind holds while it runs lives in its work.
 #pragma once
 
 #include <QObject>
@@ -91,39 +83,29 @@
 #include "link/conversation.h"
 #include "link/notread.h"
 #include "link/stopreport.h"
+#include "link/transferkinds.h"
 #include "link/transferreplies.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
 namespace kyv {
 
+class ChannelTransfer;
 class SerialPort;
 class Timer;
-
-// The kinds of data, by the index of their box in the window.
-enum class DataKind { Frequencies = 0, TrunkIds = 1, SearchEvents = 2, TrunkBankSettings = 3 };
-inline constexpr int kDataKinds = 4;
-// The kind as its box in the window names it ("Trunk Id's").
-QString kind_caption(DataKind kind);
 
 // The window's values that live as long as the program: loading sets only
 // some of them, the others keep what the previous opening left.
 struct TransferForm {
-    int commstate = 0;  // never reset when the window closes
-    QString replybuf;
     i32 pause_secs = 0;
-    i16 current_channel = 0;
     i16 range_start = 0, range_end = 0;
     i16 id_start = 0, id_end = 0;
     i16 bank_first = 0, bank_last = 0;
     i16 sel_bank = 0;
     i16 stop_flag = 0;
     i16 scanner_found = 0;
-    // Time-outs of the channel in progress (the watchdog's).
-    i16 retry_count = 0;
     std::array<i16, 10> bank_has_trunk{};
     std::array<QString, 11> bank_marks;
-    i16 chan_bank = 0, chan_slot = 0;
     // The trunk type of each bank as the scanner reported it.
     std::array<QString, 11> scanner_trunk_type;
     // The banks whose tag the bank-tag read of the current window took from
@@ -150,8 +132,9 @@ struct TransferControls {
     QStringList combo_items;
     int combo_index = -1;
     std::array<QString, 2> range_text{QStringLiteral("1"), QStringLiteral("1000")};  // Text10
-    std::array<bool, kDataKinds> kinds{};
-    std::array<bool, kDataKinds> kinds_enabled{};
+    // The kinds' boxes (Check3D3), by box.
+    std::vector<bool> kinds;
+    std::vector<bool> kinds_enabled;
     bool merge = false;
     bool merge_visible = true;
     QString frame_caption = QStringLiteral("Communication");  // Frame3D2
@@ -186,7 +169,10 @@ class TransferEngine : public QObject {
     TransferForm& form() const { return transfer_form(); }
     SerialPort& port() { return *port_; }
     Conversation& conversation() { return talk_; }
-    QString& replybuf() { return form().replybuf; }
+    // The kinds this window offers (the rows of the kinds table when it was
+    // made), by box; the channels' work.
+    const std::vector<DataKindRow>& kinds() const { return kinds_; }
+    ChannelTransfer& channels() { return *channels_; }
 
     // Called when the window must close (the end of a transfer): the window
     // that shows the engine closes, which unloads the engine. Without it the
@@ -229,12 +215,10 @@ class TransferEngine : public QObject {
     // them finish its walk or bank, the options come back now.
     void kinds_idle();
 
-    // ---- extension points (see the header comment)
-    using Starter = std::function<void()>;
-    void install_kind(DataKind kind, Starter read_start, Starter send_start);
+    // ---- what the kinds use (see the header comment)
+    // The window offers `kind` (it has a row and a work).
     bool kind_built(DataKind kind) const;
     void kind_done(DataKind kind);
-    void install_stop_hook(std::function<void()> hook);
     // A window timer of this engine.
     Timer* make_timer(int interval_ms);
     // "SB" and "CB" with the active banks when `linkbank` is 1, once per Send.
@@ -269,7 +253,6 @@ class TransferEngine : public QObject {
     void set_id_position(const QString& text);
     // The progress bar at `percent` (0..100; other values are refused).
     void set_progress_percent(int percent);
-    void install_busy_check(std::function<bool()> busy);
     // STOP was pressed, or the window closed: the work in progress ends.
     bool stopped() const { return form().stop_flag == 1 || closing(); }
     // The window closes (its port is being closed, or has been).
@@ -289,9 +272,7 @@ class TransferEngine : public QObject {
     int transfer_number() const { return transfers_; }
 
     // ---- the steps, public for tests that drive them
-    void end_of_transfer();   // Timer3
-    void read_frequencies();  // Command15
-    void send_frequencies();  // Command5
+    void end_of_transfer();  // Timer3
     // The opening read (link/openingread.cpp): the bank tags (read mode) and
     // the trunk types of the ten banks, each asked for as a paced poll of
     // the conversation, every reply taken by its bank for its own query.
@@ -313,12 +294,6 @@ class TransferEngine : public QObject {
     Timer* timer3() const { return timer3_; }
     Timer* opening_timer() const { return opening_timer_; }
 
-    // What each new engine installs beyond the channels (the trunk and search
-    // kinds); the program registers it at start-up. Without one, only the
-    // channels can be ticked.
-    using Extension = void (*)(TransferEngine&);
-    static void set_extension(Extension extension);
-
     // The blank channel the clearing methods leave in slots 0..100.
     static void clearcurrentmem(int bank);
     static void clearallmem();
@@ -329,12 +304,24 @@ class TransferEngine : public QObject {
     void controls_changed();
 
   private:
+    // The channels are the engine's own kind: their work reaches its
+    // conversation, controls and messages directly.
+    friend class ChannelTransfer;
+
     void changed();
-    void attach_extensions();
+    // The work of `kind`; nullptr when the window does not offer it.
+    KindWork* work(DataKind kind) const;
+    // The row of `kind` among the window's; nullptr when there is none.
+    const DataKindRow* row_of(DataKind kind) const;
+    // The box of `kind` is ticked.
+    bool kind_ticked(DataKind kind) const {
+        const auto box = static_cast<std::size_t>(kind.box);
+        return box < ctl_.kinds.size() && ctl_.kinds[box];
+    }
     // Read Data and Send Data: a scanner must answer, then the first ticked
     // kind starts.
     void start_transfer();
-    // A kind of the extension still talks on the port (`install_busy_check`).
+    // A kind still talks on the port (`KindWork::talking`).
     bool kinds_talk() const;
     // Read Data, Send Data or Delete Bank is starting (or deleting), or a
     // kind still talks on the port: the three buttons do nothing.
@@ -368,64 +355,14 @@ class TransferEngine : public QObject {
     // A pause to the clock's time `when` that STOP ends at once; false when
     // STOP was pressed.
     bool pause_until(double when);
-    // The channel read, from `current_channel` to the end of the range.
-    void read_channels();
-    // Reads `current_channel`, gathered from the channel as it stands in the
-    // table and stored whole once its last reply has come; false when the
-    // read ends on it.
-    bool read_channel();
-    // The channel upload, from the channel after `current_channel` on.
-    void send_channels();
-    // Sends the next channel; false when the upload ends with it.
-    bool send_channel();
-
     // An exchange that failed (link/conversation.h `exchange_failure`): the
-    // transfer ends with its message, naming the channel an upload may have
-    // left incomplete; nothing when STOP ended it or the window closes.
+    // transfer ends with its message; nothing when STOP ended it or the
+    // window closes.
     void exchange_failed(const Exchange& ex);
-    // The channel's watchdog: the reply to `command` of the channel in
-    // progress did not come within its second. The scanner is woken and the
-    // channel is taken again from its first command (true), or, at the
-    // channel's tenth time-out, the transfer ends (false).
-    bool watchdog(const QString& command);
-    // The wake-up: two CRs 0.2 s apart, what comes meanwhile dropped.
-    void wake_up();
-    // How an exchange of the upload went.
-    enum class Sent { Done, TimedOut, Ended };
-    // One command of the upload: its reply awaited (`stop` ends the wait);
-    // a command the scanner did not take is named at the end. `replied` gets
-    // the time of the reply.
-    Sent upload_exchange(const QString& command, const std::function<bool()>& stop,
-                         double* replied = nullptr, bool* taken = nullptr);
-    // The channel upload has sent the trunk type change `command` of bank
-    // `bank`: STOP and a time-out name it.
-    void note_trunk_type_sent(int bank, const QString& command);
-    // "the trunk type of bank 3 was sent: "TR C 6"" for those sent; empty
-    // when none was.
-    QString types_sent_text() const;
-    // The write steps of a used channel after its "PM"; `missed` gets the
-    // command whose reply the watchdog missed.
-    Sent write_steps(double since, QString& missed);
     // Tells, at the end of a transfer or at its stop, the values the read
     // could not read and the commands the send could not send: one message
     // each, and the status line unless a stop's text keeps it.
     void tell_not_done(bool status_line = true);
-    // STOP while a channel is being read or sent: the channel is finished
-    // first (true), and the status line says so; the stop follows its last
-    // reply.
-    bool finish_channel_first();
-    // The channel read ends here (by STOP or an error): the status line
-    // names the last channel read. Nothing when no channel read runs.
-    void end_channel_read();
-    // The same for the channel upload: the last channel sent whole.
-    void end_channel_send();
-    // What the channel read has changed and left: "channels 201–210 read;
-    // 211–300 kept as they were" (the priority channel of a single bank
-    // read at its start named too).
-    QString channel_read_summary() const;
-    // What STOP says of the channel read: "Stopped after channel 210: " and
-    // the summary.
-    QString channel_read_stop_text() const;
     // A progress text of the channel transfer: not shown once STOP is
     // pending, so that what STOP says stays.
     void progress(const QString& text);
@@ -437,12 +374,6 @@ class TransferEngine : public QObject {
     // sent, the values not read or sent.
     void tell_after_stop();
     void stop_all_timers();
-    void close_logs();
-    void log_rx(const QStringList& lines);
-    void log_tx(const QString& line);
-    // Parses the reply of the channel being read into its fields; the
-    // lines for the download log.
-    QStringList parse_reply();
     // Tells, at the end of a send or at its stop, which channels' fields and
     // banks' settings went with the default in place of a value the scanner
     // does not take: one message, and the status line unless a stop's text
@@ -482,44 +413,22 @@ class TransferEngine : public QObject {
     // The opening read runs or is due; it has ended (or was given up).
     bool opening_ = false;
     bool opening_ended_ = false;
-    std::array<Starter, kDataKinds> read_starters_;
-    std::array<Starter, kDataKinds> send_starters_;
-    std::vector<std::function<void()>> stop_hooks_;
-    std::function<bool()> busy_check_;
-    LogFile rxdat_;
-    LogFile txlog_;
+    // The kinds, by box, and their works; the channels' among them.
+    std::vector<DataKindRow> kinds_;
+    std::vector<std::unique_ptr<KindWork>> works_;
+    ChannelTransfer* channels_ = nullptr;
     // The kind that runs (or ran last) in this transfer.
     std::optional<DataKind> running_kind_;
-    // The channel being read, as gathered so far; the read of channels runs
-    // (`channel_read_`) from its first "MA" to its last reply or a stop. A
-    // STOP request while it runs waits for the channel to be complete.
-    ChannelFields read_fields_;
-    bool channel_read_ = false;
-    // The read clears each channel of its range as it reads it (neither
-    // "Merge Data" nor a channel range); the last channel it has stored (0:
-    // none); the bank whose priority channel it read at its start (-1: none).
-    bool clear_as_read_ = false;
-    int channels_read_to_ = 0;
-    int priority_read_ = -1;
-    // The upload of channels runs (`channel_send_`) from its leave keys to its
-    // last channel or a stop; a channel is open from its first "PM" to the
-    // reply to its last command, and STOP while one is open lets it finish
-    // (`finish_send_`): a channel is never left half-written.
-    bool channel_send_ = false;
-    bool channel_open_ = false;
-    bool finish_send_ = false;
     // Delete Bank is deleting.
     bool deleting_ = false;
-    // What STOP says of the channel read, upload or deletion that runs: the
-    // last channel read, sent whole or deleted.
+    // What STOP says of the deletion or the closing commands that run: the
+    // last part done.
     StopReport stop_report_;
     // The values of this upload that the scanner does not take, sent as the
     // default (the table keeps them).
     std::vector<DefaultSent> replaced_codes_;
-    // The banks of this upload whose trunk type was not sent, in order; the
-    // trunk type changes it has sent, by bank.
+    // The banks of this upload whose trunk type was not sent, in order.
     std::vector<int> types_not_sent_;
-    std::vector<std::pair<int, QString>> types_sent_;
     // The values this read could not read, by channel (or bank), and the
     // commands this send could not send.
     NotRead not_read_;

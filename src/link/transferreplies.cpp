@@ -122,14 +122,6 @@ void store_reply_code(const ChannelField& cf, const QString& reply, qsizetype at
     }
 }
 
-static_assert(channel_field(fld::kMode).read_state == cs::kReadMode);
-static_assert(channel_field(fld::kDelay).read_state == cs::kReadDelay);
-static_assert(channel_field(fld::kBeep).read_state == cs::kReadBeep);
-static_assert(channel_field(fld::kStep).read_state == cs::kReadStep);
-static_assert(channel_field(fld::kTag).read_state == cs::kReadTag);
-static_assert(channel_field(fld::kPlDpl).read_state == cs::kReadTone);
-static_assert(channel_field(fld::kFreq).read_state == cs::kReadFreq);
-
 }  // namespace
 
 ChannelPosition channel_position(int channel) {
@@ -143,22 +135,22 @@ QString channel_display(int channel) {
     return QStringLiteral("%1").arg(channel, 3, 10, QLatin1Char('0'));
 }
 
-QString channel_read_command(int commstate, int channel) {
-    const ChannelField* cf = read_field(commstate);
-    if (!cf || !cf->read_command || commstate > cs::kReadTone) return {};
+QString channel_read_command(ChannelRead read, int channel) {
+    const ChannelField* cf = read_field(read);
+    if (!cf || !cf->read_command) return {};
     return QLatin1String(cf->read_command) +
            (cf->read_names_channel ? channel_text(channel) : QString());
 }
 
-ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
-                                 ChannelFields& f) {
+ChannelReply parse_channel_reply(const QString& reply, ChannelRead read, int channel,
+                                 Family family, ChannelFields& f) {
     ChannelReply r;
     const ChannelPosition pos = channel_position(channel);
     // Put together in one go: this runs for every reply of a transfer.
     QString line;
     line.reserve(reply.size() + 16);
     line += QLatin1String("FD:");
-    append_number(line, commstate);
+    append_number(line, read_number(read));
     line += u' ';
     append_number(line, pos.bank);
     line += u' ';
@@ -167,23 +159,23 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
     line += reply;
     r.log << line;
 
-    if (commstate == cs::kReadFreq) {
+    if (read == ChannelRead::Frequency) {
         parse_ma(reply, channel, family, f, r);
         return r;
     }
     // The other replies each carry one field behind its marker.
-    const ChannelField* cf = commstate == cs::kReadFreq ? nullptr : read_field(commstate);
+    const ChannelField* cf = read_field(read);
     if (!cf) return r;
     const QLatin1String marker(cf->reply_marker);
     QString& field = f[static_cast<std::size_t>(cf->field)];
     const qsizetype at = reply.indexOf(marker);
     if (at < 0) return r;
-    switch (commstate) {
-        case cs::kReadMode:
-        case cs::kReadStep:
+    switch (read) {
+        case ChannelRead::Mode:
+        case ChannelRead::Step:
             store_reply_code(*cf, reply, at, field);
             break;
-        case cs::kReadDelay: {
+        case ChannelRead::Delay: {
             if (QStringView(reply).mid(at + 2, 1) == QLatin1String("F")) {
                 field = QStringLiteral("0");
                 break;
@@ -193,17 +185,17 @@ ChannelReply parse_channel_reply(const QString& reply, int commstate, int channe
             store_code(delays, QStringView(reply).mid(at + 3, 2), field);
             break;
         }
-        case cs::kReadBeep:
+        case ChannelRead::Beep:
             store_flag(reply, at + marker.size(), field);
             break;
-        case cs::kReadTag: {
+        case ChannelRead::Tag: {
             // After the three-digit channel and a blank, up to the closing CR.
             const qsizetype start = at + 9;
             if (start >= reply.size()) break;
             field = clean_text(reply.mid(start, reply.size() - 1 - start));
             break;
         }
-        case cs::kReadTone: {
+        case ChannelRead::Tone: {
             const QStringView four = QStringView(reply).mid(at + marker.size(), 4);
             qsizetype n = 0;
             while (n < 3 && n < four.size() && four[n].isDigit() && four[n].unicode() < 128) ++n;

@@ -20,30 +20,6 @@
 
 namespace kyv {
 
-// The conversation states of the transfer window, by the reply awaited.
-namespace cs {
-inline constexpr int kNone = 0;
-inline constexpr int kReadFreq = 1;   // "MA" + channel
-inline constexpr int kReadMode = 2;   // "RM"
-inline constexpr int kReadDelay = 3;  // "DL"
-inline constexpr int kReadBeep = 4;   // "BA C " + channel
-inline constexpr int kReadStep = 5;   // "ST"
-inline constexpr int kReadTag = 6;    // "TA C " + channel
-inline constexpr int kReadTone = 7;   // "CS"
-inline constexpr int kSendFreq = 20;  // "PM" of a used channel
-inline constexpr int kSendStep = 21;  // 21..29: write steps 0..8
-inline constexpr int kSendDone = 30;  // the last write step, or an empty channel's "PM"
-inline constexpr int kBankTags = 33;
-inline constexpr int kTrunkTypes = 34;
-inline constexpr int kListTags = 35;
-inline constexpr int kIdLists = 36;
-inline constexpr int kIdTags = 37;
-inline constexpr int kIdBeep = 38;
-inline constexpr int kSearchStart = 39;
-inline constexpr int kSearchTags = 41;
-inline constexpr int kChanEmpty = 88;  // an "MA" reply without frequency
-}  // namespace cs
-
 // One channel of the memory table: fields 0..12.
 using ChannelFields = std::array<QString, kFieldCount>;
 
@@ -67,17 +43,17 @@ struct ChannelReply {
     bool empty = false;
 };
 
-// The command of the channel read whose reply `commstate` (1..7) awaits, for
+// The command of the channel read that asks for its reply `read`, for
 // channel `channel`: "MA001", "RM", "DL", "BA C 001", "ST", "TA C 001", "CS"
-// (the channel-field table's read commands); empty for another state.
-QString channel_read_command(int commstate, int channel);
+// (the channel-field table's read commands); empty for `ChannelRead::None`.
+QString channel_read_command(ChannelRead read, int channel);
 
-// Reads `reply`, the answer awaited in `commstate` (1..7) for channel
-// `channel`, into `fields`; the family chooses where the " R" flag of an
-// "MA" reply goes (the channel-field table's markers). The first log line
-// is always "FD:" state, bank, slot and the reply as received.
-ChannelReply parse_channel_reply(const QString& reply, int commstate, int channel, Family family,
-                                 ChannelFields& fields);
+// Reads `reply`, the channel read's reply `read` for channel `channel`, into
+// `fields`; the family chooses where the " R" flag of an "MA" reply goes
+// (the channel-field table's markers). The first log line is always "FD:",
+// the read's number (`read_number`), bank, slot and the reply as received.
+ChannelReply parse_channel_reply(const QString& reply, ChannelRead read, int channel,
+                                 Family family, ChannelFields& fields);
 
 // The channel number in a reply to the query "PC " + the letter of `bank`:
 // the reply must begin with the query; its characters 5..7 hold the number

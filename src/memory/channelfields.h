@@ -54,6 +54,20 @@ inline constexpr FamilySet kFamily785 = 2u;
 
 enum class FieldKind { Frequency, Tag, Flag, Delay, PlDpl, Mode, Step, Comment };
 
+// The replies of a channel's read, one command each, in the order the read
+// asks for them (`kChannelReads`): "MA" (the frequency and the flags), "RM",
+// "DL", "BA C", "ST", "TA C" and "CS". The number of each is the one the
+// download log (rxdat.txt) and the transfer window's state box show.
+enum class ChannelRead { None = 0, Frequency = 1, Mode = 2, Delay = 3, Beep = 4, Step = 5, Tag = 6,
+                         Tone = 7 };
+inline constexpr ChannelRead kChannelReads[] = {
+    ChannelRead::Frequency, ChannelRead::Mode, ChannelRead::Delay, ChannelRead::Beep,
+    ChannelRead::Step,      ChannelRead::Tag,  ChannelRead::Tone};
+// The number the log and the window show for `read`.
+constexpr int read_number(ChannelRead read) {
+    return static_cast<int>(read);
+}
+
 // One code of a coded field: the code as stored (a code's number is its
 // place in the field's codes), the text the grid, the printouts and the CSV
 // export show for it (whatever the model: a code the model does not take is
@@ -95,7 +109,7 @@ struct ChannelField {
     const char* csv_heading = "";    // ... and that column's heading
     int print_column = 0;            // its character column in a bank printout (0: none)
     const char* print_heading = "";  // ... and that column's heading
-    int read_state = 0;              // the conversation state whose reply carries it (0: none)
+    ChannelRead read_state = ChannelRead::None;  // the reply of the channel read that carries it
     // The command that asks for that reply; the channel's number follows it
     // when it names one.
     const char* read_command = nullptr;
@@ -150,6 +164,7 @@ inline constexpr int kStepListOrder[] = {0, 8, 1, 2, 3, 9, 4, 5, 6, 7};
 inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
     namespace d = channelfields_detail;
     using K = FieldKind;
+    using R = ChannelRead;
     constexpr auto none = d::kNoMarker;
     constexpr ReplyMarker T{" T", kBothFamilies}, N{" N", kBothFamilies}, D{" D", kBothFamilies},
         R785{" R", kFamily785}, R250{" R", kFamily250}, L{" L", kBothFamilies},
@@ -159,61 +174,62 @@ inline constexpr std::array<ChannelField, kFieldCount + 1> kChannelFields = [] {
         {.field = fld::kFreq, .code = 1, .caption = "Freq. (MHz)",
          .width_sample = " Frequency     ", .kind = K::Frequency, .families = kBothFamilies,
          .column = {1, 1}, .csv_column = 3, .csv_heading = "Frequency", .print_column = 7,
-         .print_heading = "Frequency", .read_state = 1, .read_command = "MA",
+         .print_heading = "Frequency", .read_state = R::Frequency, .read_command = "MA",
          .read_names_channel = true, .reply_marker = " F", .write_step = 1},
         {.field = fld::kTag, .code = 2, .caption = "Tag", .width_sample = " CommentsWWWWWWWWWWW  ",
          .kind = K::Tag, .families = kBothFamilies, .column = {2, 2}, .csv_column = 4,
-         .csv_heading = "Tag", .print_column = 21, .print_heading = "Tag", .read_state = 6,
+         .csv_heading = "Tag", .print_column = 21, .print_heading = "Tag", .read_state = R::Tag,
          .read_command = "TA C ", .read_names_channel = true, .reply_marker = "TA C ",
          .write_step = 7},
         {.field = fld::kTrunk, .code = 3, .caption = "Trunk", .width_sample = "  Trunk  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {3, 3}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 5, .csv_heading = "Trunk", .print_column = 52,
-         .print_heading = "Trunk", .read_state = 1, .ma_flags = {T, N}},
+         .print_heading = "Trunk", .read_state = R::Frequency, .ma_flags = {T, N}},
         {.field = fld::kRecord785, .code = 6, .caption = "Record", .width_sample = "  Record  ",
          .kind = K::Flag, .families = kFamily785, .column = {0, 5}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
-         .print_heading = "Record", .read_state = 1, .ma_flags = {D, R785}, .write_step = 4,
-         .on_command = "ARN", .off_command = "ARF"},
+         .print_heading = "Record", .read_state = R::Frequency, .ma_flags = {D, R785},
+         .write_step = 4, .on_command = "ARN", .off_command = "ARF"},
         {.field = fld::kDelay, .code = 5, .caption = "Delay Time",
          .width_sample = "  Delay Time  ", .kind = K::Delay, .families = kBothFamilies,
          .column = {4, 4}, .codes = d::kDelayCodes, .default_code = "2", .csv_column = 6,
          .csv_heading = "Delay Time", .print_column = 60, .print_heading = "Delay",
-         .read_state = 3, .read_command = "DL", .reply_marker = "DL", .write_step = 5},
+         .read_state = R::Delay, .read_command = "DL", .reply_marker = "DL", .write_step = 5},
         {.field = fld::kRecord, .code = 6, .caption = "Record", .width_sample = "  Record  ",
          .kind = K::Flag, .families = kFamily250, .column = {0, 0}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 7, .csv_heading = "Record", .print_column = 70,
-         .print_heading = "Record", .read_state = 1, .ma_flags = {R250, none}, .write_step = 4,
-         .on_command = "ARN", .off_command = "ARF"},
+         .print_heading = "Record", .read_state = R::Frequency, .ma_flags = {R250, none},
+         .write_step = 4, .on_command = "ARN", .off_command = "ARF"},
         {.field = fld::kBeep, .code = 7, .caption = "Beep Alert", .width_sample = "  Beep Alert  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {5, 6}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 8, .csv_heading = "Beep Alert", .print_column = 79,
-         .print_heading = "Beep", .read_state = 4, .read_command = "BA C ",
+         .print_heading = "Beep", .read_state = R::Beep, .read_command = "BA C ",
          .read_names_channel = true, .reply_marker = "BA", .write_step = 6, .on_command = "BAN C ",
          .off_command = "BAF C "},
         {.field = fld::kPlDpl, .code = 8, .caption = "PL/DPL", .width_sample = "  PL/DPL  ",
          .kind = K::PlDpl, .families = kBothFamilies, .column = {6, 7}, .default_code = "0",
          .csv_column = 9, .csv_heading = "PL/DPL", .print_column = 88, .print_heading = "PL/DPL",
-         .read_state = 7, .read_command = "CS", .reply_marker = "CS", .write_step = 9},
+         .read_state = R::Tone, .read_command = "CS", .reply_marker = "CS", .write_step = 9},
         {.field = fld::kLockout, .code = 9, .caption = "Lock Out", .width_sample = "  Lock Out  ",
          .kind = K::Flag, .families = kBothFamilies, .column = {7, 8}, .codes = d::kFlagCodes,
          .default_code = "0", .csv_column = 10, .csv_heading = "Lockout", .print_column = 97,
-         .print_heading = "L.out", .read_state = 1, .ma_flags = {L, none}, .write_step = 2,
-         .on_command = "LON", .off_command = "LOF"},
+         .print_heading = "L.out", .read_state = R::Frequency, .ma_flags = {L, none},
+         .write_step = 2, .on_command = "LON", .off_command = "LOF"},
         {.field = fld::kAtten, .code = 10, .caption = "Attenuator",
          .width_sample = "  Attenuator  ", .kind = K::Flag, .families = kBothFamilies,
          .column = {8, 9}, .codes = d::kFlagCodes, .default_code = "0", .csv_column = 11,
-         .csv_heading = "Attenuator", .print_column = 105, .print_heading = "ATT", .read_state = 1,
-         .ma_flags = {A, none}, .write_step = 3, .on_command = "ATN", .off_command = "ATF"},
+         .csv_heading = "Attenuator", .print_column = 105, .print_heading = "ATT",
+         .read_state = R::Frequency, .ma_flags = {A, none}, .write_step = 3, .on_command = "ATN",
+         .off_command = "ATF"},
         {.field = fld::kMode, .code = 11, .caption = "Mode", .width_sample = "  ModeW  ",
          .kind = K::Mode, .families = kBothFamilies, .column = {9, 10}, .codes = d::kModeCodes,
          .default_code = "0", .csv_column = 12, .csv_heading = "Mode", .print_column = 111,
-         .print_heading = "Mode", .read_state = 2, .read_command = "RM", .reply_marker = "RM ",
-         .write_step = 8},
+         .print_heading = "Mode", .read_state = R::Mode, .read_command = "RM",
+         .reply_marker = "RM ", .write_step = 8},
         {.field = fld::kStep, .code = 12, .caption = "Step", .width_sample = "  StepW  ",
          .kind = K::Step, .families = kBothFamilies, .column = {10, 11}, .codes = d::kStepCodes,
          .default_code = "0", .csv_column = 13, .csv_heading = "Step", .print_column = 118,
-         .print_heading = "Step", .read_state = 5, .read_command = "ST", .reply_marker = "ST",
+         .print_heading = "Step", .read_state = R::Step, .read_command = "ST", .reply_marker = "ST",
          .write_step = 0},
         {.field = fld::kComment, .code = 13, .caption = "Comments",
          .width_sample = " Comments     WWWWW                                       ",
@@ -277,11 +293,11 @@ constexpr std::optional<int> csv_column_field(Family family, int column) {
     return std::nullopt;
 }
 
-// The field whose reply the conversation state `state` awaits ("MA" for
-// state 1 carries several; the field of the frequency stands for it).
-constexpr const ChannelField* read_field(int state) {
+// The field that the reply `read` of the channel read carries (the "MA"
+// reply carries several; the field of the frequency stands for it).
+constexpr const ChannelField* read_field(ChannelRead read) {
     for (const ChannelField& f : kChannelFields)
-        if (state > 0 && f.read_state == state && f.reply_marker) return &f;
+        if (read != ChannelRead::None && f.read_state == read && f.reply_marker) return &f;
     return nullptr;
 }
 

@@ -3,8 +3,9 @@
 // table as a channel's fields have theirs (memory/channelfields.h): the
 // caption and column of the trunk ID editor's grid, whether it is a flag,
 // its longest text, and its places in a CSV trunk line and in the trunk ID
-// printout. The editor, the CSV export, the printout, the ID transfers, the
-// imports and the hit logger name the fields through it.
+// printout. The editor, the ID rules, the CSV export and the printout take
+// those from the table; they, the ID transfers, the imports, the sibling
+// product's files and the hit logger name the fields by `tid::`.
 #pragma once
 
 #include <array>

@@ -73,7 +73,7 @@ QString BankSettingsTransfer::delay_to_send(int bank, const QString& item) {
     return QString::number(position);
 }
 
-BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+BankSettingsTransfer::BankSettingsTransfer(TrunkContext& ctx, DataKind kind) : TrunkKindWork(ctx, kind) {}
 
 // ---- download
 
@@ -109,7 +109,7 @@ QString setting_name(int item, int type) {
 
 }  // namespace
 
-void BankSettingsTransfer::download() {
+void BankSettingsTransfer::read() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
     ctx_.begin(QStringLiteral("the trunk bank settings read"), bank_part(c.first_bank));
@@ -159,7 +159,7 @@ void BankSettingsTransfer::download() {
     script.pause_after_sent(bank_delay1_secs());
     if (script.stopped()) return;
     if (!unread.empty()) ctx_.tell_not_read(unread.text(QStringLiteral("Trunk bank settings")));
-    host_.kind_done(TrunkKind::TrunkBankSettings);
+    host_.kind_done(kind_);
 }
 
 void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& unread) {
@@ -193,7 +193,7 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& 
 
 // ---- upload
 
-void BankSettingsTransfer::upload() {
+void BankSettingsTransfer::send() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, false, false)) return;
     if (!ctx_.begin_sending(QStringLiteral("the trunk bank settings upload"),
@@ -216,7 +216,7 @@ void BankSettingsTransfer::upload() {
     }
     if (script.stopped()) return;
     ctx_.tell_not_sent(QStringLiteral("Trunk bank settings"), script);
-    host_.kind_done(TrunkKind::TrunkBankSettings);
+    host_.kind_done(kind_);
 }
 
 void BankSettingsTransfer::send_bank(PortScript& script, int bank) {

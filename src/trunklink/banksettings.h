@@ -32,12 +32,12 @@
 
 namespace kyv {
 
-class BankSettingsTransfer {
+class BankSettingsTransfer : public TrunkKindWork {
   public:
-    explicit BankSettingsTransfer(TrunkContext& ctx);
+    BankSettingsTransfer(TrunkContext& ctx, DataKind kind);
 
-    void download();
-    void upload();
+    void read() override;
+    void send() override;
 
   private:
     // Reads the settings of `bank` by its trunk type; those not read go to
@@ -47,9 +47,6 @@ class BankSettingsTransfer {
     // The delay item as it is sent: itself, or the default in place of a
     // delay the model lacks, which is named.
     QString delay_to_send(int bank, const QString& item);
-
-    TrunkContext& ctx_;
-    TrunkHost& host_;
 };
 
 }  // namespace kyv

@@ -1,41 +1,30 @@
 #include "trunklink/enginehost.h"
 
 #include <QObject>
+#include <memory>
 
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
+#include "trunklink/banksettings.h"
+#include "trunklink/idtransfer.h"
+#include "trunklink/searchtransfer.h"
+#include "trunklink/trunkcontext.h"
 #include "trunklink/trunkhost.h"
-#include "trunklink/trunkmessages.h"
-#include "trunklink/trunktransfer.h"
 
 namespace kyv {
 
 namespace {
 
-DataKind data_kind(TrunkKind kind) {
-    switch (kind) {
-        case TrunkKind::TrunkIds:
-            return DataKind::TrunkIds;
-        case TrunkKind::TrunkBankSettings:
-            return DataKind::TrunkBankSettings;
-        case TrunkKind::SearchEvents:
-            return DataKind::SearchEvents;
-    }
-    return DataKind::TrunkIds;
-}
-
-// The transfer window as the trunk kinds see it; it lives as long as the
-// engine (a child of it) and owns the kinds.
+// The transfer window as the kinds of this layer see it; it lives as long
+// as the engine (a child of it) and holds the context its kinds share.
 class EngineHost : public QObject, public TrunkHost {
   public:
     explicit EngineHost(TransferEngine& engine)
-        : QObject(&engine), engine_(engine), transfer_(*this) {}
+        : QObject(&engine), engine_(engine), ctx_(*this) {}
 
     SerialPort& port() override { return engine_.port(); }
     Conversation& conversation() override { return engine_.conversation(); }
-    QString& replybuf() override { return engine_.replybuf(); }
-    int& commstate() override { return engine_.form().commstate; }
     int pause_secs() const override { return engine_.form().pause_secs; }
     bool reading() const override { return engine_.mode() == TransferEngine::Mode::Read; }
     BankChoice bank_choice() const override {
@@ -75,34 +64,87 @@ class EngineHost : public QObject, public TrunkHost {
                       const QString& sent) override {
         engine_.note_default_sent({true, bank + 1, setting, stored, sent});
     }
-    void kind_done(TrunkKind kind) override { engine_.kind_done(data_kind(kind)); }
+    void kind_done(DataKind kind) override { engine_.kind_done(kind); }
     double poll_pause() const override { return cfg().delay1 / 1000.0; }
-    void on_stop(std::function<void()> hook) override {
-        engine_.install_stop_hook(std::move(hook));
-    }
 
-    TrunkTransfer& transfer() { return transfer_; }
+    TrunkContext& context() { return ctx_; }
 
   private:
     TransferEngine& engine_;
-    TrunkTransfer transfer_;
+    TrunkContext ctx_;
+};
+
+// The context of the window of `engine`, made with its first kind.
+TrunkContext& context_of(TransferEngine& engine) {
+    for (QObject* child : engine.children())
+        if (auto* host = dynamic_cast<EngineHost*>(child)) return host->context();
+    return (new EngineHost(engine))->context();
+}
+
+template <class Work>
+std::unique_ptr<KindWork> make_work(TransferEngine& engine, DataKind kind) {
+    return std::make_unique<Work>(context_of(engine), kind);
+}
+
+// The trunk IDs: the list tags and the IDs with their tags, beep alerts and
+// (read) record flags, and the bank's trunk type change before an upload.
+constexpr const char* kIdReadCommands[] = {"TA L ", "TG ", "TA I ", "BA I ", "LCD", "KEY"};
+constexpr const char* kIdSendCommands[] = {"TA L ", "TR ", "TG ", "TA I ", "BAN I ", "BAF I ",
+                                           "KEY", "MA"};
+constexpr const char* kIdTables[] = {"trunk_id_table", "list_tags"};
+// The trunk bank settings: the type, base and offset of each bank, its
+// control channel setting and fleet map.
+constexpr const char* kSettingsReadCommands[] = {"TBN ", "TC ", "FB ", "LCD", "KEY"};
+constexpr const char* kSettingsSendCommands[] = {"TBN ", "TBN", "TR ", "TCN ", "TCF ", "FB ",
+                                                 "KEY"};
+constexpr const char* kSettingsTables[] = {"trunk_type", "trunk_bank_settings",
+                                           "fleetmap_table"};
+// The search ranges: limits, tags, mode and step (these through the search
+// menu).
+constexpr const char* kSearchReadCommands[] = {"LL", "LU", "LCD", "KEY"};
+constexpr const char* kSearchSendCommands[] = {"LL", "LU", "TA S ", "KEY"};
+constexpr const char* kSearchTables[] = {"sd_table"};
+
+// The kinds of this layer, added to the transfer window's at start-up.
+const DataKindRow kTrunkKinds[] = {
+    {.kind = DataKind::TrunkIds,
+     .caption = "Trunk Id's",
+     .read_place = 20,
+     .send_place = 30,
+     .read_step = "the list tag read",
+     .send_step = "the list tag upload",
+     .whole_banks = true,
+     .read_commands = kIdReadCommands,
+     .send_commands = kIdSendCommands,
+     .stores = kIdTables,
+     .make = &make_work<IdTransfer>},
+    {.kind = DataKind::SearchEvents,
+     .caption = "Search Events",
+     .read_place = 40,
+     .send_place = 40,
+     .read_step = "the search range read",
+     .send_step = "the search range upload",
+     .read_commands = kSearchReadCommands,
+     .send_commands = kSearchSendCommands,
+     .stores = kSearchTables,
+     .make = &make_work<SearchTransfer>},
+    {.kind = DataKind::TrunkBankSettings,
+     .caption = "Trunk Bank Settings",
+     .read_place = 30,
+     .send_place = 20,
+     .read_step = "the trunk bank settings read",
+     .send_step = "the trunk bank settings upload",
+     .whole_banks = true,
+     .read_commands = kSettingsReadCommands,
+     .send_commands = kSettingsSendCommands,
+     .stores = kSettingsTables,
+     .make = &make_work<BankSettingsTransfer>},
 };
 
 }  // namespace
 
-void attach_trunk_transfer(TransferEngine& engine) {
-    auto* host = new EngineHost(engine);
-    TrunkTransfer* t = &host->transfer();
-    for (TrunkKind kind :
-         {TrunkKind::TrunkIds, TrunkKind::TrunkBankSettings, TrunkKind::SearchEvents}) {
-        engine.install_kind(
-            data_kind(kind), [t, kind] { t->read(kind); }, [t, kind] { t->send(kind); });
-    }
-    engine.install_busy_check([t] { return t->talking(); });
-}
-
 void register_trunk_transfer() {
-    TransferEngine::set_extension(&attach_trunk_transfer);
+    add_data_kinds(kTrunkKinds);
 }
 
 }  // namespace kyv

@@ -1,18 +1,17 @@
-// The trunk and search transfer in the transfer window: its kinds of data
-// (trunk IDs, trunk bank settings, search events) installed on the window's
-// engine, with their reply states, poll timers, STOP and the check that
-// keeps a new transfer from starting while one of them still talks.
+// The kinds of data of the trunk and search transfer in the transfer window:
+// the trunk IDs, trunk bank settings and search ranges, one row each in the
+// kinds table (link/transferkinds.h) with its work (trunklink/idtransfer.h,
+// trunklink/banksettings.h, trunklink/searchtransfer.h). The window's engine
+// makes their works when it is made; they share the window as their host
+// (`TrunkHost`) and one context, whose scripts STOP halts and which keeps a
+// new transfer from starting while one of them still talks.
 #pragma once
 
 namespace kyv {
 
-class TransferEngine;
-
-// Once per engine, when it is made (`TransferEngine::attach_extensions`).
-void attach_trunk_transfer(TransferEngine& engine);
-
-// Registers `attach_trunk_transfer` with the transfer engine, so that every
-// transfer window offers the trunk and search kinds. Once at start-up.
+// Adds the rows of the trunk and search kinds to the kinds table, so that
+// every transfer window offers them. Once at start-up, before the first
+// transfer window opens.
 void register_trunk_transfer();
 
 }  // namespace kyv

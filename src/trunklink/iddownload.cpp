@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "link/protocol.h"
-#include "link/transferreplies.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "trunklink/menuwalk.h"
@@ -57,7 +56,7 @@ QString emptied_text(const std::array<int, 10>& emptied) {
 
 }  // namespace
 
-IdDownload::IdDownload(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+IdDownload::IdDownload(TrunkContext& ctx, DataKind kind) : ctx_(ctx), host_(ctx.host), kind_(kind) {}
 
 void IdDownload::start() {
     const BankChoice c = host_.bank_choice();
@@ -78,7 +77,7 @@ void IdDownload::start() {
     if (end == EntriesEnd::Done) {
         if (!unread_.empty() || !unread_lists_.empty() || !unknown_types_.empty())
             ctx_.tell_not_read(unread_text());
-        host_.kind_done(TrunkKind::TrunkIds);
+        host_.kind_done(kind_);
         return;
     }
     // STOP ended the read: the entries whose replies did not come are named
@@ -87,8 +86,7 @@ void IdDownload::start() {
         ctx_.tell_not_read(unread_text(), false);
 }
 
-void IdDownload::open_step(PortScript& script, int commstate, const char* opening) {
-    host_.commstate() = commstate;
+void IdDownload::open_step(PortScript& script, const char* opening) {
     script.ask(QString::fromLatin1(opening));
     if (host_.pause_secs() > 0) script.pause(host_.pause_secs());
 }
@@ -126,7 +124,7 @@ bool IdDownload::end_step(PortScript& script, const QString& status) {
 bool IdDownload::read_list_tags(PortScript& script) {
     ctx_.begin(QStringLiteral("the list tag read"), QStringLiteral("list tag query 0"));
     host_.set_status(QStringLiteral("Reading ID list tags"));
-    open_step(script, cs::kListTags, kListTagOpening);
+    open_step(script, kListTagOpening);
     std::vector<int> positions;
     QStringList queries;
     for (int n = 0; n < 100; ++n) {
@@ -154,7 +152,7 @@ bool IdDownload::read_list_tags(PortScript& script) {
 bool IdDownload::read_ids(PortScript& script) {
     ctx_.begin(QStringLiteral("the ID read"), QStringLiteral("ID query %1").arg(choice_.entry_low));
     host_.set_status(QStringLiteral("Reading id's"));
-    open_step(script, cs::kIdLists, kIdOpening);
+    open_step(script, kIdOpening);
     std::vector<int> positions;
     QStringList queries;
     // A bank whose type is not known and that the table holds as no trunk
@@ -249,7 +247,6 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
         return EntriesEnd::Stopped;
     };
     if (!changed.isEmpty()) ctx_.note_at_stop(changed);
-    host_.commstate() = cs::kIdTags;
     script.ask(QString::fromLatin1(kIdOpening));
     script.pause_after_sent(host_.poll_pause());
     if (script.stopped()) return ended();
@@ -297,7 +294,6 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
             store_entry(entries[k], tags[k], beeps[k], record, true, pending[k]);
         }
     }
-    host_.replybuf().clear();
     if (script.stopped()) return ended();
     if (!unread_.empty() || !unread_lists_.empty()) host_.set_status(unread_text());
     return EntriesEnd::Done;

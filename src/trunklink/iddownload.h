@@ -48,7 +48,8 @@ namespace kyv {
 
 class IdDownload {
   public:
-    explicit IdDownload(TrunkContext& ctx);
+    // `kind` is the one it hands over with when it is done.
+    IdDownload(TrunkContext& ctx, DataKind kind);
 
     // Checks the bank choice and runs the download.
     void start();
@@ -57,8 +58,8 @@ class IdDownload {
     // The steps; false when the download ends in them.
     bool read_list_tags(PortScript& script);
     bool read_ids(PortScript& script);
-    // A step's opening query (its state `commstate`) and the pause after it.
-    void open_step(PortScript& script, int commstate, const char* opening);
+    // A step's opening query and the pause after it.
+    void open_step(PortScript& script, const char* opening);
     // The queries of a step as a paced poll (`delay1` apart at the least,
     // each reply taken by its key): `positions` the entry (or list) of each
     // query for its status (`status` and the position) and its part for STOP
@@ -92,6 +93,7 @@ class IdDownload {
 
     TrunkContext& ctx_;
     TrunkHost& host_;
+    DataKind kind_;
     // The choices the download started with.
     BankChoice choice_;
     bool merge_ = false;

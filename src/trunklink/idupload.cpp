@@ -29,7 +29,7 @@ QString edacs_short_id(QString id) {
 
 }  // namespace
 
-IdUpload::IdUpload(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+IdUpload::IdUpload(TrunkContext& ctx, DataKind kind) : ctx_(ctx), host_(ctx.host), kind_(kind) {}
 
 void IdUpload::stop() {
     // An entry that is being sent is finished first, with its log lines.
@@ -105,7 +105,7 @@ void IdUpload::start() {
     log_.close();
     if (!completed) return;
     ctx_.tell_not_sent(QStringLiteral("Trunk IDs"), script);
-    host_.kind_done(TrunkKind::TrunkIds);
+    host_.kind_done(kind_);
 }
 
 bool IdUpload::send_entry(PortScript& script, int index) {

@@ -32,7 +32,8 @@ namespace kyv {
 
 class IdUpload {
   public:
-    explicit IdUpload(TrunkContext& ctx);
+    // `kind` is the one it hands over with when it is done.
+    IdUpload(TrunkContext& ctx, DataKind kind);
 
     void start();
     // STOP: the log is closed.
@@ -48,6 +49,7 @@ class IdUpload {
 
     TrunkContext& ctx_;
     TrunkHost& host_;
+    DataKind kind_;
     LogFile log_;
     bool in_entry_ = false;
     // The trunk type changes this upload has sent (bank, command).

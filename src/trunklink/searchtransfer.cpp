@@ -101,9 +101,9 @@ void send_limits(PortScript& script, TrunkContext& ctx, const char* command, int
 
 }  // namespace
 
-SearchTransfer::SearchTransfer(TrunkContext& ctx) : ctx_(ctx), host_(ctx.host) {}
+SearchTransfer::SearchTransfer(TrunkContext& ctx, DataKind kind) : TrunkKindWork(ctx, kind) {}
 
-void SearchTransfer::download() {
+void SearchTransfer::read() {
     ctx_.begin(QStringLiteral("the search range read"), search_part("the lower limit", 0));
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
@@ -148,10 +148,10 @@ void SearchTransfer::download() {
     host_.set_progress(0);
     host_.set_busy(false);
     if (!not_read.empty()) ctx_.tell_not_read(not_read.text(QStringLiteral("Search ranges")));
-    host_.kind_done(TrunkKind::SearchEvents);
+    host_.kind_done(kind_);
 }
 
-void SearchTransfer::upload() {
+void SearchTransfer::send() {
     if (!ctx_.begin_sending(QStringLiteral("the search range upload"),
                             search_part("the lower limit", 0)))
         return;
@@ -212,7 +212,7 @@ void SearchTransfer::upload() {
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())
         msgbox(trunkmsg::not_keyed(lines));
     ctx_.tell_not_sent(QStringLiteral("Search ranges"), script);
-    host_.kind_done(TrunkKind::SearchEvents);
+    host_.kind_done(kind_);
 }
 
 }  // namespace kyv

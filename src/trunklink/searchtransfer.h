@@ -25,16 +25,12 @@
 
 namespace kyv {
 
-class SearchTransfer {
+class SearchTransfer : public TrunkKindWork {
   public:
-    explicit SearchTransfer(TrunkContext& ctx);
+    SearchTransfer(TrunkContext& ctx, DataKind kind);
 
-    void download();
-    void upload();
-
-  private:
-    TrunkContext& ctx_;
-    TrunkHost& host_;
+    void read() override;
+    void send() override;
 };
 
 }  // namespace kyv

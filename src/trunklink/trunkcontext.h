@@ -27,8 +27,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "link/stopreport.h"
 #include "link/portscript.h"
+#include "link/stopreport.h"
+#include "link/transferkinds.h"
 #include "trunklink/trunkhost.h"
 
 namespace kyv {
@@ -122,6 +123,24 @@ class TrunkContext {
     // What TRUNCK.TXT names as not read in the transfer it was written in.
     QStringList not_read_;
     int not_read_transfer_ = -1;
+};
+
+// The work of one kind of this layer in one transfer window (its row is in
+// trunklink/enginehost.cpp): it talks through the scripts of the window's
+// context, which STOP halts and which keep a new transfer waiting while one
+// still talks.
+class TrunkKindWork : public KindWork {
+  public:
+    TrunkKindWork(TrunkContext& ctx, DataKind kind) : ctx_(ctx), host_(ctx.host), kind_(kind) {}
+
+    void stop() override { ctx_.halt_scripts(); }
+    bool talking() const override { return ctx_.scripts_running(); }
+
+  protected:
+    TrunkContext& ctx_;
+    TrunkHost& host_;
+    // The kind this work moves, which it hands over with when it is done.
+    DataKind kind_;
 };
 
 }  // namespace kyv

@@ -1,18 +1,17 @@
 // What the trunk and search transfer needs of the transfer window it runs
-// in: the window's port and reply buffer, its conversation state, the
-// user's choices, its status line and progress bar, the pause between the
-// queries of a step, the hand-over to the next kind of data, the STOP
-// request and the end of a transfer whose scanner stopped answering. The
-// transfer window implements it
-// (trunklink/trunktransfer.h attaches the kinds to it); tests may drive the kinds through a host of
+// in: the window's port and conversation, the user's choices, its status
+// line and progress bar, the pause between the queries of a step, the
+// hand-over to the next kind of data, the STOP request and the end of a
+// transfer whose scanner stopped answering. The transfer window implements
+// it (trunklink/enginehost.h); tests may drive the kinds through a host of
 // their own.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
+#include "link/transferkinds.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -21,9 +20,6 @@ namespace kyv {
 class SerialPort;
 class Conversation;
 struct ExchangeFailure;
-
-// The kinds of data this subsystem moves.
-enum class TrunkKind { TrunkIds, TrunkBankSettings, SearchEvents };
 
 // The bank choice of the window.
 struct BankChoice {
@@ -42,9 +38,6 @@ class TrunkHost {
     virtual SerialPort& port() = 0;
     // The conversation on the port, which lives as long as the port.
     virtual Conversation& conversation() = 0;
-    virtual QString& replybuf() = 0;
-    // The conversation state the receive handler dispatches on.
-    virtual int& commstate() = 0;
     // The whole-second pause after an opening query.
     virtual int pause_secs() const = 0;
 
@@ -98,13 +91,11 @@ class TrunkHost {
 
     // `kind` has ended well: the next ticked kind starts, or the end of the
     // transfer.
-    virtual void kind_done(TrunkKind kind) = 0;
+    virtual void kind_done(DataKind kind) = 0;
 
     // The pause between the queries of a poll, in seconds: `delay1` as the
     // delay bar sets it.
     virtual double poll_pause() const = 0;
-    // Run by STOP.
-    virtual void on_stop(std::function<void()> hook) = 0;
 };
 
 // `bank` is EDACS SCT (type code 9), whose IDs the trunk ID download does

@@ -45,8 +45,8 @@ TEST_F(SimSample, ReadAndCheckedItNamesNothingOnAnyModel) {
                 if (empty && reply_state != 1 && reply_state != 7) continue;
                 const auto reply = scanner.handle(commands[reply_state - 1]);
                 ASSERT_TRUE(reply) << commands[reply_state - 1].toStdString();
-                parse_channel_reply(QString::fromLatin1(*reply) + u'\r', reply_state, n,
-                                    s.model.family(), f);
+                parse_channel_reply(QString::fromLatin1(*reply) + u'\r',
+                                    kChannelReads[reply_state - 1], n, s.model.family(), f);
             }
         }
         EXPECT_GT(used, 100);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "link/channeltransfer.h"
 #include "link/stopreport.h"
 #include "memory/tablecheck.h"
 #include "link/transfer_sim_fixture.h"
@@ -816,7 +817,8 @@ TEST_F(TransferE2E, StopDuringASend) {
     sim_clock_.on_events = [&] {
         // Between the third channel's last reply and the fourth channel's
         // "PM": inside the pauses of the upload.
-        if (!pressed && e.form().commstate == cs::kSendFreq && e.form().current_channel == 4) {
+        if (!pressed && e.channels().upload_state() == ChannelTransfer::kUploadFrequency &&
+            e.channels().current_channel() == 4) {
             pressed = true;
             stop->click();
         }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/channeltransfer.h"
 #include "link/transfer_sim_fixture.h"
 #include "platform/qtserialport.h"
 #include "platform/timer.h"
@@ -448,10 +449,10 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                             return;
                     }
                     // The last reply of the range ends the read at once.
-                    if (e.form().current_channel > kLast) return;
+                    if (e.channels().current_channel() > kLast) return;
                     pressed = true;
                     writes_at_stop = log.writes.size();
-                    in_progress = e.form().current_channel;
+                    in_progress = e.channels().current_channel();
                     if (c.silent_after_stop) sim.silent_on({});
                     click(*w, "command3d1");
                 };

@@ -98,8 +98,8 @@ TEST(ChannelReplyParser, FieldsByReplyKind) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " state " + std::to_string(c.state));
         ChannelFields f = marked_channel();
-        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), c.state, c.channel,
-                                                   static_cast<Family>(c.bc785d), f);
+        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), static_cast<ChannelRead>(c.state),
+                                c.channel, static_cast<Family>(c.bc785d), f);
         ChannelFields expected = marked_channel();
         for (const auto& [field, value] : c.changes) expected[field] = QString::fromLatin1(value);
         for (int i = 0; i < 13; ++i) EXPECT_EQ(f[i], expected[i]) << "field " << i;
@@ -168,7 +168,8 @@ TEST_F(ReadThroughTheCheck, TypicalChannelsGiveNoMessage) {
                 for (int reply_state = 1; reply_state <= 7; ++reply_state) {
                     if (!replies[reply_state - 1]) continue;
                     parse_channel_reply(QLatin1String(replies[reply_state - 1]) + u'\r',
-                                        reply_state, r.channel, model.family(), f);
+                                        kChannelReads[reply_state - 1], r.channel, model.family(),
+                                        f);
                 }
             }
             const std::vector<CheckedValue> report = check_table();
@@ -185,7 +186,8 @@ TEST(ChannelReplyParser, ErrChangesNothingInAnyState) {
     for (int state = 0; state <= 100; ++state) {
         ChannelFields f = marked_channel();
         const ChannelReply r =
-            parse_channel_reply(QStringLiteral("ERR\r"), state, 1, Family::BC250D, f);
+            parse_channel_reply(QStringLiteral("ERR\r"), static_cast<ChannelRead>(state), 1,
+                                Family::BC250D, f);
         EXPECT_EQ(f, marked_channel()) << state;
         EXPECT_FALSE(r.empty);
     }
@@ -208,8 +210,8 @@ TEST(ChannelReplyParser, LogLines) {
     };
     for (const auto& c : cases) {
         ChannelFields f = marked_channel();
-        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply), c.state,
-                                                   c.channel, Family::BC250D, f);
+        const ChannelReply r = parse_channel_reply(QString::fromLatin1(c.reply),
+                                static_cast<ChannelRead>(c.state), c.channel, Family::BC250D, f);
         QStringList want;
         for (const char* line : c.log) want << QString::fromLatin1(line);
         EXPECT_EQ(r.log, want) << c.reply;

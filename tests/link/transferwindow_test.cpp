@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QFile>
+#include "link/channeltransfer.h"
 #include "link/conversation.h"
 #include "link/stopreport.h"
 #include "link/transfer_fixture.h"
@@ -304,7 +305,8 @@ TEST_F(TransferWindow, EnterInTheOptionsTicksNoKind) {
         c->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(c, &enter);
-        for (int k = 0; k < kDataKinds; ++k) EXPECT_FALSE(e.controls().kinds[k]) << k;
+        for (std::size_t k = 0; k < e.controls().kinds.size(); ++k)
+            EXPECT_FALSE(e.controls().kinds[k]) << k;
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -921,7 +923,7 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
         EXPECT_EQ(s.single_bank_read, 1);
         EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("0146.5200"));
         EXPECT_EQ(s.memcomment[2][100], QStringLiteral("note"));
-        EXPECT_EQ(e.form().commstate, cs::kReadFreq);
+        EXPECT_EQ(e.channels().read_state(), ChannelRead::Frequency);
         EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
         EXPECT_FALSE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().delete_enabled);
@@ -1382,7 +1384,7 @@ TEST_F(TransferKeys, BoxesToggledThroughTheirActionReachTheTransfer) {
         TransferEngine& e = w->engine();
         test::accessible_action(child<OptionButton>(*w, "Option3D2_0"),
                                 QAccessibleActionInterface::pressAction());
-        for (int k = 0; k < kDataKinds; ++k) {
+        for (std::size_t k = 0; k < e.controls().kinds.size(); ++k) {
             QCheckBox* box = child<QCheckBox>(*w, qPrintable(QStringLiteral("Check3D3_%1").arg(k)));
             test::accessible_toggle(box);
             EXPECT_TRUE(box->isChecked()) << k;

@@ -386,7 +386,7 @@ TEST_F(SilenceTest, AnOpeningReadNotAnsweredIsNamedAndNotUsed) {
         "The scanner's trunk type of bank 5 was not read when this window opened: its trunk "
         "type was not sent.");
     for (const DataKind kind : {DataKind::Frequencies, DataKind::TrunkIds}) {
-        SCOPED_TRACE(static_cast<int>(kind));
+        SCOPED_TRACE(kind.box);
         start(sim::Model::BC250D);
         State& s = state();
         for (int b = 0; b < 10; ++b) s.trunk_type[b] = QString::number(scanner().trunk_types[b]);

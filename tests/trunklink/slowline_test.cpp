@@ -87,7 +87,7 @@ struct Read {
 };
 std::string describe(const Read& r) {
     const char* kinds[] = {"frequencies", "trunk IDs", "search", "trunk bank settings"};
-    return sim::model_name(r.model).toStdString() + " " + kinds[static_cast<int>(r.kind)];
+    return sim::model_name(r.model).toStdString() + " " + kinds[r.kind.box];
 }
 
 // Each read of each family, at every speed of the model: the values stored at
@@ -107,13 +107,13 @@ TEST_F(SlowLineTest, EveryReadStoresTheSameAtEverySpeed) {
         SCOPED_TRACE(describe(r));
         const Tables at_19200 = read_at(r.model, 19200, r.kind);
         // The reference is the scanner's memory (a few values per kind).
-        switch (r.kind) {
-            case DataKind::TrunkIds:
+        switch (r.kind.box) {
+            case DataKind::TrunkIds.box:
                 EXPECT_EQ(at_19200.ids[1][1][0], QStringLiteral("002000"));
                 EXPECT_EQ(at_19200.ids[1][1][1], QStringLiteral("TALK 10"));
                 EXPECT_EQ(at_19200.list_tags[9][1], QStringLiteral("DISPATCH"));
                 break;
-            case DataKind::TrunkBankSettings:
+            case DataKind::TrunkBankSettings.box:
                 EXPECT_EQ(at_19200.settings[3][1], QStringLiteral("1"));  // status bit
                 EXPECT_EQ(at_19200.settings[3][4], QStringLiteral("0"));  // I-call off
                 EXPECT_EQ(at_19200.fleet[2][0][6], QStringLiteral("12"));

@@ -238,7 +238,7 @@ QStringList read_value_names() {
     for (int n = 199; n <= 202; ++n) {
         for (int f = 1; f <= 12; ++f) {
             const ChannelField& cf = channel_field(f);
-            const bool own_reply = cf.read_state > cs::kReadFreq && cf.read_command;
+            const bool own_reply = cf.read_command && cf.read_state != ChannelRead::Frequency;
             out << QStringLiteral("\\bchannel %1 (the channel").arg(n) +
                        (own_reply ? QStringLiteral("|[^;]*") + QLatin1String(cf.caption) : QString()) +
                        u')';

@@ -1,0 +1,192 @@
+// The channels ("Frequencies") of the transfer window: the channel read of
+// "Read Data" and the channel upload of "Send Data", the kind of data the
+// window's engine builds itself (link/transferkinds.h). It holds the state
+// of the channel in progress for the life of its window; the engine
+// (link/transferengine.h) gives it the window's conversation, options,
+// status line and the chain of kinds, and asks it at STOP and when an
+// exchange failed.
+//
+// The read asks each channel of the range its seven replies in the order of
+// `kChannelReads` (memory/channelfields.h: "MA", "RM", "DL", "BA C", "ST",
+// "TA C", "CS"; an empty channel its "CS" alone), one step interval after
+// the reply before, and stores the channel whole once its last reply has
+// come: a channel is never left half read. A single bank's read asks for its
+// priority channel first. Each channel of "All Banks" or "Single Bank:"
+// without "Merge Data" is cleared as it is read, so a read that ends early
+// leaves the channels it did not reach as they were, and says so. A reply
+// without a value leaves its field as it was and is named at the end.
+//
+// The upload sends the leave key twice, then each channel of the range: at
+// the first channel of a bank with trunked channels its trunk type change
+// ("TR") where the scanner holds another type, "MA", "PM" and, for a used
+// channel, its write steps (link/channelwrite.h). STOP lets the channel
+// begun finish.
+//
+// The watchdog: a command of a channel left unanswered for the watchdog's
+// second is not sent again on its own; the scanner is woken (two CRs 0.2 s
+// apart, what comes meanwhile dropped) and the channel is taken again from
+// its first command. From the channel's third time-out on the status line
+// shows "Error: retrycount: " and the count; its tenth ends the transfer.
+//
+// The window's state box (Text5) shows where the channel stands: the number
+// of the read's reply that came (`read_number`), "???" for one without a
+// value, and in the upload 20 for a channel's "PM" (30 for an empty one),
+// 21..29 for its write steps and 30 once its last one is done.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "link/stopreport.h"
+#include "link/transferkinds.h"
+#include "link/transferreplies.h"
+#include "platform/textfile.h"
+
+namespace kyv {
+
+class TransferEngine;
+struct Exchange;
+struct ExchangeFailure;
+
+class ChannelTransfer : public KindWork {
+  public:
+    ChannelTransfer(TransferEngine& engine, DataKind kind);
+    ~ChannelTransfer() override;
+
+    void read() override;  // Command15
+    void send() override;  // Command5
+    // STOP: the upload log is closed.
+    void stop() override;
+
+    // Where the upload stands, as the state box shows it.
+    static constexpr int kUploadFrequency = 20;  // a used channel's "PM", and before it
+    static constexpr int kUploadStep = 21;       // write step k: 21 + k
+    static constexpr int kUploadDone = 30;       // the channel is sent (an empty one's "PM")
+
+    // ---- what the engine asks
+    // STOP while a channel is being read or sent: the channel is finished
+    // first (true), and the status line says so; the stop follows its last
+    // reply.
+    bool finish_first();
+    // STOP once no channel is left to finish: the read or upload ends here,
+    // and the status line says what it did.
+    void halt();
+    // A STOP waits for the channel being sent.
+    bool finishing_upload() const { return finish_send_; }
+    // The channel read runs (from its first "MA" to its last reply or a
+    // stop).
+    bool reading() const { return reading_; }
+    // The channel read ends here (by STOP or an error): the status line
+    // names the last channel read. Nothing when no channel read runs.
+    void end_read();
+    // An exchange failed and ends the transfer: the lines the read or upload
+    // adds to its message (the channel an upload may have left incomplete,
+    // what the read has read and kept, the trunk types the upload changed);
+    // it ends without a word of STOP.
+    void failed(ExchangeFailure& failure);
+    // The window goes: nothing of a channel is in progress any more.
+    void unload();
+    void close_logs();
+
+    // ---- for tests
+    int current_channel() const { return current_; }
+    // The read's reply awaited, and where the upload stands.
+    ChannelRead read_state() const { return read_; }
+    int upload_state() const { return upload_; }
+
+  private:
+    // The channel read, from `current_` to the end of the range.
+    void read_channels();
+    // Reads `current_`, gathered from the channel as it stands in the table
+    // and stored whole once its last reply has come; false when the read
+    // ends on it.
+    bool read_channel();
+    // Parses `reply`, the reply `read_` of the channel being read, into its
+    // fields; the lines for the download log. `empty` tells an "MA" reply
+    // without a frequency.
+    QStringList parse_reply(const QString& reply, bool& empty);
+    // The channel upload, from the channel after `current_` on.
+    void send_channels();
+    // Sends the next channel; false when the upload ends with it.
+    bool send_channel();
+    // How an exchange of the upload went.
+    enum class Sent { Done, TimedOut, Ended };
+    // One command of the upload: its reply awaited (`stop` ends the wait);
+    // a command the scanner did not take is named at the end. `replied` gets
+    // the time of the reply.
+    Sent upload_exchange(const QString& command, const std::function<bool()>& stop,
+                         double* replied = nullptr, bool* taken = nullptr);
+    // The write steps of a used channel after its "PM"; `missed` gets the
+    // command whose reply the watchdog missed.
+    Sent write_steps(double since, QString& missed);
+    // The channel upload has sent the trunk type change `command` of bank
+    // `bank`: STOP and a time-out name it.
+    void note_trunk_type_sent(int bank, const QString& command);
+    // "the trunk type of bank 3 was sent: "TR C 6"" for those sent; empty
+    // when none was.
+    QString types_sent_text() const;
+    // The channel's watchdog: the reply to `command` of the channel in
+    // progress did not come within its second. The scanner is woken and the
+    // channel is taken again from its first command (true), or, at the
+    // channel's tenth time-out, the transfer ends (false).
+    bool watchdog(const QString& command);
+    // The wake-up: two CRs 0.2 s apart, what comes meanwhile dropped.
+    void wake_up();
+    // The channel upload ends here (by STOP): the status line names the
+    // last channel sent whole.
+    void end_send();
+    // What the channel read has changed and left: "channels 201–210 read;
+    // 211–300 kept as they were" (the priority channel of a single bank
+    // read at its start named too).
+    QString read_summary() const;
+    // What STOP says of the channel read: "Stopped after channel 210: " and
+    // the summary.
+    QString read_stop_text() const;
+    void log_rx(const QStringList& lines);
+    void log_tx(const QString& line);
+
+    TransferEngine& engine_;
+    DataKind kind_;
+    // The channel in progress, and where it lives in the memory table.
+    int current_ = 0;
+    ChannelPosition pos_;
+    // Time-outs of the channel in progress (the watchdog's).
+    int retry_ = 0;
+    // The reply of the channel read awaited; where the upload stands.
+    ChannelRead read_ = ChannelRead::None;
+    int upload_ = 0;
+    // The channel being read, as gathered so far; the read of channels runs
+    // (`reading_`) from its first "MA" to its last reply or a stop. A STOP
+    // request while it runs waits for the channel to be complete.
+    ChannelFields read_fields_;
+    bool reading_ = false;
+    // The read clears each channel of its range as it reads it (neither
+    // "Merge Data" nor a channel range); the last channel it has stored (0:
+    // none); the bank whose priority channel it read at its start (-1: none).
+    bool clear_as_read_ = false;
+    int read_to_ = 0;
+    int priority_read_ = -1;
+    // The upload of channels runs (`sending_`) from its leave keys to its
+    // last channel or a stop; a channel is open from its first "PM" to the
+    // reply to its last command, and STOP while one is open lets it finish
+    // (`finish_send_`): a channel is never left half-written.
+    bool sending_ = false;
+    bool open_ = false;
+    bool finish_send_ = false;
+    // The trunk type changes the upload has sent, by bank.
+    std::vector<std::pair<int, QString>> types_sent_;
+    // What STOP says of the read or upload: the last channel read or sent
+    // whole.
+    StopReport report_;
+    LogFile rxdat_;
+    LogFile txlog_;
+};
+
+// The row's work (link/transferkinds.h).
+std::unique_ptr<KindWork> make_channel_transfer(TransferEngine& engine, DataKind kind);
+
+}  // namespace kyv

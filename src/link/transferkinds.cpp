@@ -1,0 +1,66 @@
+#include "link/transferkinds.h"
+
+#include <algorithm>
+
+#include "link/channeltransfer.h"
+
+namespace kyv {
+
+namespace {
+
+// The channel read: each channel's seven replies (the channel-field table's
+// read commands), and the priority channel of a single bank first.
+constexpr const char* kChannelReadCommands[] = {"MA", "RM", "DL", "BA C ", "ST", "TA C ", "CS", "PC "};
+// The channel upload: the leave key, a bank's trunk type change, then each
+// channel's "MA" and "PM" and its write steps (link/channelwrite.h).
+constexpr const char* kChannelSendCommands[] = {"KEY", "TR ", "MA", "PM", "ST ", "LON", "LOF",
+                                         "ATN", "ATF", "ARN", "ARF", "DLN", "DLF", "BAN C ",
+                                         "BAF C ", "TA C ", "RM ", "CS"};
+constexpr const char* kChannelReadTables[] = {"memdata", "memcomment", "priority_channel"};
+
+// The kinds this layer builds.
+const DataKindRow kLinkKinds[] = {
+    {.kind = DataKind::Frequencies,
+     .caption = "Frequencies",
+     .read_place = 10,
+     .send_place = 10,
+     .read_step = "the channel read",
+     .send_step = "the channel upload",
+     .read_commands = kChannelReadCommands,
+     .send_commands = kChannelSendCommands,
+     .stores = kChannelReadTables,
+     .make = &make_channel_transfer},
+};
+
+std::vector<DataKindRow>& rows() {
+    static std::vector<DataKindRow> table(std::begin(kLinkKinds), std::end(kLinkKinds));
+    return table;
+}
+
+}  // namespace
+
+const std::vector<DataKindRow>& data_kinds() {
+    return rows();
+}
+
+const DataKindRow* data_kind_row(DataKind kind) {
+    for (const DataKindRow& row : rows())
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+void add_data_kinds(std::span<const DataKindRow> added) {
+    std::vector<DataKindRow>& table = rows();
+    for (const DataKindRow& row : added) {
+        std::erase_if(table, [&](const DataKindRow& r) { return r.kind == row.kind; });
+        table.push_back(row);
+    }
+    std::sort(table.begin(), table.end(),
+              [](const DataKindRow& a, const DataKindRow& b) { return a.kind.box < b.kind.box; });
+}
+
+void remove_data_kind(DataKind kind) {
+    std::erase_if(rows(), [&](const DataKindRow& r) { return r.kind == kind; });
+}
+
+}  // namespace kyv

@@ -1,0 +1,108 @@
+// The kinds of data of the transfer window, one row each: its box in the
+// window, its place in the chain of a read and of a send, what STOP names
+// when it came before the kind began, the commands it sends, the tables its
+// read stores, and the object that does its work in each window.
+//
+// The table belongs to this layer, which builds the channels ("Frequencies",
+// link/channeltransfer.h). The kinds of a layer above (the trunk IDs, trunk
+// bank settings and search ranges, trunklink/enginehost.h) add their rows at
+// start-up with `add_data_kinds`, before the first transfer window opens; a
+// window offers the kinds whose rows there are when it is made, and makes
+// one work object for each (`DataKindRow::make`).
+//
+// A new kind is one row, in the table of the layer that holds its work, and
+// the file of its work (a `KindWork`); docs/ARCHITECTURE.md, "How to add",
+// tells the steps.
+#pragma once
+
+#include <compare>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace kyv {
+
+class TransferEngine;
+
+// A kind of data, by its box in the window ("Check3D3_1" is box 1). The
+// boxes are numbered from 0 without gaps, in the order the window lays them
+// out.
+struct DataKind {
+    int box = 0;
+    friend constexpr auto operator<=>(DataKind, DataKind) = default;
+
+    // The window's four kinds.
+    static const DataKind Frequencies;
+    static const DataKind TrunkIds;
+    static const DataKind SearchEvents;
+    static const DataKind TrunkBankSettings;
+};
+inline constexpr DataKind DataKind::Frequencies{0};
+inline constexpr DataKind DataKind::TrunkIds{1};
+inline constexpr DataKind DataKind::SearchEvents{2};
+inline constexpr DataKind DataKind::TrunkBankSettings{3};
+
+// The work of one kind in one transfer window, made with the window's engine
+// and living as long as it.
+class KindWork {
+  public:
+    virtual ~KindWork() = default;
+
+    // The kind's download ("Read Data") and upload ("Send Data"). Each talks
+    // through the window's conversation and, when its last step is done,
+    // hands over with `TransferEngine::kind_done` (the next ticked kind
+    // starts, or the end of the transfer). It hands over nothing when it
+    // ends on STOP, a refusal or a failed exchange.
+    virtual void read() = 0;
+    virtual void send() = 0;
+    // STOP, or the end of a transfer whose exchange failed: the kind sends
+    // nothing more (a part it must not leave half done it may finish first,
+    // talking meanwhile).
+    virtual void stop() {}
+    // The kind still talks on the port (also after STOP, until the part it
+    // finishes is done): Read Data, Send Data and Delete Bank wait.
+    virtual bool talking() const { return false; }
+};
+
+struct DataKindRow {
+    DataKind kind;
+    // The caption of its box, and its name in "Not read: ..." / "Not sent:
+    // ...".
+    const char* caption = "";
+    // Its place in the chain of Read Data and of Send Data: the ticked kinds
+    // run one after the other from the lowest place up.
+    int read_place = 0;
+    int send_place = 0;
+    // The step it begins with, as STOP names it when it came before the
+    // kind began ("Stopped before the list tag read").
+    const char* read_step = "";
+    const char* send_step = "";
+    // It works on whole banks: "Channel Range:" unticks it and disables its
+    // box.
+    bool whole_banks = false;
+    // The beginnings of the commands its read and its send go out with; the
+    // form of each reply is the conversation's (link/conversation.h
+    // `ReplyForm::of`). What every kind shares is not listed: the
+    // identification, the active banks before the first upload command and
+    // the commands that end a transfer (`TransferEngine`).
+    std::span<const char* const> read_commands;
+    std::span<const char* const> send_commands;
+    // The tables of `State` (memory/tables.h, by their member names) its
+    // read may change; its send changes none.
+    std::span<const char* const> stores;
+    // Its work in the window of `engine`; `kind` is the row's.
+    std::unique_ptr<KindWork> (*make)(TransferEngine& engine, DataKind kind) = nullptr;
+};
+
+// The rows, by box.
+const std::vector<DataKindRow>& data_kinds();
+// The row of `kind`; nullptr when there is none.
+const DataKindRow* data_kind_row(DataKind kind);
+// Adds the rows of a layer above, once at start-up; a row takes the place of
+// one with the same box.
+void add_data_kinds(std::span<const DataKindRow> rows);
+// Takes the row of `kind` out again (a test's own kind); the windows made
+// from then on do not offer it.
+void remove_data_kind(DataKind kind);
+
+}  // namespace kyv
