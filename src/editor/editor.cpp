@@ -767,10 +767,9 @@ void Editor::end_change() {
 
 const SelectedTexts* Editor::typing_kept() {
     const FlexGrid& g = grid();
-    const bool same_cells = typing_kept_ && typing_kept_->top == g.sel_top() &&
-                            typing_kept_->left == g.sel_left() &&
-                            typing_kept_->bottom == g.sel_bottom() &&
-                            typing_kept_->right == g.sel_right();
+    const bool same_cells =
+        typing_kept_ && typing_kept_->top == g.sel_top() && typing_kept_->left == g.sel_left() &&
+        typing_kept_->bottom == g.sel_bottom() && typing_kept_->right == g.sel_right();
     // The typing goes on in the cell typed into last: the cells keep what
     // they held before it began. Otherwise it begins now.
     if (!same_cells || !g.editing() || !typed_into_here()) typing_kept_ = selected_texts(g);

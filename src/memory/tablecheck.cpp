@@ -138,7 +138,7 @@ bool written_as_code(int field, const QString& before) {
     const QString code = blank_trimmed(before);
     if (field == fld::kPlDpl && code == QLatin1String("None")) return true;
     return all_digits(field == fld::kPlDpl && code.endsWith(u'L') ? QStringView(code).chopped(1)
-                                                                 : QStringView(code));
+                                                                  : QStringView(code));
 }
 
 // A coded field (delay, PL/DPL, mode, step) holds a whole number of its list,

@@ -77,8 +77,7 @@ void PrintTo(const CodedModel& m, std::ostream* os) {
     *os << m.name;
 }
 
-class CodedCells : public test::EditorWindowTest,
-                   public ::testing::WithParamInterface<CodedModel> {
+class CodedCells : public test::EditorWindowTest, public ::testing::WithParamInterface<CodedModel> {
   protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
@@ -139,8 +138,8 @@ class CodedCells : public test::EditorWindowTest,
             const auto& ch = state().memdata[bank][slot];
             if (val(ch[fld::kFreq]) == 0) continue;
             for (int f : coded_channel_fields()) {
-                SCOPED_TRACE(testing::Message()
-                             << "bank " << bank << ", slot " << slot << ", " << channel_field(f).caption);
+                SCOPED_TRACE(testing::Message() << "bank " << bank << ", slot " << slot << ", "
+                                                << channel_field(f).caption);
                 const QString stored = img->memdata[bank][slot][f];
                 EXPECT_EQ(stored, ch[f]);
                 EXPECT_TRUE(is_list_code(f, stored)) << stored.toStdString();
@@ -188,7 +187,7 @@ TEST_F(CodedWalk, TheReportsWalkSavesCodesOnly) {
 
     key(Qt::Key_A, Qt::ControlModifier);  // Edit > Select All
     EXPECT_EQ(sel(), QStringLiteral("1,1-100,%1").arg(s.grid_cols));
-    type(QStringLiteral("abc"));  // letters: the frequency column takes none
+    type(QStringLiteral("abc"));          // letters: the frequency column takes none
     key(Qt::Key_X, Qt::ControlModifier);  // Cut
 
     // Copy/Move/Swap Memory Banks: bank 1 copied onto bank 2, Ok.
@@ -263,8 +262,7 @@ TEST_F(CodedWalk, TheReportsWalkSavesCodesOnly) {
             if (channel_field(f).families & kFamily250) {
                 // The export's line of the channel (after its header).
                 const int c = channel_field(f).csv_column;
-                EXPECT_EQ(lines.value(slot).section(u',', c - 1, c - 1), value_text(f, ch[f]))
-                    << f;
+                EXPECT_EQ(lines.value(slot).section(u',', c - 1, c - 1), value_text(f, ch[f])) << f;
             }
         }
         EXPECT_EQ(grid().text_matrix(slot, delay), QStringLiteral("2"));
@@ -321,7 +319,8 @@ TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyWhereItIsACode) {
     // text: "On" into the flags, and into the delay of the BC250D family,
     // which takes "On" for its "2".
     put_channels(0, 1, 4);
-    for (int slot = 1; slot <= 4; ++slot) state().memdata[0][slot][fld::kDelay] = QStringLiteral("0");
+    for (int slot = 1; slot <= 4; ++slot)
+        state().memdata[0][slot][fld::kDelay] = QStringLiteral("0");
     show_bank(grid());
     select(1, col_of(fld::kTag), 4, last);
     type(QStringLiteral("On"));
@@ -538,8 +537,8 @@ TEST_P(CodedCells, EveryRoadThatWritesABlockLeavesCodesAndNamesWhatTheCheckReset
              // The ICF import writes the mode and step itself; the other
              // coded fields are named.
              const QString told = told_since(ui_, from);
-             EXPECT_TRUE(told.contains(QStringLiteral("Channel 2, Delay Time: \"%1\" became \"2\"")
-                                           .arg(text)))
+             EXPECT_TRUE(told.contains(
+                 QStringLiteral("Channel 2, Delay Time: \"%1\" became \"2\"").arg(text)))
                  << told.toStdString();
              EXPECT_TRUE(told.contains(
                  QStringLiteral("Channel 2, PL/DPL: \"%1\" became \"None\"").arg(text)))
