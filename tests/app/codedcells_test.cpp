@@ -315,6 +315,24 @@ TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyWhereItIsACode) {
         }
     }
 
+    // The edit box's Enter writes its tag into the selected cells the same
+    // way: the selection widened from the tag over every coded column.
+    click(1, col_of(fld::kTag));
+    for (int c = col_of(fld::kTag); c < last; ++c) key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    w->Text1->setFocus();
+    w->Text1->selectAll();
+    type(QStringLiteral("2.0"), w->Text1);
+    enter(w->Text1);
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(cell(r, fld::kTag), QStringLiteral("2.0"));
+        for (int f : coded_channel_fields()) {
+            if (const int c = column_of_field(grid_family(), f)) {
+                EXPECT_EQ(grid().text_matrix(r, c), before[c - 1]) << r << " " << f;
+            }
+        }
+    }
+
     // A text that is an entry of a column's list goes into it as its code's
     // text: "On" into the flags, and into the delay of the BC250D family,
     // which takes "On" for its "2".
