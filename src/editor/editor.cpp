@@ -447,7 +447,9 @@ void Editor::key_press(int& ascii) {
     };
     // The first character typed into a cell the user has moved to starts
     // new text (in every selected cell); once the cell is being edited, the
-    // keys edit its text in place.
+    // keys edit its text in place. The selected cells of other columns take
+    // the text as their columns take it; the others keep what they held
+    // before the typing began (`typing_kept`).
     const auto start_text = [&g] {
         if (g.editing()) return;
         write_selection(g, QString());
@@ -455,12 +457,13 @@ void Editor::key_press(int& ascii) {
     };
     if (c == fld::kFreq) {
         if (ascii == 8) {
+            const SelectedTexts* kept = typing_kept();
             g.set_editing(true);
             QString t = g.text();
             if (!t.isEmpty()) {
                 typed_key();
                 t.chop(1);
-                write_selection(g, t);
+                write_selection(g, t, kept);
             }
         } else if (ascii == 13) {
             // Only a frequency the user typed is taken (clamped, rounded,
@@ -472,6 +475,7 @@ void Editor::key_press(int& ascii) {
             move_below_selection();
             ascii = 0;
         } else if (ascii == '-' || ascii == '.' || is_digit(ascii)) {
+            const SelectedTexts* kept = typing_kept();
             typed_key();
             if (g.text() == QLatin1String("Empty")) write_selection(g, QString());
             start_text();
@@ -479,7 +483,7 @@ void Editor::key_press(int& ascii) {
                 ascii = 0;
                 return;
             }
-            write_selection(g, g.text() + QChar(ascii));
+            write_selection(g, g.text() + QChar(ascii), kept);
         } else {
             ascii = 0;
         }
@@ -504,13 +508,14 @@ void Editor::key_press(int& ascii) {
         } else if (ascii < 32 || ascii > 126 || ascii == '"') {
             ascii = 0;
         } else {
+            const SelectedTexts* kept = typing_kept();
             start_text();
             if (g.text().size() > 16) {
                 ascii = 0;
                 return;
             }
             typed_key();
-            write_selection(g, g.text() + QChar(ascii));
+            write_selection(g, g.text() + QChar(ascii), kept);
         }
     } else if (c == fld::kPlDpl && (ascii == 'l' || ascii == 'L')) {
         QString t = g.text();
@@ -590,11 +595,17 @@ std::vector<TypedCell> Editor::cells_being_typed() const {
     if (!typed_into_here() || !typing_undo_kept()) return out;
     const FlexGrid& g = grid();
     const Family family = grid_family();
-    // The text typed goes into every selected cell.
+    // The text typed goes into every selected cell: as typed into the
+    // column typed into, as its column takes it into another (which keeps
+    // its value where its column takes it not).
     for (int r = g.sel_top(); r <= g.sel_bottom() && r <= 100; ++r) {
         for (int c = g.sel_left(); c <= g.sel_right(); ++c) {
             const auto field = column_field_of(family, c);
-            if (!field || g.text_matrix(r, c) != typed_->text) continue;
+            if (!field) continue;
+            const QString cell = g.text_matrix(r, c);
+            const bool typed = c == g.col() ? cell == typed_->text
+                                            : cell == fill_cell_text(*field, typed_->text, family);
+            if (!typed) continue;
             out.push_back(
                 {typed_->bank, r, *field,
                  typed_->undo_copy[static_cast<std::size_t>(r)][static_cast<std::size_t>(*field)]});
@@ -752,6 +763,17 @@ void Editor::end_change() {
     if (undo_step_open()) return;
     if (typing_key_) note_typing();
     typing_key_ = false;
+}
+
+const SelectedTexts* Editor::typing_kept() {
+    const FlexGrid& g = grid();
+    const bool same_cells =
+        typing_kept_ && typing_kept_->top == g.sel_top() && typing_kept_->left == g.sel_left() &&
+        typing_kept_->bottom == g.sel_bottom() && typing_kept_->right == g.sel_right();
+    // The typing goes on in the cell typed into last: the cells keep what
+    // they held before it began. Otherwise it begins now.
+    if (!same_cells || !g.editing() || !typed_into_here()) typing_kept_ = selected_texts(g);
+    return &*typing_kept_;
 }
 
 bool Editor::typed_into_here() const {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/cursor.h"
 #include "memory/hooks.h"
 #include "memory/tables.h"
 
@@ -188,6 +189,10 @@ class Editor : public QObject {
     // a typed frequency included), and nothing before it.
     void begin_change();
     void end_change();
+    // The texts the selected cells held before the typing into them began,
+    // taken now when it begins (editor/cursor.h: the cells of other columns
+    // that refuse the text typed go back to them).
+    const SelectedTexts* typing_kept();
     // Whether the current cell is the cell typed into last and still holds
     // the text typed.
     bool typed_into_here() const;
@@ -207,6 +212,7 @@ class Editor : public QObject {
         decltype(State::undo_bank)::value_type undo_copy;
     };
     std::optional<Typed> typed_;
+    std::optional<SelectedTexts> typing_kept_;
     // A key typed into the current cell in the change in progress.
     bool typing_key_ = false;
     // The edit box holds a tag picked from a pick-list (the box's own

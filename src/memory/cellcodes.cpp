@@ -138,6 +138,12 @@ bool cell_takes_text(int field, const QString& text, Family family) {
     return false;
 }
 
+std::optional<QString> fill_cell_text(int field, const QString& text, Family family) {
+    if (!cell_takes_text(field, text, family)) return std::nullopt;
+    if (field == fld::kDelay && !text.isEmpty()) return delay_text(*delay_code(text, family));
+    return text;
+}
+
 void commit_channel(int bank, int slot) {
     ChangedFields all;
     all.fill(true);

@@ -63,6 +63,15 @@ QString unstorable_chars(const QString& text);
 // or "None").
 bool cell_takes_text(int field, const QString& text, Family family);
 
+// What a grid cell of memory field `field` (1..12) holds when a fill of the
+// selection writes `text` into it while the cursor stands in another column
+// (text typed into a block, a list's pick, a value key), read as the grid's
+// family `family` shows it: the text itself where the cell takes it
+// (`cell_takes_text`), for a delay the text of the code it stands for ("On"
+// in a BC250D delay cell is "2"); no value for a text the cell cannot take
+// ("1.3965" in a coded column), which the fill leaves out of it.
+std::optional<QString> fill_cell_text(int field, const QString& text, Family family);
+
 // Which fields of a channel hold a text the user changed in the grid.
 using ChangedFields = std::array<bool, kFieldCount>;
 

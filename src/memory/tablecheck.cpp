@@ -122,19 +122,40 @@ bool trunk_band(const QString& type, int& low, int& high) {
     return false;
 }
 
-// Whether `before` is a code written as digits only, with zeros in front
-// ("000" and "00" for "0", as the scanner sends a tone code), or, for
-// PL/DPL, with "L" (the scanner's way of writing code + 149) or as the
-// grid's "None" for code 0.
-bool written_as_code(int field, const QString& before) {
-    if (before.isEmpty()) return false;
-    if (field == fld::kPlDpl && before == QLatin1String("None")) return true;
-    const qsizetype digits =
-        field == fld::kPlDpl && before.endsWith(u'L') ? before.size() - 1 : before.size();
-    if (digits == 0) return false;
-    for (qsizetype i = 0; i < digits; ++i)
-        if (before[i] < u'0' || before[i] > u'9') return false;
+// Whether `text` is a whole number written in digits alone.
+bool all_digits(QStringView text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
     return true;
+}
+
+// Whether `before` is a code written as digits only, blanks around them
+// allowed, with zeros in front ("000" and "00" for "0", as the scanner sends
+// a tone code), or, for PL/DPL, with "L" (the scanner's way of writing code
+// + 149) or as the grid's "None" for code 0.
+bool written_as_code(int field, const QString& before) {
+    const QString code = blank_trimmed(before);
+    if (field == fld::kPlDpl && code == QLatin1String("None")) return true;
+    return all_digits(field == fld::kPlDpl && code.endsWith(u'L') ? QStringView(code).chopped(1)
+                                                                  : QStringView(code));
+}
+
+// A coded field (delay, PL/DPL, mode, step) holds a whole number of its list,
+// written as the list writes it, so that the grid, the CSV export, the file
+// and a send read the same code: a code written with zeros or blanks around
+// it ("02", " 2") becomes its plain number; anything else is no code of the
+// field and becomes `reset`: a text that is no whole number ("1.3965",
+// "2.0", "abc", "-1"), or a number the list does not hold (PL/DPL codes are
+// 0..142 and, with the scanner's "L", 150..291).
+void settle_code(int field, QString& code, const char* reset) {
+    const QString digits = blank_trimmed(code);
+    bool whole = all_digits(digits);
+    const qlonglong n = whole ? digits.toLongLong(&whole) : 0;
+    const bool listed = field == fld::kPlDpl
+                            ? n <= 142 || (n >= 150 && n <= 291)
+                            : n < static_cast<qlonglong>(channel_field(field).codes.size());
+    code = whole && listed ? QString::number(n) : QString::fromLatin1(reset);
 }
 
 // The code a code text stands for: its number, plus 149 for a PL/DPL code
@@ -228,6 +249,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     QString& delay = ch[fld::kDelay];
     if (val(delay) < 0 || val(delay) > last_code(fld::kDelay)) delay = QStringLiteral("2");
     if (val(delay) == 0 && (delay.isEmpty() || delay.size() > 5)) delay = QStringLiteral("2");
+    settle_code(fld::kDelay, delay, "2");
 
     // A code the scanner wrote with "L" is its number plus 149, as the grid
     // shows it: written so, the table reads the same whichever banks were
@@ -235,12 +257,15 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     QString& pl = ch[fld::kPlDpl];
     if (val(pl) != 0 && pl.contains(u'L')) pl = plain_number(code_value(fld::kPlDpl, pl));
     if (val(pl) < 1 || val(pl) > 300) pl = kZero;
+    settle_code(fld::kPlDpl, pl, "0");
 
     QString& mode = ch[fld::kMode];
     if (!(val(mode) > 0) || val(mode) > last_code(fld::kMode)) mode = kZero;
+    settle_code(fld::kMode, mode, "0");
 
     QString& step = ch[fld::kStep];
     if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
+    settle_code(fld::kStep, step, "0");
 
     if (s.cfg.step_logic == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
@@ -360,7 +385,8 @@ bool changes_memory_banks(const std::vector<CheckedValue>& report) {
 namespace {
 
 // A value as the user knows it: a code as the grid shows it ("12.5" for step
-// code "3", "None" for no tone), a text that is no code of its field, a
+// code "3", "None" for no tone), a text that is no code of its field (such as
+// "1.3965", which is no tone even though its number rounds to one), a
 // frequency, a tag and a comment as they stand.
 QString shown_value(int field, const QString& value) {
     switch (channel_field(field).kind) {
@@ -369,6 +395,7 @@ QString shown_value(int field, const QString& value) {
         case FieldKind::Comment:
             return value;
         default: {
+            if (!written_as_code(field, value)) return value;
             const QString text = value_text(field, value);
             return text.isEmpty() ? value : text;
         }

@@ -29,8 +29,10 @@ struct CheckedValue {
 // and clamps those outside the scanners' coverage (an empty channel keeps its
 // other fields, except that the PL/DPL text "None" the grid stores for code
 // 0 becomes "0" in every channel), writes a PL/DPL code given with "L" as its
-// number plus 149, resets codes and flags that no scanner takes, cuts tags to
-// 16 characters, clears tone and trunk settings where they cannot apply (no
+// number plus 149, resets codes and flags that no scanner takes (a coded
+// field holds a whole number of its list, written as the list writes it:
+// "02" becomes "2", while "1.3965", "2.0", "abc" or "-1" are no code and are
+// reset to the field's default), cuts tags to 16 characters, clears tone and trunk settings where they cannot apply (no
 // tone or trunking on AM and WFM, no trunking below 136 or above 960 MHz),
 // corrects the step code from the frequency (`step_logic`, band plans 0..4)
 // and clears the trunk flag of channels outside their bank's trunk band

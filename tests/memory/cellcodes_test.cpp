@@ -293,5 +293,50 @@ TEST_F(CellCodes, WhatAPastedCellTakes) {
             << c.field << " \"" << c.text << "\"";
 }
 
+// A text a fill writes into a cell of another column than the cursor's: what
+// the cell takes of it, a delay as the text of its code; nothing where the
+// column has no such entry, whatever the number of the text.
+TEST_F(CellCodes, WhatAFilledCellTakes) {
+    fill_ctcss();
+    struct Case {
+        int field;
+        const char* text;
+        Family family;
+        const char* taken;  // nullptr: refused
+    } cases[] = {
+        {fld::kFreq, "1.3965", Family::BC250D, "1.3965"},
+        {fld::kFreq, "abc", Family::BC250D, nullptr},
+        {fld::kTag, "1.3965", Family::BC250D, "1.3965"},
+        {fld::kDelay, "On", Family::BC250D, "2"},
+        {fld::kDelay, "Off", Family::BC250D, "None"},
+        {fld::kDelay, "2", Family::BC785D, "2"},
+        {fld::kDelay, "", Family::BC785D, ""},
+        {fld::kTrunk, "On", Family::BC785D, "On"},
+        {fld::kMode, "AM", Family::BC785D, "AM"},
+        {fld::kStep, "12.5", Family::BC250D, "12.5"},
+        {fld::kPlDpl, "67.0", Family::BC250D, "67.0"},
+    };
+    for (const Case& c : cases) {
+        const auto taken = fill_cell_text(c.field, QString::fromUtf8(c.text), c.family);
+        EXPECT_EQ(taken.has_value(), c.taken != nullptr) << c.field << " \"" << c.text << "\"";
+        if (taken && c.taken) {
+            EXPECT_EQ(*taken, QString::fromUtf8(c.taken)) << c.field;
+        }
+    }
+    // The texts that are no code: refused by every coded column of
+    // both families.
+    for (const Family family : {Family::BC250D, Family::BC785D}) {
+        for (int field = fld::kTrunk; field < kFieldCount; ++field) {
+            for (const char* text : {"1.3965", "abc", "-1", "2.0", "1"}) {
+                SCOPED_TRACE(testing::Message() << field << " \"" << text << '"');
+                // "1" is the delay text of code 1.
+                const bool delay_one = field == fld::kDelay && QLatin1String(text) == "1";
+                EXPECT_EQ(fill_cell_text(field, QLatin1String(text), family).has_value(),
+                          delay_one);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kyv

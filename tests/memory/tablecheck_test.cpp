@@ -1,8 +1,10 @@
 #include "memory/tablecheck.h"
 
 #include "memory/bandplans.h"
+#include "memory/cellcodes.h"
 #include "memory/hooks.h"
 #include "support/fixture.h"
+#include "support/qt_printers.h"
 
 namespace kyv {
 namespace {
@@ -116,13 +118,13 @@ TEST_F(TableCheck, CodesOutOfRange) {
         // sends its default instead.
         {fld::kDelay, "5", 0, "5", false},      {fld::kDelay, "0", 0, "0", false},
         {fld::kDelay, "", 0, "2", false},       {fld::kDelay, "-1", 0, "2", true},
-        {fld::kDelay, "000", 0, "000", false},  {fld::kDelay, "00", 0, "00", false},
-        {fld::kDelay, " ", 0, " ", false},      {fld::kDelay, "5", 1, "5", false},
-        {fld::kDelay, "9", 1, "2", true},       {fld::kDelay, "00000", 1, "00000", false},
+        {fld::kDelay, "000", 0, "0", false},    {fld::kDelay, "00", 0, "0", false},
+        {fld::kDelay, " ", 0, "2", false},      {fld::kDelay, "5", 1, "5", false},
+        {fld::kDelay, "9", 1, "2", true},       {fld::kDelay, "00000", 1, "0", false},
         {fld::kDelay, "000000", 1, "2", true},  {fld::kPlDpl, "301", 0, "0", true},
         {fld::kPlDpl, "150", 0, "150", false},  {fld::kPlDpl, "291", 0, "291", false},
         {fld::kPlDpl, "0.5", 0, "0", true},     {fld::kPlDpl, "5L", 0, "154", false},
-        {fld::kPlDpl, "005L", 0, "154", false}, {fld::kPlDpl, "143L", 0, "292", false},
+        {fld::kPlDpl, "005L", 0, "154", false}, {fld::kPlDpl, "143L", 0, "0", true},
         {fld::kPlDpl, "152L", 0, "0", true},    {fld::kPlDpl, "None5", 0, "0", true},
         {fld::kPlDpl, "000", 0, "0", false},    {fld::kPlDpl, "00", 0, "0", false},
         {fld::kPlDpl, "0", 0, "0", false},      {fld::kPlDpl, "None", 0, "0", false},
@@ -134,6 +136,12 @@ TEST_F(TableCheck, CodesOutOfRange) {
         {fld::kRecord785, "yes", 0, "0", true}, {fld::kRecord, "1", 0, "1", false},
         {fld::kBeep, "01", 0, "0", true},       {fld::kBeep, "00", 0, "0", false},
         {fld::kLockout, "1", 0, "1", false},    {fld::kAtten, "", 0, "0", false},
+        // A code is a whole number of its list, written as the list writes
+        // it: one written with blanks or zeros around it is that code.
+        {fld::kDelay, " 3 ", 1, "3", false},    {fld::kMode, "02", 0, "2", false},
+        {fld::kStep, " 8", 0, "8", false},      {fld::kPlDpl, "0154", 0, "154", false},
+        // A number the list does not hold is no code.
+        {fld::kPlDpl, "145", 0, "0", true},     {fld::kPlDpl, "292", 0, "0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -146,6 +154,35 @@ TEST_F(TableCheck, CodesOutOfRange) {
         EXPECT_EQ(report.size(), c.named ? 1u : 0u);
         EXPECT_TRUE(check_table().empty());
         EXPECT_EQ(ch[c.field].toStdString(), c.out);
+    }
+}
+
+// A text that is no code ("1.3965", whose number lies inside every code's
+// range, "abc", "-1", "2.0") is reset in every coded column of both
+// families, and named as it stood.
+TEST_F(TableCheck, TextsThatAreNoCodeAreResetAndNamed) {
+    fill_ctcss();
+    for (const int bc785d : {0, 1}) {
+        state().model = ScannerModel::from_flags(bc785d, 0, 0);
+        for (int field = fld::kTrunk; field < kFieldCount; ++field) {
+            for (const char* text : {"1.3965", "abc", "-1", "2.0"}) {
+                SCOPED_TRACE(testing::Message() << "bc785d " << bc785d << ", field " << field
+                                                << " \"" << text << '"');
+                auto& ch = channel("146.52");
+                ch[field] = QString::fromLatin1(text);
+                const std::vector<CheckedValue> report = check_table();
+                const char* reset = field == fld::kDelay ? "2" : "0";
+                EXPECT_EQ(ch[field], QLatin1String(reset));
+                ASSERT_EQ(report.size(), 1u);
+                EXPECT_EQ(report[0].field, field);
+                const QString caption = QString::fromLatin1(channel_field(field).caption);
+                const QString after = value_text(field, QLatin1String(reset));
+                EXPECT_TRUE(checked_values_message(report).text.contains(
+                    QStringLiteral("Channel 1, %1: \"%2\" became \"%3\"")
+                        .arg(caption, QLatin1String(text), after)))
+                    << checked_values_message(report).text.toStdString();
+            }
+        }
     }
 }
 

@@ -319,7 +319,8 @@ TEST_F(EasyFillTest, WindowAppliesGreysApplyAndShowsTheCorrections) {
     EXPECT_FALSE(d.unloaded());
     EXPECT_EQ(d.Text1->text(), QStringLiteral("10"));
     EXPECT_EQ(d.Text2->text(), QStringLiteral("12"));
-    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.0250|TAG 9|0|1|5 0.10|0|0|141|0|0|0|0"));
+    // The delay "5 0.10" is no code of its list: reset to "2" with the rest.
+    EXPECT_EQ(fields(0, 10), QStringLiteral("0118.0250|TAG 9|0|1|2|0|0|141|0|0|0|0"));
     EXPECT_EQ(fields(0, 11).section(u'|', 0, 1), QStringLiteral("0118.0333|TAG 10"));
     EXPECT_EQ(fields(0, 12).section(u'|', 0, 1), QStringLiteral("0118.0416|TAG 11"));
     EXPECT_EQ(s.memdata[0][12][fld::kPlDpl], QStringLiteral("142"));
