@@ -233,6 +233,42 @@ TEST_F(EditBar, ListPicksWriteEverySelectedCell) {
     EXPECT_EQ(state().datachanged, 0);
 }
 
+// The arrow keys in a list of the edit bar pass its entries without writing
+// them: the entry taken (Enter, Tab out of the list) is written into the
+// selected cells once, one change that one Undo takes back.
+TEST_F(EditBar, ListKeysWriteOnlyTheEntryTaken) {
+    start_model(0, 0, 0);
+    w->show();
+    QApplication::setActiveWindow(w);
+    const int step = col_of(fld::kStep);
+    const auto steps = [this] {
+        return cell(1, fld::kStep) + u'|' + cell(2, fld::kStep) + u'|' + cell(3, fld::kStep);
+    };
+    for (const bool tab : {false, true}) {
+        SCOPED_TRACE(tab ? "Tab" : "Enter");
+        drag(1, step, 3, step);
+        const QString before = steps();
+        state().datachanged = 0;
+        w->combostep->setFocus(Qt::TabFocusReason);
+        press(w->combostep, Qt::Key_Home);
+        for (int k = 0; k < 3; ++k) press(w->combostep, Qt::Key_Down);
+        EXPECT_EQ(w->combostep->list_index(), 3);
+        EXPECT_EQ(steps(), before);
+        EXPECT_EQ(state().datachanged, 0);
+        const QString taken = w->combostep->currentText();
+        if (tab) {
+            press(w->combostep, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            EXPECT_NE(QApplication::focusWidget(), w->combostep);
+        } else {
+            enter(w->combostep);
+        }
+        EXPECT_EQ(steps(), taken + u'|' + taken + u'|' + taken);
+        EXPECT_EQ(state().datachanged, 1);
+        w->action(QStringLiteral("tabundo"))->trigger();
+        EXPECT_EQ(steps(), before);
+    }
+}
+
 TEST_F(EditBar, DragOverSeveralColumnsHidesTheEditor) {
     start_model(0, 0, 0);
     const int mode = col_of(fld::kMode);
