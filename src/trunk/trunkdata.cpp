@@ -55,12 +55,16 @@ void name_refused_ids(const QString& head, const QStringList& ids) {
 }
 
 const QStringList& trunk_type_names() {
-    static const QStringList names = {
-        QStringLiteral("Unknown"),          QStringLiteral("Motorola Type 2 - 800 MHz"),
-        QStringLiteral("Motorola Type 1 "), QStringLiteral("Motorola Type 2 - 900 MHz"),
-        QStringLiteral("Motorola Type 2 - UHF"), QStringLiteral("Motorola Type 2 - VHF"),
-        QStringLiteral("Edacs Wide"),       QStringLiteral("Edacs Narrow"),
-        QStringLiteral("LT"),               QStringLiteral("Edacs SCT")};
+    static const QStringList names = {QStringLiteral("Unknown"),
+                                      QStringLiteral("Motorola Type 2 - 800 MHz"),
+                                      QStringLiteral("Motorola Type 1 "),
+                                      QStringLiteral("Motorola Type 2 - 900 MHz"),
+                                      QStringLiteral("Motorola Type 2 - UHF"),
+                                      QStringLiteral("Motorola Type 2 - VHF"),
+                                      QStringLiteral("Edacs Wide"),
+                                      QStringLiteral("Edacs Narrow"),
+                                      QStringLiteral("LT"),
+                                      QStringLiteral("Edacs SCT")};
     return names;
 }
 
@@ -76,8 +80,9 @@ void name_ids_new_types_refuse(const decltype(State::trunk_type)& types_before) 
         const QString name = ok && code >= 0 && code < trunk_type_names().size()
                                  ? trunk_type_names()[code].trimmed()
                                  : s.trunk_type[b];
-        heads << (heads.isEmpty() ? QStringLiteral("The trunk type %1 cannot take these IDs of Bank %2")
-                                  : QStringLiteral("the trunk type %1 those of Bank %2"))
+        heads << (heads.isEmpty()
+                      ? QStringLiteral("The trunk type %1 cannot take these IDs of Bank %2")
+                      : QStringLiteral("the trunk type %1 those of Bank %2"))
                      .arg(name)
                      .arg(b + 1);
         ids << refused;

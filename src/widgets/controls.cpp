@@ -53,7 +53,12 @@ void ListCombo::keyPressEvent(QKeyEvent* e) {
         QComboBox::keyPressEvent(e);
         return;
     }
-    passing_ = true;
+    // The keys that move through the entries: the arrow and page keys, and
+    // in a list without a text field also Home, End and letters. In a box
+    // that takes typing the other keys edit its text.
+    const int k = e->key();
+    passing_ = !lineEdit() || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+               k == Qt::Key_PageDown;
     QComboBox::keyPressEvent(e);
     passing_ = false;
 }
@@ -69,8 +74,7 @@ void ListCombo::focusOutEvent(QFocusEvent* e) {
     // Another control of the window takes the focus: the entry is taken.
     // The drop-down part opening, a menu or another window does not leave
     // the list.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        commit();
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) commit();
 }
 
 void ListCombo::show_marked_entry(const QString& text, const QString& note,

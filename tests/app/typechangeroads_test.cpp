@@ -49,8 +49,10 @@ class TypeChangeRoads : public test::MainWindowTest {
     // The message that names `ids` after `head`.
     static QString named(const QString& head, const QStringList& ids) {
         EXPECT_FALSE(ids.isEmpty());
-        return head + QStringLiteral(" They are kept as they are, marked in the ID List, and not "
-                                     "sent to the scanner until they are mended:\r\n\r\n") +
+        return head +
+               QStringLiteral(
+                   " They are kept as they are, marked in the ID List, and not "
+                   "sent to the scanner until they are mended:\r\n\r\n") +
                ids.join(QStringLiteral("\r\n"));
     }
     // The message of a swap of the two banks' types: bank 1 takes LT, bank 2
@@ -141,9 +143,9 @@ TEST_F(TypeChangeRoads, SystemSettingsNamesTheIdsAtTheTypeAndAtItsBankWindow) {
         c.Command9->click();
         EXPECT_EQ(c.Combo1->list_index(), 8);
         // The type list names what its type cannot take in the same words.
-        ui_.expect_message(named(
-            QStringLiteral("The trunk type Edacs Wide cannot take these IDs of Bank 1."),
-            refused(0, QStringLiteral("6"))));
+        ui_.expect_message(
+            named(QStringLiteral("The trunk type Edacs Wide cannot take these IDs of Bank 1."),
+                  refused(0, QStringLiteral("6"))));
         c.Combo1->set_list_index(6);
         c.Command2->click();
         return 0;
@@ -194,7 +196,8 @@ QByteArray sibling_file() {
     }
     f += " \r\n";
     for (int k = 0; k <= 11; ++k) f += "#$BT" + QByteArray::number(k) + " \r\n";
-    for (int k = 0; k <= 9; ++k) f += "SR" + QByteArray::number(k) + " ,\"\",\"\",\"\",\"\",\"\"\r\n";
+    for (int k = 0; k <= 9; ++k)
+        f += "SR" + QByteArray::number(k) + " ,\"\",\"\",\"\",\"\",\"\"\r\n";
     for (int b = 0; b <= 9; ++b) {
         for (int s = 0; s <= 99; ++s) {
             const QString id = b == 0 && s == 1 ? QStringLiteral("99999") : QString();
@@ -213,10 +216,12 @@ QByteArray sibling_file() {
         for (int i = 0; i <= 9; ++i) items << QStringLiteral("0");
         f += "TSI" + QByteArray::number(b) + " " + quoted(items) + "\r\n";
     }
-    for (int b = 0; b <= 9; ++b) f += "#$TT" + QByteArray::number(b) + (b == 0 ? " 1" : " 0") + "\r\n";
+    for (int b = 0; b <= 9; ++b)
+        f += "#$TT" + QByteArray::number(b) + (b == 0 ? " 1" : " 0") + "\r\n";
     for (int b = 0; b <= 9; ++b) {
         for (int c = 0; c <= 2; ++c)
-            f += "#$TBS" + QByteArray::number(b) + quoted({QString(), QString(), QString()}) + "\r\n";
+            f += "#$TBS" + QByteArray::number(b) + quoted({QString(), QString(), QString()}) +
+                 "\r\n";
     }
     return f;
 }

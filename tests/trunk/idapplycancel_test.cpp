@@ -69,7 +69,8 @@ class IdApplyCancel : public test::TrunkTest {
             const auto& e = state().trunk_id_table[b][slot];
             out << QStringLiteral("%1: %2|%3|%4|%5").arg(slot).arg(e[0], e[1], e[2], e[3]);
         }
-        for (int l = 0; l < 10; ++l) out << QStringLiteral("list %1: %2").arg(l).arg(state().list_tags[b][l]);
+        for (int l = 0; l < 10; ++l)
+            out << QStringLiteral("list %1: %2").arg(l).arg(state().list_tags[b][l]);
         return out;
     }
     static Banks banks_now() { return {bank_now(0), bank_now(1)}; }
@@ -169,8 +170,7 @@ TEST_F(IdApplyCancel, TheTableKeepsExactlyTheAppliesStillInEffect) {
         {"a move and a swap, Ctrl+Z twice",
          {{S::IdWindow, {{0, 0, 1, 3, 4}, {0, 0, 2, 5, 6}}}, {S::Undo}, {S::Undo}}},
         {"one copy taken back", {{S::IdWindow, {copy_1_1_to_1_8}}, {S::Undo}}},
-        {"a list copied with its tag, taken back",
-         {{S::IdWindow, {{1, 0, 0, 0, 1}}}, {S::Undo}}},
+        {"a list copied with its tag, taken back", {{S::IdWindow, {{1, 0, 0, 0, 1}}}, {S::Undo}}},
         {"a list moved, then a list swapped, the swap taken back",
          {{S::IdWindow, {{1, 0, 1, 2, 3}, {1, 0, 2, 4, 5}}}, {S::Undo}}},
         {"an entry copied into bank 2, taken back there",
@@ -194,7 +194,8 @@ TEST_F(IdApplyCancel, TheTableKeepsExactlyTheAppliesStillInEffect) {
     };
     for (const Case& c : cases) {
         for (const bool ok : {false, true}) {
-            SCOPED_TRACE((QLatin1String(c.name) + QLatin1String(ok ? ", Ok" : ", Cancel")).toStdString());
+            SCOPED_TRACE(
+                (QLatin1String(c.name) + QLatin1String(ok ? ", Ok" : ", Cancel")).toStdString());
             reset_state();
             fill();
             Banks expected = banks_now();

@@ -162,8 +162,7 @@ TEST_F(TypeListKeys, KeysBackToTheStoredTypeChangeNothing) {
         fill_bank(1);
         TrunkConfig d;
         open(d);
-        for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Home, Qt::Key_Down})
-            key(k);
+        for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Home, Qt::Key_Down}) key(k);
         EXPECT_EQ(d.Combo1->list_index(), 1);
         key(tab ? Qt::Key_Tab : Qt::Key_Return);
         EXPECT_EQ(state().trunk_type[0], QStringLiteral("1"));
