@@ -66,10 +66,11 @@ class TypeListKeys : public test::TrunkTest {
 
 enum class Take { Enter, Tab, DropDown, Escape };
 
-// Every type to every other, taken in each of the ways in turn: while the
-// keys pass the entries nothing is written and nothing asked; the entry
-// taken writes its type once and names the IDs it cannot take in one
-// message; every ID stays as it was, with its tag and beep alert.
+// Every type to every other, taken in each of the ways in turn, on scanners
+// of both families: while the keys pass the entries nothing is written and
+// nothing asked; the entry taken writes its type once and names the IDs it
+// cannot take in one message; every ID stays as it was, with its tag and
+// beep alert.
 TEST_F(TypeListKeys, ArrowKeysThroughTheTypesWriteOnlyTheTypeTaken) {
     const char* const take_names[] = {"Enter", "Tab", "drop-down", "Escape"};
     int n = 0;
@@ -83,7 +84,8 @@ TEST_F(TypeListKeys, ArrowKeysThroughTheTypesWriteOnlyTheTypeTaken) {
                              .arg(QLatin1String(take_names[static_cast<int>(take)]))
                              .toStdString());
             reset_state();
-            state().model = ScannerModel::BC796D;
+            // Both families: their trunk delay lists differ.
+            state().model = (from + to) % 2 ? ScannerModel::BC796D : ScannerModel::BC250D;
             fill_bank(from);
             const auto ids = state().trunk_id_table;
             const std::size_t base = ui_.prompts.size();
