@@ -31,7 +31,9 @@
 // Ctrl+Z anywhere in the window takes back exactly the last change of the
 // bank shown, also after the user looked at other banks. The copy windows
 // change the table only by their Applies: the edits made before them stay
-// the editor's, which its Cancel drops and its Ctrl+Z takes back.
+// the editor's, which its Cancel drops and its Ctrl+Z takes back. Ctrl+Z
+// takes an Apply back in the table too, so that the table keeps exactly the
+// Applies still in effect, whether the window then closes by Ok or Cancel.
 #pragma once
 
 #include <QCheckBox>
