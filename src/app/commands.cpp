@@ -38,6 +38,7 @@
 #include "tools/toolcommands.h"
 #include "trunk/trtags.h"
 #include "trunk/trunkconfig.h"
+#include "trunk/trunkdata.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
 #include "widgets/keyboardroute.h"
@@ -86,7 +87,12 @@ CommandServices built_services() {
 // Read Data From Scanner; the grid is redrawn afterwards, and the edit bar
 // shows the first channel's frequency as the grid shows it.
 bool read_data_command(MemTab& w) {
-    if (!read_from_scanner(&w)) return false;
+    const auto types = state().trunk_type;
+    const bool read = read_from_scanner(&w);
+    // The trunk types read from the scanner name the IDs they cannot take
+    // (the IDs read with them fit them; those kept from before may not).
+    name_ids_new_types_refuse(types);
+    if (!read) return false;
     w.set_scanner_menu_caption(true);
     const int bank = std::clamp<int>(state().current_bank, 0, kDummyBank);
     w.Text1->setText(display_text(fld::kFreq, bank, 1));
@@ -269,7 +275,13 @@ const std::vector<MenuLine>& menu_table() {
         item(kImport, "imp_search", "Search Range Data from MEM file").hidden(),
         line(kFile),
         item(kFile, "open_780file", "Open KYV780 mem file")
-            .does(kKeepUndo, [](MemTab&) { marking_changes(open_780file_command); }),
+            .does(kKeepUndo,
+                  [](MemTab&) {
+                      // The file's trunk types name the IDs they cannot take.
+                      const auto types = state().trunk_type;
+                      marking_changes(open_780file_command);
+                      name_ids_new_types_refuse(types);
+                  }),
         line(kFile),
         item(kFile, "expcsv", "&Export CSV Data")
             .does(kCheck, [](MemTab& w) { show_csv_export(&w); }),

@@ -84,8 +84,13 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
         c_.Label1->set_caption(QString::number(text.size()));
         tag_picked_ = picking_tag_;
     });
-    for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo})
+    // A pick writes the selected cells: the entry the user takes (Enter,
+    // leaving the list, a pick in the drop-down), not each entry the arrow
+    // keys pass on the way.
+    for (ListCombo* list : {c_.combostep, c_.ctc, c_.offsetcombo}) {
+        list->set_acts_on_commit(true);
         list->on_click = [this, list] { list_pick(list); };
+    }
     c_.textcombo->on_click = [this] { tag_pick(c_.textcombo); };
     for (ListCombo* list : c_.bankcombo) list->on_click = [this, list] { tag_pick(list); };
     for (OptionButton* b : c_.option3d1) {

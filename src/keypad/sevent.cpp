@@ -96,6 +96,9 @@ void SearchEvents::build() {
         Combo1[r]->on_click = [this] { edited(); };
         Combo2[r]->on_click = [this] { edited(); };
         Combo3[r]->setMinimumWidth(260);
+        // A preset fills the row's boxes: the one the user takes, not each
+        // the arrow keys pass.
+        Combo3[r]->set_acts_on_commit(true);
         Combo3[r]->on_click = [this, r] { preset_picked(r); };
         grid->addWidget(Text1[r], r + 1, 1);
         grid->addWidget(Text2[r], r + 1, 2);

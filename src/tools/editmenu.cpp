@@ -8,6 +8,7 @@
 #include "memory/undocopies.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "trunk/trunkdata.h"
 #include "widgets/windowkeys.h"
 
 namespace kyv {
@@ -155,36 +156,42 @@ void EditMenu::apply() {
     const int target = Combo1[1]->list_index();
     if (source == target || source < 0 || target < 0) return;
     State& s = state();
-    // Each Apply is a change of its own, which Ctrl+Z takes back (in the
-    // main window, and in the trunk ID editor that opened the window).
-    const ApplyStep step;
-    if (!bank_mode_) {
-        copy_channel(action(), channel_of_entry(scope(), source),
-                     channel_of_entry(scope(), target));
-        s.datachanged = 1;
-    } else {
-        const bool include_tag = check3d1->isChecked();
-        s.cfg.copytags = include_tag ? 1 : 0;
-        if (check3d2[0]->isChecked()) {
-            copy_bank_frequencies(action(), source, target, include_tag);
+    const auto types = s.trunk_type;
+    {
+        // Each Apply is a change of its own, which Ctrl+Z takes back (in the
+        // main window, and in the trunk ID editor that opened the window).
+        const ApplyStep step;
+        if (!bank_mode_) {
+            copy_channel(action(), channel_of_entry(scope(), source),
+                         channel_of_entry(scope(), target));
             s.datachanged = 1;
+        } else {
+            const bool include_tag = check3d1->isChecked();
+            s.cfg.copytags = include_tag ? 1 : 0;
+            if (check3d2[0]->isChecked()) {
+                copy_bank_frequencies(action(), source, target, include_tag);
+                s.datachanged = 1;
+            }
+            if (check3d2[1]->isChecked()) {
+                copy_bank_trunk_ids(action(), source, target);
+                s.datachanged = 1;
+            }
+            if (check3d2[2]->isChecked()) {
+                copy_bank_trunk_settings(action(), source, target);
+                s.datachanged = 1;
+            }
         }
-        if (check3d2[1]->isChecked()) {
-            copy_bank_trunk_ids(action(), source, target);
-            s.datachanged = 1;
-        }
-        if (check3d2[2]->isChecked()) {
-            copy_bank_trunk_settings(action(), source, target);
-            s.datachanged = 1;
-        }
+        fill_lists(entries());
+        Combo1[0]->set_list_index(source);
+        Combo1[1]->set_list_index(target);
     }
-    fill_lists(entries());
-    Combo1[0]->set_list_index(source);
-    Combo1[1]->set_list_index(target);
     apply_pending_ = false;
     // The focus leaves Apply before it goes off: one move, to the lists.
     leave_before_disable(this, {Command1});
     Command1->setEnabled(false);
+    // A trunk type that travelled with the settings names the IDs of its new
+    // bank it cannot take, as the trunk settings window does.
+    name_ids_new_types_refuse(types);
 }
 
 void EditMenu::ok_clicked() {

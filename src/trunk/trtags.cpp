@@ -577,6 +577,16 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
                         changed = changed || copy.list_tags[l] != s.list_tags[b][l];
                     }
                     if (!changed) continue;
+                    // The table's entries of the bank before the Apply: what
+                    // the Applies before it changed, else what the table held
+                    // (the edits are the editor's, not the table's).
+                    copy.table = c->before_apply[b];
+                    for (int slot = 0; slot < 100; ++slot) {
+                        for (std::size_t f = 0; f < c->with_edits[b][slot].size(); ++f) {
+                            if (c->before_apply[b][slot][f] == c->with_edits[b][slot][f])
+                                (*copy.table)[slot][f] = c->table[b][slot][f];
+                        }
+                    }
                     undo_lines_[static_cast<std::size_t>(b)] = copy;
                     ++undo_serial_;
                 }
@@ -596,6 +606,9 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
         }
     }
     fill_trunk_grid();
+    // The bank window may have brought the bank another trunk type.
+    update_legend();
+    Text4->set_typing_limit(id_notation(shown_type()).max_length);
     typed_.reset();
 }
 
@@ -770,9 +783,14 @@ void TrTags::undo_last() {
     if (!copy) return;
     for (int row = 1; row <= kRows; ++row) set_line(row, copy->lines[row]);
     {
-        // The scan-list tags are the table's own: they go back there.
+        // The scan-list tags are the table's own: they go back there, and so
+        // does what an Apply changed in the table.
         TrunkChangeMark mark;
         for (int l = 0; l < 10; ++l) state().list_tags[shown_tab_][l] = copy->list_tags[l];
+        if (copy->table) {
+            auto& bank = state().trunk_id_table[shown_tab_];
+            for (int slot = 0; slot < 100; ++slot) bank[slot] = (*copy->table)[slot];
+        }
     }
     for (int row = 1; row <= kRows; ++row)
         grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);

@@ -31,7 +31,9 @@
 // Ctrl+Z anywhere in the window takes back exactly the last change of the
 // bank shown, also after the user looked at other banks. The copy windows
 // change the table only by their Applies: the edits made before them stay
-// the editor's, which its Cancel drops and its Ctrl+Z takes back.
+// the editor's, which its Cancel drops and its Ctrl+Z takes back. Ctrl+Z
+// takes an Apply back in the table too, so that the table keeps exactly the
+// Applies still in effect, whether the window then closes by Ok or Cancel.
 #pragma once
 
 #include <QCheckBox>
@@ -192,10 +194,16 @@ class TrTags : public FormDialog {
 
     using Lines = std::array<IdLine, 101>;
     Lines all_lines() const;
-    // A bank's lines and scan-list tags as a change may take them back.
+    // A bank's lines and scan-list tags as a change may take them back. An
+    // Apply of a copy window changed the table as well: its copy holds the
+    // bank's entries of the table as they stood before it (without the
+    // editor's edits), which the undo puts back, so that Cancel then keeps
+    // only the Applies still in effect.
+    using TableBank = decltype(State::trunk_id_table)::value_type;
     struct UndoCopy {
         Lines lines{};
         std::array<QString, 10> list_tags{};
+        std::optional<TableBank> table;
         bool operator==(const UndoCopy&) const = default;
     };
     UndoCopy shown_state() const;

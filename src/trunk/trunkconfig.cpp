@@ -102,8 +102,12 @@ TrunkConfig::TrunkConfig(QWidget* parent) : FormDialog(parent) {
     fit_designed_size(*this, kWidthTwips, kHeightTwips, kWindowFrameTwips);
     move_to_screen_centre(*this);
     on_activate = [this] { activated(); };
-    // A value the bank's settings cannot take keeps the window open.
-    on_query_unload = [this] { return store_bank_trunkset(config_bank_); };
+    // A value the bank's settings cannot take keeps the window open. A type
+    // or fleet map the user moved to in its list is taken first.
+    on_query_unload = [this] {
+        take_pending_choices();
+        return store_bank_trunkset(config_bank_);
+    };
     on_unload = [] { state().backup_hold = 0; };
 }
 
@@ -292,6 +296,11 @@ void TrunkConfig::build() {
     Command9->setEnabled(bank_manager_available());
 
     tabbed1->on_click = [this] { tab_clicked(); };
+    // A type writes the table and names the IDs it cannot take, a fleet map
+    // fills the block boxes: each for the entry the user takes, not for
+    // every entry the arrow keys pass on the way.
+    Combo1->set_acts_on_commit(true);
+    Combo6->set_acts_on_commit(true);
     Combo1->on_click = [this] { type_clicked(); };
     Combo6->on_click = [this] { fleetmap_clicked(); };
     for (int i = 0; i < 4; ++i)
@@ -311,12 +320,7 @@ void TrunkConfig::build() {
 }
 
 void TrunkConfig::fill_lists() {
-    Combo1->add_items(
-        {QStringLiteral("Unknown"), QStringLiteral("Motorola Type 2 - 800 MHz"),
-         QStringLiteral("Motorola Type 1 "), QStringLiteral("Motorola Type 2 - 900 MHz"),
-         QStringLiteral("Motorola Type 2 - UHF"), QStringLiteral("Motorola Type 2 - VHF"),
-         QStringLiteral("Edacs Wide"), QStringLiteral("Edacs Narrow"), QStringLiteral("LT"),
-         QStringLiteral("Edacs SCT")});
+    Combo1->add_items(trunk_type_names());
     Combo2->add_items({QStringLiteral("Off"), QStringLiteral("Plan 1"), QStringLiteral("Plan 2"),
                        QStringLiteral("Plan 3"), QStringLiteral("Plan 4")});
     for (ListCombo* c : combo3) c->add_items({QStringLiteral("Ignore"), QStringLiteral("Detect")});
@@ -356,11 +360,18 @@ void TrunkConfig::show_bank_type(int bank) {
     show_type(code);
 }
 
+void TrunkConfig::take_pending_choices() {
+    Combo1->commit();
+    Combo6->commit();
+}
+
 void TrunkConfig::tab_clicked() {
     if (keeping_tab_) return;
     const int t = tabbed1->tab();
     if (t < 0) return;
     if (type_of(t) < 0) return;
+    // The type the user moved to belongs to the bank shown until now.
+    take_pending_choices();
     if (!store_bank_trunkset(config_bank_)) {
         // The bank keeps its tab until the value is mended.
         keeping_tab_ = true;
@@ -377,8 +388,8 @@ void TrunkConfig::type_clicked() {
     const int code = Combo1->list_index();
     if (code < 0) return;
     // Showing a bank sets the list to its type, which stays as it is written.
-    const bool changed = code != type_of(config_bank_);
-    if (changed) {
+    const auto types = state().trunk_type;
+    if (code != type_of(config_bank_)) {
         TrunkChangeMark mark;
         state().trunk_type[config_bank_] = QString::number(code);
     }
@@ -388,15 +399,7 @@ void TrunkConfig::type_clicked() {
     load_bank_trunkset();
     // The bank's IDs stay as they are: those the new type cannot take are
     // named now (the ID List marks them, and the upload leaves them out).
-    if (changed) {
-        const int first = 100 * config_bank_;
-        name_refused_ids(QStringLiteral("The trunk type %1 cannot take these IDs of Bank %2. They "
-                                        "are kept as they are, marked in the ID List, and not sent "
-                                        "to the scanner until they are mended:")
-                             .arg(Combo1->list_item(code).trimmed())
-                             .arg(config_bank_ + 1),
-                         refused_table_ids(first, first + 99));
-    }
+    name_ids_new_types_refuse(types);
 }
 
 void TrunkConfig::show_type(int code) {
@@ -727,6 +730,7 @@ void TrunkConfig::clr_clicked() {
 }
 
 void TrunkConfig::clear_bank_clicked() {
+    take_pending_choices();
     {
         TrunkChangeMark mark;
         State& s = state();
@@ -741,22 +745,14 @@ void TrunkConfig::clear_bank_clicked() {
 void TrunkConfig::copy_banks_clicked() {
     if (!bank_manager_available()) return;
     TrunkChangeMark mark;
+    take_pending_choices();
     if (!store_bank_trunkset(config_bank_)) return;
-    const auto types = state().trunk_type;
+    // Types that travel with the settings name the IDs they cannot take at
+    // each Apply of the bank window.
     run_bank_manager({.trunk_ids = false, .trunk_settings = true},
                      [this](QDialog& d) { show_child(d); });
     show_bank_type(config_bank_);
     load_bank_trunkset();
-    // Types that travelled with the settings: the IDs of the banks whose
-    // type changed that the new type cannot take are named.
-    QStringList refused;
-    for (int b = 0; b <= 9; ++b) {
-        if (state().trunk_type[b] != types[b]) refused << refused_table_ids(100 * b, 100 * b + 99);
-    }
-    name_refused_ids(QStringLiteral("These IDs do not fit the trunk type their bank has now. They "
-                                    "are kept as they are, marked in the ID List, and not sent to "
-                                    "the scanner until they are mended:"),
-                     refused);
 }
 
 bool TrunkConfig::eventFilter(QObject* watched, QEvent* event) {

@@ -12,7 +12,9 @@
 // family lacks shows as a marked entry of the delay list and is kept. A
 // typed value outside its range is refused with a message naming the range
 // (the bank keeps its tab, the window stays open); a change of the trunk
-// type names the bank's IDs the new type cannot take. There is no Cancel.
+// type names the bank's IDs the new type cannot take. The type and fleet-map
+// lists act on the entry the user takes (Enter, leaving the list, a pick in
+// the drop-down), not on each entry the arrow keys pass. There is no Cancel.
 //
 // Controls keep their design names, as object names too ("Combo4_0" for the
 // first delay list); the arrays are indexed as the frames: 0 Motorola
@@ -99,6 +101,9 @@ class TrunkConfig : public FormDialog {
     void fill_lists();
     void activated();
     void tab_clicked();
+    // The type and fleet map the user moved to in their lists are taken
+    // (before anything reads or stores the bank).
+    void take_pending_choices();
     void type_clicked();
     void fleetmap_clicked();
     // Shows the settings frame of trunk type `code` and its controls.

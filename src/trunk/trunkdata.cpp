@@ -54,6 +54,45 @@ void name_refused_ids(const QString& head, const QStringList& ids) {
     ui().message(list_message(head, ids));
 }
 
+const QStringList& trunk_type_names() {
+    static const QStringList names = {QStringLiteral("Unknown"),
+                                      QStringLiteral("Motorola Type 2 - 800 MHz"),
+                                      QStringLiteral("Motorola Type 1 "),
+                                      QStringLiteral("Motorola Type 2 - 900 MHz"),
+                                      QStringLiteral("Motorola Type 2 - UHF"),
+                                      QStringLiteral("Motorola Type 2 - VHF"),
+                                      QStringLiteral("Edacs Wide"),
+                                      QStringLiteral("Edacs Narrow"),
+                                      QStringLiteral("LT"),
+                                      QStringLiteral("Edacs SCT")};
+    return names;
+}
+
+void name_ids_new_types_refuse(const decltype(State::trunk_type)& types_before) {
+    const State& s = state();
+    QStringList heads, ids;
+    for (int b = 0; b <= 9; ++b) {
+        if (s.trunk_type[b] == types_before[b]) continue;
+        const QStringList refused = refused_table_ids(100 * b, 100 * b + 99);
+        if (refused.isEmpty()) continue;
+        bool ok = false;
+        const int code = s.trunk_type[b].trimmed().toInt(&ok);
+        const QString name = ok && code >= 0 && code < trunk_type_names().size()
+                                 ? trunk_type_names()[code].trimmed()
+                                 : s.trunk_type[b];
+        heads << (heads.isEmpty()
+                      ? QStringLiteral("The trunk type %1 cannot take these IDs of Bank %2")
+                      : QStringLiteral("the trunk type %1 those of Bank %2"))
+                     .arg(name)
+                     .arg(b + 1);
+        ids << refused;
+    }
+    name_refused_ids(heads.join(QStringLiteral(", ")) +
+                         QStringLiteral(". They are kept as they are, marked in the ID List, and "
+                                        "not sent to the scanner until they are mended:"),
+                     ids);
+}
+
 bool bank_manager_available() {
     return static_cast<bool>(hooks().make_bank_manager);
 }

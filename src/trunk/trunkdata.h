@@ -41,6 +41,16 @@ QStringList refused_table_ids(int first = 0, int last = 999);
 // `head`; nothing when there are none.
 void name_refused_ids(const QString& head, const QStringList& ids);
 
+// The trunk types as the trunk settings window lists them, by code 0..9
+// ("Motorola Type 1 " with its trailing blank).
+const QStringList& trunk_type_names();
+// A bank's trunk type changed (the settings window, a copy of trunk settings
+// between banks, a read, an import): every ID of a bank 1..10 whose type now
+// differs from `types_before` that the new type cannot take is named, in one
+// message ("The trunk type LT cannot take these IDs of Bank 2. ..."), at the
+// change. The IDs stay as they are; nothing when there are none.
+void name_ids_new_types_refuse(const decltype(State::trunk_type)& types_before);
+
 // The bank copy, move and swap window of the memory tools, in its bank mode
 // (`MainHooks::make_bank_manager`, which the main window installs): until it
 // is installed, the trunk windows' "Copy/Move/Swap Banks" buttons stay

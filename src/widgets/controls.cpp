@@ -23,10 +23,58 @@ namespace kyv {
 ListCombo::ListCombo(QWidget* parent, bool sorted) : QComboBox(parent), sorted_(sorted) {
     install_accessible_controls();
     setMaxVisibleItems(20);
-    connect(this, &QComboBox::activated, this, [this](int) {
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        // An entry the keys or the wheel pass to is not taken yet.
+        if (passing_ && acts_on_commit_) return;
+        committed_ = index;
         if (on_click) on_click();
     });
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { show_mark(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!passing_ || !acts_on_commit_) committed_ = index;
+        show_mark();
+    });
+}
+
+void ListCombo::commit() {
+    if (!commit_pending()) return;
+    committed_ = currentIndex();
+    if (on_click) on_click();
+}
+
+void ListCombo::keyPressEvent(QKeyEvent* e) {
+    // The drop-down part takes its own keys; these are the closed list's.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (commit_pending()) {
+            e->accept();
+            commit();
+            return;
+        }
+        // A box that takes typing takes the text typed at Enter.
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    // The keys that move through the entries: the arrow and page keys, and
+    // in a list without a text field also Home, End and letters. In a box
+    // that takes typing the other keys edit its text.
+    const int k = e->key();
+    passing_ = !lineEdit() || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+               k == Qt::Key_PageDown;
+    QComboBox::keyPressEvent(e);
+    passing_ = false;
+}
+
+void ListCombo::wheelEvent(QWheelEvent* e) {
+    passing_ = true;
+    QComboBox::wheelEvent(e);
+    passing_ = false;
+}
+
+void ListCombo::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    // Another control of the window takes the focus: the entry is taken.
+    // The drop-down part opening, a menu or another window does not leave
+    // the list.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) commit();
 }
 
 void ListCombo::show_marked_entry(const QString& text, const QString& note,
@@ -91,6 +139,7 @@ void ListCombo::focusInEvent(QFocusEvent* e) {
 void ListCombo::set_list_index(int index) {
     if (index < -1 || index >= count()) return;
     setCurrentIndex(index);
+    committed_ = currentIndex();
     if (on_click) on_click();
 }
 

@@ -6,7 +6,9 @@
 //   widgets/accessible.h); a sorted list keeps its entries in order. A
 //   list can show a value it does not offer (a stored value the scanner
 //   model lacks) as a marked entry after its own: drawn as the grid draws a
-//   cell with a note, with the note as tool tip and description.
+//   cell with a note, with the note as tool tip and description. A list
+//   whose pick changes stored data or asks the user something acts only on
+//   the entry the user commits (`set_acts_on_commit`).
 // - `OptionButton`: selecting it by a click, the keyboard, assistive
 //   technology (widgets/accessible.h) or from code runs the click handler;
 //   a group of option buttons can also have none selected.
@@ -92,13 +94,34 @@ class ListCombo : public QComboBox {
 
     std::function<void()> on_click;
 
+    // The click handler runs for the entry the user commits, not for each
+    // entry the arrow keys, the wheel or typed letters pass on the way: the
+    // entry passed to is shown, and taken when the user presses Enter,
+    // leaves the list (to another control of the window) or picks an entry
+    // in the drop-down part. Off by default: every pick runs the handler.
+    void set_acts_on_commit(bool on) { acts_on_commit_ = on; }
+    // An entry passed to and not taken yet.
+    bool commit_pending() const { return acts_on_commit_ && currentIndex() != committed_; }
+    // Takes the entry passed to, as Enter does (nothing when none is
+    // pending): for a window that acts on the list's entry by other ways
+    // (closing, another bank shown).
+    void commit();
+
   protected:
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     void show_mark();
 
     bool sorted_;
+    bool acts_on_commit_ = false;
+    // The keys or the wheel move the shown entry without taking it.
+    bool passing_ = false;
+    // The entry last taken: picked, committed or set from code.
+    int committed_ = -1;
     int marked_ = -1;
     // While the marked entry is the current one, the box's text is drawn in
     // the note colour and the note is its tool tip and description; what it

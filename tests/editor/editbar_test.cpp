@@ -233,6 +233,60 @@ TEST_F(EditBar, ListPicksWriteEverySelectedCell) {
     EXPECT_EQ(state().datachanged, 0);
 }
 
+// The arrow keys in a list of the edit bar (step, tone, delay) pass its
+// entries without writing them: the entry taken (Enter, Tab out of the list)
+// is written into the selected cells once, one change that one Undo takes
+// back.
+TEST_F(EditBar, ListKeysWriteOnlyTheEntryTaken) {
+    for (const int family : {0, 1}) {
+        window.reset();
+        start_model(family, family, 0);
+        w->show();
+        QApplication::setActiveWindow(w);
+        const struct {
+            const char* name;
+            int field;
+            ListCombo* list;
+        } lists[] = {{"step", fld::kStep, w->combostep},
+                     {"tone", fld::kPlDpl, w->ctc},
+                     {"delay", fld::kDelay, w->offsetcombo}};
+        for (const auto& l : lists) {
+            const int col = col_of(l.field);
+            const auto cells = [&] {
+                return cell(1, l.field) + u'|' + cell(2, l.field) + u'|' + cell(3, l.field);
+            };
+            for (const bool tab : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                                 .arg(state().model.name(), QLatin1String(l.name),
+                                      QLatin1String(tab ? "Tab" : "Enter"))
+                                 .toStdString());
+                drag(1, col, 3, col);
+                ASSERT_TRUE(l.list->isVisible());
+                const QString before = cells();
+                state().datachanged = 0;
+                l.list->setFocus(Qt::TabFocusReason);
+                const int first = l.list->list_index();
+                const int arrow = first + 2 < l.list->list_count() ? Qt::Key_Down : Qt::Key_Up;
+                for (int k = 0; k < 2; ++k) press(l.list, arrow);
+                EXPECT_NE(l.list->list_index(), first);
+                EXPECT_EQ(cells(), before);
+                EXPECT_EQ(state().datachanged, 0);
+                const QString taken = l.list->currentText();
+                if (tab) {
+                    press(l.list, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                    EXPECT_NE(QApplication::focusWidget(), l.list);
+                } else {
+                    enter(l.list);
+                }
+                EXPECT_EQ(cells(), taken + u'|' + taken + u'|' + taken);
+                EXPECT_EQ(state().datachanged, 1);
+                w->action(QStringLiteral("tabundo"))->trigger();
+                EXPECT_EQ(cells(), before);
+            }
+        }
+    }
+}
+
 TEST_F(EditBar, DragOverSeveralColumnsHidesTheEditor) {
     start_model(0, 0, 0);
     const int mode = col_of(fld::kMode);

@@ -151,6 +151,20 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
         EXPECT_EQ(w.Combo3[4]->itemText(0), QStringLiteral("0118.0000 - 0136.9750 - Air"));
         EXPECT_EQ(w.Combo3[4]->list_index(), -1);
 
+        // The arrow keys pass the presets without filling the row; Enter
+        // takes the one shown.
+        const auto key = [&w](int k) {
+            QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(w.Combo3[4], &e);
+        };
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        EXPECT_EQ(w.Combo3[4]->list_index(), 1);
+        EXPECT_EQ(w.Text1[4]->text(), QString());
+        EXPECT_FALSE(w.Apply->isEnabled());
+        key(Qt::Key_Return);
+        EXPECT_EQ(w.Text1[4]->text(), QStringLiteral("0088.0000"));
+
         // A preset pick fills the row.
         w.Combo3[4]->set_list_index(1);
         EXPECT_EQ(w.Text1[4]->text(), QStringLiteral("0088.0000"));

@@ -442,13 +442,16 @@ TEST_F(MemManagerTest, TrunkEditorsHandTheirBanksToTheBankMode) {
             d.option3d1[2]->set_value(true);
             d.Combo1[0]->set_list_index(5);
             d.Combo1[1]->set_list_index(6);
+            // The types swapped with the settings: the fixture's IDs the new
+            // types cannot take are named at the Apply.
+            ui_.expect_message(QStringLiteral("The trunk type Edacs Wide cannot take these IDs of "
+                                              "Bank 6, the trunk type Motorola Type 2 - VHF those "
+                                              "of Bank 7."));
             d.Command1->click();
+            EXPECT_TRUE(ui_.script_done());
             d.Command2->click();
             return 0;
         });
-        // The types swapped with the settings: the fixture's IDs the new
-        // types cannot take are named.
-        ui_.expect_message(QStringLiteral("These IDs do not fit the trunk type their bank has now."));
         settings.Command9->click();
         EXPECT_EQ(s.trunk_type[5], QStringLiteral("6"));
         EXPECT_EQ(s.trunk_type[6], QStringLiteral("5"));

@@ -270,8 +270,9 @@ TEST_F(IdWindowUndo, ACopyWindowClosedWithoutApplyKeepsUndoAndCancel) {
 }
 
 // Two and three Applies in the ID copy window: each is a change of every
-// bank it changed; Ctrl+Z takes back the last alone, and the edits made
-// before the window stay the editor's (Cancel drops them, not the Applies).
+// bank it changed; Ctrl+Z takes back the last alone, in the table too, and
+// the edits made before the window stay the editor's (Cancel drops them and
+// the Apply taken back, not the Applies still in effect).
 TEST_F(IdWindowUndo, EachCopyWindowApplyIsAChangeOfItsOwn) {
     for (const int applies : {2, 3}) {
         SCOPED_TRACE(applies);
@@ -304,7 +305,11 @@ TEST_F(IdWindowUndo, EachCopyWindowApplyIsAChangeOfItsOwn) {
         ui_.expect_message(QStringLiteral("Close it and lose them?"), Answer::Yes);
         d.Command11->click();
         EXPECT_EQ(state().trunk_id_table[0][2][0], QStringLiteral("000102"));
-        EXPECT_EQ(state().trunk_id_table[0][21][0], QStringLiteral("000042"));
+        for (int k = 0; k + 1 < applies; ++k)
+            EXPECT_EQ(state().trunk_id_table[0][21 + k][0], QStringLiteral("000042"));
+        // The Apply taken back stays taken back.
+        EXPECT_EQ(state().trunk_id_table[0][20 + applies][0],
+                  QStringLiteral("%1").arg(100 + 20 + applies, 6, 10, QChar(u'0')));
     }
 }
 
