@@ -37,8 +37,9 @@ void load_preset_range(KeypadSession& session, int row) {
         if (first ? !script.pause(key_delay()) : !script.key_pause()) return;
         if (!is_key_command(command)) {
             script.send(command);
-        } else if (!script.press(command, first ? QStringLiteral("the range")
-                                                : QStringLiteral("the search with its mode and step"))) {
+        } else if (!script.press(command,
+                                 first ? QStringLiteral("the range")
+                                       : QStringLiteral("the search with its mode and step"))) {
             // A key the scanner did not take leaves it where the rest would
             // go astray: the first takes it out of any menu before the
             // range goes in, the others start the search that the mode and

@@ -127,14 +127,15 @@ class SendReadBack : public test::SimTest {
 
 // ---------------------------------------------------------------- general
 
-// The options of one send: a list position per box (-1: not on the model).
-struct OptionSet {
+// The options of one send: a list position per box (-1: a box that does not
+// exist or is not sent), and the FIPS boxes as typed.
+struct ReadbackOptions {
     int choice[kOptionBoxes];
     const char* fips[kFipsSlots];
 };
 // Boxes 0..6, 11 (7..10 do not exist, 12 is only shown); the second set the
 // opposite of the first. Empty FIPS slots read back as "--".
-const OptionSet kOptionSets[] = {
+const ReadbackOptions kReadbackOptionSets[] = {
     {{1, 0, 1, 0, 0, 1, 2, -1, -1, -1, -1, 0, -1},
      {"1234", "", "", "", "", "", "", "048201", "", "", "", "", "", "", "999999"}},
     {{0, 1, 0, 1, 1, 0, 0, -1, -1, -1, -1, 1, -1},
@@ -146,14 +147,14 @@ TEST_F(SendReadBack, GeneralParametersAndFipsCodesArriveOnEveryModel) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         scanner(model);
         const bool dimmers = !sim::in_785_family(model);
-        for (const OptionSet& set : kOptionSets) {
-            QStringList sent_options;
+        for (const ReadbackOptions& set : kReadbackOptionSets) {
             {
                 // The UBC3300's FIPS boxes take no typing: they send what the
                 // table holds. The other models send what is typed over it.
                 const bool typed = model != sim::Model::UBC3300;
                 for (int k = 0; k < kFipsSlots; ++k)
-                    state().fips_table[k] = typed ? QStringLiteral("555555") : QLatin1String(set.fips[k]);
+                    state().fips_table[k] =
+                        typed ? QStringLiteral("555555") : QLatin1String(set.fips[k]);
                 GeneralParameters w;
                 EXPECT_EQ(w.fips_frame->isEnabled(), typed);
                 for (const GeneralOption& o : general_options()) {
@@ -200,7 +201,8 @@ TEST_F(SendReadBack, PriorityChannelsArriveOnEveryModel) {
                 w.Command2->click();
                 sim_clock_.wait_with_events(0.2);
             }
-            for (int b = 0; b < 10; ++b) state().priority_channel[b] = static_cast<i16>(100 * b + 50);
+            for (int b = 0; b < 10; ++b)
+                state().priority_channel[b] = static_cast<i16>(100 * b + 50);
             PriorityChannels r;
             r.Command3->click();
             for (int b = 0; b < 10; ++b)
@@ -218,9 +220,9 @@ TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         sim::PtyServer& sim = scanner(model);
         for (int ch = 41; ch <= 44; ++ch) sim.scanner().channel(ch).freq = "01500000";
-        // The BC250D family holds a delay off and "+2" only.
-        const int delay_on = sim::in_785_family(model) ? 3 : 2;  // "4 sec" / "2 sec"
-        const int delay_code_on = sim::in_785_family(model) ? 3 : 2;
+        // The BC250D family holds a delay off and "+2" only. The list
+        // position is the scanner's delay code: "2 sec" 2, "4 sec" 3.
+        const int delay_on = sim::in_785_family(model) ? 3 : 2;
         struct Set {
             int choice[kEasyRows];
             bool trunk;  // what the channels hold after it: "Off" sends nothing
@@ -242,7 +244,7 @@ TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
                 const sim::Channel& c = sim.scanner().channel(ch);
                 const QString at = QStringLiteral("channel %1 ").arg(ch);
                 note(model, at + "trunk", QString::number(set.trunk), QString::number(c.trunk));
-                note(model, at + "delay", QString::number(on ? delay_code_on : 0),
+                note(model, at + "delay", QString::number(on ? delay_on : 0),
                      QString::number(c.delay));
                 note(model, at + "record", QString::number(on), QString::number(c.record));
                 note(model, at + "beep", QString::number(on), QString::number(c.beep));
@@ -286,7 +288,10 @@ TEST_F(SendReadBack, SearchRangesArriveOnEveryModel) {
             const char* const fields[] = {"lower limit", "upper limit", "mode", "step", "tag"};
             for (int b = 0; b < 10; ++b)
                 for (int f = 0; f < 5; ++f)
-                    note(model, QStringLiteral("search bank %1 %2").arg(b + 1).arg(QLatin1String(fields[f])),
+                    note(model,
+                         QStringLiteral("search bank %1 %2")
+                             .arg(b + 1)
+                             .arg(QLatin1String(fields[f])),
                          readback_field(f, sent[b][f]), readback_field(f, r.range_table()[b][f]));
         }
     }

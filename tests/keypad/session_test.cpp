@@ -213,7 +213,8 @@ TEST_F(KeypadSessionTest, AKeyOutsideAWalkIsPressedAgainOnlyWhenRefused) {
         bool taken = false;
         session.run([&] {
             session.name_values(QStringLiteral("Channel options"));
-            taken = session.script().press(QStringLiteral("KEY13H"), QStringLiteral("channel 041 trunk"));
+            taken = session.script().press(QStringLiteral("KEY13H"),
+                                           QStringLiteral("channel 041 trunk"));
             session.script().send(QStringLiteral("LON"));
         });
         EXPECT_EQ(QString::fromLatin1(p.written)
@@ -223,8 +224,9 @@ TEST_F(KeypadSessionTest, AKeyOutsideAWalkIsPressedAgainOnlyWhenRefused) {
                   c.written);
         EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(ui_.messages().join(u'|').toStdString(),
-                  c.taken ? "" : "Channel options not sent (the scanner did not take these "
-                                 "commands): channel 041 trunk (\"KEY13H\").");
+                  c.taken ? ""
+                          : "Channel options not sent (the scanner did not take these "
+                            "commands): channel 041 trunk (\"KEY13H\").");
     }
 }
 
@@ -232,18 +234,19 @@ TEST_F(KeypadSessionTest, AKeyOutsideAWalkIsPressedAgainOnlyWhenRefused) {
 // in use: the menu the walk before left open is left first.
 TEST_F(KeypadSessionTest, AnOptionWalkOpensWithTheModelsLeaveKey) {
     answering_ports();
-    for (const auto& [model, leave] : {std::pair{ScannerModel::BC250D, "KEY07"},
-                                       std::pair{ScannerModel::UBC3300, "KEY07"},
-                                       std::pair{ScannerModel::BC785D, "KEY09"},
-                                       std::pair{ScannerModel::BC796D, "KEY09"}}) {
+    for (const auto& [model, leave] :
+         {std::pair{ScannerModel::BC250D, "KEY07"}, std::pair{ScannerModel::UBC3300, "KEY07"},
+          std::pair{ScannerModel::BC785D, "KEY09"}, std::pair{ScannerModel::BC796D, "KEY09"}}) {
         state().model = model;
         KeypadSession session;
         session.open(StartBurst::Settings);
         port().written.clear();
         session.run([&] {
-            write_setting_item(session.script(), kSystemMenu, 3, 0, 2, QStringLiteral("option Key Beep"));
+            write_setting_item(session.script(), kSystemMenu, 3, 0, 2,
+                               QStringLiteral("option Key Beep"));
         });
-        EXPECT_EQ(port().written, QByteArray(leave) + "\r\nKEY11\r\nKEY02 3\r\nKEY02 3\r\nKEY02 2\r\n");
+        EXPECT_EQ(port().written,
+                  QByteArray(leave) + "\r\nKEY11\r\nKEY02 3\r\nKEY02 3\r\nKEY02 2\r\n");
     }
 }
 

@@ -461,7 +461,8 @@ TEST_P(RefusedKeyTest, IsNamedAndNothingGoesIntoAnOpenMenu) {
         QStringList into_menu;
         const auto watch = [&into_menu](sim::PtyServer& s) {
             s.on_command = [&s, &into_menu](const sim::Received& r) {
-                const bool key_or_display = r.command.startsWith("KEY") || r.command.startsWith("LCD");
+                const bool key_or_display =
+                    r.command.startsWith("KEY") || r.command.startsWith("LCD");
                 if (!key_or_display && s.scanner().menu.open())
                     into_menu << QString::fromLatin1(r.command);
             };
@@ -476,7 +477,10 @@ TEST_P(RefusedKeyTest, IsNamedAndNothingGoesIntoAnOpenMenu) {
             ++keys;
             int nth = 0;
             for (qsizetype i = 0; i <= at; ++i) nth += prompt.commands[i].startsWith(refused);
-            SCOPED_TRACE(QStringLiteral("\"%1\" (command %2) refused twice").arg(refused).arg(at).toStdString());
+            SCOPED_TRACE(QStringLiteral("\"%1\" (command %2) refused twice")
+                             .arg(refused)
+                             .arg(at)
+                             .toStdString());
             into_menu.clear();
             const Ran got = run(line, [&](sim::PtyServer& s) {
                 watch(s);
@@ -519,15 +523,14 @@ std::vector<KeypadOp> key_send_ops() {
                    },
                    [](KeypadDialog& d) { static_cast<SearchEvents&>(d).Command5->click(); },
                    [](KeypadDialog&, sim::Scanner& s) { return search_banks(s); }});
-    out.push_back({"ExtenderKeys", [] { return std::make_unique<SearchExtender>(); },
-                   [](KeypadDialog& d) {
-                       auto& w = static_cast<SearchExtender&>(d);
-                       for (QPushButton* b : w.keys)
-                           if (b->isVisibleTo(&w)) b->click();
-                   },
-                   [](KeypadDialog&, sim::Scanner& s) {
-                       return QStringList{QString::fromLatin1(s.mode)};
-                   }});
+    out.push_back(
+        {"ExtenderKeys", [] { return std::make_unique<SearchExtender>(); },
+         [](KeypadDialog& d) {
+             auto& w = static_cast<SearchExtender&>(d);
+             for (QPushButton* b : w.keys)
+                 if (b->isVisibleTo(&w)) b->click();
+         },
+         [](KeypadDialog&, sim::Scanner& s) { return QStringList{QString::fromLatin1(s.mode)}; }});
     return out;
 }
 
