@@ -85,7 +85,13 @@ void run_easy_program(KeypadSession& session, int first, int last, const EasyRow
             script.note_not_taken(select);
             continue;
         }
-        if (rows[0].ticked && rows[0].choice == 1) script.send(easy_command(0, 1, ch));
+        // The trunk key that the scanner refused, also when pressed again,
+        // is named with its channel.
+        if (rows[0].ticked && rows[0].choice == 1) {
+            script.press(easy_command(0, 1, ch),
+                         QStringLiteral("channel %1 trunk").arg(easy_channel_text(ch)));
+            if (script.stopped()) return;
+        }
         for (int row = 1; row < kEasyRows; ++row) {
             if (!rows[row].ticked) continue;
             const QString command = easy_command(row, rows[row].choice, ch);

@@ -4,7 +4,8 @@
 // chosen option, each answered before the next goes out. The memory table
 // does not change. A channel the scanner does not select gets none of the
 // options, and the end of the run names it with the commands the scanner
-// did not take.
+// did not take, and with the channels whose trunk key it refused (pressed
+// once more, refused again).
 #pragma once
 
 #include <QString>

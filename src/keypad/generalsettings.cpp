@@ -108,8 +108,9 @@ void write_setting_item(PortScript& script, int menu, int item, int sub, int val
     if (value == 0) return;
     script.walk(QStringLiteral("its system option menu"), [&] {
         script.pause(kWalkPause);
-        for (const QString& key :
-             {QStringLiteral("KEY07"), QStringLiteral("KEY11"), digit_key_command(menu)}) {
+        // The walk before this one left the scanner in the menu: its own
+        // leave key takes it out (the other family's key would move in it).
+        for (const QString& key : {leave_key(), QStringLiteral("KEY11"), digit_key_command(menu)}) {
             script.send(key);
             script.pause_after_sent(kWalkPause);
         }
@@ -205,8 +206,10 @@ void send_general_settings(KeypadSession& session, const OptionChoices& choices,
         if (script.stopped()) return;
     }
     script.pause(kWalkPause);
-    script.send(leave_key());
     for (QString& code : fips) code = fips_six_digit(code);
+    // The scanner may still be in the menu the last walk keyed: the codes
+    // would go into it.
+    if (!script.press(leave_key(), QStringLiteral("FIPS codes"))) return;
     for (int k = 0; k < kFipsSlots; ++k) {
         script.send(fips_set_command(k + 1, fips[k]));
         script.pause_after_sent(kWalkPause);

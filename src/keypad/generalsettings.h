@@ -52,9 +52,11 @@ int choice_from_display(const GeneralOption& option, const QString& display, int
 // when the display did not come, or the walk could not be keyed. Every pause
 // is 0.1 s.
 std::optional<QString> read_setting_item(PortScript& script, int menu, int item, int sub);
-// The walk that keys choice digit `value` (nothing at all for 0); it does not
-// leave the menu. Every pause is 0.1 s. `setting` ("option Screen Mask")
-// names it when the scanner does not take the walk.
+// The walk that keys choice digit `value` (nothing at all for 0): it begins
+// with the leave key of the model in use, which takes the scanner out of the
+// menu the walk before left it in, and does not leave the menu itself. Every
+// pause is 0.1 s. `setting` ("option Screen Mask") names it when the scanner
+// does not take the walk.
 void write_setting_item(PortScript& script, int menu, int item, int sub, int value,
                         const QString& setting);
 
@@ -89,7 +91,9 @@ using FipsBoxes = std::array<QString, kFipsSlots>;
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown);
 // Send: each option box with a choice (Clone never), the leave key, then the
-// FIPS boxes in their six-digit form (which `fips` takes).
+// FIPS boxes in their six-digit form (which `fips` takes). A leave key the
+// scanner does not take (refused twice) is named with the FIPS codes, which
+// are not sent: they would go into the menu.
 void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips);
 
 }  // namespace kyv

@@ -2,6 +2,7 @@
 
 #include "keypad/searchranges.h"
 #include "keypad/session.h"
+#include "link/conversation.h"
 #include "link/portscript.h"
 #include "link/protocol.h"
 #include "memory/searchrangefields.h"
@@ -34,8 +35,18 @@ void load_preset_range(KeypadSession& session, int row) {
     for (const QString& command : preset_range_commands(row)) {
         // The pause before each command: from the one before.
         if (first ? !script.pause(key_delay()) : !script.key_pause()) return;
+        if (!is_key_command(command)) {
+            script.send(command);
+        } else if (!script.press(command,
+                                 first ? QStringLiteral("the range")
+                                       : QStringLiteral("the search with its mode and step"))) {
+            // A key the scanner did not take leaves it where the rest would
+            // go astray: the first takes it out of any menu before the
+            // range goes in, the others start the search that the mode and
+            // step are for (else they would set the channel it holds).
+            return;
+        }
         first = false;
-        script.send(command);
     }
 }
 

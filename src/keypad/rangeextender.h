@@ -19,7 +19,10 @@ class KeypadSession;
 QStringList preset_range_commands(int row);
 // Sends them on the session's running script, each answered, with a pause
 // of `key_delay` before each (from the command before). A row without a
-// preset (its start not above 0) sends nothing.
+// preset (its start not above 0) sends nothing. A key the scanner refuses,
+// also when pressed once more, ends the load and is named with what was not
+// sent: "the range" (the first "KEY01"), or "the search with its mode and
+// step".
 void load_preset_range(KeypadSession& session, int row);
 
 }  // namespace kyv

@@ -115,7 +115,11 @@ void SearchExtender::grid_double_clicked() {
 }
 
 void SearchExtender::key_clicked(int k) {
-    run_script([&] { session().script().send(QLatin1String(kKeys[k].command)); });
+    run_script([&] {
+        // A key the scanner refuses, also when pressed once more, is named.
+        session().name_values(QStringLiteral("Scanner controls"));
+        session().script().press(QLatin1String(kKeys[k].command), QLatin1String(kKeys[k].caption));
+    });
 }
 
 }  // namespace kyv

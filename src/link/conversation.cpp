@@ -365,6 +365,7 @@ Exchange Conversation::press(const QString& key, const StopTest& stop) {
     if (ex.end != Exchange::End::Unanswered && ex.end != Exchange::End::Refused) return ex;
     // Where the scanner is, before anything else is keyed.
     ex.display_asked = true;
+    ex.key_refused = ex.end == Exchange::End::Refused;
     const Exchange display = ask(QStringLiteral("LCD"), stop);
     if (display.answered()) {
         ex.end = Exchange::End::Answered;

@@ -155,6 +155,8 @@ struct Exchange {
     // A key whose reply did not come, or came as the error answer: the
     // display was asked for after it (`reply` holds it when it came).
     bool display_asked = false;
+    // The key got only the error answer: the scanner did nothing with it.
+    bool key_refused = false;
 
     bool answered() const { return end == End::Answered; }
     bool sent_again() const { return sends > 1; }
@@ -245,8 +247,9 @@ class Conversation {
     // A key: sent once; when its reply does not come (or is the error
     // answer), the display is asked for (which moves nothing) before
     // anything else is keyed: it tells where the scanner is (`reply` holds
-    // it), and the exchange counts as answered (`display_asked` set).
-    // Unanswered when the display is not answered either.
+    // it), and the exchange counts as answered (`display_asked` set;
+    // `key_refused` when the key got the error answer). Unanswered when the
+    // display is not answered either.
     Exchange press(const QString& key, const StopTest& stop = {});
 
     // Queries whose replies name their query ("TG A B3"), sent `pace`

@@ -115,6 +115,23 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
     return std::nullopt;
 }
 
+bool PortScript::press(const QString& key, const QString& setting) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (stopped()) return false;
+        last_sent_ = clock().now();
+        const Exchange ex = talk_.press(key, [this] { return wait_ends(); });
+        if (ex.answered() && !ex.key_refused) return true;
+        // A display that the scanner refused as well tells nothing more: the
+        // key counts as refused.
+        if (!ex.answered() && !ex.no_value()) {
+            failed(ex);
+            return false;
+        }
+    }
+    not_taken_ << setting + QStringLiteral(" (\"") + key + QStringLiteral("\")");
+    return false;
+}
+
 bool PortScript::poll(const QStringList& queries, double pace,
                       const std::function<void(int, const QString&)>& on_reply,
                       const std::function<void(int)>& on_send,

@@ -36,15 +36,19 @@
 // failure (link/conversation.h `exchange_failure`), to which a menu walk
 // adds the menu the scanner may be left in.
 //
-// A key is never pressed twice. A key whose reply is lost, or refused, is
-// followed by a display read (`Conversation::press`), which tells where the
-// scanner is before anything else is keyed. In a menu walk (`walk`) that
-// ends the try of the walk (nothing more of it is keyed), and the walk is
-// keyed once more from its beginning after the leave key, which takes the
+// A key is not pressed again on its own. A key whose reply is lost, or
+// refused, is followed by a display read (`Conversation::press`), which tells
+// where the scanner is before anything else is keyed. In a menu walk (`walk`)
+// that ends the try of the walk (nothing more of it is keyed), and the walk
+// is keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
 // value (a walk that sets something: its setting is not taken) and the leave
-// key follows. A display left unanswered as well ends
-// the script as above, naming the key and the menu.
+// key follows. A key outside a menu walk (`press`) is judged the same way
+// where it can be: refused, it did nothing and is pressed once more; refused
+// again, its setting is not taken. One whose reply was lost counts as
+// pressed there: the scanner may have acted on it, and a second press could
+// act again. A display left unanswered as well ends the script as above,
+// naming the key and the menu.
 #pragma once
 
 #include <QString>
@@ -75,6 +79,12 @@ class PortScript {
     // The same when the reply says nothing the caller wants: true when it
     // came.
     bool send(const QString& command) { return ask(command).has_value(); }
+    // Presses `key` outside a menu walk, to set `setting` ("channel 041
+    // trunk"): refused, it is pressed once more; refused again, `not_taken()`
+    // names the setting with the key ("channel 041 trunk ("KEY13H")"). True
+    // when the scanner took it (or its reply was lost, see the file
+    // comment); false when it did not, and once the script has ended.
+    bool press(const QString& key, const QString& setting);
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);

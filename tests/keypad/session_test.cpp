@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "keypad/generalsettings.h"
 #include "keypad/keypad_fixture.h"
 #include "keypad/prio.h"
 #include "link/conversation.h"
@@ -171,6 +174,80 @@ TEST_F(KeypadSessionTest, AScriptNamesHowItEndedAndWhatItCouldNotDo) {
                   .join(u'|')
                   .toStdString());
     EXPECT_EQ(p.written.count("PC D"), 0);
+}
+
+// A key outside a menu walk: refused, it is pressed once more after the
+// display read; refused again, it is named with what it was to set. A key
+// whose answer was lost is not pressed again (the scanner may have acted).
+TEST_F(KeypadSessionTest, AKeyOutsideAWalkIsPressedAgainOnlyWhenRefused) {
+    const QByteArray display =
+        "LCD1 [CH 041          ][                ]\rLCD2 [                ][                ]\r"
+        "LCD3 [                ][                ]\rLCD4 [                ][                ]\r";
+    struct Case {
+        const char* name;
+        int refusals;
+        bool lost;
+        const char* written;
+        bool taken;
+    } cases[] = {
+        {"taken", 0, false, "KEY13H|LON", true},
+        {"refused once", 1, false, "KEY13H|LCD|KEY13H|LON", true},
+        {"refused twice", 2, false, "KEY13H|LCD|KEY13H|LCD|LON", false},
+        {"answer lost", 0, true, "KEY13H|LCD|LON", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeypadSession session;
+        session.open(StartBurst::Keys01);
+        test::FakeSerialPort& p = port();
+        int refusals = c.refusals;
+        bool lost = c.lost;
+        p.on_write = [&](const QByteArray& b) {
+            if (b == "LCD\r\n") return p.arrive(display);
+            if (b.startsWith("KEY13H") && std::exchange(lost, false)) return;
+            p.arrive(b.startsWith("KEY13H") && refusals-- > 0 ? "ERR\r" : "OK\r");
+        };
+        p.written.clear();
+        ui_.prompts.clear();
+        ui_.answer_all_messages(Answer::Ok);
+        bool taken = false;
+        session.run([&] {
+            session.name_values(QStringLiteral("Channel options"));
+            taken = session.script().press(QStringLiteral("KEY13H"),
+                                           QStringLiteral("channel 041 trunk"));
+            session.script().send(QStringLiteral("LON"));
+        });
+        EXPECT_EQ(QString::fromLatin1(p.written)
+                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                      .join(u'|')
+                      .toStdString(),
+                  c.written);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(ui_.messages().join(u'|').toStdString(),
+                  c.taken ? ""
+                          : "Channel options not sent (the scanner did not take these "
+                            "commands): channel 041 trunk (\"KEY13H\").");
+    }
+}
+
+// The write walk of a general option opens with the leave key of the model
+// in use: the menu the walk before left open is left first.
+TEST_F(KeypadSessionTest, AnOptionWalkOpensWithTheModelsLeaveKey) {
+    answering_ports();
+    for (const auto& [model, leave] :
+         {std::pair{ScannerModel::BC250D, "KEY07"}, std::pair{ScannerModel::UBC3300, "KEY07"},
+          std::pair{ScannerModel::BC785D, "KEY09"}, std::pair{ScannerModel::BC796D, "KEY09"}}) {
+        state().model = model;
+        KeypadSession session;
+        session.open(StartBurst::Settings);
+        port().written.clear();
+        session.run([&] {
+            write_setting_item(session.script(), kSystemMenu, 3, 0, 2,
+                               QStringLiteral("option Key Beep"));
+        });
+        EXPECT_EQ(port().written,
+                  QByteArray(leave) + "\r\nKEY11\r\nKEY02 3\r\nKEY02 3\r\nKEY02 2\r\n");
+    }
 }
 
 TEST_F(KeypadSessionTest, DisplayReads) {

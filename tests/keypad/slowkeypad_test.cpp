@@ -132,12 +132,10 @@ const KeypadOp kOps[] = {
      [] {
          auto w = std::make_unique<GeneralParameters>();
          const int choice[] = {1, 0, 1, 0, 1, 1, 2, -1, -1, -1, -1, 0, -1};
-         // Every option on the BC250D family. The BC785D family's walks
-         // begin with "KEY07", which does not take its scanner out of the
-         // menu the walk before left it in: one option there.
-         const bool all = state().model.family() == Family::BC250D;
+         // Every option the model has: the BC785D family has no dimmers.
+         const bool dimmers = state().model.family() == Family::BC250D;
          for (int box : {0, 1, 2, 3, 4, 5, 6, 11})
-             if (all || box == 1) w->Combo1[box]->set_list_index(choice[box]);
+             if (dimmers || (box != 0 && box != 4)) w->Combo1[box]->set_list_index(choice[box]);
          w->Text2[0]->setText(QStringLiteral("1234"));
          w->Text2[7]->setText(QStringLiteral("048201"));
          return w;
@@ -450,6 +448,92 @@ TEST_P(RefusedKeypadSendTest, NamesWhatItCouldNotSend) {
     }
 }
 
+// Every key of each keypad window's send, refused twice (the scanner does
+// nothing with it, then nothing with it again), at every place it has in the
+// send, on both families: the send never ends as if all went well, one
+// message names what it could not set with the key, and no command but a
+// key or a display read reaches the scanner while one of its menus is open.
+class RefusedKeyTest : public SlowKeypadTest {};
+
+TEST_P(RefusedKeyTest, IsNamedAndNothingGoesIntoAnOpenMenu) {
+    for (const Line& line : {kLines[1], kLines[3]}) {
+        SCOPED_TRACE(sim::model_name(line.model).toStdString());
+        QStringList into_menu;
+        const auto watch = [&into_menu](sim::PtyServer& s) {
+            s.on_command = [&s, &into_menu](const sim::Received& r) {
+                const bool key_or_display =
+                    r.command.startsWith("KEY") || r.command.startsWith("LCD");
+                if (!key_or_display && s.scanner().menu.open())
+                    into_menu << QString::fromLatin1(r.command);
+            };
+        };
+        const Ran prompt = run(line, watch);
+        ASSERT_EQ(prompt.messages, QStringList()) << prompt.messages.join(u'|').toStdString();
+        EXPECT_EQ(into_menu.join(u'|').toStdString(), "");
+        int keys = 0;
+        for (qsizetype at = 0; at < prompt.commands.size(); ++at) {
+            const QString refused = prompt.commands[at];
+            if (!is_key_command(refused)) continue;
+            ++keys;
+            int nth = 0;
+            for (qsizetype i = 0; i <= at; ++i) nth += prompt.commands[i].startsWith(refused);
+            SCOPED_TRACE(QStringLiteral("\"%1\" (command %2) refused twice")
+                             .arg(refused)
+                             .arg(at)
+                             .toStdString());
+            into_menu.clear();
+            const Ran got = run(line, [&](sim::PtyServer& s) {
+                watch(s);
+                auto f = sim::Fault::parse(QStringLiteral("refuse,times=2,nth=%1").arg(nth));
+                ASSERT_TRUE(f);
+                f->prefix = refused.toLatin1();
+                s.add_fault(*f);
+            });
+            ASSERT_EQ(got.messages.size(), 1) << got.messages.join(u'|').toStdString();
+            const QString& message = got.messages.front();
+            EXPECT_TRUE(message.contains(
+                QLatin1String("not sent (the scanner did not take these commands): ")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(u'"' + refused + u'"')) << message.toStdString();
+            EXPECT_EQ(into_menu.join(u'|').toStdString(), "") << message.toStdString();
+        }
+        EXPECT_GT(keys, 0);
+    }
+}
+
+// The sends whose keys the test refuses: those of `kOps` that press keys,
+// the search ranges with two banks to walk (A and J), and the extender's
+// key buttons.
+std::vector<KeypadOp> key_send_ops() {
+    std::vector<KeypadOp> out;
+    for (const KeypadOp& op : kOps) {
+        const QByteArray name(op.name);
+        if (name == "SettingsSend" || name == "EasyProgram" || name == "Extender")
+            out.push_back(op);
+    }
+    out.push_back({"RangesSendTwoBanks",
+                   [] {
+                       auto w = std::make_unique<SearchEvents>();
+                       set_search_rows(*w);
+                       for (int r = 1; r < 9; ++r) {
+                           w->Text1[r]->setText(QStringLiteral("0"));
+                           w->Text2[r]->setText(QStringLiteral("0"));
+                       }
+                       return w;
+                   },
+                   [](KeypadDialog& d) { static_cast<SearchEvents&>(d).Command5->click(); },
+                   [](KeypadDialog&, sim::Scanner& s) { return search_banks(s); }});
+    out.push_back(
+        {"ExtenderKeys", [] { return std::make_unique<SearchExtender>(); },
+         [](KeypadDialog& d) {
+             auto& w = static_cast<SearchExtender&>(d);
+             for (QPushButton* b : w.keys)
+                 if (b->isVisibleTo(&w)) b->click();
+         },
+         [](KeypadDialog&, sim::Scanner& s) { return QStringList{QString::fromLatin1(s.mode)}; }});
+    return out;
+}
+
 std::vector<KeypadOp> send_ops() {
     std::vector<KeypadOp> out;
     for (const KeypadOp& op : kOps)
@@ -470,6 +554,7 @@ std::vector<KeypadOp> read_ops() {
 }
 INSTANTIATE_TEST_SUITE_P(Windows, StrayLineReadTest, testing::ValuesIn(read_ops()), op_name);
 INSTANTIATE_TEST_SUITE_P(Windows, RefusedKeypadSendTest, testing::ValuesIn(send_ops()), op_name);
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedKeyTest, testing::ValuesIn(key_send_ops()), op_name);
 
 }  // namespace
 }  // namespace kyv
