@@ -103,6 +103,7 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
     // Saves to `path`: nothing is named (the script expects nothing), the
     // grid shows what it showed.
     void save_names_nothing() {
+        hooks().show_bank();
         QStringList shown;
         for (int r = 1; r <= 20; ++r) shown << cell(r, fld::kTag);
         set_fnaam(path);
@@ -276,7 +277,7 @@ QByteArray icf_bytes(const QString& name_bytes) {
     QByteArray out = "26240001\r\n#Comment=test\r\n";
     for (int i = 0; i < 401; ++i) {
         const QString freq = i == 0 ? QStringLiteral("01465200") : QStringLiteral("FFFFFFFF");
-        out += (QStringLiteral("001810") + freq + QStringLiteral("0000000000000") +
+        out += (QStringLiteral("001810") + freq + QStringLiteral("000000000000") +
                 (i == 0 ? name_bytes : QStringLiteral("FFFFFFFFFFFF")))
                    .toLatin1() +
                "\r\n";
@@ -311,7 +312,10 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         const QString source = temp_path(QStringLiteral("chars.mem"));
         ASSERT_TRUE(write_memfile(source));
         QByteArray bytes = file_bytes(source);
-        bytes.replace("\"SLOT6\"", QByteArray("\"X") + t.byte + "Y\"");
+        // A double quote stands in a value the file gives unquoted (a quoted
+        // one would end there); a comma only in a quoted one.
+        const QByteArray item = QByteArray("X") + t.byte + "Y";
+        bytes.replace("\"SLOT6\"", t.c == u'"' ? item : '"' + item + '"');
         put_bytes(source, bytes);
         s.datachanged = 0;
         ui_.expect_file(source);
@@ -389,7 +393,8 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         const QString icf = temp_path(QStringLiteral("chars.icf"));
         put_bytes(icf, icf_bytes(icf_name(t.byte)));
         ui_.expect_file(icf);
-        if (!holds)
+        // (Byte FF is the format's blank: no character of the name.)
+        if (!holds && t.byte != '\xff')
             ui_.expect_message(QStringLiteral("Bank A, channel 1: \"") + visible_text(odd) +
                                QStringLiteral("   \" comes in as \"X Y   \""));
         ui_.expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
@@ -499,8 +504,11 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
             leave(top);
             ASSERT_TRUE(ui_.script_done());
             const QString& told = ui_.prompts.back().text;
+            // (After a bank switch the grid shows nothing of an empty
+            // channel: the table tells.)
+            hooks().commit_bank();
             for (int r = top; r <= bottom; ++r) {
-                EXPECT_EQ(cell(r, fld::kTag), kept) << r;
+                EXPECT_EQ(state().memdata[0][r][fld::kTag], kept) << r;
                 EXPECT_TRUE(told.contains(QStringLiteral("Channel %1, Tag: \"").arg(r) + typed +
                                           QStringLiteral("\" became \"") + kept + u'"'))
                     << r;
