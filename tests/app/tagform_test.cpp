@@ -288,9 +288,9 @@ QByteArray icf_bytes(const QString& name_bytes) {
 // Every road a tag takes in, for each character a tag cannot hold (and the
 // comma): typing into the grid, typing into the edit bar and text put into
 // it, a paste, Replace refuse it (the cell keeps what it held); Open, the
-// import of a memory file's frequencies and the .icf import put a blank in
-// its place and name the value. After them the grid, the saved file, the
-// CSV export and the send hold one text.
+// imports of a memory file's frequencies and trunk IDs and the .icf import
+// put a blank in its place and name the value. After them the grid, the
+// saved file, the CSV export and the send hold one text.
 TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
     State& s = state();
     const int tag_col = col_of(fld::kTag);
@@ -309,6 +309,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
                                          ? tag_channel("146.52", QStringLiteral("PLACE"))
                                          : tag_channel("0000.0000", QString());
         s.memdata[0][6][fld::kTag] = QStringLiteral("SLOT6");
+        s.trunk_id_table[0][3][tid::kTag] = QStringLiteral("IDSLOT3");
         const QString source = temp_path(QStringLiteral("chars.mem"));
         ASSERT_TRUE(write_memfile(source));
         QByteArray bytes = file_bytes(source);
@@ -316,6 +317,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         // one would end there); a comma only in a quoted one.
         const QByteArray item = QByteArray("X") + t.byte + "Y";
         bytes.replace("\"SLOT6\"", t.c == u'"' ? item : '"' + item + '"');
+        bytes.replace("\"IDSLOT3\"", t.c == u'"' ? item : '"' + item + '"');
         put_bytes(source, bytes);
         s.datachanged = 0;
         ui_.expect_file(source);
@@ -325,6 +327,12 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         run_command(*w, QStringLiteral("tabopen"));
         ASSERT_TRUE(ui_.script_done());
         EXPECT_EQ(cell(6, fld::kTag), blanked);
+        EXPECT_EQ(s.trunk_id_table[0][3][tid::kTag], blanked);
+        if (!holds) {
+            EXPECT_TRUE(ui_.prompts.back().text.contains(QStringLiteral("Bank 1, ID 1-3, Tag: \"") +
+                                                         visible_text(odd) +
+                                                         QStringLiteral("\" became \"X Y\"")));
+        }
 
         // Typed into the grid's tag cell, and left with Enter.
         select(1, tag_col);
@@ -388,6 +396,22 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(s.memdata[4][6][fld::kTag], blanked);
 
+        // The trunk IDs of the memory file imported into bank 2.
+        ui_.expect_file(source);
+        if (!holds)
+            ui_.expect_message(QStringLiteral("Bank 1, ID 1-3, Tag: \"") + visible_text(odd) +
+                               QStringLiteral("\" became \"X Y\""));
+        ui_.expect_modal(QStringLiteral("trcpart"), [](QDialog& d) {
+            auto& win = static_cast<MemImportWindow&>(d);
+            win.source_option(0)->click();
+            win.target_option(1)->click();
+            win.ok_button()->click();
+            return d.result();
+        });
+        run_command(*w, QStringLiteral("imp_trtags"));
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(s.trunk_id_table[1][3][tid::kTag], blanked);
+
         // An .icf file whose first channel is named "X", the byte, "Y",
         // imported into bank 3.
         const QString icf = temp_path(QStringLiteral("chars.icf"));
@@ -419,6 +443,14 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
                                                         QStringLiteral("\",")));
             EXPECT_EQ(csv[slot - 1].section(u',', 3, 3), csv_field_text(tag));
             EXPECT_TRUE(sent_tag(slot).endsWith(u' ' + tag));
+        }
+        for (int bank : {0, 1}) {
+            SCOPED_TRACE(bank);
+            const QString tag = s.trunk_id_table[bank][3][tid::kTag];
+            EXPECT_TRUE(file_line(path, kIdLine + 100 * bank + 3)
+                            .contains(QStringLiteral(",\"") + tag + QStringLiteral("\",")));
+            const QString command = id_tag_command({bank, 0, 3}, tag);
+            EXPECT_EQ(scanner_text(command), command);
         }
     }
 }
