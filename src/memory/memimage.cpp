@@ -47,8 +47,8 @@ void form_tag(QString& tag, const QString& place, QStringList& named) {
 void form_item(QString& value, const QString& place, QStringList& named) {
     const QString written = memfile_item_text(value);
     if (written == value) return;
-    named << place + QStringLiteral(": \"") + visible_text(value) +
-                 QStringLiteral("\" became \"") + written + u'"';
+    named << place + QStringLiteral(": \"") + visible_text(value) + QStringLiteral("\" became \"") +
+                 written + u'"';
     value = written;
 }
 

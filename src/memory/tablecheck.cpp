@@ -165,7 +165,8 @@ bool same_meaning(int field, const QString& before, const QString& after, bool p
         case FieldKind::Tag:
         case FieldKind::Comment:
             // A character blanked is named, trailing or not.
-            return unstorable_chars(before).isEmpty() && right_trimmed(before) == right_trimmed(after);
+            return unstorable_chars(before).isEmpty() &&
+                   right_trimmed(before) == right_trimmed(after);
         default:
             break;
     }

@@ -70,10 +70,10 @@ QString file_line(const QString& path, int index) {
 
 // Indexes of a memory file's lines (0-based): channel n at n, then these.
 constexpr int kBankTagLine = 1002;
-constexpr int kIdLine = 1024;         // bank 0, slot 0
-constexpr int kListTagLine = 2024;    // bank 0
-constexpr int kTrunkSetLine = 2034;   // bank 0
-constexpr int kSearchLine = 2084;     // row 0
+constexpr int kIdLine = 1024;        // bank 0, slot 0
+constexpr int kListTagLine = 2024;   // bank 0
+constexpr int kTrunkSetLine = 2034;  // bank 0
+constexpr int kSearchLine = 2084;    // row 0
 
 struct TagModel {
     const char* name;
@@ -121,11 +121,11 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
 // A file as another program may leave it, holding every kind of value the
 // table does not keep as it stands: characters a tag cannot hold in each
 // kind of tag, over-long tags of every kind, frequencies that are no number,
-// double quotes outside quotes, a double quote in a trunk setting. Open names each, with the value the file held
-// and the value the table now holds, in one message; the grid shows that
-// value, the table counts as changed, the save names nothing and writes
-// what the grid shows, the CSV export and the send agree, and the file
-// saved opens without a word.
+// double quotes outside quotes, a double quote in a trunk setting. Open
+// names each, with the value the file held and the value the table now
+// holds, in one message; the grid shows that value, the table counts as
+// changed, the save names nothing and writes what the grid shows, the CSV
+// export and the send agree, and the file saved opens without a word.
 TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     State& s = state();
     for (int slot = 1; slot <= 20; ++slot)
@@ -150,7 +150,11 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
         ASSERT_TRUE(bytes.contains(from)) << from;
         bytes.replace(from, to);
     };
-    patch("\"TAG12\"", "\"A\x81" "B\x80" "C\x9f" "D\"");
+    patch("\"TAG12\"",
+          "\"A\x81"
+          "B\x80"
+          "C\x9f"
+          "D\"");
     patch("\"TAG13\"", "\"ABCDEFGHIJKLMNOPQRST\"");
     patch("\"146.52\",\"TAG19\"", "\"146.5.2\",\"TAG19\"");
     patch("\"0000.0000\",\"EMPTY14\"", "\"abc\",\"EMPTY14\"");
@@ -162,7 +166,9 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     patch("\"IDTAG6\"", "\"ID TAG OF NINETEEN\"");
     patch("\"LIST1\"", "\"S\x81L\"");
     patch("\"LIST2\"", "\"SCAN LIST NINETEEN\"");
-    patch("#$BT0 BANK0", "#$BT0 Q\"uote\x81" "B");
+    patch("#$BT0 BANK0",
+          "#$BT0 Q\"uote\x81"
+          "B");
     patch("#$BT1 BANK1", "#$BT1 BANK TAG OF TWENTY C");
     patch("\"SET0\"", "X\"Y");
     patch("\"RANGE0\"", "R\"Q");
@@ -233,7 +239,8 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
         EXPECT_EQ(csv[slot - 1].section(u',', 3, 3), csv_field_text(tag));
         EXPECT_TRUE(sent_tag(slot).endsWith(u' ' + tag));
     }
-    EXPECT_EQ(list_tag_command(0, 2, s.list_tags[0][2]), QStringLiteral("TA L A C SCAN LIST NINETE"));
+    EXPECT_EQ(list_tag_command(0, 2, s.list_tags[0][2]),
+              QStringLiteral("TA L A C SCAN LIST NINETE"));
     EXPECT_EQ(bank_tag_command(0, s.bank_tags[0]), QStringLiteral("TA B A Q uote B"));
 
     // The file saved is the table: opened, it names nothing and is as saved.
@@ -258,17 +265,23 @@ struct TagChar {
     char byte;
 };
 const TagChar kTagChars[] = {
-    {"0x80, defined", u'\u20ac', '\x80'},  {"0x81, undefined", u'\u0081', '\x81'},
-    {"0x8D, undefined", u'\u008d', '\x8d'}, {"0x9F, defined", u'\u0178', '\x9f'},
-    {"0xA0", u'\u00a0', '\xa0'},            {"0xE9", u'\u00e9', '\xe9'},
-    {"0xFF", u'\u00ff', '\xff'},            {"double quote", u'"', '"'},
-    {"control 0x01", u'\u0001', '\x01'},    {"DEL", u'\u007f', '\x7f'},
+    {"0x80, defined", u'\u20ac', '\x80'},
+    {"0x81, undefined", u'\u0081', '\x81'},
+    {"0x8D, undefined", u'\u008d', '\x8d'},
+    {"0x9F, defined", u'\u0178', '\x9f'},
+    {"0xA0", u'\u00a0', '\xa0'},
+    {"0xE9", u'\u00e9', '\xe9'},
+    {"0xFF", u'\u00ff', '\xff'},
+    {"double quote", u'"', '"'},
+    {"control 0x01", u'\u0001', '\x01'},
+    {"DEL", u'\u007f', '\x7f'},
     {"comma", u',', ','},
 };
 
 // The ICF name bytes of "X", `byte`, "Y" and three blanks (FF).
 QString icf_name(char byte) {
-    return QStringLiteral("58%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'))
+    return QStringLiteral("58%1")
+               .arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'))
                .toUpper() +
            QStringLiteral("59FFFFFF");
 }
@@ -439,8 +452,8 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
             SCOPED_TRACE(slot);
             const QString tag = cell(slot, fld::kTag);
             EXPECT_TRUE(unstorable_chars(tag).isEmpty());
-            EXPECT_TRUE(file_line(path, slot).contains(QStringLiteral(",\"") + tag +
-                                                        QStringLiteral("\",")));
+            EXPECT_TRUE(file_line(path, slot)
+                            .contains(QStringLiteral(",\"") + tag + QStringLiteral("\",")));
             EXPECT_EQ(csv[slot - 1].section(u',', 3, 3), csv_field_text(tag));
             EXPECT_TRUE(sent_tag(slot).endsWith(u' ' + tag));
         }
@@ -458,16 +471,33 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
 // ---------------------------------------------------------------- leaving
 
 // How the user leaves a cell typed into.
-enum class Leave { Enter, Tab, ShiftTab, Up, Down, Left, Right, Click, OtherControl, Command, Bank };
+enum class Leave {
+    Enter,
+    Tab,
+    ShiftTab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Click,
+    OtherControl,
+    Command,
+    Bank
+};
 const struct {
     Leave leave;
     const char* name;
 } kLeaves[] = {
-    {Leave::Enter, "Enter"},          {Leave::Tab, "Tab"},
-    {Leave::ShiftTab, "Shift+Tab"},   {Leave::Up, "Up"},
-    {Leave::Down, "Down"},            {Leave::Left, "Left"},
-    {Leave::Right, "Right"},          {Leave::Click, "a click in the grid"},
-    {Leave::OtherControl, "a click elsewhere"}, {Leave::Command, "a menu command"},
+    {Leave::Enter, "Enter"},
+    {Leave::Tab, "Tab"},
+    {Leave::ShiftTab, "Shift+Tab"},
+    {Leave::Up, "Up"},
+    {Leave::Down, "Down"},
+    {Leave::Left, "Left"},
+    {Leave::Right, "Right"},
+    {Leave::Click, "a click in the grid"},
+    {Leave::OtherControl, "a click elsewhere"},
+    {Leave::Command, "a menu command"},
     {Leave::Bank, "a bank switch"},
 };
 

@@ -294,8 +294,8 @@ TEST_F(Typing, EditBoxTag) {
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Airport 01234567"));
     type(QStringLiteral("9"), w->Text1);
     // Enter keeps 16 characters in every selected cell, and names them.
-    ui_.expect_message(QStringLiteral(
-        "Channel 4, Tag: \"Airport 012345679\" became \"Airport 01234567\""));
+    ui_.expect_message(
+        QStringLiteral("Channel 4, Tag: \"Airport 012345679\" became \"Airport 01234567\""));
     enter(w->Text1);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_TRUE(ui_.prompts.back().text.contains(QStringLiteral("Channel 2, Tag:")));

@@ -626,7 +626,8 @@ TEST_F(MemFile, CodePageCharactersOfOlderFilesComeInAsBlanks) {
     const QString named = ui_.prompts.back().text;
     const QString tower = QStringLiteral(" Tower") + QString(9, u' ');
     EXPECT_TRUE(named.contains(
-        QStringLiteral("Channel 2, Tag: \"\u201cTower\u201d \u20ac <81><8D><8F><90><9D>\" became \"") +
+        QStringLiteral(
+            "Channel 2, Tag: \"\u201cTower\u201d \u20ac <81><8D><8F><90><9D>\" became \"") +
         tower + u'"'))
         << named.toStdString();
     EXPECT_TRUE(named.contains(

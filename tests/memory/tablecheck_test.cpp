@@ -39,7 +39,8 @@ TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyAndItsTagsForm) {
         EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("0"));
         std::vector<CheckedValue> expected;
         const QString text = QString::fromLatin1(freq);
-        if (text == QLatin1String("abc") || text == QLatin1String("-") || text == QLatin1String("."))
+        if (text == QLatin1String("abc") || text == QLatin1String("-") ||
+            text == QLatin1String("."))
             expected.push_back({0, 1, fld::kFreq, text, QStringLiteral("0000.0000")});
         expected.push_back({0, 1, fld::kTag, long_tag, long_tag.left(16)});
         EXPECT_EQ(report, expected);

@@ -95,7 +95,8 @@ TEST_F(TrunkTagChars, EveryRoadRefusesACharacterATagCannotHold) {
         // Two refusals named: the paste and the replacement.
         QStringList told;
         for (std::size_t i = prompts; i < ui_.prompts.size(); ++i) told << ui_.prompts[i].text;
-        EXPECT_EQ(told.filter(QStringLiteral("Nothing was pasted")).size(), 1) << told.join(u'|').toStdString();
+        EXPECT_EQ(told.filter(QStringLiteral("Nothing was pasted")).size(), 1)
+            << told.join(u'|').toStdString();
         EXPECT_EQ(told.filter(QStringLiteral("Nothing was replaced")).size(), 1);
         // The table holds what was taken.
         EXPECT_EQ(s.trunk_id_table[0][1][tid::kTag], QStringLiteral("XY"));
