@@ -87,7 +87,7 @@ QString temp_template() {
 #define KYV_TABLE_FILE_MEMBERS(X) \
     X(cfg) X(memdata) X(memcomment) X(bank_tags) X(trunk_type) X(trunk_id_table) \
     X(list_tags) X(trunk_bank_settings) X(fleetmap_table) X(sd_table) X(scan_bank_active) \
-    X(search_bank_active) X(fips_table) X(priority_channel) X(datachanged) \
+    X(search_bank_active) X(fips_table) X(priority_channel) X(datachanged) X(saved_table) \
     X(single_bank_read) X(channel_prefix) X(fnaam) X(tag_list) X(tag_count) X(tag_index) \
     X(tag_index_count) X(bank_tag_list) X(bank_tag_count)
 // clang-format on
@@ -580,6 +580,8 @@ void require_memfile_round_trip(bool with_tag_lists) {
     }
     e.tag_index = s.tag_index;
     e.tag_index_count = s.tag_index_count;
+    // The file read is the table as saved: its digest is the table's.
+    e.saved_table = s.saved_table;
     require_same(e, s, "a table does not survive a write and read back of the memory file");
 #define KYV_PUT_BACK(member) assign(e.member, reference().member);
     KYV_TABLE_FILE_MEMBERS(KYV_PUT_BACK)

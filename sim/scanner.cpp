@@ -96,7 +96,7 @@ bool holds_trunk_frequency(const QByteArray& digits) {
 bool holds_tag(const QByteArray& tag) {
     for (const char ch : tag) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b < 32 || b == 127 || b == '"') return false;
+        if (b < 32 || b > 126 || b == '"') return false;
     }
     return true;
 }

@@ -75,8 +75,8 @@ bool holds_frequency(const QByteArray& digits);
 // Whether a channel at `digits` may belong to a trunk system: the systems
 // the scanners follow lie from 136 to 960 MHz.
 bool holds_trunk_frequency(const QByteArray& digits);
-// Whether a tag holds `tag`: the characters its display shows, every byte
-// but the control codes (below 32, and 127) and the double quote.
+// Whether a tag holds `tag`: the characters its display shows, the bytes
+// 32..126 but the double quote.
 bool holds_tag(const QByteArray& tag);
 // Whether a channel of mode `mode` (0 FM, 1 WFM, 2 AM, 3 NFM) carries a
 // tone: only FM and NFM channels do.

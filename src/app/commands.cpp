@@ -812,7 +812,7 @@ void run_wrapped(MemTab& w, const Command& c) {
     FlexGrid& grid = *w.memtabel;
     // A menu command leaves the cell being typed into: a frequency typed
     // there is entered first, as Enter enters it.
-    w.take_typed_frequency();
+    w.take_typed_entry();
     if ((c.wrap & kPanelGuard) && refused_while_panel_runs()) return;
     if ((c.wrap & kBanksOnly) && s.current_bank > 10) return;
     if (c.wrap & kCheck) checked_step();

@@ -424,13 +424,13 @@ void MemTab::install_hooks() {
     h.show_bank = [this] {
         // A frequency typed into the grid is entered and committed first,
         // or the redraw would drop its entry.
-        if (take_typed_frequency()) commit_bank(*memtabel);
+        if (take_typed_entry()) commit_bank(*memtabel);
         show_bank(*memtabel);
         memtabel->set_visible(true);
     };
     h.fnaam_changed = [this] { show_title(); };
     h.commit_bank = [this] {
-        take_typed_frequency();
+        take_typed_entry();
         commit_bank(*memtabel);
     };
     h.save = [] { return save_command(); };
@@ -881,7 +881,7 @@ void MemTab::tabbed1_click() {
     // entered first; then the grid is blanked in one write. Looking at
     // another bank is no change: every bank keeps its undo copy, so that
     // Ctrl+Z back in a bank still takes back its last change.
-    take_typed_frequency();
+    take_typed_entry();
     commit_bank(*memtabel);
     select_all(*memtabel);
     write_selection(*memtabel, QString());
@@ -934,8 +934,8 @@ void MemTab::setup_editbar() {
     if (editor_) editor_->setup_editbar();
 }
 
-bool MemTab::take_typed_frequency() {
-    return editor_ && editor_->take_typed_frequency();
+bool MemTab::take_typed_entry() {
+    return editor_ && editor_->take_typed_entry();
 }
 
 void MemTab::build_editor() {
@@ -1013,7 +1013,7 @@ Info2* MemTab::web_catcher() const {
 
 void MemTab::timer1_tick() {
     Timer1->set_enabled(false);
-    if (take_typed_frequency()) commit_bank(*memtabel);
+    if (take_typed_entry()) commit_bank(*memtabel);
     show_bank(*memtabel);
     memtabel->set_visible(true);
 }
@@ -1101,7 +1101,7 @@ void MemTab::closeEvent(QCloseEvent* e) {
         return;
     }
     closing_ = true;
-    take_typed_frequency();
+    take_typed_entry();
     const bool go = query_unload();
     closing_ = false;
     if (!go) {

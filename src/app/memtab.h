@@ -157,11 +157,11 @@ class MemTab : public QMainWindow {
     void setup_editbar();
     // The memory table editor: the grid's and the edit bar's handlers.
     Editor* editor() const { return editor_.get(); }
-    // A frequency typed into the grid and not yet taken is entered as Enter
-    // enters it (`Editor::take_typed_frequency`): every command, the bank
+    // A frequency or tag typed into the grid and not yet taken is entered as
+    // Enter enters it (`Editor::take_typed_entry`): every command, the bank
     // switch, the exit and the other windows' commit and redraw of the grid
     // run it first. True when it entered one.
-    bool take_typed_frequency();
+    bool take_typed_entry();
 
     // The width of `text` in the window's font, in twips.
     double text_width_twips(const QString& text) const;

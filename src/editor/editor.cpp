@@ -19,6 +19,8 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
+#include "memory/listmessage.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "platform/numbers.h"
@@ -31,6 +33,15 @@
 namespace kyv {
 
 namespace {
+
+// Names the tags cut as they were entered, at once.
+void tell_cut_tags(const std::vector<CheckedValue>& cut) {
+    QStringList items;
+    for (const CheckedValue& v : cut) items << checked_value_line(v);
+    ui().message(list_message(QStringLiteral("The scanner keeps 16 characters of a tag; the tag "
+                                             "typed was cut to them:"),
+                              items));
+}
 
 bool memory_bank_shown() {
     const int bank = state().current_bank;
@@ -68,7 +79,7 @@ Editor::Editor(const EditorControls& controls, QObject* parent) : QObject(parent
         mouse_down(b, p);
     };
     g.on_mouse_move = [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint) { mouse_move(b); };
-    g.on_leaving_cell = [this] { take_typed_frequency(); };
+    g.on_leaving_cell = [this] { take_typed_entry(); };
     g.installEventFilter(this);
     MainHooks offered;
     offered.main_grid = [this] { return c_.memtabel; };
@@ -384,10 +395,10 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
         case Qt::Key_Home:
         case Qt::Key_End:
         case Qt::Key_Delete:
-            take_typed_frequency();
+            take_typed_entry();
             break;
         default:
-            if (ctrl) take_typed_frequency();
+            if (ctrl) take_typed_entry();
             break;
     }
 
@@ -474,7 +485,7 @@ void Editor::key_press(int& ascii) {
             // Only a frequency the user typed is taken (clamped, rounded,
             // with its band's defaults); Enter on a cell nobody changed
             // moves on and changes nothing.
-            take_typed_frequency();
+            take_typed_entry();
             g.set_editing(false);
             typed_.reset();
             move_below_selection();
@@ -504,9 +515,7 @@ void Editor::key_press(int& ascii) {
         } else if (ascii == 13) {
             g.set_editing(false);
             if (typing_on) keep_no_undo_copy();
-            const QString tag = g.text().left(16);
-            g.set_text_matrix(g.row(), g.col(), tag);
-            enter_tag(tag);
+            enter_tag(form_entered_tag(g.text()));
             typed_.reset();
             move_below_selection();
             ascii = 0;
@@ -539,7 +548,7 @@ void Editor::text1_key_press(int& ascii) {
         // Only what the user typed into the box or picked for it goes into
         // the grid: Enter on the cell's own text changes nothing.
         if (!box->isModified() && !tag_picked_) return;
-        // A tag pasted into the box with a character no memory file keeps
+        // A tag pasted into the box with a character a tag cannot hold
         // is refused, as the key filter refuses it typed.
         if (c == fld::kTag && !unstorable_chars(box->text()).isEmpty()) {
             ui().beep();
@@ -547,9 +556,9 @@ void Editor::text1_key_press(int& ascii) {
         }
         begin_change();
         if (c == fld::kTag) {
-            if (box->text().size() > 16) box->setText(box->text().left(16));
-            enter_tag(box->text());
             write_selection(grid(), box->text());
+            box->setText(form_entered_tag(box->text()));
+            enter_tag(box->text());
         } else if (c == fld::kFreq) {
             QString t = left_trimmed(box->text());
             const bool had_focus = box->hasFocus();
@@ -577,8 +586,9 @@ void Editor::text1_key_press(int& ascii) {
     }
 }
 
-bool Editor::take_typed_frequency() {
+bool Editor::take_typed_entry() {
     FlexGrid& g = grid();
+    if (column_field() == fld::kTag) return take_typed_tag();
     if (!typed_ || column_field() != fld::kFreq || !typed_into_here()) return false;
     const QString t = g.text();
     // The typing and its entry are one change, as with Enter.
@@ -593,6 +603,35 @@ bool Editor::take_typed_frequency() {
                     m.entry_raster_six25 ? RasterA::KHz6_25 : RasterA::KHz12_5);
     end_change();
     return true;
+}
+
+bool Editor::take_typed_tag() {
+    FlexGrid& g = grid();
+    if (!typed_ || !typed_into_here()) return false;
+    const bool typing_on = typing_undo_kept();
+    g.set_editing(false);
+    typed_.reset();
+    begin_change();
+    if (typing_on) keep_no_undo_copy();
+    enter_tag(form_entered_tag(g.text()));
+    end_change();
+    return true;
+}
+
+QString Editor::form_entered_tag(const QString& tag) {
+    if (tag.size() <= kTagLength) return tag;
+    FlexGrid& g = grid();
+    const QString cut = tag.left(kTagLength);
+    const int col = g.col();
+    const int bank = state().current_bank;
+    std::vector<CheckedValue> named;
+    for (int r = g.sel_top(); r <= g.sel_bottom() && r <= 100; ++r) {
+        if (g.text_matrix(r, col) != tag) continue;
+        g.set_text_matrix(r, col, cut);
+        named.push_back({bank, r, fld::kTag, tag, cut});
+    }
+    if (!named.empty()) tell_cut_tags(named);
+    return cut;
 }
 
 std::vector<TypedCell> Editor::cells_being_typed() const {
@@ -829,7 +868,7 @@ bool Editor::eventFilter(QObject* watched, QEvent* event) {
         // command takes the frequency itself).
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            take_typed_frequency();
+            take_typed_entry();
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {

@@ -111,11 +111,12 @@ class Editor : public QObject {
     // A frequency typed into the cursor cell and not yet taken is entered
     // as Enter enters it (clamped, rounded, in the table's form, with its
     // band's mode and step, the step marks and the default channel data),
-    // one change with the typing; the cursor stays in its row. Every way of
+    // one change with the typing; the cursor stays in its row. A tag typed
+    // there is formed as Enter forms it (`take_typed_tag`). Every way of
     // leaving the cell runs it: Enter, Tab, the arrow and page keys, a
     // click in the grid or on another control, a menu command, a bank
     // switch. True when it entered one.
-    bool take_typed_frequency();
+    bool take_typed_entry();
     // The cells being typed into, with their values as they stood before the
     // typing began (none while nobody types).
     std::vector<TypedCell> cells_being_typed() const;
@@ -196,6 +197,16 @@ class Editor : public QObject {
     // Whether the current cell is the cell typed into last and still holds
     // the text typed.
     bool typed_into_here() const;
+    // The tag typed into the cursor cell, as it is left: in every selected
+    // cell that took the typing, cut to the 16 characters the scanner keeps
+    // (named at once, on a used or an empty channel alike), and offered in
+    // the pick-lists; one change with the typing. True when a tag was typed
+    // there.
+    bool take_typed_tag();
+    // `tag` cut to what the scanner keeps, written into the selected cells
+    // of the current column that hold `tag`; the cut is named at once. The
+    // tag as it stands now.
+    QString form_entered_tag(const QString& tag);
     // Whether the undo copy taken when that typing began is still the bank's.
     bool typing_undo_kept() const;
     // Typing went into the current cell (the undo copy is now the one taken

@@ -120,7 +120,7 @@ void paste_channel_clip(FlexGrid& grid, const ChannelClip& clip) {
 // The cells of rows `top`..`bottom` and columns `left`..`right` that a grid
 // clip text `cells` (lines by CR, cells by TAB, as `FlexGrid::set_clip`
 // writes them) would give a text they cannot take: a frequency that is no
-// plain number, a tag with a character no memory file keeps, a text that is
+// plain number, a tag with a character a tag cannot hold, a text that is
 // no entry of a coded column's list. One line each: "Channel 5, Record:
 // "29213629"".
 QStringList refused_cells(int top, int left, int bottom, int right, const QString& cells) {
@@ -136,7 +136,7 @@ QStringList refused_cells(int top, int left, int bottom, int right, const QStrin
             refused << QStringLiteral("Channel ") +
                            QString::number(100 * s.current_bank + top + i) + QStringLiteral(", ") +
                            QString::fromLatin1(channel_field(*field).caption) +
-                           QStringLiteral(": \"") + fields[j] + u'"';
+                           QStringLiteral(": \"") + visible_text(fields[j]) + u'"';
         }
     }
     return refused;
@@ -286,8 +286,12 @@ void paste_lines(FlexGrid& grid) {
     int col_sel = grid.col() + clip_cols;
     if (col_sel > s.grid_cols || col_sel >= grid.cols()) col_sel = s.grid_cols;
     const QString cells = paste_text(text);
-    // A text a cell cannot take stops the paste before anything changes.
-    const QStringList refused = refused_cells(grid.row(), grid.col(), row_sel, col_sel, cells);
+    // A text a cell cannot take stops the paste before anything changes: the
+    // cells are judged with every character as it came (a tag with a
+    // character beyond code 126 is refused, never taken without it).
+    QString raw = text;
+    raw.remove(u'\n');
+    const QStringList refused = refused_cells(grid.row(), grid.col(), row_sel, col_sel, raw);
     if (!refused.isEmpty()) {
         ui().beep();
         ui().message(list_message(
@@ -295,8 +299,9 @@ void paste_lines(FlexGrid& grid) {
             refused));
         return;
     }
-    // Characters beyond plain ASCII stay out of the grid, as typing keeps
-    // them out: the beep tells that some were left out.
+    // Characters beyond plain ASCII in text past the block stay out of the
+    // grid with the rest of that text: the beep tells that some were left
+    // out.
     if (cells.size() != text.size() - text.count(u'\n')) ui().beep();
     s.datachanged = 1;
     std::vector<CheckedValue> checked;

@@ -42,10 +42,12 @@ void cut_lines(FlexGrid& grid);
 // line and column), the text fills it (TAB to the next cell, CR LF to the
 // next line), what lies beyond is dropped, and a cell its line has no field
 // for keeps its text. A cell that cannot take its text (a frequency that is
-// no plain number, a tag with a character no memory file keeps, a text that
+// no plain number, a tag with a character a tag cannot hold, a text that
 // is no entry of a coded column's list: `cell_takes_text`) stops the paste
 // before anything changes, with a beep and a message naming each such
-// cell. Characters beyond plain ASCII are left out, with a beep. Otherwise
+// cell, each cell judged with every character as it came (a tag with "é" is
+// refused, never taken without it); characters beyond plain ASCII in text
+// past the range go with the rest of it, with a beep. Otherwise
 // marks the data changed, and the paste is one undo step. The lines pasted
 // into then take the table's form at once: a channel the paste made gets
 // what a typed frequency gets in the fields it did not bring, the lines are

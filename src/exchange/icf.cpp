@@ -157,10 +157,9 @@ IcfChannel decode_icf_record(const QString& record, bool khz9) {
     }
     ch.mode = mode_code_of(char_at(23));
     ch.step = one_char(at(record, 26, 1));
-    // A character a tag cannot hold (the double quote, a control code)
-    // becomes a blank, so a name can neither reach a scanner command nor a
-    // memory file layout with a character that breaks it; the name as the
-    // file gives it is kept to tell the user.
+    // A character a tag cannot hold (the double quote, a control code, a
+    // byte beyond code 126, which the scanner does not show) becomes a
+    // blank; the name as the file gives it is kept to tell the user.
     Field name;
     bool blanked = false;
     for (int k = 0; k < 6; ++k) {
@@ -246,7 +245,8 @@ IcfRead decode_icf_records(const IcfRecords& file, bool khz9) {
             if (!ch.file_name.isNull())
                 result.blanked_names
                     << QStringLiteral("Bank %1, channel %2: \"").arg(QChar(u'A' + b)).arg(c + 1) +
-                           ch.file_name + QStringLiteral("\" comes in as \"") + ch.name + u'"';
+                           visible_text(ch.file_name) + QStringLiteral("\" comes in as \"") +
+                           ch.name + u'"';
         }
     }
     return result;

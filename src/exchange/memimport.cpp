@@ -31,7 +31,7 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
     switch (read.status) {
         case MemfileRead::Status::Ok:
             result.status = MemImportRead::Status::Ok;
-            result.cleaned_tags = blank_unstorable_tags(
+            result.cleaned_tags = form_file_tags(
                 *image, kind == MemImportKind::Frequencies ? kChannelTags : kTrunkIdTags);
             result.image = std::move(image);
             break;

@@ -26,17 +26,17 @@ struct MemImportRead {
     QString refused;
     // The message for a refused file; empty when it was read.
     QString message() const;
-    // The tags of the file that held characters a memory file does not keep
-    // in a tag (a double quote the file gave outside quotes, a control
-    // character): they come in with a blank in place of each, and each is
-    // named here ("Channel 105: "R"X" comes in as "R X"").
+    // The tags of the file that held characters a tag cannot hold (a double
+    // quote the file gave outside quotes, a control character, a character
+    // beyond code 126) or more than the 16 the scanner keeps: they come in
+    // with a blank in place of each such character, cut to 16, and each is
+    // named here ("Channel 105, Tag: "R"X" became "R X"", `form_file_tags`).
     QStringList cleaned_tags;
 };
 
 // Reads what `kind` needs of the memory file at `path`: the channels and the
 // bank tags, or on to the trunk ID lists and the scan-list tags. The tags of
-// the kind's entries are cleaned of the characters no memory file keeps in
-// them (`cleaned_tags`).
+// the kind's entries get the form a tag keeps (`cleaned_tags`).
 MemImportRead read_mem_import(const QString& path, MemImportKind kind);
 
 // The tag of file bank `bank` (0..9) as the tag line gives it.

@@ -83,9 +83,9 @@ void MemImportWindow::read(const QString& path) {
     }
     image_ = std::move(result.image);
     if (!result.cleaned_tags.isEmpty())
-        ui().message(list_message(QStringLiteral("These tags of the file hold characters a memory "
-                                                 "file does not keep in a tag; each comes in with "
-                                                 "a blank in its place:"),
+        ui().message(list_message(QStringLiteral("These tags of the file hold characters a tag "
+                                                 "cannot hold or more than the scanner keeps; "
+                                                 "each comes in changed:"),
                                   result.cleaned_tags));
     const bool trunk = kind_ == MemImportKind::TrunkIds;
     for (int b = 0; b <= 9; ++b) {

@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
+#include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "memory/searchrangefields.h"
@@ -152,7 +153,8 @@ int step_from_display(const QString& display, int current) {
 std::optional<QString> tag_from_display(const QString& display) {
     const DisplayLine line = display_line(display, 3);
     if (!line.found) return std::nullopt;
-    return right_trimmed(line.text);
+    // Line noise is no character of the display: a tag holds none of it.
+    return right_trimmed(storable_text(line.text));
 }
 
 // ---- commands and replies

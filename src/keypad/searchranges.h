@@ -71,7 +71,8 @@ int step_from_display(const QString& display, int current);
 // (index 0 unused); `family` decides the digits of the step entries.
 QString mode_entry(int code);
 QString step_entry(int code, StepFamily family);
-// The tag of a tag display (line 3 with trailing blanks removed), or no
+// The tag of a tag display (line 3 with trailing blanks removed, a blank for
+// each character a tag cannot hold), or no
 // value when the text holds no "LCD3 [".
 std::optional<QString> tag_from_display(const QString& display);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/protocol.h"
+#include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
 #include "platform/numbers.h"
@@ -12,15 +13,11 @@ namespace kyv {
 
 namespace {
 
-bool is_control(QChar c) {
-    return c.unicode() < 32 || c.unicode() == 127;
-}
-
-// Control characters and double quotes as blanks.
-QString clean_text(QString text) {
-    for (QChar& c : text)
-        if (is_control(c) || c == u'"') c = u' ';
-    return text;
+// A tag as the scanner's reply gives it, with a blank for each character a
+// tag cannot hold (a control character, a byte of line noise, a double
+// quote): the scanner shows none of them.
+QString clean_text(const QString& text) {
+    return storable_text(text);
 }
 
 // A channel as `channel_display` gives it, put at the end of `text`.

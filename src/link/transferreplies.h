@@ -6,8 +6,9 @@
 // Replies are outside input: every reader looks for its marker and a fixed
 // layout behind it and leaves a value as it was when the marker is missing.
 // No text read from a reply ever carries a control character (the closing CR
-// above all) into the tables; tags carry no double quote either (a blank
-// stands in its place), since the files the tables are saved to quote text.
+// above all) into the tables; a tag carries only what a tag may hold
+// (`storable_char`: no double quote, nothing beyond code 126), a blank
+// standing in place of the rest.
 #pragma once
 
 #include <QString>
@@ -62,7 +63,7 @@ ChannelReply parse_channel_reply(const QString& reply, ChannelRead read, int cha
 std::optional<int> parse_priority_reply(const QString& reply, int bank);
 
 // A tag or type text of a bank-level poll: the characters after `key` up to
-// the first CR, at most 16, control characters and double quotes as blanks,
+// the first CR, at most 16, each character a tag cannot hold as a blank,
 // right-trimmed. No value when `key` is not in `replies`.
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key);
 
@@ -74,8 +75,8 @@ std::optional<QString> bank_poll_text(const QString& replies, const QString& key
 qsizetype keyed_at(const QString& replies, QStringView key);
 
 // The text behind the first whole `key` in `replies`, read as a tag (up to
-// the CR, at most 16 characters, control characters and double quotes as
-// blanks, right-trimmed); no value without the key.
+// the CR, at most 16 characters, each character a tag cannot hold as a
+// blank, right-trimmed); no value without the key.
 std::optional<QString> keyed_text(const QString& replies, QStringView key);
 
 // The bank tags in the gathered "TA B" replies (banks 0..9), each from the

@@ -101,17 +101,37 @@ std::optional<QString> pldpl_code(const QString& text) {
 
 bool storable_char(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 32 || u == 127 || u == u'"') return false;
-    if (u < 127) return true;
-    // Beyond ASCII, what the code page has a byte for ("?" stands for a
-    // character it has none for).
-    return encode_8bit(QString(c)) != "?";
+    return u >= 32 && u <= 126 && u != u'"';
 }
 
 QString unstorable_chars(const QString& text) {
     QString out;
     for (const QChar c : text)
         if (!storable_char(c) && !out.contains(c)) out += c;
+    return out;
+}
+
+QString storable_text(const QString& text) {
+    // Most texts hold none: they are given back as they are, unshared.
+    qsizetype i = 0;
+    while (i < text.size() && storable_char(text[i])) ++i;
+    if (i == text.size()) return text;
+    QString out = text;
+    for (; i < out.size(); ++i)
+        if (!storable_char(out[i])) out[i] = u' ';
+    return out;
+}
+
+QString visible_text(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 32 || (u >= 127 && u <= 159))
+            out += u'<' + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper() + u'>';
+        else
+            out += c;
+    }
     return out;
 }
 

@@ -45,14 +45,28 @@ QString pldpl_text(double value);
 // text (the empty text included).
 std::optional<QString> pldpl_code(const QString& text);
 
-// Whether a memory file keeps `c` in a quoted item as it is: a printable
-// character of its code page (Windows-1252), not the double quote. A tag
-// or a comment takes no other: the grid refuses the rest as they are typed,
-// and Replace, paste and the imports refuse them as they are put in.
+// Whether a tag (a channel's, a comment, a bank tag, a scan-list tag, an ID
+// tag, a search-range tag) may hold `c`: the characters 32..126 but the
+// double quote, which every tag box takes, the scanner shows and a memory
+// file keeps as they stand. A tag holds no other: typing, the edit bar,
+// paste, Replace and the keypad windows refuse the rest where they are put
+// in; opening a file, the imports and the table check put a blank in their
+// place and name the value.
 bool storable_char(QChar c);
+// The most characters a tag keeps (a channel's, a bank's, a scan list's, an
+// ID's, a search range's): what the scanner keeps and shows of it.
+inline constexpr qsizetype kTagLength = 16;
+// The most characters a channel's comment keeps.
+inline constexpr qsizetype kCommentLength = 40;
 // The characters of `text` that `storable_char` refuses, each once, in the
 // order they stand; empty when there are none.
 QString unstorable_chars(const QString& text);
+// `text` with a blank in place of every character `storable_char` refuses.
+QString storable_text(const QString& text);
+// `text` as a message can show it: a control character (codes below 32 and
+// 127..159), which would show as nothing, as its code in angle brackets
+// ("A<81>B"); every other character as it stands.
+QString visible_text(const QString& text);
 
 // Whether a text put into a grid cell of memory field `field` (1..12) by a
 // paste is one the cell can take, read as the grid's family `family` shows

@@ -201,7 +201,7 @@ void open_command() {
     if (!name.contains(QLatin1String(".MEM")) && !name.contains(QLatin1String(".R3C")) &&
         !name.contains(QLatin1String(".mem")))
         return;
-    if (read_memfile(name)) note_table_saved();
+    read_memfile(name);
 }
 
 QString save_as_dialog() {
@@ -290,7 +290,7 @@ void reopen_last_file() {
         return;
     }
     if (path.isEmpty()) return;
-    if (read_memfile(path)) note_table_saved();
+    read_memfile(path);
 }
 
 QString backup_file_name(const QDateTime& when) {

@@ -213,19 +213,17 @@ void take_over_import(std::unique_ptr<MemImage> img, bool captions, bool reset_c
     } else if (hooks().clear_tag_combos) {
         hooks().clear_tag_combos();
     }
-    // Tags with characters no memory file keeps get blanks, as a memory
-    // file's do when it is opened.
-    const QStringList cleaned =
-        blank_unstorable_tags(*img, kChannelTags | kTrunkIdTags | kScanListTags);
+    // The values come in with the form the table keeps, as a memory file's
+    // do when it is opened.
+    const QStringList changed = take_over_opened(*img);
     auto tags = std::move(img->tags);
-    img->take_over();
     img.reset();
     for (auto& [tag, bank] : tags) add_tag_list(tag, bank);
     if (captions && hooks().bank_captions_changed) hooks().bank_captions_changed();
     set_fnaam(QStringLiteral("Untitled"));
     state().single_bank_read = 0;
     if (hooks().show_bank) hooks().show_bank();
-    tell_blanked_tags(cleaned);
+    tell_opened_values(changed);
 }
 
 }  // namespace

@@ -102,6 +102,14 @@ bool is_plain_frequency(QStringView text) {
     return digit;
 }
 
+bool is_empty_frequency_text(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ') ++from;
+    while (to > from && text[to - 1] == u' ') --to;
+    const QStringView t = text.mid(from, to - from);
+    return t.isEmpty() || t == QLatin1String("Empty") || (is_plain_frequency(t) && val(t) == 0);
+}
+
 QString table_frequency(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ') ++i;

@@ -61,6 +61,10 @@ QString format_freq(const QString& text);
 // among them, blanks around it aside ("146.52", " 25", "0146.5200"); not
 // "146.5.2", "146-52", "+146.52" or "146.52 MHz".
 bool is_plain_frequency(QStringView text);
+// Whether a frequency text stands for an empty channel as the program writes
+// one: nothing, blanks, "Empty" (a cleared bank) or a plain number of value
+// 0. A text that is no number ("abc", "-") is none.
+bool is_empty_frequency_text(QStringView text);
 // The table's "0000.0000" form of the number a frequency text starts with
 // (after blanks and a sign): its digits and first point padded, further
 // decimals cut. "146.5.2" gives 0146.5000, "146.52 MHz" 0146.5200, "146-52"

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "memory/filecommands.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memimage.h"
@@ -393,13 +394,13 @@ bool read_memfile(const QString& file_name) {
         return false;
     }
 
-    // A tag the file gave with a character no memory file keeps (a double
-    // quote outside quotes, a control character) gets a blank in its place
-    // now, so that the grid, the next save and an export show one text.
-    const QStringList cleaned =
-        blank_unstorable_tags(*img, kChannelTags | kTrunkIdTags | kScanListTags);
+    // Every value comes in with the form the table keeps (a tag without the
+    // characters a tag cannot hold and no longer than the scanner keeps, a
+    // frequency that is no number in the table's form, ...), so that the
+    // grid, the next save, an export and a send show one text; the table
+    // then differs from the file.
+    const QStringList changed = take_over_opened(*img);
     auto tags = std::move(img->tags);
-    img->take_over();
     img.reset();
     reset_tag_counts();
     for (auto& [tag, bank] : tags) add_tag_list(tag, bank);
@@ -408,7 +409,15 @@ bool read_memfile(const QString& file_name) {
     s.single_bank_read = 0;
     if (hooks().show_bank) hooks().show_bank();
     fill_tag_combos();
-    tell_blanked_tags(cleaned);
+    // The table is the file's unless the opening changed a value: then it
+    // differs from the file until it is saved.
+    if (changed.isEmpty()) {
+        note_table_saved();
+    } else {
+        s.saved_table.clear();
+        s.datachanged = 1;
+    }
+    tell_opened_values(changed);
     return true;
 }
 

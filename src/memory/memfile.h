@@ -40,11 +40,15 @@ QByteArray memfile_bytes();
 QString memfile_item_text(const QString& value);
 
 // Reads a memory file into the tables, then sets the file name, empties and
-// refills the tag pick-lists and redraws the grid. A tag with a character
-// no memory file keeps in a tag (a double quote the file gave outside
-// quotes, a control character) gets a blank in its place, and a message
-// names each such tag once the grid shows it (`blank_unstorable_tags`). A file without a version
-// tag is refused with a message; a file larger than `kMemfileLimit` is
+// refills the tag pick-lists and redraws the grid. Every value comes in
+// with the form the table keeps (`take_over_opened`: a tag with a blank for
+// each character a tag cannot hold and no longer than the scanner keeps, a
+// frequency that is no number in the table's form, a double quote outside
+// quotes as the file would write it), and one message names each value
+// so changed, as the file held it and as the table holds it, once the grid
+// shows it; the table then counts as changed since it was saved (Save
+// data? asks), else as saved. A file without a version tag is refused with a
+// message; a file larger than `kMemfileLimit` is
 // refused with a message naming the limit; a file that cannot be read to its
 // end (or whose records do not end where they should) is reported with the
 // reader's counters and the error number, and one that cannot be read at all

@@ -3,6 +3,9 @@
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/listmessage.h"
+#include "memory/memfile.h"
+#include "memory/searchrangefields.h"
+#include "memory/tablecheck.h"
 #include "memory/trunkidfields.h"
 #include "platform/fileerror.h"
 #include "platform/numbers.h"
@@ -29,52 +32,166 @@ static_assert(!(false KYV_FILE_TABLES(KYV_OTHER_BY_BANK)),
 
 namespace {
 
-// `tag` with a blank in place of every character no memory file keeps in a
-// tag; named in `named` as `place` when it changed.
-void blank_unstorable(QString& tag, const QString& place, QStringList& named) {
-    if (unstorable_chars(tag).isEmpty()) return;
-    QString clean = tag;
-    for (QChar& c : clean)
-        if (!storable_char(c)) c = u' ';
-    named << place + QStringLiteral(": \"") + tag + QStringLiteral("\" comes in as \"") + clean +
-                 u'"';
-    tag = clean;
+// `tag` in its form (a blank for each character a tag cannot hold, at most
+// `kTagLength` characters); named in `named` as `place` when it changed.
+void form_tag(QString& tag, const QString& place, QStringList& named) {
+    if (tag.size() <= kTagLength && unstorable_chars(tag).isEmpty()) return;
+    const QString formed = storable_text(tag.left(kTagLength));
+    named << place + QStringLiteral(": \"") + visible_text(tag) + QStringLiteral("\" became \"") +
+                 formed + u'"';
+    tag = formed;
+}
+
+// `value` as the memory file writes it (a double quote as a single quote, a
+// line break as a blank); named in `named` as `place` when that differs.
+void form_item(QString& value, const QString& place, QStringList& named) {
+    const QString written = memfile_item_text(value);
+    if (written == value) return;
+    named << place + QStringLiteral(": \"") + visible_text(value) + QStringLiteral("\" became \"") +
+                 written + u'"';
+    value = written;
+}
+
+// The label of slot `slot` (0..99) of a trunk ID list as the ID editor
+// shows its row: list number, "-", entry number; slot 10 L holds the tenth
+// entry of list L.
+QString id_slot_label(int slot) {
+    const int list = slot / 10;
+    const int entry = slot % 10 == 0 ? 10 : slot % 10;
+    return QStringLiteral("%1-%2").arg(list + 1).arg(entry);
+}
+
+QString bank_tag_place(int item) {
+    if (item == kDummyBank) return QStringLiteral("Bank tag of Dummy");
+    if (item == kDummyBank + 1) return QStringLiteral("Search bank tag");
+    return QStringLiteral("Bank %1 tag").arg(item + 1);
+}
+
+QString search_range_place(int row) {
+    return QStringLiteral("Search range %1").arg(QChar(u'A' + row));
+}
+
+// The values of the tables beside the channels and tags that the file
+// quotes and could not write back as they stand.
+void form_other_items(MemImage& img, QStringList& named) {
+    for (int b = 0; b <= 9; ++b) {
+        if (!img.trunk_banks_pending[static_cast<std::size_t>(b)]) {
+            for (int slot = 0; slot <= 99; ++slot) {
+                for (int f = 0; f < kTrunkIdFieldCount; ++f) {
+                    if (f == tid::kTag) continue;
+                    const char* caption = trunk_id_field(f).caption;
+                    form_item(img.trunk_id_table[b][slot][f],
+                              QStringLiteral("Bank %1, ID %2, %3")
+                                  .arg(b + 1)
+                                  .arg(id_slot_label(slot),
+                                       *caption ? QLatin1String(caption) : QLatin1String("spare")),
+                              named);
+                }
+            }
+        }
+        for (int i = 0; i <= 9; ++i)
+            form_item(img.trunk_bank_settings[b][i],
+                      QStringLiteral("Bank %1, trunk setting %2").arg(b + 1).arg(i + 1), named);
+        for (int c = 0; c <= 2; ++c)
+            for (int i = 0; i <= 7; ++i)
+                form_item(img.fleetmap_table[b][c][i],
+                          QStringLiteral("Bank %1, fleet map %2, item %3")
+                              .arg(b + 1)
+                              .arg(c + 1)
+                              .arg(i + 1),
+                          named);
+    }
+    for (int r = 0; r <= 9; ++r)
+        for (int f = 0; f < kSearchRangeFieldCount; ++f)
+            if (f != rng::kTag)
+                form_item(img.sd_table[r][f],
+                          search_range_place(r) + QStringLiteral(", ") +
+                              QLatin1String(search_range_field(f).csv_heading),
+                          named);
+    for (std::size_t i = 0; i < img.fips_table.size(); ++i)
+        form_item(img.fips_table[i], QStringLiteral("FIPS code %1").arg(i), named);
 }
 
 }  // namespace
 
-QStringList blank_unstorable_tags(MemImage& img, unsigned kinds) {
+QStringList form_file_tags(MemImage& img, unsigned kinds) {
     QStringList named;
     for (int b = 0; b <= 9; ++b) {
         if (kinds & kChannelTags) {
             for (int slot = 1; slot <= 100; ++slot)
-                blank_unstorable(img.memdata[b][slot][fld::kTag],
-                                 QStringLiteral("Channel %1").arg(100 * b + slot), named);
+                form_tag(img.memdata[b][slot][fld::kTag],
+                         QStringLiteral("Channel %1, Tag").arg(100 * b + slot), named);
         }
         // A bank the image does not hold yet stands for the state's.
         if ((kinds & kTrunkIdTags) && !img.trunk_banks_pending[static_cast<std::size_t>(b)]) {
             for (int slot = 0; slot <= 99; ++slot)
-                blank_unstorable(img.trunk_id_table[b][slot][tid::kTag],
-                                 QStringLiteral("Bank %1, ID slot %2").arg(b + 1).arg(slot), named);
+                form_tag(img.trunk_id_table[b][slot][tid::kTag],
+                         QStringLiteral("Bank %1, ID %2, Tag").arg(b + 1).arg(id_slot_label(slot)),
+                         named);
         }
         if (kinds & kScanListTags) {
             for (int l = 0; l <= 9; ++l)
-                blank_unstorable(img.list_tags[b][l],
-                                 QStringLiteral("Bank %1, scan list %2").arg(b + 1).arg(l + 1),
-                                 named);
+                form_tag(img.list_tags[b][l],
+                         QStringLiteral("Bank %1, scan list %2 tag").arg(b + 1).arg(l + 1), named);
         }
     }
-    if (!named.isEmpty()) {
+    if (kinds & kBankTags) {
+        for (int i = 0; i <= kDummyBank + 1; ++i)
+            form_tag(img.bank_tags[i], bank_tag_place(i), named);
+    }
+    if (kinds & kSearchTags) {
+        for (int r = 0; r <= 9; ++r)
+            form_tag(img.sd_table[r][rng::kTag], search_range_place(r) + QStringLiteral(", Tag"),
+                     named);
+    }
+    if ((kinds & kChannelTags) && !named.isEmpty()) {
         QStringList unused;
-        for (auto& [tag, bank] : img.tags) blank_unstorable(tag, QString(), unused);
+        for (auto& [tag, bank] : img.tags) form_tag(tag, QString(), unused);
     }
     return named;
 }
 
-void tell_blanked_tags(const QStringList& named) {
+QStringList take_over_opened(MemImage& img) {
+    QStringList named;
+    // The channels, in the order of the file.
+    for (int b = 0; b <= 9; ++b) {
+        for (int slot = 1; slot <= 100; ++slot) {
+            auto& ch = img.memdata[b][slot];
+            const auto name = [&](int field, const QString& before, const QString& after) {
+                named << checked_value_line({b, slot, field, before, after});
+            };
+            for (int f = fld::kFreq; f < kFieldCount; ++f) {
+                QString& v = ch[f];
+                const QString before = v;
+                if (f == fld::kFreq) {
+                    if (is_plain_frequency(v) || is_empty_frequency_text(v)) continue;
+                    v = val(v) == 0 ? QStringLiteral("0000.0000") : table_frequency(v);
+                } else if (f == fld::kTag) {
+                    v = storable_text(v.left(kTagLength));
+                } else {
+                    v = memfile_item_text(v);
+                }
+                if (v != before) name(f, before, v);
+            }
+            QString& comment = img.memcomment[b][slot];
+            const QString before = comment;
+            comment = storable_text(comment.left(kCommentLength));
+            if (comment != before) name(fld::kComment, before, comment);
+        }
+    }
+    named << form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
+    form_other_items(img, named);
+    // The pick-lists offer the tags as the channels hold them.
+    QStringList unused;
+    for (auto& [tag, bank] : img.tags) form_tag(tag, QString(), unused);
+    img.take_over();
+    return named;
+}
+
+void tell_opened_values(const QStringList& named) {
     if (named.isEmpty()) return;
-    ui().message(list_message(QStringLiteral("These tags of the file hold characters a tag cannot "
-                                             "hold; each comes in with a blank in its place:"),
+    ui().message(list_message(QStringLiteral("These values of the file come in changed, as the "
+                                             "table keeps them and the next save writes them:"),
                               named));
 }
 

@@ -65,20 +65,45 @@ struct MemImage {
     void take_over();
 };
 
-// The tags of banks 0..9 of `img` that a reader brought in with characters
-// no memory file keeps in a tag (`storable_char`: a double quote the file
-// gave outside quotes, a control character, a byte its code page leaves
-// undefined): each such character becomes a blank, so that the grid, the
-// file written next and an export show one text. `kinds` chooses the tags:
-// the channels' (slots 1..100), the trunk IDs' (slots 0..99), the scan
-// lists'. The tags gathered for the pick-lists follow. Returns one line per
-// tag changed, by bank in the order of the file ("Channel 105: "R"X" comes
-// in as "R X"").
-enum TagKind : unsigned { kChannelTags = 1u, kTrunkIdTags = 2u, kScanListTags = 4u };
-QStringList blank_unstorable_tags(MemImage& img, unsigned kinds);
-// Names the tags that `blank_unstorable_tags` changed when a file was
-// opened, in one message; nothing for none.
-void tell_blanked_tags(const QStringList& named);
+// Gives the tags of `img` of the kinds `kinds` chooses the form a tag keeps:
+// a blank for each character a tag cannot hold (`storable_char`: a double
+// quote the file gave outside quotes, a control character, a character
+// beyond code 126), and at most the 16 characters the scanner keeps. Kinds:
+// the channels' tags (banks 0..9, slots 1..100), the trunk IDs' (slots 0..99
+// of the banks the image holds), the scan lists', the bank tags (items
+// 0..11) and the search ranges'. The tags gathered for the pick-lists
+// follow. Returns one line per tag changed, by kind and bank in the order of
+// the file, with the value the file gave and the value it has now ("Bank 2,
+// scan list 3 tag: "R"X" became "R X"").
+enum TagKind : unsigned {
+    kChannelTags = 1u,
+    kTrunkIdTags = 2u,
+    kScanListTags = 4u,
+    kBankTags = 8u,
+    kSearchTags = 16u,
+};
+QStringList form_file_tags(MemImage& img, unsigned kinds);
+
+// A file's tables coming in as they are opened (File Open, the reopening of
+// the last file, the other product's files), then taken over: every value
+// of `img` the table does not keep as it stands gets the form the table
+// keeps, so that what the grid shows is what the next save writes and that
+// save names nothing of it. A channel's tag and every tag of the kinds of
+// `form_file_tags` get a blank for each character a tag cannot hold and at
+// most the 16 characters the scanner keeps, a comment the same with 40; a
+// frequency that is no plain number (nor an empty channel's blank or
+// "Empty") the form of the number it starts with, "0000.0000" for none;
+// any other value that the memory file quotes and could not write back as
+// it stands (a double quote, a line break) the text the file would get
+// (`memfile_item_text`). The pick-list tags of `img` follow. Returns one
+// line per value so changed, with the value the file gave and the value the
+// table holds now ("Channel 14, Freq. (MHz): "abc" became "0000.0000""), for
+// `tell_opened_values` once the grid shows the table. The values the table
+// check would change for other reasons (a frequency out of range, a code no
+// scanner takes) are left to it, as for any table.
+QStringList take_over_opened(MemImage& img);
+// Names every value of `named` in one message; nothing for none.
+void tell_opened_values(const QStringList& named);
 
 // The three loop counters a file reader shows in its failure message; a
 // counter no loop has used yet shows as nothing.

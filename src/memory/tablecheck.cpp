@@ -165,6 +165,13 @@ double code_value(int field, const QString& text) {
     return field == fld::kPlDpl && v != 0 && text.contains(u'L') ? v + 149 : v;
 }
 
+// A tag or comment in its form: a blank for each character a tag cannot
+// hold, cut to `length` characters.
+void form_text(QString& text, qsizetype length) {
+    text = storable_text(text);
+    text.truncate(length);
+}
+
 // Whether the check left field `field` meaning what it meant: a frequency
 // of the same value (only padded), a tag or comment that lost trailing
 // blanks only, a code written another way, or a blank that the check filled
@@ -174,10 +181,13 @@ bool same_meaning(int field, const QString& before, const QString& after, bool p
     if (before == after) return true;
     switch (channel_field(field).kind) {
         case FieldKind::Frequency:
+            if (is_empty_frequency_text(before)) return val(after) == 0;
             return plain && is_plain_frequency(before) && val(before) == val(after);
         case FieldKind::Tag:
         case FieldKind::Comment:
-            return right_trimmed(before) == right_trimmed(after);
+            // A character blanked is named, trailing or not.
+            return unstorable_chars(before).isEmpty() &&
+                   right_trimmed(before) == right_trimmed(after);
         default:
             break;
     }
@@ -206,13 +216,13 @@ constexpr int last_code(int field) {
     return static_cast<int>(channel_field(field).codes.size()) - 1;
 }
 
-// The comment of a channel cut to 40 characters; named when it loses more
-// than blanks.
+// The comment of a channel in its form (`form_text`, 40 characters); named
+// when it loses more than blanks.
 void check_comment(int bank, int slot, std::vector<CheckedValue>& report) {
     QString& comment = state().memcomment[bank][slot];
-    if (comment.size() <= 40) return;
+    if (comment.size() <= kCommentLength && unstorable_chars(comment).isEmpty()) return;
     const QString before = comment;
-    comment.truncate(40);
+    form_text(comment, kCommentLength);
     if (!same_meaning(fld::kComment, before, comment))
         report.push_back({bank, slot, fld::kComment, before, comment});
 }
@@ -228,11 +238,19 @@ void check_channel(int bank, int slot, const QString& trunk_type,
 
     const double number = mhz(freq);
     if (number == 0) {
+        // A text that is no number is named with what it became; the tag
+        // gets its form as a used channel's does.
+        const QString before_freq = freq, before_tag = ch[fld::kTag];
         freq = QStringLiteral("0000.0000");
+        form_text(ch[fld::kTag], kTagLength);
         // The grid shows code 0 as "None" and stores that text back; an empty
         // channel keeps its other fields, but not the display text in place
         // of the code, which would reach the memory file.
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
+        if (!is_empty_frequency_text(before_freq))
+            report.push_back({bank, slot, fld::kFreq, before_freq, freq});
+        if (!same_meaning(fld::kTag, before_tag, ch[fld::kTag]))
+            report.push_back({bank, slot, fld::kTag, before_tag, ch[fld::kTag]});
         check_comment(bank, slot, report);
         return;
     }
@@ -274,7 +292,7 @@ void check_channel(int bank, int slot, const QString& trunk_type,
         if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
     }
 
-    ch[fld::kTag].truncate(16);
+    form_text(ch[fld::kTag], kTagLength);
 
     // No tone on AM and WFM; the trunk flag only where trunking applies.
     if (mode == QLatin1String("2") || mode == QLatin1String("1")) pl = kZero;
@@ -404,15 +422,17 @@ QString shown_value(int field, const QString& value) {
 
 }  // namespace
 
+QString checked_value_line(const CheckedValue& v) {
+    return QStringLiteral("Channel ") + QString::number(100 * v.bank + v.slot) +
+           QStringLiteral(", ") + QString::fromLatin1(channel_field(v.field).caption) +
+           QStringLiteral(": \"") + visible_text(shown_value(v.field, v.before)) +
+           QStringLiteral("\" became \"") + shown_value(v.field, v.after) + u'"';
+}
+
 Message checked_values_message(const std::vector<CheckedValue>& report) {
     if (report.empty()) return {};
     QStringList items;
-    for (const CheckedValue& v : report) {
-        items << QStringLiteral("Channel ") + QString::number(100 * v.bank + v.slot) +
-                     QStringLiteral(", ") + QString::fromLatin1(channel_field(v.field).caption) +
-                     QStringLiteral(": \"") + shown_value(v.field, v.before) +
-                     QStringLiteral("\" became \"") + shown_value(v.field, v.after) + u'"';
-    }
+    for (const CheckedValue& v : report) items << checked_value_line(v);
     return list_message(QStringLiteral("The table check changed these values:"), items);
 }
 

@@ -32,21 +32,25 @@ struct CheckedValue {
 // number plus 149, resets codes and flags that no scanner takes (a coded
 // field holds a whole number of its list, written as the list writes it:
 // "02" becomes "2", while "1.3965", "2.0", "abc" or "-1" are no code and are
-// reset to the field's default), cuts tags to 16 characters, clears tone and trunk settings where they cannot apply (no
-// tone or trunking on AM and WFM, no trunking below 136 or above 960 MHz),
-// corrects the step code from the frequency (`step_logic`, band plans 0..4)
-// and clears the trunk flag of channels outside their bank's trunk band
-// (unless `no_trunk_band_check` is 1); it cuts every comment (of a used or an empty
-// channel) to 40 characters. Codes that one model takes and another does not
-// (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
-// Every frequency it writes is in the table's form, so a second check
+// reset to the field's default), gives every tag (of a used or an empty
+// channel) a blank for each character a tag cannot hold (`storable_char`)
+// and cuts it to 16 characters, clears tone and trunk settings where they
+// cannot apply (no tone or trunking on AM and WFM, no trunking below 136 or
+// above 960 MHz), corrects the step code from the frequency (`step_logic`,
+// band plans 0..4) and clears the trunk flag of channels outside their
+// bank's trunk band (unless `no_trunk_band_check` is 1); every comment (of a
+// used or an empty channel) gets its blanks as a tag does and is cut to 40
+// characters. Codes that one model takes and another does not (a delay of
+// the BC785D family, a 6.25 kHz step) stay whatever the model. Every
+// frequency it writes is in the table's form, so a second check
 // changes nothing, and the table it leaves does not depend on which banks
 // the grid showed before.
 // Returns every value whose meaning it changed, once per channel and
 // field, in the order of banks, channels and fields (the comment, field
-// `fld::kComment`, last): a frequency that was no plain number, clamped,
-// cut to four decimals or rounded down by the step logic, a code or flag
-// reset, a step code the step logic set, a tag or comment cut, a tone or
+// `fld::kComment`, last): a frequency that was no plain number (an empty
+// channel's too, unless it is blank or "Empty"), clamped, cut to four
+// decimals or rounded down by the step logic, a code or flag reset, a step
+// code the step logic set, a tag or comment cut or given a blank, a tone or
 // trunk flag cleared. A value rewritten to what it meant (a blank value,
 // "None" for PL/DPL code 0, a code written with zeros in front such as
 // "000" or with "L", a frequency only padded, a tag or comment that loses
@@ -92,6 +96,11 @@ std::vector<CheckedValue> changes_since(const ChannelCopy& before);
 // Whether a report changes a memory bank (1..10): the table then differs
 // from what its file holds.
 bool changes_memory_banks(const std::vector<CheckedValue>& report);
+
+// One changed value as the messages name it: "Channel 12, Tag: "A<81>B"
+// became "A B"" (the value before as `visible_text` shows it, a code as the
+// grid shows it).
+QString checked_value_line(const CheckedValue& v);
 
 // The message that names the changed values: channel, column and the value
 // before and after (a code as the grid shows it), the first twenty in its

@@ -14,14 +14,14 @@
 namespace kyv {
 
 void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope) {
-    // A character no memory file keeps never reaches a tag, as typing never
+    // A character a tag cannot hold never reaches a tag, as typing never
     // puts one there.
     if (const QString refused = unstorable_chars(with); !refused.isEmpty()) {
         ui().beep();
         msgbox(QStringLiteral("Nothing was replaced: a tag cannot hold ") +
                    (refused.contains(u'"') ? QStringLiteral("a double quote or ") : QString()) +
-                   QStringLiteral("a character a memory file does not keep (") + refused +
-                   QStringLiteral(")."),
+                   QStringLiteral("a character the scanner does not show (") +
+                   visible_text(refused) + QStringLiteral(")."),
                Buttons::Ok, Icon::Exclamation);
         return;
     }

@@ -17,8 +17,8 @@ enum class ReplaceScope { CurrentBank, AllBanks };
 // in each non-empty tag holding `find` its first occurrence becomes `with`,
 // cut to 16 characters. In all banks each new tag is shown (before the cut)
 // in a message box first. The data counts as changed when a tag changed. A
-// replacement holding a character no memory file keeps (a double quote, one
-// outside the code page) replaces nothing: a beep and a message say why.
+// replacement holding a character a tag cannot hold (a double quote, one
+// beyond code 126) replaces nothing: a beep and a message say why.
 void replace_tag_text(const QString& find, const QString& with, ReplaceScope scope);
 
 class Vervang : public ReplaceTagForm {

@@ -22,7 +22,7 @@ ReplaceTagForm::ReplaceTagForm(const QString& object_name, QWidget* parent) : Fo
     Text1->set_typing_limit(17);
     Text2->set_typing_limit(17);
     // What replaces a piece of a tag is refused, typed or pasted, where it
-    // holds a character no memory file keeps.
+    // holds a character a tag cannot hold.
     Text2->char_filter = [](int code) {
         if (storable_char(QChar(code))) return true;
         ui().beep();

@@ -1,8 +1,8 @@
 // The form of the two "Replace Text Tag:" windows (memory banks and trunk
 // IDs): "Find What:" and "Replace With:", 17 characters typed at most, then
-// "Apply" and "Close". "Replace With:" refuses, with a beep, a character no
-// memory file keeps (a double quote, one outside its code page), typed or
-// pasted. Row 2 of its grid is left for a window's own controls; "Apply"
+// "Apply" and "Close". "Replace With:" refuses, with a beep, a character a
+// tag cannot hold (`storable_char`: a double quote, one beyond code 126),
+// typed or pasted. Row 2 of its grid is left for a window's own controls; "Apply"
 // runs the window's `apply_clicked`.
 #pragma once
 

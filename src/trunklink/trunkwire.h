@@ -14,7 +14,8 @@
 // layout behind it and gives no value when the marker is missing, so that
 // the caller leaves the table as it was. Text read into the tables that the
 // memory file keeps (list tags, ID tags, search tags) never carries a
-// control character or a double quote (a blank stands in its place).
+// character a tag cannot hold (`storable_char`: a control character, a double
+// quote, one beyond code 126; a blank stands in its place).
 #pragma once
 
 #include <QString>

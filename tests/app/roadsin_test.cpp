@@ -418,10 +418,10 @@ TEST_F(RoadsIn, TheEditBarShowsTheGridsFormAfterABankSwitch) {
     EXPECT_EQ(w->Text1->text(), QStringLiteral("1300.0000"));
 }
 
-// A memory file whose tags hold a double quote outside quotes or a control
-// code: opened, each such character is a blank, named once; the grid, the
-// file saved and the CSV export hold one text. A character of the code
-// page ("é") stays.
+// A memory file whose tags hold a double quote outside quotes, a control
+// code or a character of the code page beyond code 126 ("É"): opened, each
+// such character is a blank, named once in one message with the value the
+// file held; the grid, the file saved and the CSV export hold one text.
 TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     State& s = state();
     s.memdata[0][11] = channel("146.8", "PLACE");
@@ -441,16 +441,16 @@ TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     }
     s.datachanged = 0;
     ui_.expect_file(source).expect_message(
-        QStringLiteral("These tags of the file hold characters a tag cannot hold"));
+        QStringLiteral("These values of the file come in changed"));
     run_command(*w, QStringLiteral("tabopen"));
     EXPECT_TRUE(ui_.script_done());
     const QString& named = ui_.prompts.back().text;
     EXPECT_TRUE(
-        named.contains(QStringLiteral("Channel 11: \"SAY \"HI\"\" comes in as \"SAY  HI \"")));
-    EXPECT_TRUE(named.contains(QStringLiteral("Bank 1, ID slot 5: \"T\tX\" comes in as \"T X\"")));
-    EXPECT_FALSE(named.contains(QStringLiteral("Channel 12")));
+        named.contains(QStringLiteral("Channel 11, Tag: \"SAY \"HI\"\" became \"SAY  HI \"")));
+    EXPECT_TRUE(named.contains(QStringLiteral("Channel 12, Tag: \"CAF\u00c9\" became \"CAF \"")));
+    EXPECT_TRUE(named.contains(QStringLiteral("Bank 1, ID 1-5, Tag: \"T<09>X\" became \"T X\"")));
     EXPECT_EQ(cell(11, fld::kTag), QStringLiteral("SAY  HI "));
-    EXPECT_EQ(cell(12, fld::kTag), QStringLiteral("CAF\u00c9"));
+    EXPECT_EQ(cell(12, fld::kTag), QStringLiteral("CAF "));
 
     // Saved and exported: the same texts, and nothing more named.
     set_fnaam(path);
@@ -460,7 +460,7 @@ TEST_F(RoadsIn, AFilesTagsThatATagCannotHoldAreBlankedAndNamedOnce) {
     EXPECT_TRUE(saved_lines(path)[1024 + 5].contains(QStringLiteral(",\"T X\",")));
     const QStringList csv = csv_export_lines(kCsvCurrentBank);
     EXPECT_TRUE(csv[11].contains(QStringLiteral(",SAY  HI ,")));
-    EXPECT_TRUE(csv[12].contains(QStringLiteral(",CAF\u00c9,")));
+    EXPECT_TRUE(csv[12].contains(QStringLiteral(",CAF ,")));
 }
 
 // The automatic backup of an odd table is the file Save writes; it changes

@@ -187,7 +187,7 @@ TEST_F(WhatGoesIn, TagsAndCodedCellsTakeOnlyWhatAFileKeeps) {
         f.write(data);
     }
     ui_.expect_file(other)
-        .expect_message(QStringLiteral("Channel 401: \"SAY \"HI\"\" comes in as \"SAY  HI \""))
+        .expect_message(QStringLiteral("Channel 401, Tag: \"SAY \"HI\"\" became \"SAY  HI \""))
         .expect_modal(QStringLiteral("i2cpart"), [](QDialog& d) {
             auto& win = static_cast<MemImportWindow&>(d);
             win.source_option(4)->click();

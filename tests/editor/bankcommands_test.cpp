@@ -564,12 +564,16 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
     EXPECT_EQ(sel(), QStringLiteral("30,10-30,10"));
     EXPECT_EQ(grid().text_matrix(30, 10), QStringLiteral("12.5"));
     EXPECT_EQ(grid().text_matrix(31, 10), QString());
-    // Accented letters go, with a beep.
+    // A tag with accented letters is refused, with a beep and its message;
+    // the cell keeps its tag.
     clipboard()->setText(QStringLiteral("Caf\u00e9 \u00e0 la carte"));
     select(30, 2);
+    const QString tag = grid().text_matrix(30, 2);
     const int beeps = ui_.beeps;
+    ui_.expect_message(QStringLiteral("Channel 30, Tag: \"Caf\u00e9 \u00e0 la carte\""));
     key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(grid().text_matrix(30, 2), QStringLiteral("Caf  la carte"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(grid().text_matrix(30, 2), tag);
     EXPECT_EQ(ui_.beeps, beeps + 1);
 
     // Lines of three and one field: two columns wide, the third dropped.

@@ -83,11 +83,10 @@ TEST(IcfRecord, Decoding) {
         {"22412C3B0741", " A,; A",
          "\"A,;\x07"
          "A"},  // a double quote and a control code
-        // The code page's signs and letters stay (and the bytes it leaves
-        // undefined, which a memory file keeps as they are); DEL is no
-        // character of a tag.
-        {"7E7F80C3E941", "~ \u20ac\u00c3\u00e9A", "~\x7f\u20ac\u00c3\u00e9A"},
-        {"8141FF9D4142", "\u0081A \u009dAB", nullptr},
+        // The code page's signs and letters, the bytes it leaves undefined
+        // and DEL are no characters of a tag (the scanner shows none of them).
+        {"7E7F80C3E941", "~    A", "~\x7f\u20ac\u00c3\u00e9A"},
+        {"8141FF9D4142", " A  AB", "\u0081A \u009dAB"},
         {"4a4B4c4D4e4F", " K M O", nullptr},  // lower-case pairs are no bytes
     };
     for (const auto& n : names) {
@@ -374,16 +373,17 @@ TEST_F(IcfImport, ApplyIntoABankAndTheDummyBank) {
     }
 }
 
-// A name keeps every character a tag can hold ("é" of the code page); a
-// double quote becomes a blank, and the names so changed are named when the
-// file is read.
+// A name keeps every character a tag can hold; a double quote and a
+// character beyond code 126 ("é" of the code page) become blanks, and the
+// names so changed are named when the file is read.
 TEST_F(IcfImport, NamesKeepWhatATagHoldsAndNameTheRest) {
     const QString path = write_file(QStringLiteral("names.icf"),
                                     icf_file({{0, record("01465000", '0', '0', "22414221E945")},
-                                              {1, record("01466000", '0', '0', "43414645E920")}}));
+                                              {1, record("01466000", '0', '0', "43414645E920")},
+                                              {2, record("01467000", '0', '0', "2C2E21414221")}}));
     ui_.expect_file(path)
         .expect_message(
-            QString::fromUtf8("Bank A, channel 1: \"\"AB!\u00e9E\" comes in as \" AB!\u00e9E\""))
+            QString::fromUtf8("Bank A, channel 1: \"\"AB!\u00e9E\" comes in as \" AB! E\""))
         .expect_modal(QStringLiteral("icfpart2"), [](QDialog& d) {
             auto& w = static_cast<IcfPart2&>(d);
             w.source_option(0)->click();
@@ -393,9 +393,13 @@ TEST_F(IcfImport, NamesKeepWhatATagHoldsAndNameTheRest) {
         });
     EXPECT_TRUE(show_icf_import());
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_FALSE(ui_.messages().join(u'|').contains(QStringLiteral("channel 2")));
-    EXPECT_EQ(state().memdata[2][1][fld::kTag], QString::fromUtf8(" AB!\u00e9E"));
-    EXPECT_EQ(state().memdata[2][2][fld::kTag], QString::fromUtf8("CAFE\u00e9 "));
+    const QString named = ui_.messages().join(u'|');
+    EXPECT_TRUE(named.contains(
+        QString::fromUtf8("Bank A, channel 2: \"CAFE\u00e9 \" comes in as \"CAFE  \"")));
+    EXPECT_FALSE(named.contains(QStringLiteral("channel 3")));
+    EXPECT_EQ(state().memdata[2][1][fld::kTag], QStringLiteral(" AB! E"));
+    EXPECT_EQ(state().memdata[2][2][fld::kTag], QStringLiteral("CAFE  "));
+    EXPECT_EQ(state().memdata[2][3][fld::kTag], QStringLiteral(",.!AB!"));
 }
 
 TEST_F(IcfImport, ImportAllAndOk) {

@@ -219,7 +219,9 @@ TEST_F(KeypadWindows, KeyFilters) {
         EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("14-5.6789"));  // typing stops at 9
         type(w.Text1[0], QStringLiteral("\b"));
         EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("14-5.678"));
-        type(w.Text3[0], QStringLiteral("Say \"hi\"\x7f~!"));
+        // A tag takes 32..126 but the double quote: the code page's other
+        // characters and its undefined bytes stay out too.
+        type(w.Text3[0], QStringLiteral("Say \"hi\"\x7f~!\u00e9\u20ac\u0081\u00a0"));
         EXPECT_EQ(w.Text3[0]->text(), QStringLiteral("Say hi~!"));
     }
     {

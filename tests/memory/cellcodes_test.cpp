@@ -240,17 +240,25 @@ TEST_F(CellCodes, EmptyStatusText) {
 namespace kyv {
 namespace {
 
-// A memory file keeps a printable character of its code page in a quoted
-// item, but not the double quote, a control character or a character the
-// code page has no byte for.
-TEST(StorableChars, WhatAMemoryFileKeepsInATag) {
-    for (const char16_t c : {u'A', u' ', u'\'', u'~', u'\u00e9', u'\u20ac', u'\u00ff'})
+// A tag holds the characters 32..126 but the double quote: what every tag
+// box takes and the scanner shows. The code page's other characters (its
+// letters and signs, the bytes it leaves undefined), control characters and
+// characters it has no byte for are none of them; `storable_text` puts a
+// blank in their place, `visible_text` shows the invisible ones by code.
+TEST(StorableChars, ATagHoldsWhatTheScannerShows) {
+    for (const char16_t c : {u'A', u' ', u'\'', u',', u'~', u'!'})
         EXPECT_TRUE(storable_char(QChar(c))) << int(c);
-    for (const char16_t c : {u'"', u'\t', u'\r', u'\x7f', u'\u03a9', u'\u4e2d'})
+    for (const char16_t c : {u'"', u'\t', u'\r', u'\x1f', u'\x7f', u'\u0080', u'\u0081', u'\u009f',
+                             u'\u00a0', u'\u00e9', u'\u00ff', u'\u20ac', u'\u0178', u'\u03a9'})
         EXPECT_FALSE(storable_char(QChar(c))) << int(c);
     EXPECT_EQ(unstorable_chars(QStringLiteral("Tow\u03a9\u00e9r \"X\" \u03a9")),
-              QStringLiteral("\u03a9\""));
-    EXPECT_EQ(unstorable_chars(QStringLiteral("Caf\u00e9, north")), QString());
+              QStringLiteral("\u03a9\u00e9\""));
+    EXPECT_EQ(unstorable_chars(QStringLiteral("Cafe, north")), QString());
+    EXPECT_EQ(storable_text(QStringLiteral("A\u0081B\u20acC\u0178D\"E\u0001")),
+              QStringLiteral("A B C D E "));
+    EXPECT_EQ(storable_text(QStringLiteral("Cafe, north")), QStringLiteral("Cafe, north"));
+    EXPECT_EQ(visible_text(QStringLiteral("A\u0081B\u20ac\tC\u007f")),
+              QStringLiteral("A<81>B\u20ac<09>C<7F>"));
 }
 
 // A pasted text a cell can take: a plain number for the frequency, storable

@@ -8,8 +8,9 @@
 
 namespace kyv::test {
 
-// Values hold commas, blanks at both ends and Latin-1 letters, but no double
-// quote and no line break.
+// Values hold commas and blanks at both ends, but no character a tag cannot
+// hold (a double quote, a line break, a letter beyond plain ASCII) and no tag
+// longer than 16 characters: a read gives the values that were written.
 inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
     State& s = state();
     for (int b = 0; b <= 12; ++b) {
@@ -19,7 +20,7 @@ inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
                 ch[f] = QStringLiteral("%1%2.%3.%4").arg(mark).arg(b).arg(slot).arg(f);
             ch[1] =
                 QStringLiteral("0%1.%2").arg(100 + b * 10 + slot % 7).arg(slot, 4, 10, QChar(u'0'));
-            ch[2] = QStringLiteral("Tag %1/%2, caf\u00e9").arg(b).arg(slot);
+            ch[2] = QStringLiteral("Tag %1/%2, cafe").arg(b).arg(slot);
             if (b <= 11)
                 s.memcomment[b][slot] =
                     QStringLiteral(" note %1, %2 %3 ").arg(mark).arg(b).arg(slot);

@@ -607,10 +607,11 @@ TEST_F(MemFile, UnusualLines) {
     EXPECT_EQ(state().priority_channel[3], 350);
 }
 
-// Files of older versions hold the characters of the Windows code page
-// ("€", curly quotes) and may hold its undefined bytes: they are read as
-// those characters and written back as the same bytes.
-TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
+// Files of older versions may hold the characters of the Windows code page
+// ("€", curly quotes) and its undefined bytes in a tag: the scanner shows
+// none of them, so each comes in as a blank, named with the value the file
+// held, and the file written next holds the blanks.
+TEST_F(MemFile, CodePageCharactersOfOlderFilesComeInAsBlanks) {
     fill_small_table();
     QByteArray bytes = read_bytes(golden_path());
     bytes.replace("\"Tower\"", "\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\"");
@@ -619,17 +620,26 @@ TEST_F(MemFile, CodePageCharactersOfOlderFiles) {
                   "ce \x96 North");
     reset_state();
     cfg().savenames = 1;
+    ui_.expect_message(QStringLiteral("These values of the file come in changed"));
     ASSERT_TRUE(read_bytes_as_file(bytes));
-    EXPECT_EQ(state().memdata[0][2][2],
-              QStringLiteral("\u201cTower\u201d \u20ac \u0081\u008d\u008f\u0090\u009d"));
-    EXPECT_EQ(state().bank_tags[0], QStringLiteral("Pol\u00efce \u2013 North"));
+    EXPECT_TRUE(ui_.script_done());
+    const QString named = ui_.prompts.back().text;
+    const QString tower = QStringLiteral(" Tower") + QString(9, u' ');
+    EXPECT_TRUE(named.contains(
+        QStringLiteral(
+            "Channel 2, Tag: \"\u201cTower\u201d \u20ac <81><8D><8F><90><9D>\" became \"") +
+        tower + u'"'))
+        << named.toStdString();
+    EXPECT_TRUE(named.contains(
+        QStringLiteral("Bank 1 tag: \"Pol\u00efce \u2013 North\" became \"Pol ce   North\"")))
+        << named.toStdString();
+    EXPECT_EQ(state().memdata[0][2][2], tower);
+    EXPECT_EQ(state().bank_tags[0], QStringLiteral("Pol ce   North"));
     const QString path = temp_path(QStringLiteral("again.mem"));
     ASSERT_TRUE(write_memfile(path));
     const QByteArray written = read_bytes(path);
-    EXPECT_TRUE(written.contains("\"\x93Tower\x94 \x80 \x81\x8d\x8f\x90\x9d\""));
-    EXPECT_TRUE(
-        written.contains("#$BT0 Pol\xef"
-                         "ce \x96 North\r\n"));
+    EXPECT_TRUE(written.contains(",\" Tower         \","));
+    EXPECT_TRUE(written.contains("#$BT0 Pol ce   North\r\n"));
 }
 
 // A double quote followed by a comma inside a value (a file of an older

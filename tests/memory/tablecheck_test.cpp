@@ -20,21 +20,60 @@ class TableCheck : public test::AppTest {
     }
 };
 
-TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyOnly) {
-    for (const char* freq : {"Empty", " ", "0", "", "0000.0000", "abc"}) {
+// An empty channel gets the zero frequency and keeps its codes; its tag
+// gets its form as a used channel's does (cut to 16, a blank for each
+// character a tag cannot hold), named. A frequency text that is no number
+// is named with what it became; the texts of an empty channel are not.
+TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyAndItsTagsForm) {
+    const QString long_tag = QStringLiteral("a tag much longer than sixteen");
+    for (const char* freq : {"Empty", " ", "0", "", "0000.0000", "0.0", "abc", "-", "."}) {
         SCOPED_TRACE(freq);
         auto& ch = channel(freq);
         ch[fld::kMode] = QStringLiteral("9");
         ch[fld::kTrunk] = QStringLiteral("x");
-        ch[fld::kTag] = QStringLiteral("a tag much longer than sixteen");
+        ch[fld::kTag] = long_tag;
         ch[fld::kPlDpl] = QStringLiteral("None");  // as the grid stores code 0
-        check_table();
+        const std::vector<CheckedValue> report = check_table();
         EXPECT_EQ(ch[fld::kFreq], QStringLiteral("0000.0000"));
         EXPECT_EQ(ch[fld::kMode], QStringLiteral("9"));
         EXPECT_EQ(ch[fld::kTrunk], QStringLiteral("x"));
-        EXPECT_EQ(ch[fld::kTag].size(), 30);
+        EXPECT_EQ(ch[fld::kTag], long_tag.left(16));
         EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("0"));
+        std::vector<CheckedValue> expected;
+        const QString text = QString::fromLatin1(freq);
+        if (text == QLatin1String("abc") || text == QLatin1String("-") ||
+            text == QLatin1String("."))
+            expected.push_back({0, 1, fld::kFreq, text, QStringLiteral("0000.0000")});
+        expected.push_back({0, 1, fld::kTag, long_tag, long_tag.left(16)});
+        EXPECT_EQ(report, expected);
+        EXPECT_TRUE(check_table().empty());
     }
+}
+
+// A tag and a comment hold only what a tag may hold: each other character
+// (the code page's own ones, its undefined bytes, control characters, the
+// double quote) becomes a blank, in a used and in an empty channel, and the
+// value is named even where the blank ends it.
+TEST_F(TableCheck, TagsAndCommentsHoldOnlyWhatATagMay) {
+    State& s = state();
+    const QString odd = QStringLiteral("A\u0081B\u20acC\u0178D\"E\u00e9");
+    auto& used = channel("146.52", 0, 1);
+    used[fld::kTag] = odd;
+    s.memcomment[0][1] = QStringLiteral("SAY \"HI\"");
+    auto& empty = channel("0", 0, 2);
+    empty[fld::kTag] = QStringLiteral("TAIL\u0001");
+    s.memcomment[0][2] = QStringLiteral("x\u00a0");
+    const std::vector<CheckedValue> expected = {
+        {0, 1, fld::kTag, odd, QStringLiteral("A B C D E ")},
+        {0, 1, fld::kComment, QStringLiteral("SAY \"HI\""), QStringLiteral("SAY  HI ")},
+        {0, 2, fld::kTag, QStringLiteral("TAIL\u0001"), QStringLiteral("TAIL ")},
+        {0, 2, fld::kComment, QStringLiteral("x\u00a0"), QStringLiteral("x ")},
+    };
+    const std::vector<CheckedValue> report = check_table();
+    EXPECT_EQ(report, expected);
+    EXPECT_TRUE(checked_values_message(report).text.contains(
+        QStringLiteral("Channel 2, Tag: \"TAIL<01>\" became \"TAIL \"")));
+    EXPECT_TRUE(check_table().empty());
 }
 
 // A frequency is written in the table's form; one outside the scanners'

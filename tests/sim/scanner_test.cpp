@@ -194,12 +194,16 @@ TEST(SimScanner, EveryModelRefusesWhatNoModelHolds) {
         {"LU07000000 B", false},
         {"LU13000000 B", true},
         {"LL00000000 C", true},
-        // Tags: no double quote, no control code; the code page's other
-        // signs and letters are held.
+        // Tags: the characters its display shows, 32..126 but the double
+        // quote; no control code, none of the code page's other signs and
+        // letters.
         {"TA C 001 SAY \"HI\"", false},
         {"TA C 001 A\tB", false},
         {"TA C 001 A\x01", false},
-        {"TA C 001 A,B;\xe9\x80", true},
+        {"TA C 001 A,B;~!", true},
+        {"TA C 001 A\xe9", false},
+        {"TA C 001 A\x80", false},
+        {"TA C 001 A\x81", false},
         {"TA B A \"X\"", false},
         {"TA S A \x7f", false},
         {"TA S A CITY", true},

@@ -1,6 +1,8 @@
 // The small table windows of the memory tools: bank tags, find, replace,
 // default channel data and active banks.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "link/protocol.h"
@@ -69,9 +71,14 @@ TEST_F(TableWindowsTest, BankTagButtons) {
     EXPECT_EQ(d.Text1[1]->text(), QStringLiteral("AB"));
     EXPECT_EQ(d.Text1[11]->text(), QStringLiteral("  Edge  "));
 
-    // Comma, quote and Enter do not get in; 16 characters at most.
-    type_into_table(d.Text1[5], QStringLiteral("A,B\"C"));
+    // Comma, quote, a character beyond code 126 (the code page's, its
+    // undefined bytes), a control character and Enter do not get in, typed
+    // or pasted; 16 characters at most.
+    type_into_table(d.Text1[5], QStringLiteral("A,B\"\u00e9\u20ac\u0081\u001f\u007fC"));
     press_enter(d.Text1[5]);
+    EXPECT_EQ(d.Text1[5]->text(), QStringLiteral("Bank: 6ABC"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u00e9\"\u00a0"));
+    d.Text1[5]->paste();
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral("Bank: 6ABC"));
     type_into_table(d.Text1[5], QStringLiteral("1234567890"));
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral("Bank: 6ABC123456"));
