@@ -197,8 +197,8 @@ TEST_F(OpeningReadTest, EveryQueryKeepsTheTickAfterTheOneBefore) {
             SCOPED_TRACE(received[i].command.toStdString());
             // The times are those of each command's end on the line: a
             // shorter command ends sooner after it went out.
-            const double shorter = line_time(static_cast<int>(received[i - 1].command.size() -
-                                                              received[i].command.size()));
+            const double shorter = line_time(
+                static_cast<int>(received[i - 1].command.size() - received[i].command.size()));
             const double gap = received[i].time - received[i - 1].time;
             EXPECT_GE(gap, tick - shorter - 1e-6);
             const double due = std::max(received[i - 1].time + tick, received[i - 1].replied);
