@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 
 #include "link/stopreport.h"
+#include "memory/memfile.h"
 #include "platform/qtserialport.h"
 #include "sim/trunkstate.h"
-#include "memory/memfile.h"
 #include "trunk/idrules.h"
 #include "trunk_fixture.h"
 #include "trunklink/idupload.h"
@@ -214,9 +214,9 @@ TEST_F(IdUploadTest, EdacsIdsAreShortenedOnTheWireOnly) {
         const QByteArray saved = file_bytes(file);
         s.datachanged = 0;
         const bool edacs = QLatin1String(type) != QLatin1String("0");
-        const QStringList want = edacs ? QStringList{"TG A A1 05-", "TG A A2 05-15", "TG A A3 02-153"}
-                                       : QStringList{"TG A A1 05----", "TG A A2 05-15-",
-                                                     "TG A A3 02-153"};
+        const QStringList want =
+            edacs ? QStringList{"TG A A1 05-", "TG A A2 05-15", "TG A A3 02-153"}
+                  : QStringList{"TG A A1 05----", "TG A A2 05-15-", "TG A A3 02-153"};
         for (int upload = 1; upload <= 2; ++upload) {
             SCOPED_TRACE(upload);
             server().clear_log();
