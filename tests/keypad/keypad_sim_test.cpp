@@ -356,9 +356,9 @@ TEST_F(KeypadOnScanner, RangeEditorReadCutShortKeepsEachRangeWhole) {
                                    QByteArray::number(1350000 + 10000 * i).rightJustified(8, '0'),
                                    "SCAN " + QByteArray::number(i + 1), i % 5, 1 + i % 6};
         for (int i = 0; i < 10; ++i)
-            state().sd_table[i] = {QStringLiteral("0999.%1").arg(i), QStringLiteral("0999.9%1").arg(i),
-                                   QStringLiteral("5"), QStringLiteral("7"),
-                                   QStringLiteral("OLD %1").arg(i)};
+            state().sd_table[i] = {QStringLiteral("0999.%1").arg(i),
+                                   QStringLiteral("0999.9%1").arg(i), QStringLiteral("5"),
+                                   QStringLiteral("7"), QStringLiteral("OLD %1").arg(i)};
         SearchRangeTable old;
         for (int i = 0; i < 10; ++i)
             for (int f = 0; f < kSearchRangeFieldCount; ++f) old[i][f] = state().sd_table[i][f];
@@ -392,8 +392,7 @@ TEST_F(KeypadOnScanner, RangeEditorReadCutShortKeepsEachRangeWhole) {
             int read = 0;
             while (read < 10 && t[read] == whole[read]) ++read;
             for (int i = 0; i < 10; ++i) EXPECT_TRUE(t[i] == (i < read ? whole[i] : old[i])) << i;
-            for (int i = 0; i < 10; ++i)
-                EXPECT_EQ(w.Text1[i]->text(), t[i][0]) << i;
+            for (int i = 0; i < 10; ++i) EXPECT_EQ(w.Text1[i]->text(), t[i][0]) << i;
             const QString named =
                 read == 0 ? QStringLiteral("Search banks 1") + QChar(0x2013) +
                                 QStringLiteral("10 kept as they were.")
@@ -404,7 +403,8 @@ TEST_F(KeypadOnScanner, RangeEditorReadCutShortKeepsEachRangeWhole) {
                                  : read == 9 ? QStringLiteral("; 10 kept as it was.")
                                              : QStringLiteral("; ") + span(read + 1, 10) +
                                                    QStringLiteral(" kept as they were."));
-            EXPECT_TRUE(ui_.messages().back().endsWith(named)) << ui_.messages().back().toStdString();
+            EXPECT_TRUE(ui_.messages().back().endsWith(named))
+                << ui_.messages().back().toStdString();
             sim.clear_faults();
         }
         sim_clock_.remove_servers();

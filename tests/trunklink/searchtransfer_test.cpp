@@ -171,7 +171,8 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
     const auto old_table = [this] {
         for (int i = 0; i < 10; ++i)
             table()[i] = {QStringLiteral("0999.%1").arg(i), QStringLiteral("0999.9%1").arg(i),
-                          QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("OLD %1").arg(i)};
+                          QStringLiteral("5"), QStringLiteral("7"),
+                          QStringLiteral("OLD %1").arg(i)};
     };
     // "search banks 1–3 read; 4–10 kept as they were" for `read` banks.
     const auto summary = [](int read) {
@@ -179,18 +180,22 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
             return a == b ? QString::number(a)
                           : QString::number(a) + QChar(0x2013) + QString::number(b);
         };
-        if (read == 0) return QStringLiteral("search banks 1") + QChar(0x2013) +
-                              QStringLiteral("10 kept as they were");
-        QString text = (read == 1 ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
-                       span(1, read) + QStringLiteral(" read");
+        if (read == 0)
+            return QStringLiteral("search banks 1") + QChar(0x2013) +
+                   QStringLiteral("10 kept as they were");
+        QString text =
+            (read == 1 ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
+            span(1, read) + QStringLiteral(" read");
         if (read < 10)
             text += QStringLiteral("; ") + span(read + 1, 10) +
-                    (read == 9 ? QStringLiteral(" kept as it was") : QStringLiteral(" kept as they were"));
+                    (read == 9 ? QStringLiteral(" kept as it was")
+                               : QStringLiteral(" kept as they were"));
         return text;
     };
     for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         start(model, false);
+        at_click = [] {};
         scanner_banks();
         old_table();
         const auto old = table();
@@ -203,8 +208,8 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
         for (int k = 1; k <= 14; ++k) {
             const qsizetype at = 2 + (all - 3) * k / 15;
             for (const bool lost : {false, true}) {
-                SCOPED_TRACE(testing::Message() << (lost ? "silent" : "STOP") << " from command "
-                                                << at);
+                SCOPED_TRACE(testing::Message()
+                             << (lost ? "silent" : "STOP") << " from command " << at);
                 start(model, false);
                 scanner_banks();
                 old_table();
@@ -237,18 +242,24 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
                         << ui_.messages().back().toStdString();
                     EXPECT_TRUE(status.startsWith(comm_timeout_text())) << status.toStdString();
                 } else {
-                    EXPECT_EQ(status, (read_banks == 0
-                                           ? QStringLiteral("Stopped before search bank 1: ")
-                                           : QStringLiteral("Stopped after search bank %1: ")
-                                                 .arg(read_banks)) +
-                                          summary(read_banks));
+                    EXPECT_EQ(
+                        status,
+                        (read_banks == 0
+                             ? QStringLiteral("Stopped before search bank 1: ")
+                             : QStringLiteral("Stopped after search bank %1: ").arg(read_banks)) +
+                            summary(read_banks));
                 }
-                EXPECT_FALSE(scanner().menu.open());
+                // A silent scanner may be left inside a menu (its message
+                // says so); STOP lets the walk finish.
+                if (!lost) {
+                    EXPECT_FALSE(scanner().menu.open());
+                }
                 TearDown();
                 SetUp();
             }
         }
     }
+    at_click = [] {};
 }
 
 TEST_F(SearchTransferTest, UploadGoldenLog) {

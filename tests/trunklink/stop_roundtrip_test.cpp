@@ -8,6 +8,7 @@
 
 #include "memory/memfile.h"
 #include "memory/memimage.h"
+#include "sim/faults.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkmessages.h"
@@ -389,9 +390,15 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          [](const QStringList&) { return QStringLiteral("bank 2"); }},
         {"bank settings upload", sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBN C",
          "bank 3", [](const QStringList&) { return QStringLiteral("bank 3"); }},
+        // A search range read takes each range whole: one stopped among the
+        // limits has taken none.
         {"search limits read", sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C",
          "the search range read",
-         [](const QStringList&) { return QStringLiteral("the upper limit of search bank 2"); }},
+         [](const QStringList&) {
+             return QStringLiteral("search bank 1: search banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
+         },
+         25, true},
         {"search upload", sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ",
          "the search range upload",
          [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
@@ -401,8 +408,11 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          25, true},
         {"first search limit", sim::Model::BC250D, true, DataKind::SearchEvents, "LL A",
          "the search range read",
-         [](const QStringList&) { return QStringLiteral("the lower limit of search bank 1"); }, 25,
-         true},
+         [](const QStringList&) {
+             return QStringLiteral("search bank 1: search banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
+         },
+         25, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -741,57 +751,95 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
         QString status;
         int prio_read = 0;   // a read: the banks 1.. whose priority channel is the scanner's
         int tags_sent = -1;  // an upload: the banks 1.. whose tag the scanner has from the table
+        // The reply to the last channel's "CS" (the third) comes late, so
+        // that STOP comes while it is awaited.
+        bool late_last_cs = false;
     } cases[] = {
-        {"priority channel read, channel range", true, {DataKind::Frequencies}, 2,
+        {"priority channel read, channel range",
+         true,
+         {DataKind::Frequencies},
+         2,
          [this] { return received_starting("PC F"); },
          QStringLiteral("Stopped after the priority channel of bank 6: channels 201") + dash +
              QStringLiteral("203 and the priority channels of banks 1") + dash +
              QStringLiteral("6 read; the priority channels of banks 7") + dash +
              QStringLiteral("10 kept as they were"),
          6},
-        {"priority channel read, single bank", true, {DataKind::Frequencies}, 1,
+        {"priority channel read, single bank",
+         true,
+         {DataKind::Frequencies},
+         1,
          [this] { return received_starting("PC B"); },
          QStringLiteral("Stopped after the priority channel of bank 2: channels 201") + dash +
              QStringLiteral("300 and the priority channels of banks 1") + dash +
              QStringLiteral("3 read; the priority channels of banks 4") + dash +
              QStringLiteral("10 kept as they were"),
          3},
-        {"last priority channel read", true, {DataKind::Frequencies, DataKind::SearchEvents}, 2,
+        {"last priority channel read",
+         true,
+         {DataKind::Frequencies, DataKind::SearchEvents},
+         2,
          [this] { return received_starting("PC J"); },
          QStringLiteral("Stopped after the priority channel of bank 10; the read is complete: "
                         "channels 201") +
              dash + QStringLiteral("203, the search ranges and the priority channels of banks 1") +
              dash + QStringLiteral("10 read"),
          10},
-        {"bank tag upload", false, {DataKind::SearchEvents}, 0,
+        {"bank tag upload",
+         false,
+         {DataKind::SearchEvents},
+         0,
          [this] { return received_starting("TA B C"); },
          QStringLiteral("Stopped after the bank tag of bank 3: the search ranges and the bank tags "
                         "of banks 1") +
              dash + QStringLiteral("3 sent; the bank tags of banks 4") + dash +
              QStringLiteral("10 and the priority channels of banks 1") + dash +
              QStringLiteral("10 not sent, the scanner keeps its own"),
-         0, 3},
-        {"last priority channel upload", false, {DataKind::SearchEvents}, 0,
+         0,
+         3},
+        {"last priority channel upload",
+         false,
+         {DataKind::SearchEvents},
+         0,
          [this] { return received_starting("PC J"); },
          QStringLiteral("Stopped after the priority channel of bank 10; the upload is complete: "
                         "the search ranges, the bank tags of banks 1") +
              dash + QStringLiteral("10 and the priority channels of banks 1") + dash +
              QStringLiteral("10 sent"),
-         0, 10},
-        {"channel range upload, last CS", false, {DataKind::Frequencies}, 2,
+         0,
+         10},
+        {"channel range read, last channel",
+         true,
+         {DataKind::Frequencies},
+         2,
+         [this] { return count_of("CS") == 3; },
+         QStringLiteral("Stopped after channel 203: channels 201") + dash +
+             QStringLiteral("203 read; the priority channels of banks 1") + dash +
+             QStringLiteral("10 kept as they were"),
+         0,
+         -1,
+         true},
+        {"channel range upload, last CS",
+         false,
+         {DataKind::Frequencies},
+         2,
          [this] { return count_of("CS") == 3; },
          QStringLiteral("Stopped after channel 203; the upload is complete: channels 201") + dash +
-             QStringLiteral("203 sent")},
-        {"channel range upload, handed over", false, {DataKind::Frequencies}, 2,
-         [this] { return engine().timer3()->enabled(); },
-         QStringLiteral("Stopped after the channel upload; the upload is complete: channels 201") +
-             dash + QStringLiteral("203 sent")},
-        {"single bank upload, last CS", false, {DataKind::Frequencies}, 1,
+             QStringLiteral("203 sent"),
+         0,
+         -1,
+         true},
+        {"single bank upload, last CS",
+         false,
+         {DataKind::Frequencies},
+         1,
          [this] { return count_of("CS") == 3; },
          QStringLiteral("Stopped after channel 300: channels 201") + dash +
              QStringLiteral("300 sent; the bank tag of bank 3 and the priority channel of bank 3 "
                             "not sent, the scanner keeps its own"),
-         0, 0},
+         0,
+         0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -819,6 +867,13 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
             s.bank_tags[b] = QStringLiteral("TABLE %1").arg(b + 1);
         }
         at_click = [&] {
+            if (c.late_last_cs) {
+                sim::Fault f = sim::Fault::of(sim::Fault::Kind::Late);
+                f.prefix = "CS";
+                f.nth = 3;
+                f.seconds = 0.5;
+                server().add_fault(f);
+            }
             if (c.option == 0) return;
             if (c.option == 1) {
                 engine().choose_range(1);
@@ -851,6 +906,33 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
         TearDown();
         SetUp();
     }
+
+    // STOP once the channels have handed over and before the end of the
+    // transfer has run (the Send Data click returns then).
+    start(sim::Model::BC796D, false);
+    cfg().expert = 1;
+    for (int n : {201, 202}) {
+        auto& ch = state().memdata[2][n - 200];
+        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+        ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'));
+    }
+    window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Send);
+    open(*window);
+    engine().choose_range(2);
+    engine().set_range_text(0, QStringLiteral("201"));
+    engine().set_range_text(1, QStringLiteral("202"));
+    engine().set_kind(DataKind::Frequencies, true);
+    window->findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+    ASSERT_TRUE(engine().timer3()->enabled());
+    window->findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
+    run_for(3);
+    EXPECT_FALSE(engine().unloaded());
+    EXPECT_EQ(engine().controls().status,
+              QStringLiteral("Stopped after the channel upload; the upload is complete: "
+                             "channels 201") +
+                  dash + QStringLiteral("202 sent"));
+    EXPECT_TRUE(engine().controls().options_enabled);
+    EXPECT_FALSE(engine().controls().running);
 }
 
 // STOP at places through a Single Bank, an All Banks and a Channel Range
