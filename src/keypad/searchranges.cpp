@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/cellcodes.h"
 #include "memory/channelfields.h"
 #include "memory/helpers.h"
@@ -210,6 +211,19 @@ QString preset_entry(int row) {
            p[rng::kTag];
 }
 
+// ---- a read taken whole
+
+QString search_banks_summary(int read) {
+    if (read <= 0)
+        return QStringLiteral("search banks ") + span_text(1, 10) +
+               QStringLiteral(" kept as they were");
+    QString text = (read == 1 ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
+                   span_text(1, read) + QStringLiteral(" read");
+    if (read >= 10) return text;
+    return text + QStringLiteral("; ") + span_text(read + 1, 10) +
+           (read == 9 ? QStringLiteral(" kept as it was") : QStringLiteral(" kept as they were"));
+}
+
 // ---- reading and sending
 
 std::optional<QString> read_range_item(PortScript& script, int row, int item) {
@@ -255,19 +269,21 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
         ~Busy() { ui().set_busy(false); }
     } busy;
     const auto bank = [](int r) { return QStringLiteral("search bank %1").arg(r + 1); };
+    // Each range goes into the window's table whole, once all of it was
+    // read; a scanner lost before leaves it as it was.
+    WholeRanges ranges(table);
+    session.summary_at_loss(as_sentence(ranges.summary()));
     const auto limits = [&](const char* command, int field, int first) {
         for (int r = 0; r < 10; ++r) {
             report_progress(view, first + r);
             const auto reply = script.ask(QLatin1String(command) + u' ' + bank_letter(r));
             script.pause_after_sent(kRangeLimitWait);
             if (script.stopped()) return false;
-            if (const auto limit = limit_from_reply(*reply, command)) {
-                table[r][field] = *limit;
-                report_field(view, r, field);
-            } else {
-                session.not_read(bank(r), field == rng::kLower ? QStringLiteral("lower limit")
-                                                              : QStringLiteral("upper limit"));
-            }
+            if (const auto limit = limit_from_reply(*reply, command))
+                ranges.set(r, field, *limit);
+            else
+                ranges.not_read(r, field == rng::kLower ? QStringLiteral("lower limit")
+                                                        : QStringLiteral("upper limit"));
         }
         return true;
     };
@@ -276,12 +292,10 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
         report_progress(view, 20 + 8 * r);
         const auto tag_display = read_range_item(script, r, kSearchItemTag);
         if (script.stopped()) return true;
-        if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt) {
-            table[r][rng::kTag] = *tag;
-            report_field(view, r, rng::kTag);
-        } else {
-            session.not_read(bank(r), QStringLiteral("tag"));
-        }
+        if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt)
+            ranges.set(r, rng::kTag, *tag);
+        else
+            ranges.not_read(r, QStringLiteral("tag"));
         // Mode and step: the code the display shows the choice of.
         const auto code = [&](int item, int field, int (*from_display)(const QString&, int),
                               const QString& name) {
@@ -289,15 +303,23 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
             if (script.stopped()) return false;
             const int found = display ? from_display(*display, -1) : -1;
             if (found >= 0)
-                table[r][field] = QString::number(found);
+                ranges.set(r, field, QString::number(found));
             else
-                session.not_read(bank(r), name);
-            report_field(view, r, field);
+                ranges.not_read(r, name);
             return true;
         };
         if (!code(kSearchItemMode, rng::kMode, mode_from_display, QStringLiteral("mode")) ||
             !code(kSearchItemStep, rng::kStep, step_from_display, QStringLiteral("step")))
             return true;
+        // The range is whole: the window takes it, and shows what was read
+        // (the mode and step lists show the code kept as well).
+        table[r] = ranges.take(r);
+        session.summary_at_loss(as_sentence(ranges.summary()));
+        for (const QString& name : ranges.not_read_of(r)) session.not_read(bank(r), name);
+        for (const int field : {rng::kLower, rng::kUpper, rng::kTag})
+            if (ranges.was_read(r, field)) report_field(view, r, field);
+        report_field(view, r, rng::kMode);
+        report_field(view, r, rng::kStep);
     }
     report_progress(view, 0);
     return true;

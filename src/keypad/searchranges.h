@@ -121,6 +121,53 @@ CheckedRange check_range(const RangeEntry& entry, StepFamily family);
 // not in use (its start not above 0).
 QString preset_entry(int row);
 
+// ---- a read taken whole
+
+// What a search range read that took search banks 1..`read` whole (0..10)
+// has done: "search banks 1–3 read; 4–10 kept as they were", "search banks
+// 1–10 kept as they were".
+QString search_banks_summary(int read);
+
+// The ranges of a search range read, gathered bank by bank: the range of a
+// bank goes into the table only once its limits, tag, mode and step were
+// all asked for (`take`, bank after bank), so that a read that ends early
+// (STOP, a scanner that is lost) leaves every range it did not finish as
+// it was: never half the scanner's and half the old one.
+class WholeRanges {
+  public:
+    // `table` holds the ranges before the read (rows of at least the five
+    // fields).
+    template <class Table>
+    explicit WholeRanges(const Table& table) {
+        for (int b = 0; b < 10; ++b)
+            for (int f = 0; f < kSearchRangeFieldCount; ++f) ranges_[b][f] = table[b][f];
+    }
+    // Field `field` of bank `bank` (0..9) was read as `value`.
+    void set(int bank, int field, const QString& value) {
+        ranges_[bank][field] = value;
+        read_[bank][field] = true;
+    }
+    bool was_read(int bank, int field) const { return read_[bank][field]; }
+    // `name` ("lower limit") of bank `bank` held no value: the range keeps
+    // what it held there.
+    void not_read(int bank, const QString& name) { names_[bank] << name; }
+    // Bank `bank` was read whole: its range, which the caller stores.
+    const SearchRange& take(int bank) {
+        taken_ = bank + 1;
+        return ranges_[bank];
+    }
+    // What bank `bank` could not read, in the order met.
+    const QStringList& not_read_of(int bank) const { return names_[bank]; }
+    // `search_banks_summary` of the banks taken.
+    QString summary() const { return search_banks_summary(taken_); }
+
+  private:
+    SearchRangeTable ranges_;
+    std::array<std::array<bool, kSearchRangeFieldCount>, 10> read_{};
+    std::array<QStringList, 10> names_;
+    int taken_ = 0;
+};
+
 // ---- reading and sending over a keypad session
 
 // The window's side of a read or a send.
@@ -141,9 +188,12 @@ std::optional<QString> read_range_item(PortScript& script, int row, int item);
 void write_range_item(PortScript& script, int row, int item, int value);
 
 // Read, on the session's running script: identification, the limits, then
-// tag, mode and step of each bank into `table`; a value whose reply held
-// none keeps what it held and is named at the end of the script. False
-// (after the message) when no scanner answered.
+// tag, mode and step of each bank into `table`, each range whole once all
+// of it was read (`WholeRanges`): a scanner lost on the way leaves the
+// ranges it did not finish as they were, and its message names which
+// search banks were read and which kept. A value whose reply held none
+// keeps what it held and is named at the end of the script. False (after
+// the message) when no scanner answered.
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view);
 // Send: identification (unless `skip_scanner_check` is 1), the limits, the tags, the

@@ -89,10 +89,14 @@ bool KeypadSession::run(const std::function<void()>& script) {
         [&lost](const ExchangeFailure& failure) { lost = failure; });
     what_ = QStringLiteral("Values");
     not_read_.clear();
+    loss_summary_.clear();
     script();
     const QStringList not_taken = script_->not_taken();
     script_.reset();
-    if (lost) msgbox(lost->message(line_end()), Buttons::Ok, Icon::None, lost->title);
+    if (lost) {
+        if (!loss_summary_.isEmpty()) lost->details << loss_summary_;
+        msgbox(lost->message(line_end()), Buttons::Ok, Icon::None, lost->title);
+    }
     if (!not_read_.empty()) msgbox(not_read_.text(what_), Buttons::Ok, Icon::Exclamation);
     if (!not_taken.isEmpty())
         msgbox(not_sent_text(what_, not_taken), Buttons::Ok, Icon::Exclamation);

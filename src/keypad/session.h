@@ -36,7 +36,8 @@
 //   script on the same port. On a port that is not open it shows the port
 //   message and runs nothing. A script ends at once when the scanner leaves
 //   a command unanswered (also when it went again), a reply lacks its CR or
-//   the port fails: the message of the failure names the command. When the
+//   the port fails: the message of the failure names the command, and what
+//   the script says it has done so far (`summary_at_loss`). When the
 //   script has ended, one message names the values it could not read
 //   (`not_read`: kept as they were) and one the commands of a send the
 //   scanner did not take, before the window can store anything.
@@ -99,6 +100,10 @@ class KeypadSession {
     // Value `value` of `place` ("search bank 3", "lower limit") was not read:
     // it keeps what it held, and the end of the script names it.
     void not_read(const QString& place, const QString& value) { not_read_.add(place, {value}); }
+    // The line that the message of a script that loses its scanner adds to
+    // say what the script has done so far ("Search banks 1–3 read; 4–10
+    // kept as they were."); the latest one counts.
+    void summary_at_loss(const QString& line) { loss_summary_ = line; }
 
     // The model identification on the session's conversation.
     int identify();
@@ -115,6 +120,7 @@ class KeypadSession {
     bool busy_ = false;
     QString what_;
     NotRead not_read_;
+    QString loss_summary_;
 };
 
 // The message shown when a keypad window's port is not open.

@@ -91,6 +91,13 @@ void ChannelTransfer::stop() {
     txlog_.close();
 }
 
+QString ChannelTransfer::done_text() const {
+    const TransferForm& f = engine_.form();
+    const int first = std::min(f.range_start, f.range_end) + 1;
+    const int last = std::max(f.range_start, f.range_end);
+    return channel_span(first, last);
+}
+
 void ChannelTransfer::unload() {
     reading_ = false;
     sending_ = open_ = finish_send_ = false;
@@ -639,18 +646,27 @@ void ChannelTransfer::failed(ExchangeFailure& failure) {
 
 void ChannelTransfer::end_send() {
     if (!sending_) return;
+    // The last channel of the range is sent whole: the channels are
+    // complete, and the status names the whole transfer.
+    const bool complete = !open_ && upload_ == kUploadDone && current_ >= engine_.form().range_end;
     sending_ = open_ = finish_send_ = false;
+    const QString ended =
+        complete ? engine_.whole_job_text(report_.ended(), kind_) : report_.ended();
     // A trunk type sent is a change on the scanner too, also before the
     // first channel.
     const QString types = types_sent_text();
-    engine_.set_status(types.isEmpty() ? report_.ended()
-                                       : report_.ended() + QStringLiteral("; ") + types);
+    engine_.set_status(types.isEmpty() ? ended : ended + QStringLiteral("; ") + types);
 }
 
 void ChannelTransfer::end_read() {
     if (!reading_) return;
     reading_ = false;
-    engine_.set_status(read_stop_text());
+    // Every channel of the range was read: the status names the whole
+    // transfer (the priority channels its end did not read).
+    if (read_to_ >= engine_.form().range_end)
+        engine_.set_status(engine_.whole_job_text(report_.ended(), kind_));
+    else
+        engine_.set_status(read_stop_text());
 }
 
 QString ChannelTransfer::read_summary() const {

@@ -61,6 +61,8 @@ class ChannelTransfer : public KindWork {
     void send() override;  // Command5
     // STOP: the upload log is closed.
     void stop() override;
+    // The channels of the range: "channels 201–300".
+    QString done_text() const override;
 
     // Where the upload stands, as the state box shows it.
     static constexpr int kUploadFrequency = 20;  // a used channel's "PM", and before it
@@ -81,7 +83,9 @@ class ChannelTransfer : public KindWork {
     // stop).
     bool reading() const { return reading_; }
     // The channel read ends here (by STOP or an error): the status line
-    // names the last channel read. Nothing when no channel read runs.
+    // names the last channel read, and once every channel of the range was
+    // read the whole transfer as far as it went. Nothing when no channel
+    // read runs.
     void end_read();
     // An exchange failed and ends the transfer: the lines the read or upload
     // adds to its message (the channel an upload may have left incomplete,
@@ -91,6 +95,10 @@ class ChannelTransfer : public KindWork {
     // The window goes: nothing of a channel is in progress any more.
     void unload();
     void close_logs();
+
+    // The bank whose priority channel the read took at its start (a single
+    // bank's read), or -1.
+    int priority_read() const { return priority_read_; }
 
     // ---- for tests
     int current_channel() const { return current_; }
@@ -137,7 +145,9 @@ class ChannelTransfer : public KindWork {
     // The wake-up: two CRs 0.2 s apart, what comes meanwhile dropped.
     void wake_up();
     // The channel upload ends here (by STOP): the status line names the
-    // last channel sent whole.
+    // last channel sent whole, and once every channel of the range was sent
+    // the whole transfer as complete as it is (what it sent and what it did
+    // not).
     void end_send();
     // What the channel read has changed and left: "channels 201–210 read;
     // 211–300 kept as they were" (the priority channel of a single bank

@@ -265,6 +265,7 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
             ex.end = Exchange::End::PortClosed;
             return ex;
         }
+        last_sent_ = sent;
         if (tries.first_sent < 0) tries.first_sent = sent;
         tries.last_sent = sent;
         tries.gone = sent + line_time(static_cast<int>(command.size()) + 2);
@@ -579,7 +580,8 @@ class Conversation::Poll {
           on_send_(on_send),
           stop_(stop),
           on_error_(on_error),
-          erred_(static_cast<std::size_t>(queries.size()), 0) {}
+          erred_(static_cast<std::size_t>(queries.size()), 0),
+          last_sent_(talk.last_sent_) {}
 
     PollEnd run();
 
@@ -630,7 +632,10 @@ class Conversation::Poll {
     // after it, the error answer answered nothing.
     std::vector<char> erred_;
     int next_ = 0;
-    double last_sent_ = -1e9;
+    // The last command out: the poll's first query keeps its pace from the
+    // conversation's last command, as every query after it from the one
+    // before.
+    double last_sent_;
 };
 
 void Conversation::Poll::take_lines() {
@@ -696,7 +701,7 @@ std::optional<Conversation::PollEnd> Conversation::Poll::send_next(double now) {
         ex.sends = 1;
         return fail(ex, next_);
     }
-    last_sent_ = now;
+    last_sent_ = talk_.last_sent_ = now;
     out_.push_back({next_, now + line_time(static_cast<int>(q.size()) + 2)});
     if (on_send_) on_send_(next_);
     ++next_;

@@ -253,10 +253,11 @@ class Conversation {
     Exchange press(const QString& key, const StopTest& stop = {});
 
     // Queries whose replies name their query ("TG A B3"), sent `pace`
-    // seconds apart at the least, each without waiting for the reply of the
-    // one before (at most `window` replies outstanding, so that the replies
-    // follow one another on the line); every reply is taken by its key for
-    // its own query. `on_reply` gets each reply (index, lines) as it comes,
+    // seconds apart at the least (the first `pace` after the conversation's
+    // last command), each without waiting for the reply of the one before
+    // (at most `window` replies outstanding, so that the replies follow one
+    // another on the line); every reply is taken by its key for its own
+    // query. `on_reply` gets each reply (index, lines) as it comes,
     // `on_send` each query as it goes out. A query whose reply has not come
     // within its wait (an error answer goes to the oldest query waiting) is
     // asked once more on its own. The first exchange that failed, or the
@@ -284,6 +285,9 @@ class Conversation {
     // A pause of `seconds` while events run; false when `stop` ended it.
     static bool pause(double seconds, const StopTest& stop = {});
 
+    // When the last command went out (the clock's time; far in the past
+    // before the first): a paced poll's first query keeps its pace from it.
+    double last_sent() const { return last_sent_; }
     // Lines that answered nothing and were dropped, by this conversation.
     int dropped() const { return dropped_; }
     // The conversation has met a line nobody asked for: a line no command
@@ -390,6 +394,7 @@ class Conversation {
     // The lines of a reply of several lines gathered so far.
     QStringList gathered_;
     OwedReplies owed_;
+    double last_sent_ = -1e9;
     int dropped_ = 0;
     bool noisy_ = false;
 };

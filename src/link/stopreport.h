@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,39 @@ inline QString trunk_types_sent_text(const std::vector<std::pair<int, QString>>&
            banks.join(QStringLiteral(", ")) +
            (one ? QStringLiteral(" was sent: ") : QStringLiteral(" were sent: ")) +
            commands.join(QStringLiteral(", "));
+}
+
+// Numbers `first` to `last` for the user: "3", "1–3".
+inline QString span_text(int first, int last) {
+    return first == last ? QString::number(first)
+                         : QString::number(first) + QChar(0x2013) + QString::number(last);
+}
+
+// The numbers `numbers` (each once, in any order) for the user, each run of
+// them as a span: "1–3, 5".
+inline QString numbers_text(std::vector<int> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    QStringList runs;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        runs << span_text(numbers[i], numbers[j]);
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+// "a", "a and b", "a, b and c".
+inline QString and_list(const QStringList& items) {
+    if (items.size() < 2) return items.value(0);
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
+}
+
+// `text` as a sentence of its own: its first letter a capital, a full stop
+// at its end.
+inline QString as_sentence(const QString& text) {
+    return text.left(1).toUpper() + text.mid(1) + u'.';
 }
 
 // Channel `number` for the user: "channel 12".

@@ -7,6 +7,7 @@
 #include "link/channeltransfer.h"
 #include "link/channelwrite.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/listmessage.h"
@@ -438,6 +439,11 @@ void TransferEngine::start_kind(DataKind kind) {
 }
 
 void TransferEngine::kind_done(DataKind kind) {
+    if (const KindWork* w = work(kind)) {
+        const QString done = w->done_text();
+        kinds_done_ << (done.isEmpty() ? QString::fromLatin1(row_of(kind)->caption) : done);
+        last_done_ = kind;
+    }
     if (const auto next = next_kind(kind)) {
         start_kind(*next);
     } else {
@@ -497,6 +503,10 @@ void TransferEngine::start_transfer() {
     not_read_.clear();
     not_sent_.clear();
     running_kind_.reset();
+    kinds_done_.clear();
+    last_done_.reset();
+    end_parts_.clear();
+    end_begun_ = false;
     ended_on_timeout_ = false;
     ++transfers_;
     const QString check = QStringLiteral("baudrate/comport/scanner is in remote mode");
@@ -613,6 +623,19 @@ void TransferEngine::stop_all_timers() {
 }
 
 void TransferEngine::stop() {
+    // Every kind has handed over and the end of the transfer is still to
+    // come: STOP ends the transfer here, and names what it has done.
+    if (timer3_->enabled()) {
+        timer3_->set_enabled(false);
+        if (!halt()) return;
+        const DataKindRow* last = last_done_ ? row_of(*last_done_) : nullptr;
+        if (last)
+            set_status(
+                whole_job_text(QStringLiteral("Stopped after ") +
+                               QLatin1String(is_read() ? last->read_step : last->send_step)));
+        tell_after_stop();
+        return;
+    }
     if (channels_ && channels_->finish_first()) return;
     if (halt()) tell_after_stop();
 }
@@ -748,6 +771,9 @@ void TransferEngine::end_of_transfer() {
     timer3_->set_enabled(false);
     if (channels_) channels_->close_logs();
     port_->set_rthreshold(0);
+    // A STOP that came first has ended the transfer and said so: the window
+    // stays open.
+    if (form().stop_flag == 1 && !closing()) return;
     // STOP, or a scanner that stopped answering, keeps the window open: what
     // was done stays done, and the status line says how it ended.
     if (!closing_commands()) return;
@@ -770,24 +796,106 @@ void TransferEngine::note_default_sent(const DefaultSent& sent) {
         replaced_codes_.push_back(sent);
 }
 
+std::vector<TransferEngine::ClosingPart> TransferEngine::closing_parts() const {
+    std::vector<int> banks;
+    if (ctl_.range_option == 0) {
+        for (int b = 0; b < 10; ++b) banks.push_back(b);
+    } else if (ctl_.range_option == 1 && combo_bank() >= 0) {
+        banks.push_back(combo_bank());
+    }
+    const QString tag = QStringLiteral("the bank tag"), tags = QStringLiteral("the bank tags");
+    const QString prio = QStringLiteral("the priority channel"),
+                  prios = QStringLiteral("the priority channels");
+    std::vector<ClosingPart> parts;
+    if (!is_read()) {
+        if (cfg().synctagst == 1 && !banks.empty()) {
+            parts.push_back({tag, tags, banks, {}});
+            parts.push_back({prio, prios, banks, {}});
+        }
+    } else if (kind_ticked(DataKind::Frequencies)) {
+        ClosingPart all{prio, prios, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}};
+        if (channels_ && channels_->priority_read() >= 0)
+            all.done.push_back(channels_->priority_read());
+        parts.push_back(all);
+    }
+    return parts;
+}
+
+QString TransferEngine::whole_job_text(const QString& head,
+                                       std::optional<DataKind> also_done) const {
+    QStringList done = kinds_done_;
+    if (also_done)
+        if (const KindWork* w = work(*also_done)) {
+            const QString text = w->done_text();
+            done << (text.isEmpty() ? QString::fromLatin1(row_of(*also_done)->caption) : text);
+        }
+    // The ticked kinds that did not run.
+    QStringList left;
+    bool many_left = false;
+    if (running_kind_)
+        for (auto k = next_kind(running_kind_); k; k = next_kind(k)) {
+            left << QString::fromLatin1(row_of(*k)->caption);
+            many_left = true;
+        }
+    // The parts of the end: those done, and the others.
+    const auto part_text = [](const ClosingPart& part, const std::vector<int>& banks) {
+        std::vector<int> numbers;
+        for (int b : banks) numbers.push_back(b + 1);
+        return numbers.size() == 1
+                   ? part.one + QStringLiteral(" of bank %1").arg(numbers.front())
+                   : part.many + QStringLiteral(" of banks ") + numbers_text(numbers);
+    };
+    for (const ClosingPart& part : end_begun_ ? end_parts_ : closing_parts()) {
+        std::vector<int> rest;
+        for (int b : part.banks)
+            if (std::find(part.done.begin(), part.done.end(), b) == part.done.end())
+                rest.push_back(b);
+        if (!part.done.empty()) done << part_text(part, part.done);
+        if (!rest.empty()) {
+            left << part_text(part, rest);
+            many_left = many_left || rest.size() > 1;
+        }
+    }
+    const QString verb = is_read() ? QStringLiteral(" read") : QStringLiteral(" sent");
+    if (left.isEmpty())
+        return head +
+               (is_read() ? QStringLiteral("; the read is complete: ")
+                          : QStringLiteral("; the upload is complete: ")) +
+               and_list(done) + verb;
+    many_left = many_left || left.size() > 1;
+    QString text = head + QStringLiteral(": ");
+    if (!done.isEmpty()) text += and_list(done) + verb + QStringLiteral("; ");
+    return text + and_list(left) +
+           (!is_read()  ? QStringLiteral(" not sent, the scanner keeps its own")
+            : many_left ? QStringLiteral(" kept as they were")
+                        : QStringLiteral(" kept as it was"));
+}
+
 bool TransferEngine::closing_commands() {
     State& s = state();
-    const auto stop_test = [this] { return stopped(); };
+    // A command that has gone out is waited for (only the closing window
+    // ends the wait), so that what STOP names is what the scanner or the
+    // table holds; STOP ends the pause after it.
+    const auto closing_test = [this] { return closing(); };
     // Set when an exchange failed (the transfer has ended with its message).
     bool failed = false;
-    // Each command waits for its reply, which `take` stores (the part is
-    // then done, whatever comes after), then `seconds` (STOP ends the
-    // wait); false when STOP came or the exchange failed. A reply without a
-    // value is named at the end.
-    const auto command = [&](const QString& text, double seconds, const QString& part,
+    // Each command of `part` for bank `bank` waits for its reply, which
+    // `take` stores (the bank is then done, whatever comes after), then
+    // `seconds` (STOP ends the wait); false when STOP came or the exchange
+    // failed. A reply without a value is named at the end.
+    const auto command = [&](ClosingPart& part, int bank, const QString& text, double seconds,
                              const std::function<bool(const QString&)>& take) {
         if (stopped()) return false;
-        const Exchange ex = talk_.ask(text, stop_test);
+        const QString name = part.one + QStringLiteral(" of bank %1").arg(bank + 1);
+        const Exchange ex = talk_.ask(text, closing_test);
         if (ex.answered() && take(ex.reply)) {
-            stop_report_.done(part);
+            if (std::find(part.done.begin(), part.done.end(), bank) == part.done.end())
+                part.done.push_back(bank);
+            stop_report_.done(name);
         } else if (ex.answered() || ex.no_value()) {
+            stop_report_.done(name);
             if (is_read())
-                not_read_.add(part.mid(part.indexOf(QLatin1String("bank "))),
+                not_read_.add(QStringLiteral("bank %1").arg(bank + 1),
                               {QStringLiteral("priority channel")});
             else
                 not_sent_ << u'"' + text + u'"';
@@ -799,48 +907,47 @@ bool TransferEngine::closing_commands() {
         return pause(seconds);
     };
     const auto sent = [](const QString&) { return true; };
-    QList<int> banks;
-    if (ctl_.range_option == 0) {
-        for (int b = 0; b < 10; ++b) banks << b;
-    } else if (ctl_.range_option == 1 && combo_bank() >= 0) {
-        banks << combo_bank();
-    }
+    end_parts_ = closing_parts();
+    end_begun_ = true;
     bool went_on = true;
-    if (!is_read() && s.cfg.synctagst == 1 && !banks.isEmpty()) {
+    if (!is_read() && end_parts_.size() == 2) {
+        ClosingPart& tags = end_parts_[0];
+        ClosingPart& prios = end_parts_[1];
         stop_report_.begin(QStringLiteral("the bank tags"),
-                           QStringLiteral("the bank tag of bank %1").arg(banks.front() + 1));
-        for (int b : banks) {
-            went_on = command(QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b],
-                              delay1_secs(), QStringLiteral("the bank tag of bank %1").arg(b + 1),
-                              sent);
+                           QStringLiteral("the bank tag of bank %1").arg(tags.banks.front() + 1));
+        for (int b : tags.banks) {
+            went_on =
+                command(tags, b, QStringLiteral("TA B ") + bank_letter(b) + u' ' + s.bank_tags[b],
+                        delay1_secs(), sent);
             if (!went_on) break;
         }
-        for (int b : banks) {
+        for (int b : prios.banks) {
             if (!went_on) break;
-            went_on = command(QStringLiteral("PC ") + bank_letter(b) +
-                                  QString::number(s.priority_channel[b]),
-                              0.2, QStringLiteral("the priority channel of bank %1").arg(b + 1),
-                              sent);
+            went_on = command(
+                prios, b,
+                QStringLiteral("PC ") + bank_letter(b) + QString::number(s.priority_channel[b]),
+                0.2, sent);
         }
     }
-    if (went_on && is_read() && kind_ticked(DataKind::Frequencies)) {
+    if (went_on && is_read() && end_parts_.size() == 1) {
+        ClosingPart& prios = end_parts_[0];
         set_status(QStringLiteral("Reading Prio Channels"));
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
-        for (int b = 0; b < 10 && went_on; ++b) {
-            went_on = command(QStringLiteral("PC ") + bank_letter(b), 0.1,
-                              QStringLiteral("the priority channel of bank %1").arg(b + 1),
+        for (int b : prios.banks) {
+            went_on = command(prios, b, QStringLiteral("PC ") + bank_letter(b), 0.1,
                               [&](const QString& reply) {
                                   const auto p = parse_priority_reply(reply, b);
                                   if (p) s.priority_channel[b] = *p;
                                   return p.has_value();
                               });
+            if (!went_on) break;
         }
     }
     port_->input();
     if (went_on) return true;
     if (closing() || failed) return false;
-    set_status(stop_report_.ended());
+    set_status(whole_job_text(stop_report_.ended()));
     return false;
 }
 

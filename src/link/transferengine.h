@@ -31,6 +31,18 @@
 // line then names the last channel read or sent ("Stopped after channel
 // 209").
 //
+// The end of a transfer (`end_of_transfer`: the priority channels a read
+// takes, the bank tags and priority channels an upload sends) waits for
+// the reply of each command that has gone out; STOP ends it in the pause
+// after one, and the status line names the whole job: what the transfer
+// read or sent, and what was kept ("Stopped after the priority channel of
+// bank 6: channels 1–1000 and the priority channels of banks 1–6 read; the
+// priority channels of banks 7–10 kept as they were"). A STOP once nothing
+// is left names the read or upload complete ("Stopped after channel 150;
+// the upload is complete: channels 101–150 sent"); so does one that comes
+// after the last channel was sent, or after the last kind has handed over.
+// Every STOP keeps the window open.
+//
 // Chain of data kinds. The kinds are the rows of the kinds table
 // (link/transferkinds.h): this layer builds the channels (`ChannelTransfer`,
 // link/channeltransfer.h), the trunk and search transfer a layer above adds
@@ -388,6 +400,24 @@ class TransferEngine : public QObject {
     // priority channels that end a read; false when STOP or the silence of
     // the scanner ended them.
     bool closing_commands();
+    // One part of the end of a transfer: the bank tags or priority channels
+    // of `banks` (0..9, in the order they go), of which those in `done` were
+    // sent or read.
+    struct ClosingPart {
+        QString one, many;  // "the bank tag", "the bank tags"
+        std::vector<int> banks;
+        std::vector<int> done;
+    };
+    // The parts the end of this transfer has to do, none of them done (the
+    // priority channel a single bank's read took at its start counts as
+    // read).
+    std::vector<ClosingPart> closing_parts() const;
+    // What the status says at a STOP after `head` ("Stopped after the bank
+    // tag of bank 3"): what the transfer has read or sent (the kinds that
+    // have handed over, `also_done` too, and the parts of its end done) and
+    // what it has not (the ticked kinds that did not run, the parts of its
+    // end not done); the read or upload named complete when nothing is left.
+    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {}) const;
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
@@ -419,6 +449,13 @@ class TransferEngine : public QObject {
     ChannelTransfer* channels_ = nullptr;
     // The kind that runs (or ran last) in this transfer.
     std::optional<DataKind> running_kind_;
+    // The kinds of this transfer that have handed over (what each has read
+    // or sent, `KindWork::done_text`), and the last of them.
+    QStringList kinds_done_;
+    std::optional<DataKind> last_done_;
+    // The end of this transfer, once it has begun.
+    std::vector<ClosingPart> end_parts_;
+    bool end_begun_ = false;
     // Delete Bank is deleting.
     bool deleting_ = false;
     // What STOP says of the deletion or the closing commands that run: the

@@ -15,6 +15,7 @@
 // tells the steps.
 #pragma once
 
+#include <QString>
 #include <compare>
 #include <memory>
 #include <span>
@@ -62,6 +63,10 @@ class KindWork {
     // The kind still talks on the port (also after STOP, until the part it
     // finishes is done): Read Data, Send Data and Delete Bank wait.
     virtual bool talking() const { return false; }
+    // What the kind has read or sent once it handed over, for a status that
+    // names the whole transfer ("channels 1–1000", "the search ranges");
+    // empty: the row's caption stands for it.
+    virtual QString done_text() const { return {}; }
 };
 
 struct DataKindRow {

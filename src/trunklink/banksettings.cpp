@@ -233,16 +233,17 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     script.send(tbn_query(bank));
     script.pause_after_sent(bank_delay1_secs());
     if (type_text == QLatin1String("4") || type_text == QLatin1String("5")) {
-        auto& configs = s.fleetmap_table[bank];
+        // The base frequencies go in the scanner's form; the table keeps
+        // them as typed.
+        const auto& configs = s.fleetmap_table[bank];
         for (int n = 1; n <= 3; ++n) {
-            auto& config = configs[n - 1];
+            const auto& config = configs[n - 1];
             const QString freq = pad_freq(config[0], 8, 5);
             const QString command =
                 base_config_command(bank, type_text, n, freq, config[1], config[2]);
             host_.set_status(command);
             script.send(command);
             if (script.stopped()) return;
-            config[0] = freq;
             if (n < 3) script.pause_after_sent(bank_delay1_secs());
         }
         host_.set_scanner_trunk_type(bank, type_text);

@@ -12,7 +12,9 @@
 // the fleet map of a Type 1 bank, the settings keyed in by menu walks, the
 // control channel ("TCF" / "TCN") and the family's closing command. A delay
 // that the model's family lacks goes as the default delay, named at the end
-// of the send as the channels' are.
+// of the send as the channels' are. The upload writes nothing into the
+// tables: a base frequency goes in the scanner's eight digits, the table
+// keeps it as typed.
 //
 // Every command waits for its own reply (link/portscript.h). Each
 // setting is stored once its read is done; a reply or display that holds no
@@ -38,6 +40,10 @@ class BankSettingsTransfer : public TrunkKindWork {
 
     void read() override;
     void send() override;
+    // "the trunk bank settings of banks 1–10" (or of the one bank chosen).
+    QString done_text() const override {
+        return of_chosen_banks(QStringLiteral("the trunk bank settings"));
+    }
 
   private:
     // Reads the settings of `bank` by its trunk type; those not read go to

@@ -62,13 +62,13 @@ void read_fleetmap(PortScript& script, int bank, QStringList& unread) {
 }
 
 void write_fleetmap(PortScript& script, int bank) {
-    auto& blocks_table = state().fleetmap_table[bank][0];
+    // A code typed with one digit goes with two; the table keeps it as typed.
+    const auto& blocks_table = state().fleetmap_table[bank][0];
     for (int i = 0; i < 8; ++i) {
         QString code = blocks_table[i];
         if (code.size() == 1) code = u'0' + code;
         if (!fleet_block_skipped(i, code)) script.send(fleet_command(bank, i, code));
         if (!script.pause(kBlockWait)) return;
-        blocks_table[i] = code;
     }
     script.key_pause();
     script.send(leave_key());

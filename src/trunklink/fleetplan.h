@@ -5,8 +5,8 @@
 //   stores them and records in item 7 of `trunk_bank_settings` which of the
 //   sixteen preset maps they equal ("0" for a custom map).
 // - `write_fleetmap` sends the blocks with "FB A 0 11" ..., leaving out the
-//   blocks that a "12", "13" or "14" covers; one-digit codes are sent, and
-//   kept, as two digits.
+//   blocks that a "12", "13" or "14" covers; one-digit codes are sent as
+//   two digits, and the table keeps them as typed.
 // - `read_bandplan_lcd` walks the bank's band plan screens with ENTER and
 //   reads base frequency, step and offset of the three base configurations
 //   from display line 2; the step and offset of a configuration whose base

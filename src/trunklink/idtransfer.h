@@ -21,6 +21,8 @@ class IdTransfer : public TrunkKindWork {
 
     void read() override;
     void send() override;
+    // "the trunk IDs of banks 1–10" (or of the one bank chosen).
+    QString done_text() const override { return of_chosen_banks(QStringLiteral("the trunk IDs")); }
     // STOP: the scripts end, the upload's log is closed (an entry being sent
     // finishes first).
     void stop() override;

@@ -21,6 +21,7 @@ constexpr double kOpeningWait = 0.3;
 
 // The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
 // three characters, one of six characters ending in "-" as its first five.
+// Only the wire gets this form: the table keeps the ID as the user typed it.
 QString edacs_short_id(QString id) {
     if (id.endsWith(QLatin1String("----"))) id = id.left(3);
     if (id.size() == 6 && id.endsWith(u'-')) id = id.left(5);
@@ -187,9 +188,7 @@ bool IdUpload::send_entry(PortScript& script, int index) {
             script.pause_after_sent(kStepWait);
         }, trunkmsg::entry_name(index) + QStringLiteral(" record"));
     }
-    if (script.stopped()) return false;
-    entry[tid::kId] = id;
-    return true;
+    return !script.stopped();
 }
 
 bool IdUpload::write_logged(PortScript& script, const QString& command, const char* timeout_line,

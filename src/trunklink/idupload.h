@@ -5,9 +5,12 @@
 // empty entry, except in a bank that is EDACS SCT on the scanner (once its
 // type is sent), whose IDs a download never reads. An ID the trunk system
 // of its bank cannot take (trunk/idrules.h `id_refusal`) is left out, with
-// its tag and flags; such IDs are named before anything is sent. The ID and tag writes and
-// their replies are logged in TRUNCK.TXT in the program folder. The window's
-// options are locked once the upload is confirmed.
+// its tag and flags; such IDs are named before anything is sent. The upload
+// writes nothing into the tables: an EDACS AFS ID goes out in the scanner's
+// short form ("05-" for "05----"), and the table keeps it as the user typed
+// it. The ID and tag writes and their replies are logged in TRUNCK.TXT in
+// the program folder. The window's options are locked once the upload is
+// confirmed.
 //
 // Every command waits for its own reply (link/portscript.h), and the
 // fixed pauses of the upload are the least time from a command to the next

@@ -29,29 +29,27 @@ const char* limit_name(const char* command) {
     return QByteArray(command) == "LL" ? "the lower limit" : "the upper limit";
 }
 
-// What a search range read could not read, by search bank.
-void not_read_in(NotRead& not_read, int bank, const QString& field) {
-    not_read.add(QStringLiteral("search bank %1").arg(bank + 1), {field});
+// Search bank `bank` (0..9) for the user: "search bank 3".
+QString search_bank(int bank) {
+    return QStringLiteral("search bank %1").arg(bank + 1);
 }
 
-// The limit fields, read with "LL A" / "LU A" into `field`. The replies name
-// no bank: each query waits for its own reply.
-void read_limits(PortScript& script, TrunkContext& ctx, const char* command, int field,
-                 int progress_from, NotRead& not_read) {
-    TrunkHost& host = ctx.host;
-    auto& table = state().sd_table;
+// The limit fields, read with "LL A" / "LU A" into `field` of `ranges`. The
+// replies name no bank: each query waits for its own reply. False once the
+// read was stopped.
+bool read_limits(PortScript& script, TrunkHost& host, const char* command, int field,
+                 int progress_from, WholeRanges& ranges) {
     for (int i = 0; i < 10; ++i) {
         host.set_progress(progress_from + i);
         const auto reply = script.ask(QLatin1String(command) + u' ' + bank_letter(i));
         script.pause_after_sent(kLimitWait);
-        if (script.stopped()) return;
+        if (script.stopped()) return false;
         if (const auto limit = limit_from_reply(*reply, command))
-            table[i][field] = *limit;
+            ranges.set(i, field, *limit);
         else
-            not_read_in(not_read, i,
-                        QLatin1String(field == rng::kLower ? "lower limit" : "upper limit"));
-        ctx.done(search_part(limit_name(command), i));
+            ranges.not_read(i, QLatin1String(field == rng::kLower ? "lower limit" : "upper limit"));
     }
+    return true;
 }
 
 // The settings of the search banks that the scanner's menus cannot take, in
@@ -104,47 +102,53 @@ void send_limits(PortScript& script, TrunkContext& ctx, const char* command, int
 SearchTransfer::SearchTransfer(TrunkContext& ctx, DataKind kind) : TrunkKindWork(ctx, kind) {}
 
 void SearchTransfer::read() {
-    ctx_.begin(QStringLiteral("the search range read"), search_part("the lower limit", 0));
+    ctx_.begin(QStringLiteral("the search range read"), search_bank(0));
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     auto& table = state().sd_table;
     host_.set_busy(true);
     host_.lock_options();
     host_.set_status(QStringLiteral("Read search data"));
+    // Each range goes into the table whole, once all of it was read: STOP
+    // and a scanner lost leave every range not finished as it was, and say
+    // which banks were read.
+    WholeRanges ranges(table);
+    ctx_.summary_at_stop(ranges.summary());
+    if (!read_limits(script, host_, "LL", rng::kLower, 0, ranges) ||
+        !read_limits(script, host_, "LU", rng::kUpper, 11, ranges))
+        return;
     NotRead not_read;
-    read_limits(script, ctx_, "LL", rng::kLower, 0, not_read);
-    read_limits(script, ctx_, "LU", rng::kUpper, 11, not_read);
     for (int i = 0; i < 10; ++i) {
-        if (script.stopped()) return;
         host_.set_progress(20 + 8 * i);
-        auto& row = table[i];
         const auto tag_display = read_search_item(script, i, kSearchItemTag);
         if (script.stopped()) return;
         // The 16 characters of display line 3, read as a tag of the scanner.
         if (const auto tag =
                 tag_display ? bank_poll_text(*tag_display, QStringLiteral("LCD3 [")) : std::nullopt)
-            row[rng::kTag] = *tag;
+            ranges.set(i, rng::kTag, *tag);
         else
-            not_read_in(not_read, i, QStringLiteral("tag"));
-        ctx_.done(search_part("the tag", i));
+            ranges.not_read(i, QStringLiteral("tag"));
         const auto mode_display = read_search_item(script, i, kSearchItemMode);
         if (script.stopped()) return;
         const int mode = mode_display ? mode_from_display(*mode_display, -1) : -1;
         if (mode >= 0)
-            row[rng::kMode] = QString::number(mode);
+            ranges.set(i, rng::kMode, QString::number(mode));
         else
-            not_read_in(not_read, i, QStringLiteral("mode"));
-        ctx_.done(search_part("the mode", i));
+            ranges.not_read(i, QStringLiteral("mode"));
         const auto step_display = read_search_item(script, i, kSearchItemStep);
         if (script.stopped()) return;
         const int step = step_display ? step_from_display(*step_display, -1) : -1;
         if (step >= 0)
-            row[rng::kStep] = QString::number(step);
+            ranges.set(i, rng::kStep, QString::number(step));
         else
-            not_read_in(not_read, i, QStringLiteral("step"));
-        ctx_.done(search_part("the step", i));
+            ranges.not_read(i, QStringLiteral("step"));
+        // The range is whole: into the table.
+        const SearchRange& whole = ranges.take(i);
+        for (int f = 0; f < kSearchRangeFieldCount; ++f) table[i][f] = whole[f];
+        not_read.add(search_bank(i), ranges.not_read_of(i));
+        ctx_.done(search_bank(i));
+        ctx_.summary_at_stop(ranges.summary());
     }
-    if (script.stopped()) return;
     host_.set_progress(0);
     host_.set_busy(false);
     if (!not_read.empty()) ctx_.tell_not_read(not_read.text(QStringLiteral("Search ranges")));

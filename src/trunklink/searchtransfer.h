@@ -7,10 +7,16 @@
 //
 // Every command waits for its own reply (link/portscript.h).
 // Download: limits (at least 0.2 s from query to query), then per bank the
-// tag, mode and step displays. A field changes only when its reply or
-// display is recognised, never from another bank's reply; a field whose
-// reply or display holds no value keeps its old value, and the download
-// names those fields at its end (status line, TRUNCK.TXT and a message).
+// tag, mode and step displays. A range goes into the table whole, once its
+// limits, tag, mode and step were all asked for (keypad/searchranges.h
+// `WholeRanges`): STOP and a scanner lost leave every range not finished
+// as it was, and the status line ("Stopped after search bank 3: search
+// banks 1–3 read; 4–10 kept as they were") or the time-out's message names
+// which banks were read and which kept. A field changes only when its
+// reply or display is recognised, never from another bank's reply; a field
+// whose reply or display holds no value keeps its old value, and the
+// download names those fields at its end (status line, TRUNCK.TXT and a
+// message).
 // Upload: limits, tags, mode and step keys of the banks in use, limits
 // again; a mode or step that the model's menu lacks is not keyed, and one
 // message at the end names it with the banks that keep their old value.
@@ -31,6 +37,8 @@ class SearchTransfer : public TrunkKindWork {
 
     void read() override;
     void send() override;
+    // All ten ranges, whatever banks the window chose.
+    QString done_text() const override { return QStringLiteral("the search ranges"); }
 };
 
 }  // namespace kyv

@@ -13,6 +13,7 @@ namespace kyv {
 void TrunkContext::begin(const QString& what, const QString& first) {
     report_.begin(what, first);
     stop_note_.clear();
+    summary_.clear();
     lost_ = false;
 }
 
@@ -64,12 +65,15 @@ void TrunkContext::halt_scripts() {
 
 void TrunkContext::lost(const ExchangeFailure& failure) {
     lost_ = true;
-    lost_status_ = failure.status();
+    // What the step has done and left is said with the failure.
+    ExchangeFailure told = failure;
+    if (!summary_.isEmpty()) told.details << as_sentence(summary_);
+    lost_status_ = told.status();
     // STOP was waiting for a walk or bank that the loss cut short: the
     // status line says so (the time-out, which stops the transfer itself,
     // says it in its own words).
     const bool stopping = stopping_;
-    host.comm_lost(failure);
+    host.comm_lost(told);
     if (stopping) host.set_stop_status(lost_status_);
 }
 
@@ -89,7 +93,17 @@ void TrunkContext::stop_wound_up() {
         return;
     }
     const QString note = std::exchange(stop_note_, QString());
-    host.set_stop_status(note.isEmpty() ? report_.ended() : report_.ended() + u'.' + u' ' + note);
+    QString text = report_.ended();
+    if (!summary_.isEmpty()) text += QStringLiteral(": ") + summary_;
+    if (!note.isEmpty()) text += QStringLiteral(". ") + note;
+    host.set_stop_status(text);
+}
+
+QString TrunkKindWork::of_chosen_banks(const QString& what) const {
+    const BankChoice c = host_.bank_choice();
+    if (c.option == 1 && c.picked >= 0)
+        return what + QStringLiteral(" of bank %1").arg(c.picked + 1);
+    return what + QStringLiteral(" of banks ") + span_text(c.first_bank + 1, c.last_bank + 1);
 }
 
 }  // namespace kyv

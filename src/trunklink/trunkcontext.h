@@ -64,6 +64,11 @@ class TrunkContext {
     // What the status line adds, once a STOP of the running step is wound
     // up, to what was stopped ("Stopped after ...").
     void note_at_stop(const QString& note) { stop_note_ = note; }
+    // What the running step has done and left so far ("search banks 1–3
+    // read; 4–10 kept as they were"): a STOP names it after what was
+    // stopped ("Stopped after search bank 3: ..."), and a scanner lost in
+    // the step adds it to the failure's message. Cleared by `begin`.
+    void summary_at_stop(const QString& summary) { summary_ = summary; }
 
     // STOP (also the end of a transfer whose scanner was lost): halts every
     // running script (one inside a walk or bank finishes it first) and says so
@@ -116,6 +121,7 @@ class TrunkContext {
     bool stopping_ = false;
     QString finishing_;
     QString stop_note_;
+    QString summary_;
     // The scanner was lost in the running step, and what the status line
     // says of it.
     bool lost_ = false;
@@ -137,6 +143,10 @@ class TrunkKindWork : public KindWork {
     bool talking() const override { return ctx_.scripts_running(); }
 
   protected:
+    // `what` ("the trunk IDs") of the banks chosen in the window: "the trunk
+    // IDs of banks 1–10", "the trunk IDs of bank 3".
+    QString of_chosen_banks(const QString& what) const;
+
     TrunkContext& ctx_;
     TrunkHost& host_;
     // The kind this work moves, which it hands over with when it is done.

@@ -343,6 +343,75 @@ TEST_F(KeypadOnScanner, RangeEditorKeepsTheModelFlagsWhenNoScannerAnswers) {
     EXPECT_GE(w.Combo2[0]->findText(QStringLiteral("20")), 0);
 }
 
+// The scanner falls silent at places through the range editor's Read: every
+// row holds the scanner's range whole or the one it held before whole, never
+// a mix that Apply, Ok or Send would take, and the time-out's message names
+// which search banks were read and which kept.
+TEST_F(KeypadOnScanner, RangeEditorReadCutShortKeepsEachRangeWhole) {
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC785D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        sim::PtyServer& sim = scanner(model);
+        for (int i = 0; i < 10; ++i)
+            banks(sim).banks[i] = {QByteArray::number(1300000 + 10000 * i).rightJustified(8, '0'),
+                                   QByteArray::number(1350000 + 10000 * i).rightJustified(8, '0'),
+                                   "SCAN " + QByteArray::number(i + 1), i % 5, 1 + i % 6};
+        for (int i = 0; i < 10; ++i)
+            state().sd_table[i] = {QStringLiteral("0999.%1").arg(i),
+                                   QStringLiteral("0999.9%1").arg(i), QStringLiteral("5"),
+                                   QStringLiteral("7"), QStringLiteral("OLD %1").arg(i)};
+        SearchRangeTable old;
+        for (int i = 0; i < 10; ++i)
+            for (int f = 0; f < kSearchRangeFieldCount; ++f) old[i][f] = state().sd_table[i][f];
+        SearchRangeTable whole;
+        qsizetype all = 0;
+        {
+            SearchEvents w;
+            sim.clear_log();
+            w.Command3->click();
+            whole = w.range_table();
+            all = sim.commands().size();
+        }
+        for (int i = 0; i < 10; ++i) ASSERT_NE(whole[i], old[i]) << i;
+        const auto span = [](int a, int b) {
+            return a == b ? QString::number(a)
+                          : QString::number(a) + QChar(0x2013) + QString::number(b);
+        };
+        for (int k = 1; k <= 10; ++k) {
+            const qsizetype at = 2 + (all - 3) * k / 11;
+            SCOPED_TRACE(testing::Message() << "silent from command " << at);
+            SearchEvents w;
+            sim.clear_log();
+            sim.clear_faults();
+            sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
+            f.nth = static_cast<int>(at) + 1;
+            sim.add_fault(f);
+            ui_.expect_message(QStringLiteral("Communication Timeout"));
+            w.Command3->click();
+            ASSERT_TRUE(ui_.script_done());
+            const SearchRangeTable& t = w.range_table();
+            int read = 0;
+            while (read < 10 && t[read] == whole[read]) ++read;
+            for (int i = 0; i < 10; ++i) EXPECT_TRUE(t[i] == (i < read ? whole[i] : old[i])) << i;
+            for (int i = 0; i < 10; ++i) EXPECT_EQ(w.Text1[i]->text(), t[i][0]) << i;
+            const QString named =
+                read == 0 ? QStringLiteral("Search banks 1") + QChar(0x2013) +
+                                QStringLiteral("10 kept as they were.")
+                          : (read == 1 ? QStringLiteral("Search bank 1")
+                                       : QStringLiteral("Search banks ") + span(1, read)) +
+                                QStringLiteral(" read") +
+                                (read == 10  ? QStringLiteral(".")
+                                 : read == 9 ? QStringLiteral("; 10 kept as it was.")
+                                             : QStringLiteral("; ") + span(read + 1, 10) +
+                                                   QStringLiteral(" kept as they were."));
+            EXPECT_TRUE(ui_.messages().back().endsWith(named))
+                << ui_.messages().back().toStdString();
+            sim.clear_faults();
+        }
+        sim_clock_.remove_servers();
+        sims_.clear();
+    }
+}
+
 // ---------------------------------------------------------------- bc780set
 
 void sample_settings(sim::Scanner& s) {

@@ -3,6 +3,7 @@
 // line speed of each model, with replies that come late or in pieces.
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "link/transfer_sim_fixture.h"
@@ -174,6 +175,35 @@ TEST_F(OpeningReadTest, APromptScannerKeepsThePollsRhythm) {
         for (int first : {3, 14})
             for (int i = first; i < first + 9; ++i)
                 EXPECT_NEAR(received[i].time - received[i - 1].time, 0.025, 1e-6) << i;
+    }
+}
+
+// The opening read keeps its tick from one poll to the next: every query,
+// the trunk types' first ("TB A" after "TA B J") too, goes out at least
+// `delay1` after the query before it, and no later than the tick after the
+// reply to that one has come, at delay1 25 and 100.
+TEST_F(OpeningReadTest, EveryQueryKeepsTheTickAfterTheOneBefore) {
+    for (const int delay : {25, 100}) {
+        SCOPED_TRACE(delay);
+        start(sim::Model::BC296D, 19200);
+        cfg().delay1 = static_cast<i16>(delay);
+        ASSERT_TRUE(open_window(Mode::Read));
+        const auto received = server().received();
+        ASSERT_EQ(received.size(), 23u);
+        ASSERT_EQ(received[11].command, QByteArray("TA B J"));
+        ASSERT_EQ(received[12].command, QByteArray("TB A"));
+        const double tick = delay / 1000.0;
+        for (std::size_t i = 1; i < received.size(); ++i) {
+            SCOPED_TRACE(received[i].command.toStdString());
+            // The times are those of each command's end on the line: a
+            // shorter command ends sooner after it went out.
+            const double shorter = line_time(
+                static_cast<int>(received[i - 1].command.size() - received[i].command.size()));
+            const double gap = received[i].time - received[i - 1].time;
+            EXPECT_GE(gap, tick - shorter - 1e-6);
+            const double due = std::max(received[i - 1].time + tick, received[i - 1].replied);
+            EXPECT_LE(received[i].time, due + 0.01);
+        }
     }
 }
 

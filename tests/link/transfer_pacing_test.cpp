@@ -481,7 +481,14 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                     SCOPED_TRACE(ch);
                     EXPECT_EQ(channel(s.memdata, ch), channel(ch <= last_read ? read : before, ch));
                 }
-                EXPECT_EQ(e.controls().status, test::read_stopped_text(kFirst, last_read, kLast));
+                // A read stopped in its last channel names the priority
+                // channels its end did not read.
+                EXPECT_EQ(e.controls().status,
+                          test::read_stopped_text(kFirst, last_read, kLast) +
+                              (last_read == kLast
+                                   ? QStringLiteral("; the priority channels of banks 1") +
+                                         QChar(0x2013) + QStringLiteral("10 kept as they were")
+                                   : QString()));
                 // Nothing but the rest of that channel went out.
                 for (size_t i = writes_at_stop; i < log.writes.size(); ++i) {
                     const QByteArray& bytes = log.writes[i].bytes;

@@ -307,7 +307,8 @@ TEST_F(BankSettingsTest, RefusedReadsKeepTheirItemsAndAreNamed) {
     EXPECT_EQ(items(2)[tbs::kStatusOrFormat], QStringLiteral("0"));
 }
 
-// The upload of one bank of each kind, byte for byte, per family.
+// The upload of one bank of each kind, byte for byte, per family; the table
+// keeps what the user typed.
 TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     State& s = state();
     start(sim::Model::BC250D);
@@ -327,7 +328,8 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     want << "TCN A P3"
          << "KEY07";
     EXPECT_EQ(kind_commands(), want);
-    EXPECT_EQ(s.fleetmap_table[0][0][2], QStringLiteral("04"));
+    // The wire gets two digits; the table keeps the code as typed.
+    EXPECT_EQ(s.fleetmap_table[0][0][2], QStringLiteral("4"));
     EXPECT_EQ(statuses.front(), QStringLiteral(" 1 -  1 Sending Trunk settings bank: 1"));
     TearDown();
     SetUp();
@@ -359,8 +361,9 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     want += walk("KEY09", 0, {"KEY07", "KEY04", digit(1)});
     want << "MA001";
     EXPECT_EQ(kind_commands(), want);
-    EXPECT_EQ(t.fleetmap_table[9][0][0], QStringLiteral("0136.0000"));
-    EXPECT_EQ(t.fleetmap_table[9][2][0], QStringLiteral("0000.0000"));
+    // The base frequencies as typed.
+    EXPECT_EQ(t.fleetmap_table[9][0][0], QStringLiteral("136"));
+    EXPECT_EQ(t.fleetmap_table[9][2][0], QString());
 }
 
 // A delay of the BC785D family stored with a bank goes to a BC250D-family

@@ -1,10 +1,13 @@
 // The trunk ID upload through the transfer window against the simulator:
 // golden command logs and the bytes of TRUNCK.TXT.
+#include <QFile>
 #include <QRegularExpression>
 
 #include "link/stopreport.h"
+#include "memory/memfile.h"
 #include "platform/qtserialport.h"
 #include "sim/trunkstate.h"
+#include "trunk/idrules.h"
 #include "trunk_fixture.h"
 #include "trunklink/idupload.h"
 #include "trunklink/trunkwire.h"
@@ -183,25 +186,53 @@ TEST_F(IdUploadTest, WithoutDelidEmptyEntriesSendNothing) {
     EXPECT_EQ(kind_commands(), want);
 }
 
-// EDACS AFS IDs lose their dashes at the end, in the table too; a Motorola
-// bank sends the same text unchanged.
-TEST_F(IdUploadTest, EdacsIdsAreShortened) {
+// EDACS AFS IDs lose their dashes at the end on the wire; a bank without a
+// notation of its own sends the same text unchanged. The table keeps every
+// ID as the user typed it, so the ID editor still takes it, a second upload
+// sends it again the same way, and a save after the upload writes the file
+// it wrote before.
+TEST_F(IdUploadTest, EdacsIdsAreShortenedOnTheWireOnly) {
     start(sim::Model::BC250D, false);
     choose_bank(0);
     cfg().delid = 0;
-    // Only EDACS Wide and Narrow shorten them; a bank without a notation of
-    // its own sends them as they are.
-    for (const char* type : {"7", "0"}) {
-        state().trunk_type[0] = QLatin1String(type);
+    const QString file = temp_path(QStringLiteral("edacs.mem"));
+    const auto file_bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const char* type : {"6", "7", "0"}) {
+        SCOPED_TRACE(type);
+        State& s = state();
+        s.trunk_type[0] = QLatin1String(type);
         scanner().trunk_types[0] = QByteArray(type).toInt();
-        state().trunk_id_table[0][1] = {"01----", "", "0", "0", ""};
-        state().trunk_id_table[0][2] = {"01-12-", "", "0", "0", ""};
-        server().clear_log();
-        ASSERT_TRUE(send({DataKind::TrunkIds}));
-        const bool edacs = QLatin1String(type) == QLatin1String("7");
-        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A1 01-" : "TG A A1 01----")) << type;
-        EXPECT_TRUE(kind_commands().contains(edacs ? "TG A A2 01-12" : "TG A A2 01-12-")) << type;
-        EXPECT_EQ(state().trunk_id_table[0][2][0], edacs ? "01-12" : "01-12-");
+        for (auto& entry : s.trunk_id_table[0]) entry = {};
+        s.trunk_id_table[0][1] = {"05----", "", "0", "0", ""};
+        s.trunk_id_table[0][2] = {"05-15-", "", "0", "0", ""};
+        s.trunk_id_table[0][3] = {"02-153", "", "0", "0", ""};
+        const auto before = s.trunk_id_table;
+        ASSERT_TRUE(write_memfile(file));
+        const QByteArray saved = file_bytes(file);
+        s.datachanged = 0;
+        const bool edacs = QLatin1String(type) != QLatin1String("0");
+        const QStringList want =
+            edacs ? QStringList{"TG A A1 05-", "TG A A2 05-15", "TG A A3 02-153"}
+                  : QStringList{"TG A A1 05----", "TG A A2 05-15-", "TG A A3 02-153"};
+        for (int upload = 1; upload <= 2; ++upload) {
+            SCOPED_TRACE(upload);
+            server().clear_log();
+            ASSERT_TRUE(send({DataKind::TrunkIds}));
+            QStringList ids;
+            for (const QString& c : kind_commands())
+                if (c.startsWith(QLatin1String("TG A A")) && c.size() > 7) ids << c;
+            EXPECT_EQ(ids, want);
+            EXPECT_TRUE(s.trunk_id_table == before);
+            for (int slot = 1; slot <= 3; ++slot)
+                EXPECT_EQ(id_refusal(s.trunk_type[0], s.trunk_id_table[0][slot][0]), QString())
+                    << slot;
+        }
+        EXPECT_EQ(s.datachanged, 0);
+        ASSERT_TRUE(write_memfile(file));
+        EXPECT_EQ(file_bytes(file), saved);
     }
 }
 

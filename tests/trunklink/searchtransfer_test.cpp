@@ -1,6 +1,8 @@
 // The search ranges through the transfer window against the simulator:
 // limits, tags, modes and the step menus of each model.
 #include "keypad/searchranges.h"
+#include "link/stopreport.h"
+#include "sim/faults.h"
 #include "sim/keypad.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmessages.h"
@@ -152,6 +154,112 @@ TEST_F(SearchTransferTest, SettingsTheModelCannotKeyAreReportedOnce) {
         TearDown();
         SetUp();
     }
+}
+
+// STOP at places through a search range read, and a scanner that falls
+// silent at the same places: every search range is the scanner's whole or
+// the old one whole, never a mix (a later Send would write it), and the
+// status line (STOP) or the time-out's message names exactly which search
+// banks were read and which kept.
+TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
+    const auto scanner_banks = [this] {
+        for (int i = 0; i < 10; ++i)
+            sim_bank(i) = {QByteArray::number(1300000 + 10000 * i).rightJustified(8, '0'),
+                           QByteArray::number(1350000 + 10000 * i).rightJustified(8, '0'),
+                           "SCAN " + QByteArray::number(i + 1), i % 5, 1 + i % 6};
+    };
+    const auto old_table = [this] {
+        for (int i = 0; i < 10; ++i)
+            table()[i] = {QStringLiteral("0999.%1").arg(i), QStringLiteral("0999.9%1").arg(i),
+                          QStringLiteral("5"), QStringLiteral("7"),
+                          QStringLiteral("OLD %1").arg(i)};
+    };
+    // "search banks 1–3 read; 4–10 kept as they were" for `read` banks.
+    const auto summary = [](int read) {
+        const auto span = [](int a, int b) {
+            return a == b ? QString::number(a)
+                          : QString::number(a) + QChar(0x2013) + QString::number(b);
+        };
+        if (read == 0)
+            return QStringLiteral("search banks 1") + QChar(0x2013) +
+                   QStringLiteral("10 kept as they were");
+        QString text =
+            (read == 1 ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
+            span(1, read) + QStringLiteral(" read");
+        if (read < 10)
+            text += QStringLiteral("; ") + span(read + 1, 10) +
+                    (read == 9 ? QStringLiteral(" kept as it was")
+                               : QStringLiteral(" kept as they were"));
+        return text;
+    };
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        start(model, false);
+        at_click = [] {};
+        scanner_banks();
+        old_table();
+        const auto old = table();
+        ASSERT_TRUE(read({DataKind::SearchEvents}));
+        const auto whole = table();
+        for (int i = 0; i < 10; ++i) ASSERT_NE(whole[i], old[i]) << i;
+        const qsizetype all = commands().size();
+        TearDown();
+        SetUp();
+        for (int k = 1; k <= 14; ++k) {
+            const qsizetype at = 2 + (all - 3) * k / 15;
+            for (const bool lost : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << (lost ? "silent" : "STOP") << " from command " << at);
+                start(model, false);
+                scanner_banks();
+                old_table();
+                bool clicked = false;
+                at_click = [&] {
+                    clicked = true;
+                    if (!lost) return;
+                    sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
+                    f.nth = static_cast<int>(at) + 1;
+                    server().add_fault(f);
+                };
+                if (lost)
+                    ui_.expect_message(comm_timeout_text());
+                else
+                    stop_when([&] { return clicked && server().commands().size() > at; }, false);
+                run_limit = 120;
+                EXPECT_FALSE(read({DataKind::SearchEvents}));
+                run_for(3);
+                // The banks named read hold the scanner's ranges whole, the
+                // others their old ones.
+                int read_banks = 0;
+                while (read_banks < 10 && table()[read_banks] == whole[read_banks]) ++read_banks;
+                for (int i = 0; i < 10; ++i)
+                    EXPECT_TRUE(table()[i] == (i < read_banks ? whole[i] : old[i])) << i;
+                const QString status = engine().controls().status;
+                if (lost) {
+                    ASSERT_TRUE(ui_.script_done());
+                    EXPECT_TRUE(ui_.messages().back().endsWith(
+                        summary(read_banks).left(1).toUpper() + summary(read_banks).mid(1) + u'.'))
+                        << ui_.messages().back().toStdString();
+                    EXPECT_TRUE(status.startsWith(comm_timeout_text())) << status.toStdString();
+                } else {
+                    EXPECT_EQ(
+                        status,
+                        (read_banks == 0
+                             ? QStringLiteral("Stopped before search bank 1: ")
+                             : QStringLiteral("Stopped after search bank %1: ").arg(read_banks)) +
+                            summary(read_banks));
+                }
+                // A silent scanner may be left inside a menu (its message
+                // says so); STOP lets the walk finish.
+                if (!lost) {
+                    EXPECT_FALSE(scanner().menu.open());
+                }
+                TearDown();
+                SetUp();
+            }
+        }
+    }
+    at_click = [] {};
 }
 
 TEST_F(SearchTransferTest, UploadGoldenLog) {

@@ -632,13 +632,15 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
         int before;
         const char* menu;
         const char* not_run;
+        // What the search range read says it has read and kept.
+        const char* summary = nullptr;
     } cases[] = {
         {"settings walk", sim::Model::BC250D, {DataKind::TrunkBankSettings, DataKind::SearchEvents},
          2, "KEY02 2", 0, kTrunkSettingsMenu, "Not read: Search Events."},
         {"band plan walk", sim::Model::BC796D, {DataKind::TrunkBankSettings}, 4, "LCD2", 1,
          kTrunkSettingsMenu, nullptr},
         {"search bank walk", sim::Model::BC796D, {DataKind::SearchEvents}, -1, "KEY09H", 0,
-         kSearchBankMenu, nullptr},
+         kSearchBankMenu, nullptr, "Search banks 1\u201310 kept as they were."},
         {"record walk", sim::Model::BC785D, {DataKind::TrunkIds, DataKind::TrunkBankSettings}, 1,
          "KEY03", 0, kTrunkIdMenu, "Not read: Trunk Bank Settings."},
     };
@@ -676,6 +678,7 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
                                        .arg(key),
                                    QStringLiteral("The scanner may be left inside %1.")
                                        .arg(QLatin1String(c.menu))};
+            if (c.summary) details << QString::fromUtf8(c.summary);
             if (c.not_run) details << QLatin1String(c.not_run);
             ui_.expect_message(comm_timeout_text() + QStringLiteral("\r\n") +
                                details.join(QStringLiteral("\r\n")));

@@ -8,6 +8,7 @@
 
 #include "memory/memfile.h"
 #include "memory/memimage.h"
+#include "sim/faults.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmenus.h"
 #include "trunklink/trunkmessages.h"
@@ -17,7 +18,15 @@ namespace {
 
 using Tables = test::TrunkTables;
 
-class StopTest : public test::TrunkSimTest {};
+class StopTest : public test::TrunkSimTest {
+  protected:
+    // How many commands the scanner has received that begin with `prefix`.
+    int count_of(const char* prefix) const {
+        int n = 0;
+        for (const QByteArray& cmd : sims_[0]->commands()) n += cmd.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
 
 // STOP, while nothing is open on the scanner, ends the running kind within
 // one wait: nothing is sent after it, nothing follows it, and the tables
@@ -381,9 +390,15 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          [](const QStringList&) { return QStringLiteral("bank 2"); }},
         {"bank settings upload", sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBN C",
          "bank 3", [](const QStringList&) { return QStringLiteral("bank 3"); }},
+        // A search range read takes each range whole: one stopped among the
+        // limits has taken none.
         {"search limits read", sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C",
          "the search range read",
-         [](const QStringList&) { return QStringLiteral("the upper limit of search bank 2"); }},
+         [](const QStringList&) {
+             return QStringLiteral("search bank 1: search banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
+         },
+         25, true},
         {"search upload", sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ",
          "the search range upload",
          [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
@@ -393,8 +408,11 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          25, true},
         {"first search limit", sim::Model::BC250D, true, DataKind::SearchEvents, "LL A",
          "the search range read",
-         [](const QStringList&) { return QStringLiteral("the lower limit of search bank 1"); }, 25,
-         true},
+         [](const QStringList&) {
+             return QStringLiteral("search bank 1: search banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
+         },
+         25, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -712,6 +730,209 @@ TEST_F(StopTest, AStoppedIdUploadNamesTheTrunkTypeItSent) {
                              "\"TR B 6\"."));
     EXPECT_EQ(scanner().trunk_types[1], 6);
     EXPECT_TRUE(engine().controls().options_enabled);
+}
+
+// STOP in the phase that ends a transfer (the priority channels a read
+// takes, the bank tags and priority channels an upload sends) names the
+// whole job: what the transfer read or sent, and what was kept. The command
+// that has gone out is waited for, so what the status says is what the
+// scanner or the table holds. A STOP once everything is done names the read
+// or upload complete, and keeps the window open as every STOP does: so does
+// one during a Channel Range upload's last "CS", and one that comes after
+// the last kind has handed over.
+TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
+    const QChar dash(0x2013);
+    const struct {
+        const char* what;
+        bool reading;
+        std::vector<DataKind> kinds;
+        int option;  // 0 All Banks, 1 Single Bank 3, 2 Channel Range 201..203
+        std::function<bool()> when;
+        QString status;
+        int prio_read = 0;   // a read: the banks 1.. whose priority channel is the scanner's
+        int tags_sent = -1;  // an upload: the banks 1.. whose tag the scanner has from the table
+        // The reply to the last channel's "CS" (the third) comes late, so
+        // that STOP comes while it is awaited.
+        bool late_last_cs = false;
+    } cases[] = {
+        {"priority channel read, channel range",
+         true,
+         {DataKind::Frequencies},
+         2,
+         [this] { return received_starting("PC F"); },
+         QStringLiteral("Stopped after the priority channel of bank 6: channels 201") + dash +
+             QStringLiteral("203 and the priority channels of banks 1") + dash +
+             QStringLiteral("6 read; the priority channels of banks 7") + dash +
+             QStringLiteral("10 kept as they were"),
+         6},
+        {"priority channel read, single bank",
+         true,
+         {DataKind::Frequencies},
+         1,
+         [this] { return received_starting("PC B"); },
+         QStringLiteral("Stopped after the priority channel of bank 2: channels 201") + dash +
+             QStringLiteral("300 and the priority channels of banks 1") + dash +
+             QStringLiteral("3 read; the priority channels of banks 4") + dash +
+             QStringLiteral("10 kept as they were"),
+         3},
+        {"last priority channel read",
+         true,
+         {DataKind::Frequencies, DataKind::SearchEvents},
+         2,
+         [this] { return received_starting("PC J"); },
+         QStringLiteral("Stopped after the priority channel of bank 10; the read is complete: "
+                        "channels 201") +
+             dash + QStringLiteral("203, the search ranges and the priority channels of banks 1") +
+             dash + QStringLiteral("10 read"),
+         10},
+        {"bank tag upload",
+         false,
+         {DataKind::SearchEvents},
+         0,
+         [this] { return received_starting("TA B C"); },
+         QStringLiteral("Stopped after the bank tag of bank 3: the search ranges and the bank tags "
+                        "of banks 1") +
+             dash + QStringLiteral("3 sent; the bank tags of banks 4") + dash +
+             QStringLiteral("10 and the priority channels of banks 1") + dash +
+             QStringLiteral("10 not sent, the scanner keeps its own"),
+         0,
+         3},
+        {"last priority channel upload",
+         false,
+         {DataKind::SearchEvents},
+         0,
+         [this] { return received_starting("PC J"); },
+         QStringLiteral("Stopped after the priority channel of bank 10; the upload is complete: "
+                        "the search ranges, the bank tags of banks 1") +
+             dash + QStringLiteral("10 and the priority channels of banks 1") + dash +
+             QStringLiteral("10 sent"),
+         0,
+         10},
+        {"channel range read, last channel",
+         true,
+         {DataKind::Frequencies},
+         2,
+         [this] { return count_of("CS") == 3; },
+         QStringLiteral("Stopped after channel 203: channels 201") + dash +
+             QStringLiteral("203 read; the priority channels of banks 1") + dash +
+             QStringLiteral("10 kept as they were"),
+         0,
+         -1,
+         true},
+        {"channel range upload, last CS",
+         false,
+         {DataKind::Frequencies},
+         2,
+         [this] { return count_of("CS") == 3; },
+         QStringLiteral("Stopped after channel 203; the upload is complete: channels 201") + dash +
+             QStringLiteral("203 sent"),
+         0,
+         -1,
+         true},
+        {"single bank upload, last CS",
+         false,
+         {DataKind::Frequencies},
+         1,
+         [this] { return count_of("CS") == 3; },
+         QStringLiteral("Stopped after channel 300: channels 201") + dash +
+             QStringLiteral("300 sent; the bank tag of bank 3 and the priority channel of bank 3 "
+                            "not sent, the scanner keeps its own"),
+         0,
+         0,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(sim::Model::BC250D, false);
+        State& s = state();
+        cfg().expert = 1;
+        cfg().synctagst = 1;
+        // Channels 201..203 used in the table (300 too, the last of bank 3),
+        // the scanner's priority channels and bank tags other than the
+        // table's.
+        for (int n : {201, 202, 203, 300}) {
+            auto& ch = s.memdata[channel_position(n).bank][channel_position(n).slot];
+            for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+            ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'));
+        }
+        if (c.option == 1) {
+            // Only three used channels in bank 3: 201, 202 and 300.
+            auto& ch = s.memdata[2][3];
+            ch[fld::kFreq] = QStringLiteral("0");
+        }
+        for (int b = 0; b < 10; ++b) {
+            scanner().priority[b] = 100 * b + 7;
+            s.priority_channel[b] = static_cast<i16>(100 * b + 50);
+            scanner().bank_tags[b] = "SCANNER " + QByteArray::number(b + 1);
+            s.bank_tags[b] = QStringLiteral("TABLE %1").arg(b + 1);
+        }
+        at_click = [&] {
+            if (c.late_last_cs) {
+                sim::Fault f = sim::Fault::of(sim::Fault::Kind::Late);
+                f.prefix = "CS";
+                f.nth = 3;
+                f.seconds = 0.5;
+                server().add_fault(f);
+            }
+            if (c.option == 0) return;
+            if (c.option == 1) {
+                engine().choose_range(1);
+                engine().choose_bank(2);
+                return;
+            }
+            engine().choose_range(2);
+            engine().set_range_text(0, QStringLiteral("201"));
+            engine().set_range_text(1, QStringLiteral("203"));
+        };
+        choose_all();
+        stop_when([&] { return c.when(); }, false);
+        run_limit = 200;
+        EXPECT_FALSE(c.reading ? read(c.kinds) : send(c.kinds));
+        run_for(3);
+        EXPECT_FALSE(engine().unloaded());
+        EXPECT_EQ(engine().controls().status, c.status);
+        EXPECT_TRUE(engine().controls().options_enabled);
+        EXPECT_FALSE(engine().controls().running);
+        for (int b = 0; b < 10; ++b) {
+            SCOPED_TRACE(b);
+            if (c.reading) {
+                EXPECT_EQ(s.priority_channel[b], b < c.prio_read ? 100 * b + 7 : 100 * b + 50);
+            } else if (c.tags_sent >= 0) {
+                EXPECT_EQ(scanner().bank_tags[b],
+                          b < c.tags_sent ? QByteArray("TABLE ") + QByteArray::number(b + 1)
+                                          : QByteArray("SCANNER ") + QByteArray::number(b + 1));
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+
+    // STOP once the channels have handed over and before the end of the
+    // transfer has run (the Send Data click returns then).
+    start(sim::Model::BC796D, false);
+    cfg().expert = 1;
+    for (int n : {201, 202}) {
+        auto& ch = state().memdata[2][n - 200];
+        for (int f = 0; f <= 12; ++f) ch[f] = QStringLiteral("0");
+        ch[fld::kFreq] = QStringLiteral("0155.%1").arg(n, 4, 10, QChar(u'0'));
+    }
+    window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Send);
+    open(*window);
+    engine().choose_range(2);
+    engine().set_range_text(0, QStringLiteral("201"));
+    engine().set_range_text(1, QStringLiteral("202"));
+    engine().set_kind(DataKind::Frequencies, true);
+    window->findChild<QPushButton*>(QStringLiteral("Command20"))->click();
+    ASSERT_TRUE(engine().timer3()->enabled());
+    window->findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
+    run_for(3);
+    EXPECT_FALSE(engine().unloaded());
+    EXPECT_EQ(engine().controls().status,
+              QStringLiteral("Stopped after the channel upload; the upload is complete: "
+                             "channels 201") +
+                  dash + QStringLiteral("202 sent"));
+    EXPECT_TRUE(engine().controls().options_enabled);
+    EXPECT_FALSE(engine().controls().running);
 }
 
 // STOP at places through a Single Bank, an All Banks and a Channel Range
