@@ -6,6 +6,7 @@
 
 #include "link/channelwrite.h"
 #include "link/conversation.h"
+#include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/transferengine.h"
 #include "memory/cellcodes.h"
@@ -33,6 +34,12 @@ QString watchdog_text(const QString& command, int channel) {
         .arg(command)
         .arg(channel);
 }
+
+// The first reply of a channel's read, which selects the channel ("MA"), and
+// the last, which completes it and is all an empty channel is asked for
+// besides the first (`kChannelReads`).
+constexpr ChannelRead kFirstRead = kChannelReads[0];
+constexpr ChannelRead kLastRead = kChannelReads[std::size(kChannelReads) - 1];
 
 // The reply the read asks for after `read` (`kChannelReads`); none after
 // the last.
@@ -124,8 +131,7 @@ void ChannelTransfer::read() {
         const int b = c.combo_index;
         s.single_bank_read = 1;
         e.set_status(QStringLiteral("Reading priority channel"));
-        const QString query = QStringLiteral("PC ") + bank_letter(b);
-        const Exchange ex = e.conversation().ask(query, [&e] { return e.stopped(); });
+        const Exchange ex = e.conversation().ask(priority_query(b), [&e] { return e.stopped(); });
         const auto p = ex.answered() ? parse_priority_reply(ex.reply, b) : std::nullopt;
         if (p) {
             s.priority_channel[b] = *p;
@@ -158,7 +164,7 @@ void ChannelTransfer::read() {
     e.lock_options();
     e.port().input();
     retry_ = 0;
-    read_ = ChannelRead::Frequency;
+    read_ = kFirstRead;
     current_ = f.range_start + 1;
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     reading_ = true;
@@ -217,7 +223,7 @@ bool ChannelTransfer::read_channel() {
         if (pos.bank <= 12 && pos.slot <= 111)
             read_fields_ = clear_as_read_ ? blank_channel() : s.memdata[pos.bank][pos.slot];
         unread.clear();
-        read_ = ChannelRead::Frequency;
+        read_ = kFirstRead;
         for (;;) {
             const QString command = channel_read_command(read_, current_);
             const Exchange ex =
@@ -239,10 +245,10 @@ bool ChannelTransfer::read_channel() {
                 // The field keeps its value; without the channel's record
                 // nothing of it is read.
                 e.set_state_text(QStringLiteral("???"));
-                if (got == ChannelRead::Frequency) {
+                if (got == kFirstRead) {
                     e.not_read_.add(channel_part(current_), {QStringLiteral("the channel")});
                     retry_ = 0;
-                    read_ = ChannelRead::Frequency;
+                    read_ = kFirstRead;
                     return true;
                 }
                 unread << read_caption(got);
@@ -258,8 +264,8 @@ bool ChannelTransfer::read_channel() {
                 e.progress(ex.reply);
                 log_rx(log);
             }
-            if (got == ChannelRead::Tone) break;
-            read_ = empty ? ChannelRead::Tone : read_after(got);
+            if (got == kLastRead) break;
+            read_ = empty ? kLastRead : read_after(got);
             if (!e.pause_from(replied, e.step_interval_ms() / 1000.0)) return false;
         }
     }
@@ -280,7 +286,7 @@ bool ChannelTransfer::read_channel() {
     report_.done(channel_part(current_));
     read_to_ = current_;
     retry_ = 0;
-    read_ = ChannelRead::Frequency;
+    read_ = kFirstRead;
     return true;
 }
 

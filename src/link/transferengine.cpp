@@ -6,6 +6,7 @@
 
 #include "link/channeltransfer.h"
 #include "link/channelwrite.h"
+#include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/stopreport.h"
 #include "memory/cellcodes.h"
@@ -925,7 +926,7 @@ bool TransferEngine::closing_commands() {
             if (!went_on) break;
             went_on = command(
                 prios, b,
-                QStringLiteral("PC ") + bank_letter(b) + QString::number(s.priority_channel[b]),
+                priority_command(b, QString::number(s.priority_channel[b])),
                 0.2, sent);
         }
     }
@@ -935,7 +936,7 @@ bool TransferEngine::closing_commands() {
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
         for (int b : prios.banks) {
-            went_on = command(prios, b, QStringLiteral("PC ") + bank_letter(b), 0.1,
+            went_on = command(prios, b, priority_query(b), 0.1,
                               [&](const QString& reply) {
                                   const auto p = parse_priority_reply(reply, b);
                                   if (p) s.priority_channel[b] = *p;
