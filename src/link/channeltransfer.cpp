@@ -227,7 +227,7 @@ bool ChannelTransfer::read_channel() {
         for (;;) {
             const QString command = channel_read_command(read_, current_);
             const Exchange ex =
-                e.conversation().ask(command, closing_test, Conversation::Resend::OnError);
+                e.conversation().ask(command, closing_test, Conversation::Resend::OnErrorOnly);
             const double replied = clock().now();
             if (ex.end == Exchange::End::Unanswered) {
                 if (!watchdog(command)) return false;
@@ -410,7 +410,7 @@ ChannelTransfer::Sent ChannelTransfer::upload_exchange(const QString& command,
                                                        const std::function<bool()>& stop,
                                                        double* replied, bool* taken) {
     TransferEngine& e = engine_;
-    const Exchange ex = e.conversation().ask(command, stop, Conversation::Resend::OnError);
+    const Exchange ex = e.conversation().ask(command, stop, Conversation::Resend::OnErrorOnly);
     if (replied) *replied = clock().now();
     if (taken) *taken = ex.answered();
     e.set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(upload_));

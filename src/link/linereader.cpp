@@ -12,6 +12,18 @@ bool LineReader::pump(SerialPort& port) {
     return !got.isEmpty();
 }
 
+bool LineReader::finish_line(SerialPort& port, double limit) {
+    QString rest;
+    port.read_until_cr(rest, limit);
+    feed(rest);
+    return !rest.isEmpty();
+}
+
+void LineReader::discard(SerialPort& port) {
+    port.input();
+    reset();
+}
+
 void LineReader::feed(const QString& got) {
     if (got.isEmpty()) return;
     if (partial_.isEmpty()) since_ = clock().now();
