@@ -162,7 +162,7 @@ void ChannelTransfer::read() {
     if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
 
     e.lock_options();
-    e.port().input();
+    e.conversation().drop_input();
     retry_ = 0;
     read_ = kFirstRead;
     current_ = f.range_start + 1;
@@ -601,10 +601,10 @@ bool ChannelTransfer::watchdog(const QString& command) {
 void ChannelTransfer::wake_up() {
     TransferEngine& e = engine_;
     for (int k = 0; k < 2; ++k) {
-        send_command(e.port(), QString());
+        e.conversation().tell(QString());
         pump_wait_for(kWakeUpPause, [&e] { return e.closing(); });
     }
-    if (e.port().is_open()) e.port().input();
+    if (e.port().is_open()) e.conversation().drop_input();
     e.conversation().reset();
 }
 

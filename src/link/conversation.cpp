@@ -498,6 +498,46 @@ bool Conversation::take_lines(const LineUse& use, const std::function<void()>& o
     return false;
 }
 
+bool Conversation::tell(const QString& command) {
+    if (!command_row(command)) return false;
+    return send_command(command) == 0 && port_.is_open();
+}
+
+bool Conversation::gather(QString& text, int lines) {
+    if (!port_.is_open()) return false;
+    const auto whole = [&] { return text.count(u'\r') + reader_.whole_lines(); };
+    bool came = false;
+    for (;;) {
+        came = reader_.pump(port_) || came;
+        if (whole() >= lines) break;
+        // At 19200 baud and above a prompt scanner's replies are in by the
+        // end of the pause after their command; on a slower line, or from a
+        // busy scanner, they come later, and what is still on its way must
+        // neither be taken for the next reply nor left to run into it.
+        bool more = false;
+        SerialPort::InputWatch watch(port_);
+        pump_wait_for(reply_limit(), [&] {
+            more = reader_.pump(port_) || more;
+            return more;
+        });
+        if (!more) break;
+        came = true;
+    }
+    text += reader_.take_text();
+    return came;
+}
+
+QString Conversation::take_input() {
+    reader_.pump(port_);
+    gathered_.clear();
+    return reader_.take_text();
+}
+
+void Conversation::drop_input() {
+    reader_.discard(port_);
+    gathered_.clear();
+}
+
 bool Conversation::line_coming(double now) const {
     return reader_.on_its_way() && now < reader_.since() + kReplyEndLimit;
 }

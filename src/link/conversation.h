@@ -7,6 +7,12 @@
 // One conversation lives as long as its port: it remembers the replies
 // that earlier commands may still bring.
 //
+// It is the one road onto the wire: its own writer (`send_command`) sends
+// only the commands of the command table (link/commandtable.h), also those
+// whose reply nobody waits for (`tell`: the start burst, "VR", the wake-up,
+// Direct Tune, the serial setup's probes). The control panel's poll cycle
+// alone writes on its own (link/protocol.h `send_panel_command`).
+//
 // The exchange:
 // - What is waiting in the port before the command goes out answers earlier
 //   commands (a late reply, a line nobody asked for): it is dropped, and so
@@ -357,6 +363,23 @@ class Conversation {
                  const std::function<void(int index, const QString& reply)>& on_reply,
                  const std::function<void(int index)>& on_send = {}, const StopTest& stop = {},
                  const std::function<void(int index)>& on_error = {});
+
+    // Sends `command` without waiting for a reply: a start command, the
+    // wake-up, Direct Tune's channel, the serial setup's probe. What it
+    // answers is taken in later (`gather`, `take_input`) or dropped. A
+    // command the command table does not know is not sent (false), and a
+    // port that fails gives false as well.
+    bool tell(const QString& command);
+    // Takes in what comes until `text` and what has come hold `lines` whole
+    // lines, or until nothing more has come for the longest a reply is
+    // waited for (`reply_limit`), and adds it to `text` as it came. False
+    // when nothing came at all (or the port is closed).
+    bool gather(QString& text, int lines);
+    // Everything that has come and has not been taken, as it came.
+    QString take_input();
+    // Drops everything that has come, unread (a closed port reports its
+    // error as any read does).
+    void drop_input();
 
     // Drops what has come and waits until `not_before` at least and until
     // nothing more comes for `quiet_gap()` (at most `kReplyEndLimit` after

@@ -1,5 +1,7 @@
 #include "link/linereader.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "platform/serialport.h"
 
@@ -40,6 +42,12 @@ std::optional<QString> LineReader::pop(bool& old) {
     old_ = false;
     while (line.startsWith(u'\n')) line.remove(0, 1);
     return line;
+}
+
+QString LineReader::take_text() {
+    QString text = std::exchange(partial_, QString());
+    old_ = false;
+    return text;
 }
 
 void LineReader::reset() {

@@ -36,6 +36,12 @@ class LineReader {
     // value while none has.
     std::optional<QString> pop(bool& old);
 
+    // The whole lines that have come and not been taken out.
+    int whole_lines() const { return static_cast<int>(partial_.count(u'\r')); }
+    // Everything that has come and not been taken out, as it came (the
+    // lines with their CRs and any LF, the line on its way), taken out.
+    QString take_text();
+
     // A line has begun and not yet ended.
     bool on_its_way() const { return !partial_.isEmpty(); }
     // ... and it began after the running command went out.

@@ -205,7 +205,7 @@ void TransferEngine::load() {
     f.stop_flag = 0;
     // The scanner's trunk types are known once this window has read them.
     f.types_taken.fill(false);
-    f.pause_secs = open_transfer_port(*port_);
+    f.pause_secs = open_transfer_port(talk_);
     ctl_.frame_caption = QString::fromLatin1(s.model.row().captions.transfer_frame);
     set_delay_bar(c.delay1);
     for (int b = 0; b < 10; ++b) {
@@ -945,7 +945,7 @@ bool TransferEngine::closing_commands() {
             if (!went_on) break;
         }
     }
-    port_->input();
+    talk_.drop_input();
     if (went_on) return true;
     if (closing() || failed) return false;
     set_status(whole_job_text(stop_report_.ended()));
@@ -1071,7 +1071,7 @@ void TransferEngine::delete_bank() {
         stop_report_.done(channel_part(c));
     }
     deleting_ = false;
-    port_->input();
+    talk_.drop_input();
     if (stopped())
         ctl_.status = stop_report_.ended();
     else
