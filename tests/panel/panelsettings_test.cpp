@@ -1,7 +1,9 @@
 #include "panel/panelsettings.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QStringList>
+#include <optional>
 
 #include "platform/settingsstore.h"
 #include "support/fixture.h"
@@ -75,6 +77,91 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     EXPECT_EQ(r.speed2, 25);
     EXPECT_EQ(r.statuswindow_custom, 0);
     EXPECT_EQ(r.statuswindow_left, kScreenW - 3180);
+}
+
+// vfo.ini read as the panel opens and written as it closes, whole and byte
+// for byte: without a file, from a file with every key set, and from one with
+// values that are no numbers or out of range.
+TEST_F(PanelSettingsTest, VfoIniReadAndWrittenBackByteForByte) {
+    const QByteArray home_log = default_log_filename().toUtf8();
+    const QByteArray home_audio = default_audiopath().toUtf8();
+    // The lines every file shares between the status window's and the log's.
+    const auto middle = [](const QByteArray& pos) {
+        return "[setup]\r\ncolor0=0\r\ncolor1=0\r\ncolor2=0\r\ncolor3=0\r\ncolor4=0\r\n"
+               "color5=0\r\nspeed=25\r\nspeed2=25\r\nkeyboard=0\r\ncentertune0=0\r\n"
+               "centertune1=0\r\ncentertune2=0\r\ncentertune3=0\r\ncentertune4=0\r\n"
+               "[offset]\r\nstart=\r\nend=\r\nshift=\r\n[pos]\r\n" +
+               pos + "ontop=0\r\n[log]\r\n";
+    };
+    const QByteArray every_key =
+        "KYV250-VFO ini data v1.01\r\n[statuswindow]\r\nleft=100\r\ntop=200\r\ncustom=1\r\n"
+        "[setup]\r\ncolor0=7\r\nspeed=40\r\nspeed2=250\r\nkeyboard=1\r\ncentertune0=3\r\n"
+        "[offset]\r\nstart=145\r\nend=146\r\nshift=1\r\n"
+        "[pos]\r\nleft=500\r\ntop=-30\r\nheight=300\r\nontop=1\r\n"
+        "[log]\r\nfilename = /tmp/my hits.csv\r\naudiopath = /tmp/rec/\r\n"
+        "[color]\r\ncustom= 1\r\n[options]\r\n"
+        "option1 = 1\r\noption2 = 1\r\noption3 = 1\r\noption4 = 1\r\noption5 = 1\r\n"
+        "option6 = 1\r\noption7 = 1\r\noption8 = 1\r\noption9 = 1\r\n"
+        "option10= 1\r\noption11= 1\r\noption12= 1\r\noption13= 1\r\n";
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> file;
+        Family family;
+        std::optional<WindowPlace> place;  // none: the place read
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, Family::BC250D, WindowPlace{1234.5678, 300.5, 8700},
+         "KYV250-VFO ini data v1.01\r\n[statuswindow]\r\nleft=25620\r\ntop=14410\r\n"
+         "custom=0\r\n" +
+             middle("left=1234.568\r\ntop=300.5\r\nheight=8700\r\n") + "filename = " +
+             home_log + "\r\naudiopath = " + home_audio +
+             "\r\n[color]\r\ncustom= 0\r\n[options]\r\n"
+             "option1 = 0\r\noption2 = 0\r\noption3 = 0\r\noption4 = 0\r\noption5 = 0\r\n"
+             "option6 = 0\r\noption7 = 0\r\noption8 = 0\r\noption9 = 0\r\n"
+             "option10= 0\r\noption11= 0\r\noption12= 0\r\noption13= 0\r\n"},
+        {"every key set", every_key, Family::BC785D, std::nullopt,
+         "KYV250-VFO ini data v1.01\r\n[statuswindow]\r\nleft=100\r\ntop=200\r\ncustom=1\r\n" +
+             middle("left=500\r\ntop=-30\r\nheight=300\r\n") +
+             "filename = /tmp/my hits.csv\r\naudiopath = /tmp/rec/\r\n"
+             "[color]\r\ncustom= 1\r\n[options]\r\n"
+             "option1 = 1\r\noption2 = 1\r\noption3 = 0\r\noption4 = 1\r\noption5 = 1\r\n"
+             "option6 = 1\r\noption7 = 1\r\noption8 = 1\r\noption9 = 0\r\n"
+             "option10= 0\r\noption11= 0\r\noption12= 1\r\noption13= 0\r\n"},
+        // Record Out needs the BC785D family as stored.
+        {"every key set, BC250D", every_key, Family::BC250D, std::nullopt,
+         "KYV250-VFO ini data v1.01\r\n[statuswindow]\r\nleft=100\r\ntop=200\r\ncustom=1\r\n" +
+             middle("left=500\r\ntop=-30\r\nheight=300\r\n") +
+             "filename = /tmp/my hits.csv\r\naudiopath = /tmp/rec/\r\n"
+             "[color]\r\ncustom= 1\r\n[options]\r\n"
+             "option1 = 1\r\noption2 = 1\r\noption3 = 0\r\noption4 = 1\r\noption5 = 1\r\n"
+             "option6 = 1\r\noption7 = 1\r\noption8 = 0\r\noption9 = 0\r\n"
+             "option10= 0\r\noption11= 0\r\noption12= 1\r\noption13= 0\r\n"},
+        {"odd values", "[statuswindow]\r\nleft=abc\r\ntop=12.7\r\ncustom=5\r\n"
+                       "[pos]\r\nleft=12.9\r\ntop=x\r\n[color]\r\ncustom=-2\r\n"
+                       "[options]\r\noption2 = 7\r\noption4 = -3\r\noption5 = 1x\r\n"
+                       "option6 = y\r\noption8 = 1\r\noption12=1\r\n"
+                       "[log]\r\nfilename=\r\naudiopath =  /a b/ \r\n",
+         Family::BC785D, std::nullopt,
+         "KYV250-VFO ini data v1.01\r\n[statuswindow]\r\nleft=25620\r\ntop=12\r\ncustom=0\r\n" +
+             middle("left=12\r\ntop=0\r\nheight=8700\r\n") +
+             "filename = \r\naudiopath = /a b/\r\n[color]\r\ncustom= -2\r\n[options]\r\n"
+             "option1 = 0\r\noption2 = 7\r\noption3 = 0\r\noption4 = -3\r\noption5 = 1\r\n"
+             "option6 = 0\r\noption7 = 0\r\noption8 = 1\r\noption9 = 0\r\n"
+             "option10= 0\r\noption11= 0\r\noption12= 1\r\noption13= 0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) {
+            write_program_file(QStringLiteral("vfo.ini"), *c.file);
+        } else {
+            QFile::remove(program_path(QStringLiteral("vfo.ini")));
+        }
+        const PanelSettings s = read_panel_settings(c.family, kScreenW, kScreenH);
+        ASSERT_EQ(save_vfoini(s, c.place.value_or(WindowPlace{s.left, s.top, s.height})),
+                  QString());
+        EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")), c.written);
+    }
 }
 
 TEST_F(PanelSettingsTest, PlaceBroughtBackOnScreen) {
