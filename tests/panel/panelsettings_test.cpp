@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/settingsstore.h"
 #include "support/fixture.h"
@@ -21,7 +24,12 @@ TEST_F(PanelSettingsTest, DefaultsWithoutAFileAndThe48LinesWritten) {
     const PanelSettings s = read_panel_settings(Family::BC250D, kScreenW, kScreenH);
     EXPECT_EQ(s.log_filename, default_log_filename());
     EXPECT_EQ(s.audiopath, default_audiopath());
-    for (int i = 1; i <= 13; ++i) EXPECT_EQ(s.option[i], 0) << i;
+    // Every number 0 but the poll speeds, which are always 25.
+    for (const VfoRow& r : vfo_ini().rows) {
+        if (!r.number) continue;
+        const bool speed = r.number == &PanelSettings::speed || r.number == &PanelSettings::speed2;
+        EXPECT_EQ(s.*r.number, speed ? 25 : 0) << r.key;
+    }
     EXPECT_EQ(s.statuswindow_left, kScreenW - 3180);
     EXPECT_EQ(s.statuswindow_top, kScreenH - 1290 - 500);
     EXPECT_EQ(s.statuswindow_custom, 0);
@@ -54,7 +62,8 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     s.color_custom = 1;
     s.log_filename = QStringLiteral("/tmp/hits.csv");
     s.audiopath = QStringLiteral("/tmp/audio/");
-    for (int i = 1; i <= 13; ++i) s.option[i] = 1;
+    for (const VfoRow& r : vfo_ini().rows)
+        if (QByteArray(r.section) == "options" && r.number) s.*r.number = 1;
     ASSERT_EQ(save_vfoini(s, {500, 600, 6000}), QString());
 
     PanelSettings r = read_panel_settings(Family::BC785D, kScreenW, kScreenH);
@@ -65,11 +74,13 @@ TEST_F(PanelSettingsTest, ReadBackAndTheRulesOfReading) {
     EXPECT_EQ(r.audiopath, s.audiopath);
     EXPECT_EQ(r.left, 500);
     EXPECT_EQ(r.height, 6000);
-    for (int i : {1, 2, 4, 5, 6, 7, 8, 12}) EXPECT_EQ(r.option[i], 1) << i;
-    for (int i : {3, 9, 10, 11, 13}) EXPECT_EQ(r.option[i], 0) << i;  // never read
+    for (const VfoRow& o : vfo_ini().rows) {
+        if (QByteArray(o.section) != "options" || !o.number) continue;
+        EXPECT_EQ(r.*o.number, 1) << o.key;
+    }
     // The Record Out option needs the BC785D family as stored.
     r = read_panel_settings(Family::BC250D, kScreenW, kScreenH);
-    EXPECT_EQ(r.option[8], 0);
+    EXPECT_EQ(r.record_out, 0);
 
     write_program_file(QStringLiteral("vfo.ini"),
                        "[setup]\r\nspeed2=250\r\n[statuswindow]\r\ncustom=5\r\nleft=abc\r\n");
@@ -162,6 +173,58 @@ TEST_F(PanelSettingsTest, VfoIniReadAndWrittenBackByteForByte) {
                   QString());
         EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")), c.written);
     }
+}
+
+// The writer opens a section where its first row stands and takes the rows
+// in their order: a row put after another section opened its own twice, and
+// the reader would find only the first. Each key stands once in its section,
+// and each member has one row.
+// A member not seen before, kept among `seen`.
+template <class Member>
+void expect_new(std::vector<Member>& seen, Member m, const QByteArray& key) {
+    if (!m) return;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), m), seen.end()) << key.constData();
+    seen.push_back(m);
+}
+
+template <class Values>
+void expect_file_form(const PanelIniFile<Values>& file) {
+    SCOPED_TRACE(file.name);
+    QStringList sections;
+    QSet<QByteArray> keys;
+    std::vector<i16 Values::*> numbers;
+    std::vector<int Values::*> twips;
+    std::vector<double Values::*> places;
+    std::vector<QString Values::*> texts;
+    for (const PanelSettingRow<Values>& r : file.rows) {
+        if (sections.isEmpty() || sections.last() != QLatin1String(r.section)) {
+            EXPECT_FALSE(sections.contains(QLatin1String(r.section))) << r.section;
+            sections << QLatin1String(r.section);
+        }
+        const QByteArray key = QByteArray(r.section) + '/' + r.key;
+        EXPECT_FALSE(keys.contains(key)) << key.constData();
+        keys << key;
+        const int kinds = (r.number != nullptr) + (r.twips != nullptr) + (r.place != nullptr) +
+                          (r.text != nullptr);
+        EXPECT_LE(kinds, 1) << key.constData();
+        // A row without a member is neither read nor shown.
+        if (kinds == 0) {
+            EXPECT_TRUE(!r.read && r.shown == Shown::Nowhere) << key.constData();
+        }
+        // A box shows a number, named and captioned.
+        if (r.shown != Shown::Nowhere) {
+            EXPECT_TRUE(r.number && r.box && r.page && r.caption) << key.constData();
+        }
+        expect_new(numbers, r.number, key);
+        expect_new(twips, r.twips, key);
+        expect_new(places, r.place, key);
+        expect_new(texts, r.text, key);
+    }
+}
+
+TEST(PanelSettingTables, EachFileKeepsItsForm) {
+    expect_file_form(vfo_ini());
+    expect_file_form(audio_ini());
 }
 
 TEST_F(PanelSettingsTest, PlaceBroughtBackOnScreen) {
