@@ -165,7 +165,7 @@ const VfoRow& vfo_row(i16 PanelSettings::* member) {
     const auto& rows = vfo_ini().rows;
     const auto it =
         std::find_if(rows.begin(), rows.end(), [&](const VfoRow& r) { return r.number == member; });
-    Q_ASSERT(it != rows.end());
+    if (it == rows.end()) qFatal("vfo.ini has no row for the panel setting asked for");
     return *it;
 }
 
