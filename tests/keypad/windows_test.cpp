@@ -17,8 +17,11 @@
 #include "keypad/sextend.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
+#include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "support/real_boxes.h"
+#include "support/type_ahead.h"
 
 namespace kyv {
 namespace {
@@ -436,6 +439,49 @@ TEST_F(KeypadWindows, ATypedChannelOutsideItsBankIsRefusedNeverReplaced) {
         EXPECT_EQ(state().priority_channel[0], 50);
         EXPECT_EQ(state().priority_channel[1], 101);
     }
+}
+
+// Channels typed ahead into the boxes, Tab going on to the next: a channel
+// outside its bank stays as typed in its box, marked with the bank's
+// channels and named in the status line as the user goes on, with no box
+// that would take the keys after it; each channel ends in its own box.
+TEST_F(KeypadWindows, ChannelsTypedAheadEndEachInItsOwnBox) {
+    test::BoxUi box_ui;
+    test::RealBoxes boxes;
+    PriorityChannels w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(test::wait_active(&w));
+    // In the first box, its text chosen, as Tab leaves it.
+    w.Text1[0]->setFocus(Qt::TabFocusReason);
+    w.Text1[0]->selectAll();
+    test::HeardFocus heard;
+    test::TypeAhead typist;
+    typist.type(QStringLiteral("150\t150\t1234\t"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("150"));
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("150"));
+    EXPECT_EQ(w.Text1[2]->text(), QStringLiteral("1234"));
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[3]);
+    EXPECT_EQ(w.Text1[0]->accessibleDescription(), *priority_refusal(0, QStringLiteral("150")));
+    EXPECT_TRUE(w.Text1[1]->accessibleDescription().isEmpty());
+    EXPECT_EQ(w.Text1[2]->accessibleDescription(), *priority_refusal(2, QStringLiteral("1234")));
+    ASSERT_EQ(heard.announced.size(), 2u);
+    EXPECT_TRUE(heard.announced[0].startsWith(QStringLiteral("150 is no channel of bank 1.")));
+    EXPECT_TRUE(heard.announced[1].startsWith(QStringLiteral("1234 is no channel of bank 3.")));
+    // Send names both in one message; the focus goes to the first.
+    boxes.answer(QStringLiteral("1234 is no channel of bank 3."), Answer::Ok);
+    w.Command2->setFocus(Qt::TabFocusReason);
+    typist.type(QStringLiteral(" "));
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("150 is no channel of bank 1.")));
+    EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
+    EXPECT_FALSE(port().written.contains("PC "));
+    // Mended, the mark goes.
+    typist.type(QStringLiteral("50"));
+    EXPECT_TRUE(w.Text1[0]->accessibleDescription().isEmpty());
 }
 
 }  // namespace
