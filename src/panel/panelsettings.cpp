@@ -180,6 +180,9 @@ QString read_key(const char* file, const QString& section, const QString& key,
 }
 
 template <class Values>
+constexpr bool kHoldsPlace = requires(Values v) { v.left = 0.0; };
+
+template <class Values>
 void read_rows(const PanelIniFile<Values>& file, const ReadContext& context, Values& v) {
     for (const PanelSettingRow<Values>& r : file.rows) {
         if (!r.read) continue;
@@ -203,7 +206,10 @@ void read_rows(const PanelIniFile<Values>& file, const ReadContext& context, Val
         } else if (r.twips) {
             value = static_cast<i32>(val(text));
         } else if (r.place) {
-            v.*r.place = std::trunc(val(text));
+            // Only settings that hold a window place have rows with one; for the others the
+            // write is not even compiled (the optimiser would warn of a double written into a
+            // smaller object on a path that is never taken).
+            if constexpr (kHoldsPlace<Values>) v.*r.place = std::trunc(val(text));
             continue;
         }
         if (r.after_read) value = r.after_read(value, context);
