@@ -52,7 +52,7 @@ Channel tag_channel(const char* freq, const QString& tag) {
     return ch;
 }
 
-QByteArray file_bytes(const QString& path) {
+QByteArray tag_file_bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -65,7 +65,7 @@ void put_bytes(const QString& path, const QByteArray& bytes) {
 
 // Line `index` (0-based) of a memory file.
 QString file_line(const QString& path, int index) {
-    return decode_8bit(file_bytes(path)).split(QStringLiteral("\r\n")).value(index);
+    return decode_8bit(tag_file_bytes(path)).split(QStringLiteral("\r\n")).value(index);
 }
 
 // Indexes of a memory file's lines (0-based): channel n at n, then these.
@@ -145,7 +145,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     cfg().savenames = 1;
     const QString source = temp_path(QStringLiteral("handmade.mem"));
     ASSERT_TRUE(write_memfile(source));
-    QByteArray bytes = file_bytes(source);
+    QByteArray bytes = tag_file_bytes(source);
     const auto patch = [&](const char* from, const QByteArray& to) {
         ASSERT_TRUE(bytes.contains(from)) << from;
         bytes.replace(from, to);
@@ -325,7 +325,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         s.trunk_id_table[0][3][tid::kTag] = QStringLiteral("IDSLOT3");
         const QString source = temp_path(QStringLiteral("chars.mem"));
         ASSERT_TRUE(write_memfile(source));
-        QByteArray bytes = file_bytes(source);
+        QByteArray bytes = tag_file_bytes(source);
         // A double quote stands in a value the file gives unquoted (a quoted
         // one would end there); a comma only in a quoted one.
         const QByteArray item = QByteArray("X") + t.byte + "Y";
@@ -471,7 +471,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
 // ---------------------------------------------------------------- leaving
 
 // How the user leaves a cell typed into.
-enum class Leave {
+enum class CellLeave {
     Enter,
     Tab,
     ShiftTab,
@@ -485,20 +485,20 @@ enum class Leave {
     Bank
 };
 const struct {
-    Leave leave;
+    CellLeave leave;
     const char* name;
-} kLeaves[] = {
-    {Leave::Enter, "Enter"},
-    {Leave::Tab, "Tab"},
-    {Leave::ShiftTab, "Shift+Tab"},
-    {Leave::Up, "Up"},
-    {Leave::Down, "Down"},
-    {Leave::Left, "Left"},
-    {Leave::Right, "Right"},
-    {Leave::Click, "a click in the grid"},
-    {Leave::OtherControl, "a click elsewhere"},
-    {Leave::Command, "a menu command"},
-    {Leave::Bank, "a bank switch"},
+} kCellLeaves[] = {
+    {CellLeave::Enter, "Enter"},
+    {CellLeave::Tab, "Tab"},
+    {CellLeave::ShiftTab, "Shift+Tab"},
+    {CellLeave::Up, "Up"},
+    {CellLeave::Down, "Down"},
+    {CellLeave::Left, "Left"},
+    {CellLeave::Right, "Right"},
+    {CellLeave::Click, "a click in the grid"},
+    {CellLeave::OtherControl, "a click elsewhere"},
+    {CellLeave::Command, "a menu command"},
+    {CellLeave::Bank, "a bank switch"},
 };
 
 // A tag of 17 characters typed into a used and into an empty channel (and
@@ -510,7 +510,7 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
     const int tag_col = col_of(fld::kTag);
     const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQ");
     const QString kept = typed.left(16);
-    for (const auto& l : kLeaves) {
+    for (const auto& l : kCellLeaves) {
         SCOPED_TRACE(l.name);
         for (int slot = 1; slot <= 100; ++slot)
             s.memdata[0][slot] = slot == 5 || (slot >= 7 && slot <= 9)
@@ -519,39 +519,39 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
         hooks().show_bank();
         const auto leave = [&](int row) {
             switch (l.leave) {
-                case Leave::Enter:
+                case CellLeave::Enter:
                     enter();
                     break;
-                case Leave::Tab:
+                case CellLeave::Tab:
                     key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
                     break;
-                case Leave::ShiftTab:
+                case CellLeave::ShiftTab:
                     key(Qt::Key_Backtab, Qt::ShiftModifier);
                     break;
-                case Leave::Up:
+                case CellLeave::Up:
                     key(Qt::Key_Up);
                     break;
-                case Leave::Down:
+                case CellLeave::Down:
                     key(Qt::Key_Down);
                     break;
-                case Leave::Left:
+                case CellLeave::Left:
                     key(Qt::Key_Left);
                     break;
-                case Leave::Right:
+                case CellLeave::Right:
                     key(Qt::Key_Right);
                     break;
-                case Leave::Click:
+                case CellLeave::Click:
                     click(row + 20, 1);
                     break;
-                case Leave::OtherControl: {
+                case CellLeave::OtherControl: {
                     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
                     QApplication::sendEvent(&grid(), &out);
                     break;
                 }
-                case Leave::Command:
+                case CellLeave::Command:
                     run_command(*w, QStringLiteral("tabselect"));
                     break;
-                case Leave::Bank:
+                case CellLeave::Bank:
                     w->tabbed1->set_tab(1);
                     w->tabbed1->set_tab(0);
                     break;
