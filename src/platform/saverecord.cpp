@@ -163,7 +163,7 @@ std::optional<FileState> state_from(int dir, const char* path, int flags) {
     const auto ns = [](const struct statx_timestamp& t) {
         return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
-    return FileState{static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor)),
+    return FileState{device_number(static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor))),
                      static_cast<qint64>(st.stx_ino), static_cast<qint64>(st.stx_size),
                      ns(st.stx_mtime),
                      (st.stx_mask & STATX_BTIME) && birth_times() ? ns(st.stx_btime) : 0};

@@ -501,8 +501,13 @@ posix::SaveRecord record_of(posix::SaveRecord::Kind kind, const QString& file,
 // not where the program keeps what it makes, or not named as it names it
 // (the user's file itself, a file in another folder, a copy beside the file
 // that is not hidden). Had they been the program's, each file would go as
-// holding the same as its file. Nothing is removed on their word, nothing
-// is named, at any start.
+// holding the same as its file. Records without the times made, in the
+// program's form, that name another program's files with the program's
+// names beside the file (a hidden old copy, a temporary file), their marks
+// copied in: the disk tells when files were made, so the program would have
+// noted it. A list entry written by hand with the hidden name of a record
+// and a folder that is not the file's. Nothing is removed on their word,
+// nothing is named, at any start; the list entries are struck at the first.
 TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     using SaveRecord = posix::SaveRecord;
     SaveFolders folders;
@@ -518,7 +523,16 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     const QString other = folders.top() + QStringLiteral("/elsewhere/data.mem.tmp-x1y2z3");
     const QString notes = files + QStringLiteral("/notes.txt");
     for (const QString& f : {twin, old, cached, other, notes}) ASSERT_TRUE(save_file(f, table));
+    // Another program's files with the names of the program's own.
+    const QString their_copy = files + QStringLiteral("/.data.mem.old-ghi789");
+    const QString their_temp = files + QStringLiteral("/data.mem.tmp-def456");
+    const QByteArray their_bytes = "another program's table";
+    for (const QString& f : {their_copy, their_temp}) ASSERT_TRUE(save_file(f, their_bytes));
     const auto no_time = [](SaveRecord& r) { r.id.born = 0; };
+    const auto no_times = [](SaveRecord& r) {
+        r.id.born = 0;
+        if (r.before) r.before->born = 0;
+    };
     struct Case {
         const char* what;
         SaveRecord::Kind kind;
@@ -536,6 +550,12 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
         {"a file in another folder", SaveRecord::Kind::Temp, other, {}, false},
         {"a copy beside the file, not hidden", SaveRecord::Kind::Copy, old, {}, false},
         {"a note of the user's as the kept copy", SaveRecord::Kind::Copy, notes, {}, true},
+        {"another program's hidden copy, without the times made", SaveRecord::Kind::Copy,
+         their_copy, no_times, false},
+        {"the same, beside the file", SaveRecord::Kind::Copy, their_copy, no_times, true},
+        {"another program's temporary file, without the times made", SaveRecord::Kind::Temp,
+         their_temp, no_times, false},
+        {"the same, beside the file", SaveRecord::Kind::Temp, their_temp, no_times, true},
     };
     for (const Case& c : cases) {
         SaveRecord r = record_of(c.kind, c.file, path);
@@ -561,12 +581,27 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
         ASSERT_TRUE(
             list.note(QFile::encodeName(quoting), QFile::encodeName(path), std::nullopt));
     }
+    // A line written by hand: the hidden name of a record beside the file,
+    // which is not there, and a folder that is not the file's.
+    {
+        const posix::FileState folder =
+            posix::state_at(QFile::encodeName(files)).value_or(posix::FileState{});
+        QFile list(beside_list());
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write("+ " + QFile::encodeName(files) + "/.data.mem.tmp-abc123.save-def456\t" +
+                   QFile::encodeName(path) + '\t' + QByteArray::number(folder.device) + ' ' +
+                   QByteArray::number(folder.inode + 1000) + ' ' +
+                   QByteArray::number(folder.born) + '\n');
+    }
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         EXPECT_TRUE(settle_interrupted_saves().empty());
         for (const QString& f : {path, twin, old, cached, other, notes})
             EXPECT_EQ(bytes_of(f), table) << f.toStdString();
+        for (const QString& f : {their_copy, their_temp})
+            EXPECT_EQ(bytes_of(f), their_bytes) << f.toStdString();
         EXPECT_EQ(bytes_of(quoting), quoted);
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
     }
     // Without the forgery, the first of them stands for nothing (the file
     // holds what its file holds) and goes.
@@ -857,6 +892,73 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
         EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    }
+}
+
+// A disk that does not tell when files were made, mounted again under
+// another device number (a stick plugged in again) after a save on it was
+// cut: the file that was cut in place is still that file, named by both its
+// names (its inode holds what the cut rewriting left), and a file a cut
+// save never touched still holds what it held before; its folder is there,
+// whatever its number, so once the user deletes what was named, the record
+// goes and nothing is named again. With the records in the cache folder and
+// beside the files.
+TEST(InterruptedSaves, ADiskWithoutBirthTimesMountedAgainUnderAnotherNumber) {
+    const QByteArray old(12000, 'o');
+    const QByteArray fresh(7000, 'n');
+    struct Case {
+        const char* what;
+        bool in_place;  // cut in place (the file has two names)
+        bool beside;    // the cache folder takes no record
+    } cases[] = {
+        {"in place, the copy in the cache folder", true, false},
+        {"in place, the copy beside the file", true, true},
+        {"the temporary file, its record in the cache folder", false, false},
+        {"the temporary file, its record beside it", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        set_birth_times(false);
+        const QString f = folders.files() + QStringLiteral("/f.mem");
+        const QString g = folders.files() + QStringLiteral("/g.mem");
+        ASSERT_TRUE(save_file(f, old));
+        if (c.in_place) {
+            ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        }
+        if (c.beside) folders.refuse_new_files(folders.keep());
+        ASSERT_TRUE(killed_at(c.in_place ? SaveStep::InPlaceWritten : SaveStep::TempSynced,
+                              [&] { save_file(f, fresh); }));
+        set_new_file_check(nullptr);
+        const QByteArray cut = bytes_of(f);
+        // Plugged in again: every file and folder on it has another device
+        // number now.
+        set_device_numbers([](qint64 real) { return real + 7; });
+        QString left;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            if (c.in_place) {
+                EXPECT_EQ(named(found)[0], (Named{Kind::KeptCopy, Now::Cut, f}));
+                EXPECT_EQ(names_of(found[0]), (std::set<QString>{f, g}));
+                EXPECT_EQ(bytes_of(found[0].copy), old);
+            } else {
+                EXPECT_EQ(named(found)[0], (Named{Kind::Unplaced, Now::AsBefore, f}));
+                EXPECT_EQ(bytes_of(found[0].copy), fresh);
+            }
+            left = found[0].copy;
+        }
+        EXPECT_EQ(bytes_of(f), cut);
+        // The user deletes what was named: its record goes with it.
+        ASSERT_TRUE(QFile::remove(left));
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+        }
+        EXPECT_EQ(folders.records(), QStringList{});
+        EXPECT_EQ(SaveFolders::records_beside(folders.files()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
     }
 }
 
