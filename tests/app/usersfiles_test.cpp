@@ -738,7 +738,7 @@ TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
 
 // A save in place (the file's folder takes no new file) with a cache folder
 // that cannot be made: the message gives the real reason, not that the
-// cache folder is not there.
+// cache folder is not there, and names the file's folder, tried too.
 TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     ASSERT_NE(start(), nullptr);
     const QString folder = QFileInfo(user_file()).path();
@@ -753,8 +753,9 @@ TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     fill_table(10);
     set_fnaam(user_file());
     ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + user_file() +
-                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
-                       keep_folder() + QStringLiteral(": Permission denied"));
+                       QStringLiteral("\r\nNo copy of the old file could be kept: ") +
+                       keep_folder() + QStringLiteral(": Permission denied; ") + folder +
+                       QStringLiteral(": Permission denied"));
     EXPECT_FALSE(save_command());
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(file_bytes(user_file()), old);
@@ -1563,7 +1564,7 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
                 ui_.expect_file(h);
                 choose("tabsaveas");
                 EXPECT_TRUE(ui_.script_done());
-                EXPECT_EQ(file_bytes(h), cut);
+                EXPECT_EQ(file_bytes(h), memfile_bytes());
                 exit_program();
                 // f is still the file that was cut.
                 restart(warning, Answer::No);
@@ -1941,9 +1942,10 @@ TEST_F(CacheTakesNoRecord, DISABLED_Saves) {
     fill_table(22);
     set_fnaam(in_place);
     ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + in_place +
-                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
+                       QStringLiteral("\r\nNo copy of the old file could be kept: ") +
                        QDir::cleanPath(keep_folder()) + QStringLiteral(": ") +
-                       child_value("KYV250_TEST_REASON"));
+                       child_value("KYV250_TEST_REASON") + QStringLiteral("; ") +
+                       child_value("KYV250_TEST_LOCKED") + QStringLiteral(": Permission denied"));
     EXPECT_FALSE(save_command());
     EXPECT_TRUE(ui_.script_done());
     // The exit, with nothing to name.
@@ -2031,7 +2033,7 @@ TEST_F(CacheTakesNoRecord, DISABLED_KilledInARoad) {
 // copy of old contents) hidden beside its file with the list that notes it,
 // and leave nothing behind. Only a file in a folder that takes no new file,
 // which can keep the copy of its old contents nowhere, is refused, the
-// message naming every place tried and why. A Save cut off is found at the
+// message naming every place tried and why. A save cut off is found at the
 // next start through the list beside the last file.
 TEST_F(CacheTakesNoRecord, ASaveNeedsOnlyTheFolderOfItsFile) {
     if (geteuid() != 0) GTEST_SKIP() << "the folders of root's need root";
@@ -2074,7 +2076,9 @@ TEST_F(CacheTakesNoRecord, ASaveNeedsOnlyTheFolderOfItsFile) {
         EXPECT_TRUE(QFileInfo::exists(files() + QStringLiteral("/.kyv250-saverecords.lst")));
         const QString temp =
             QFile::decodeName(test::record_line(files() + u'/' + records[0], "file"));
-        restart(unplaced_message(file, temp));
+        restart(unplaced_message(
+            files() + QStringLiteral("/new.mem"), temp,
+            QStringLiteral("The save was to make the file, which is not there.")));
         exit_program();
         ASSERT_TRUE(QFile::remove(temp));
         restart();
@@ -2094,7 +2098,9 @@ TEST_F(CacheTakesNoRecord, DISABLED_SavesBesideTheFile) {
     EXPECT_TRUE(ui_.script_done());
     fill_table(20);
     if (child_value("KYV250_TEST_KILL") == QLatin1String("1")) {
-        set_fnaam(files + QStringLiteral("/scan.mem"));
+        // A new file, saved the usual way (the temporary file renamed over
+        // it), cut off before it took its place.
+        set_fnaam(files + QStringLiteral("/new.mem"));
         set_save_step_hook([](SaveStep s) {
             if (s == SaveStep::TempSynced) ::raise(SIGKILL);
         });
@@ -2178,36 +2184,40 @@ TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     const QString named =
         QStringLiteral(
             "Saves of 3 files were interrupted. A file whose old contents are kept in a copy may "
-            "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
-            "the file whole again, which removes the copy and says so, or until you delete it. A "
-            "file whose save is in another file did not get what was being saved, which is only "
-            "in that other file. KYV250 never removes that file; it is named at every start "
-            "until you delete or move it. Old contents kept of a file that is no longer there, "
-            "or is another file now, may be the only copy of them: the copy stays until KYV250 "
-            "saves the file that was cut whole again (should you have moved it), or until you "
-            "delete it. The files:\r\n") +
+            "hold neither the old nor the new contents whole. The copy stays until you delete "
+            "it; KYV250 names it at every start until the file is saved whole again. A file "
+            "whose save is in another file did not get what was being saved, which is only in "
+            "that other file. KYV250 never removes that file; it is named at every start until "
+            "you delete or move it. Old contents kept of a file that is no longer there, or is "
+            "another file now, may be the only copy of them: the copy stays until you delete "
+            "it. Delete the 2 copies of old contents listed? No keeps them. The files:\r\n") +
         unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
         QStringLiteral("; the file holds what it held before the save\r\n") + cut +
         QStringLiteral(": old contents kept as ") + copy_of(cut) + QStringLiteral("\r\n") + gone +
         QStringLiteral(": no longer there; its old contents are kept as ") + copy_of(gone);
     reset_state();
-    ui_.expect_message(named);
+    ui_.expect_message(named, Answer::No);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_EQ(ui_.prompts.front().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui_.prompts.front().opens_on, Answer::No);
     // Each is named again at the next start: the copy of the file that is
-    // gone stays, and so does its warning.
+    // gone stays, and so does its warning. Yes then deletes both copies.
     EXPECT_FALSE(copy_of(gone).isEmpty());
     exit_program();
     window.reset();
     reset_state();
     ui_.prompts.clear();
-    ui_.expect_message(named);
+    ui_.expect_message(named, Answer::Yes);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_TRUE(copy_of(cut).isEmpty());
+    EXPECT_TRUE(copy_of(gone).isEmpty());
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files).isEmpty());
 }
 
 // Two saves cut off on a stick that is then unplugged (its folder moved
@@ -2261,14 +2271,16 @@ TEST_F(UsersFiles, SavesWhoseFolderIsAwayAreNamedUntilItIsBack) {
     ASSERT_TRUE(QDir().rename(away, stick));
     restart(QStringLiteral(
                 "Saves of 2 files were interrupted. A file whose old contents are kept in a copy "
-                "may hold neither the old nor the new contents whole. The copy stays until KYV250 "
-                "saves the file whole again, which removes the copy and says so, or until you "
-                "delete it. A file whose save is in another file did not get what was being "
-                "saved, which is only in that other file. KYV250 never removes that file; it is "
-                "named at every start until you delete or move it. The files:\r\n") +
-            b + QStringLiteral(": what was being saved is in ") + temp +
-            QStringLiteral("; the file holds what it held before the save\r\n") + a +
-            QStringLiteral(": old contents kept as ") + copy);
+                "may hold neither the old nor the new contents whole. The copy stays until you "
+                "delete it; KYV250 names it at every start until the file is saved whole again. A "
+                "file whose save is in another file did not get what was being saved, which is "
+                "only in that other file. KYV250 never removes that file; it is named at every "
+                "start until you delete or move it. Delete the copy of old contents listed? No "
+                "keeps it. The files:\r\n") +
+                b + QStringLiteral(": what was being saved is in ") + temp +
+                QStringLiteral("; the file holds what it held before the save\r\n") + a +
+                QStringLiteral(": old contents kept as ") + copy,
+            Answer::No);
     exit_program();
 }
 
@@ -2328,17 +2340,24 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
     ASSERT_EQ(screen, QRect(0, 0, 1280, 800));
     test::BoxUi boxes_ui;
     test::RealBoxes boxes;
-    boxes.answer(QStringLiteral("Saves of 50 files were interrupted"), Answer::Ok);
+    boxes.answer(QStringLiteral("Saves of 50 files were interrupted"), Answer::No);
     bool seen = false;
     boxes.while_open = [&](QMessageBox& box) {
         seen = true;
         EXPECT_TRUE(screen.contains(box.frameGeometry())) << box.frameGeometry().height();
-        QAbstractButton* ok = box.button(QMessageBox::Ok);
-        ASSERT_NE(ok, nullptr);
-        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-        EXPECT_TRUE(ok->isVisible());
-        // The first line stays in place, every copy is listed below it.
-        EXPECT_TRUE(box.text().endsWith(QStringLiteral("or until you delete it. The files:")));
+        // Both answers in sight; the box opens on No, which keeps the copies.
+        for (const auto which : {QMessageBox::Yes, QMessageBox::No}) {
+            QAbstractButton* button = box.button(which);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(
+                screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+            EXPECT_TRUE(button->isVisible());
+        }
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        // The first line, with the question, stays in place; every copy is
+        // listed below it.
+        EXPECT_TRUE(box.text().endsWith(
+            QStringLiteral("Delete the 50 copies of old contents listed? No keeps them. The files:")));
         const auto* list = box.findChild<QScrollArea*>();
         ASSERT_NE(list, nullptr);
         const auto* listed = qobject_cast<const QLabel*>(list->widget());

@@ -70,7 +70,8 @@ void PrintTo(const Named& n, std::ostream* os) {
 // new contents and the old ones' tail, the old contents stay in the cache
 // folder with a record that names the file by its path, device and inode,
 // and they are named at every start until a save writes the file whole
-// again, which removes them and hands them on to be named.
+// again, which removes nothing: it hands the copy on for the user to choose,
+// and deleting it takes its record with it.
 TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
     SaveFolders folders;
     const QString path = folders.files() + QStringLiteral("/data.mem");
@@ -97,17 +98,23 @@ TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound)
         EXPECT_EQ(QFile::decodeName(record_line(record, "file")), kept[0].copy);
     }
     const QString copy = settle_interrupted_saves()[0].copy;
-    ASSERT_TRUE(take_retired_copies().empty());
-    // Written whole, in place as before: the copy and its record go, and
-    // the save hands them on.
+    ASSERT_TRUE(take_saved_copies().empty());
+    // Written whole, in place as before: the copy stays, and the save
+    // hands it on.
     ASSERT_TRUE(save_file(path, "whole\r\n"));
+    const std::vector<SavedCopy> saved = take_saved_copies();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+    EXPECT_EQ(saved[0].file, path);
+    EXPECT_EQ(saved[0].copy, copy);
+    EXPECT_EQ(saved[0].record, record);
+    EXPECT_TRUE(take_saved_copies().empty());
+    EXPECT_EQ(bytes_of(copy), old);
+    // The user deletes it: the copy and its record go.
+    QString why;
+    EXPECT_TRUE(delete_kept_copy(copy, record, &why)) << why.toStdString();
     EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
     EXPECT_TRUE(settle_interrupted_saves().empty());
-    const std::vector<RetiredCopy> retired = take_retired_copies();
-    ASSERT_EQ(retired.size(), 1u);
-    EXPECT_EQ(retired[0].file, path);
-    EXPECT_EQ(retired[0].copy, copy);
-    EXPECT_TRUE(take_retired_copies().empty());
 }
 
 // What the starts after such a kill find, and say, when the file or the
@@ -242,7 +249,7 @@ TEST(InterruptedSaves, AStartRemovesOnlyWhatItsRecordsProveAndNamesWhatMayBeTheO
         {SaveStep::TempSynced, false, {}, Kind::Unplaced},
         {SaveStep::Renamed, false, fresh, std::nullopt},
         {SaveStep::CopyHalfKept, true, {}, std::nullopt},
-        {SaveStep::InPlaceHalfWritten, true, fresh.left(5000) + old.mid(5000), Kind::KeptCopy},
+        {SaveStep::InPlaceHalfWritten, true, fresh.left(4096) + old.mid(4096), Kind::KeptCopy},
         {SaveStep::InPlaceWritten, true, fresh + old.mid(10000), Kind::KeptCopy},
     };
     // (Also where the file system makes no file without a name.)
@@ -425,10 +432,11 @@ TEST(InterruptedSaves, WhatARunningSaveHoldsIsLeftToIt) {
 // A kept copy stands for the very file it was taken of, by whatever name:
 // a whole save through a link to its folder, through another name of the
 // file (a hard link), or of the file after its disk got another device
-// number, removes it and hands it on to be named; a whole save of another
-// file that now stands under its name, or of another file of the same name
-// elsewhere, does not.
-TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
+// number, hands it on for the user to choose (the copy stays until then);
+// a whole save of another file that now stands under its name, or of
+// another file of the same name elsewhere, does not. The user keeps it:
+// the copy stays, its record goes, and nothing is named any more.
+TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameOffersItsKeptCopy) {
     struct Case {
         const char* what;
         const char* saved_as;  // relative to the folder holding "files"
@@ -470,15 +478,19 @@ TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
         QString why;
         EXPECT_TRUE(save_file(top + u'/' + QLatin1String(c.saved_as), "whole\r\n", &why))
             << why.toStdString();
-        const std::vector<RetiredCopy> retired = take_retired_copies();
-        EXPECT_EQ(settle_interrupted_saves().size(), c.removes ? 0u : 1u);
-        ASSERT_EQ(retired.size(), c.removes ? 1u : 0u);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), c.removes ? 1u : 0u);
+        EXPECT_EQ(bytes_of(kept[0].copy), QByteArray(3000, 'o'));
         if (c.removes) {
-            EXPECT_EQ(retired[0].file, path);
-            EXPECT_EQ(retired[0].copy, kept[0].copy);
+            EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+            EXPECT_EQ(saved[0].file, path);
+            EXPECT_EQ(saved[0].copy, kept[0].copy);
             EXPECT_EQ(bytes_of(path), QByteArray("whole\r\n"));
+            release_kept_copy(saved[0].record);
             EXPECT_TRUE(folders.records().isEmpty());
+            EXPECT_EQ(bytes_of(kept[0].copy), QByteArray(3000, 'o'));
         }
+        EXPECT_EQ(settle_interrupted_saves().size(), c.removes ? 0u : 1u);
     }
 }
 
@@ -671,6 +683,7 @@ TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
             const std::vector<InterruptedSave> found = settle_interrupted_saves();
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].kind, Kind::Away);
+            EXPECT_FALSE(found[0].cannot_enter);
             EXPECT_EQ(found[0].file, path);
             EXPECT_FALSE(found[0].record.isEmpty());
             if (c.in_place) {
@@ -700,7 +713,9 @@ TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
                 ASSERT_TRUE(QFile::remove(found[0].copy));
             } else {
                 ASSERT_TRUE(save_file(path, "whole"));
-                EXPECT_EQ(take_retired_copies().size(), 1u);
+                const std::vector<SavedCopy> saved = take_saved_copies();
+                ASSERT_EQ(saved.size(), 1u);
+                EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
             }
             EXPECT_TRUE(settle_interrupted_saves().empty());
         }
@@ -784,6 +799,7 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
                 const std::vector<InterruptedSave> found = settle_interrupted_saves();
                 ASSERT_EQ(found.size(), 1u);
                 EXPECT_EQ(found[0].kind, Kind::Away);
+                EXPECT_TRUE(found[0].cannot_enter);
                 EXPECT_EQ(found[0].file, path);
                 EXPECT_FALSE(found[0].record.isEmpty());
                 if (c.in_place) {
@@ -802,7 +818,9 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
                 ASSERT_TRUE(QFile::remove(found[0].copy));
             } else {
                 ASSERT_TRUE(save_file(path, "whole"));
-                EXPECT_EQ(take_retired_copies().size(), 1u);
+                const std::vector<SavedCopy> saved = take_saved_copies();
+                ASSERT_EQ(saved.size(), 1u);
+                EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
             }
             EXPECT_TRUE(settle_interrupted_saves().empty());
             EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
@@ -813,15 +831,14 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
 }
 
 // A disk that does not tell when files were made (an older or a network
-// file system): a save's record then proves no file, so a start removes
-// nothing on its word, and keeps it. What may hold the only copy of
-// something is named all the same, at every start, once it holds every
-// byte its record marks: the temporary file with the whole new table, the
-// kept copy of a file cut in place. No save can prove that file whole
-// again, so the copy is named, saying that it stays until the user deletes
-// it, also after a whole save of the file. A temporary file cut short is
-// left as it is, unnamed; a save cut after its file took its place leaves
-// nothing. What the user deletes ends its record.
+// file system): a save's record then proves its file by the inode with the
+// exact size and every mark. What may hold the only copy of something is
+// named at every start: the temporary file with the whole new table, the
+// kept copy of a file cut in place, which is known by its inode holding
+// what the cut rewriting left. A whole save of that file hands the copy on
+// for the user to choose. A temporary file cut short proves nothing: it is
+// left as it is, unnamed, and its record kept; a save cut after its file
+// took its place leaves nothing. What the user deletes ends its record.
 TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
     const QByteArray old(12000, 'o');
     const QByteArray fresh(10000, 'n');
@@ -834,6 +851,7 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         {SaveStep::TempHalfWritten, false, std::nullopt, true},
         {SaveStep::TempSynced, false, Kind::Unplaced, false},
         {SaveStep::Renamed, false, std::nullopt, false},
+        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy, false},
         {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
     };
     for (const Case& c : cases) {
@@ -862,7 +880,6 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
                 EXPECT_EQ(bytes_of(copy), fresh);
             } else {
                 EXPECT_EQ(found[0].now, Now::Cut);
-                EXPECT_TRUE(found[0].until_deleted);
                 EXPECT_EQ(bytes_of(copy), old);
             }
         }
@@ -870,13 +887,12 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
         if (c.named == Kind::KeptCopy) {
             // A whole save of the file (in place, as its folder takes no
-            // new file) cannot prove it the one that was cut.
+            // new file) knows it for the one that was cut.
             ASSERT_TRUE(save_file(path, "whole"));
-            EXPECT_TRUE(take_retired_copies().empty());
-            const std::vector<InterruptedSave> found = settle_interrupted_saves();
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0].copy, copy);
-            EXPECT_TRUE(found[0].until_deleted);
+            const std::vector<SavedCopy> saved = take_saved_copies();
+            ASSERT_EQ(saved.size(), 1u);
+            EXPECT_EQ(saved[0].copy, copy);
+            EXPECT_EQ(bytes_of(copy), old);
         }
         // The user deletes what is named, or left.
         if (!copy.isEmpty()) {
@@ -1040,7 +1056,7 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         EXPECT_EQ(names_of(found[0]), all);
         const QString copy = found[0].copy;
         if (c.then) c.then(d);
-        EXPECT_TRUE(take_retired_copies().empty());
+        EXPECT_TRUE(take_saved_copies().empty());
         for (int start = 0; start < 2; ++start) {
             found = settle_interrupted_saves();
             ASSERT_EQ(found.size(), 1u);
@@ -1061,9 +1077,11 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         QString why;
         EXPECT_TRUE(save_file(at(QLatin1String(c.whole_through)), "whole", &why))
             << why.toStdString();
-        const std::vector<RetiredCopy> retired = take_retired_copies();
-        ASSERT_EQ(retired.size(), 1u);
-        EXPECT_EQ(retired[0].copy, copy);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].copy, copy);
+        EXPECT_EQ(bytes_of(copy), old);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record, &why)) << why.toStdString();
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_TRUE(folders.records().isEmpty());
@@ -1075,9 +1093,10 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
 // their files, hidden, noted in the list in the program folder, and leave
 // nothing once they stand; an in-place save keeps the old contents hidden
 // beside the file too. A save cut off is found through the list and named
-// as any other, with every name of its file, until it is settled. Only
-// where neither the cache folder nor the file's folder (with the list) can
-// take the record is the save refused, with the cache folder's reason.
+// as any other, with every name of its file, until it is settled. Where the
+// program folder takes no list either, the list goes beside the file too.
+// Only where no place takes the record is the save refused, naming every
+// place it tried and why.
 TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
     enum class Cache { TakesNoFile, AFile, ALinkToNowhere };
     for (const Cache cache : {Cache::TakesNoFile, Cache::AFile, Cache::ALinkToNowhere}) {
@@ -1137,24 +1156,45 @@ TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
             EXPECT_EQ(bytes_of(found[0].copy), QByteArray(8000, 'a'));
         }
         EXPECT_TRUE(save_file(g, "whole", &why)) << why.toStdString();
-        ASSERT_EQ(take_retired_copies().size(), 1u);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record, &why)) << why.toStdString();
         EXPECT_TRUE(settle_interrupted_saves().empty());
         only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
 
-        // Neither place: the list cannot be made either. (In place, the
-        // copy has no place either.)
+        // The program folder takes no list: the list goes beside the file,
+        // and the saves go through all the same, leaving nothing.
         folders.refuse_new_files(folders.program());
         ASSERT_TRUE(QFile::remove(beside_list()));
+        EXPECT_TRUE(save_file(fresh, QByteArray(7000, 'c'), &why)) << why.toStdString();
+        EXPECT_TRUE(save_file(f, QByteArray(7000, 'd'), &why)) << why.toStdString();
+        EXPECT_EQ(bytes_of(g), QByteArray(7000, 'd'));
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+        EXPECT_FALSE(QFileInfo::exists(beside_list()));
+        // No place at all: the file's folder is full. The message names
+        // every place tried, with why. (In place, the copy has no place
+        // either.)
+        set_write_fault([&](const QString& folder) {
+            return QDir::cleanPath(folder) == QDir::cleanPath(d) ? ENOSPC : 0;
+        });
         EXPECT_FALSE(save_file(fresh, "refused", &why));
-        EXPECT_TRUE(why.startsWith(QStringLiteral("No record of the save could be kept in ") +
-                                   folders.keep() + QStringLiteral(": ")))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No record of the save could be kept: ") +
+                                   QDir::cleanPath(folders.keep()) + QStringLiteral(": ")))
             << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QStringLiteral("; ") + beside_list() +
+                                 QStringLiteral(": Permission denied; ") + d +
+                                 QStringLiteral(": No space left on device")))
+            << why.toStdString();
+        set_write_fault(nullptr);
+        folders.refuse_new_files(d);
         EXPECT_FALSE(save_file(f, "refused", &why));
-        EXPECT_TRUE(why.startsWith(QStringLiteral("No copy of the old file could be kept in ") +
-                                   folders.keep() + QStringLiteral(": ")))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No copy of the old file could be kept: ") +
+                                   QDir::cleanPath(folders.keep()) + QStringLiteral(": ")))
             << why.toStdString();
-        EXPECT_EQ(bytes_of(f), QByteArray("whole"));
-        EXPECT_EQ(bytes_of(fresh), QByteArray(8000, 'b'));
+        EXPECT_TRUE(why.endsWith(QStringLiteral("; ") + d + QStringLiteral(": Permission denied")))
+            << why.toStdString();
+        EXPECT_EQ(bytes_of(f), QByteArray(7000, 'd'));
+        EXPECT_EQ(bytes_of(fresh), QByteArray(7000, 'c'));
         only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
     }
 }
@@ -1175,12 +1215,84 @@ struct SweepCount {
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
+    int roads = 0;       // roads taken with a file that was cut
 };
 
 void print(const char* what, const SweepCount& count) {
     std::cout << what << ": kills " << count.kills << " (" << count.at_steps
-              << " at steps), named " << count.named << ", empty files left "
-              << count.empty_left << "\n";
+              << " at steps), named " << count.named << ", roads with a cut file "
+              << count.roads << ", empty files left " << count.empty_left << "\n";
+}
+
+// Whether a road names the file that was cut (or its kept copy) on opening
+// `opened`: what `cut_saves_of` gives for it holds the save `s`.
+bool names_on_opening(const QString& opened, const InterruptedSave& s, bool as_copy) {
+    for (const KnownCut& known : cut_saves_of(opened)) {
+        if (known.is_copy == as_copy && known.save.copy == s.copy) return true;
+    }
+    return false;
+}
+
+// The road `road` a user takes with the file `s` names as cut in place
+// (`whole` tells a whole table): each opening names it first, no save loses
+// the last whole copy of the old table (the copy stays until the user says
+// so), and the road ends with the file saved whole and the copy deleted.
+// 1 once taken.
+int user_road(int road, const InterruptedSave& s,
+              const QString& other, const std::function<bool(const QByteArray&)>& whole) {
+    const QByteArray old = bytes_of(s.copy);
+    EXPECT_TRUE(whole(old));
+    // The file's other name, where it has one.
+    const QString second = s.names.isEmpty() ? s.file : s.names[0];
+    // Saves the file `path` whole; the copy is offered, still whole, and
+    // the user deletes it.
+    const auto saved_whole = [&](const QString& path, const QByteArray& bytes) {
+        EXPECT_TRUE(save_file(path, bytes));
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+        EXPECT_EQ(saved[0].copy, s.copy);
+        EXPECT_EQ(bytes_of(s.copy), old);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
+    };
+    switch (road) {
+        case 0:
+            // Its second name opened, then saved.
+            EXPECT_TRUE(names_on_opening(second, s, false));
+            saved_whole(second, bytes_of(second));
+            break;
+        case 1: {
+            // Opened, then saved as a new file: nothing ends.
+            EXPECT_TRUE(names_on_opening(s.file, s, false));
+            EXPECT_TRUE(save_file(other, bytes_of(s.file)));
+            EXPECT_TRUE(take_saved_copies().empty());
+            const std::vector<InterruptedSave> again = settle_interrupted_saves();
+            EXPECT_EQ(again.size(), 1u);
+            EXPECT_EQ(bytes_of(s.copy), old);
+            saved_whole(s.file, old);
+            break;
+        }
+        case 2: {
+            // The kept copy opened and saved: it stays the kept copy.
+            EXPECT_TRUE(names_on_opening(s.copy, s, true));
+            EXPECT_TRUE(save_file(s.copy, old));
+            const std::vector<SavedCopy> saved = take_saved_copies();
+            EXPECT_EQ(saved.size(), 1u);
+            EXPECT_TRUE(!saved.empty() && saved[0].kind == SavedCopy::Kind::CopySavedOver);
+            const std::vector<InterruptedSave> again = settle_interrupted_saves();
+            EXPECT_EQ(again.size(), 1u);
+            EXPECT_TRUE(!again.empty() && again[0].copy == s.copy && again[0].now == Now::Cut);
+            saved_whole(s.file, bytes_of(s.file));
+            break;
+        }
+        default:
+            // The kept copy opened, then saved as the file that was cut.
+            EXPECT_TRUE(names_on_opening(s.copy, s, true));
+            saved_whole(s.file, old);
+            EXPECT_EQ(bytes_of(s.file), old);
+            break;
+    }
+    return 1;
 }
 
 SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
@@ -1307,16 +1419,20 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
         count.named += named;
         count.at_steps += at_step;
 
-        // The user settles what was named: deletes the temporary file,
-        // saves the file that was cut whole.
+        // The user settles what was named: deletes the temporary file; takes
+        // one of the roads with a file that was cut (its second name opened
+        // and saved, saved as a new file, its kept copy opened and saved,
+        // the copy saved as the file that was cut), each named on opening
+        // and losing no whole copy, then deletes the copy once a save has
+        // made the file whole.
         for (const InterruptedSave& s : found) {
             if (s.kind == Kind::Unplaced) {
                 EXPECT_TRUE(QFile::remove(s.copy));
-            } else {
-                EXPECT_TRUE(save_file(s.file, tables[0]));
+                continue;
             }
+            count.roads += user_road(k % 4, s, d + QStringLiteral("/other.mem"), whole);
         }
-        take_retired_copies();
+        EXPECT_TRUE(take_saved_copies().empty());
         EXPECT_TRUE(settle_interrupted_saves().empty());
         // Where the file system makes no file without a name, a kill between
         // the making of a file and of its record (or between the making of
@@ -1337,6 +1453,7 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
                 }
             }
         }
+        QFile::remove(d + QStringLiteral("/other.mem"));
         QStringList want = {QStringLiteral("f.mem.tmp-abc123")};
         if (road != Road::SaveAs) want << QStringLiteral("f.mem");
         if (road == Road::FirstName || road == Road::SecondName) want << QStringLiteral("g.mem");

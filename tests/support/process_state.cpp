@@ -257,7 +257,7 @@ void reset_process_state() {
     set_birth_times(true);
     set_unnamed_files(true);
     set_device_numbers(nullptr);
-    take_retired_copies();
+    take_saved_copies();
 
     // The program's own process-wide values.
     reset_state();
