@@ -597,15 +597,15 @@ QByteArray write_record(const SaveRecord& r, PlacesTried* tried) {
     const QByteArray folder = folder_of(r.target);
     QByteArray base = name_of(r.file);
     if (base.startsWith('.')) base.remove(0, 1);
-    // The record beside the file, noted in `list`; the list's reason or the
-    // folder's noted when it could not be.
+    // The record beside the file, noted in `list`; where it could not be,
+    // the reason is noted for the list (`list_place`) or the folder.
     bool folder_failed = false;
-    const auto beside = [&](RecordList& list) {
+    const auto beside = [&](RecordList& list, const QByteArray& list_place) {
         bool list_failed = false;
         const QByteArray name = place_record(folder + "/." + base, folder.size() + 1, text, &list,
                                              r.target, r.folder, &list_failed);
         if (name.isEmpty()) {
-            places.add(list_failed ? list.path() : folder, errno);
+            places.add(list_failed ? list_place : folder, errno);
             folder_failed = !list_failed;
         }
         return name;
@@ -613,7 +613,7 @@ QByteArray write_record(const SaveRecord& r, PlacesTried* tried) {
     {
         RecordList list(true);
         if (list.ok()) {
-            if (const QByteArray name = beside(list); !name.isEmpty()) return name;
+            if (const QByteArray name = beside(list, list.path()); !name.isEmpty()) return name;
         } else {
             places.add(list.path(), list.error());
         }
@@ -623,7 +623,8 @@ QByteArray write_record(const SaveRecord& r, PlacesTried* tried) {
     if (!folder_failed) {
         RecordList own_list(native(folder_list(QFile::decodeName(folder))), true);
         if (own_list.ok()) {
-            if (const QByteArray name = beside(own_list); !name.isEmpty()) return name;
+            // (The list lies in the folder: its reason is the folder's.)
+            if (const QByteArray name = beside(own_list, folder); !name.isEmpty()) return name;
             own_list.empty_when_done();
         } else {
             places.add(folder, own_list.error());

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -1207,21 +1209,26 @@ TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
 // work that leaves nothing to name). After each kill the file stands whole,
 // with the old or the new table, or the next start names it, with every
 // name it has (and what it names holds a whole table); then the user
-// settles that, and nothing else is left beside the files nor in the cache
-// folder. The same with the records beside the files (the cache folder
-// takes none). What the kills hit is counted.
+// settles that, a file cut in place by one of the roads a user takes with
+// it (its second name opened and saved, Save As, its kept copy opened and
+// saved, the copy saved as the file): each opening names it first, and no
+// road loses the last whole copy of the old table. Nothing else is left
+// beside the files nor in the cache folder. The same with the records
+// beside the files (the cache folder takes none). What the kills hit is
+// counted.
 struct SweepCount {
     int kills = 0;
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
-    int roads = 0;       // roads taken with a file that was cut
+    int roads[4] = {};   // each road taken with a file that was cut (`user_road`)
 };
 
 void print(const char* what, const SweepCount& count) {
     std::cout << what << ": kills " << count.kills << " (" << count.at_steps
               << " at steps), named " << count.named << ", roads with a cut file "
-              << count.roads << ", empty files left " << count.empty_left << "\n";
+              << count.roads[0] << ' ' << count.roads[1] << ' ' << count.roads[2] << ' '
+              << count.roads[3] << ", empty files left " << count.empty_left << "\n";
 }
 
 // Whether a road names the file that was cut (or its kept copy) on opening
@@ -1237,8 +1244,7 @@ bool names_on_opening(const QString& opened, const InterruptedSave& s, bool as_c
 // (`whole` tells a whole table): each opening names it first, no save loses
 // the last whole copy of the old table (the copy stays until the user says
 // so), and the road ends with the file saved whole and the copy deleted.
-// 1 once taken.
-int user_road(int road, const InterruptedSave& s,
+void user_road(int road, const InterruptedSave& s,
               const QString& other, const std::function<bool(const QByteArray&)>& whole) {
     const QByteArray old = bytes_of(s.copy);
     EXPECT_TRUE(whole(old));
@@ -1292,7 +1298,6 @@ int user_road(int road, const InterruptedSave& s,
             EXPECT_EQ(bytes_of(s.file), old);
             break;
     }
-    return 1;
 }
 
 SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
@@ -1430,7 +1435,10 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
                 EXPECT_TRUE(QFile::remove(s.copy));
                 continue;
             }
-            count.roads += user_road(k % 4, s, d + QStringLiteral("/other.mem"), whole);
+            // The roads in turn, cut file by cut file.
+            const int road = std::accumulate(std::begin(count.roads), std::end(count.roads), 0) % 4;
+            user_road(road, s, d + QStringLiteral("/other.mem"), whole);
+            ++count.roads[road];
         }
         EXPECT_TRUE(take_saved_copies().empty());
         EXPECT_TRUE(settle_interrupted_saves().empty());
@@ -1474,6 +1482,8 @@ TEST(InterruptedSaves, AHundredKillsAtRandomMomentsLeaveTheFileWholeOrNamed) {
     print("records in the cache", count);
     EXPECT_EQ(count.kills, 100);
     EXPECT_EQ(count.empty_left, 0);
+    // Each road with a file that was cut was taken.
+    for (const int taken : count.roads) EXPECT_GT(taken, 0);
 }
 
 // The same with the records beside the files, and on a file system that
