@@ -1453,7 +1453,8 @@ class Watching : public UiService {
 
 // A file with two names, f.mem and g.mem, cut in place through f by a kill
 // in the middle of its rewriting, then each road a user may take with it:
-// its second name opened and saved, Save As under a new name, the kept copy
+// its second name opened and saved, its second name reopened at the start
+// as the last file and saved, Save As under a new name, the kept copy
 // opened and saved, the copy opened and saved as the file that was cut, and
 // the question answered Yes at the start, at the open and after the save.
 // Every road names the file and the copy first: at the start, and on
@@ -1464,6 +1465,7 @@ class Watching : public UiService {
 TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
     enum class Road {
         SecondNameOpenedAndSaved,
+        SecondNameReopenedAsTheLastFile,
         OpenedAndSavedAsANewFile,
         CopyOpenedAndSaved,
         CopyOpenedAndSavedAsTheCutFile,
@@ -1476,6 +1478,8 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
         Road road;
     } cases[] = {
         {"its second name opened, then saved", Road::SecondNameOpenedAndSaved},
+        {"its second name reopened as the last file, then saved",
+         Road::SecondNameReopenedAsTheLastFile},
         {"opened, then saved as a new file", Road::OpenedAndSavedAsANewFile},
         {"the kept copy opened, then saved", Road::CopyOpenedAndSaved},
         {"the kept copy opened, then saved as the file that was cut",
@@ -1507,6 +1511,13 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
         ASSERT_EQ(copies.size(), 1);
         const QString copy = keep_folder() + u'/' + copies[0];
         const QString warning = kept_copy_message(f, copy, {g});
+        const bool reopened = c.road == Road::SecondNameReopenedAsTheLastFile;
+        QFile::remove(program_path(QStringLiteral("lastfile.ini")));
+        QFile::remove(program_path(QStringLiteral("setup.ini")));
+        if (reopened) {
+            setup_ini("loadlast=1\r\n");
+            write_program_file(QStringLiteral("lastfile.ini"), QFile::encodeName(g) + "\r\n");
+        }
 
         // The start names it, and asks.
         const bool deleted_at_start = c.road == Road::DeletedAtTheStart;
@@ -1538,10 +1549,32 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
             EXPECT_FALSE(table_shown) << "the table was shown before the warning";
             EXPECT_EQ(state().fnaam, path);
         };
+        // The last file reopened after the start: named before its table is
+        // shown, as any open.
+        const auto reopen = [&](const QString& path, const QString& told) {
+            bool table_shown = false;
+            {
+                Watching watch(ui_, [&] {
+                    table_shown = table_shown || state().fnaam == path ||
+                                  !state().memdata[0][1][fld::kFreq].trimmed().isEmpty();
+                });
+                ui_.expect_message(told, Answer::No);
+                ASSERT_TRUE(window->Timer4->enabled());
+                window->Timer4->fire();
+            }
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(table_shown) << "the table was shown before the warning";
+            EXPECT_EQ(state().fnaam, path);
+        };
         switch (c.road) {
             case Road::SecondNameOpenedAndSaved:
+            case Road::SecondNameReopenedAsTheLastFile:
             case Road::SavedAndTheCopyDeleted: {
-                open(g, warning, Answer::No);
+                if (reopened) {
+                    reopen(g, warning);
+                } else {
+                    open(g, warning, Answer::No);
+                }
                 // Ctrl+S: the mixed table saved whole; the copy is offered.
                 const bool yes = c.road == Road::SavedAndTheCopyDeleted;
                 ui_.expect_message(saved_whole_message(f, copy), yes ? Answer::Yes : Answer::No);
