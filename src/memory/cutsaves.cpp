@@ -184,6 +184,12 @@ QString copy_opened_text(const InterruptedSave& k) {
                                   "when a save of it was interrupted.")
                        .arg(shown(k.copy), shown(k.file));
     text += line_end();
+    if (k.kind == Kind::Away) {
+        return text + (k.cannot_enter ? QStringLiteral("That file's folder cannot be entered now.")
+                                      : QStringLiteral("That file's folder is not there now.")) +
+               QStringLiteral(" The copy stays until you delete it; KYV250 names it at every "
+                              "start.");
+    }
     switch (k.now) {
         case Now::Cut:
             text += QStringLiteral("That file may hold neither the old nor the new contents "

@@ -209,8 +209,8 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
     const std::optional<FileState> before = state_of(file.get());
     SaveRecord made =
         record_for(SaveRecord::Kind::Copy, {}, -1, old, absolute, before, names);
-    // What the file holds at each point of its rewriting, by which it is
-    // known where its disk does not tell when files were made.
+    // What the file holds while it is rewritten, by which it is known
+    // where its disk does not tell when files were made.
     made.cut = cut_marks(old, bytes);
     const QByteArray file_name = absolute.mid(absolute.lastIndexOf('/') + 1);
     // Every place tried for the copy and its record, with its reason, for

@@ -1221,6 +1221,7 @@ struct SweepCount {
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
+    int unproven = 0;    // files cut short left unnamed (no birth times)
     int roads[4] = {};   // each road taken with a file that was cut (`user_road`)
 };
 
@@ -1228,7 +1229,8 @@ void print(const char* what, const SweepCount& count) {
     std::cout << what << ": kills " << count.kills << " (" << count.at_steps
               << " at steps), named " << count.named << ", roads with a cut file "
               << count.roads[0] << ' ' << count.roads[1] << ' ' << count.roads[2] << ' '
-              << count.roads[3] << ", empty files left " << count.empty_left << "\n";
+              << count.roads[3] << ", empty files left " << count.empty_left
+              << ", cut short left unnamed " << count.unproven << "\n";
 }
 
 // Whether a road names the file that was cut (or its kept copy) on opening
@@ -1300,7 +1302,8 @@ void user_road(int road, const InterruptedSave& s,
     }
 }
 
-SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
+SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
+                      bool birth_times = true) {
     enum class Road { Rename, Link, FirstName, SecondName, SaveAs };
     constexpr Road roads[] = {Road::Rename, Road::Link, Road::FirstName, Road::SecondName,
                               Road::SaveAs};
@@ -1319,6 +1322,7 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
         SCOPED_TRACE(k);
         SaveFolders folders;
         set_unnamed_files(unnamed);
+        set_birth_times(birth_times);
         const QString d = folders.files();
         const QString f = d + QStringLiteral("/f.mem"), g = d + QStringLiteral("/g.mem");
         const QString real = folders.top() + QStringLiteral("/real.mem");
@@ -1447,6 +1451,24 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
         // a record and its first byte) leaves that file empty and without a
         // record, which no start touches: counted, and deleted as the user
         // would.
+        // Where the disk does not tell when files were made, a temporary
+        // file or kept copy cut short (its file untouched) proves nothing:
+        // it is left unnamed with its record, for the user to delete; its
+        // record goes at the next start.
+        if (!birth_times) {
+            static const QRegularExpression cut(QStringLiteral("\\.(tmp|old)-[a-z0-9]{6}$"));
+            for (const QString& folder : {d, folders.keep(), folders.top()}) {
+                for (const QString& n : SaveFolders::listed(folder)) {
+                    const QString p = folder + u'/' + n;
+                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch() &&
+                        QFileInfo(p).size() > 0) {
+                        EXPECT_TRUE(QFile::remove(p));
+                        ++count.unproven;
+                    }
+                }
+            }
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+        }
         if (!unnamed) {
             static const QRegularExpression leftover(
                 QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
@@ -1486,8 +1508,9 @@ TEST(InterruptedSaves, AHundredKillsAtRandomMomentsLeaveTheFileWholeOrNamed) {
     for (const int taken : count.roads) EXPECT_GT(taken, 0);
 }
 
-// The same with the records beside the files, and on a file system that
-// makes no file without a name.
+// The same with the records beside the files, on a file system that makes
+// no file without a name, and on a disk that does not tell when files were
+// made.
 TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
     const SweepCount count = kill_sweep(40, true, true, 20260102);
     print("records beside", count);
@@ -1496,6 +1519,10 @@ TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
     const SweepCount named = kill_sweep(40, false, false, 20260103);
     print("no unnamed files", named);
     EXPECT_EQ(named.kills, 40);
+    const SweepCount births = kill_sweep(40, false, true, 20260104, false);
+    print("no birth times", births);
+    EXPECT_EQ(births.kills, 40);
+    EXPECT_EQ(births.empty_left, 0);
 }
 
 // The long sweep, to run by hand: KYV250_KILLS kills (default 3000) each
@@ -1508,6 +1535,8 @@ TEST(InterruptedSaves, DISABLED_ManyKillsAtRandomMoments) {
     print("records beside", kill_sweep(kills, true, true, 8));
     print("no unnamed files, records in the cache", kill_sweep(kills, false, false, 9));
     print("no unnamed files, records beside", kill_sweep(kills, true, false, 10));
+    print("no birth times", kill_sweep(kills, false, true, 11, false));
+    print("no birth times, records beside", kill_sweep(kills, true, true, 12, false));
 }
 
 }  // namespace
