@@ -623,6 +623,17 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     ASSERT_FALSE(posix::write_record(r).isEmpty());
     EXPECT_TRUE(settle_interrupted_saves().empty());
     EXPECT_FALSE(QFileInfo::exists(twin));
+    // On a disk that does not tell when files were made, a record proves
+    // its file by the inode with the exact size and every mark: a record
+    // whose marks the file does not hold is struck, and the file left.
+    set_birth_times(false);
+    SaveRecord unheld = record_of(SaveRecord::Kind::Temp, their_temp, path);
+    unheld.marks[0] = QByteArray(16, '0');
+    const QByteArray record = posix::write_record(unheld);
+    ASSERT_FALSE(record.isEmpty());
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(record)));
+    EXPECT_EQ(bytes_of(their_temp), their_bytes);
 }
 
 // The names of a file as a start names them: the file and its other names.
@@ -1452,16 +1463,15 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         // record, which no start touches: counted, and deleted as the user
         // would.
         // Where the disk does not tell when files were made, a temporary
-        // file or kept copy cut short (its file untouched) proves nothing:
-        // it is left unnamed with its record, for the user to delete; its
-        // record goes at the next start.
+        // file or kept copy cut short (its file untouched), or still empty,
+        // proves nothing: it is left unnamed with its record, for the user
+        // to delete; its record goes at the next start.
         if (!birth_times) {
             static const QRegularExpression cut(QStringLiteral("\\.(tmp|old)-[a-z0-9]{6}$"));
             for (const QString& folder : {d, folders.keep(), folders.top()}) {
                 for (const QString& n : SaveFolders::listed(folder)) {
                     const QString p = folder + u'/' + n;
-                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch() &&
-                        QFileInfo(p).size() > 0) {
+                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch()) {
                         EXPECT_TRUE(QFile::remove(p));
                         ++count.unproven;
                     }
@@ -1490,9 +1500,11 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         for (const QString& p : saved) want << QFileInfo(p).fileName();
         want.removeDuplicates();
         want.sort();
-        EXPECT_EQ(SaveFolders::listed(d), want);
+        EXPECT_EQ(SaveFolders::listed(d), want)
+            << SaveFolders::listed(d).join(u' ').toStdString();
         EXPECT_EQ(bytes_of(d + QStringLiteral("/f.mem.tmp-abc123")), QByteArray("another program's"));
-        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{})
+            << SaveFolders::listed(folders.keep()).join(u' ').toStdString();
         EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
         if (::testing::Test::HasFailure()) break;
     }
