@@ -1759,12 +1759,10 @@ TEST_F(UsersFiles, DISABLED_FoldersThatCannotBeEntered) {
         // Named as ever once it can be entered; settled by the user.
         const std::vector<InterruptedSave> found = settle_interrupted_saves();
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_NE(found[0].kind, InterruptedSave::Kind::Away);
-        if (found[0].kind == InterruptedSave::Kind::Unplaced) {
-            ASSERT_TRUE(QFile::remove(found[0].copy));
-        } else {
-            ASSERT_TRUE(QFile::remove(found[0].copy));
-        }
+        EXPECT_EQ(found[0].kind, c.in_place ? InterruptedSave::Kind::KeptCopy
+                                            : InterruptedSave::Kind::Unplaced);
+        // (The temporary file, or the kept copy, deleted by the user.)
+        ASSERT_TRUE(QFile::remove(found[0].copy));
         EXPECT_TRUE(settle_interrupted_saves().empty());
     }
     // One that cannot be entered, one whose stick is unplugged: one list.
