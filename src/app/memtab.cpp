@@ -27,6 +27,7 @@
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
+#include "memory/cutsaves.h"
 #include "memory/datafiles.h"
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
@@ -1115,11 +1116,11 @@ void MemTab::unload() {
     ui().set_busy(false);
     // Everything the exit could not keep is named in one message, each with
     // its file and the reason; then the copies of old contents that the
-    // exit's saves removed.
+    // exit's saves met, for the user to keep or delete.
     const QString not_kept = not_kept_message(not_kept_);
     not_kept_.clear();
     if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
-    tell_retired_copies();
+    ask_about_saved_copies();
     if (const auto close_panel = command_services().close_panel) close_panel();
     // The web catcher imports into this window's table: it goes with it.
     if (info2_) info2_->close();

@@ -270,7 +270,10 @@ void reset_process_state() {
     set_save_step_hook(nullptr);
     set_lock_wait(-1);
     set_file_source(nullptr);
-    take_retired_copies();
+    set_birth_times(true);
+    set_unnamed_files(true);
+    set_device_numbers(nullptr);
+    take_saved_copies();
 
     // The program's own process-wide values.
     reset_state();
