@@ -179,7 +179,8 @@ QStringList take_over_opened(MemImage& img) {
             if (comment != before) formed.push_back({b, slot, fld::kComment, before, comment});
         }
     }
-    QStringList others = form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
+    QStringList others =
+        form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
     form_other_items(img, others);
     // The pick-lists offer the tags as the channels hold them.
     QStringList unused;

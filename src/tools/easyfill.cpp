@@ -87,7 +87,7 @@ bool easy_number_key(int code) {
 
 bool easy_tag_key(int code) {
     if (code >= 0 && code <= 8) return true;
-    return code <= 0xffff && storable_char(QChar(code));
+    return code > 0 && code <= 0xffff && storable_char(QChar(static_cast<char16_t>(code)));
 }
 
 bool apply_easy_fill(EasyFill& fill) {

@@ -335,9 +335,11 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
         }
     }
     // The grid shows what the table holds.
-    for (int slot : {9, 10, 11, 12}) EXPECT_EQ(cell(slot, fld::kFreq), s.memdata[0][slot][fld::kFreq]);
-    EXPECT_TRUE(all.contains(QStringLiteral("Channel 101, Freq. (MHz): \"2000\" became "
-                                            "\"1300.0000\"")));
+    for (int slot : {9, 10, 11, 12})
+        EXPECT_EQ(cell(slot, fld::kFreq), s.memdata[0][slot][fld::kFreq]);
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("Channel 101, Freq. (MHz): \"2000\" became "
+                                    "\"1300.0000\"")));
     EXPECT_EQ(all.count(QStringLiteral(" became ")), named + 1) << all.toStdString();
     EXPECT_EQ(s.memdata[0][17][fld::kDelay], QStringLiteral("2"));
     EXPECT_EQ(s.memdata[0][18][fld::kPlDpl], QStringLiteral("154"));

@@ -142,8 +142,9 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
     s.model = ScannerModel::UBC3300;
     s.sd_table[0] = {"0145.50000", "0146.00000", "4", "10", "2M", "extra"};
     s.sd_table[1] = {"0118.00000", "0137.00000", "1", "5", "AIR"};
-    ui_.expect_message(QStringLiteral("Row 3 (0088.0000 - 0108.0000), Tag: \"A TAG OF TWENTY "
-                                      "CHAR\" became \"A TAG OF TWENTY \""));
+    ui_.expect_message(
+        QStringLiteral("Row 3 (0088.0000 - 0108.0000), Tag: \"A TAG OF TWENTY "
+                       "CHAR\" became \"A TAG OF TWENTY \""));
     {
         SearchEvents w;
         EXPECT_TRUE(ui_.script_done());
@@ -228,8 +229,10 @@ TEST_F(KeypadWindows, PresetTagsReachARangeAndTheScannerInTheirForm) {
         const char* formed;
     } cases[] = {
         {"twenty characters", "A TAG OF TWENTY CHAR", "A TAG OF TWENTY "},
-        {"undefined 0x81", "AIR\x81"
-                           "BAND", "AIR BAND"},
+        {"undefined 0x81",
+         "AIR\x81"
+         "BAND",
+         "AIR BAND"},
         {"defined 0x80, 0xE9", "\x80UR\xe9", " UR "},
         {"double quote", "T\"Q", "T Q"},
         {"control character", "T\x01Q", "T Q"},
@@ -244,7 +247,8 @@ TEST_F(KeypadWindows, PresetTagsReachARangeAndTheScannerInTheirForm) {
         {
             SearchEvents w;
             ASSERT_EQ(w.Combo3[2]->count(), 1);
-            EXPECT_EQ(w.Combo3[2]->itemText(0), QStringLiteral("0118.0000 - 0136.9750 - ") + formed);
+            EXPECT_EQ(w.Combo3[2]->itemText(0),
+                      QStringLiteral("0118.0000 - 0136.9750 - ") + formed);
             w.Combo3[2]->set_list_index(0);
             EXPECT_EQ(w.Text3[2]->text(), formed);
             w.Command1->click();

@@ -35,8 +35,9 @@ TEST_F(DataFiles, BankTags) {
 
     // Written back at exit with the semicolon, as kept.
     save_bank_tags();
-    EXPECT_TRUE(read_program_file(QStringLiteral("names.dat"))
-                    .startsWith("Police; Fire\r\nA very long bank\r\n\r\nFour\r\nQ uote B    C\r\n"));
+    EXPECT_TRUE(
+        read_program_file(QStringLiteral("names.dat"))
+            .startsWith("Police; Fire\r\nA very long bank\r\n\r\nFour\r\nQ uote B    C\r\n"));
 
     // A tag without a line keeps its value, its commas still turned.
     write_program_file(QStringLiteral("names.dat"), "Police\r\n");
@@ -209,13 +210,13 @@ TEST_F(DataFiles, SearchPresets) {
 // own.
 TEST_F(DataFiles, SearchPresetTagsGetTheFormOfARangeTag) {
     const QByteArray head = "h1\r\nh2\r\nh3\r\n";
-    write_program_file(QStringLiteral("SEARCH.TXT"),
-                       head + "118,137,AM,25,MARINE AND AIR BANDS\r\n"
-                              "144,148,FM,5,Air\x81"
-                              "band\xe9\r\n"
-                              "150,151,FM,5,T\"Q\r\n"
-                              "0,0,FM,5,UNUSED ROW OF TWENTY\r\n"
-                              "160,162,FM,5,Fine\r\n");
+    write_program_file(QStringLiteral("SEARCH.TXT"), head +
+                                                         "118,137,AM,25,MARINE AND AIR BANDS\r\n"
+                                                         "144,148,FM,5,Air\x81"
+                                                         "band\xe9\r\n"
+                                                         "150,151,FM,5,T\"Q\r\n"
+                                                         "0,0,FM,5,UNUSED ROW OF TWENTY\r\n"
+                                                         "160,162,FM,5,Fine\r\n");
     ui_.expect_message(QStringLiteral("These preset tags of SEARCH.TXT are used changed"));
     load_searchtxt();
     ASSERT_TRUE(ui_.script_done());
@@ -245,8 +246,9 @@ TEST_F(DataFiles, SearchPresetTagsGetTheFormOfARangeTag) {
     // Another file names its own.
     write_program_file(QStringLiteral("SEARCH.TXT"),
                        head + "118,137,AM,25,THE AIR BAND OF VHF\r\n");
-    ui_.expect_message(QStringLiteral("Row 1 (0118.0000 - 0137.0000), Tag: \"THE AIR BAND OF "
-                                      "VHF\" became \"THE AIR BAND OF \""));
+    ui_.expect_message(
+        QStringLiteral("Row 1 (0118.0000 - 0137.0000), Tag: \"THE AIR BAND OF "
+                       "VHF\" became \"THE AIR BAND OF \""));
     load_searchtxt();
     EXPECT_TRUE(ui_.script_done());
     // A file the user mended names nothing, and names again once it is

@@ -372,7 +372,8 @@ TEST_F(ForeignFiles, SpecialFile) {
     // Cleared, not in the file: the check gives the delay its default.
     EXPECT_EQ(s.memdata[0][1][5], QStringLiteral("2"));
     EXPECT_EQ(s.memdata[4][51][1], QStringLiteral("0000.0000"));
-    EXPECT_EQ(s.memdata[3][51][1], QStringLiteral("0000.0000"));  // no second clear of the shown bank
+    EXPECT_EQ(s.memdata[3][51][1],
+              QStringLiteral("0000.0000"));  // no second clear of the shown bank
     EXPECT_EQ(s.memdata[3][0][1], QStringLiteral("0"));
     EXPECT_TRUE(ui_.prompts.empty());
     EXPECT_EQ(s.trunk_id_table[4][3][0], QStringLiteral("2003"));

@@ -9,8 +9,8 @@
 
 #include <sys/stat.h>
 
-#include "memory/fill_tables.h"
 #include "memory/filecommands.h"
+#include "memory/fill_tables.h"
 #include "memory/helpers.h"
 #include "memory/memimage.h"
 #include "memory/tablecheck.h"
@@ -440,10 +440,11 @@ void fill_checkable_table() {
                 const int tail = std::uniform_int_distribution<int>(0, 9)(random);
                 ch[fld::kFreq] = QString::number(khz / 1000.0 + tail / 10000.0, 'f', 4);
             } else {
-                ch[fld::kFreq] = pick({"146.52", "146.523", "146.525", "151.82", "151.8275",
-                                       "154.0075", "162.55", "460.0125", "851.0125", "866.0375",
-                                       "406.00625", "144.0062", "155.2375", "118.1", "24.5",
-                                       "2000", "700", "1000", "0", "Empty", "2000abc", "146.5.2"});
+                ch[fld::kFreq] =
+                    pick({"146.52",   "146.523",  "146.525",  "151.82",   "151.8275",  "154.0075",
+                          "162.55",   "460.0125", "851.0125", "866.0375", "406.00625", "144.0062",
+                          "155.2375", "118.1",    "24.5",     "2000",     "700",       "1000",
+                          "0",        "Empty",    "2000abc",  "146.5.2"});
             }
             ch[fld::kTag] = pick({"TAG", "A TAG OF TWENTY CHAR", "Q\"T", ""});
             for (int f : {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout,
@@ -453,7 +454,8 @@ void fill_checkable_table() {
             ch[fld::kPlDpl] = pick({"0", "5", "38", "39", "142", "143", "150", "154", "291", "300",
                                     "5L", "None", "1.3965", ""});
             ch[fld::kMode] = pick({"0", "1", "2", "3", "4", "", "1.3965"});
-            ch[fld::kStep] = pick({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "", "2.0"});
+            ch[fld::kStep] =
+                pick({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "", "2.0"});
             s.memcomment[b][slot] = pick({"", "note", "SAY \"HI\""});
         }
     }
@@ -480,7 +482,8 @@ TEST_F(MemFile, AFileSavedOpensAsSavedAndNamesWhatASaveUnderOtherSettingsWouldCh
         std::vector<QString> out;
         for (int b = 0; b <= 9; ++b)
             for (int slot = 1; slot <= 100; ++slot) {
-                for (int f = fld::kFreq; f < kFieldCount; ++f) out.push_back(st.memdata[b][slot][f]);
+                for (int f = fld::kFreq; f < kFieldCount; ++f)
+                    out.push_back(st.memdata[b][slot][f]);
                 out.push_back(st.memcomment[b][slot]);
             }
         return out;

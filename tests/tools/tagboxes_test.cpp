@@ -92,8 +92,10 @@ const Entry kEntries[] = {
     {"comma typed", QStringLiteral("A,B"), false, QStringLiteral("A,B"), QStringLiteral("AB")},
     {"20 characters pasted", QStringLiteral("X\u00e9Y\"ABCDEFGHIJKLMNOPQRST"), true,
      QStringLiteral("XYABCDEFGHIJKLMN"), QStringLiteral("XYABCDEFGHIJKLMN")},
-    {"control characters pasted", QStringLiteral("A\tB\x01" "C\x7f"), true, QStringLiteral("ABC"),
-     QStringLiteral("ABC")},
+    {"control characters pasted",
+     QStringLiteral("A\tB\x01"
+                    "C\x7f"),
+     true, QStringLiteral("ABC"), QStringLiteral("ABC")},
     {"comma pasted", QStringLiteral("A,B"), true, QStringLiteral("A,B"), QStringLiteral("AB")},
 };
 
