@@ -26,6 +26,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/searchrangefields.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/textfile.h"
@@ -244,6 +245,118 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(bank_tag_command(0, s.bank_tags[0]), QStringLiteral("TA B A Q uote B"));
 
     // The file saved is the table: opened, it names nothing and is as saved.
+    ui_.expect_file(path);
+    run_command(*w, QStringLiteral("tabopen"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(table_changed());
+}
+
+// A hand-made file holding, beside well-formed channels, each kind of value
+// that only the table check changes: a code that is no whole number of its
+// list, a code out of its list, a frequency out of range (and one that is
+// no number as well), a tone on an AM channel, a trunk flag below 136 MHz
+// or outside the band of its bank's trunk system, a flag that is neither 0
+// nor 1. Open names each once, with the value the file held and the value
+// the table now holds, in its one message; the grid shows that value; the
+// values written only another way ("02", "5L") are put right without a
+// word; the save after it names nothing and writes what the grid shows, and
+// the file saved opens without a word.
+TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
+    State& s = state();
+    struct Case {
+        int slot;
+        const char* freq;
+        int field;          // the field given `held` (fld::kFreq: the frequency)
+        const char* held;   // as the file holds it
+        const char* after;  // as the table holds it after Open ("": unchanged, unnamed)
+        int other = 0;      // a second field the channel holds
+        const char* other_value = "";
+    };
+    const Case cases[] = {
+        {1, "146.52", fld::kDelay, "1.3965", "2"},
+        {2, "146.52", fld::kPlDpl, "1.3965", "0"},
+        {3, "146.52", fld::kMode, "1.3965", "0"},
+        {4, "146.52", fld::kStep, "2.0", "0"},
+        {5, "146.52", fld::kDelay, "-1", "2"},
+        {6, "146.52", fld::kStep, "abc", "0"},
+        {7, "146.52", fld::kPlDpl, "301", "0"},
+        {8, "146.52", fld::kLockout, "2", "0"},
+        {9, "2000", fld::kFreq, "2000", "1300.0000"},
+        {10, "700", fld::kFreq, "700", "0512.0000"},
+        {11, "24.5", fld::kFreq, "24.5", "0025.0000"},
+        {12, "2000abc", fld::kFreq, "2000abc", "1300.0000"},
+        // A tone on an AM channel.
+        {13, "146.52", fld::kPlDpl, "5", "0", fld::kMode, "2"},
+        // The trunk flag below 136 MHz, and outside the band of the bank's
+        // trunk system (type 4, 406..512 MHz); inside it stays.
+        {14, "100", fld::kTrunk, "1", "0"},
+        {15, "146.52", fld::kTrunk, "1", "0"},
+        {16, "460.0125", fld::kTrunk, "1", ""},
+        // Written another way only: put right without a word.
+        {17, "146.52", fld::kDelay, "02", ""},
+        {18, "146.52", fld::kPlDpl, "5L", ""},
+        {19, "146.52", fld::kAtten, " ", ""},
+    };
+    for (int slot = 1; slot <= 20; ++slot)
+        s.memdata[0][slot] = tag_channel("146.52", QStringLiteral("TAG%1").arg(slot));
+    for (const Case& c : cases) {
+        auto& ch = s.memdata[0][c.slot];
+        ch[fld::kFreq] = QLatin1String(c.freq);
+        ch[c.field] = QLatin1String(c.held);
+        if (c.other) ch[c.other] = QLatin1String(c.other_value);
+    }
+    // Another bank: named by its own channel number.
+    s.memdata[1][1] = tag_channel("2000", QStringLiteral("BANK2"));
+    for (auto& type : s.trunk_type) type = QStringLiteral("4");
+    // Written as it stands, unchecked, as no save of this program writes it.
+    const QString source = temp_path(QStringLiteral("unchecked.mem"));
+    ASSERT_TRUE(write_memfile(source));
+
+    s.datachanged = 0;
+    ui_.expect_file(source).expect_message(
+        QStringLiteral("These values of the file come in changed"));
+    run_command(*w, QStringLiteral("tabopen"));
+    ASSERT_TRUE(ui_.script_done());
+    const test::Prompt told = ui_.prompts.back();
+    const QString all = told.text + told.details;
+    int named = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const QString held = QLatin1String(c.held);
+        const QString stored = s.memdata[0][c.slot][c.field];
+        const QString line = checked_value_line({0, c.slot, c.field, held, stored});
+        if (*c.after) {
+            EXPECT_EQ(stored, QLatin1String(c.after));
+            EXPECT_EQ(all.count(line), 1) << line.toStdString();
+            ++named;
+        } else {
+            EXPECT_FALSE(all.contains(QStringLiteral("Channel %1,").arg(c.slot)))
+                << all.toStdString();
+        }
+    }
+    // The grid shows what the table holds.
+    for (int slot : {9, 10, 11, 12})
+        EXPECT_EQ(cell(slot, fld::kFreq), s.memdata[0][slot][fld::kFreq]);
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("Channel 101, Freq. (MHz): \"2000\" became "
+                                    "\"1300.0000\"")));
+    EXPECT_EQ(all.count(QStringLiteral(" became ")), named + 1) << all.toStdString();
+    EXPECT_EQ(s.memdata[0][17][fld::kDelay], QStringLiteral("2"));
+    EXPECT_EQ(s.memdata[0][18][fld::kPlDpl], QStringLiteral("154"));
+    EXPECT_TRUE(table_changed());
+
+    // The save names nothing and writes what the table holds.
+    save_names_nothing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        // The 13 quoted items after the channel number.
+        const QString line = file_line(path, c.slot);
+        const QStringList items =
+            line.mid(line.indexOf(u'"') + 1).chopped(1).split(QStringLiteral("\",\""));
+        ASSERT_EQ(items.size(), 13) << line.toStdString();
+        EXPECT_EQ(items[c.field - 1], s.memdata[0][c.slot][c.field]);
+    }
+    // The file saved opens without a word.
     ui_.expect_file(path);
     run_command(*w, QStringLiteral("tabopen"));
     EXPECT_TRUE(ui_.script_done());
