@@ -69,8 +69,8 @@ QString temp_template() {
     X(cfg) X(memdata) X(memcomment) X(bank_tags) X(scanner_bank_tags) X(trunk_type) \
     X(trunk_id_table) X(list_tags) X(trunk_bank_settings) X(fleetmap_table) X(sd_table) \
     X(scan_bank_active) X(search_bank_active) X(fips_table) X(priority_channel) \
-    X(search_presets) X(band_table1) X(band_table2) X(band_table3) X(band_table4) \
-    X(band_table5) X(ctcss_table) X(dcs_table) X(default_field_enabled) \
+    X(search_presets) X(presets_named) X(band_table1) X(band_table2) X(band_table3) \
+    X(band_table4) X(band_table5) X(ctcss_table) X(dcs_table) X(default_field_enabled) \
     X(default_field_value) X(model) X(current_bank) X(datachanged) \
     X(single_bank_read) X(tags_read) X(backup_hold) X(panel_open) X(abort_flag) X(wait_busy) \
     X(no_audio) X(line_buffer) X(comm_input) X(crlf) X(manager_mode) X(channel_prefix) \

@@ -7,8 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --desktop
 # Built as tools/build-and-test.sh builds it (in batches, with line tables
-# for the debug information), so neither rebuilds the other's build.
+# for the debug information, through the compiler cache when there is one),
+# so neither rebuilds the other's build.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYV250_UNITY=ON -DKYV250_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target kyv250 kyv250-sim kyv250_manual_pdf
 exec build/kyv250

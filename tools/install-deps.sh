@@ -7,7 +7,7 @@
 # installs them as root, and stops.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config lld
+  build-essential cmake pkg-config lld ccache
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-tools-14 jq

@@ -291,7 +291,7 @@ const std::vector<MenuLine>& menu_table() {
             .does(kCheck, [](MemTab& w) { show_print_dialog(&w); }),
         item(kFile, "print_setup", "Setup Printer Layout").hidden(),
         line(kFile),
-        item(kFile, "imp_csv", "&Advanced Data Import")
+        item(kFile, "imp_csv", "Advanced &Data Import")
             .on_toolbar(2, 3)
             .does(kCommit | kKeepUndo, [](MemTab& w) { show_advanced_import(&w); }),
         item(kFile, "catch", "Web Frequency &Catcher")
@@ -355,7 +355,7 @@ const std::vector<MenuLine>& menu_table() {
                   }),
         item(kEdit, "paste_special", "Paste Line Special").hidden(),
         line(kEdit),
-        item(kEdit, "copy_channhels", "Copy/Move/Swap Memory &Channels")
+        item(kEdit, "copy_channhels", "Copy/Move/Swap Memory C&hannels")
             .on_toolbar(1, 12)
             .does(kKeepUndo | kMarkChanged | kRedraw, [](MemTab& w) { show_memory_manager(&w); }),
         item(kEdit, "swapbanks", "Copy/Move/Swap Memory &Banks")
@@ -457,7 +457,7 @@ const std::vector<MenuLine>& menu_table() {
             .does(kKeepUndo | kRedraw,
                   [](MemTab& w) { show_easy_fill(&w, w.memtabel->row(), w.memtabel->row_sel()); }),
         line(kOptions),
-        item(kOptions, "checktab", "Check &Data In Table")
+        item(kOptions, "checktab", "Check Data In &Table")
             .on_toolbar(1, 23)
             .on_toolbar(2, 22)
             .does(kBanksOnly | kKeepUndo, check_data_command),

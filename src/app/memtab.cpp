@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "link/directtune.h"
 #include "link/serialsetup.h"
 #include "memory/bandplans.h"
+#include "memory/cutsaves.h"
 #include "memory/datafiles.h"
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
@@ -124,6 +126,39 @@ constexpr int kToolbar2Count = 30;
 // selection's first and last channel.
 const std::vector<int> kStatusPanels = {0, 2200, 1300, 1800, 900, 900};
 
+// The main window's menu bar. Alt with a menu's access key opens the menu
+// with its first item chosen, and the keyboard focus stays where it was
+// (Qt's own menu bar takes it first and gives it back as an item is picked,
+// before the item's command runs: a screen reader would hear the grid
+// between the item and the window the item opens). So the next move heard
+// after the item is where its command leaves the focus. Alt alone leads into
+// the menu bar as Qt's does.
+class MainMenuBar : public QMenuBar {
+  public:
+    using QMenuBar::QMenuBar;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut) {
+            const auto* key = static_cast<QShortcutEvent*>(e);
+            for (QAction* a : actions()) {
+                QMenu* menu = a->menu();
+                if (!menu || !a->isVisible() || !a->isEnabled() ||
+                    QKeySequence::mnemonic(a->text()) != key->key())
+                    continue;
+                setActiveAction(a);
+                for (QAction* item : menu->actions()) {
+                    if (item->isSeparator() || !item->isVisible() || !item->isEnabled()) continue;
+                    menu->setActiveAction(item);
+                    break;
+                }
+                return true;
+            }
+        }
+        return QMenuBar::event(e);
+    }
+};
+
 }  // namespace
 
 // ================================================================= building
@@ -136,6 +171,7 @@ MemTab::MemTab(QWidget* parent)
     install_accessible_controls();
     setFont(design_font(QStringLiteral("Arial"), 8.25));
     setWindowIcon(toolbar_icon(QStringLiteral("panel"), nullptr));
+    setMenuBar(new MainMenuBar(this));
     build_menus();
     build_toolbars();
     build_edit_bar();
@@ -1080,11 +1116,11 @@ void MemTab::unload() {
     ui().set_busy(false);
     // Everything the exit could not keep is named in one message, each with
     // its file and the reason; then the copies of old contents that the
-    // exit's saves removed.
+    // exit's saves met, for the user to keep or delete.
     const QString not_kept = not_kept_message(not_kept_);
     not_kept_.clear();
     if (!not_kept.isEmpty()) msgbox(not_kept, Buttons::Ok, Icon::Exclamation);
-    tell_retired_copies();
+    ask_about_saved_copies();
     if (const auto close_panel = command_services().close_panel) close_panel();
     // The web catcher imports into this window's table: it goes with it.
     if (info2_) info2_->close();

@@ -14,11 +14,13 @@ namespace kyv {
 class MemTab;
 
 // Settles what saves that the end of an earlier run cut off left (see
-// `settle_interrupted_saves`): the kept copies of old contents of a cut-off
-// file (with every name that leads to it, or that none does now), the
-// temporary files that hold the only copy of a save (with what stands
-// under the file's name now) and the records of saves whose folder is not
-// there now are named in one message, with what becomes of them.
+// `settle_interrupted_saves`; the lists beside the files of the folders of
+// `start_folders` too): the kept copies of old contents of a cut-off file
+// (with every name that leads to it, or that none does now), the temporary
+// files that hold the only copy of a save (with what stands under the
+// file's name now) and the records of saves whose folder is not there now,
+// or cannot be entered now, are named in one message, with what becomes of
+// them; the user may delete the kept copies (`tell_interrupted_saves`).
 void tidy_interrupted_saves();
 
 // The shown main window, or nothing when the program must end before any

@@ -17,7 +17,7 @@ void show_print_dialog(QWidget* parent = nullptr);
 // File "&Export CSV Data": `expcsvd`.
 void show_csv_export(QWidget* parent = nullptr);
 
-// File "&Advanced Data Import" and the third button of the second toolbar:
+// File "Advanced &Data Import" and the third button of the second toolbar:
 // `csvfile` modally, or the web catcher's modeless one brought forward.
 void show_advanced_import(QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/placement.h"
 #include "platform/ui.h"
+#include "widgets/flexgrid.h"
 #include "widgets/windowkeys.h"
 
 namespace kyv {
@@ -43,10 +44,14 @@ void PriorityChannels::build() {
         box->setToolTip(QStringLiteral("%1-%2").arg(100 * b + 1).arg(100 * b + 100));
         box->char_filter = [](int code) { return (code >= '0' && code <= '9') || code == 8; };
         box->installEventFilter(this);
+        // A mark belongs to the text it was set for.
+        connect(box, &QLineEdit::textChanged, this, [this, b] { mark_box(b, QString()); });
         grid->addWidget(box, row, column + 1);
         Text1[b] = box;
     }
     main->addLayout(grid);
+    status_line = named(new StatusLine(this), QStringLiteral("StatusLine"));
+    main->addWidget(status_line);
     auto* buttons = new QHBoxLayout;
     Command3 = command_button(this, QStringLiteral("Read"), QStringLiteral("Command3"));
     Command2 = command_button(this, QStringLiteral("Send"), QStringLiteral("Command2"));
@@ -86,26 +91,54 @@ void PriorityChannels::show_boxes(const PriorityBoxes& boxes) {
     for (int b = 0; b < 10; ++b) Text1[b]->setText(boxes[b]);
 }
 
+void PriorityChannels::mark_box(int b, const QString& refusal) {
+    TextBox* box = Text1[b];
+    if (box->accessibleDescription() == refusal) return;
+    box->setAccessibleDescription(refusal);
+    QPalette p = palette();
+    if (!refusal.isEmpty()) p.setColor(QPalette::Text, FlexGrid::note_color());
+    box->setPalette(p);
+}
+
 void PriorityChannels::check_priority_boxes() {
     for (int b = 0; b < 10; ++b) {
         TextBox* box = Text1[b];
-        if (box->isModified() && priority_refusal(b, box->text())) continue;
+        if (box->isModified()) {
+            if (const auto refusal = priority_refusal(b, box->text())) {
+                // Kept as typed and marked; named once, as the user goes on
+                // (a box would take the keys typed after it).
+                if (box->accessibleDescription() != *refusal) {
+                    mark_box(b, *refusal);
+                    ui().beep();
+                    status_line->tell(*refusal);
+                }
+                continue;
+            }
+        }
         box->setText(check_priority_box(b, box->text()));
     }
 }
 
 bool PriorityChannels::refuse_typed_channel() {
+    QStringList refusals;
+    TextBox* first = nullptr;
     for (int b = 0; b < 10; ++b) {
         TextBox* box = Text1[b];
         if (!box->isModified()) continue;
         const auto refusal = priority_refusal(b, box->text());
         if (!refusal) continue;
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-        msgbox(*refusal);
-        return true;
+        mark_box(b, *refusal);
+        refusals << *refusal;
+        if (!first) first = box;
     }
-    return false;
+    if (!first) return false;
+    // The box to mend takes the focus while the message is up: the focus
+    // is heard moving once, to it, as the message closes.
+    Message m{refusals.join(state().crlf), {}, Buttons::Ok};
+    m.while_shown = [first] { first->setFocus(Qt::OtherFocusReason); };
+    ui().message(m);
+    first->selectAll();
+    return true;
 }
 
 void PriorityChannels::closeEvent(QCloseEvent* e) {

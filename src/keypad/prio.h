@@ -1,10 +1,13 @@
 // The priority channels window "Priority Channels:" (objectName "prio"): the
 // priority channel of each of the ten banks, read from the scanner, sent to
 // it, and written into `priority_channel` by Close. Escape and the close box
-// do what Close does. A channel typed outside its bank is refused with a
-// message naming the bank's channels, and neither sent nor stored; the
-// values that came from the table or the scanner are brought into range as
-// they are.
+// do what Close does. A channel typed outside its bank stays in its box as
+// typed, marked with the bank's channels, and is named in the status line
+// (no box: the keys typed after it go where the user aims them) when the
+// user goes on to another box; Send, Close, Escape and the close box refuse
+// it with one message naming every such box, and it is neither sent nor
+// stored. The values that came from the table or the scanner are brought
+// into range as they are.
 //
 // Controls keep their design names as object names: the boxes "Text1_0" ..
 // "Text1_9" and the buttons "Command3" (Read), "Command2" (Send) and
@@ -32,14 +35,16 @@ class PriorityChannels : public KeypadDialog {
     // bank stays as typed, for the user to mend); runs when a box gets the
     // focus.
     void check_priority_boxes();
-    // The first box whose typed value is outside its bank: its message
-    // shown, the focus in it. False when there is none.
+    // The boxes whose typed values are outside their banks, named in one
+    // message, the focus in the first. False when there is none.
     bool refuse_typed_channel();
 
     std::array<TextBox*, 10> Text1{};
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
+    // Names a typed channel outside its bank as the user goes on.
+    StatusLine* status_line = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +53,8 @@ class PriorityChannels : public KeypadDialog {
 
   private:
     void build();
+    // Marks box `b` with `refusal` (none: unmarked).
+    void mark_box(int b, const QString& refusal);
     PriorityBoxes boxes() const;
     void show_boxes(const PriorityBoxes& boxes);
 };

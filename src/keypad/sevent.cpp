@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "memory/cellcodes.h"
 #include "memory/datafiles.h"
 #include "memory/searchrangefields.h"
 #include "memory/tables.h"
@@ -89,7 +90,8 @@ void SearchEvents::build() {
             box->char_filter = limit_char;
             box->on_change = [this] { edited(); };
         }
-        Text3[r]->setMaxLength(16);
+        // 16 characters typed or pasted, the characters a tag holds.
+        Text3[r]->set_typing_limit(static_cast<int>(kTagLength));
         Text3[r]->setMinimumWidth(140);
         Text3[r]->char_filter = tag_char;
         Text3[r]->on_change = [this] { edited(); };

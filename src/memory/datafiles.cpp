@@ -1,8 +1,11 @@
 #include "memory/datafiles.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
+#include "memory/cellcodes.h"
 #include "memory/helpers.h"
+#include "memory/listmessage.h"
 #include "memory/searchrangefields.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
@@ -65,6 +68,12 @@ QString search_mode(const QString& raw) {
     return mode;
 }
 
+// `tag` in the form every tag has: a blank for each character a tag cannot
+// hold, at most the 16 characters the scanner keeps.
+QString tag_form(const QString& tag) {
+    return storable_text(tag.left(kTagLength));
+}
+
 }  // namespace
 
 void load_bank_tags() {
@@ -75,6 +84,10 @@ void load_bank_tags() {
     for (int k = 0; k <= 10; ++k) {
         if (file && !file->eof()) tags[k] = file->read_line();
         tags[k].replace(u',', u';');
+        // The form every bank tag has. The program writes no other into the
+        // file; a line of an older version or a hand edit shows on its tab
+        // as it is kept, and the exit writes it so.
+        tags[k] = tag_form(tags[k]);
     }
     s.bank_tags = std::move(tags);
 }
@@ -140,6 +153,7 @@ void load_searchtxt() {
     }
     // Read whole into a copy, then taken over.
     auto presets = s.search_presets;
+    QStringList named;
     bool ended = false;
     // An item that cannot be read because the file has ended leaves its cell
     // as it was; the row's rules still apply, then the reading ends.
@@ -166,9 +180,27 @@ void load_searchtxt() {
         if (!ended) item_into(row[rng::kStep]);
         row[rng::kStep] = search_step(row[rng::kStep]);
         if (!ended) item_into(row[rng::kTag]);
+        // The tag as a search range holds it, which is what the windows put
+        // into a range and send to the scanner.
+        const QString tag = tag_form(row[rng::kTag]);
+        if (tag != row[rng::kTag] && val(row[rng::kLower]) > 0)
+            named << QStringLiteral("Row %1 (%2 - %3), Tag: \"%4\" became \"%5\"")
+                         .arg(r)
+                         .arg(row[rng::kLower], row[rng::kUpper], visible_text(row[rng::kTag]),
+                              tag);
+        row[rng::kTag] = tag;
         if (ended) break;
     }
     s.search_presets = std::move(presets);
+    // The file is the user's own, and the program never writes it: what
+    // differs from it is named, once for each content, so that the user
+    // learns what to mend in it.
+    if (named == s.presets_named) return;
+    s.presets_named = named;
+    if (!named.isEmpty())
+        ui().message(list_message(QStringLiteral("These preset tags of SEARCH.TXT are used "
+                                                 "changed, as a search range's tag holds them:"),
+                                  named));
 }
 
 }  // namespace kyv

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "memory/cutsaves.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
@@ -49,9 +50,9 @@ QByteArray table_digest() {
 bool write_reporting(const QString& path) {
     QString error;
     if (write_memfile(path, &error)) {
-        // Copies of old contents that cut-off saves of the file kept stand
-        // for nothing now: the save removed them, and says so.
-        tell_retired_copies();
+        // A copy of old contents that a cut-off save kept of the file, or the
+        // copy written over: the user is told, and chooses.
+        ask_about_saved_copies();
         return true;
     }
     msgbox(QStringLiteral("The file could not be saved:") + line_end() + path + line_end() +
@@ -291,6 +292,23 @@ void reopen_last_file() {
     }
     if (path.isEmpty()) return;
     read_memfile(path);
+}
+
+QStringList start_folders() {
+    QStringList folders;
+    try {
+        const QString last = read_last_file();
+        if (!last.isEmpty()) folders << QFileInfo(last).absolutePath();
+    } catch (const FileError&) {
+        // (Named where the start reads it for the reopen.)
+    }
+    const QString open = get_regsetting(QStringLiteral("opendir"), QStringLiteral("unknownx"));
+    folders << (open == QLatin1String("unknown") ? QDir::homePath() : open);
+    const QString back = get_regsetting(QStringLiteral("backdir"), QStringLiteral("unknownx"));
+    folders << QDir(back == QLatin1String("unknown") ? program_folder() : back)
+                   .filePath(QStringLiteral("backup"));
+    folders.removeDuplicates();
+    return folders;
 }
 
 QString backup_file_name(const QDateTime& when) {

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "memory/scannermodel.h"
@@ -57,9 +58,9 @@ void open_command();
 // Save: commits the grid, checks the table, draws the bank shown again
 // (`commit_and_check`) and writes the table to the current file, or asks for
 // a name while there is none. True when the file was written; a write that
-// failed is reported with the file and the reason, and a write that removed
-// kept copies of the file's old contents (see `settle_interrupted_saves`)
-// names them.
+// failed is reported with the file and the reason; a write of a file that a
+// cut-off save had kept a copy of (or of the copy) names the copy and asks
+// (`ask_about_saved_copies`).
 // A name chosen in the dialog becomes the current file name (and the
 // window's title) only once the file is written.
 bool save_command();
@@ -80,6 +81,13 @@ QString write_failure_reason(const QString& path, const QString& error = {});
 // is 1 and the line is not empty). A lastfile.ini that is there but cannot be
 // read is reported once and left as it is at exit.
 void reopen_last_file();
+
+// The folders whose own lists of the records kept beside their files a
+// start reads (platform/saverecord.h): the last file's (lastfile.ini), the
+// first folder of the memory files' dialogs and the backups' folder, each
+// read from its own file or store (the start reads them before the
+// settings are loaded).
+QStringList start_folders();
 
 // The automatic backup's file name for `when`: "MM-DD-YYYY_HH_MM_SS
 // membackup.mem".

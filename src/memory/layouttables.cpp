@@ -141,7 +141,10 @@ QString bank_name(int bank) {
 }
 
 QString bank_menu_caption(int bank) {
-    return left_trimmed(state().bank_tags[bank]);
+    // A "&" of the tag is shown as written: it gives the item no access key.
+    QString caption = left_trimmed(state().bank_tags[bank]);
+    caption.replace(u'&', QStringLiteral("&&"));
+    return caption;
 }
 
 WindowPlacement read_window_dat() {

@@ -47,7 +47,8 @@ QStringList step_list_entries(const ScannerModel& model);
 QString bank_tab_caption(int bank);
 // "Bank 1" .. "Bank 10", "Dummy Bank".
 QString bank_name(int bank);
-// A bank tag without its leading blanks (the View menu's bank items).
+// A bank tag without its leading blanks (the View menu's bank items), a "&"
+// in it doubled so that the item shows it and takes no access key from it.
 QString bank_menu_caption(int bank);
 
 // window.dat: left, top, width and height in twips, then the window state.

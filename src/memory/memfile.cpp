@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "memory/cutsaves.h"
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
 #include "memory/hooks.h"
@@ -374,6 +375,9 @@ MemfileRead read_memfile_image(const QString& path, MemImage& img, MemfilePart p
 
 bool read_memfile(const QString& file_name) {
     State& s = state();
+    // A file a save was cut in, or a copy kept of one, is named before its
+    // table is shown.
+    tell_cut_file_opened(file_name);
     ReadCounters n;
     // The pick-lists are emptied only when the file is taken over; the
     // counters show the emptying loop as run.

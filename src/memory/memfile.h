@@ -44,7 +44,8 @@ QString memfile_item_text(const QString& value);
 // with the form the table keeps (`take_over_opened`: a tag with a blank for
 // each character a tag cannot hold and no longer than the scanner keeps, a
 // frequency that is no number in the table's form, a double quote outside
-// quotes as the file would write it), and one message names each value
+// quotes as the file would write it, and the channels then checked as a
+// save checks them), and one message names each value
 // so changed, as the file held it and as the table holds it, once the grid
 // shows it; the table then counts as changed since it was saved (Save
 // data? asks), else as saved. A file without a version tag is refused with a

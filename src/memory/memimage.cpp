@@ -11,7 +11,9 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace kyv {
 
@@ -152,14 +154,12 @@ QStringList form_file_tags(MemImage& img, unsigned kinds) {
 }
 
 QStringList take_over_opened(MemImage& img) {
-    QStringList named;
-    // The channels, in the order of the file.
+    // The channels, in the order of the file: what the table cannot keep as
+    // it stands.
+    std::vector<CheckedValue> formed;
     for (int b = 0; b <= 9; ++b) {
         for (int slot = 1; slot <= 100; ++slot) {
             auto& ch = img.memdata[b][slot];
-            const auto name = [&](int field, const QString& before, const QString& after) {
-                named << checked_value_line({b, slot, field, before, after});
-            };
             for (int f = fld::kFreq; f < kFieldCount; ++f) {
                 QString& v = ch[f];
                 const QString before = v;
@@ -171,21 +171,38 @@ QStringList take_over_opened(MemImage& img) {
                 } else {
                     v = memfile_item_text(v);
                 }
-                if (v != before) name(f, before, v);
+                if (v != before) formed.push_back({b, slot, f, before, v});
             }
             QString& comment = img.memcomment[b][slot];
             const QString before = comment;
             comment = storable_text(comment.left(kCommentLength));
-            if (comment != before) name(fld::kComment, before, comment);
+            if (comment != before) formed.push_back({b, slot, fld::kComment, before, comment});
         }
     }
-    named << form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
-    form_other_items(img, named);
+    QStringList others =
+        form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
+    form_other_items(img, others);
     // The pick-lists offer the tags as the channels hold them.
     QStringList unused;
     for (auto& [tag, bank] : img.tags) form_tag(tag, QString(), unused);
     img.take_over();
-    return named;
+
+    // Then the check every save runs, on the banks the file carries (with the
+    // file's trunk types and the settings as they are now): a code that is no
+    // whole number of its list, a frequency out of range, a tone on AM, a
+    // trunk flag outside its band, a step the step logic sets. So the grid
+    // shows what the next save writes, and that save finds nothing to change.
+    // A file this program saved with these settings passed the same check
+    // then, and the check changes nothing of a table it has checked.
+    std::vector<CheckedValue> checked;
+    for (int b = 0; b <= 9; ++b) {
+        std::vector<CheckedValue> bank = check_channels(b, 1, 100);
+        checked.insert(checked.end(), std::make_move_iterator(bank.begin()),
+                       std::make_move_iterator(bank.end()));
+    }
+    QStringList named;
+    for (const CheckedValue& v : merged_changes(formed, checked)) named << checked_value_line(v);
+    return named << others;
 }
 
 void tell_opened_values(const QStringList& named) {

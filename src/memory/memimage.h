@@ -95,12 +95,17 @@ QStringList form_file_tags(MemImage& img, unsigned kinds);
 // "Empty") the form of the number it starts with, "0000.0000" for none;
 // any other value that the memory file quotes and could not write back as
 // it stands (a double quote, a line break) the text the file would get
-// (`memfile_item_text`). The pick-list tags of `img` follow. Returns one
-// line per value so changed, with the value the file gave and the value the
-// table holds now ("Channel 14, Freq. (MHz): "abc" became "0000.0000""), for
-// `tell_opened_values` once the grid shows the table. The values the table
-// check would change for other reasons (a frequency out of range, a code no
-// scanner takes) are left to it, as for any table.
+// (`memfile_item_text`). The pick-list tags of `img` follow. Once taken
+// over, the channels of banks 0..9 are checked as a save checks them
+// (`check_channels`, with the file's trunk types and the settings as they
+// are): a code that is no whole number of its list, a frequency out of
+// range, a tone on AM or WFM, a trunk flag outside its band, a step the step
+// logic sets. A file this program saved under the same settings passed that
+// check at its save and comes in unchanged. Returns one line per value so
+// changed, each once, with the value the file gave and the value the table
+// holds now ("Channel 14, Freq. (MHz): "abc" became "0000.0000""), for
+// `tell_opened_values` once the grid shows the table; a value only written
+// another way ("02" for "2", "146.52" padded) is put right without a line.
 QStringList take_over_opened(MemImage& img);
 // Names every value of `named` in one message; nothing for none.
 void tell_opened_values(const QStringList& named);

@@ -519,28 +519,4 @@ NotKept folders_not_kept(const QString& why) {
     return {QStringLiteral("The remembered folders"), machine_store_file(), why};
 }
 
-QString retired_copies_message(const std::vector<RetiredCopy>& retired) {
-    if (retired.empty()) return {};
-    const QString crlf = line_end();
-    if (retired.size() == 1) {
-        return QStringLiteral(
-                   "%1 is saved whole again, so the copy of its old contents that an "
-                   "interrupted save had kept was removed:")
-                   .arg(QDir::toNativeSeparators(retired[0].file)) +
-               crlf + QDir::toNativeSeparators(retired[0].copy);
-    }
-    QStringList lines{
-        QStringLiteral("These files are saved whole again, so the copies of their "
-                       "old contents that interrupted saves had kept were removed:")};
-    for (const RetiredCopy& r : retired)
-        lines << QDir::toNativeSeparators(r.file) + QStringLiteral(": ") +
-                     QDir::toNativeSeparators(r.copy);
-    return lines.join(crlf);
-}
-
-void tell_retired_copies() {
-    const QString message = retired_copies_message(take_retired_copies());
-    if (!message.isEmpty()) msgbox(message, Buttons::Ok, Icon::Information);
-}
-
 }  // namespace kyv

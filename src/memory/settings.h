@@ -110,13 +110,6 @@ QString not_kept_message(const std::vector<NotKept>& parts);
 NotKept model_flags_not_kept(const QString& why);
 NotKept folders_not_kept(const QString& why);
 
-// The message naming the kept copies of old contents that saves removed
-// because they wrote the copies' files whole (`take_retired_copies`); empty
-// when there is none. `tell_retired_copies` shows it for the copies removed
-// since it last did.
-QString retired_copies_message(const std::vector<RetiredCopy>& retired);
-void tell_retired_copies();
-
 // Settings and data files of the program folder that their reader refused
 // at start-up. `note_refused_file` records the file at `path` with the
 // reader's error and tells whether it was a refusal (a missing file, error

@@ -358,13 +358,8 @@ std::vector<CheckedValue> changes_since(const ChannelCopy& before) {
     return out;
 }
 
-namespace {
-
-// `first` followed by `then`: a value both changed is named once, with its
-// value before the first and after the second, and not at all when it came
-// back to what it meant.
-std::vector<CheckedValue> merged(const std::vector<CheckedValue>& first,
-                                 const std::vector<CheckedValue>& then) {
+std::vector<CheckedValue> merged_changes(const std::vector<CheckedValue>& first,
+                                         const std::vector<CheckedValue>& then) {
     std::map<std::tuple<int, int, int>, CheckedValue> by_place;
     for (const CheckedValue& v : first) by_place[{v.bank, v.slot, v.field}] = v;
     for (const CheckedValue& v : then) {
@@ -380,15 +375,13 @@ std::vector<CheckedValue> merged(const std::vector<CheckedValue>& first,
     return out;
 }
 
-}  // namespace
-
 std::vector<CheckedValue> commit_and_check(const std::function<void()>& then) {
     if (hooks().commit_bank) hooks().commit_bank();
     std::vector<CheckedValue> report = check_table();
     if (then) {
         const ChannelCopy before = channel_copy();
         then();
-        report = merged(report, changes_since(before));
+        report = merged_changes(report, changes_since(before));
     }
     if (hooks().show_bank) hooks().show_bank();
     return report;

@@ -93,6 +93,13 @@ struct ChannelCopy {
 ChannelCopy channel_copy();
 std::vector<CheckedValue> changes_since(const ChannelCopy& before);
 
+// The changes of `first` followed by those of `then`, in the order of banks,
+// channels and fields: a value both changed is named once, with its value
+// before the first and after the second, and not at all when it came back to
+// what it meant.
+std::vector<CheckedValue> merged_changes(const std::vector<CheckedValue>& first,
+                                         const std::vector<CheckedValue>& then);
+
 // Whether a report changes a memory bank (1..10): the table then differs
 // from what its file holds.
 bool changes_memory_banks(const std::vector<CheckedValue>& report);

@@ -144,6 +144,9 @@ struct State {
 
     // ---- the search presets of search.txt
     Table2<QString, 201, 6> search_presets;
+    // The preset tags the last reading of SEARCH.TXT named as changed: the
+    // same again is not named again.
+    QStringList presets_named;
 
     // ---- built-in reference tables
     Table2<QString, 21, 3> band_table1;

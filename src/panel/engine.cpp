@@ -146,7 +146,7 @@ bool PanelEngine::open_and_identify() {
     show_model_keys(v_.keypad, s.model);
     // Record Out reads the record flag of the BC785D family; on another model
     // its box is hidden, so the mode ends too instead of recording nothing.
-    if (!s.model.has_field(fld::kRecord785)) settings_.option[8] = 0;
+    if (!s.model.has_field(fld::kRecord785)) settings_.record_out = 0;
     notify(part::kKeys);
     return true;
 }
@@ -213,7 +213,7 @@ void PanelEngine::unload() {
 void PanelEngine::send_poll() {
     Entry entry(*this);
     if (closing_) return;
-    if (retry_count > 21 && settings_.option[12] == 0) return;
+    if (retry_count > 21 && settings_.never_give_up == 0) return;
     if (reply_pending == 1) {
         // Nothing to do until the collector has the answer, which wakes the
         // sender again on its beat: the ticks meanwhile need no wake-up.
@@ -363,7 +363,7 @@ void PanelEngine::reply_watchdog() {
     Entry entry(*this);
     if (closing_) return;
     State& s = state();
-    const bool never_give_up = settings_.option[12] == 1;
+    const bool never_give_up = settings_.never_give_up == 1;
     v_.status_line = QStringLiteral("Retry:") + QString::number(retry_count);
     notify(part::kStatus);
     if (retry_count > 21 && !never_give_up) return;
@@ -468,12 +468,13 @@ void PanelEngine::skip_encrypted() {
 
 HitLogger::Options PanelEngine::logger_options() const {
     HitLogger::Options o;
-    o.only_new = option(1);
-    o.auto_resume = option(2);
-    o.lockout_id = option(4);
-    o.lockout_search = option(5);
-    o.resume_id = option(6);
-    o.resume_search = option(7);
+    const PanelSettings& s = settings_;
+    o.only_new = s.only_new == 1;
+    o.auto_resume = s.auto_resume == 1;
+    o.lockout_id = s.lockout_id == 1;
+    o.lockout_search = s.lockout_search == 1;
+    o.resume_id = s.resume_id == 1;
+    o.resume_search = s.resume_search == 1;
     return o;
 }
 
@@ -629,8 +630,8 @@ void PanelEngine::toggle(int index) {
 
 // ================================================================ options, log
 
-void PanelEngine::set_option(int number, bool ticked) {
-    if (number >= 1 && number <= 13) settings_.option[number] = ticked ? 1 : 0;
+void PanelEngine::set_option(i16 PanelSettings::* member, bool ticked) {
+    settings_.*member = ticked ? 1 : 0;
 }
 
 void PanelEngine::set_running_log(bool on) {

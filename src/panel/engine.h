@@ -125,8 +125,9 @@ class PanelEngine : public QObject {
     void toggle(int index);
 
     // ---- logger options and the running log
-    void set_option(int number, bool ticked);
-    bool option(int number) const { return settings_.option[number] == 1; }
+    // A box of an option ticked or cleared: its member of the settings
+    // becomes 1 or 0.
+    void set_option(i16 PanelSettings::*member, bool ticked);
     void set_auto_resume_seconds(int seconds) {
         logger_.auto_resume_seconds = static_cast<i16>(seconds);
     }

@@ -269,8 +269,7 @@ void Lcd2::build_pages() {
         key = 0;
         engine_->start_search_range(sgrid->row());
     };
-    Check2 = check(QStringLiteral("Auto Resume after:"), src, tw(60, 3150, 2000, 300), "Check2");
-    connect(Check2, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(2, on); });
+    Check2 = setting_box(&PanelSettings::auto_resume, src, tw(60, 3150, 2000, 300));
     Combo1 = new ListCombo(src);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(tw(2100, 3120, 800, 330));
@@ -282,24 +281,21 @@ void Lcd2::build_pages() {
 
     // ---- Log Setup
     QWidget* log = pages_[kLogSetup];
-    QGroupBox* lockout =
-        frame(QStringLiteral("Auto Lockout after logged:"), log, tw(60, 60, 3800, 900));
-    QGroupBox* resume =
-        frame(QStringLiteral("Auto Resume after logged:"), log, tw(4000, 60, 3800, 900));
-    const char* names[] = {"Check7", "Check8", "Check9", "Check10"};
+    QGroupBox* lockout = frame(QLatin1String(vfo_row(&PanelSettings::lockout_id).frame), log,
+                               tw(60, 60, 3800, 900));
+    QGroupBox* resume = frame(QLatin1String(vfo_row(&PanelSettings::resume_id).frame), log,
+                              tw(4000, 60, 3800, 900));
+    constexpr i16 PanelSettings::* after_logged[] = {
+        &PanelSettings::lockout_id, &PanelSettings::lockout_search, &PanelSettings::resume_id,
+        &PanelSettings::resume_search};
     for (int i = 0; i < 4; ++i) {
         QGroupBox* g = i < 2 ? lockout : resume;
-        Check7to10[i] = check(i % 2 == 0 ? QStringLiteral("in Trunk ID search mode")
-                                         : QStringLiteral("in Search mode"),
-                              g, tw(120, 240 + (i % 2) * 300, 3500, 300), names[i]);
+        Check7to10[i] =
+            setting_box(after_logged[i], g, tw(120, 240 + (i % 2) * 300, 3500, 300));
         // Both frames hold the same two captions: the frame tells them apart.
         Check7to10[i]->setAccessibleName(g->title() + u' ' + Check7to10[i]->text());
-        connect(Check7to10[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { engine_->set_option(4 + i, on); });
     }
-    Check4 = check(QStringLiteral("Only Log new frequencies / trunk id's"), log,
-                   tw(60, 1080, 5000, 300), "Check4");
-    connect(Check4, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(1, on); });
+    Check4 = setting_box(&PanelSettings::only_new, log, tw(60, 1080, 5000, 300));
     Check3 =
         check(QStringLiteral("Log History Data to disk:"), log, tw(60, 1500, 3000, 300), "Check3");
     connect(Check3, &QCheckBox::toggled, this, [this](bool on) {
@@ -348,12 +344,10 @@ void Lcd2::build_pages() {
     Command11 = button(QStringLiteral("..."), path, tw(6900, 300, 600, 360), "Command11");
     Command11->setToolTip(QStringLiteral("Click to select path for audio files"));
     connect(Command11, &QPushButton::clicked, this, [this] { recorder_->choose_folder(); });
-    Frame10 =
-        frame(QStringLiteral("Record selected memory channels:"), audio, tw(60, 2000, 7640, 700));
+    Frame10 = frame(QLatin1String(vfo_row(&PanelSettings::record_out).frame), audio,
+                    tw(60, 2000, 7640, 700));
     Frame10->setObjectName(QStringLiteral("Frame10"));
-    Check11 = check(QStringLiteral("Use Record Out parameter"), Frame10, tw(120, 300, 4000, 300),
-                    "Check11");
-    connect(Check11, &QCheckBox::toggled, this, [this](bool on) { engine_->set_option(8, on); });
+    Check11 = setting_box(&PanelSettings::record_out, Frame10, tw(120, 300, 4000, 300));
     Frame10->hide();
     QWidget* rec = pages_[kAudioRec];
     Command4 = button(QStringLiteral("Start"), rec, tw(120, 240, 1500, 450), "Command4");
@@ -419,8 +413,7 @@ void Lcd2::build_pages() {
         engine_->apply_colors();
         apply_window_colours();
     });
-    Check6 =
-        check(QStringLiteral("Use custom settings:"), font_page, tw(60, 1700, 3000, 300), "Check6");
+    Check6 = setting_box(&PanelSettings::color_custom, font_page, tw(60, 1700, 3000, 300));
     connect(Check6, &QCheckBox::toggled, this, [this] { custom_click(); });
 
     // ---- Misc.
@@ -511,11 +504,7 @@ bool Lcd2::load() {
     load_recording_settings();
     load_appearance();
 
-    PanelSettings& s = engine_->settings();
-    Check2->setChecked(s.option[2] == 1);
-    Check4->setChecked(s.option[1] == 1);
-    for (int i = 0; i < 4; ++i) Check7to10[i]->setChecked(s.option[4 + i] == 1);
-    Check11->setChecked(s.option[8] == 1);
+    tick_setting_boxes();
     draw_log_setup();
     history_->clear_history();
     place_window();
@@ -523,12 +512,29 @@ bool Lcd2::load() {
 
     const bool opened = engine_->open_and_identify();
     Frame10->setVisible(engine_->values().keypad.record_frame_visible);
-    Check11->setChecked(engine_->option(8));
+    // Record Out is off on a model without the record flag it reads.
+    tick_setting_boxes();
     if (!opened) return false;
     recorder_->open_device();
     if (engine_->closing()) return false;
     engine_->start_polling();
     return !engine_->closing();
+}
+
+QCheckBox* Lcd2::setting_box(i16 PanelSettings::* member, QWidget* parent, const QRect& r) {
+    const VfoRow& row = vfo_row(member);
+    QCheckBox* box = check(QLatin1String(row.caption), parent, r, row.box);
+    if (row.shown == Shown::Box) {
+        connect(box, &QCheckBox::toggled, this,
+                [this, member](bool on) { engine_->set_option(member, on); });
+        setting_boxes_.push_back({box, member});
+    }
+    return box;
+}
+
+void Lcd2::tick_setting_boxes() {
+    const PanelSettings& s = engine_->settings();
+    for (const SettingBox& b : setting_boxes_) b.box->setChecked(s.*b.member == 1);
 }
 
 void Lcd2::load_recording_settings() {

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "panel/engine.h"
 #include "panel/history.h"
@@ -154,6 +155,11 @@ class Lcd2 : public QMainWindow {
     void update_states2();
     void unload_states2();
     void place_window();
+    // The check box of a setting, named and captioned by its row of vfo.ini;
+    // a box that only sets its value is bound to it here.
+    QCheckBox* setting_box(i16 PanelSettings::*member, QWidget* parent, const QRect& r);
+    // Ticks the bound boxes from the settings.
+    void tick_setting_boxes();
 
     std::unique_ptr<PanelEngine> engine_;
     // These two hang on the engine and go before it.
@@ -163,6 +169,11 @@ class Lcd2 : public QMainWindow {
     QPointer<States2> states2_;
     QPointer<States2> leaving_states2_;
     bool panel_unloading_ = false;
+    struct SettingBox {
+        QCheckBox* box;
+        i16 PanelSettings::*member;
+    };
+    std::vector<SettingBox> setting_boxes_;
 };
 
 // Screen size in twips.

@@ -7,52 +7,11 @@
 #include "panel/engine.h"
 #include "platform/clock.h"
 #include "platform/datetext.h"
-#include "platform/inifile.h"
 #include "platform/programfolder.h"
-#include "platform/textfile.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 
 namespace kyv::panel {
-
-// ================================================================ audio.ini
-
-QString read_audioini(const QString& section, const QString& key, const QString& default_value) {
-    return read_profile_string(program_file(QString::fromLatin1(kAudioIni)), section, key,
-                               default_value);
-}
-
-AudioSettings read_audio_settings() {
-    const auto number = [](const char* key, const char* default_value) {
-        i16 v = 0;
-        setting_from_text(read_audioini(QStringLiteral("setup"), QLatin1String(key),
-                                        QLatin1String(default_value)),
-                          v);
-        return v;
-    };
-    AudioSettings s;
-    s.qual = number("qual", "0");
-    s.trigger = number("trigger", "0");
-    s.audio_delay = number("delay", "100");
-    if (s.audio_delay < kMinAudioDelay || s.audio_delay > kMaxAudioDelay)
-        s.audio_delay = kMinAudioDelay;
-    return s;
-}
-
-QStringList audioini_lines(const AudioSettings& s) {
-    return {QStringLiteral("KYV-VFO ini data v1.00"), QStringLiteral("[setup]"),
-            QStringLiteral("qual=") + QString::number(s.qual),
-            QStringLiteral("delay=") + QString::number(s.audio_delay),
-            QStringLiteral("trigger=") + QString::number(s.trigger)};
-}
-
-QString save_audioini(const AudioSettings& s) {
-    if (is_refused_file(QString::fromLatin1(kAudioIni))) return {};
-    const QString path = program_file(QString::fromLatin1(kAudioIni));
-    QString error;
-    const bool ok = write_lines(path, audioini_lines(s), &error);
-    return settings_not_kept(ok, path, error);
-}
 
 // ================================================================ file names
 
@@ -120,7 +79,7 @@ QString Recorder::audiopath() const {
 }
 
 bool Recorder::record_out() const {
-    return engine_.settings().option[8] == 1;
+    return engine_.settings().record_out == 1;
 }
 
 void Recorder::load_settings() {

@@ -19,7 +19,8 @@
 //
 // The quality, the delay and the unused trigger choice live in audio.ini in
 // the program folder; the folder of the recordings and the Record Out box
-// are panel settings (vfo.ini).
+// are panel settings (vfo.ini). Both files are read and written by their
+// tables (panel/panelsettings.h).
 #pragma once
 
 #include <QDateTime>
@@ -28,6 +29,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "panel/panelsettings.h"
 #include "panel/wavecapture.h"
 #include "platform/numbers.h"
 
@@ -39,33 +41,11 @@ namespace kyv::panel {
 
 class PanelEngine;
 
-inline constexpr const char* kAudioIni = "audio.ini";
 inline constexpr const char* kRecordingText = "Recording";
 // What the "Audio Rec." page says once recording has turned out to be
 // impossible.
 inline constexpr const char* kNoSoundInputText =
     "No sound input was found: recording is off until the program is restarted.";
-inline constexpr int kMinAudioDelay = 100;
-inline constexpr int kMaxAudioDelay = 1000;
-
-struct AudioSettings {
-    i16 qual = 0;                      // 1 Medium, anything else Low (written back as read)
-    i16 trigger = 0;                   // kept and written back; it changes nothing
-    i16 audio_delay = kMinAudioDelay;  // post-busy delay, ms
-};
-
-// A key of audio.ini, or `default_value` when the file, section or key is
-// missing.
-QString read_audioini(const QString& section, const QString& key, const QString& default_value);
-// The recording settings as the panel loads them: a delay outside
-// 100..1000 becomes 100.
-AudioSettings read_audio_settings();
-// The five lines of audio.ini.
-QStringList audioini_lines(const AudioSettings& s);
-// Writes audio.ini whole; why it did not keep the settings, as
-// `save_vfoini` gives it.
-QString save_audioini(const AudioSettings& s);
-
 // A moment as a recording's name writes it: the short date of the system's
 // locale, a blank and the time "HH:mm:ss".
 QString general_date_text(const QDateTime& when);

@@ -28,7 +28,16 @@ bool& birth_times_told() {
     return told;
 }
 
+DeviceNumbers& device_numbers() {
+    static DeviceNumbers numbers;
+    return numbers;
+}
+
 }  // namespace
+
+void set_device_numbers(DeviceNumbers numbers) {
+    device_numbers() = std::move(numbers);
+}
 
 void set_birth_times(bool told) {
     birth_times_told() = told;
@@ -64,6 +73,11 @@ bool unnamed_files() {
 
 bool birth_times() {
     return birth_times_told();
+}
+
+qint64 device_number(qint64 real) {
+    const DeviceNumbers& numbers = device_numbers();
+    return numbers ? numbers(real) : real;
 }
 
 }  // namespace posix

@@ -1,7 +1,8 @@
 // Faults that tests put into the file layer, as the system would give them:
 // a full disk (a write fails), a file system without locks (a lock fails),
 // one that makes no file without a name (O_TMPFILE) and one that does not
-// tell when a file was made. None is set in the program.
+// tell when a file was made, and a disk mounted again under another device
+// number. None is set in the program.
 #pragma once
 
 #include <QByteArray>
@@ -35,6 +36,14 @@ void set_unnamed_files(bool allowed);
 // True unless a test sets it.
 void set_birth_times(bool told);
 
+// The device number the file system gives a file whose real device number
+// is `real`, as a disk gives once it is mounted again under another number
+// (a stick plugged in again, a share mounted again); nullptr: the real
+// one. It holds for every file and folder whose identity the file layer
+// notes or compares (the records of saves and what they name).
+using DeviceNumbers = std::function<qint64(qint64 real)>;
+void set_device_numbers(DeviceNumbers numbers);
+
 namespace posix {
 
 // The fault set for writing the file `name`, or for locking it (0: none).
@@ -42,6 +51,7 @@ int write_fault_of(const QByteArray& name);
 int lock_fault_of(const QByteArray& name);
 bool unnamed_files();
 bool birth_times();
+qint64 device_number(qint64 real);
 
 }  // namespace posix
 

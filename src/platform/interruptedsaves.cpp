@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +21,32 @@ using namespace posix;
 
 namespace {
 
-std::vector<RetiredCopy>& retired_copies() {
-    static std::vector<RetiredCopy> retired;
-    return retired;
+std::vector<SavedCopy>& saved_copies() {
+    static std::vector<SavedCopy> saved;
+    return saved;
+}
+
+void note_saved(SavedCopy copy) {
+    std::erase_if(saved_copies(), [&](const SavedCopy& s) { return s.record == copy.record; });
+    saved_copies().push_back(std::move(copy));
 }
 
 QString decoded(const QByteArray& path) {
     return QFile::decodeName(path);
+}
+
+QByteArray keep_path() {
+    return native(QDir::cleanPath(keep_folder()));
+}
+
+// The bytes of the file at `path` (a link followed), read when asked for.
+std::function<std::optional<QByteArray>()> bytes_at(const QByteArray& path) {
+    return [path]() -> std::optional<QByteArray> {
+        Fd fd(open_fd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+        QByteArray bytes;
+        if (!fd.ok() || !read_all(fd.get(), bytes)) return std::nullopt;
+        return bytes;
+    };
 }
 
 // Whether the list entry `e` names its record as the program names a
@@ -36,37 +57,73 @@ bool beside_record_name(const RecordList::Entry& e) {
     return name.startsWith('.') && record_name(name) && folder_of(e.record) == folder_of(e.target);
 }
 
+// Where a folder a save wrote in is, to a start.
+enum class Place {
+    There,        // that very folder, and it can be listed
+    NotThere,     // nothing, something else, or another folder under its name
+    CannotEnter,  // it cannot be reached, entered or listed now
+};
+
 // Whether `folder` is there as the folder a save wrote in (`then`, when
-// told): a folder, and that very folder. An empty mount point while the
-// share is not mounted, or a folder made anew under the name, is not.
-bool folder_is(const QByteArray& folder, const std::optional<FileState>& then) {
+// told): a folder that can be listed, and that very folder by its inode (and
+// the time it was made where both tell it), whatever its device number (a
+// disk mounted again may get another). An empty mount point while the share
+// is not mounted, or a folder made anew under the name, is another folder.
+Place folder_place(const QByteArray& folder, const std::optional<FileState>& then) {
     struct stat st;
-    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (!then) return true;
-    const std::optional<FileState> now = state_at(folder);
-    return now && ((now->device == then->device && now->inode == then->inode) ||
-                   is_that_file(*now, *then));
+    if (::stat(folder.constData(), &st) != 0)
+        return errno == EACCES ? Place::CannotEnter : Place::NotThere;
+    if (!S_ISDIR(st.st_mode)) return Place::NotThere;
+    const Fd listed(open_fd(folder, O_RDONLY | O_DIRECTORY));
+    if (!listed.ok() || ::faccessat(AT_FDCWD, folder.constData(), X_OK, AT_EACCESS) != 0)
+        return Place::CannotEnter;
+    if (!then) return Place::There;
+    const std::optional<FileState> now = state_of(listed.get());
+    if (!now || now->inode != then->inode) return Place::NotThere;
+    if (now->born != 0 && then->born != 0 && now->born != then->born) return Place::NotThere;
+    return Place::There;
 }
 
-// Whether the folder `folder` of a file that `r` names is there as the
-// save found it.
-bool folder_there(const QByteArray& folder, const SaveRecord& r) {
-    return folder_is(folder, folder == folder_of(r.target) ? r.folder : std::nullopt);
+// The same for the folder `folder` of a file that `r` names.
+Place folder_place(const QByteArray& folder, const SaveRecord& r) {
+    return folder_place(folder, folder == folder_of(r.target) ? r.folder : std::nullopt);
 }
 
 // Where the file at `path` that `r` names is, to the start.
 enum class Reach {
-    There,  // a regular file, open in `fd`
-    Gone,   // not there (nothing, or something else), in its folder
-    Away,   // not to be seen: its folder is not there, or cannot be read
+    There,        // a regular file, open in `fd`
+    Gone,         // not there (nothing, or something else), in its folder
+    Away,         // not to be seen: its folder is not there
+    CannotEnter,  // not to be seen: its folder cannot be entered
 };
 Reach reach(const QByteArray& path, const SaveRecord& r, Fd& fd) {
     fd.reset(open_regular(path));
     if (fd.ok()) return Reach::There;
     struct stat st;
     if (::lstat(path.constData(), &st) == 0)
-        return S_ISREG(st.st_mode) ? Reach::Away : Reach::Gone;
-    return errno == ENOENT && folder_there(folder_of(path), r) ? Reach::Gone : Reach::Away;
+        return S_ISREG(st.st_mode) ? Reach::CannotEnter : Reach::Gone;
+    if (errno == EACCES) return Reach::CannotEnter;
+    if (errno != ENOENT) return Reach::Away;
+    switch (folder_place(folder_of(path), r)) {
+        case Place::There:
+            return Reach::Gone;
+        case Place::NotThere:
+            return Reach::Away;
+        case Place::CannotEnter:
+            return Reach::CannotEnter;
+    }
+    return Reach::Away;
+}
+
+// Whether the file `now` describes (its bytes through `bytes`) is the very
+// file `r` made: its inode made at the same time, or where the time made is
+// not told, its inode holding every byte the record marks.
+bool is_record_file(const FileState& now, const std::function<std::optional<QByteArray>()>& bytes,
+                    const SaveRecord& r) {
+    if (now.inode != r.id.inode) return false;
+    if (now.born != 0 || r.id.born != 0) return is_that_file(now, r.id);
+    const std::optional<QByteArray> held = bytes();
+    return held && prove(now, *held, r) == Proof::Whole;
 }
 
 // What stands under the name of the file a temporary file was for, against
@@ -104,62 +161,65 @@ QStringList names_leading_to(const SaveRecord& r, const FileState& now) {
     return out;
 }
 
-InterruptedSave away(const SaveRecord& r, const QByteArray& record, const QString& copy) {
+InterruptedSave away(const SaveRecord& r, const QByteArray& record, const QString& copy,
+                     bool cannot_enter) {
     using Kind = InterruptedSave::Kind;
     using Now = InterruptedSave::Now;
-    return InterruptedSave{Kind::Away, Now::Unknown, decoded(r.target), {}, copy,
-                           decoded(record), false};
+    return InterruptedSave{Kind::Away,      Now::Unknown,   decoded(r.target), {}, copy,
+                           decoded(record), cannot_enter};
 }
 
-// The start's look at a kept copy, `copy_fd`, that holds all its record
-// `name` marks: where its file, the one the save was cut in, is now.
-// `proven`: the record proves the copy the program's; where it does not
-// (no time made), nothing is removed on its word and the copy is only named.
+// The start's look at a kept copy, `copy_fd`, that its record `name` proves
+// the program's: where its file, the one the save was cut in, is now.
 std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray& name,
-                                           int copy_fd, RecordList* list, bool proven) {
+                                           int copy_fd, RecordList* list) {
     using Kind = InterruptedSave::Kind;
     using Now = InterruptedSave::Now;
-    // The copy goes, as it holds nothing of its own, only where its record
-    // proves it; otherwise it stays, unnamed.
+    // A copy whose contents its file holds again holds nothing of its own.
     const auto spent = [&]() -> std::optional<InterruptedSave> {
-        if (proven) remove_with_record(r.file, name, list);
+        remove_with_record(r.file, name, list);
         return std::nullopt;
     };
-    // Whether a whole save of the cut file can ever prove that file whole
-    // (and remove the copy): not without the times its file and the copy
-    // were made.
-    const bool until_deleted = !proven || r.before->born == 0;
     QStringList standing;
-    bool unseen = false;
+    std::optional<Reach> unseen;
     for (const QByteArray& n : all_names(r)) {
         if (const std::optional<FileState> now = state_at(n)) {
-            if (!may_be_that_file(*now, *r.before)) continue;
-            // The old contents in the very file again: the copy holds
-            // nothing of its own.
-            if (is_that_file(*now, *r.before) && same_contents(copy_fd, n)) return spent();
+            if (!is_cut_file(*now, bytes_at(n), r)) continue;
+            // The old contents in the very file again.
+            if (same_contents(copy_fd, n)) return spent();
             standing << decoded(n);
         } else {
             // Nothing under the name (or a link that leads nowhere), in a
             // folder that is there; or a name that cannot be looked at now.
             struct stat st;
-            if (::lstat(n.constData(), &st) != 0 &&
-                !(errno == ENOENT && folder_there(folder_of(n), r)))
-                unseen = true;
+            if (::lstat(n.constData(), &st) == 0) continue;
+            if (errno == EACCES) {
+                unseen = Reach::CannotEnter;
+            } else if (errno != ENOENT) {
+                unseen = unseen.value_or(Reach::Away);
+            } else if (const Place p = folder_place(folder_of(n), r); p != Place::There) {
+                if (p == Place::CannotEnter) {
+                    unseen = Reach::CannotEnter;
+                } else {
+                    unseen = unseen.value_or(Reach::Away);
+                }
+            }
         }
     }
     const QString copy = decoded(r.file);
     if (!standing.isEmpty()) {
         const QString file = standing.takeFirst();
-        return InterruptedSave{Kind::KeptCopy, Now::Cut, file, standing, copy, {}, until_deleted};
+        return InterruptedSave{Kind::KeptCopy, Now::Cut, file, standing, copy, decoded(name),
+                               false};
     }
-    if (unseen) return away(r, name, copy);
+    if (unseen) return away(r, name, copy, *unseen == Reach::CannotEnter);
     // None of its names leads to the file that was cut: it was moved,
     // removed or replaced. A file under its name that holds the old
     // contents makes the copy one of two.
     const std::optional<FileState> now = state_at(r.target);
     if (now && same_contents(copy_fd, r.target)) return spent();
-    return InterruptedSave{Kind::KeptCopy, now ? Now::Replaced : Now::Gone, decoded(r.target),
-                           {}, copy, {}, until_deleted};
+    return InterruptedSave{Kind::KeptCopy, now ? Now::Replaced : Now::Gone, decoded(r.target), {},
+                           copy, decoded(name), false};
 }
 
 // The start's look at the record `name` (in the cache folder, or beside its
@@ -190,23 +250,23 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
         return std::nullopt;
     }
     const auto forget = [&] { forget_record(name, list); };
-    bool proven = true;
     Fd file;
-    switch (reach(r.file, r, file)) {
+    switch (const Reach where = reach(r.file, r, file)) {
         case Reach::Gone:
             // Renamed into place, or removed by the user.
             forget();
             return std::nullopt;
         case Reach::Away:
+        case Reach::CannotEnter:
             if (r.kind == SaveRecord::Kind::Temp) {
                 // Renamed into place: its target is that very file now.
                 const std::optional<FileState> now = state_at(r.target);
-                if (now && is_that_file(*now, r.id)) {
+                if (now && is_record_file(*now, bytes_at(r.target), r)) {
                     forget();
                     return std::nullopt;
                 }
             }
-            return away(r, name, {});
+            return away(r, name, {}, where == Reach::CannotEnter);
         case Reach::There:
             break;
     }
@@ -216,18 +276,18 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
             // The file the save made is no longer there; another stands
             // under its name, which is left alone.
         case Proof::Changed:
-            // Changed by someone since: left to them.
+            // Not what the record marks: changed by someone since, or
+            // another program's file. Left to them, not named.
+        case Proof::Foreign:
+            // No record of the program's: it would have noted when the file
+            // was made. Struck; the file is left alone, not named.
             forget();
             return std::nullopt;
         case Proof::Unproven:
-            // Nothing is proven (the file system does not tell when files
-            // were made, or the record gives no such time): nothing is
-            // removed on the record's word, and the record is kept. A file
-            // that holds all the record marks may still be the only copy of
-            // something, and is named (never removed).
-            if (!holds_all_it_marks(file.get(), r)) return std::nullopt;
-            proven = false;
-            break;
+            // Only the first chunks of what the record marks, where the
+            // disk does not tell when files were made: nothing is removed on
+            // the record's word, and the record is kept.
+            return std::nullopt;
         case Proof::CutShort:
             // Cut before it was written whole: the file it was for was
             // never touched.
@@ -236,10 +296,10 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
         case Proof::Whole:
             break;
     }
-    if (r.kind == SaveRecord::Kind::Copy) return settle_copy(r, name, file.get(), list, proven);
+    if (r.kind == SaveRecord::Kind::Copy) return settle_copy(r, name, file.get(), list);
     // What the file holds already is no only copy.
     if (same_contents(file.get(), r.target)) {
-        if (proven) remove_with_record(r.file, name, list);
+        remove_with_record(r.file, name, list);
         return std::nullopt;
     }
     InterruptedSave k{Kind::Unplaced, target_now(r), decoded(r.target), {}, decoded(r.file), {},
@@ -263,14 +323,26 @@ QString name_of_saved(const SaveRecord& r, const QByteArray& path) {
     return decoded(path);
 }
 
-}  // namespace
-
-std::vector<RetiredCopy> take_retired_copies() {
-    return std::exchange(retired_copies(), {});
+// The lists that may note records kept beside the files of `folders`: the
+// program folder's and each folder's own, each once.
+std::vector<QByteArray> list_paths(const QStringList& folders) {
+    std::vector<QByteArray> paths{native(beside_list())};
+    for (const QString& f : folders) {
+        if (f.isEmpty()) continue;
+        const QByteArray path = native(folder_list(QFileInfo(f).absoluteFilePath()));
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    return paths;
 }
 
-std::vector<InterruptedSave> settle_interrupted_saves() {
-    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+}  // namespace
+
+std::vector<SavedCopy> take_saved_copies() {
+    return std::exchange(saved_copies(), {});
+}
+
+std::vector<InterruptedSave> settle_interrupted_saves(const QStringList& folders) {
+    const QByteArray keep = keep_path();
     bool held = false;
     const Fd lock(lock_keep_folder(keep, &held));
     struct Found {
@@ -287,42 +359,57 @@ std::vector<InterruptedSave> settle_interrupted_saves() {
         if (auto save = settle_record(record, held, nullptr, foreign))
             found.push_back({*save, st.st_mtim});
     }
-    // The records kept beside their files, as the list names them.
-    RecordList list(false);
-    for (const RecordList::Entry& e : list.live()) {
-        // Only a name the program gives a record beside its file: hidden,
-        // in the folder of the file it is for. Any other name in the list
-        // (the list damaged, or written by hand) is struck off, and the
-        // file under it left alone.
-        if (!beside_record_name(e)) {
-            list.strike(e.record);
-            continue;
-        }
-        struct stat st;
-        if (::lstat(e.record.constData(), &st) == 0) {
-            if (S_ISREG(st.st_mode)) {
-                if (auto save = settle_record(e.record, list.held(), &list, foreign))
-                    found.push_back({*save, st.st_mtim});
-                // The file under the record's name is not the program's:
-                // left alone, and no longer looked at.
-                if (foreign) list.strike(e.record);
-            } else {
+    // The records kept beside their files, as the lists name them.
+    for (const QByteArray& path : list_paths(folders)) {
+        RecordList list(path, false);
+        for (const RecordList::Entry& e : list.live()) {
+            // Only a name the program gives a record beside its file:
+            // hidden, in the folder of the file it is for. Any other name in
+            // the list (the list damaged, or written by hand) is struck off,
+            // and the file under it left alone.
+            if (!beside_record_name(e)) {
                 list.strike(e.record);
+                continue;
             }
-        } else if (errno == ENOENT && folder_is(folder_of(e.record), e.folder)) {
-            // Removed with what it recorded.
-            list.strike(e.record);
-        } else {
-            // Its folder is not there now: kept, and named.
+            struct stat st;
+            if (::lstat(e.record.constData(), &st) == 0) {
+                if (S_ISREG(st.st_mode)) {
+                    if (auto save = settle_record(e.record, list.held(), &list, foreign))
+                        found.push_back({*save, st.st_mtim});
+                    // The file under the record's name is not the program's:
+                    // left alone, and no longer looked at.
+                    if (foreign) list.strike(e.record);
+                } else {
+                    list.strike(e.record);
+                }
+                continue;
+            }
+            const int why = errno;
+            // An entry the program did not write (written or changed by
+            // hand) whose record is not in its folder stands for nothing.
+            if (!e.marked) {
+                list.strike(e.record);
+                continue;
+            }
+            const Place place =
+                why == EACCES ? Place::CannotEnter : folder_place(folder_of(e.record), e.folder);
+            if (why == ENOENT && place == Place::There) {
+                // Removed with what it recorded.
+                list.strike(e.record);
+                continue;
+            }
+            // Its folder is not there now, or cannot be entered: kept, and
+            // named.
             InterruptedSave save;
             save.kind = InterruptedSave::Kind::Away;
             save.now = InterruptedSave::Now::Unknown;
             save.file = decoded(e.target);
             save.record = decoded(e.record);
+            save.cannot_enter = place == Place::CannotEnter;
             found.push_back({save, {}});
         }
+        list.empty_when_done();
     }
-    list.empty_when_done();
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
         if (a.when.tv_nsec != b.when.tv_nsec) return a.when.tv_nsec > b.when.tv_nsec;
@@ -333,6 +420,73 @@ std::vector<InterruptedSave> settle_interrupted_saves() {
     return out;
 }
 
+std::vector<KnownCut> cut_saves_of(const QString& path) {
+    std::vector<KnownCut> out;
+    const QByteArray name = native(path);
+    const std::optional<FileState> opened = state_at(name);
+    if (!opened) return out;
+    const auto leads_to = [&](const QString& other) {
+        if (other.isEmpty()) return false;
+        const std::optional<FileState> st = state_at(native(other));
+        return st && st->device == opened->device && st->inode == opened->inode;
+    };
+    for (InterruptedSave& k :
+         settle_interrupted_saves({QFileInfo(path).absolutePath()})) {
+        if (k.kind == InterruptedSave::Kind::Unplaced) continue;
+        if (leads_to(k.copy)) {
+            out.push_back({std::move(k), true});
+            continue;
+        }
+        if (k.kind != InterruptedSave::Kind::KeptCopy || k.now != InterruptedSave::Now::Cut)
+            continue;
+        bool cut = leads_to(k.file);
+        for (const QString& n : k.names) cut = cut || leads_to(n);
+        if (cut) out.push_back({std::move(k), false});
+    }
+    return out;
+}
+
+bool delete_kept_copy(const QString& copy, const QString& record, QString* why) {
+    const QByteArray name = native(record);
+    const QString shown = QDir::toNativeSeparators(copy);
+    SaveRecord r;
+    if (read_record(name, r) != RecordRead::Read || r.kind != SaveRecord::Kind::Copy ||
+        !in_its_place(r, name) || r.file != native(copy))
+        return fail_with(why, QStringLiteral("%1 is no copy KYV250 keeps any more; it was left "
+                                             "as it is.")
+                                  .arg(shown));
+    Fd file;
+    switch (reach(r.file, r, file)) {
+        case Reach::Gone:
+            forget_record(name);
+            return true;
+        case Reach::Away:
+        case Reach::CannotEnter:
+            return fail_with(why, QStringLiteral("%1 cannot be reached now.").arg(shown));
+        case Reach::There:
+            break;
+    }
+    if (prove(file.get(), r) != Proof::Whole)
+        return fail_with(why, QStringLiteral("%1 has been changed since KYV250 kept it; it was "
+                                             "left as it is.")
+                                  .arg(shown));
+    file.reset();
+    remove_with_record(r.file, name);
+    if (::access(r.file.constData(), F_OK) == 0)
+        return fail_with(why, QStringLiteral("%1 could not be deleted: %2")
+                                  .arg(shown, reason(errno == 0 ? EACCES : errno)));
+    return true;
+}
+
+void release_kept_copy(const QString& record) {
+    const QByteArray name = native(record);
+    SaveRecord r;
+    if (read_record(name, r) != RecordRead::Read || r.kind != SaveRecord::Kind::Copy ||
+        !in_its_place(r, name))
+        return;
+    forget_record(name);
+}
+
 namespace posix {
 
 void remove_with_record(const QByteArray& file, const QByteArray& record, RecordList* list) {
@@ -340,22 +494,42 @@ void remove_with_record(const QByteArray& file, const QByteArray& record, Record
     forget_record(record, list);
 }
 
-void retire_kept_copies(const std::optional<FileState>& before, const QByteArray& path) {
+void note_saved_copies(const std::optional<FileState>& before,
+                       const std::function<std::optional<QByteArray>()>& old,
+                       const QByteArray& path, const QByteArray& bytes) {
     // A save of a file that was not there ends nothing.
     if (!before) return;
-    const auto retire = [&](const QByteArray& record, RecordList* list) {
+    const auto look = [&](const QByteArray& record) {
         SaveRecord r;
         if (read_record(record, r) != RecordRead::Read || r.kind != SaveRecord::Kind::Copy ||
             !in_its_place(r, record))
             return;
+        if (is_record_file(*before, old, r)) {
+            // The kept copy itself, saved over: it stays the kept copy of
+            // the file that was cut, its record naming the new file.
+            Fd fd(open_regular(r.file));
+            if (!fd.ok()) return;
+            SaveRecord now =
+                record_for(SaveRecord::Kind::Copy, r.file, fd.get(), bytes, r.target, r.before,
+                           r.names);
+            now.folder = r.folder;
+            now.cut = r.cut;
+            const QByteArray made = write_record(now);
+            if (made.isEmpty()) return;
+            forget_record(record);
+            note_saved({SavedCopy::Kind::CopySavedOver, name_of_saved(r, r.target),
+                        decoded(r.file), decoded(made)});
+            return;
+        }
         // Only the very file the copy was kept of.
-        if (!is_that_file(*before, *r.before)) return;
+        if (!is_cut_file(*before, old, r)) return;
         Fd copy;
         switch (reach(r.file, r, copy)) {
             case Reach::Gone:
-                forget_record(record, list);
+                forget_record(record);
                 return;
             case Reach::Away:
+            case Reach::CannotEnter:
                 return;
             case Reach::There:
                 break;
@@ -364,27 +538,36 @@ void retire_kept_copies(const std::optional<FileState>& before, const QByteArray
         if (held_by_a_save(copy.get(), r.file, r)) return;
         switch (prove(copy.get(), r)) {
             case Proof::Whole:
-                remove_with_record(r.file, record, list);
-                retired_copies().push_back({name_of_saved(r, path), decoded(r.file)});
+                note_saved({SavedCopy::Kind::FileSavedWhole, name_of_saved(r, path),
+                            decoded(r.file), decoded(record)});
                 break;
             case Proof::CutShort:
-                remove_with_record(r.file, record, list);
+                // Cut before its file was touched.
+                remove_with_record(r.file, record);
                 break;
             case Proof::Changed:
             case Proof::Other:
-                forget_record(record, list);
+            case Proof::Foreign:
+                forget_record(record);
                 break;
             case Proof::Unproven:
                 break;
         }
     };
-    const QByteArray keep = native(QDir::cleanPath(keep_folder()));
+    const QByteArray keep = keep_path();
+    std::vector<QByteArray> records;
     for (const QByteArray& name : entries_of(keep)) {
-        if (record_name(name)) retire(keep + '/' + name, nullptr);
+        if (record_name(name)) records.push_back(keep + '/' + name);
     }
-    RecordList list(false);
-    for (const RecordList::Entry& e : list.live()) retire(e.record, &list);
-    list.empty_when_done();
+    // The lists are not held while their records are looked at: a record
+    // made anew for a copy saved over may have to be noted in one of them.
+    for (const QByteArray& list_path : list_paths({QFile::decodeName(folder_of(path))})) {
+        const RecordList list(list_path, false);
+        for (const RecordList::Entry& e : list.live()) {
+            if (beside_record_name(e)) records.push_back(e.record);
+        }
+    }
+    for (const QByteArray& record : records) look(record);
 }
 
 }  // namespace posix

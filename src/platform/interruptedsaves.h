@@ -1,12 +1,14 @@
 // What saves that the end of the program cut off left, as the next start
-// finds it through their records (platform/saverecord.h), and the kept
-// copies that later saves set aside because they wrote the copies' files
-// whole.
+// (or the open or save of a file) finds it through their records
+// (platform/saverecord.h), and the kept copies that later saves met: the
+// copy of a file saved whole again, and a copy saved over. A kept copy is
+// removed only when the user says so (`delete_kept_copy`).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,16 +21,16 @@ namespace kyv {
 // - `KeptCopy`: an in-place save was cut while it wrote the file, which may
 //   hold neither the old nor the new contents whole; `copy` holds the old
 //   contents. The file is known by what it is (its inode and the time it
-//   was made), under any of its names: `now` is `Cut` while it stands under
-//   `file` (and `names`, its other names the program knows that lead to it),
-//   `Gone` or `Replaced` while none of its names leads to it (nothing, or
-//   another file, stands under `file`: it may have been moved or removed).
-//   It is named at every start until a save writes that very file whole
-//   again, which removes the copy and says so (`take_retired_copies`), or
-//   until the user deletes the copy. A whole save of another file under its
-//   name ends nothing. Where the file system does not tell when files were
-//   made, no save can prove the file whole, nor the copy the program's
-//   (`until_deleted`): the copy is named until the user deletes it.
+//   was made, or where its disk does not tell that time, its inode holding
+//   what the cut rewriting left), under any of its names: `now` is `Cut`
+//   while it stands under `file` (and `names`, its other names the program
+//   knows that lead to it), `Gone` or `Replaced` while none of its names
+//   leads to it (nothing, or another file, stands under `file`: it may have
+//   been moved or removed). The copy stays until the user deletes it; it is
+//   named at every start, and when the file or the copy is opened, until
+//   a save writes that very file whole again and the user has chosen
+//   whether to keep the copy (`take_saved_copies`). A whole save of another
+//   file under its name ends nothing.
 // - `Unplaced`: a save was cut after its temporary file held the new
 //   contents whole and before that file took the old one's place: `copy`,
 //   the temporary file, holds the only copy of what was being saved, and
@@ -36,10 +38,12 @@ namespace kyv {
 //   never removed; it is named at every start while it is there and differs
 //   from `file`.
 // - `Away`: the record of a save to `file` whose folder is not there now
-//   (an unplugged stick, a share not mounted), so that what the save left
-//   cannot be looked at: the record, `record`, is kept and named at every
-//   start until the folder is back and it can be settled. `copy` is the kept
-//   copy of the file's old contents when that is within reach.
+//   (an unplugged stick, a share not mounted) or cannot be entered now
+//   (`cannot_enter`: its rights were taken away, a share mounted with
+//   others), so that what the save left cannot be looked at: the record,
+//   `record`, is kept and named at every start until the folder is back
+//   and it can be settled. `copy` is the kept copy of the file's old
+//   contents when that is within reach.
 struct InterruptedSave {
     enum class Kind { KeptCopy, Unplaced, Away };
     // What stands under `file` now, against what the save found there.
@@ -57,50 +61,82 @@ struct InterruptedSave {
     QString file;       // the file that was being written
     QStringList names;  // its other names that lead to it now
     QString copy;       // the kept copy, or the temporary file
-    QString record;     // the record (`Away`)
-    // `KeptCopy`: no save can prove that very file whole again (its file
-    // system, or the copy's, does not tell when files were made), so the
-    // copy stays until the user deletes it.
-    bool until_deleted = false;
+    QString record;     // the record (`KeptCopy`, `Away`)
+    // `Away`: the folder is there, but cannot be entered (or listed) now.
+    bool cannot_enter = false;
 };
 
 // Settles what saves left when the program ended in the middle of one and
-// gives what the user is to be told of, the newest first. It acts only on
-// files whose records prove them the program's (platform/saverecord.h);
-// whatever else lies in the cache folder or beside a file stays as it is,
-// and is not named. Removed on the way, without a word: a temporary file
-// that holds less than the save was to write (its file was not touched) or
-// the same as its file; a kept copy cut short (its file was not touched
-// yet) or that its file holds whole again (or, where no name leads to its
-// file any more, the file now under its name). A record is forgotten only
-// once it is proven spent: its file was renamed into place, or is gone (or
-// is another file) while its folder is there, or has been settled; a record
-// whose file cannot be reached is kept. A record that gives no time its
-// file was made proves nothing: nothing is removed on its word, and its
-// record is kept; where the file holds every byte the record marks, it is
-// named all the same (it may hold the only copy of something). What a
-// running save holds is left alone.
-std::vector<InterruptedSave> settle_interrupted_saves();
+// gives what the user is to be told of, the newest first: the records of
+// the cache folder, of the program folder's list and of the lists beside
+// the files of `folders` (those the caller knows). It acts only on files
+// whose records prove them the program's (platform/saverecord.h); whatever
+// else lies in the cache folder or beside a file stays as it is, and is not
+// named. Removed on the way, without a word: a temporary file that holds
+// less than the save was to write (its file was not touched) or the same
+// as its file; a kept copy cut short (its file was not touched yet) or that
+// its file holds whole again (or, where no name leads to its file any more,
+// the file now under its name). A record is forgotten only once it is
+// proven spent (its file was renamed into place, or is gone, or is another
+// file, while its folder is there, or has been settled), or shown not to
+// be the program's: one that names a file which does not hold what it
+// marks, or gives no time made for a file whose disk tells it, is struck,
+// and the file left alone and not named; so is a list entry that the
+// program did not write (its mark is not the list's) whose record is not
+// in its folder. A record whose file cannot be reached is kept. A file
+// that holds its record's first chunks only, on a disk that does not tell
+// when files were made, proves nothing: nothing is removed on its word, it
+// is not named, and its record is kept. What a running save holds is left
+// alone.
+std::vector<InterruptedSave> settle_interrupted_saves(const QStringList& folders = {});
 
-// A kept copy that a save removed because it wrote the copy's file whole:
-// `file` is the file as its name now leads to it (the name the copy's
-// record gives it, else the name it was saved by), `copy` the copy.
-struct RetiredCopy {
+// What the records know of the file at `path` that is about to be opened,
+// settled as a start settles (with the list beside the file): the cut
+// saves whose file it is, by any of its names (`is_copy` false), and those
+// whose kept copy it is (`is_copy` true).
+struct KnownCut {
+    InterruptedSave save;
+    bool is_copy = false;
+};
+std::vector<KnownCut> cut_saves_of(const QString& path);
+
+// A kept copy that a save met: the file it was kept of saved whole again
+// (`FileSavedWhole`), or the copy itself saved over (`CopySavedOver`, its
+// record naming the new file from then on, so that the copy stays the kept
+// copy of `file`). Nothing is removed: the user is to choose.
+struct SavedCopy {
+    enum class Kind { FileSavedWhole, CopySavedOver };
+    Kind kind = Kind::FileSavedWhole;
+    // The file that was cut, as its name now leads to it (the name the
+    // copy's record gives it, else the name it was saved by).
     QString file;
     QString copy;
+    QString record;
 };
-// The kept copies that saves removed since the last call, oldest first; the
-// caller says which they were.
-std::vector<RetiredCopy> take_retired_copies();
+// The kept copies that saves met since the last call, oldest first, each
+// once; the caller tells the user and asks.
+std::vector<SavedCopy> take_saved_copies();
+
+// Deletes the kept copy `copy` with its record `record`, where the record
+// proves the copy the program's (a copy already gone ends its record).
+// False with the reason in `why` when it cannot be: the copy is then left
+// as it is.
+bool delete_kept_copy(const QString& copy, const QString& record, QString* why = nullptr);
+// Lets the kept copy of the record `record` go as the user's own file: the
+// record is forgotten, the copy stays and is no longer named.
+void release_kept_copy(const QString& record);
 
 namespace posix {
 
-// Removes the kept copies of the file a save has just written whole (or put
-// a whole file in the place of, where it had no other name), saved by the
-// name `path` (absolute): the copies whose cut file is the file `before`
-// describes, as it was before the save (none when nothing was there, which
-// ends nothing). What was removed is kept for `take_retired_copies`.
-void retire_kept_copies(const std::optional<FileState>& before, const QByteArray& path);
+// After a save to `path` (absolute) has put `bytes` in its place: notes for
+// `take_saved_copies` the kept copies of the file it wrote whole (the file
+// `before` describes as it was before the save, holding what `old` gives,
+// read only when needed; none when nothing was there, which ends nothing)
+// and the kept copy it wrote over, whose record is made to name the new
+// file. Records that stand for nothing on the way are forgotten.
+void note_saved_copies(const std::optional<FileState>& before,
+                       const std::function<std::optional<QByteArray>()>& old,
+                       const QByteArray& path, const QByteArray& bytes);
 
 // Removes a kept copy or temporary file and its record: the file first, as
 // a record without its file stands for nothing.

@@ -56,7 +56,8 @@ bool write_file_bytes(int fd, const QByteArray& name, const char* data, qsizetyp
 bool rewrite(int fd, const QByteArray& name, const char* data, qsizetype size, bool steps) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
     if (steps) {
-        if (!write_file_bytes(fd, name, data, size, size / 2, SaveStep::InPlaceHalfWritten))
+        if (!write_file_bytes(fd, name, data, size, half_point(size),
+                              SaveStep::InPlaceHalfWritten))
             return false;
         step(SaveStep::InPlaceWritten);
     } else if (!write_all(fd, data, size)) {
@@ -137,18 +138,19 @@ int new_save_file(const QByteArray& place, const char* tag, mode_t mode, qsizety
 // and identity filled in here): for a file still without a name, the record
 // first and then the name, so that no file stands without its record, and
 // a kill between leaves a record of a file that is not there, which the
-// next start forgets. The record's name, or empty with errno set.
+// next start forgets. The record's name, or empty with errno set and the
+// places tried for the record in `tried`.
 QByteArray record_and_name(int fd, const QByteArray& place, const char* tag, qsizetype spare,
-                           SaveRecord& made, QByteArray& name, bool& named) {
+                           SaveRecord& made, QByteArray& name, bool& named, PlacesTried& tried) {
     made.id = state_of(fd).value_or(FileState{});
     if (named) {
         made.file = absolute_of(name);
-        return write_record(made);
+        return write_record(made, &tried);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = random_name(place, place.lastIndexOf('/') + 1, tag, spare);
         made.file = absolute_of(name);
-        const QByteArray record = write_record(made);
+        const QByteArray record = write_record(made, &tried);
         if (record.isEmpty()) return {};
         const int why = give_name(fd, name);
         if (why == 0) {
@@ -207,34 +209,36 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
     const std::optional<FileState> before = state_of(file.get());
     SaveRecord made =
         record_for(SaveRecord::Kind::Copy, {}, -1, old, absolute, before, names);
+    // What the file holds while it is rewritten, by which it is known
+    // where its disk does not tell when files were made.
+    made.cut = cut_marks(old, bytes);
     const QByteArray file_name = absolute.mid(absolute.lastIndexOf('/') + 1);
-    // The cache folder's error is the one told when neither place takes
-    // the copy.
-    int why = make_folders(keep_name);
+    // Every place tried for the copy and its record, with its reason, for
+    // the message when none takes them.
+    PlacesTried tried;
+    const int keep_made = make_folders(keep_name);
     QByteArray copy_name, record;
     Fd copy, lock;
     const QByteArray in_cache = keep_name + '/' + file_name;
     for (const QByteArray& place : {in_cache, folder_of(absolute) + "/." + file_name}) {
-        const bool cache = place == in_cache;
         // A cache folder that could not be made takes no copy.
-        if (cache && why != 0) continue;
-        const auto failed = [&](int e) {
-            if (cache) why = e;
-        };
+        if (place == in_cache && keep_made != 0) {
+            tried.add(keep_name, keep_made);
+            continue;
+        }
         // Room for the record's name, which is the copy's with an addition.
         const qsizetype spare =
             static_cast<qsizetype>(std::strlen(kRecordTag)) + kRandomLength + 1;
         bool named = false;
         copy.reset(new_save_file(place, kCopyTag, 0600, spare, copy_name, named));
         if (!copy.ok()) {
-            failed(errno);
+            tried.add(folder_of(place), errno);
             continue;
         }
         // Held until the copy is no longer needed.
         lock.reset(locked_copy(copy.get(), place));
-        record = record_and_name(copy.get(), place, kCopyTag, spare, made, copy_name, named);
+        record = record_and_name(copy.get(), place, kCopyTag, spare, made, copy_name, named, tried);
         if (record.isEmpty()) {
-            failed(errno);
             copy.reset();
             if (named) ::unlink(copy_name.constData());
             continue;
@@ -242,7 +246,7 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
         if (!write_file_bytes(copy.get(), copy_name, old.constData(), old.size(),
                               half_point(old.size()), SaveStep::CopyHalfKept) ||
             !sync_fd(copy.get()) || !copy.close()) {
-            failed(errno);
+            tried.add(folder_of(copy_name), errno);
             copy.reset();
             remove_with_record(copy_name, record);
             record.clear();
@@ -251,16 +255,17 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
         break;
     }
     if (record.isEmpty())
-        return fail_with(error, QStringLiteral("No copy of the old file could be kept in %1: %2")
-                                    .arg(QDir::toNativeSeparators(keep), reason(why)));
+        return fail_with(error,
+                         QStringLiteral("No copy of the old file could be kept: ") + tried.text());
     sync_folder(folder_of(copy_name));
 
     // (A network file system may report a failed write only at the close.)
     if (rewrite(file.get(), target, bytes.constData(), bytes.size(), true) && file.close()) {
         remove_with_record(copy_name, record);
-        // Copies that saves cut off earlier kept of the file stand for
-        // nothing now.
-        retire_kept_copies(before, absolute);
+        // Copies that saves cut off earlier kept of the file, or the copy
+        // this save wrote over, are the user's to keep or delete.
+        note_saved_copies(before, [&old] { return std::optional<QByteArray>(old); }, absolute,
+                          bytes);
         if (error) error->clear();
         return true;
     }
@@ -398,15 +403,14 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // acted on as a leftover when its record proves it the program's, and
     // one that may hold the only copy of the save is always named. Without
     // a record nothing is written.
+    PlacesTried tried;
     const QByteArray record =
-        record_and_name(temp.get(), target, kTempTag, 0, made, temp_name, named);
+        record_and_name(temp.get(), target, kTempTag, 0, made, temp_name, named, tried);
     if (record.isEmpty()) {
-        const int why = errno;
         temp.reset();
         if (named) ::unlink(temp_name.constData());
-        return fail_with(error, QStringLiteral("No record of the save could be kept in %1: %2")
-                                    .arg(QDir::toNativeSeparators(QDir::cleanPath(keep_folder())),
-                                         reason(why)));
+        return fail_with(error,
+                         QStringLiteral("No record of the save could be kept: ") + tried.text());
     }
     const auto drop_temp = [&] {
         temp.reset();
@@ -437,7 +441,16 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     step(SaveStep::Renamed);
     forget_record(record);
     sync_folder(folder_of(target));
-    retire_kept_copies(before, absolute);
+    // (The old file is still open: what it held is read only where a kept
+    // copy's record needs it to know the file.)
+    note_saved_copies(
+        before,
+        [&file]() -> std::optional<QByteArray> {
+            QByteArray held;
+            if (!file.ok() || !read_all(file.get(), held)) return std::nullopt;
+            return held;
+        },
+        absolute, bytes);
     if (error) error->clear();
     return true;
 }

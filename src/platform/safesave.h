@@ -17,9 +17,12 @@
 // record is made and synced, in the cache folder or, where that takes none,
 // beside the file (platform/saverecord.h), so that a save the end of the
 // program cuts off is found at the next start (platform/interruptedsaves.h)
-// and nothing of it stays unnamed: a save whose record can be made in
-// neither place is refused before it writes anything, with the cache
-// folder and the system's reason.
+// and nothing of it stays unnamed: a save needs only the folder its file is
+// in, and one whose record no place takes is refused before it writes
+// anything, naming every place it tried and why. A whole save of a file
+// that an earlier save was cut in, or of the copy kept of its old
+// contents, removes nothing: it notes the copy for the user to choose
+// (`take_saved_copies`).
 //
 // A save holds a lock on the file it replaces or rewrites from before it
 // reads it until the new contents stand, and checks that the name still
@@ -38,19 +41,20 @@ namespace kyv {
 // Writes `bytes` as the file at `path` as described at the top: false when
 // the file could not be written, the old file then being as it was, with the
 // reason in `error` when given: `kReadOnlyReason`, `kBusyReason`, the
-// cache folder's (the record or the copy could be made neither there nor
-// beside the file), or the
-// system's own ("No space left on device", "Permission denied", ...). A
-// path that names something other than a regular file is refused.
+// places tried for the record or the copy with their reasons (no place took
+// them), or the system's own ("No space left on device", "Permission
+// denied", ...). A path that names something other than a regular file is
+// refused.
 bool save_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The in-place part of `save_file`, for an existing file whose folder takes
 // no new file: the file is locked, its old contents are read into memory and
 // kept in a copy in the cache folder (or hidden beside the file), with its
-// record (without that copy nothing is touched), then the file is rewritten and synced; on a failure
-// the old contents are written back. The kept copy and its record are
-// removed once they are no longer needed; they stay only when even writing
-// the old contents back failed, and `error` then names the copy.
+// record (without that copy nothing is touched), then the file is
+// rewritten and synced; on a failure the old contents are written back. The
+// kept copy and its record are removed once they are no longer needed; they
+// stay only when even writing the old contents back failed, and `error`
+// then names the copy.
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The steps of a save, for tests that stand in a kill of the program at

@@ -3,7 +3,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -153,6 +156,10 @@ QString beside_list() {
     return program_folder() + QStringLiteral("/saverecords.lst");
 }
 
+QString folder_list(const QString& folder) {
+    return QDir::cleanPath(folder) + QStringLiteral("/.kyv250-saverecords.lst");
+}
+
 namespace posix {
 
 namespace {
@@ -163,7 +170,7 @@ std::optional<FileState> state_from(int dir, const char* path, int flags) {
     const auto ns = [](const struct statx_timestamp& t) {
         return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
-    return FileState{static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor)),
+    return FileState{device_number(static_cast<qint64>(::makedev(st.stx_dev_major, st.stx_dev_minor))),
                      static_cast<qint64>(st.stx_ino), static_cast<qint64>(st.stx_size),
                      ns(st.stx_mtime),
                      (st.stx_mask & STATX_BTIME) && birth_times() ? ns(st.stx_btime) : 0};
@@ -195,6 +202,13 @@ QByteArray record_text(const SaveRecord& r) {
     for (const QByteArray& name : r.names) text += "name " + escaped(name) + '\n';
     if (r.folder) text += "folder " + state(*r.folder, false) + '\n';
     text += "before " + (r.before ? state(*r.before, true) : QByteArray("none")) + '\n';
+    if (r.cut) {
+        text += "cut " + QByteArray::number(r.cut->old_size) + ' ' +
+                QByteArray::number(r.cut->new_size) + ' ' +
+                (r.cut->join.isEmpty() ? QByteArray("-") : r.cut->join) + '\n';
+        text += "cutold " + r.cut->old_marks.join(' ') + '\n';
+        text += "cutnew " + r.cut->new_marks.join(' ') + '\n';
+    }
     text += "process " + r.process + '\n';
     text += kEnd;
     return text;
@@ -219,10 +233,10 @@ int fill_record(Fd& fd, const QByteArray& name, const QByteArray& text) {
 // in the folder `folder`) before it takes that name when `list` is given.
 // Where the file system allows, the record is written whole before it has
 // a name, so that none is ever found half written. Its name, or empty with
-// errno set.
+// errno set (and `list_failed` set when the list took no entry).
 QByteArray place_record(const QByteArray& path, qsizetype file_start, const QByteArray& text,
                         RecordList* list, const QByteArray& target,
-                        const std::optional<FileState>& folder) {
+                        const std::optional<FileState>& folder, bool* list_failed = nullptr) {
     const QByteArray where = folder_of(path);
     Fd fd(open_unnamed(where, 0600));
     const bool unnamed = fd.ok();
@@ -240,7 +254,10 @@ QByteArray place_record(const QByteArray& path, qsizetype file_start, const QByt
         const QByteArray name = random_name(path, file_start, kRecordTag);
         // Noted before it has its name: a record the list does not name is
         // never found.
-        if (list && !list->note(name, target, folder)) return {};
+        if (list && !list->note(name, target, folder)) {
+            if (list_failed) *list_failed = true;
+            return {};
+        }
         int why = 0;
         if (unnamed) {
             why = give_name(fd.get(), name);
@@ -262,8 +279,39 @@ QByteArray place_record(const QByteArray& path, qsizetype file_start, const QByt
     return {};
 }
 
-// The first line of the list of records kept beside their files.
+// The first line of a list of records kept beside their files; the second
+// gives the list's key, with which the program marks each entry it notes.
 constexpr char kListHead[] = "KYV250 save records beside their files 1\n";
+constexpr char kKeyLine[] = "key ";
+
+// The mark of an entry's line (without the mark) under the list's key.
+QByteArray entry_mark(const QByteArray& key, const QByteArray& line) {
+    return QCryptographicHash::hash(key + '\n' + line, QCryptographicHash::Sha256)
+        .left(8)
+        .toHex();
+}
+
+// A mark of the contents `bytes` of a chunk each.
+QList<QByteArray> marks_of(const QByteArray& bytes) {
+    QList<QByteArray> marks;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk)
+        marks.append(mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)));
+    return marks;
+}
+
+// What the bytes `bytes` of a file, `size` of them, are to those that `r`
+// gives: all of them, their first chunks (or none), or others.
+Proof marked_contents(const QByteArray& bytes, const SaveRecord& r) {
+    const qint64 size = bytes.size();
+    if (size > r.size) return Proof::Changed;
+    // A file cut short ends between chunks (or holds nothing).
+    if (size < r.size && size % kChunk != 0) return Proof::Changed;
+    for (qsizetype at = 0, i = 0; at < bytes.size(); at += kChunk, ++i) {
+        if (mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)) != r.marks[i])
+            return Proof::Changed;
+    }
+    return size == r.size ? Proof::Whole : Proof::CutShort;
+}
 
 }  // namespace
 
@@ -281,8 +329,44 @@ bool is_that_file(const FileState& now, const FileState& then) {
 
 bool may_be_that_file(const FileState& now, const FileState& then) {
     if (now.inode != then.inode) return false;
-    if (now.born != 0 && then.born != 0) return now.born == then.born;
-    return now.device == then.device;
+    return now.born == 0 || then.born == 0 || now.born == then.born;
+}
+
+CutMarks cut_marks(const QByteArray& old_bytes, const QByteArray& new_bytes) {
+    CutMarks cut;
+    cut.old_size = old_bytes.size();
+    cut.new_size = new_bytes.size();
+    cut.old_marks = marks_of(old_bytes);
+    cut.new_marks = marks_of(new_bytes);
+    // The new contents end inside a chunk that still holds old bytes after
+    // them until the file is cut to size.
+    const qsizetype end = new_bytes.size();
+    if (end < old_bytes.size() && end % kChunk != 0) {
+        const qsizetype from = end / kChunk * kChunk;
+        const qsizetype to = std::min(from + kChunk, old_bytes.size());
+        const QByteArray chunk = new_bytes.mid(from) + old_bytes.mid(end, to - end);
+        cut.join = mark_of(chunk.constData(), chunk.size());
+    }
+    return cut;
+}
+
+bool in_cut_state(const QByteArray& bytes, const CutMarks& cut) {
+    // A kill stops the rewriting between chunks, and a disk may keep any of
+    // the chunks written when the power goes: each chunk holds the new
+    // contents or the old ones (or both, in the chunk where the new
+    // contents end inside the old ones), and the file is as long as the old
+    // contents, the new ones, or grown by whole chunks between.
+    const qint64 size = bytes.size();
+    const bool grown = size > cut.old_size && size <= cut.new_size && size % kChunk == 0;
+    if (size != cut.old_size && size != cut.new_size && !grown) return false;
+    const QList<QByteArray> marks = marks_of(bytes);
+    const qsizetype join_at = static_cast<qsizetype>(cut.new_size / kChunk);
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        if (marks[i] == cut.new_marks.value(i) || marks[i] == cut.old_marks.value(i)) continue;
+        if (i == join_at && !cut.join.isEmpty() && marks[i] == cut.join) continue;
+        return false;
+    }
+    return true;
 }
 
 SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
@@ -293,8 +377,7 @@ SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
     r.file = file;
     r.id = state_of(fd).value_or(FileState{});
     r.size = bytes.size();
-    for (qsizetype at = 0; at < bytes.size(); at += kChunk)
-        r.marks.append(mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)));
+    r.marks = marks_of(bytes);
     r.target = target;
     for (const QByteArray& name : names) {
         if (name != target && !r.names.contains(name)) r.names.append(name);
@@ -305,44 +388,110 @@ SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
     return r;
 }
 
-RecordList::RecordList(bool make) {
-    path_ = native(beside_list());
-    const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY;
-    Fd fd(open_fd(path_, flags));
-    if (!fd.ok() && errno == ENOENT && make) {
-        fd.reset(open_new(path_, flags | O_CREAT | O_EXCL, 0600));
-        // Made by another instance meanwhile.
-        if (!fd.ok() && errno == EEXIST) fd.reset(open_fd(path_, flags));
+void PlacesTried::add(const QByteArray& place, int error) {
+    add(place, reason(error));
+}
+
+void PlacesTried::add(const QByteArray& place, const QString& why) {
+    for (const auto& p : places) {
+        if (p.first == place) return;
     }
-    struct stat st;
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const Lock lock = wait_for_lock(fd.get(), path_);
-    if (lock == Lock::Busy) return;
-    held_ = lock == Lock::Held;
-    QByteArray text;
-    if (!read_all(fd.get(), text)) return;
-    // (A list whose first write was cut off holds part of its first line.)
-    if (!text.startsWith(kListHead) && !QByteArray(kListHead).startsWith(text)) return;
-    fd_ = fd.release();
+    places.emplace_back(place, why);
+}
+
+QString PlacesTried::text() const {
+    QStringList parts;
+    for (const auto& [place, why] : places)
+        parts << QDir::toNativeSeparators(QFile::decodeName(place)) + QStringLiteral(": ") + why;
+    return parts.join(QStringLiteral("; "));
+}
+
+RecordList::RecordList(bool make) : RecordList(native(beside_list()), make) {}
+
+RecordList::RecordList(const QByteArray& path, bool make) : path_(path) {
+    own_folder_ = path_ != native(beside_list());
+    const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Fd fd(open_fd(path_, flags));
+        if (!fd.ok() && errno == ENOENT && make) {
+            fd.reset(open_new(path_, flags | O_CREAT | O_EXCL, 0600));
+            // Made by another instance meanwhile.
+            if (!fd.ok() && errno == EEXIST) continue;
+        }
+        struct stat st;
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
+            error_ = reason(errno);
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error_ = not_a_file_text(QFile::decodeName(path_));
+            return;
+        }
+        const Lock lock = wait_for_lock(fd.get(), path_);
+        if (lock == Lock::Busy) {
+            error_ = QString::fromLatin1(kBusyReason);
+            return;
+        }
+        // A list that was removed as done while this waited for it: the
+        // one that stands under its name now (made anew when `make`).
+        struct stat now;
+        if (::stat(path_.constData(), &now) != 0 || !same_file(now, st)) continue;
+        held_ = lock == Lock::Held;
+        QByteArray text;
+        if (!read_all(fd.get(), text)) {
+            error_ = reason(errno);
+            return;
+        }
+        // (A list whose first write was cut off holds part of its first
+        // lines.)
+        if (!text.startsWith(kListHead) && !QByteArray(kListHead).startsWith(text)) {
+            error_ = QStringLiteral("%1 is no list of KYV250's")
+                         .arg(QDir::toNativeSeparators(QFile::decodeName(path_)));
+            return;
+        }
+        fd_ = fd.release();
+        return;
+    }
+    error_ = reason(EBUSY);
 }
 
 RecordList::~RecordList() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+QByteArray RecordList::key() const {
+    QByteArray text;
+    if (fd_ < 0 || !read_all(fd_, text) || !text.startsWith(kListHead)) return {};
+    const QByteArray second = text.mid(qsizetype(std::strlen(kListHead)));
+    if (!second.startsWith(kKeyLine)) return {};
+    const qsizetype end = second.indexOf('\n');
+    return end < 0 ? QByteArray() : second.mid(qsizetype(std::strlen(kKeyLine)),
+                                               end - qsizetype(std::strlen(kKeyLine)));
+}
+
 std::vector<RecordList::Entry> RecordList::live() const {
     std::vector<Entry> out;
     QByteArray text;
     if (fd_ < 0 || !read_all(fd_, text) || !text.startsWith(kListHead)) return out;
+    const QByteArray own_key = key();
     QList<QByteArray> lines = text.split('\n');
     // The part after the last line end is a line whose writing was cut off.
     lines.removeLast();
     for (const QByteArray& line : lines) {
         if (line.startsWith("+ ")) {
-            const QList<QByteArray> parts = line.mid(2).split('\t');
-            Entry e{unescaped(parts[0]), unescaped(parts.value(1)), std::nullopt};
+            QList<QByteArray> parts = line.split('\t');
+            // The mark, the last part, covers the rest of the line.
+            QByteArray mark;
+            if (parts.size() == 4) {
+                mark = parts.takeLast();
+            }
+            const QByteArray marked_text = parts.join('\t');
+            parts[0] = parts[0].mid(2);
+            Entry e{unescaped(parts[0]), unescaped(parts.value(1)), std::nullopt, false};
             if (const auto n = numbers(parts.value(2), 3))
                 e.folder = FileState{(*n)[0], (*n)[1], 0, 0, (*n)[2]};
+            e.marked = !own_key.isEmpty() && !mark.isEmpty() &&
+                       mark == entry_mark(own_key, marked_text);
             if (e.record.startsWith('/') && e.target.startsWith('/')) out.push_back(e);
         } else if (line.startsWith("- ")) {
             const QByteArray record = unescaped(line.mid(2));
@@ -350,6 +499,13 @@ std::vector<RecordList::Entry> RecordList::live() const {
         }
     }
     return out;
+}
+
+bool RecordList::notes(const QByteArray& record) const {
+    for (const Entry& e : live()) {
+        if (e.record == record) return true;
+    }
+    return false;
 }
 
 bool RecordList::append(const QByteArray& text) {
@@ -360,10 +516,25 @@ bool RecordList::append(const QByteArray& text) {
     QByteArray all;
     if (!read_all(fd_, all)) return false;
     QByteArray out;
-    if (!all.startsWith(kListHead)) {
-        // Empty, or its first line cut off: begun again.
+    if (!all.startsWith(kListHead) || key().isEmpty()) {
+        // Empty, its first lines cut off as they were written, or a list of
+        // an earlier version without a key: begun again with a key of its
+        // own. The entries of an earlier version stay (unmarked); a key
+        // line cut off goes (no entry begins with its letter).
+        QByteArray kept;
+        if (all.startsWith(kListHead)) {
+            kept = all.mid(qsizetype(std::strlen(kListHead)));
+            if (kept.startsWith('k')) {
+                const qsizetype end = kept.indexOf('\n');
+                kept = end < 0 ? QByteArray() : kept.mid(end + 1);
+            }
+            if (!kept.isEmpty() && !kept.endsWith('\n')) kept += '\n';
+        }
         if (::ftruncate(fd_, 0) != 0) return false;
-        out = kListHead;
+        quint64 words[2];
+        QRandomGenerator::system()->fillRange(words);
+        out = QByteArray(kListHead) + kKeyLine + QByteArray::number(words[0], 16) +
+              QByteArray::number(words[1], 16) + '\n' + kept;
     } else if (!all.endsWith('\n')) {
         out = "\n";
     }
@@ -377,11 +548,13 @@ bool RecordList::append(const QByteArray& text) {
 
 bool RecordList::note(const QByteArray& record, const QByteArray& target,
                       const std::optional<FileState>& folder) {
-    QByteArray line = "+ " + escaped(record) + '\t' + escaped(target);
+    QByteArray line = "+ " + escaped(record) + '\t' + escaped(target) + '\t';
     if (folder)
-        line += '\t' + QByteArray::number(folder->device) + ' ' +
-                QByteArray::number(folder->inode) + ' ' + QByteArray::number(folder->born);
-    return append(line + '\n');
+        line += QByteArray::number(folder->device) + ' ' + QByteArray::number(folder->inode) +
+                ' ' + QByteArray::number(folder->born);
+    // The key is made with the list's first entry.
+    if (key().isEmpty() && !append({})) return false;
+    return append(line + '\t' + entry_mark(key(), line) + '\n');
 }
 
 void RecordList::strike(const QByteArray& record) {
@@ -390,12 +563,20 @@ void RecordList::strike(const QByteArray& record) {
 
 void RecordList::empty_when_done() {
     // Only while no other instance may be noting a record.
-    if (fd_ >= 0 && held_ && live().empty()) {
-        if (::ftruncate(fd_, 0) == 0) sync_fd(fd_);
+    if (fd_ < 0 || !held_ || !live().empty()) return;
+    if (own_folder_) {
+        // Removed while its lock is held: another instance that waits for
+        // it finds it gone and makes it anew.
+        ::unlink(path_.constData());
+        sync_folder(folder_of(path_));
+        return;
     }
+    if (::ftruncate(fd_, 0) == 0) sync_fd(fd_);
 }
 
-QByteArray write_record(const SaveRecord& r) {
+QByteArray write_record(const SaveRecord& r, PlacesTried* tried) {
+    PlacesTried own;
+    PlacesTried& places = tried ? *tried : own;
     const QByteArray text = record_text(r);
     const QByteArray keep = keep_path();
     int why = make_folders(keep);
@@ -408,17 +589,46 @@ QByteArray write_record(const SaveRecord& r) {
         if (!name.isEmpty()) return name;
         why = errno;
     }
+    places.add(keep, why);
     // The cache folder takes none (another user's, read-only, a file, a link
     // that leads nowhere, a full disk): beside the file it is for, hidden,
-    // noted in the list (held while the record is made).
-    RecordList list(true);
-    if (list.ok()) {
-        const QByteArray folder = folder_of(r.target);
-        QByteArray base = name_of(r.file);
-        if (base.startsWith('.')) base.remove(0, 1);
-        const QByteArray name =
-            place_record(folder + "/." + base, folder.size() + 1, text, &list, r.target, r.folder);
-        if (!name.isEmpty()) return name;
+    // noted in the program folder's list, or where that takes no entry, in
+    // the list beside the file (held while the record is made).
+    const QByteArray folder = folder_of(r.target);
+    QByteArray base = name_of(r.file);
+    if (base.startsWith('.')) base.remove(0, 1);
+    // The record beside the file, noted in `list`; where it could not be,
+    // the reason is noted for the list (`list_place`) or the folder.
+    bool folder_failed = false;
+    const auto beside = [&](RecordList& list, const QByteArray& list_place) {
+        bool list_failed = false;
+        const QByteArray name = place_record(folder + "/." + base, folder.size() + 1, text, &list,
+                                             r.target, r.folder, &list_failed);
+        if (name.isEmpty()) {
+            places.add(list_failed ? list_place : folder, errno);
+            folder_failed = !list_failed;
+        }
+        return name;
+    };
+    {
+        RecordList list(true);
+        if (list.ok()) {
+            if (const QByteArray name = beside(list, list.path()); !name.isEmpty()) return name;
+        } else {
+            places.add(list.path(), list.error());
+        }
+    }
+    // (Where the folder itself took no record, the list beside it is no
+    // help.)
+    if (!folder_failed) {
+        RecordList own_list(native(folder_list(QFile::decodeName(folder))), true);
+        if (own_list.ok()) {
+            // (The list lies in the folder: its reason is the folder's.)
+            if (const QByteArray name = beside(own_list, folder); !name.isEmpty()) return name;
+            own_list.empty_when_done();
+        } else {
+            places.add(folder, own_list.error());
+        }
     }
     errno = why;
     return {};
@@ -431,10 +641,15 @@ void forget_record(const QByteArray& name, RecordList* list) {
         list->strike(name);
         return;
     }
-    RecordList own(false);
-    if (!own.ok()) return;
-    own.strike(name);
-    own.empty_when_done();
+    // Struck off whichever list notes it: the program folder's, or the one
+    // beside it.
+    for (const QByteArray& path :
+         {native(beside_list()), native(folder_list(QFile::decodeName(folder_of(name))))}) {
+        RecordList own(path, false);
+        if (!own.ok() || !own.notes(name)) continue;
+        own.strike(name);
+        own.empty_when_done();
+    }
 }
 
 RecordRead read_record(const QByteArray& name, SaveRecord& r) {
@@ -447,8 +662,16 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
         return RecordRead::Foreign;
     if (!text.endsWith(QByteArray("\n") + kEnd)) return RecordRead::CutShort;
     bool kind = false, file = false, id = false, size = false, marks = false, target = false,
-         before = false, names = true, folder = true;
+         before = false, names = true, folder = true, cut = true;
     r = SaveRecord();
+    std::optional<CutMarks> cut_marks_read;
+    const auto mark_list = [](const QByteArray& value) {
+        QList<QByteArray> out;
+        for (const QByteArray& m : value.split(' ')) {
+            if (!m.isEmpty()) out.append(m);
+        }
+        return out;
+    };
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype blank = line.indexOf(' ');
         if (blank < 0) continue;
@@ -470,9 +693,7 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
             const auto n = numbers(value, 1);
             if ((size = n.has_value() && (*n)[0] >= 0)) r.size = (*n)[0];
         } else if (key == "marks") {
-            for (const QByteArray& m : value.split(' ')) {
-                if (!m.isEmpty()) r.marks.append(m);
-            }
+            r.marks = mark_list(value);
             marks = true;
         } else if (key == "target") {
             r.target = unescaped(value);
@@ -491,13 +712,34 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
                 r.before = FileState{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4]};
                 before = true;
             }
+        } else if (key == "cut") {
+            const QList<QByteArray> parts = value.split(' ');
+            bool ok_old = false, ok_new = false;
+            CutMarks c;
+            if (parts.size() == 3) {
+                c.old_size = parts[0].toLongLong(&ok_old);
+                c.new_size = parts[1].toLongLong(&ok_new);
+                if (parts[2] != "-") c.join = parts[2];
+            }
+            cut = ok_old && ok_new && c.old_size >= 0 && c.new_size >= 0;
+            cut_marks_read = c;
+        } else if (key == "cutold" && cut_marks_read) {
+            cut_marks_read->old_marks = mark_list(value);
+        } else if (key == "cutnew" && cut_marks_read) {
+            cut_marks_read->new_marks = mark_list(value);
         } else if (key == "process") {
             r.process = value;
         }
     }
+    const auto chunks = [](qint64 size) { return (size + kChunk - 1) / kChunk; };
+    if (cut_marks_read) {
+        cut = cut && cut_marks_read->old_marks.size() == chunks(cut_marks_read->old_size) &&
+              cut_marks_read->new_marks.size() == chunks(cut_marks_read->new_size);
+        if (cut) r.cut = cut_marks_read;
+    }
     // Every part there and in its form, and a mark for every chunk.
     const bool whole = kind && file && id && size && marks && target && before && names &&
-                       folder && r.marks.size() == (r.size + kChunk - 1) / kChunk &&
+                       folder && cut && r.marks.size() == chunks(r.size) &&
                        (r.kind == SaveRecord::Kind::Temp || r.before);
     return whole ? RecordRead::Read : RecordRead::Foreign;
 }
@@ -536,38 +778,35 @@ qsizetype half_point(qsizetype size) {
     return size / 2 / kChunk * kChunk;
 }
 
-namespace {
-
-// What the bytes of the open file `fd`, `size` of them, are to those that
-// `r` gives: all of them, their first chunks (or none), or others.
-Proof marked_contents(int fd, const SaveRecord& r, qint64 size) {
-    if (size > r.size) return Proof::Changed;
-    // A file cut short ends between chunks (or holds nothing).
-    if (size < r.size && size % kChunk != 0) return Proof::Changed;
-    QByteArray bytes;
-    if (!read_all(fd, bytes) || bytes.size() != size) return Proof::Changed;
-    for (qsizetype at = 0, i = 0; at < bytes.size(); at += kChunk, ++i) {
-        if (mark_of(bytes.constData() + at, std::min(kChunk, bytes.size() - at)) != r.marks[i])
-            return Proof::Changed;
-    }
-    return size == r.size ? Proof::Whole : Proof::CutShort;
+Proof prove(const FileState& st, const QByteArray& bytes, const SaveRecord& r) {
+    if (st.inode != r.id.inode) return Proof::Other;
+    // The program notes the time made wherever the disk tells it: a record
+    // without it for a file whose disk tells it is not the program's.
+    if (st.born != 0 && r.id.born == 0) return Proof::Foreign;
+    if (st.born != 0 && st.born != r.id.born) return Proof::Other;
+    const Proof contents = marked_contents(bytes, r);
+    // Without the time made, the inode with the exact size and every mark
+    // is the file; its first chunks are too little to prove it.
+    if (st.born == 0 && contents == Proof::CutShort) return Proof::Unproven;
+    return contents;
 }
-
-}  // namespace
 
 Proof prove(int fd, const SaveRecord& r) {
     const std::optional<FileState> st = state_of(fd);
     if (!st) return Proof::Unproven;
     if (st->inode != r.id.inode) return Proof::Other;
-    // The same inode proves nothing without the time it was made.
-    if (st->born == 0 || r.id.born == 0) return Proof::Unproven;
-    if (st->born != r.id.born) return Proof::Other;
-    return marked_contents(fd, r, st->size);
+    QByteArray bytes;
+    if (!read_all(fd, bytes)) return Proof::Unproven;
+    return prove(*st, bytes, r);
 }
 
-bool holds_all_it_marks(int fd, const SaveRecord& r) {
-    const std::optional<FileState> st = state_of(fd);
-    return st && st->inode == r.id.inode && marked_contents(fd, r, st->size) == Proof::Whole;
+bool is_cut_file(const FileState& now, const std::function<std::optional<QByteArray>()>& bytes,
+                 const SaveRecord& r) {
+    if (!r.before || now.inode != r.before->inode) return false;
+    if (now.born != 0 && r.before->born != 0) return now.born == r.before->born;
+    if (!r.cut) return true;
+    const std::optional<QByteArray> held = bytes();
+    return held && in_cut_state(*held, *r.cut);
 }
 
 bool held_by_a_save(int fd, const QByteArray& name, const SaveRecord& r) {

@@ -10,30 +10,40 @@
 // A record lies in the cache folder; where that folder takes none (it is
 // read-only, another user's, a file, a link that leads nowhere, or its disk
 // is full) it lies beside the file the save is for, under a hidden name
-// (".scan.mem.tmp-x1y2z3.save-a1b2c3"), and the list of such records in
-// the program folder (`beside_list`) names it, so that the next start finds
-// it. Only where neither place can take the record is the save refused.
+// (".scan.mem.tmp-x1y2z3.save-a1b2c3"), and a list of such records names
+// it, so that a start finds it: the list in the program folder
+// (`beside_list`), or, where that takes no entry either, the hidden list
+// beside the file (`folder_list`), which a start reads for the folders it
+// knows (the last file's, the open dialog's, the backups') and an open or
+// a save reads for the file's own folder. A save needs only the folder its
+// file is in: it is refused only where no place takes the record, naming
+// every place it tried and why (`PlacesTried`).
 //
 // A save makes the file, then its record, then writes the file's bytes, so
 // that no such file ever stands without its record while it holds anything;
 // where the file system allows, the file (and the record itself) is made
 // without a name and named only once its record stands (whole), so that a
 // kill never leaves a file without its record, nor a record half written.
-// The record names the file by its path, device, inode and the time it was
-// made, gives the size it is to reach and a content mark of every chunk of
-// it, names the file it is for (its path, the other names of it the save
-// knew, its folder, and its device, inode, size and times as the save found
-// it) and the process that wrote it. It is synced, with its folder, before
-// the first byte is written.
+// The record names the file by its path, inode and the time it was made,
+// gives the size it is to reach and a content mark of every chunk of it,
+// names the file it is for (its path, the other names of it the save knew,
+// its folder, and its inode, size and times as the save found it), for a
+// kept copy what that file holds at each point of its rewriting
+// (`CutMarks`), and the process that wrote it. It is synced, with its
+// folder, before the first byte is written.
 //
 // Only a file that its record proves to be the program's is ever acted on
 // (`prove`): it must have the name the program gives such a file, in the
-// place it makes it (`in_its_place`), be the very file the save made (its
-// inode and the time it was made: an inode number alone proves nothing, as
-// the system gives a removed file's number to the next file it makes, and
-// without the time made nothing is proven) and hold the exact size with the
-// marks of its chunks, or its first chunks where a kill cut the write (the
-// system cuts between chunks). A file in the cache folder that is not a
+// place it makes it (`in_its_place`), be the very file the save made and
+// hold the exact size with the marks of its chunks (or its first chunks,
+// where a kill cut the write: the system cuts between chunks). The very
+// file is its inode made at the same time; where the disk does not tell
+// when files were made, its inode with the exact size and every mark. An
+// inode number alone proves nothing, as the system gives a removed file's
+// number to the next file it makes; a device number proves nothing either
+// way, as a disk mounted again may get another. A record that gives no
+// time made for a file whose disk tells it is no record of the program's,
+// which would have noted it. A file in the cache folder that is not a
 // record in this format is never touched.
 //
 // The tags of the names the file layer gives these files are declared here
@@ -43,7 +53,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kyv {
@@ -62,19 +74,24 @@ inline constexpr char kRecordTag[] = ".save-";
 // The folder where saves keep their records and where an in-place save
 // keeps the old contents while it writes: "kyv250" in the user's cache
 // folder ($XDG_CACHE_HOME, else ~/.cache). Tests point it at a folder of
-// their own (which also forgets the retired copies not yet taken).
+// their own (which also forgets the copies saved over not yet taken).
 QString keep_folder();
 void set_keep_folder(const QString& folder);
 
 // The list of the records that saves keep beside their files:
 // "saverecords.lst" in the program folder.
 QString beside_list();
+// The list of the records kept beside the files of `folder` where the
+// program folder takes no entry: hidden in that folder
+// (".kyv250-saverecords.lst").
+QString folder_list(const QString& folder);
 
 namespace posix {
 
 // A file as a save found it: device, inode, size, the time of its last
 // change and the time it was made (nanoseconds; 0 where the file system
-// does not tell).
+// does not tell). The device is the one the file system gives now (see
+// `set_device_numbers`); it is noted, never compared across starts.
 struct FileState {
     qint64 device = 0, inode = 0, size = 0, changed = 0, born = 0;
 };
@@ -82,15 +99,31 @@ struct FileState {
 // followed); none when it cannot be had.
 std::optional<FileState> state_of(int fd);
 std::optional<FileState> state_at(const QByteArray& path);
-// Whether `now` is the file `then` describes: its inode, made at the same
+// Whether `now` is the file `then` describes by its inode made at the same
 // time. Without the time made on either side (a file system that does not
-// tell it, or a record that does not give it) nothing is proven: false. The
-// device is not compared (a disk mounted again may get another number).
+// tell it, or a record that does not give it) this proves nothing: false
+// (the contents must prove it then). The device is not compared (a disk
+// mounted again may get another number).
 bool is_that_file(const FileState& now, const FileState& then);
 // Whether `now` may be the file `then` describes: its inode, and the time
-// made the same or not told (then the device the same). Enough to name a
-// file, never to remove anything.
+// made the same where both tell it. Enough to say what stands under a name,
+// never to remove anything.
 bool may_be_that_file(const FileState& now, const FileState& then);
+
+// What a file written in place holds while it is rewritten, for knowing it
+// where its disk does not tell when files were made: the new contents
+// written over the old ones chunk by chunk, so that each chunk holds the
+// one or the other (until the file is cut to the new size). The sizes and
+// the marks of both; `join`, the mark of the chunk where the new contents
+// end inside a chunk of the old ones (empty where they do not).
+struct CutMarks {
+    qint64 old_size = 0, new_size = 0;
+    QList<QByteArray> old_marks, new_marks;
+    QByteArray join;
+};
+CutMarks cut_marks(const QByteArray& old_bytes, const QByteArray& new_bytes);
+// Whether `bytes` are what the file may hold while it is rewritten.
+bool in_cut_state(const QByteArray& bytes, const CutMarks& cut);
 
 struct SaveRecord {
     enum class Kind { Temp, Copy };
@@ -105,7 +138,10 @@ struct SaveRecord {
     QList<QByteArray> names;
     std::optional<FileState> folder;  // the target's folder; none: not told
     std::optional<FileState> before;  // that file as the save found it; none: not there
-    QByteArray process;               // the process that wrote the record
+    // A kept copy: what its file holds while it is rewritten; none in a
+    // record that does not tell.
+    std::optional<CutMarks> cut;
+    QByteArray process;  // the process that wrote the record
 };
 
 // A record for `file`, open as `fd`, that is to hold `bytes`, for the file
@@ -116,21 +152,40 @@ SaveRecord record_for(SaveRecord::Kind kind, const QByteArray& file, int fd,
                       const std::optional<FileState>& before,
                       const QList<QByteArray>& names = {});
 
-// The list of the records kept beside their files (`beside_list`): each
-// record is noted before it is made and struck off when it is removed.
-// While a `RecordList` is open it holds the list's lock (another instance
-// waits, as a save waits for a file); on a file system without locks it
-// goes on without.
+// The places a save tried for what it keeps (its record, a kept copy, the
+// list entry of a record beside its file), each with the reason it took
+// nothing; the first reason a place gave is kept.
+struct PlacesTried {
+    void add(const QByteArray& place, int error);
+    void add(const QByteArray& place, const QString& why);
+    bool empty() const { return places.empty(); }
+    // "/home/u/.cache/kyv250: Permission denied; /srv/files: No space
+    // left on device".
+    QString text() const;
+    std::vector<std::pair<QByteArray, QString>> places;
+};
+
+// A list of the records kept beside their files (`beside_list`, or a
+// `folder_list`): each record is noted before it is made and struck off
+// when it is removed. Each entry carries a mark made with the list's own
+// key, so that an entry the program did not write (a line written or
+// changed by hand) is known. While a `RecordList` is open it holds the
+// list's lock (another instance waits, as a save waits for a file); on a
+// file system without locks it goes on without.
 class RecordList {
   public:
-    // Opens the list, made when `make` (and it is not there); `ok` tells
-    // whether it could be opened. A file of that name that is no such list
-    // is not used.
+    // Opens the list at `path`, made when `make` (and it is not there);
+    // `ok` tells whether it could be opened, and `error` why not. A file of
+    // that name that is no such list is not used.
+    RecordList(const QByteArray& path, bool make);
+    // The list in the program folder.
     explicit RecordList(bool make);
     ~RecordList();
     RecordList(const RecordList&) = delete;
     RecordList& operator=(const RecordList&) = delete;
     bool ok() const { return fd_ >= 0; }
+    QString error() const { return error_; }
+    const QByteArray& path() const { return path_; }
     // Whether this holds the list's lock (no save makes a record beside
     // its file meanwhile).
     bool held() const { return held_; }
@@ -138,33 +193,41 @@ class RecordList {
     struct Entry {
         QByteArray record, target;
         std::optional<FileState> folder;  // the target's folder, when told
+        bool marked = false;  // written by the program: its mark is the list's
     };
     // The records noted and not struck off, in the order they were noted.
     std::vector<Entry> live() const;
+    // Whether the list notes `record` and has not struck it off.
+    bool notes(const QByteArray& record) const;
     // Notes the record `record` of a save to `target` (whose folder
     // `folder` describes), synced; false with errno set when it could not
     // be.
     bool note(const QByteArray& record, const QByteArray& target,
               const std::optional<FileState>& folder);
     void strike(const QByteArray& record);
-    // Empties the list when it notes nothing that is not struck off.
+    // Empties the list when it notes nothing that is not struck off: the
+    // program folder's is emptied, a folder's own list removed.
     void empty_when_done();
 
   private:
     bool append(const QByteArray& text);
+    QByteArray key() const;
     QByteArray path_;
     int fd_ = -1;
     bool held_ = false;
+    bool own_folder_ = false;  // a folder's own list, removed when done
+    QString error_;
 };
 
 // Writes `record` and syncs it and its folder: in the cache folder, or,
-// where that takes none, beside the file it is for, noted in the list. The
-// record's name, or empty with errno set (the cache folder's error: it
-// could be made in neither place).
-QByteArray write_record(const SaveRecord& record);
+// where that takes none, beside the file it is for, noted in the program
+// folder's list, or where that takes no entry, in the list beside the file.
+// The record's name, or empty with errno set, and every place tried with
+// its reason in `tried`.
+QByteArray write_record(const SaveRecord& record, PlacesTried* tried = nullptr);
 
-// Removes the record `name`, struck off the list when it lies beside its
-// file (through `list` when the caller holds it open).
+// Removes the record `name`, struck off the list that notes it when it
+// lies beside its file (through `list` when the caller holds it open).
 void forget_record(const QByteArray& name, RecordList* list = nullptr);
 
 enum class RecordRead {
@@ -194,15 +257,23 @@ enum class Proof {
     CutShort,  // it holds the first chunks of it, or nothing: a write cut off
     Changed,   // the file the record made, changed since by someone else
     Other,     // another file: the one the record made is no longer there
-    Unproven,  // the same inode, but no time made to prove it that file
+    Unproven,  // its inode and first chunks, on a disk that does not tell
+               // when files were made: too little to prove it
+    Foreign,   // a record that gives no time made for a file whose disk
+               // tells it: not the program's
 };
 // What the open file `fd` is to its `record`.
 Proof prove(int fd, const SaveRecord& record);
-// Whether the open file `fd` has the inode `record` gives and holds every
-// byte it marks. Where the record gives no time made this proves nothing:
-// it is enough to name the file as what may be a save's only copy of
-// something, never to remove anything.
-bool holds_all_it_marks(int fd, const SaveRecord& record);
+// The same for a file `st` describes that holds `bytes`.
+Proof prove(const FileState& st, const QByteArray& bytes, const SaveRecord& record);
+
+// Whether the file `now` describes is the file the in-place save of `r`
+// (a kept copy's record) was cut in: its inode made at the same time, or,
+// where the time made is not told, its inode holding what the rewriting
+// leaves at one of its points (`CutMarks`; read through `bytes` when
+// needed). A record that gives no such marks names it by its inode.
+bool is_cut_file(const FileState& now, const std::function<std::optional<QByteArray>()>& bytes,
+                 const SaveRecord& r);
 
 // Whether the file `fd` (its path `name`) that `record` names is held by a
 // save that runs: its lock is held, or, on a file system without locks, the

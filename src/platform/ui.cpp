@@ -180,7 +180,8 @@ class ScreenMessageBox : public QMessageBox {
 // widgets/windowkeys.h), nor does one the caller moved the focus away from:
 // each move is heard once, where it ends. A control the program gave the
 // window's focus while the box was up (the window's focus changes without
-// a word then) is the one that gets it back.
+// a word then) is the one that gets it back. A window that another modal
+// window covers by then (the box came as that one opened) gets nothing.
 class FocusReturn {
   public:
     FocusReturn()
@@ -192,6 +193,10 @@ class FocusReturn {
             window_.data(),
             [focus = focus_, window = window_, at_close = QPointer<QWidget>(window_->focusWidget())] {
                 if (!window || !window->isVisible()) return;
+                // A modal window that opened over it meanwhile (the box came
+                // as that window showed) keeps the keyboard.
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != window.data()) return;
                 const bool moved_on = window->focusWidget() != at_close.data();
                 // Where the window's focus was as the box closed: where it
                 // was before, or where the program moved it meanwhile.
@@ -209,6 +214,34 @@ class FocusReturn {
   private:
     QPointer<QWidget> focus_;
     QPointer<QWidget> window_;
+};
+
+// Runs `work` once `box` is the active window and holds the keyboard (the
+// events after its activation have run), or else as the box goes.
+class WhileShown : public QObject {
+  public:
+    WhileShown(QWidget& box, std::function<void()> work) : work_(std::move(work)) {
+        if (work_) box.installEventFilter(this);
+    }
+    ~WhileShown() override { run(); }
+    WhileShown(const WhileShown&) = delete;
+    WhileShown& operator=(const WhileShown&) = delete;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    void run() {
+        if (!work_) return;
+        const std::function<void()> work = std::move(work_);
+        work_ = nullptr;
+        work();
+    }
+    std::function<void()> work_;
 };
 }  // namespace
 
@@ -317,6 +350,9 @@ Answer QtUi::message(const Message& m) {
         opening->setFocus(Qt::OtherFocusReason);
     }
     box.setEscapeButton(button(harmless_answer(m.buttons)));
+    // What the caller does to its window while the box is up is heard of
+    // only when the box closes.
+    WhileShown while_shown(box, m.while_shown);
     const bool was_busy = busy_;
     if (was_busy) set_busy(false);
     const int r = box.exec();

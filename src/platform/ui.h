@@ -35,6 +35,13 @@ struct Message {
     // A longer text the box keeps in a part of its own that the user opens
     // ("Show Details..."); line breaks are CR LF. Empty: no such part.
     QString details{};
+    // Runs once the box holds the keyboard (the caller's window is then not
+    // the active one), and at the latest as the box closes: what the caller
+    // does there to its window (the focus it moves to the control the user
+    // goes on with, the controls it locks) changes the window without a
+    // word, and the focus is heard moving once, where it ends, when the box
+    // has closed.
+    std::function<void()> while_shown{};
 };
 
 // The answer that changes nothing: OK where it is the only button, No to a

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "link/portscript.h"
+#include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "platform/fonts.h"
 #include "platform/placement.h"
@@ -59,7 +60,8 @@ BankNamen::BankNamen(QWidget* parent) : KeypadDialog(parent) {
         Text1[i] = row.box;
         Label2[i] = row.length;
         Label2[i]->setText(QStringLiteral("0"));
-        Text1[i]->setMaxLength(16);
+        // 16 characters typed or pasted, the characters a bank tag holds.
+        Text1[i]->set_typing_limit(static_cast<int>(kTagLength));
         Text1[i]->char_filter = bank_tag_key;
         Text1[i]->on_key_press = [](int& key) {
             if (key == 13) key = 0;

@@ -110,7 +110,9 @@ Easy2::Easy2(int row, int row_sel, QWidget* parent)
     field_box(2, "Tag:");
     Text3 = new TextBox(fields);
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setMaxLength(17);
+    // A tag takes what every tag box takes: 16 characters, those a tag can
+    // hold.
+    Text3->set_typing_limit(static_cast<int>(kTagLength));
     fit_text_width(*Text3);
     Text3->char_filter = easy_tag_key;
     Label7 = new QLabel(QStringLiteral("0"), fields);

@@ -87,25 +87,7 @@ bool easy_number_key(int code) {
 
 bool easy_tag_key(int code) {
     if (code >= 0 && code <= 8) return true;
-    if (code < 32 || code > 126) return false;
-    switch (code) {
-        case '&':
-        case '"':
-        case '<':
-        case '>':
-        case '@':
-        case '[':
-        case '\\':
-        case ']':
-        case '^':
-        case '`':
-        case '{':
-        case '|':
-        case '}':
-            return false;
-        default:
-            return true;
-    }
+    return code > 0 && code <= 0xffff && storable_char(QChar(static_cast<char16_t>(code)));
 }
 
 bool apply_easy_fill(EasyFill& fill) {

@@ -43,8 +43,8 @@ int easy_tone_code(int first, int k, bool auto_increase);
 bool easy_range_key(int code);
 // Start frequency and series step: digits, "-", "." and control keys below 10.
 bool easy_number_key(int code);
-// Tag: control keys 0..8 and the printable characters but & " < > @ [ \ ] ^
-// ` { | }.
+// Tag: control keys 0..8 and the characters a tag holds (`storable_char`:
+// 32..126 but the double quote).
 bool easy_tag_key(int code);
 
 // ---- the fill

@@ -218,7 +218,11 @@ void TrTags::build() {
     entry->addStretch(1);
     main->addLayout(entry);
     Text4->on_change = [this] { Label2->setText(QString::number(Text4->text().size())); };
-    Text5->on_change = [this] { Label6->setText(QString::number(Text5->text().size())); };
+    Text5->on_change = [this] {
+        Label6->setText(QString::number(Text5->text().size()));
+        // A refusal's mark belongs to the text it named.
+        Text5->setAccessibleDescription(QString());
+    };
     Text4->char_filter = [this](int code) { return accepts_id_box_key(shown_type(), code); };
     Text4->on_key_press = [this](int& key) { id_box_key(key); };
     Text5->char_filter = accepts_tag_box_key;
@@ -262,6 +266,10 @@ void TrTags::build() {
     Label5_2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     legend->addWidget(Label5_2, 1);
     main->addLayout(legend);
+
+    status_line = new StatusLine(this);
+    status_line->setObjectName(QStringLiteral("StatusLine"));
+    main->addWidget(status_line);
 
     auto* buttons = new QHBoxLayout;
     Command1 =
@@ -314,6 +322,7 @@ void TrTags::build() {
     // Escape ends the typing in a cell; it does not cancel the window.
     grid1->set_escape_key(true);
     grid1->on_dbl_click = [this] { grid_dbl_click(); };
+    grid1->on_leaving_cell = [this] { leaving_cell(); };
     grid1->on_sel_change = [this] { grid_sel_change(); };
     grid1->on_mouse_down = [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
         if (button == Qt::RightButton) pop1->popup(grid1->mapToGlobal(pos));
@@ -675,10 +684,13 @@ void TrTags::grid_key_press(int& key) {
         // Only an ID the user typed is brought into its notation here; the
         // IDs nobody changed stay as they are (the store checks them all).
         if (col == 1 && typed_here) {
-            // One the notation cannot take stays as typed, to be mended.
-            if (!id_taken(grid1->text())) return;
-            if (typing_on) change_keeps_undo_ = false;
-            grid1->set_text(normalise_id(shown_type(), grid1->text()));
+            // One the notation cannot take stays as typed, marked, to be
+            // mended; it is named without a box, and the cursor moves on, so
+            // that the keys typed after it go where the user aims them.
+            if (!name_typed_refusal()) {
+                if (typing_on) change_keeps_undo_ = false;
+                grid1->set_text(normalise_id(shown_type(), grid1->text()));
+            }
         }
         grid1->set_editing(false);
         typed_.reset();
@@ -805,43 +817,81 @@ void TrTags::undo_clicked() {
     end_change();
 }
 
-std::optional<int> TrTags::unstorable_id_row() const {
+std::vector<int> TrTags::unstorable_id_rows() const {
     const QString type = shown_type();
     // A refused ID the bank showed may stand anywhere after a sort or a
     // line command; one more of it than the bank showed was brought in.
-    QHash<QString, int> shown_count, count;
+    QHash<QString, int> excess;
     for (int row = 1; row <= kRows; ++row) {
         const QString was = blank_trimmed(shown_[row][0]);
-        if (!id_refusal(type, was).isEmpty()) ++shown_count[was];
+        if (!id_refusal(type, was).isEmpty()) --excess[was];
         const QString id = blank_trimmed(grid1->text_matrix(row, 1));
-        if (!id_refusal(type, id).isEmpty()) ++count[id];
+        if (!id_refusal(type, id).isEmpty()) ++excess[id];
     }
-    std::optional<int> moved;
-    for (int row = 1; row <= kRows; ++row) {
-        const QString id = blank_trimmed(grid1->text_matrix(row, 1));
-        if (count.value(id) <= shown_count.value(id)) continue;
-        // The row whose ID changed is the one brought in.
-        if (blank_trimmed(shown_[row][0]) != id) return row;
-        if (!moved) moved = row;
+    // The rows whose ID changed are those brought in; rows that kept it
+    // count only for what is left.
+    std::vector<int> rows;
+    for (const bool changed : {true, false}) {
+        for (int row = 1; row <= kRows; ++row) {
+            const QString id = blank_trimmed(grid1->text_matrix(row, 1));
+            if (excess.value(id) <= 0 || (blank_trimmed(shown_[row][0]) != id) != changed)
+                continue;
+            rows.push_back(row);
+            --excess[id];
+        }
     }
-    return moved;
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 bool TrTags::refuse_unstorable_id() {
-    const auto row = unstorable_id_row();
-    if (!row) return false;
-    grid1->set_selection(*row, 1, *row, 1);
-    grid1->scroll_to_cell(*row, 1);
-    grid1->setFocus(Qt::OtherFocusReason);
-    msgbox(id_refusal(shown_type(), grid1->text_matrix(*row, 1)));
+    const std::vector<int> rows = unstorable_id_rows();
+    if (rows.empty()) return false;
+    const QString type = shown_type();
+    // Every marked ID of the bank in one message, those typed named as
+    // such; the cursor on the first typed, where the user mends it.
+    QStringList items;
+    for (int row = 1; row <= kRows; ++row) {
+        const QString id = grid1->text_matrix(row, 1);
+        if (id_refusal(type, id).isEmpty()) continue;
+        const bool typed = std::find(rows.begin(), rows.end(), row) != rows.end();
+        items << refused_id_item(shown_tab_, row, id) +
+                     (typed ? QStringLiteral(" (typed)") : QString());
+    }
+    grid1->set_selection(rows.front(), 1, rows.front(), 1);
+    grid1->scroll_to_cell(rows.front(), 1);
+    const IdNotation n = id_notation(type);
+    Message m = list_message(
+        QStringLiteral("The bank is not stored while IDs typed do not fit its trunk system (%1). "
+                       "Allowed: %2")
+                .arg(n.system, n.form) +
+            state().crlf + QStringLiteral("Mend or take out the IDs typed:"),
+        items);
+    // The focus goes to the ID to mend while the box is up: it is heard
+    // moving once, there, as the box closes.
+    m.while_shown = [this] { grid1->setFocus(Qt::OtherFocusReason); };
+    ui().message(m);
     return true;
 }
 
-bool TrTags::id_taken(const QString& id) {
-    const QString refusal = id_refusal(shown_type(), id);
-    if (refusal.isEmpty()) return true;
-    msgbox(refusal);
-    return false;
+bool TrTags::name_typed_refusal() {
+    const int row = grid1->row();
+    const QString refusal = id_refusal(shown_type(), grid1->text_matrix(row, 1));
+    if (refusal.isEmpty()) return false;
+    grid1->set_cell_note(row, 1, refusal);
+    ui().beep();
+    status_line->tell(row_label(row) + QStringLiteral(": ") + refusal);
+    return true;
+}
+
+void TrTags::leaving_cell() {
+    // An ID typed and left by another key than Enter, or by the mouse, is
+    // named as Enter names it.
+    if (!typed_ || grid1->col() != 1 || typed_->row != grid1->row() || typed_->col != 1 ||
+        typed_->text != grid1->text() || !grid1->editing())
+        return;
+    typed_.reset();
+    name_typed_refusal();
 }
 
 void TrTags::note_edits() {
@@ -912,13 +962,18 @@ void TrTags::id_box_key(int& key) {
     if (key != 13) return;
     key = 0;
     // The box shows the entry under the cursor: only what the user typed
-    // there goes into the grid, and only an ID the notation takes.
-    if (!Text4->isModified() || !id_taken(Text4->text())) return;
-    const QString id = normalise_id(shown_type(), Text4->text());
+    // there goes into the grid, in the notation. One the notation cannot
+    // take goes in as typed, marked, named without a box: the keys typed
+    // after it stay in the box, where the user mends it.
+    if (!Text4->isModified()) return;
+    const QString typed = Text4->text();
+    const bool refused = !id_refusal(shown_type(), typed).isEmpty();
+    const QString id = refused ? typed : normalise_id(shown_type(), typed);
     as_change([&] {
         grid1->set_col(1);
         grid1->set_text(id);
     });
+    if (refused) name_typed_refusal();
     Text4->setText(id);
 }
 
@@ -930,11 +985,16 @@ void TrTags::tag_box_key(int& key) {
     // The box shows a longer tag of the row (from a file) whole: mended to
     // what a tag keeps, it goes in, never cut without a word.
     if (!tag_takes(tag)) {
+        // Named without a box: the keys typed after it stay in the box,
+        // where the user mends it.
+        const QString refusal =
+            QStringLiteral("A tag keeps at most %1 characters, and no comma, double quote or "
+                           "character beyond plain ASCII: \"%2\" is not taken.")
+                .arg(kTrunkTagLength)
+                .arg(tag);
         ui().beep();
-        msgbox(QStringLiteral("A tag keeps at most %1 characters, and no comma, double quote or "
-                              "character beyond plain ASCII: \"%2\" is not taken.")
-                   .arg(kTrunkTagLength)
-                   .arg(tag));
+        Text5->setAccessibleDescription(refusal);
+        status_line->tell(row_label(grid1->row()) + QStringLiteral(": ") + refusal);
         return;
     }
     as_change([&] {

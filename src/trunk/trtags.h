@@ -14,16 +14,22 @@
 // first character typed into a cell the user has moved to starts new text,
 // keys edit the text of a cell being edited. An ID cell and the "ID:" box
 // take only the characters and length of the bank's ID notation (a key
-// beyond them is refused with a sound), and an ID entry the notation cannot
-// take is refused with a message naming the allowed forms: at Enter, and
-// where the grid is stored (a change of tab, "Ok", the hand-offs) for the
-// IDs the user brought in. An ID the notation cannot take that the bank
+// beyond them is refused with a sound). An ID entry the notation cannot
+// take, typed into a cell or the "ID:" box, stays in its cell as typed,
+// marked with the forms it needs, and is named in the window's status line
+// (heard by assistive technology) when the user enters or leaves it: no box
+// opens while the user may type on, so the keys typed after it land where
+// they were aimed, and Enter moves on as it always does. Where the grid is
+// stored (a change of tab, "Ok", the hand-offs) the IDs the user brought in
+// that the notation cannot take keep the bank, named in one message with
+// every marked ID of the bank. An ID the notation cannot take that the bank
 // already held (from a file, a read, a change of the bank's trunk type) is
 // kept as it is, never made "0" or another ID: its cell is marked with the
 // reason, and the window names such IDs when it opens and at "Ok". Tags take
 // at most 16 characters that a tag may hold, typed, pasted or replaced: a
-// key beyond them is refused with a sound, a paste or a Replace that would
-// bring in more with a message.
+// key beyond them is refused with a sound, a tag the "Tag:" box holds
+// longer (from a file) is refused at Enter in the status line, a paste or
+// a Replace that would bring in more with a message.
 //
 // Every change of the bank's lines (a key, a double-click, a check box, a
 // toolbar button, a pop-up item, Enter in an entry box, each Apply of the
@@ -45,6 +51,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "memory/tables.h"
 #include "trunk/idrules.h"
@@ -121,6 +128,8 @@ class TrTags : public FormDialog {
     QToolButton* Command3 = nullptr;
     QToolButton* Command10 = nullptr;
     QMenu* pop1 = nullptr;
+    // Names what the grid and the boxes refused while the user typed on.
+    StatusLine* status_line = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,15 +176,25 @@ class TrTags : public FormDialog {
     void run_copy_window(const std::function<void()>& show);
     // The working copy written into the table as it is.
     void copy_into_table();
-    // The first row whose ID the user brought into the bank since it was
-    // shown (typed or pasted: an ID the bank did not show) and the bank's
-    // notation cannot take; none when the grid may be stored.
-    std::optional<int> unstorable_id_row() const;
-    // That row's message shown, the cursor on it: true when there is one.
+    // The rows whose IDs the user brought into the bank since it was shown
+    // (typed or pasted: IDs the bank did not show) and the bank's notation
+    // cannot take; none when the grid may be stored.
+    std::vector<int> unstorable_id_rows() const;
+    std::optional<int> unstorable_id_row() const {
+        const std::vector<int> rows = unstorable_id_rows();
+        return rows.empty() ? std::nullopt : std::optional<int>(rows.front());
+    }
+    // Those rows named in one message with every marked ID of the bank, the
+    // cursor on the first: true when there is one.
     bool refuse_unstorable_id();
-    // The ID typed into the "ID:" box or a grid cell: true when the notation
-    // takes it, else its message shown.
-    bool id_taken(const QString& id);
+    // The ID of the cursor cell, just typed: when the notation cannot take
+    // it, the cell is marked with the form it needs and the refusal named
+    // in the status line (no box: the keys typed after it go on where the
+    // user aims them). True when it was refused.
+    bool name_typed_refusal();
+    // The cursor leaves its cell: an ID typed there is named as Enter
+    // names it.
+    void leaving_cell();
     // The bank on the tab differs from what the grid showed of it: it holds
     // values typed and not stored.
     void note_edits();

@@ -563,11 +563,12 @@ bool TrunkConfig::store_bank_trunkset(int bank) {
         }
     }
     if (refusal) {
-        msgbox(refusal->text, Buttons::Ok, Icon::Exclamation);
-        if (box && box->isVisible()) {
-            box->setFocus(Qt::OtherFocusReason);
-            box->selectAll();
-        }
+        // The box to mend takes the focus while the message is up: the
+        // focus is heard moving once, to it, as the message closes.
+        Message m{refusal->text, {}, Buttons::Ok, Icon::Exclamation};
+        if (box && box->isVisible()) m.while_shown = [box] { box->setFocus(Qt::OtherFocusReason); };
+        ui().message(m);
+        if (box && box->isVisible()) box->selectAll();
         return false;
     }
     TrunkChangeMark mark;

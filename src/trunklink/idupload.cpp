@@ -2,6 +2,7 @@
 
 #include "link/protocol.h"
 #include "link/stopreport.h"
+#include "memory/listmessage.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/programfolder.h"
@@ -50,10 +51,18 @@ void IdUpload::start() {
     }
 
     // An ID the trunk system of its bank cannot take is left out: it is
-    // named before anything is sent.
-    name_refused_ids(QStringLiteral("These trunk IDs do not fit the trunk system of their bank and "
-                                    "are not sent (mend them in the ID List):"),
-                     refused_table_ids(c.entry_low, c.entry_high));
+    // named before anything is sent. The options lock while the message is
+    // up, so that the focus, which goes to STOP with them, is heard moving
+    // once, to STOP, as the message closes.
+    const QStringList refused = refused_table_ids(c.entry_low, c.entry_high);
+    if (!refused.isEmpty()) {
+        Message m = list_message(QStringLiteral("These trunk IDs do not fit the trunk system of "
+                                                "their bank and are not sent (mend them in the ID "
+                                                "List):"),
+                                 refused);
+        m.while_shown = [this] { host_.lock_options(); };
+        ui().message(m);
+    }
     host_.lock_options();
     const auto list_tag_name = [](int bank, int list) {
         return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);

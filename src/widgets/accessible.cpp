@@ -882,11 +882,20 @@ void accessible_tab_changed(TabStrip* strip, int index) {
     // The body is named after the page it shows.
     QAccessibleEvent renamed(strip->body(), QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
-    if (strip->hasFocus()) {
-        QAccessibleEvent focus(strip, QAccessible::Focus);
-        focus.setChild(index);
-        QAccessible::updateAccessibility(&focus);
-    }
+    // The new tab has the focus once the tab's click handler has run: a tab
+    // the handler refused (its window put the old one back, with a message
+    // over it that takes the focus) is not heard as focused.
+    QMetaObject::invokeMethod(
+        strip,
+        [s = QPointer<TabStrip>(strip), index] {
+            if (!s || !s->hasFocus() || s->tab() != index) return;
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != s->window()) return;
+            QAccessibleEvent focus(s.data(), QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kyv

@@ -15,7 +15,9 @@
 //   current tab tells it has it, and the strip does not (one object has the
 //   focus). A tab's action "Press" makes it current as a
 //   click does (the strip takes the focus, its click handler runs); the
-//   strip reports the change of the current tab. After the tabs comes the
+//   strip reports the change of the current tab, and the new tab is heard
+//   as focused once the click handler has run (not when the handler put the
+//   old tab back, its window's message taking the focus). After the tabs comes the
 //   strip's body, which holds the pages, when it has any: the controls on
 //   them are reached from the window through the strip. The body is named
 //   after the page it shows ("History page").

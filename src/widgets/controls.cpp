@@ -221,6 +221,28 @@ void Label::set_caption(const QString& caption) {
     if (on_change) on_change();
 }
 
+// ---------------------------------------------------------------- StatusLine
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    // The line keeps its height whatever it names, so the window does not
+    // change its size under the user's hands.
+    setFixedHeight(3 * fontMetrics().lineSpacing());
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void StatusLine::tell(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\n', u' ');
+    setText(line);
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent e(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&e);
+}
+
 // ---------------------------------------------------------------- ProgressBar
 
 namespace {

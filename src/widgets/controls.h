@@ -24,6 +24,10 @@
 //   assistive technology reads it as a progress bar with its percentage
 //   (widgets/accessible.h).
 // - `StatusBar`: a status bar of numbered panels (1 is the leftmost).
+// - `StatusLine`: a window's line that names what the window refused while
+//   the user typed on, without a box that would take the keys typed after
+//   it; assistive technology hears it as an alert (a screen reader speaks
+//   it where the focus is).
 // - `TextBox`: a one-line text box whose key filter also holds for text that
 //   is pasted or dropped into it.
 // - `FormDialog`: a modal window with activation (first show, and again when
@@ -223,6 +227,15 @@ class StatusBar : public QStatusBar {
 
   private:
     std::vector<QLabel*> panels_;
+};
+
+class StatusLine : public QLabel {
+    Q_OBJECT
+  public:
+    explicit StatusLine(QWidget* parent = nullptr);
+    // Shows `text` (line breaks become blanks) and tells assistive
+    // technology, which announces it without moving the focus.
+    void tell(const QString& text);
 };
 
 // A one-line text box with a key filter.

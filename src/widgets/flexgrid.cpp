@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -566,9 +567,20 @@ void FlexGrid::navigate(int key, Qt::KeyboardModifiers mods) {
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* e) {
-    // The cursor cell first: the view would make its first cell current.
-    follow_cursor();
-    QTableView::focusInEvent(e);
+    // The cursor cell first: the view would make its first cell current. It
+    // becomes current without a word of its own: Qt tells assistive
+    // technology that the grid has the focus, with this cell as its current
+    // one, and one move of the focus is heard once, not as a cell and then
+    // as the grid.
+    {
+        const QSignalBlocker quiet(selectionModel());
+        follow_cursor();
+    }
+    // Not the view's own handler: it would make its first cell current when
+    // the grid is told of the focus before its window is active (a dialog
+    // does so as it shows), and name that cell, not the cursor cell, to
+    // assistive technology.
+    QAbstractScrollArea::focusInEvent(e);
     viewport()->update();
 }
 

@@ -42,7 +42,9 @@
 // - Assistive technology reads the grid as a table: the fixed row and column
 //   are its headers; the cursor cell is its current cell while the grid has
 //   the focus (no cell says it has the focus otherwise), and no cell of a
-//   grid out of sight says it shows.
+//   grid out of sight says it shows. The grid taking the focus is heard
+//   once, as the grid with the cursor cell current; each move of the cursor
+//   while it has the focus is heard as the new cell.
 #pragma once
 
 #include <QColor>

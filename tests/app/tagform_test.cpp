@@ -26,6 +26,7 @@
 #include "memory/hooks.h"
 #include "memory/memfile.h"
 #include "memory/searchrangefields.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
 #include "platform/textfile.h"
@@ -52,7 +53,7 @@ Channel tag_channel(const char* freq, const QString& tag) {
     return ch;
 }
 
-QByteArray file_bytes(const QString& path) {
+QByteArray tag_file_bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -65,7 +66,7 @@ void put_bytes(const QString& path, const QByteArray& bytes) {
 
 // Line `index` (0-based) of a memory file.
 QString file_line(const QString& path, int index) {
-    return decode_8bit(file_bytes(path)).split(QStringLiteral("\r\n")).value(index);
+    return decode_8bit(tag_file_bytes(path)).split(QStringLiteral("\r\n")).value(index);
 }
 
 // Indexes of a memory file's lines (0-based): channel n at n, then these.
@@ -145,7 +146,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     cfg().savenames = 1;
     const QString source = temp_path(QStringLiteral("handmade.mem"));
     ASSERT_TRUE(write_memfile(source));
-    QByteArray bytes = file_bytes(source);
+    QByteArray bytes = tag_file_bytes(source);
     const auto patch = [&](const char* from, const QByteArray& to) {
         ASSERT_TRUE(bytes.contains(from)) << from;
         bytes.replace(from, to);
@@ -250,6 +251,118 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_FALSE(table_changed());
 }
 
+// A hand-made file holding, beside well-formed channels, each kind of value
+// that only the table check changes: a code that is no whole number of its
+// list, a code out of its list, a frequency out of range (and one that is
+// no number as well), a tone on an AM channel, a trunk flag below 136 MHz
+// or outside the band of its bank's trunk system, a flag that is neither 0
+// nor 1. Open names each once, with the value the file held and the value
+// the table now holds, in its one message; the grid shows that value; the
+// values written only another way ("02", "5L") are put right without a
+// word; the save after it names nothing and writes what the grid shows, and
+// the file saved opens without a word.
+TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
+    State& s = state();
+    struct Case {
+        int slot;
+        const char* freq;
+        int field;          // the field given `held` (fld::kFreq: the frequency)
+        const char* held;   // as the file holds it
+        const char* after;  // as the table holds it after Open ("": unchanged, unnamed)
+        int other = 0;      // a second field the channel holds
+        const char* other_value = "";
+    };
+    const Case cases[] = {
+        {1, "146.52", fld::kDelay, "1.3965", "2"},
+        {2, "146.52", fld::kPlDpl, "1.3965", "0"},
+        {3, "146.52", fld::kMode, "1.3965", "0"},
+        {4, "146.52", fld::kStep, "2.0", "0"},
+        {5, "146.52", fld::kDelay, "-1", "2"},
+        {6, "146.52", fld::kStep, "abc", "0"},
+        {7, "146.52", fld::kPlDpl, "301", "0"},
+        {8, "146.52", fld::kLockout, "2", "0"},
+        {9, "2000", fld::kFreq, "2000", "1300.0000"},
+        {10, "700", fld::kFreq, "700", "0512.0000"},
+        {11, "24.5", fld::kFreq, "24.5", "0025.0000"},
+        {12, "2000abc", fld::kFreq, "2000abc", "1300.0000"},
+        // A tone on an AM channel.
+        {13, "146.52", fld::kPlDpl, "5", "0", fld::kMode, "2"},
+        // The trunk flag below 136 MHz, and outside the band of the bank's
+        // trunk system (type 4, 406..512 MHz); inside it stays.
+        {14, "100", fld::kTrunk, "1", "0"},
+        {15, "146.52", fld::kTrunk, "1", "0"},
+        {16, "460.0125", fld::kTrunk, "1", ""},
+        // Written another way only: put right without a word.
+        {17, "146.52", fld::kDelay, "02", ""},
+        {18, "146.52", fld::kPlDpl, "5L", ""},
+        {19, "146.52", fld::kAtten, " ", ""},
+    };
+    for (int slot = 1; slot <= 20; ++slot)
+        s.memdata[0][slot] = tag_channel("146.52", QStringLiteral("TAG%1").arg(slot));
+    for (const Case& c : cases) {
+        auto& ch = s.memdata[0][c.slot];
+        ch[fld::kFreq] = QLatin1String(c.freq);
+        ch[c.field] = QLatin1String(c.held);
+        if (c.other) ch[c.other] = QLatin1String(c.other_value);
+    }
+    // Another bank: named by its own channel number.
+    s.memdata[1][1] = tag_channel("2000", QStringLiteral("BANK2"));
+    for (auto& type : s.trunk_type) type = QStringLiteral("4");
+    // Written as it stands, unchecked, as no save of this program writes it.
+    const QString source = temp_path(QStringLiteral("unchecked.mem"));
+    ASSERT_TRUE(write_memfile(source));
+
+    s.datachanged = 0;
+    ui_.expect_file(source).expect_message(
+        QStringLiteral("These values of the file come in changed"));
+    run_command(*w, QStringLiteral("tabopen"));
+    ASSERT_TRUE(ui_.script_done());
+    const test::Prompt told = ui_.prompts.back();
+    const QString all = told.text + told.details;
+    int named = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const QString held = QLatin1String(c.held);
+        const QString stored = s.memdata[0][c.slot][c.field];
+        const QString line = checked_value_line({0, c.slot, c.field, held, stored});
+        if (*c.after) {
+            EXPECT_EQ(stored, QLatin1String(c.after));
+            EXPECT_EQ(all.count(line), 1) << line.toStdString();
+            ++named;
+        } else {
+            EXPECT_FALSE(all.contains(QStringLiteral("Channel %1,").arg(c.slot)))
+                << all.toStdString();
+        }
+    }
+    // The grid shows what the table holds.
+    for (int slot : {9, 10, 11, 12})
+        EXPECT_EQ(cell(slot, fld::kFreq), s.memdata[0][slot][fld::kFreq]);
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("Channel 101, Freq. (MHz): \"2000\" became "
+                                    "\"1300.0000\"")));
+    EXPECT_EQ(all.count(QStringLiteral(" became ")), named + 1) << all.toStdString();
+    EXPECT_EQ(s.memdata[0][17][fld::kDelay], QStringLiteral("2"));
+    EXPECT_EQ(s.memdata[0][18][fld::kPlDpl], QStringLiteral("154"));
+    EXPECT_TRUE(table_changed());
+
+    // The save names nothing and writes what the table holds.
+    save_names_nothing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        // The 13 quoted items after the channel number.
+        const QString line = file_line(path, c.slot);
+        const QStringList items =
+            line.mid(line.indexOf(u'"') + 1).chopped(1).split(QStringLiteral("\",\""));
+        ASSERT_EQ(items.size(), 13) << line.toStdString();
+        EXPECT_EQ(items[c.field - 1], s.memdata[0][c.slot][c.field]);
+    }
+    // The file saved opens without a word.
+    ui_.expect_file(path);
+    run_command(*w, QStringLiteral("tabopen"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_FALSE(table_changed());
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(kTagModels),
                          [](const ::testing::TestParamInfo<TagModel>& i) {
                              return std::string(i.param.name);
@@ -325,7 +438,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         s.trunk_id_table[0][3][tid::kTag] = QStringLiteral("IDSLOT3");
         const QString source = temp_path(QStringLiteral("chars.mem"));
         ASSERT_TRUE(write_memfile(source));
-        QByteArray bytes = file_bytes(source);
+        QByteArray bytes = tag_file_bytes(source);
         // A double quote stands in a value the file gives unquoted (a quoted
         // one would end there); a comma only in a quoted one.
         const QByteArray item = QByteArray("X") + t.byte + "Y";
@@ -471,7 +584,7 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
 // ---------------------------------------------------------------- leaving
 
 // How the user leaves a cell typed into.
-enum class Leave {
+enum class CellLeave {
     Enter,
     Tab,
     ShiftTab,
@@ -485,20 +598,20 @@ enum class Leave {
     Bank
 };
 const struct {
-    Leave leave;
+    CellLeave leave;
     const char* name;
-} kLeaves[] = {
-    {Leave::Enter, "Enter"},
-    {Leave::Tab, "Tab"},
-    {Leave::ShiftTab, "Shift+Tab"},
-    {Leave::Up, "Up"},
-    {Leave::Down, "Down"},
-    {Leave::Left, "Left"},
-    {Leave::Right, "Right"},
-    {Leave::Click, "a click in the grid"},
-    {Leave::OtherControl, "a click elsewhere"},
-    {Leave::Command, "a menu command"},
-    {Leave::Bank, "a bank switch"},
+} kCellLeaves[] = {
+    {CellLeave::Enter, "Enter"},
+    {CellLeave::Tab, "Tab"},
+    {CellLeave::ShiftTab, "Shift+Tab"},
+    {CellLeave::Up, "Up"},
+    {CellLeave::Down, "Down"},
+    {CellLeave::Left, "Left"},
+    {CellLeave::Right, "Right"},
+    {CellLeave::Click, "a click in the grid"},
+    {CellLeave::OtherControl, "a click elsewhere"},
+    {CellLeave::Command, "a menu command"},
+    {CellLeave::Bank, "a bank switch"},
 };
 
 // A tag of 17 characters typed into a used and into an empty channel (and
@@ -510,7 +623,7 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
     const int tag_col = col_of(fld::kTag);
     const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQ");
     const QString kept = typed.left(16);
-    for (const auto& l : kLeaves) {
+    for (const auto& l : kCellLeaves) {
         SCOPED_TRACE(l.name);
         for (int slot = 1; slot <= 100; ++slot)
             s.memdata[0][slot] = slot == 5 || (slot >= 7 && slot <= 9)
@@ -519,39 +632,39 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
         hooks().show_bank();
         const auto leave = [&](int row) {
             switch (l.leave) {
-                case Leave::Enter:
+                case CellLeave::Enter:
                     enter();
                     break;
-                case Leave::Tab:
+                case CellLeave::Tab:
                     key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
                     break;
-                case Leave::ShiftTab:
+                case CellLeave::ShiftTab:
                     key(Qt::Key_Backtab, Qt::ShiftModifier);
                     break;
-                case Leave::Up:
+                case CellLeave::Up:
                     key(Qt::Key_Up);
                     break;
-                case Leave::Down:
+                case CellLeave::Down:
                     key(Qt::Key_Down);
                     break;
-                case Leave::Left:
+                case CellLeave::Left:
                     key(Qt::Key_Left);
                     break;
-                case Leave::Right:
+                case CellLeave::Right:
                     key(Qt::Key_Right);
                     break;
-                case Leave::Click:
+                case CellLeave::Click:
                     click(row + 20, 1);
                     break;
-                case Leave::OtherControl: {
+                case CellLeave::OtherControl: {
                     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
                     QApplication::sendEvent(&grid(), &out);
                     break;
                 }
-                case Leave::Command:
+                case CellLeave::Command:
                     run_command(*w, QStringLiteral("tabselect"));
                     break;
-                case Leave::Bank:
+                case CellLeave::Bank:
                     w->tabbed1->set_tab(1);
                     w->tabbed1->set_tab(0);
                     break;

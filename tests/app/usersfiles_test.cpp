@@ -164,9 +164,9 @@ class UsersFiles : public test::EditorWindowTest {
     // The user's memory file for the save tests, in a folder of its own.
     QString user_file() const { return temp_path(QStringLiteral("files/scan.mem")); }
 
-    // The start's message about one kept copy of a cut-off file, and the
-    // save's that removed it.
-    // (`names`: the file's other names.)
+    // The warning about one kept copy of a file cut in place, at the start
+    // and when the file is opened, with its question (`names`: the file's
+    // other names).
     static QString kept_copy_message(const QString& file, const QString& copy,
                                      const QStringList& names = {}) {
         const QString also =
@@ -178,22 +178,42 @@ class UsersFiles : public test::EditorWindowTest {
                also +
                QStringLiteral(
                    "\r\nThe file may hold neither the old nor the new contents whole. The copy "
-                   "stays until KYV250 saves the file whole again, which removes the copy and "
-                   "says so, or until you delete it.");
+                   "stays until you delete it: KYV250 names the file and the copy at every start "
+                   "and whenever either is opened, until the file is saved whole again.\r\n"
+                   "Delete the copy now?");
     }
-    static QString retired_message(const QString& file, const QString& copy) {
+    // The question after a save of the file that was cut wrote it whole.
+    static QString saved_whole_message(const QString& file, const QString& copy) {
         return file +
                QStringLiteral(
-                   " is saved whole again, so the copy of its old contents that an "
-                   "interrupted save had kept was removed:\r\n") +
-               copy;
+                   " is saved whole again. The copy of its old contents that an interrupted save "
+                   "had kept is still there:\r\n") +
+               copy + QStringLiteral("\r\nDelete the copy? If you keep it, KYV250 names it no more.");
+    }
+    // What is said when the kept copy of the cut file `file` is opened, and
+    // when it is saved over.
+    static QString copy_opened_message(const QString& copy, const QString& file) {
+        return copy + QStringLiteral(" is the copy of the old contents of ") + file +
+               QStringLiteral(
+                   " that KYV250 kept when a save of it was interrupted.\r\nThat file may hold "
+                   "neither the old nor the new contents whole. The copy stays until you delete "
+                   "it: KYV250 names the file and the copy at every start until the file is "
+                   "saved whole again.");
+    }
+    static QString copy_saved_message(const QString& copy, const QString& file) {
+        return copy + QStringLiteral(", the copy of the old contents of ") + file +
+               QStringLiteral(
+                   " that KYV250 kept when a save of it was interrupted, now holds the table you "
+                   "saved.\r\nIt stays the kept copy of that file: KYV250 names both at every "
+                   "start until the file is saved whole again, and the copy stays until you "
+                   "delete it.");
     }
     // The start's message about a kept copy whose file is no longer there
     // (`gone`) or is another file now, said at every start.
     static QString released_message(const QString& file, const QString& copy, bool gone) {
         const QString until = QStringLiteral(
-            " The copy stays until KYV250 saves the file that was cut whole again (should you "
-            "have moved it), or until you delete it.");
+            " The copy stays until you delete it; KYV250 names it at every start.\r\nDelete the "
+            "copy now?");
         if (gone)
             return QStringLiteral("A save of ") + file +
                    QStringLiteral(
@@ -207,15 +227,18 @@ class UsersFiles : public test::EditorWindowTest {
                copy + QStringLiteral(". It is not offered for the new file.") + until;
     }
     // Starts the program again after an exit, expecting the splash and, when
-    // not empty, the message `told` first.
-    void restart(const QString& told = {}) {
+    // not empty, the message `told` first, answered `answer`.
+    void restart(const QString& told = {}, Answer answer = Answer::Ok) {
         window.reset();
         reset_state();
         ui_.prompts.clear();
-        if (!told.isEmpty()) ui_.expect_message(told);
+        if (!told.isEmpty()) ui_.expect_message(told, answer);
         ASSERT_NE(start(), nullptr);
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(ui_.prompts.size(), told.isEmpty() ? 1u : 2u);
+        if (!told.isEmpty() && !ui_.prompts.empty()) {
+            EXPECT_EQ(ui_.prompts.front().text, told);
+        }
     }
     // The start's message about one temporary file that holds the only copy
     // of what a cut-off save was writing, saying `now` of the file.
@@ -382,10 +405,11 @@ TEST_F(UsersFiles, DISABLED_SavesPastTheSizeLimit) {
 // The program killed while it writes a file in place, after the new table is
 // written over the old one and before the file is cut to its size: the file
 // holds the new table and the old one's tail. The next start names the file
-// and the copy of its old contents in the cache folder, which stays there
-// for the user, and so does every start until the file is saved whole
-// again: that save removes the copy and says which, and the start after it
-// names nothing. As root and as a plain user.
+// and the copy of its old contents in the cache folder and asks whether to
+// delete the copy; No keeps it, and every start names it again until the
+// file is saved whole: that save names the copy and asks again, Yes
+// deletes it, and the start after it names nothing. As root and as a plain
+// user.
 TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
     if (geteuid() != 0) GTEST_SKIP() << "runs its cases as root and as a plain user";
     for (const bool plain_user : {false, true}) {
@@ -422,14 +446,15 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         // The next two starts name it; the copy stays.
         const QString told = kept_copy_message(user_file(), copy);
         for (int start = 0; start < 2; ++start) {
-            restart(told);
+            restart(told, Answer::No);
             EXPECT_EQ(ui_.prompts.front().text, told);
+            EXPECT_EQ(ui_.prompts.front().opens_on, Answer::No);
             EXPECT_EQ(files_in(keep_folder()), kept);
             EXPECT_EQ(file_bytes(copy), old);
         }
-        // Saved whole: the copy and its note go, and the save says so.
+        // Saved whole: the save names the copy; Yes deletes it with its note.
         set_fnaam(user_file());
-        ui_.expect_message(retired_message(user_file(), copy));
+        ui_.expect_message(saved_whole_message(user_file(), copy), Answer::Yes);
         EXPECT_TRUE(save_command());
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(files_in(keep_folder()), QStringList());
@@ -713,7 +738,7 @@ TEST_F(UsersFiles, ADataFolderThatIsAFileIsNamedWithTheSystemsReason) {
 
 // A save in place (the file's folder takes no new file) with a cache folder
 // that cannot be made: the message gives the real reason, not that the
-// cache folder is not there.
+// cache folder is not there, and names the file's folder, tried too.
 TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     ASSERT_NE(start(), nullptr);
     const QString folder = QFileInfo(user_file()).path();
@@ -728,8 +753,9 @@ TEST_F(UsersFiles, ACacheFolderThatCannotBeMadeIsNamedWithItsReason) {
     fill_table(10);
     set_fnaam(user_file());
     ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + user_file() +
-                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
-                       keep_folder() + QStringLiteral(": Permission denied"));
+                       QStringLiteral("\r\nNo copy of the old file could be kept: ") +
+                       keep_folder() + QStringLiteral(": Permission denied; ") + folder +
+                       QStringLiteral(": Permission denied"));
     EXPECT_FALSE(save_command());
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(file_bytes(user_file()), old);
@@ -1042,12 +1068,14 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             EXPECT_EQ(file_bytes(user_file()), old);
             told = unplaced_message(user_file(), leftover);
         }
-        restart(told);
+        restart(told, c.named == Named::KeptCopy ? Answer::No : Answer::Ok);
 
-        // Saved whole through the other name.
+        // Saved whole through the other name; the kept copy is offered, and
+        // deleted.
         fill_table(20);
         set_fnaam(saved_as);
-        if (c.named == Named::KeptCopy) ui_.expect_message(retired_message(cut_as, leftover));
+        if (c.named == Named::KeptCopy)
+            ui_.expect_message(saved_whole_message(cut_as, leftover), Answer::Yes);
         EXPECT_TRUE(save_command());
         EXPECT_TRUE(ui_.script_done());
         const QByteArray whole = file_bytes(user_file());
@@ -1175,7 +1203,8 @@ TEST_F(UsersFiles, FullFileSystemsAtExitNameEveryFileNotWritten) {
 // whole: the file cut in place, then saved whole, also after the disk came
 // back under another device number (the file cut is still found by its
 // inode and the time it was made, and named, until it is saved). The whole
-// save removes the copy and says so; the starts after name nothing. A file
+// save names the copy and asks; Yes deletes it, and the starts after name
+// nothing. A file
 // that the user replaced with a good file of the same name, or removed,
 // gets the copy named at every start, saying so, whether or not the new
 // file is saved whole (that ends nothing: the older table is never offered
@@ -1230,7 +1259,7 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
         // the file as it runs (as another program writes it: a new file of
         // the same name), and the program may save the file of that name
         // whole.
-        restart(kept_copy_message(user_file(), copy));
+        restart(kept_copy_message(user_file(), copy), Answer::No);
         if (c.replaced) {
             ASSERT_TRUE(QFile::remove(user_file()));
             QFile f(user_file());
@@ -1243,7 +1272,8 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
         if (c.saved) {
             fill_table(20);
             set_fnaam(user_file());
-            if (!c.replaced) ui_.expect_message(retired_message(user_file(), copy));
+            if (!c.replaced)
+                ui_.expect_message(saved_whole_message(user_file(), copy), Answer::Yes);
             EXPECT_TRUE(save_command());
             EXPECT_TRUE(ui_.script_done());
             EXPECT_EQ(QFileInfo::exists(copy), c.replaced);
@@ -1252,7 +1282,7 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
         if (c.replaced || c.removed) {
             // Named at every start, until the user deletes the copy.
             for (int start = 0; start < 2; ++start) {
-                restart(released_message(user_file(), copy, c.removed));
+                restart(released_message(user_file(), copy, c.removed), Answer::No);
                 exit_program();
                 EXPECT_EQ(file_bytes(copy), old);
             }
@@ -1265,11 +1295,10 @@ TEST_F(UsersFiles, AKeptCopysWarningEndsWhenThatVeryFileIsSavedWhole) {
     }
 }
 
-// On a disk that does not tell when files were made, no save can prove the
-// file that was cut whole again, nor the copy the program's: the start
-// names the copy, saying that it stays until the user deletes it, at every
-// start, also after a whole save of the file, which says nothing of it.
-// Once the user has deleted the copy, nothing is named.
+// On a disk that does not tell when files were made, the file that was cut
+// is known by its inode holding what the cut rewriting left: the start names
+// it with its copy, and a whole save of it names the copy and asks. No keeps
+// the copy as a file of the user's, named no more.
 TEST_F(UsersFiles, ACutFileOnADiskThatDoesNotTellWhenFilesWereMade) {
     struct Reset {
         ~Reset() {
@@ -1286,32 +1315,26 @@ TEST_F(UsersFiles, ACutFileOnADiskThatDoesNotTellWhenFilesWereMade) {
     lock_for_root(folder);
     ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten,
                                 [&] { save_file(user_file(), memfile_bytes()); }));
+    set_new_file_check(nullptr);
     const QStringList copies =
         files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
     ASSERT_EQ(copies.size(), 1);
     const QString copy = keep_folder() + u'/' + copies[0];
     const QByteArray old = file_bytes(copy);
-    const QString told =
-        QStringLiteral("A save of ") + user_file() +
-        QStringLiteral(" was interrupted; its old contents are kept as ") + copy +
-        QStringLiteral(
-            ".\r\nThe file may hold neither the old nor the new contents whole. Its disk does "
-            "not tell when files were made, so KYV250 cannot tell when that very file is whole "
-            "again: the copy stays until you delete it.");
-    restart(told);
+    restart(kept_copy_message(user_file(), copy), Answer::No);
+    exit_program();
+    restart(kept_copy_message(user_file(), copy), Answer::No);
     fill_table(20);
     set_fnaam(user_file());
+    ui_.expect_message(saved_whole_message(user_file(), copy), Answer::No);
     EXPECT_TRUE(save_command());
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(file_bytes(user_file()), memfile_bytes());
     exit_program();
-    restart(told);
-    exit_program();
-    EXPECT_EQ(file_bytes(copy), old);
-    ASSERT_TRUE(QFile::remove(copy));
     restart();
     exit_program();
-    EXPECT_EQ(files_in(keep_folder()), QStringList());
+    EXPECT_EQ(file_bytes(copy), old);
+    EXPECT_EQ(files_in(keep_folder()), QStringList{copies[0]});
 }
 
 // Save As to a new name, cut off before the new file took the name: the
@@ -1392,6 +1415,384 @@ TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
     ::close(held);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(file_bytes(target), before);
+}
+
+// ------------------------------------------- a file that a save was cut in
+
+// The UI service of the test, with a look at the tables each time a message
+// box comes up: what the main window had open then.
+class Watching : public UiService {
+  public:
+    Watching(test::ScriptedUi& inner, std::function<void()> on_message)
+        : inner_(inner), on_message_(std::move(on_message)) {
+        set_ui(this);
+    }
+    ~Watching() override { set_ui(&inner_); }
+    Answer message(const Message& m) override {
+        on_message_();
+        return inner_.message(m);
+    }
+    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
+        return inner_.input(p, t, d);
+    }
+    FileDialogResult file_dialog(const FileDialogRequest& r) override {
+        return inner_.file_dialog(r);
+    }
+    std::optional<QString> pick_folder(const QString& t, const QString& s) override {
+        return inner_.pick_folder(t, s);
+    }
+    int show_modal(QDialog& d) override { return inner_.show_modal(d); }
+    bool print_dialog(QPrinter& p) override { return inner_.print_dialog(p); }
+    void beep() override { inner_.beep(); }
+    void set_busy(bool b) override { inner_.set_busy(b); }
+
+  private:
+    test::ScriptedUi& inner_;
+    std::function<void()> on_message_;
+};
+
+// A file with two names, f.mem and g.mem, cut in place through f by a kill
+// in the middle of its rewriting, then each road a user may take with it:
+// its second name opened and saved, its second name reopened at the start
+// as the last file and saved, Save As under a new name, the kept copy
+// opened and saved, the copy opened and saved as the file that was cut, and
+// the question answered Yes at the start, at the open and after the save.
+// Every road names the file and the copy first: at the start, and on
+// opening, before the opened table is shown. No road loses the last whole
+// copy of the old table unless the user says Yes: the copy stays after every
+// save until the user has been asked, and while the file is still the cut
+// one, the next start names it again.
+TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
+    enum class Road {
+        SecondNameOpenedAndSaved,
+        SecondNameReopenedAsTheLastFile,
+        OpenedAndSavedAsANewFile,
+        CopyOpenedAndSaved,
+        CopyOpenedAndSavedAsTheCutFile,
+        SavedAndTheCopyDeleted,
+        DeletedAtTheStart,
+        DeletedAtTheOpen,
+    };
+    struct Case {
+        const char* what;
+        Road road;
+    } cases[] = {
+        {"its second name opened, then saved", Road::SecondNameOpenedAndSaved},
+        {"its second name reopened as the last file, then saved",
+         Road::SecondNameReopenedAsTheLastFile},
+        {"opened, then saved as a new file", Road::OpenedAndSavedAsANewFile},
+        {"the kept copy opened, then saved", Road::CopyOpenedAndSaved},
+        {"the kept copy opened, then saved as the file that was cut",
+         Road::CopyOpenedAndSavedAsTheCutFile},
+        {"opened and saved, the copy deleted then", Road::SavedAndTheCopyDeleted},
+        {"the copy deleted at the start", Road::DeletedAtTheStart},
+        {"the copy deleted as the file is opened", Road::DeletedAtTheOpen},
+    };
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString f = folder + QStringLiteral("/f.mem"), g = folder + QStringLiteral("/g.mem");
+    const QString h = folder + QStringLiteral("/h.mem");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        window.reset();
+        reset_state();
+        fill_table(30);
+        ASSERT_TRUE(write_memfile(f));
+        const QByteArray old = file_bytes(f);
+        ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        fill_table(10);
+        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
+        const QByteArray cut = file_bytes(f);
+        ASSERT_NE(cut, old);
+        const QStringList copies =
+            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = keep_folder() + u'/' + copies[0];
+        const QString warning = kept_copy_message(f, copy, {g});
+        const bool reopened = c.road == Road::SecondNameReopenedAsTheLastFile;
+        QFile::remove(program_path(QStringLiteral("lastfile.ini")));
+        QFile::remove(program_path(QStringLiteral("setup.ini")));
+        if (reopened) {
+            setup_ini("loadlast=1\r\n");
+            write_program_file(QStringLiteral("lastfile.ini"), QFile::encodeName(g) + "\r\n");
+        }
+
+        // The start names it, and asks.
+        const bool deleted_at_start = c.road == Road::DeletedAtTheStart;
+        restart(warning, deleted_at_start ? Answer::Yes : Answer::No);
+        EXPECT_EQ(QFileInfo::exists(copy), !deleted_at_start);
+        if (deleted_at_start) {
+            exit_program();
+            restart();
+            exit_program();
+            EXPECT_EQ(files_in(keep_folder()), QStringList());
+            EXPECT_EQ(file_bytes(f), cut);
+            continue;
+        }
+
+        // Opened: the warning comes before the table is shown. (The table
+        // is empty after the start.)
+        const auto open = [&](const QString& path, const QString& told, Answer answer) {
+            bool table_shown = false;
+            {
+                Watching watch(ui_, [&] {
+                    table_shown = table_shown || state().fnaam == path ||
+                                  !state().memdata[0][1][fld::kFreq].trimmed().isEmpty();
+                });
+                ui_.expect_file(path);
+                ui_.expect_message(told, answer);
+                choose("tabopen");
+            }
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(table_shown) << "the table was shown before the warning";
+            EXPECT_EQ(state().fnaam, path);
+        };
+        // The last file reopened after the start: named before its table is
+        // shown, as any open.
+        const auto reopen = [&](const QString& path, const QString& told) {
+            bool table_shown = false;
+            {
+                Watching watch(ui_, [&] {
+                    table_shown = table_shown || state().fnaam == path ||
+                                  !state().memdata[0][1][fld::kFreq].trimmed().isEmpty();
+                });
+                ui_.expect_message(told, Answer::No);
+                ASSERT_TRUE(window->Timer4->enabled());
+                window->Timer4->fire();
+            }
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(table_shown) << "the table was shown before the warning";
+            EXPECT_EQ(state().fnaam, path);
+        };
+        switch (c.road) {
+            case Road::SecondNameOpenedAndSaved:
+            case Road::SecondNameReopenedAsTheLastFile:
+            case Road::SavedAndTheCopyDeleted: {
+                if (reopened) {
+                    reopen(g, warning);
+                } else {
+                    open(g, warning, Answer::No);
+                }
+                // Ctrl+S: the mixed table saved whole; the copy is offered.
+                const bool yes = c.road == Road::SavedAndTheCopyDeleted;
+                ui_.expect_message(saved_whole_message(f, copy), yes ? Answer::Yes : Answer::No);
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(QFileInfo::exists(copy), !yes);
+                if (!yes) {
+                    EXPECT_EQ(file_bytes(copy), old);
+                }
+                exit_program();
+                // The user chose: nothing is named any more.
+                restart();
+                exit_program();
+                EXPECT_EQ(files_in(keep_folder()),
+                          yes ? QStringList() : QStringList{QFileInfo(copy).fileName()});
+                break;
+            }
+            case Road::OpenedAndSavedAsANewFile:
+                open(f, warning, Answer::No);
+                ui_.expect_file(h);
+                choose("tabsaveas");
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(file_bytes(h), memfile_bytes());
+                exit_program();
+                // f is still the file that was cut.
+                restart(warning, Answer::No);
+                exit_program();
+                EXPECT_EQ(file_bytes(copy), old);
+                break;
+            case Road::CopyOpenedAndSaved:
+                open(copy, copy_opened_message(copy, f), Answer::Ok);
+                ui_.expect_message(copy_saved_message(copy, f));
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(file_bytes(copy), memfile_bytes());
+                exit_program();
+                // The copy, saved over, is still the kept copy of f.
+                restart(warning, Answer::No);
+                exit_program();
+                EXPECT_EQ(file_bytes(f), cut);
+                break;
+            case Road::CopyOpenedAndSavedAsTheCutFile:
+                open(copy, copy_opened_message(copy, f), Answer::Ok);
+                ui_.expect_file(f);
+                ui_.expect_message(saved_whole_message(f, copy), Answer::No);
+                choose("tabsaveas");
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(file_bytes(g), file_bytes(f));
+                EXPECT_EQ(file_bytes(f), memfile_bytes());
+                EXPECT_EQ(file_bytes(copy), old);
+                exit_program();
+                restart();
+                exit_program();
+                break;
+            case Road::DeletedAtTheOpen:
+                open(g, warning, Answer::Yes);
+                EXPECT_FALSE(QFileInfo::exists(copy));
+                exit_program();
+                restart();
+                exit_program();
+                EXPECT_EQ(files_in(keep_folder()), QStringList());
+                break;
+            case Road::DeletedAtTheStart:
+                break;
+        }
+        EXPECT_EQ(files_in(folder).filter(QStringLiteral(".save-")), QStringList());
+    }
+}
+
+// A disk that does not tell when files were made, mounted again under
+// another device number after a save on it was cut: what the start says is
+// true on both roads. The file cut in place is named by both its names with
+// the copy of its old contents; the file a cut save never touched holds
+// what it held before. Once the user has deleted what was named, nothing is
+// named again (its folder is there, whatever its number).
+TEST_F(UsersFiles, MessagesOnADiskWithoutBirthTimesMountedAgainAreTrue) {
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString f = folder + QStringLiteral("/f.mem"), g = folder + QStringLiteral("/g.mem");
+    for (const bool in_place : {true, false}) {
+        SCOPED_TRACE(in_place ? "in place" : "the temporary file");
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        set_device_numbers(nullptr);
+        set_birth_times(false);
+        window.reset();
+        reset_state();
+        fill_table(30);
+        ASSERT_TRUE(write_memfile(f));
+        if (in_place) {
+            ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        }
+        fill_table(10);
+        ASSERT_TRUE(test::killed_at(in_place ? SaveStep::InPlaceWritten : SaveStep::TempSynced,
+                                    [&] { save_file(f, memfile_bytes()); }));
+        set_device_numbers([](qint64 real) { return real + 7; });
+        QString left;
+        if (in_place) {
+            const QStringList copies = files_in(keep_folder()).filter(
+                QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+            ASSERT_EQ(copies.size(), 1);
+            left = keep_folder() + u'/' + copies[0];
+            restart(kept_copy_message(f, left, {g}), Answer::No);
+        } else {
+            const QStringList temps =
+                QDir(folder).entryList({QStringLiteral("f.mem.tmp-*")}, QDir::Files);
+            ASSERT_EQ(temps.size(), 1);
+            left = folder + u'/' + temps[0];
+            restart(unplaced_message(f, left));
+        }
+        exit_program();
+        ASSERT_TRUE(QFile::remove(left));
+        for (int start = 0; start < 2; ++start) {
+            restart();
+            exit_program();
+        }
+        EXPECT_EQ(files_in(keep_folder()), QStringList());
+    }
+    set_birth_times(true);
+    set_device_numbers(nullptr);
+}
+
+// A plain user's save cut off in a folder the user cannot enter now (its
+// rights taken away, a share mounted with others), and one on a stick
+// unplugged since: every start message tells the two apart, alone and in a
+// list. As a plain user, in a process of its own.
+TEST_F(UsersFiles, AFolderThatCannotBeEnteredIsNotCalledGone) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs as a plain user from root";
+    const QString top = temp_path(QStringLiteral("saves"));
+    ASSERT_TRUE(QDir().mkpath(top));
+    ASSERT_TRUE(QDir().mkpath(keep_folder()));
+    ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    auto env = folders_for_child();
+    env.emplace_back("KYV250_TEST_TOP", top.toLocal8Bit());
+    const ChildResult r =
+        run_child_test("UsersFiles.DISABLED_FoldersThatCannotBeEntered", env, true);
+    EXPECT_TRUE(r.passed()) << r.text();
+}
+
+TEST_F(UsersFiles, DISABLED_FoldersThatCannotBeEntered) {
+    take_parents_folders();
+    const QString top = child_value("KYV250_TEST_TOP");
+    const auto mode = [](const QString& f, mode_t m) {
+        return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+    };
+    struct Case {
+        const char* what;
+        bool in_place;  // the file has two names: written in place, its copy in the cache
+        bool beside;    // the cache folder takes no record
+    } cases[] = {
+        {"the temporary file, its record in the cache folder", false, false},
+        {"the temporary file, its record beside it", false, true},
+        {"in place, its copy in the cache folder", true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = top + QStringLiteral("/locked%1").arg(n++);
+        const QString file = folder + QStringLiteral("/a.mem");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(save_file(file, "old table"));
+        if (c.in_place) {
+            ASSERT_EQ(::link(QFile::encodeName(file),
+                             QFile::encodeName(folder + QStringLiteral("/b.mem"))),
+                      0);
+        }
+        if (c.beside) {
+            ASSERT_TRUE(mode(keep_folder(), 0500));
+        }
+        ASSERT_TRUE(test::killed_at(c.in_place ? SaveStep::InPlaceWritten : SaveStep::TempSynced,
+                                    [&] { save_file(file, "new table"); }));
+        ASSERT_TRUE(mode(keep_folder(), 0700));
+        ASSERT_TRUE(mode(folder, 0));
+        ui_.prompts.clear();
+        ui_.expect_message(QStringLiteral("A save to ") + file +
+                           QStringLiteral(" was interrupted; its folder cannot be entered now. "
+                                          "The record is kept until it can be."));
+        tidy_interrupted_saves();
+        EXPECT_TRUE(ui_.script_done());
+        ASSERT_TRUE(mode(folder, 0700));
+        // Named as ever once it can be entered; settled by the user.
+        const std::vector<InterruptedSave> found = settle_interrupted_saves();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].kind, c.in_place ? InterruptedSave::Kind::KeptCopy
+                                            : InterruptedSave::Kind::Unplaced);
+        // (The temporary file, or the kept copy, deleted by the user.)
+        ASSERT_TRUE(QFile::remove(found[0].copy));
+        EXPECT_TRUE(settle_interrupted_saves().empty());
+    }
+    // One that cannot be entered, one whose stick is unplugged: one list.
+    const QString locked = top + QStringLiteral("/locked"), stick = top + QStringLiteral("/stick");
+    for (const QString& f : {locked, stick}) {
+        ASSERT_TRUE(QDir().mkpath(f));
+        ASSERT_TRUE(save_file(f + QStringLiteral("/a.mem"), "old table"));
+        ASSERT_TRUE(test::killed_at(SaveStep::TempSynced,
+                                    [&] { save_file(f + QStringLiteral("/a.mem"), "new"); }));
+        // (Apart in time, so that the order is sure.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(mode(locked, 0));
+    ASSERT_TRUE(QDir().rename(stick, top + QStringLiteral("/stick.away")));
+    ui_.prompts.clear();
+    ui_.expect_message(
+        QStringLiteral(
+            "Saves of 2 files were interrupted. A save whose folder is not there now cannot be "
+            "looked at: its record is kept, and named at every start, until the folder is back. "
+            "A save whose folder cannot be entered now cannot be looked at: its record is kept, "
+            "and named at every start, until the folder can be entered. The files:\r\n") +
+        stick +
+        QStringLiteral("/a.mem: its folder is not there now; the record is kept until it "
+                       "is\r\n") +
+        locked +
+        QStringLiteral("/a.mem: its folder cannot be entered now; the record is kept until it "
+                       "can be"));
+    tidy_interrupted_saves();
+    EXPECT_TRUE(ui_.script_done());
+    ASSERT_TRUE(mode(locked, 0700));
 }
 
 // ------------------------------------------- a cache folder that takes no record
@@ -1572,9 +1973,10 @@ TEST_F(CacheTakesNoRecord, DISABLED_Saves) {
     fill_table(22);
     set_fnaam(in_place);
     ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + in_place +
-                       QStringLiteral("\r\nNo copy of the old file could be kept in ") +
+                       QStringLiteral("\r\nNo copy of the old file could be kept: ") +
                        QDir::cleanPath(keep_folder()) + QStringLiteral(": ") +
-                       child_value("KYV250_TEST_REASON"));
+                       child_value("KYV250_TEST_REASON") + QStringLiteral("; ") +
+                       child_value("KYV250_TEST_LOCKED") + QStringLiteral(": Permission denied"));
     EXPECT_FALSE(save_command());
     EXPECT_TRUE(ui_.script_done());
     // The exit, with nothing to name.
@@ -1655,6 +2057,128 @@ TEST_F(CacheTakesNoRecord, DISABLED_KilledInARoad) {
     ADD_FAILURE() << "the save was not killed";
 }
 
+// The cache folder and the program folder both root's (a first run under
+// sudo leaves them so): a plain user's saves need only the folder their file
+// is in. Save, Save As, the automatic backup and a save in place through a
+// second name of the file all go through, each keeping its record (and the
+// copy of old contents) hidden beside its file with the list that notes it,
+// and leave nothing behind. Only a file in a folder that takes no new file,
+// which can keep the copy of its old contents nowhere, is refused, the
+// message naming every place tried and why. A save cut off is found at the
+// next start through the list beside the last file.
+TEST_F(CacheTakesNoRecord, ASaveNeedsOnlyTheFolderOfItsFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "the folders of root's need root";
+    const CacheCase c{"plain user: the cache and program folders root's", Cache::OfRoot, true,
+                      "Permission denied"};
+    const QString file = files() + QStringLiteral("/scan.mem");
+    const QString second = files() + QStringLiteral("/second.mem");
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "saves");
+        auto env = prepare(c);
+        ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(second)), 0);
+        if (kill) env.emplace_back("KYV250_TEST_KILL", "1");
+        // The last file's folder, where the start looks; the program folder
+        // root's, with what is in it.
+        write_program_file(QStringLiteral("lastfile.ini"), QFile::encodeName(file) + "\r\n");
+        for (const QString& name : files_in(program_folder()))
+            ASSERT_EQ(::chown(QFile::encodeName(program_path(name)).constData(), 0, 0), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(program_folder()).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_folder()).constData(), 0755), 0);
+        const QByteArray old = file_bytes(locked() + QStringLiteral("/scan.mem"));
+        const ChildResult r =
+            run_child_test("CacheTakesNoRecord.DISABLED_SavesBesideTheFile", env, true);
+        take_back();
+        if (!kill) {
+            EXPECT_TRUE(r.passed()) << r.text();
+            EXPECT_EQ(files_in(files()), (QStringList{QStringLiteral("new.mem"),
+                                                      QStringLiteral("scan.mem"),
+                                                      QStringLiteral("second.mem")}));
+            EXPECT_EQ(file_bytes(file), file_bytes(second));
+            EXPECT_EQ(files_in(locked()), QStringList{QStringLiteral("scan.mem")});
+            EXPECT_EQ(file_bytes(locked() + QStringLiteral("/scan.mem")), old);
+            EXPECT_EQ(files_in(backups() + QStringLiteral("/backup")).size(), 1);
+            EXPECT_EQ(records_beside(), QStringList());
+            continue;
+        }
+        ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
+        // The record beside the file, noted in the list beside it.
+        const QStringList records = files_in(files()).filter(QStringLiteral(".save-"));
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(files() + QStringLiteral("/.kyv250-saverecords.lst")));
+        const QString temp =
+            QFile::decodeName(test::record_line(files() + u'/' + records[0], "file"));
+        restart(unplaced_message(
+            files() + QStringLiteral("/new.mem"), temp,
+            QStringLiteral("The save was to make the file, which is not there.")));
+        exit_program();
+        ASSERT_TRUE(QFile::remove(temp));
+        restart();
+        exit_program();
+        EXPECT_EQ(files_in(files()),
+                  (QStringList{QStringLiteral("scan.mem"), QStringLiteral("second.mem")}));
+    }
+}
+
+TEST_F(CacheTakesNoRecord, DISABLED_SavesBesideTheFile) {
+    take_parents_folders();
+    const QString files = child_value("KYV250_TEST_FILES");
+    const QString locked = child_value("KYV250_TEST_LOCKED");
+    ui_.expect_message(
+        QStringLiteral("The folder for KYV250's settings and files cannot be written:"));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    fill_table(20);
+    if (child_value("KYV250_TEST_KILL") == QLatin1String("1")) {
+        // A new file, saved the usual way (the temporary file renamed over
+        // it), cut off before it took its place.
+        set_fnaam(files + QStringLiteral("/new.mem"));
+        set_save_step_hook([](SaveStep s) {
+            if (s == SaveStep::TempSynced) ::raise(SIGKILL);
+        });
+        save_command();
+        ADD_FAILURE() << "the save was not killed";
+        return;
+    }
+    // Save.
+    set_fnaam(files + QStringLiteral("/scan.mem"));
+    EXPECT_TRUE(save_command());
+    EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
+    // Save As, a new file.
+    fill_table(21);
+    ui_.expect_file(files + QStringLiteral("/new.mem"));
+    choose("tabsaveas");
+    EXPECT_EQ(file_bytes(files + QStringLiteral("/new.mem")), memfile_bytes());
+    // The automatic backup.
+    cfg().backena = 1;
+    cfg().backupdelay = 1;
+    cfg().backdir = child_value("KYV250_TEST_BACKUPS");
+    window->Timer3->fire();
+    EXPECT_EQ(files_in(cfg().backdir + QStringLiteral("/backup")).size(), 1);
+    // In place, through the second name of the file.
+    fill_table(22);
+    set_fnaam(files + QStringLiteral("/second.mem"));
+    EXPECT_TRUE(save_command());
+    EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
+    EXPECT_TRUE(ui_.script_done());
+    // In place in a folder that takes no new file: the copy of the old
+    // contents has no place, and every place tried is named.
+    fill_table(23);
+    set_fnaam(locked + QStringLiteral("/scan.mem"));
+    ui_.expect_message(QStringLiteral("The file could not be saved:\r\n") + locked +
+                       QStringLiteral("/scan.mem\r\nNo copy of the old file could be kept: ") +
+                       QDir::cleanPath(keep_folder()) + QStringLiteral(": Permission denied; ") +
+                       locked + QStringLiteral(": Permission denied"));
+    EXPECT_FALSE(save_command());
+    EXPECT_TRUE(ui_.script_done());
+    // The exit names what the program folder could not keep.
+    set_fnaam(files + QStringLiteral("/scan.mem"));
+    state().datachanged = 0;
+    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+    ui_.expect_message(QStringLiteral("could not be kept:"));
+    window->close();
+    EXPECT_TRUE(ui_.script_done());
+}
+
 // A start that finds every kind of what cut-off saves leave names them in
 // one message, the newest first, with what becomes of each: the old
 // contents of a file written in part, kept until the file is saved whole;
@@ -1691,36 +2215,40 @@ TEST_F(UsersFiles, EveryKindOfLeftoverIsNamedInOneMessage) {
     const QString named =
         QStringLiteral(
             "Saves of 3 files were interrupted. A file whose old contents are kept in a copy may "
-            "hold neither the old nor the new contents whole. The copy stays until KYV250 saves "
-            "the file whole again, which removes the copy and says so, or until you delete it. A "
-            "file whose save is in another file did not get what was being saved, which is only "
-            "in that other file. KYV250 never removes that file; it is named at every start "
-            "until you delete or move it. Old contents kept of a file that is no longer there, "
-            "or is another file now, may be the only copy of them: the copy stays until KYV250 "
-            "saves the file that was cut whole again (should you have moved it), or until you "
-            "delete it. The files:\r\n") +
+            "hold neither the old nor the new contents whole. The copy stays until you delete "
+            "it; KYV250 names it at every start until the file is saved whole again. A file "
+            "whose save is in another file did not get what was being saved, which is only in "
+            "that other file. KYV250 never removes that file; it is named at every start until "
+            "you delete or move it. Old contents kept of a file that is no longer there, or is "
+            "another file now, may be the only copy of them: the copy stays until you delete "
+            "it. Delete the 2 copies of old contents listed? No keeps them. The files:\r\n") +
         unplaced + QStringLiteral(": what was being saved is in ") + folder + u'/' + temps[0] +
         QStringLiteral("; the file holds what it held before the save\r\n") + cut +
         QStringLiteral(": old contents kept as ") + copy_of(cut) + QStringLiteral("\r\n") + gone +
         QStringLiteral(": no longer there; its old contents are kept as ") + copy_of(gone);
     reset_state();
-    ui_.expect_message(named);
+    ui_.expect_message(named, Answer::No);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_EQ(ui_.prompts.front().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui_.prompts.front().opens_on, Answer::No);
     // Each is named again at the next start: the copy of the file that is
-    // gone stays, and so does its warning.
+    // gone stays, and so does its warning. Yes then deletes both copies.
     EXPECT_FALSE(copy_of(gone).isEmpty());
     exit_program();
     window.reset();
     reset_state();
     ui_.prompts.clear();
-    ui_.expect_message(named);
+    ui_.expect_message(named, Answer::Yes);
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     ASSERT_FALSE(ui_.messages().isEmpty());
     EXPECT_EQ(ui_.messages().front(), named);
+    EXPECT_TRUE(copy_of(cut).isEmpty());
+    EXPECT_TRUE(copy_of(gone).isEmpty());
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files).isEmpty());
 }
 
 // Two saves cut off on a stick that is then unplugged (its folder moved
@@ -1774,14 +2302,16 @@ TEST_F(UsersFiles, SavesWhoseFolderIsAwayAreNamedUntilItIsBack) {
     ASSERT_TRUE(QDir().rename(away, stick));
     restart(QStringLiteral(
                 "Saves of 2 files were interrupted. A file whose old contents are kept in a copy "
-                "may hold neither the old nor the new contents whole. The copy stays until KYV250 "
-                "saves the file whole again, which removes the copy and says so, or until you "
-                "delete it. A file whose save is in another file did not get what was being "
-                "saved, which is only in that other file. KYV250 never removes that file; it is "
-                "named at every start until you delete or move it. The files:\r\n") +
-            b + QStringLiteral(": what was being saved is in ") + temp +
-            QStringLiteral("; the file holds what it held before the save\r\n") + a +
-            QStringLiteral(": old contents kept as ") + copy);
+                "may hold neither the old nor the new contents whole. The copy stays until you "
+                "delete it; KYV250 names it at every start until the file is saved whole again. A "
+                "file whose save is in another file did not get what was being saved, which is "
+                "only in that other file. KYV250 never removes that file; it is named at every "
+                "start until you delete or move it. Delete the copy of old contents listed? No "
+                "keeps it. The files:\r\n") +
+                b + QStringLiteral(": what was being saved is in ") + temp +
+                QStringLiteral("; the file holds what it held before the save\r\n") + a +
+                QStringLiteral(": old contents kept as ") + copy,
+            Answer::No);
     exit_program();
 }
 
@@ -1841,17 +2371,24 @@ TEST_F(UsersFiles, DISABLED_FiftyKeptCopiesOnTheScreen) {
     ASSERT_EQ(screen, QRect(0, 0, 1280, 800));
     test::BoxUi boxes_ui;
     test::RealBoxes boxes;
-    boxes.answer(QStringLiteral("Saves of 50 files were interrupted"), Answer::Ok);
+    boxes.answer(QStringLiteral("Saves of 50 files were interrupted"), Answer::No);
     bool seen = false;
     boxes.while_open = [&](QMessageBox& box) {
         seen = true;
         EXPECT_TRUE(screen.contains(box.frameGeometry())) << box.frameGeometry().height();
-        QAbstractButton* ok = box.button(QMessageBox::Ok);
-        ASSERT_NE(ok, nullptr);
-        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-        EXPECT_TRUE(ok->isVisible());
-        // The first line stays in place, every copy is listed below it.
-        EXPECT_TRUE(box.text().endsWith(QStringLiteral("or until you delete it. The files:")));
+        // Both answers in sight; the box opens on No, which keeps the copies.
+        for (const auto which : {QMessageBox::Yes, QMessageBox::No}) {
+            QAbstractButton* button = box.button(which);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(
+                screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+            EXPECT_TRUE(button->isVisible());
+        }
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        // The first line, with the question, stays in place; every copy is
+        // listed below it.
+        EXPECT_TRUE(box.text().endsWith(
+            QStringLiteral("Delete the 50 copies of old contents listed? No keeps them. The files:")));
         const auto* list = box.findChild<QScrollArea*>();
         ASSERT_NE(list, nullptr);
         const auto* listed = qobject_cast<const QLabel*>(list->widget());

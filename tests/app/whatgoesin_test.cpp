@@ -36,7 +36,7 @@ namespace {
 
 using Channel = std::array<QString, kFieldCount>;
 
-Channel channel(const char* freq, const char* tag, const char* mode = "0") {
+Channel tag_channel(const char* freq, const char* tag, const char* mode = "0") {
     Channel ch;
     ch.fill(QStringLiteral("0"));
     ch[fld::kChanNo].clear();
@@ -127,7 +127,7 @@ TEST_F(WhatGoesIn, AFrequencyThatIsNoNumberIsRefusedOrNamed) {
 TEST_F(WhatGoesIn, TagsAndCodedCellsTakeOnlyWhatAFileKeeps) {
     State& s = state();
     for (int slot = 1; slot <= 3; ++slot)
-        s.memdata[0][slot] = channel("146.52", slot == 3 ? "Tower" : "Repeater, north");
+        s.memdata[0][slot] = tag_channel("146.52", slot == 3 ? "Tower" : "Repeater, north");
     hooks().show_bank();
 
     // Replace: the double quote typed into "Replace With:" is refused with a
@@ -175,7 +175,7 @@ TEST_F(WhatGoesIn, TagsAndCodedCellsTakeOnlyWhatAFileKeeps) {
     const QString other = temp_path(QStringLiteral("other.mem"));
     {
         const auto kept = s.memdata[4];
-        s.memdata[4][1] = channel("0155.5000", "PLACEHOLDER");
+        s.memdata[4][1] = tag_channel("0155.5000", "PLACEHOLDER");
         ASSERT_TRUE(write_memfile(other));
         s.memdata[4] = kept;
         QFile f(other);
@@ -221,8 +221,8 @@ TEST_F(WhatGoesIn, TagsAndCodedCellsTakeOnlyWhatAFileKeeps) {
 TEST_F(WhatGoesIn, TheBandPlanCheckBeforeAnUploadIsNamedAndShown) {
     State& s = state();
     s.cfg.bandplan = 1;
-    s.memdata[0][5] = channel("146.52", "TWO METRES", "2");  // AM: the band says FM
-    s.memdata[3][7] = channel("0146.5400", "OTHER BANK", "2");
+    s.memdata[0][5] = tag_channel("146.52", "TWO METRES", "2");  // AM: the band says FM
+    s.memdata[3][7] = tag_channel("0146.5400", "OTHER BANK", "2");
     hooks().show_bank();
     CellAtMessage cells;
     set_ui(&cells);
@@ -257,7 +257,7 @@ TEST_F(WhatGoesIn, TheBandPlanCheckBeforeAnUploadIsNamedAndShown) {
 TEST_F(WhatGoesIn, EveryChangeOfALongListCanBeRead) {
     State& s = state();
     for (int b = 0; b <= 2; ++b)
-        for (int slot = 1; slot <= 50; ++slot) s.memdata[b][slot] = channel("1400", "FAR");
+        for (int slot = 1; slot <= 50; ++slot) s.memdata[b][slot] = tag_channel("1400", "FAR");
     ui_.expect_message(QStringLiteral("and 130 more (Show Details lists them all)."));
     run_command(*w, QStringLiteral("checktab"));
     EXPECT_TRUE(ui_.script_done());

@@ -45,6 +45,7 @@
 #include "docs_tools.h"
 #include "editor/gridbank.h"
 #include "memory/hooks.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "panel_tools.h"
 #include "platform/programfolder.h"
@@ -209,12 +210,17 @@ struct BenchWindow {
                                         "2",
                                         "0",
                                         "1",
-                                        QString::number(slot % 290 + 1),
+                                        QString::number(slot % 142 + 1),
                                         "0",
                                         "1",
                                         "3",
                                         "3"};
             for (int f = 1; f <= 12; ++f) bank[slot][f] = fields[f - 1];
+        }
+        // Only what a scanner keeps: the table check finds nothing to change.
+        if (!kyv::check_table().empty()) {
+            std::fprintf(stderr, "The benchmark's bank holds a value no scanner keeps.\n");
+            std::exit(1);
         }
         wait_until_ready(*window);
     }

@@ -26,6 +26,7 @@
 
 #include "link/kyvomm8.h"
 #include "link/transferengine.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
 #include "platform/timer.h"
@@ -45,36 +46,44 @@ double cpu_seconds() {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// The model of the benchmark's scanner.
+constexpr kyv::sim::Model kModel = kyv::sim::Model::BC250D;
+
+// Channel n of the benchmark, with something in every field it can hold, and
+// only what the scanner keeps (`holds_delay`, `holds_step`, no tone on AM or
+// WFM): a value it refused would change the commands of the transfer.
+kyv::sim::Channel bench_channel(int n) {
+    kyv::sim::Channel c;
+    c.freq = QByteArray::number(1500000 + 125 * n).rightJustified(8, '0');
+    c.tag = "BENCH " + QByteArray::number(n);
+    c.mode = n % 4;
+    c.step = kyv::sim::holds_step(kModel, n % 10) ? n % 10 : n % 8;
+    c.tone = kyv::sim::mode_takes_tone(c.mode) ? n % 142 : 0;
+    c.delay = kyv::sim::holds_delay(kModel, n % 8) ? n % 8 : 2;
+    c.beep = n % 2 == 0;
+    return c;
+}
+
 // Channels 1..count used, in the scanner (for a read) or in the table (for
-// a send), with something in every field.
+// a send).
 void use_channels(kyv::sim::Scanner& s, int count) {
     s.clear();
-    for (int n = 1; n <= count; ++n) {
-        kyv::sim::Channel& c = s.channel(n);
-        c.freq = QByteArray::number(1500000 + 125 * n).rightJustified(8, '0');
-        c.tag = "BENCH " + QByteArray::number(n);
-        c.mode = n % 4;
-        c.step = n % 10;
-        c.tone = n % 142;
-        c.delay = n % 8;
-        c.beep = n % 2 == 0;
-    }
+    for (int n = 1; n <= count; ++n) s.channel(n) = bench_channel(n);
 }
 
 void fill_table(int count) {
     for (int n = 1; n <= count; ++n) {
+        const kyv::sim::Channel b = bench_channel(n);
         const kyv::ChannelPosition pos = kyv::channel_position(n);
         auto& c = kyv::state().memdata[pos.bank][pos.slot];
         for (int f = 0; f <= 12; ++f) c[f] = QStringLiteral("0");
-        c[kyv::fld::kFreq] = QStringLiteral("0%1.%2")
-                                 .arg(150 + n / 100)
-                                 .arg(n % 100 * 125 % 10000, 4, 10, QChar(u'0'));
-        c[kyv::fld::kTag] = QStringLiteral("BENCH %1").arg(n);
-        c[kyv::fld::kMode] = QString::number(n % 4);
-        c[kyv::fld::kStep] = QString::number(n % 10);
-        c[kyv::fld::kPlDpl] = QString::number(n % 142);
-        c[kyv::fld::kDelay] = QString::number(n % 8);
-        c[kyv::fld::kBeep] = QString::number(n % 2);
+        c[kyv::fld::kFreq] = QString::fromLatin1(b.freq.left(4) + '.' + b.freq.mid(4));
+        c[kyv::fld::kTag] = QString::fromLatin1(b.tag);
+        c[kyv::fld::kMode] = QString::number(b.mode);
+        c[kyv::fld::kStep] = QString::number(b.step);
+        c[kyv::fld::kPlDpl] = QString::number(b.tone);
+        c[kyv::fld::kDelay] = QString::number(b.delay);
+        c[kyv::fld::kBeep] = b.beep ? QStringLiteral("1") : QStringLiteral("0");
     }
 }
 
@@ -83,13 +92,20 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
     const int delay1 = static_cast<int>(st.range(1));
     const bool read = mode == Mode::Read;
     Scene scene;
-    kyv::sim::PtyServer server(kyv::sim::Model::BC250D);
+    kyv::sim::PtyServer server(kModel);
     if (!server.ok()) {
         st.SkipWithError("no pseudo terminal");
         return;
     }
     use_channels(server.scanner(), read ? channels : 0);
-    if (!read) fill_table(channels);
+    if (!read) {
+        fill_table(channels);
+        // The table check, which the send runs first, finds nothing to change.
+        if (!kyv::check_table().empty()) {
+            st.SkipWithError("the table holds a value the scanner does not keep");
+            return;
+        }
+    }
     Scene::use_server(server, delay1);
     kyv::Settings& c = kyv::cfg();
     c.expert = 1;

@@ -298,12 +298,14 @@ TEST_P(SlowKeypadTest, LateRepliesGiveWhatAPromptScannerGives) {
         ASSERT_EQ(prompt.messages, QStringList()) << prompt.messages.join(u'|').toStdString();
         ASSERT_NE(prompt.values, prompt.before);
         ASSERT_GT(prompt.commands.size(), 3);
+        // The one late reply: one in the middle of the commands.
+        const qsizetype middle = prompt.commands.size() / 2 + 1;
         for (const double late : {0.3, 0.6, 0.9}) {
-            for (const QString& pattern :
-                 {QStringLiteral("late,seconds=%1"), QStringLiteral("late,nth=3,seconds=%1"),
-                  QStringLiteral("late,nth=%2,times=1,seconds=%1")}) {
-                const QString fault =
-                    pattern.arg(late).arg(prompt.commands.size() / 2 + 1);
+            const QString seconds = QString::number(late);
+            for (const QString& fault :
+                 {QStringLiteral("late,seconds=") + seconds,
+                  QStringLiteral("late,nth=3,seconds=") + seconds,
+                  QStringLiteral("late,nth=%1,times=1,seconds=%2").arg(middle).arg(seconds)}) {
                 SCOPED_TRACE(fault.toStdString());
                 const Ran slow =
                     run(line, [&](sim::PtyServer& s) { s.add_fault(*sim::Fault::parse(fault)); });

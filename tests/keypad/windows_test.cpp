@@ -13,12 +13,18 @@
 #include "keypad/keypad_fixture.h"
 #include "keypad/keypadcommands.h"
 #include "keypad/prio.h"
+#include "keypad/rangeextender.h"
 #include "keypad/sevent.h"
 #include "keypad/sextend.h"
 #include "link/protocol.h"
+#include "memory/searchrangefields.h"
 #include "memory/tables.h"
+#include "panel/tuning.h"
+#include "support/bridge_view.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
+#include "support/real_boxes.h"
+#include "support/type_ahead.h"
 
 namespace kyv {
 namespace {
@@ -139,8 +145,12 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
     s.model = ScannerModel::UBC3300;
     s.sd_table[0] = {"0145.50000", "0146.00000", "4", "10", "2M", "extra"};
     s.sd_table[1] = {"0118.00000", "0137.00000", "1", "5", "AIR"};
+    ui_.expect_message(
+        QStringLiteral("Row 3 (0088.0000 - 0108.0000), Tag: \"A TAG OF TWENTY "
+                       "CHAR\" became \"A TAG OF TWENTY \""));
     {
         SearchEvents w;
+        EXPECT_TRUE(ui_.script_done());
         EXPECT_FALSE(w.Apply->isEnabled());
         EXPECT_EQ(w.Combo2[0]->currentText(), QStringLiteral("20"));
         EXPECT_EQ(w.Combo2[1]->currentText(), QStringLiteral("25"));
@@ -207,6 +217,58 @@ TEST_F(KeypadWindows, RangeEditorListsChecksAndPresets) {
         SearchEvents w;
         EXPECT_EQ(w.Combo2[3]->list_index(), 3);
         EXPECT_EQ(w.Combo2[3]->currentText(), QStringLiteral("7.5"));
+    }
+}
+
+// A preset's tag reaches a search range and the scanner in the form a
+// search range's tag has, whichever window takes it: the pick in the range
+// editor fills the row's tag box with it and Apply stores it; the range
+// extender shows it and sends it; the control panel's search start sends
+// it. SEARCH.TXT keeps what the user wrote.
+TEST_F(KeypadWindows, PresetTagsReachARangeAndTheScannerInTheirForm) {
+    const struct {
+        const char* name;
+        QByteArray tag;  // as SEARCH.TXT holds it
+        const char* formed;
+    } cases[] = {
+        {"twenty characters", "A TAG OF TWENTY CHAR", "A TAG OF TWENTY "},
+        {"undefined 0x81",
+         "AIR\x81"
+         "BAND",
+         "AIR BAND"},
+        {"defined 0x80, 0xE9", "\x80UR\xe9", " UR "},
+        {"double quote", "T\"Q", "T Q"},
+        {"control character", "T\x01Q", "T Q"},
+    };
+    State& s = state();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_program_file(QStringLiteral("SEARCH.TXT"),
+                           "h1\r\nh2\r\nh3\r\n118,136.975,AM,25," + c.tag + "\r\n");
+        const QString formed = QLatin1String(c.formed);
+        ui_.expect_message(QStringLiteral("\" became \"") + formed + u'"');
+        {
+            SearchEvents w;
+            ASSERT_EQ(w.Combo3[2]->count(), 1);
+            EXPECT_EQ(w.Combo3[2]->itemText(0),
+                      QStringLiteral("0118.0000 - 0136.9750 - ") + formed);
+            w.Combo3[2]->set_list_index(0);
+            EXPECT_EQ(w.Text3[2]->text(), formed);
+            w.Command1->click();
+        }
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(s.sd_table[2][rng::kTag], formed);
+        {
+            // Read again as the window opens: named once, not again.
+            SearchExtender w;
+            EXPECT_EQ(w.sgrid->text_matrix(1, 5), formed);
+        }
+        EXPECT_TRUE(preset_range_commands(1).contains(QStringLiteral("TA S J ") + formed));
+        bool sent = false;
+        for (const panel::ScriptStep& step : panel::search_range_script(1, 0.1))
+            sent = sent || step.command == QStringLiteral("TA S J ") + formed;
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(ui_.script_done());
     }
 }
 
@@ -436,6 +498,49 @@ TEST_F(KeypadWindows, ATypedChannelOutsideItsBankIsRefusedNeverReplaced) {
         EXPECT_EQ(state().priority_channel[0], 50);
         EXPECT_EQ(state().priority_channel[1], 101);
     }
+}
+
+// Channels typed ahead into the boxes, Tab going on to the next: a channel
+// outside its bank stays as typed in its box, marked with the bank's
+// channels and named in the status line as the user goes on, with no box
+// that would take the keys after it; each channel ends in its own box.
+TEST_F(KeypadWindows, ChannelsTypedAheadEndEachInItsOwnBox) {
+    test::BoxUi box_ui;
+    test::RealBoxes boxes;
+    PriorityChannels w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(test::wait_active(&w));
+    // In the first box, its text chosen, as Tab leaves it.
+    w.Text1[0]->setFocus(Qt::TabFocusReason);
+    w.Text1[0]->selectAll();
+    test::HeardFocus heard;
+    test::TypeAhead typist;
+    typist.type(QStringLiteral("150\t150\t1234\t"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("150"));
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("150"));
+    EXPECT_EQ(w.Text1[2]->text(), QStringLiteral("1234"));
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[3]);
+    EXPECT_EQ(w.Text1[0]->accessibleDescription(), *priority_refusal(0, QStringLiteral("150")));
+    EXPECT_TRUE(w.Text1[1]->accessibleDescription().isEmpty());
+    EXPECT_EQ(w.Text1[2]->accessibleDescription(), *priority_refusal(2, QStringLiteral("1234")));
+    ASSERT_EQ(heard.announced.size(), 2u);
+    EXPECT_TRUE(heard.announced[0].startsWith(QStringLiteral("150 is no channel of bank 1.")));
+    EXPECT_TRUE(heard.announced[1].startsWith(QStringLiteral("1234 is no channel of bank 3.")));
+    // Send names both in one message; the focus goes to the first.
+    boxes.answer(QStringLiteral("1234 is no channel of bank 3."), Answer::Ok);
+    w.Command2->setFocus(Qt::TabFocusReason);
+    typist.type(QStringLiteral(" "));
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("150 is no channel of bank 1.")));
+    EXPECT_TRUE(boxes.faults.isEmpty()) << boxes.faults.join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1[0]);
+    EXPECT_FALSE(port().written.contains("PC "));
+    // Mended, the mark goes.
+    typist.type(QStringLiteral("50"));
+    EXPECT_TRUE(w.Text1[0]->accessibleDescription().isEmpty());
 }
 
 }  // namespace

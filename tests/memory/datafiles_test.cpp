@@ -9,22 +9,41 @@ namespace {
 
 using DataFiles = test::AppTest;
 
+// The bank tags come in with the form every tag has, without a word: the
+// program writes no other into the file, and the tabs show them as kept.
 TEST_F(DataFiles, BankTags) {
     State& s = state();
     for (int i = 0; i <= 11; ++i) s.bank_tags[i] = QStringLiteral("old,%1").arg(i);
     write_program_file(QStringLiteral("names.dat"),
-                       "Police, Fire\r\nA very long bank tag text\r\n\r\nFour\r\n");
+                       "Police, Fire\r\nA very long bank tag text\r\n\r\nFour\r\n"
+                       "Q\"uote\x81"
+                       "B\x80\xe9\xff\tC\r\n"
+                       "A \x9f"
+                       "CHARACTER OF 0x9F AND MORE\r\n"
+                       "6\r\n7\r\n8\r\n9\r\n"
+                       "THE DUMMY BANK'S TAG\r\n");
     load_bank_tags();
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("Police; Fire"));
-    EXPECT_EQ(s.bank_tags[1], QStringLiteral("A very long bank tag text"));  // not cut
+    EXPECT_EQ(s.bank_tags[1], QStringLiteral("A very long bank"));  // cut to 16
     EXPECT_EQ(s.bank_tags[2], QString());
     EXPECT_EQ(s.bank_tags[3], QStringLiteral("Four"));
-    EXPECT_EQ(s.bank_tags[4], QStringLiteral("old;4"));   // no line: kept, commas still turned
+    EXPECT_EQ(s.bank_tags[4], QStringLiteral("Q uote B    C"));  // blanked
+    EXPECT_EQ(s.bank_tags[5], QStringLiteral("A  CHARACTER OF "));
+    EXPECT_EQ(s.bank_tags[10], QStringLiteral("THE DUMMY BANK'S"));
     EXPECT_EQ(s.bank_tags[11], QStringLiteral("old,11"));  // "Search" is not in the file
+    EXPECT_TRUE(ui_.prompts.empty());
 
-    // Written back at exit with the semicolon.
+    // Written back at exit with the semicolon, as kept.
     save_bank_tags();
-    EXPECT_TRUE(read_program_file(QStringLiteral("names.dat")).startsWith("Police; Fire\r\n"));
+    EXPECT_TRUE(
+        read_program_file(QStringLiteral("names.dat"))
+            .startsWith("Police; Fire\r\nA very long bank\r\n\r\nFour\r\nQ uote B    C\r\n"));
+
+    // A tag without a line keeps its value, its commas still turned.
+    write_program_file(QStringLiteral("names.dat"), "Police\r\n");
+    s.bank_tags[4] = QStringLiteral("old,4");
+    load_bank_tags();
+    EXPECT_EQ(s.bank_tags[4], QStringLiteral("old;4"));
 }
 
 TEST_F(DataFiles, BankTagsWithoutFileKeepTheirValues) {
@@ -182,6 +201,62 @@ TEST_F(DataFiles, SearchPresets) {
         EXPECT_EQ(p[r][4].toStdString(), e.tag) << r;
     }
     EXPECT_TRUE(p[7][0].isEmpty());
+}
+
+// A preset's tag comes in as a search range holds it (a blank for each
+// character a tag cannot hold, 16 characters), since the windows put it into
+// a range and send it. The tags of rows in use so changed are named in one
+// message; the same file read again names nothing, another one names its
+// own.
+TEST_F(DataFiles, SearchPresetTagsGetTheFormOfARangeTag) {
+    const QByteArray head = "h1\r\nh2\r\nh3\r\n";
+    write_program_file(QStringLiteral("SEARCH.TXT"), head +
+                                                         "118,137,AM,25,MARINE AND AIR BANDS\r\n"
+                                                         "144,148,FM,5,Air\x81"
+                                                         "band\xe9\r\n"
+                                                         "150,151,FM,5,T\"Q\r\n"
+                                                         "0,0,FM,5,UNUSED ROW OF TWENTY\r\n"
+                                                         "160,162,FM,5,Fine\r\n");
+    ui_.expect_message(QStringLiteral("These preset tags of SEARCH.TXT are used changed"));
+    load_searchtxt();
+    ASSERT_TRUE(ui_.script_done());
+    const auto& p = state().search_presets;
+    EXPECT_EQ(p[1][4], QStringLiteral("MARINE AND AIR B"));
+    EXPECT_EQ(p[2][4], QStringLiteral("Air band "));
+    EXPECT_EQ(p[3][4], QStringLiteral("T Q"));
+    EXPECT_EQ(p[4][4], QStringLiteral("UNUSED ROW OF TW"));
+    EXPECT_EQ(p[5][4], QStringLiteral("Fine"));
+    const QString told = ui_.prompts.back().text;
+    for (const char* line :
+         {"Row 1 (0118.0000 - 0137.0000), Tag: \"MARINE AND AIR BANDS\" became \"MARINE AND AIR "
+          "B\"",
+          "Row 2 (0144.0000 - 0148.0000), Tag: \"Air<81>band\u00e9\" became \"Air band \"",
+          "Row 3 (0150.0000 - 0151.0000), Tag: \"T\"Q\" became \"T Q\""})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(line))) << line;
+    // The row not in use is formed, not named.
+    EXPECT_EQ(told.count(QStringLiteral(" became ")), 3) << told.toStdString();
+
+    // Read again (a window that offers the presets opened again): nothing
+    // named; the same file gives the same rows.
+    const std::size_t prompts = ui_.prompts.size();
+    load_searchtxt();
+    EXPECT_EQ(ui_.prompts.size(), prompts);
+    EXPECT_EQ(p[1][4], QStringLiteral("MARINE AND AIR B"));
+
+    // Another file names its own.
+    write_program_file(QStringLiteral("SEARCH.TXT"),
+                       head + "118,137,AM,25,THE AIR BAND OF VHF\r\n");
+    ui_.expect_message(
+        QStringLiteral("Row 1 (0118.0000 - 0137.0000), Tag: \"THE AIR BAND OF "
+                       "VHF\" became \"THE AIR BAND OF \""));
+    load_searchtxt();
+    EXPECT_TRUE(ui_.script_done());
+    // A file the user mended names nothing, and names again once it is
+    // changed back.
+    write_program_file(QStringLiteral("SEARCH.TXT"), head + "118,137,AM,25,AIR\r\n");
+    load_searchtxt();
+    EXPECT_EQ(ui_.prompts.size(), prompts + 1);
+    EXPECT_EQ(p[1][4], QStringLiteral("AIR"));
 }
 
 TEST_F(DataFiles, SearchPresetsShortFiles) {

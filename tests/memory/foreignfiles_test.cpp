@@ -40,7 +40,9 @@ QByteArray file780(int level, const char* version) {
             QStringList items;
             items << QStringLiteral("0%1.%2").arg(100 + b).arg(c, 4, 10, QChar(u'0'))
                   << QStringLiteral("T%1/%2").arg(b).arg(c);
-            for (int f = 3; f <= 12; ++f) items << QString::number(f % 2);
+            // Flags and codes as the table check leaves them (no trunk flag
+            // below 136 MHz).
+            for (int f = 3; f <= 12; ++f) items << QString::number(f == 3 ? 0 : f % 2);
             if (level == 7) items << QStringLiteral("note %1 %2").arg(b).arg(c);
             f += QByteArray::number(50 * b + c) + quoted(items) + "\r\n";
         }
@@ -179,12 +181,15 @@ TEST_F(ForeignFiles, Level2FileCarriesChannelsAndBankTags) {
     EXPECT_EQ(s.memdata[9][50][2], QStringLiteral("T9/50"));
     EXPECT_EQ(s.memdata[9][50][12], QStringLiteral("0"));
     EXPECT_TRUE(s.memcomment[0][1].isEmpty());
-    // Channels 51..100 and the other banks are empty; the bank shown in the
-    // grid is cleared the way clear_bank clears it.
+    // Channels 51..100 and the other banks are empty, in the table's form
+    // once checked as a save checks them; slot 0 and the banks the file does
+    // not carry as cleared, the bank shown in the grid the way clear_bank
+    // clears it.
     for (int b = 0; b <= 11; ++b) {
         const QString empty = b == 3 ? QStringLiteral("Empty") : QStringLiteral("0");
-        EXPECT_EQ(s.memdata[b][51][1], empty) << b;
-        EXPECT_EQ(s.memdata[b][100][1], empty) << b;
+        const QString checked = b <= 9 ? QStringLiteral("0000.0000") : empty;
+        EXPECT_EQ(s.memdata[b][51][1], checked) << b;
+        EXPECT_EQ(s.memdata[b][100][1], checked) << b;
         EXPECT_EQ(s.memdata[b][0][1], empty) << b;
     }
     EXPECT_EQ(s.memdata[3][60][2], QStringLiteral(" "));
@@ -360,12 +365,17 @@ TEST_F(ForeignFiles, SpecialFile) {
     s.list_tags[4][1] = QStringLiteral("kept list");
     s.memdata[0][1][5] = QStringLiteral("delay");
     ASSERT_TRUE(open_spfile(file(QStringLiteral("sp.csv"), special_file())));
-    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("404.0001"));
+    // The channels in the table's form, as a save checks them.
+    EXPECT_EQ(s.memdata[4][1][1], QStringLiteral("0404.0001"));
     EXPECT_EQ(s.memdata[4][1][2], QStringLiteral("Tag 4/1"));
     EXPECT_EQ(s.memdata[9][50][2], QStringLiteral("Tag 9/50"));
-    EXPECT_TRUE(s.memdata[0][1][5].isEmpty());  // cleared, not in the file
-    EXPECT_EQ(s.memdata[4][51][1], QStringLiteral("0"));
-    EXPECT_EQ(s.memdata[3][51][1], QStringLiteral("0"));  // no second clear of the shown bank
+    // Cleared, not in the file: the check gives the delay its default.
+    EXPECT_EQ(s.memdata[0][1][5], QStringLiteral("2"));
+    EXPECT_EQ(s.memdata[4][51][1], QStringLiteral("0000.0000"));
+    EXPECT_EQ(s.memdata[3][51][1],
+              QStringLiteral("0000.0000"));  // no second clear of the shown bank
+    EXPECT_EQ(s.memdata[3][0][1], QStringLiteral("0"));
+    EXPECT_TRUE(ui_.prompts.empty());
     EXPECT_EQ(s.trunk_id_table[4][3][0], QStringLiteral("2003"));
     EXPECT_EQ(s.trunk_id_table[4][3][1], QStringLiteral("Id 4/3"));
     EXPECT_EQ(s.trunk_id_table[4][3][2], QStringLiteral("rec"));

@@ -2,12 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "memory/filecommands.h"
 #include "memory/fill_tables.h"
+#include "memory/helpers.h"
 #include "memory/memimage.h"
+#include "memory/tablecheck.h"
 #include "support/fixture.h"
 
 namespace kyv {
@@ -29,7 +35,9 @@ QString golden_path() {
     return QStringLiteral(KYV_TESTS_DIR "/memory/data/small_table.mem");
 }
 
-// The table that the golden file holds, filled by hand.
+// The table that the golden file holds, filled by hand: as the table check
+// leaves it (a trunk flag inside its bank's trunk band, codes of their
+// lists), so that the file opens as it stands.
 void fill_small_table() {
     State& s = state();
     s.cfg.savenames = 1;
@@ -42,7 +50,7 @@ void fill_small_table() {
     set(0, 1, {"0146.5200", "Repeater, north", "0", "1", "2", "0", "1", "12", "0", "1", "0", "3"},
         "Club net, Tuesdays");
     set(0, 2, {"0118.1000", "Tower", "0", "0", "0", "0", "0", "0", "1", "0", "2", "4"}, "");
-    set(3, 27, {"0460.0250", "Say \"hi\"", "1", "0", "7", "1", "0", "154", "0", "0", "3", "3"},
+    set(3, 27, {"0851.0250", "Say \"hi\"", "1", "0", "7", "1", "0", "154", "0", "0", "3", "3"},
         "a \"quoted\" note");
     set(9, 100, {"0851.0125", " Last", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}, " ");
     set(10, 5, {"0155.0000", "Dummy channel"}, "never saved");  // not in the file
@@ -297,6 +305,9 @@ TEST_F(MemFile, RoundTrip) {
     s.cfg.savenames = 1;
     s.cfg.easy_tags = 1;
     s.trunk_type[4] = QStringLiteral("12");
+    // Every save checks the table first; Open checks it as well, which
+    // changes nothing of a table checked under the same settings.
+    check_table();
     const auto before = std::make_unique<State>(s);
     const QString path = temp_path(QStringLiteral("full.mem"));
     ASSERT_TRUE(write_memfile(path));
@@ -377,6 +388,144 @@ TEST_F(MemFile, RoundTrip) {
     EXPECT_GT(s.tag_count, 0);
     EXPECT_EQ(s.tag_list[1], before->memdata[0][1][2].trimmed());
     EXPECT_GT(s.bank_tag_count[9], 0);
+}
+
+// Settings under which the table check decides differently: the model (the
+// offset 7.5 kHz step of the UBC3300), the band plan and the step logic
+// (rounding down to 5 kHz and the step codes, band plans 0..4 only), the
+// trunk band test; and the rounding of typed frequencies, which the check
+// does not read.
+struct CheckSettings {
+    const char* name;
+    ScannerModel model;
+    i16 bandplan, step_logic, no_trunk_band_check, round;
+};
+const CheckSettings kCheckSettings[] = {
+    {"BC250D, US plan", ScannerModel::BC250D, 1, 0, 0, 1},
+    {"BC250D, step logic", ScannerModel::BC250D, 1, 1, 0, 0},
+    {"UBC3300, step logic", ScannerModel::UBC3300, 3, 1, 0, 1},
+    {"BC296D, step logic, no plan", ScannerModel::BC296D, 0, 1, 1, 0},
+    {"BC785D, plan 5 (no step logic)", ScannerModel::BC785D, 5, 1, 0, 1},
+    {"BC796D, custom plan, step logic", ScannerModel::BC796D, 2, 1, 0, 0},
+    {"BC785D, no trunk band test", ScannerModel::BC785D, 4, 0, 1, 1},
+    {"UBC3300, plan 4, step logic, no trunk band test", ScannerModel::UBC3300, 4, 1, 1, 0},
+};
+
+void use_settings(const CheckSettings& c) {
+    State& s = state();
+    s.model = c.model;
+    s.cfg.bandplan = c.bandplan;
+    s.cfg.step_logic = c.step_logic;
+    s.cfg.no_trunk_band_check = c.no_trunk_band_check;
+    s.cfg.round = c.round;
+}
+
+// Channels of every kind the check meets, drawn from a fixed seed: well
+// formed and not, in every band, in banks of every trunk type.
+void fill_checkable_table() {
+    std::mt19937 random(80);
+    const auto pick = [&](std::initializer_list<const char*> from) {
+        const auto i = std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random);
+        return QString::fromLatin1(*(from.begin() + i));
+    };
+    State& s = state();
+    for (int b = 0; b <= 9; ++b) {
+        s.trunk_type[b] = QString::number(b);
+        for (int slot = 1; slot <= 100; ++slot) {
+            auto& ch = s.memdata[b][slot];
+            ch[fld::kChanNo].clear();
+            if (slot % 3 == 0) {
+                // Any frequency from 20 to 1400 MHz, on no grid or on one.
+                const int khz = std::uniform_int_distribution<int>(20000, 1400000)(random);
+                const int tail = std::uniform_int_distribution<int>(0, 9)(random);
+                ch[fld::kFreq] = QString::number(khz / 1000.0 + tail / 10000.0, 'f', 4);
+            } else {
+                ch[fld::kFreq] =
+                    pick({"146.52",   "146.523",  "146.525",  "151.82",   "151.8275",  "154.0075",
+                          "162.55",   "460.0125", "851.0125", "866.0375", "406.00625", "144.0062",
+                          "155.2375", "118.1",    "24.5",     "2000",     "700",       "1000",
+                          "0",        "Empty",    "2000abc",  "146.5.2"});
+            }
+            ch[fld::kTag] = pick({"TAG", "A TAG OF TWENTY CHAR", "Q\"T", ""});
+            for (int f : {fld::kTrunk, fld::kRecord785, fld::kRecord, fld::kBeep, fld::kLockout,
+                          fld::kAtten})
+                ch[f] = pick({"0", "1", "1", "2", " "});
+            ch[fld::kDelay] = pick({"0", "1", "2", "5", "7", "9", "", "02", "1.3965", "-1"});
+            ch[fld::kPlDpl] = pick({"0", "5", "38", "39", "142", "143", "150", "154", "291", "300",
+                                    "5L", "None", "1.3965", ""});
+            ch[fld::kMode] = pick({"0", "1", "2", "3", "4", "", "1.3965"});
+            ch[fld::kStep] =
+                pick({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "", "2.0"});
+            s.memcomment[b][slot] = pick({"", "note", "SAY \"HI\""});
+        }
+    }
+}
+
+// The items a list message names, one a line.
+QStringList named_items(const test::Prompt& p) {
+    if (!p.details.isEmpty()) return p.details.split(line_end());
+    return p.text.split(line_end()).mid(2);
+}
+
+// A file this program saved (the table checked, then written, as Save does)
+// opens without a word and as saved, whatever the settings it was saved
+// under, when they are the settings it is opened under. Opened under other
+// settings, it names in its one message exactly what a save under those
+// settings would change, the table then holds what that save writes, and
+// the save names nothing.
+TEST_F(MemFile, AFileSavedOpensAsSavedAndNamesWhatASaveUnderOtherSettingsWouldChange) {
+    ui_.answer_all_messages(Answer::Ok);
+    State& s = state();
+    const QString path = temp_path(QStringLiteral("checked.mem"));
+    const auto channels = [] {
+        const State& st = state();
+        std::vector<QString> out;
+        for (int b = 0; b <= 9; ++b)
+            for (int slot = 1; slot <= 100; ++slot) {
+                for (int f = fld::kFreq; f < kFieldCount; ++f)
+                    out.push_back(st.memdata[b][slot][f]);
+                out.push_back(st.memcomment[b][slot]);
+            }
+        return out;
+    };
+    const std::size_t n = std::size(kCheckSettings);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CheckSettings& saved_under = kCheckSettings[i];
+        const CheckSettings& opened_under = kCheckSettings[(i + 1) % n];
+        SCOPED_TRACE(saved_under.name);
+        fill_checkable_table();
+        use_settings(saved_under);
+        // Saved: checked, then written.
+        check_table();
+        const std::vector<QString> saved = channels();
+        ASSERT_TRUE(write_memfile(path));
+        ui_.prompts.clear();
+        ASSERT_TRUE(read_memfile(path));
+        EXPECT_TRUE(ui_.prompts.empty()) << ui_.prompts.front().text.toStdString();
+        EXPECT_TRUE(channels() == saved);
+        EXPECT_FALSE(table_changed());
+
+        // Opened under other settings: named what a save under them changes.
+        SCOPED_TRACE(opened_under.name);
+        use_settings(opened_under);
+        const auto before = std::make_unique<State>(s);
+        QStringList expected;
+        for (const CheckedValue& v : check_table())
+            if (v.bank <= 9) expected << checked_value_line(v);
+        const std::vector<QString> would_write = channels();
+        s = *before;
+        ui_.prompts.clear();
+        ASSERT_TRUE(read_memfile(path));
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(ui_.prompts.empty());
+        } else {
+            ASSERT_EQ(ui_.prompts.size(), 1u);
+            EXPECT_EQ(named_items(ui_.prompts.front()), expected);
+            EXPECT_TRUE(table_changed());
+        }
+        EXPECT_TRUE(channels() == would_write);
+        EXPECT_TRUE(check_table().empty());
+    }
 }
 
 TEST_F(MemFile, VersionTag) {

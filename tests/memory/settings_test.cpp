@@ -387,7 +387,9 @@ TEST_F(Settings_, ProgramFolderFilesWhateverTheirCase) {
     EXPECT_EQ(s.cfg.bandplan, 3);
     EXPECT_EQ(s.cfg.port, 4);
     EXPECT_EQ(s.default_field_enabled[0], 0);
-    EXPECT_EQ(s.bank_tags[0], QStringLiteral("\u20ac \u201cFire\u201d"));
+    // "\u20ac \u201cFire\u201d" one character a byte, each a tag cannot hold
+    // a blank.
+    EXPECT_EQ(s.bank_tags[0], QStringLiteral("   Fire "));
     EXPECT_EQ(read_window_dat().left, 150);
     EXPECT_EQ(read_column_widths(Family::BC250D), std::vector<int>{2000});
 
@@ -402,7 +404,7 @@ TEST_F(Settings_, ProgramFolderFilesWhateverTheirCase) {
     EXPECT_EQ(QDir(program_path(QString())).entryList(QDir::Files, QDir::Name), names);
     EXPECT_TRUE(read_program_file(QStringLiteral("SETUP.INI")).contains("bandplan=3\r\n"));
     EXPECT_TRUE(read_program_file(QStringLiteral("DefData.INI")).startsWith(" 0 \r\n"));
-    EXPECT_TRUE(read_program_file(QStringLiteral("NAMES.DAT")).startsWith("\x80 \x93" "Fire\x94\r\n"));
+    EXPECT_TRUE(read_program_file(QStringLiteral("NAMES.DAT")).startsWith("   Fire \r\n"));
     EXPECT_TRUE(read_program_file(QStringLiteral("Window.Dat")).startsWith(" 300 \r\n"));
     EXPECT_EQ(read_program_file(QStringLiteral("TABW250.INI")), QByteArray(" 1000 \r\n"));
 }

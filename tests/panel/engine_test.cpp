@@ -101,7 +101,7 @@ TEST_F(PanelEngineTest, RecordOutEndsWhenTheScannerFoundIsNoBc785dFamily) {
         port_ = factory_.ports.back();
         open(model);
         const bool family = QByteArray(model) == "BC796D";
-        EXPECT_EQ(engine_->option(8), family);
+        EXPECT_EQ(engine_->settings().record_out == 1, family);
         EXPECT_EQ(engine_->values().keypad.record_frame_visible, family);
     }
 }
@@ -408,7 +408,7 @@ TEST_F(PanelEngineTest, TheOkToAKeyIsNoPollAnswer) {
         PanelValues& v = engine_->values();
         v.mode_number = QStringLiteral("00");
         v.busy_lamp = true;
-        engine_->set_option(2, true);
+        engine_->set_option(&PanelSettings::auto_resume, true);
         engine_->set_auto_resume_seconds(1);
         engine_->poll_state = poll::kSq4;  // "MD" comes next
         engine_->reply_pending = 0;

@@ -99,7 +99,7 @@ TEST_F(HistoryTest, AFailedSaveNamesTheFileAndKeepsTheHistory) {
 }
 
 TEST_F(HistoryTest, ClearEmptiesTheRowsAndTheListsButNotTheLastFrequency) {
-    engine_->set_option(1, true);  // only new frequencies
+    engine_->set_option(&PanelSettings::only_new, true);
     hit(QStringLiteral(" 155.0125"));
     hit(QStringLiteral(" 156.0000"));
     ASSERT_EQ(history_->cell(2, 3), QStringLiteral("  155.0125 "));

@@ -422,7 +422,7 @@ TEST_F(Lcd2Test, AudioPagesDriveTheRecorder) {
     w.Option1[0]->click();
     EXPECT_EQ(r.settings().qual, 0);
     w.Check11->click();
-    EXPECT_TRUE(w.engine().option(8));
+    EXPECT_EQ(w.engine().settings().record_out, 1);
     w.Check11->click();
     ui_.expect_folder(temp_path(QStringLiteral("rec")));
     w.Command11->click();
@@ -597,6 +597,53 @@ TEST_F(Lcd2Test, SettingsThePanelCannotKeepAreNamedOnce) {
     EXPECT_EQ(read_program_file(QStringLiteral("vfo.ini")).count('\n'), 48);
     EXPECT_TRUE(QFileInfo::exists(program_path(QStringLiteral("audio.ini"))));
     EXPECT_TRUE(read_file(store, kSettingsFileLimit).contains("[VirtualControl]"));
+}
+
+// Every box of a panel setting is made from its row of vfo.ini: the row's
+// name and caption, in the row's frame on the row's page; a box that only
+// sets its value is ticked from the file as the panel opens and sets its
+// member alone, to 1 or 0, when clicked.
+TEST_F(Lcd2Test, EveryBoxOfASettingFollowsItsRow) {
+    // Record Out is read only with the BC785D family stored.
+    state().model = ScannerModel::from_flags(1, 0, 0);
+    QByteArray file = "[options]\r\n";
+    for (const VfoRow& r : vfo_ini().rows)
+        if (r.shown == Shown::Box) file += QByteArray(r.key) + " = 1\r\n";
+    write_program_file(QStringLiteral("vfo.ini"), file);
+    Lcd2& w = open("BC785D");
+    PanelSettings& s = w.engine().settings();
+    int plain = 0;
+    for (const VfoRow& r : vfo_ini().rows) {
+        if (r.shown == Shown::Nowhere) continue;
+        SCOPED_TRACE(r.key);
+        auto* box = w.findChild<QCheckBox*>(QLatin1String(r.box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QLatin1String(r.caption));
+        auto* frame = qobject_cast<QGroupBox*>(box->parentWidget());
+        EXPECT_EQ(frame ? frame->title() : QString(), QLatin1String(r.frame));
+        int page = -1;
+        for (int t = 0; t < w.SSTab1->tab_count(); ++t)
+            if (w.SSTab1->tab_caption(t) == QLatin1String(r.page)) page = t;
+        ASSERT_GE(page, 0);
+        w.SSTab1->set_tab(page);
+        EXPECT_TRUE(box->isVisibleTo(&w));
+        w.SSTab1->set_tab(page == 0 ? 1 : 0);
+        EXPECT_FALSE(box->isVisibleTo(&w));
+        if (r.shown != Shown::Box) continue;
+        ++plain;
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(s.*r.number, 1);
+        const PanelSettings before = s;
+        box->click();
+        EXPECT_EQ(s.*r.number, 0);
+        for (const VfoRow& other : vfo_ini().rows) {
+            if (!other.number || other.number == r.number) continue;
+            EXPECT_EQ(s.*other.number, before.*other.number) << other.key;
+        }
+        box->click();
+        EXPECT_EQ(s.*r.number, 1);
+    }
+    EXPECT_GT(plain, 0);
 }
 
 }  // namespace

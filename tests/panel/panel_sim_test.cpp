@@ -408,7 +408,7 @@ TEST_F(PanelOnScanner, AutoResumeOnlyAfterAStopLongerThanTheChosenTime) {
         p.channel = 0;
     });
     open();
-    engine_->set_option(2, true);
+    engine_->set_option(&PanelSettings::auto_resume, true);
     engine_->set_auto_resume_seconds(1);
     run(1.0);
     QStringList modes;
@@ -511,7 +511,7 @@ TEST_F(PanelWindowOnScanner, VfoIniWrittenOnCloseAndReadBack) {
     EXPECT_FALSE(again.Check7to10[0]->isChecked());
     EXPECT_TRUE(again.Check11->isChecked());
     EXPECT_EQ(again.Label18->caption(), QStringLiteral("/tmp/hits.csv"));
-    EXPECT_TRUE(again.engine().option(1));
+    EXPECT_EQ(again.engine().settings().only_new, 1);
 }
 
 TEST_F(PanelWindowOnScanner, PlaceAndHeightKeptWithVpos) {

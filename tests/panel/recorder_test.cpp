@@ -289,7 +289,7 @@ TEST_F(RecorderTest, RecordOutModeRecordsOnlyChannelsWithTheRecordFlag) {
     state().memdata[2][1][4] = QStringLiteral("1");  // channel 201
     state().memdata[2][2][4] = QStringLiteral("0");  // channel 202
     open();
-    engine_->set_option(8, true);
+    engine_->set_option(&PanelSettings::record_out, true);
     recorder_->start();
     struct Case {
         const char* channel;
@@ -306,7 +306,7 @@ TEST_F(RecorderTest, RecordOutModeRecordsOnlyChannelsWithTheRecordFlag) {
     // Without the box every busy channel is recorded.
     recorder_->stop();
     recorder_->start();
-    engine_->set_option(8, false);
+    engine_->set_option(&PanelSettings::record_out, false);
     engine_->values().lcd.display_channel = QStringLiteral("202 ");
     squelch(true);
     EXPECT_EQ(recorder_->indicator(), QStringLiteral("Recording"));

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -70,7 +72,8 @@ void PrintTo(const Named& n, std::ostream* os) {
 // new contents and the old ones' tail, the old contents stay in the cache
 // folder with a record that names the file by its path, device and inode,
 // and they are named at every start until a save writes the file whole
-// again, which removes them and hands them on to be named.
+// again, which removes nothing: it hands the copy on for the user to choose,
+// and deleting it takes its record with it.
 TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound) {
     SaveFolders folders;
     const QString path = folders.files() + QStringLiteral("/data.mem");
@@ -97,17 +100,23 @@ TEST(InterruptedSaves, AKillInTheMiddleOfAnInPlaceSaveLeavesTheOldContentsFound)
         EXPECT_EQ(QFile::decodeName(record_line(record, "file")), kept[0].copy);
     }
     const QString copy = settle_interrupted_saves()[0].copy;
-    ASSERT_TRUE(take_retired_copies().empty());
-    // Written whole, in place as before: the copy and its record go, and
-    // the save hands them on.
+    ASSERT_TRUE(take_saved_copies().empty());
+    // Written whole, in place as before: the copy stays, and the save
+    // hands it on.
     ASSERT_TRUE(save_file(path, "whole\r\n"));
+    const std::vector<SavedCopy> saved = take_saved_copies();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+    EXPECT_EQ(saved[0].file, path);
+    EXPECT_EQ(saved[0].copy, copy);
+    EXPECT_EQ(saved[0].record, record);
+    EXPECT_TRUE(take_saved_copies().empty());
+    EXPECT_EQ(bytes_of(copy), old);
+    // The user deletes it: the copy and its record go.
+    QString why;
+    EXPECT_TRUE(delete_kept_copy(copy, record, &why)) << why.toStdString();
     EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
     EXPECT_TRUE(settle_interrupted_saves().empty());
-    const std::vector<RetiredCopy> retired = take_retired_copies();
-    ASSERT_EQ(retired.size(), 1u);
-    EXPECT_EQ(retired[0].file, path);
-    EXPECT_EQ(retired[0].copy, copy);
-    EXPECT_TRUE(take_retired_copies().empty());
 }
 
 // What the starts after such a kill find, and say, when the file or the
@@ -242,7 +251,7 @@ TEST(InterruptedSaves, AStartRemovesOnlyWhatItsRecordsProveAndNamesWhatMayBeTheO
         {SaveStep::TempSynced, false, {}, Kind::Unplaced},
         {SaveStep::Renamed, false, fresh, std::nullopt},
         {SaveStep::CopyHalfKept, true, {}, std::nullopt},
-        {SaveStep::InPlaceHalfWritten, true, fresh.left(5000) + old.mid(5000), Kind::KeptCopy},
+        {SaveStep::InPlaceHalfWritten, true, fresh.left(4096) + old.mid(4096), Kind::KeptCopy},
         {SaveStep::InPlaceWritten, true, fresh + old.mid(10000), Kind::KeptCopy},
     };
     // (Also where the file system makes no file without a name.)
@@ -425,10 +434,11 @@ TEST(InterruptedSaves, WhatARunningSaveHoldsIsLeftToIt) {
 // A kept copy stands for the very file it was taken of, by whatever name:
 // a whole save through a link to its folder, through another name of the
 // file (a hard link), or of the file after its disk got another device
-// number, removes it and hands it on to be named; a whole save of another
-// file that now stands under its name, or of another file of the same name
-// elsewhere, does not.
-TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
+// number, hands it on for the user to choose (the copy stays until then);
+// a whole save of another file that now stands under its name, or of
+// another file of the same name elsewhere, does not. The user keeps it:
+// the copy stays, its record goes, and nothing is named any more.
+TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameOffersItsKeptCopy) {
     struct Case {
         const char* what;
         const char* saved_as;  // relative to the folder holding "files"
@@ -470,15 +480,19 @@ TEST(InterruptedSaves, AWholeSaveOfTheFileOrItsNameRemovesItsKeptCopy) {
         QString why;
         EXPECT_TRUE(save_file(top + u'/' + QLatin1String(c.saved_as), "whole\r\n", &why))
             << why.toStdString();
-        const std::vector<RetiredCopy> retired = take_retired_copies();
-        EXPECT_EQ(settle_interrupted_saves().size(), c.removes ? 0u : 1u);
-        ASSERT_EQ(retired.size(), c.removes ? 1u : 0u);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), c.removes ? 1u : 0u);
+        EXPECT_EQ(bytes_of(kept[0].copy), QByteArray(3000, 'o'));
         if (c.removes) {
-            EXPECT_EQ(retired[0].file, path);
-            EXPECT_EQ(retired[0].copy, kept[0].copy);
+            EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+            EXPECT_EQ(saved[0].file, path);
+            EXPECT_EQ(saved[0].copy, kept[0].copy);
             EXPECT_EQ(bytes_of(path), QByteArray("whole\r\n"));
+            release_kept_copy(saved[0].record);
             EXPECT_TRUE(folders.records().isEmpty());
+            EXPECT_EQ(bytes_of(kept[0].copy), QByteArray(3000, 'o'));
         }
+        EXPECT_EQ(settle_interrupted_saves().size(), c.removes ? 0u : 1u);
     }
 }
 
@@ -501,8 +515,13 @@ posix::SaveRecord record_of(posix::SaveRecord::Kind kind, const QString& file,
 // not where the program keeps what it makes, or not named as it names it
 // (the user's file itself, a file in another folder, a copy beside the file
 // that is not hidden). Had they been the program's, each file would go as
-// holding the same as its file. Nothing is removed on their word, nothing
-// is named, at any start.
+// holding the same as its file. Records without the times made, in the
+// program's form, that name another program's files with the program's
+// names beside the file (a hidden old copy, a temporary file), their marks
+// copied in: the disk tells when files were made, so the program would have
+// noted it. A list entry written by hand with the hidden name of a record
+// and a folder that is not the file's. Nothing is removed on their word,
+// nothing is named, at any start; the list entries are struck at the first.
 TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     using SaveRecord = posix::SaveRecord;
     SaveFolders folders;
@@ -518,7 +537,16 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     const QString other = folders.top() + QStringLiteral("/elsewhere/data.mem.tmp-x1y2z3");
     const QString notes = files + QStringLiteral("/notes.txt");
     for (const QString& f : {twin, old, cached, other, notes}) ASSERT_TRUE(save_file(f, table));
+    // Another program's files with the names of the program's own.
+    const QString their_copy = files + QStringLiteral("/.data.mem.old-ghi789");
+    const QString their_temp = files + QStringLiteral("/data.mem.tmp-def456");
+    const QByteArray their_bytes = "another program's table";
+    for (const QString& f : {their_copy, their_temp}) ASSERT_TRUE(save_file(f, their_bytes));
     const auto no_time = [](SaveRecord& r) { r.id.born = 0; };
+    const auto no_times = [](SaveRecord& r) {
+        r.id.born = 0;
+        if (r.before) r.before->born = 0;
+    };
     struct Case {
         const char* what;
         SaveRecord::Kind kind;
@@ -536,6 +564,12 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
         {"a file in another folder", SaveRecord::Kind::Temp, other, {}, false},
         {"a copy beside the file, not hidden", SaveRecord::Kind::Copy, old, {}, false},
         {"a note of the user's as the kept copy", SaveRecord::Kind::Copy, notes, {}, true},
+        {"another program's hidden copy, without the times made", SaveRecord::Kind::Copy,
+         their_copy, no_times, false},
+        {"the same, beside the file", SaveRecord::Kind::Copy, their_copy, no_times, true},
+        {"another program's temporary file, without the times made", SaveRecord::Kind::Temp,
+         their_temp, no_times, false},
+        {"the same, beside the file", SaveRecord::Kind::Temp, their_temp, no_times, true},
     };
     for (const Case& c : cases) {
         SaveRecord r = record_of(c.kind, c.file, path);
@@ -561,12 +595,27 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
         ASSERT_TRUE(
             list.note(QFile::encodeName(quoting), QFile::encodeName(path), std::nullopt));
     }
+    // A line written by hand: the hidden name of a record beside the file,
+    // which is not there, and a folder that is not the file's.
+    {
+        const posix::FileState folder =
+            posix::state_at(QFile::encodeName(files)).value_or(posix::FileState{});
+        QFile list(beside_list());
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write("+ " + QFile::encodeName(files) + "/.data.mem.tmp-abc123.save-def456\t" +
+                   QFile::encodeName(path) + '\t' + QByteArray::number(folder.device) + ' ' +
+                   QByteArray::number(folder.inode + 1000) + ' ' +
+                   QByteArray::number(folder.born) + '\n');
+    }
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         EXPECT_TRUE(settle_interrupted_saves().empty());
         for (const QString& f : {path, twin, old, cached, other, notes})
             EXPECT_EQ(bytes_of(f), table) << f.toStdString();
+        for (const QString& f : {their_copy, their_temp})
+            EXPECT_EQ(bytes_of(f), their_bytes) << f.toStdString();
         EXPECT_EQ(bytes_of(quoting), quoted);
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
     }
     // Without the forgery, the first of them stands for nothing (the file
     // holds what its file holds) and goes.
@@ -574,6 +623,17 @@ TEST(InterruptedSaves, ForgedRecordsRemoveNothing) {
     ASSERT_FALSE(posix::write_record(r).isEmpty());
     EXPECT_TRUE(settle_interrupted_saves().empty());
     EXPECT_FALSE(QFileInfo::exists(twin));
+    // On a disk that does not tell when files were made, a record proves
+    // its file by the inode with the exact size and every mark: a record
+    // whose marks the file does not hold is struck, and the file left.
+    set_birth_times(false);
+    SaveRecord unheld = record_of(SaveRecord::Kind::Temp, their_temp, path);
+    unheld.marks[0] = QByteArray(16, '0');
+    const QByteArray record = posix::write_record(unheld);
+    ASSERT_FALSE(record.isEmpty());
+    EXPECT_TRUE(settle_interrupted_saves().empty());
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(record)));
+    EXPECT_EQ(bytes_of(their_temp), their_bytes);
 }
 
 // The names of a file as a start names them: the file and its other names.
@@ -636,6 +696,7 @@ TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
             const std::vector<InterruptedSave> found = settle_interrupted_saves();
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].kind, Kind::Away);
+            EXPECT_FALSE(found[0].cannot_enter);
             EXPECT_EQ(found[0].file, path);
             EXPECT_FALSE(found[0].record.isEmpty());
             if (c.in_place) {
@@ -665,7 +726,9 @@ TEST(InterruptedSaves, TheRecordOfASaveWhoseFolderIsAwayIsKept) {
                 ASSERT_TRUE(QFile::remove(found[0].copy));
             } else {
                 ASSERT_TRUE(save_file(path, "whole"));
-                EXPECT_EQ(take_retired_copies().size(), 1u);
+                const std::vector<SavedCopy> saved = take_saved_copies();
+                ASSERT_EQ(saved.size(), 1u);
+                EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
             }
             EXPECT_TRUE(settle_interrupted_saves().empty());
         }
@@ -749,6 +812,7 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
                 const std::vector<InterruptedSave> found = settle_interrupted_saves();
                 ASSERT_EQ(found.size(), 1u);
                 EXPECT_EQ(found[0].kind, Kind::Away);
+                EXPECT_TRUE(found[0].cannot_enter);
                 EXPECT_EQ(found[0].file, path);
                 EXPECT_FALSE(found[0].record.isEmpty());
                 if (c.in_place) {
@@ -767,7 +831,9 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
                 ASSERT_TRUE(QFile::remove(found[0].copy));
             } else {
                 ASSERT_TRUE(save_file(path, "whole"));
-                EXPECT_EQ(take_retired_copies().size(), 1u);
+                const std::vector<SavedCopy> saved = take_saved_copies();
+                ASSERT_EQ(saved.size(), 1u);
+                EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
             }
             EXPECT_TRUE(settle_interrupted_saves().empty());
             EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
@@ -778,15 +844,14 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
 }
 
 // A disk that does not tell when files were made (an older or a network
-// file system): a save's record then proves no file, so a start removes
-// nothing on its word, and keeps it. What may hold the only copy of
-// something is named all the same, at every start, once it holds every
-// byte its record marks: the temporary file with the whole new table, the
-// kept copy of a file cut in place. No save can prove that file whole
-// again, so the copy is named, saying that it stays until the user deletes
-// it, also after a whole save of the file. A temporary file cut short is
-// left as it is, unnamed; a save cut after its file took its place leaves
-// nothing. What the user deletes ends its record.
+// file system): a save's record then proves its file by the inode with the
+// exact size and every mark. What may hold the only copy of something is
+// named at every start: the temporary file with the whole new table, the
+// kept copy of a file cut in place, which is known by its inode holding
+// what the cut rewriting left. A whole save of that file hands the copy on
+// for the user to choose. A temporary file cut short proves nothing: it is
+// left as it is, unnamed, and its record kept; a save cut after its file
+// took its place leaves nothing. What the user deletes ends its record.
 TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
     const QByteArray old(12000, 'o');
     const QByteArray fresh(10000, 'n');
@@ -799,6 +864,7 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         {SaveStep::TempHalfWritten, false, std::nullopt, true},
         {SaveStep::TempSynced, false, Kind::Unplaced, false},
         {SaveStep::Renamed, false, std::nullopt, false},
+        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy, false},
         {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
     };
     for (const Case& c : cases) {
@@ -827,7 +893,6 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
                 EXPECT_EQ(bytes_of(copy), fresh);
             } else {
                 EXPECT_EQ(found[0].now, Now::Cut);
-                EXPECT_TRUE(found[0].until_deleted);
                 EXPECT_EQ(bytes_of(copy), old);
             }
         }
@@ -835,13 +900,12 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
         if (c.named == Kind::KeptCopy) {
             // A whole save of the file (in place, as its folder takes no
-            // new file) cannot prove it the one that was cut.
+            // new file) knows it for the one that was cut.
             ASSERT_TRUE(save_file(path, "whole"));
-            EXPECT_TRUE(take_retired_copies().empty());
-            const std::vector<InterruptedSave> found = settle_interrupted_saves();
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0].copy, copy);
-            EXPECT_TRUE(found[0].until_deleted);
+            const std::vector<SavedCopy> saved = take_saved_copies();
+            ASSERT_EQ(saved.size(), 1u);
+            EXPECT_EQ(saved[0].copy, copy);
+            EXPECT_EQ(bytes_of(copy), old);
         }
         // The user deletes what is named, or left.
         if (!copy.isEmpty()) {
@@ -857,6 +921,73 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
         EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+    }
+}
+
+// A disk that does not tell when files were made, mounted again under
+// another device number (a stick plugged in again) after a save on it was
+// cut: the file that was cut in place is still that file, named by both its
+// names (its inode holds what the cut rewriting left), and a file a cut
+// save never touched still holds what it held before; its folder is there,
+// whatever its number, so once the user deletes what was named, the record
+// goes and nothing is named again. With the records in the cache folder and
+// beside the files.
+TEST(InterruptedSaves, ADiskWithoutBirthTimesMountedAgainUnderAnotherNumber) {
+    const QByteArray old(12000, 'o');
+    const QByteArray fresh(7000, 'n');
+    struct Case {
+        const char* what;
+        bool in_place;  // cut in place (the file has two names)
+        bool beside;    // the cache folder takes no record
+    } cases[] = {
+        {"in place, the copy in the cache folder", true, false},
+        {"in place, the copy beside the file", true, true},
+        {"the temporary file, its record in the cache folder", false, false},
+        {"the temporary file, its record beside it", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFolders folders;
+        set_birth_times(false);
+        const QString f = folders.files() + QStringLiteral("/f.mem");
+        const QString g = folders.files() + QStringLiteral("/g.mem");
+        ASSERT_TRUE(save_file(f, old));
+        if (c.in_place) {
+            ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        }
+        if (c.beside) folders.refuse_new_files(folders.keep());
+        ASSERT_TRUE(killed_at(c.in_place ? SaveStep::InPlaceWritten : SaveStep::TempSynced,
+                              [&] { save_file(f, fresh); }));
+        set_new_file_check(nullptr);
+        const QByteArray cut = bytes_of(f);
+        // Plugged in again: every file and folder on it has another device
+        // number now.
+        set_device_numbers([](qint64 real) { return real + 7; });
+        QString left;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves();
+            ASSERT_EQ(found.size(), 1u);
+            if (c.in_place) {
+                EXPECT_EQ(named(found)[0], (Named{Kind::KeptCopy, Now::Cut, f}));
+                EXPECT_EQ(names_of(found[0]), (std::set<QString>{f, g}));
+                EXPECT_EQ(bytes_of(found[0].copy), old);
+            } else {
+                EXPECT_EQ(named(found)[0], (Named{Kind::Unplaced, Now::AsBefore, f}));
+                EXPECT_EQ(bytes_of(found[0].copy), fresh);
+            }
+            left = found[0].copy;
+        }
+        EXPECT_EQ(bytes_of(f), cut);
+        // The user deletes what was named: its record goes with it.
+        ASSERT_TRUE(QFile::remove(left));
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+        }
+        EXPECT_EQ(folders.records(), QStringList{});
+        EXPECT_EQ(SaveFolders::records_beside(folders.files()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
     }
 }
 
@@ -938,7 +1069,7 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         EXPECT_EQ(names_of(found[0]), all);
         const QString copy = found[0].copy;
         if (c.then) c.then(d);
-        EXPECT_TRUE(take_retired_copies().empty());
+        EXPECT_TRUE(take_saved_copies().empty());
         for (int start = 0; start < 2; ++start) {
             found = settle_interrupted_saves();
             ASSERT_EQ(found.size(), 1u);
@@ -959,9 +1090,11 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         QString why;
         EXPECT_TRUE(save_file(at(QLatin1String(c.whole_through)), "whole", &why))
             << why.toStdString();
-        const std::vector<RetiredCopy> retired = take_retired_copies();
-        ASSERT_EQ(retired.size(), 1u);
-        EXPECT_EQ(retired[0].copy, copy);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].copy, copy);
+        EXPECT_EQ(bytes_of(copy), old);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record, &why)) << why.toStdString();
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_TRUE(folders.records().isEmpty());
@@ -973,9 +1106,10 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
 // their files, hidden, noted in the list in the program folder, and leave
 // nothing once they stand; an in-place save keeps the old contents hidden
 // beside the file too. A save cut off is found through the list and named
-// as any other, with every name of its file, until it is settled. Only
-// where neither the cache folder nor the file's folder (with the list) can
-// take the record is the save refused, with the cache folder's reason.
+// as any other, with every name of its file, until it is settled. Where the
+// program folder takes no list either, the list goes beside the file too.
+// Only where no place takes the record is the save refused, naming every
+// place it tried and why.
 TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
     enum class Cache { TakesNoFile, AFile, ALinkToNowhere };
     for (const Cache cache : {Cache::TakesNoFile, Cache::AFile, Cache::ALinkToNowhere}) {
@@ -1035,24 +1169,45 @@ TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
             EXPECT_EQ(bytes_of(found[0].copy), QByteArray(8000, 'a'));
         }
         EXPECT_TRUE(save_file(g, "whole", &why)) << why.toStdString();
-        ASSERT_EQ(take_retired_copies().size(), 1u);
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record, &why)) << why.toStdString();
         EXPECT_TRUE(settle_interrupted_saves().empty());
         only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
 
-        // Neither place: the list cannot be made either. (In place, the
-        // copy has no place either.)
+        // The program folder takes no list: the list goes beside the file,
+        // and the saves go through all the same, leaving nothing.
         folders.refuse_new_files(folders.program());
         ASSERT_TRUE(QFile::remove(beside_list()));
+        EXPECT_TRUE(save_file(fresh, QByteArray(7000, 'c'), &why)) << why.toStdString();
+        EXPECT_TRUE(save_file(f, QByteArray(7000, 'd'), &why)) << why.toStdString();
+        EXPECT_EQ(bytes_of(g), QByteArray(7000, 'd'));
+        only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
+        EXPECT_FALSE(QFileInfo::exists(beside_list()));
+        // No place at all: the file's folder is full. The message names
+        // every place tried, with why. (In place, the copy has no place
+        // either.)
+        set_write_fault([&](const QString& folder) {
+            return QDir::cleanPath(folder) == QDir::cleanPath(d) ? ENOSPC : 0;
+        });
         EXPECT_FALSE(save_file(fresh, "refused", &why));
-        EXPECT_TRUE(why.startsWith(QStringLiteral("No record of the save could be kept in ") +
-                                   folders.keep() + QStringLiteral(": ")))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No record of the save could be kept: ") +
+                                   QDir::cleanPath(folders.keep()) + QStringLiteral(": ")))
             << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QStringLiteral("; ") + beside_list() +
+                                 QStringLiteral(": Permission denied; ") + d +
+                                 QStringLiteral(": No space left on device")))
+            << why.toStdString();
+        set_write_fault(nullptr);
+        folders.refuse_new_files(d);
         EXPECT_FALSE(save_file(f, "refused", &why));
-        EXPECT_TRUE(why.startsWith(QStringLiteral("No copy of the old file could be kept in ") +
-                                   folders.keep() + QStringLiteral(": ")))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("No copy of the old file could be kept: ") +
+                                   QDir::cleanPath(folders.keep()) + QStringLiteral(": ")))
             << why.toStdString();
-        EXPECT_EQ(bytes_of(f), QByteArray("whole"));
-        EXPECT_EQ(bytes_of(fresh), QByteArray(8000, 'b'));
+        EXPECT_TRUE(why.endsWith(QStringLiteral("; ") + d + QStringLiteral(": Permission denied")))
+            << why.toStdString();
+        EXPECT_EQ(bytes_of(f), QByteArray(7000, 'd'));
+        EXPECT_EQ(bytes_of(fresh), QByteArray(7000, 'c'));
         only({QStringLiteral("f.mem"), QStringLiteral("g.mem"), QStringLiteral("new.mem")});
     }
 }
@@ -1065,23 +1220,101 @@ TEST(InterruptedSaves, RecordsBesideTheFileWhenTheCacheFolderTakesNone) {
 // work that leaves nothing to name). After each kill the file stands whole,
 // with the old or the new table, or the next start names it, with every
 // name it has (and what it names holds a whole table); then the user
-// settles that, and nothing else is left beside the files nor in the cache
-// folder. The same with the records beside the files (the cache folder
-// takes none). What the kills hit is counted.
+// settles that, a file cut in place by one of the roads a user takes with
+// it (its second name opened and saved, Save As, its kept copy opened and
+// saved, the copy saved as the file): each opening names it first, and no
+// road loses the last whole copy of the old table. Nothing else is left
+// beside the files nor in the cache folder. The same with the records
+// beside the files (the cache folder takes none). What the kills hit is
+// counted.
 struct SweepCount {
     int kills = 0;
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
+    int unproven = 0;    // files cut short left unnamed (no birth times)
+    int roads[4] = {};   // each road taken with a file that was cut (`user_road`)
 };
 
 void print(const char* what, const SweepCount& count) {
     std::cout << what << ": kills " << count.kills << " (" << count.at_steps
-              << " at steps), named " << count.named << ", empty files left "
-              << count.empty_left << "\n";
+              << " at steps), named " << count.named << ", roads with a cut file "
+              << count.roads[0] << ' ' << count.roads[1] << ' ' << count.roads[2] << ' '
+              << count.roads[3] << ", empty files left " << count.empty_left
+              << ", cut short left unnamed " << count.unproven << "\n";
 }
 
-SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
+// Whether a road names the file that was cut (or its kept copy) on opening
+// `opened`: what `cut_saves_of` gives for it holds the save `s`.
+bool names_on_opening(const QString& opened, const InterruptedSave& s, bool as_copy) {
+    for (const KnownCut& known : cut_saves_of(opened)) {
+        if (known.is_copy == as_copy && known.save.copy == s.copy) return true;
+    }
+    return false;
+}
+
+// The road `road` a user takes with the file `s` names as cut in place
+// (`whole` tells a whole table): each opening names it first, no save loses
+// the last whole copy of the old table (the copy stays until the user says
+// so), and the road ends with the file saved whole and the copy deleted.
+void user_road(int road, const InterruptedSave& s,
+              const QString& other, const std::function<bool(const QByteArray&)>& whole) {
+    const QByteArray old = bytes_of(s.copy);
+    EXPECT_TRUE(whole(old));
+    // The file's other name, where it has one.
+    const QString second = s.names.isEmpty() ? s.file : s.names[0];
+    // Saves the file `path` whole; the copy is offered, still whole, and
+    // the user deletes it.
+    const auto saved_whole = [&](const QString& path, const QByteArray& bytes) {
+        EXPECT_TRUE(save_file(path, bytes));
+        const std::vector<SavedCopy> saved = take_saved_copies();
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].kind, SavedCopy::Kind::FileSavedWhole);
+        EXPECT_EQ(saved[0].copy, s.copy);
+        EXPECT_EQ(bytes_of(s.copy), old);
+        EXPECT_TRUE(delete_kept_copy(saved[0].copy, saved[0].record));
+    };
+    switch (road) {
+        case 0:
+            // Its second name opened, then saved.
+            EXPECT_TRUE(names_on_opening(second, s, false));
+            saved_whole(second, bytes_of(second));
+            break;
+        case 1: {
+            // Opened, then saved as a new file: nothing ends.
+            EXPECT_TRUE(names_on_opening(s.file, s, false));
+            EXPECT_TRUE(save_file(other, bytes_of(s.file)));
+            EXPECT_TRUE(take_saved_copies().empty());
+            const std::vector<InterruptedSave> again = settle_interrupted_saves();
+            EXPECT_EQ(again.size(), 1u);
+            EXPECT_EQ(bytes_of(s.copy), old);
+            saved_whole(s.file, old);
+            break;
+        }
+        case 2: {
+            // The kept copy opened and saved: it stays the kept copy.
+            EXPECT_TRUE(names_on_opening(s.copy, s, true));
+            EXPECT_TRUE(save_file(s.copy, old));
+            const std::vector<SavedCopy> saved = take_saved_copies();
+            EXPECT_EQ(saved.size(), 1u);
+            EXPECT_TRUE(!saved.empty() && saved[0].kind == SavedCopy::Kind::CopySavedOver);
+            const std::vector<InterruptedSave> again = settle_interrupted_saves();
+            EXPECT_EQ(again.size(), 1u);
+            EXPECT_TRUE(!again.empty() && again[0].copy == s.copy && again[0].now == Now::Cut);
+            saved_whole(s.file, bytes_of(s.file));
+            break;
+        }
+        default:
+            // The kept copy opened, then saved as the file that was cut.
+            EXPECT_TRUE(names_on_opening(s.copy, s, true));
+            saved_whole(s.file, old);
+            EXPECT_EQ(bytes_of(s.file), old);
+            break;
+    }
+}
+
+SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
+                      bool birth_times = true) {
     enum class Road { Rename, Link, FirstName, SecondName, SaveAs };
     constexpr Road roads[] = {Road::Rename, Road::Link, Road::FirstName, Road::SecondName,
                               Road::SaveAs};
@@ -1100,6 +1333,7 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
         SCOPED_TRACE(k);
         SaveFolders folders;
         set_unnamed_files(unnamed);
+        set_birth_times(birth_times);
         const QString d = folders.files();
         const QString f = d + QStringLiteral("/f.mem"), g = d + QStringLiteral("/g.mem");
         const QString real = folders.top() + QStringLiteral("/real.mem");
@@ -1205,22 +1439,46 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
         count.named += named;
         count.at_steps += at_step;
 
-        // The user settles what was named: deletes the temporary file,
-        // saves the file that was cut whole.
+        // The user settles what was named: deletes the temporary file; takes
+        // one of the roads with a file that was cut (its second name opened
+        // and saved, saved as a new file, its kept copy opened and saved,
+        // the copy saved as the file that was cut), each named on opening
+        // and losing no whole copy, then deletes the copy once a save has
+        // made the file whole.
         for (const InterruptedSave& s : found) {
             if (s.kind == Kind::Unplaced) {
                 EXPECT_TRUE(QFile::remove(s.copy));
-            } else {
-                EXPECT_TRUE(save_file(s.file, tables[0]));
+                continue;
             }
+            // The roads in turn, cut file by cut file.
+            const int road = std::accumulate(std::begin(count.roads), std::end(count.roads), 0) % 4;
+            user_road(road, s, d + QStringLiteral("/other.mem"), whole);
+            ++count.roads[road];
         }
-        take_retired_copies();
+        EXPECT_TRUE(take_saved_copies().empty());
         EXPECT_TRUE(settle_interrupted_saves().empty());
         // Where the file system makes no file without a name, a kill between
         // the making of a file and of its record (or between the making of
         // a record and its first byte) leaves that file empty and without a
         // record, which no start touches: counted, and deleted as the user
         // would.
+        // Where the disk does not tell when files were made, a temporary
+        // file or kept copy cut short (its file untouched), or still empty,
+        // proves nothing: it is left unnamed with its record, for the user
+        // to delete; its record goes at the next start.
+        if (!birth_times) {
+            static const QRegularExpression cut(QStringLiteral("\\.(tmp|old)-[a-z0-9]{6}$"));
+            for (const QString& folder : {d, folders.keep(), folders.top()}) {
+                for (const QString& n : SaveFolders::listed(folder)) {
+                    const QString p = folder + u'/' + n;
+                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch()) {
+                        EXPECT_TRUE(QFile::remove(p));
+                        ++count.unproven;
+                    }
+                }
+            }
+            EXPECT_TRUE(settle_interrupted_saves().empty());
+        }
         if (!unnamed) {
             static const QRegularExpression leftover(
                 QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
@@ -1235,15 +1493,18 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed) {
                 }
             }
         }
+        QFile::remove(d + QStringLiteral("/other.mem"));
         QStringList want = {QStringLiteral("f.mem.tmp-abc123")};
         if (road != Road::SaveAs) want << QStringLiteral("f.mem");
         if (road == Road::FirstName || road == Road::SecondName) want << QStringLiteral("g.mem");
         for (const QString& p : saved) want << QFileInfo(p).fileName();
         want.removeDuplicates();
         want.sort();
-        EXPECT_EQ(SaveFolders::listed(d), want);
+        EXPECT_EQ(SaveFolders::listed(d), want)
+            << SaveFolders::listed(d).join(u' ').toStdString();
         EXPECT_EQ(bytes_of(d + QStringLiteral("/f.mem.tmp-abc123")), QByteArray("another program's"));
-        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{});
+        EXPECT_EQ(SaveFolders::listed(folders.keep()), QStringList{})
+            << SaveFolders::listed(folders.keep()).join(u' ').toStdString();
         EXPECT_EQ(SaveFolders::listed_beside(), QStringList{});
         if (::testing::Test::HasFailure()) break;
     }
@@ -1255,10 +1516,13 @@ TEST(InterruptedSaves, AHundredKillsAtRandomMomentsLeaveTheFileWholeOrNamed) {
     print("records in the cache", count);
     EXPECT_EQ(count.kills, 100);
     EXPECT_EQ(count.empty_left, 0);
+    // Each road with a file that was cut was taken.
+    for (const int taken : count.roads) EXPECT_GT(taken, 0);
 }
 
-// The same with the records beside the files, and on a file system that
-// makes no file without a name.
+// The same with the records beside the files, on a file system that makes
+// no file without a name, and on a disk that does not tell when files were
+// made.
 TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
     const SweepCount count = kill_sweep(40, true, true, 20260102);
     print("records beside", count);
@@ -1267,6 +1531,10 @@ TEST(InterruptedSaves, KillsAtRandomMomentsWithTheRecordsBesideTheFiles) {
     const SweepCount named = kill_sweep(40, false, false, 20260103);
     print("no unnamed files", named);
     EXPECT_EQ(named.kills, 40);
+    const SweepCount births = kill_sweep(40, false, true, 20260104, false);
+    print("no birth times", births);
+    EXPECT_EQ(births.kills, 40);
+    EXPECT_EQ(births.empty_left, 0);
 }
 
 // The long sweep, to run by hand: KYV250_KILLS kills (default 3000) each
@@ -1279,6 +1547,8 @@ TEST(InterruptedSaves, DISABLED_ManyKillsAtRandomMoments) {
     print("records beside", kill_sweep(kills, true, true, 8));
     print("no unnamed files, records in the cache", kill_sweep(kills, false, false, 9));
     print("no unnamed files, records beside", kill_sweep(kills, true, false, 10));
+    print("no birth times", kill_sweep(kills, false, true, 11, false));
+    print("no birth times, records beside", kill_sweep(kills, true, true, 12, false));
 }
 
 }  // namespace

@@ -43,14 +43,18 @@ mode_t mode_of(const QString& path) {
 // never replaced, a folder that takes no new file gets the file written in
 // place with the old contents kept in the cache folder until it stands, a
 // save whose record cannot be made in the cache folder keeps it beside the
-// file (noted in the program folder's list), one whose record can be made
-// in neither place writes nothing and names the cache folder, and the
-// reason is the real one. Root and plain users alike.
+// file (noted in the program folder's list, or where that takes none, in a
+// list beside the file), one whose record no place takes writes nothing and
+// names every place it tried with its reason, and the reason is the real
+// one. Root and plain users alike.
 TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
     const QString kReadOnly = QString::fromLatin1(kReadOnlyReason);
     const QString kDenied = system_reason(EACCES);
     const QString kFull = system_reason(EFBIG);
-    const QString kNoRecord = QStringLiteral("No record of the save could be kept in %1: ");
+    // The message where no place takes the copy or the record: the places
+    // tried, each with its reason (%1: the cache folder, %2: the file's).
+    const QString kNoCopy = QStringLiteral("No copy of the old file could be kept: %1: ");
+    const QString kNoRecord = QStringLiteral("No record of the save could be kept: %1: ");
     struct Case {
         const char* what;
         bool exists;         // an old file of 3000 bytes is there
@@ -63,6 +67,7 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         QString why;            // the reason given ("" when saved)
         bool full_keep = false;       // the cache folder's disk is full
         bool locked_program = false;  // the program folder takes no new file (no list)
+        bool full_files = false;      // the disk of the file's folder is full
     } cases[] = {
         {"a new file", false, 0, false, false, false, 0, true, {}},
         {"a file replaced", true, 0640, false, false, false, 0, true, {}},
@@ -75,11 +80,11 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
          false, 4096, false, kFull},
         {"a new file in a locked folder", false, 0, true, false, false, 0, false, kDenied},
         {"a locked folder and no room for the kept copy", true, 0644, true, true, false, 0, false,
-         QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
+         kNoCopy + kDenied + QStringLiteral("; %2: ") + kDenied},
         // The reason is why the cache folder could not be made, not that
         // it is not there.
         {"a locked folder and a cache folder that cannot be made", true, 0644, true, false, true,
-         0, false, QStringLiteral("No copy of the old file could be kept in %1: ") + kDenied},
+         0, false, kNoCopy + kDenied + QStringLiteral("; %2: ") + kDenied},
         // The record goes beside the file.
         {"a cache folder that takes no record", true, 0644, false, true, false, 0, true, {}},
         {"a new file and a cache folder that takes no record", false, 0, false, true, false, 0,
@@ -87,18 +92,25 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
         {"a cache folder that cannot be made", true, 0644, false, false, true, 0, true, {}},
         {"a cache folder on a full disk", true, 0644, false, false, false, 0, true, {}, true},
         {"a locked folder and a cache folder on a full disk", true, 0644, true, false, false, 0,
-         false, QStringLiteral("No copy of the old file could be kept in %1: ") +
-                    system_reason(ENOSPC),
-         true},
+         false, kNoCopy + system_reason(ENOSPC) + QStringLiteral("; %2: ") + kDenied, true},
+        // A save needs only the folder of its file: where the program
+        // folder takes no list, the list goes beside the file too.
+        {"neither the cache folder nor the program folder takes a record", true, 0644, false,
+         true, false, 0, true, {}, false, true},
+        {"a new file, and neither of those takes a record", false, 0, false, true, false, 0, true,
+         {}, false, true},
+        {"a cache folder on a full disk, and no list in the program folder", true, 0644, false,
+         false, false, 0, true, {}, true, true},
         // Without its record, a save cut off could leave the only copy of
-        // the new file unnamed: where neither place takes it nothing is
-        // written.
-        {"neither the cache folder nor the list takes a record", true, 0644, false, true, false,
-         0, false, kNoRecord + kDenied, false, true},
-        {"a new file, and neither place takes a record", false, 0, false, true, false, 0, false,
-         kNoRecord + kDenied, false, true},
-        {"a cache folder on a full disk, and no list", true, 0644, false, false, false, 0, false,
-         kNoRecord + system_reason(ENOSPC), true, true},
+        // the new file unnamed: where no place takes it nothing is written.
+        {"no place takes a record", true, 0644, false, true, false, 0, false,
+         kNoRecord + kDenied + QStringLiteral("; %3: ") + kDenied + QStringLiteral("; %2: ") +
+             system_reason(ENOSPC),
+         false, true, true},
+        {"a new file, and no place takes a record", false, 0, false, true, false, 0, false,
+         kNoRecord + kDenied + QStringLiteral("; %3: ") + kDenied + QStringLiteral("; %2: ") +
+             system_reason(ENOSPC),
+         false, true, true},
     };
     const QByteArray old(3000, 'o');
     const QByteArray fresh(9000, 'n');
@@ -121,9 +133,12 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
             ASSERT_TRUE(QDir(folders.keep()).removeRecursively());
             folders.refuse_new_files(QFileInfo(folders.keep()).path());
         }
-        if (c.full_keep) {
+        if (c.full_keep || c.full_files) {
             const QString keep = QDir::cleanPath(folders.keep());
-            set_write_fault([keep](const QString& f) { return f == keep ? ENOSPC : 0; });
+            const QString files = QDir::cleanPath(folders.files());
+            set_write_fault([keep, files, c](const QString& f) {
+                return (c.full_keep && f == keep) || (c.full_files && f == files) ? ENOSPC : 0;
+            });
         }
         if (c.locked_program) folders.refuse_new_files(folders.program());
         QString why = QStringLiteral("not set");
@@ -136,7 +151,11 @@ TEST(SaveFile, KeepsTheUsersFileOrWritesItInPlace) {
             saved = save_file(path, fresh, &why);
         }
         EXPECT_EQ(saved, c.saved);
-        EXPECT_EQ(why, c.why.contains(u'%') ? c.why.arg(folders.keep()) : c.why);
+        EXPECT_EQ(why, c.why.contains(u'%') ? QString(c.why)
+                                                  .replace(QStringLiteral("%1"), folders.keep())
+                                                  .replace(QStringLiteral("%2"), folders.files())
+                                                  .replace(QStringLiteral("%3"), beside_list())
+                                            : c.why);
         EXPECT_EQ(bytes_of(path), c.saved ? fresh : c.exists ? old : QByteArray());
         if (c.exists) {
             EXPECT_EQ(mode_of(path), c.mode);

@@ -138,6 +138,9 @@ inline void collect_readings(QAccessibleInterface* i, QStringList& faults) {
 // bridge tells the desktop "<object> focused" for each, and the object
 // before it "not focused"). Where an event names a part of a control (a
 // tab of a tab strip, the text field of a drop-down list) it is the part.
+// Beside them, what the program announces without moving the focus (an
+// Alert event of a status line, which a screen reader speaks), by the
+// object's text.
 class HeardFocus {
   public:
     HeardFocus() : was_active_(QAccessible::isActive()) {
@@ -158,13 +161,17 @@ class HeardFocus {
         QPointer<QObject> object;  // the widget the event is about
     };
     std::vector<Heard> events;
+    std::vector<QString> announced;
 
     QStringList names() const {
         QStringList out;
         for (const Heard& h : events) out << h.name;
         return out;
     }
-    void clear() { events.clear(); }
+    void clear() {
+        events.clear();
+        announced.clear();
+    }
     // The changes heard of controls of `window` (those of a message box
     // that has gone since are left out).
     QStringList names_in(const QWidget* window) const {
@@ -194,8 +201,13 @@ class HeardFocus {
     }
     static void heard(QAccessibleEvent* e) {
         HeardFocus* self = current();
-        if (!self || e->type() != QAccessible::Focus) return;
+        if (!self) return;
         QAccessibleInterface* i = e->accessibleInterface();
+        if (e->type() == QAccessible::Alert) {
+            self->announced.push_back(i ? i->text(QAccessible::Name) : QStringLiteral("?"));
+            return;
+        }
+        if (e->type() != QAccessible::Focus) return;
         self->events.push_back({i ? bridge_describe(i) : QStringLiteral("?"), e->object()});
     }
     QAccessible::UpdateHandler previous_ = nullptr;

@@ -42,6 +42,7 @@
 #include "platform/settingsstore.h"
 #include "platform/soundinput.h"
 #include "platform/ui.h"
+#include "support/child_process.h"
 #include "trunk/listtags.h"
 #include "trunklink/enginehost.h"
 
@@ -212,6 +213,21 @@ void prepare_process_state(int argc, char** argv) {
             qputenv(name, QFile::encodeName(folder));
             r.home_folders << folder;
         }
+        // Where the system names no runtime folder (no login session), the
+        // run has its own, as private as the system's, rather than the one Qt
+        // makes with a warning in every process.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = r.home->filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+            if (QDir().mkpath(runtime) &&
+                ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0)
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        // A child that is to run as a plain user gives up root as its test
+        // starts: its home folders, made now as root, become that user's, so
+        // that it may use them and remove them when it ends.
+        if (in_child() && qEnvironmentVariable("KYV250_TEST_PLAIN_USER") == QLatin1String("1") &&
+            geteuid() == 0)
+            give_to_plain_user(r.home->path());
     }
 }
 
@@ -254,7 +270,10 @@ void reset_process_state() {
     set_save_step_hook(nullptr);
     set_lock_wait(-1);
     set_file_source(nullptr);
-    take_retired_copies();
+    set_birth_times(true);
+    set_unnamed_files(true);
+    set_device_numbers(nullptr);
+    take_saved_copies();
 
     // The program's own process-wide values.
     reset_state();

@@ -57,6 +57,10 @@ class RealBoxes : public QObject {
     // Runs when a box is first seen, before it is answered (with the box
     // shown and holding the focus).
     std::function<void(QMessageBox&)> while_open;
+    // As a desktop does the moment a box closes: the window that was active
+    // before it is made active again at once, before the program has
+    // handled the answer (its focus control takes the focus then).
+    bool desktop_activates = false;
 
     bool done() const { return script_.empty(); }
     QStringList texts;   // every box seen, in order
@@ -91,6 +95,7 @@ class RealBoxes : public QObject {
 
     void look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && QApplication::activeWindow()) under_ = QApplication::activeWindow();
         // The box is shown and active: the user meets it now.
         if (!box || !box->isVisible() || !box->isActiveWindow() || box == answered_) return;
         answered_ = box;
@@ -110,12 +115,19 @@ class RealBoxes : public QObject {
         }
         if (b) press(b);
         if (box->isVisible()) box->done(QMessageBox::Cancel);  // never left hanging
+        if (desktop_activates && under_ && under_->isVisible()) {
+            // (Never a window that a modal window covers.)
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == box || modal == under_.data())
+                QApplication::setActiveWindow(under_);
+        }
     }
 
     QTimer timer_;
     std::deque<Step> script_;
     bool decline_all_ = false;
     QPointer<QMessageBox> answered_;
+    QPointer<QWidget> under_;  // the window active before the box
 };
 
 // Presses `key` in each message box the moment it shows and is active, as

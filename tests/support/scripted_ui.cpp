@@ -80,6 +80,8 @@ std::optional<ScriptedUi::Step> ScriptedUi::next(Prompt::Kind kind, const QStrin
 
 Answer ScriptedUi::message(const Message& m) {
     const ModalScope modal;
+    // As the real box does, while it is up.
+    if (m.while_shown) m.while_shown();
     prompts.push_back(Prompt{Prompt::Kind::Message,
                              m.text,
                              message_title(m.title),

@@ -117,8 +117,8 @@ TEST(EasyFillSeries, KeyFilters) {
         const bool digit = code >= '0' && code <= '9';
         EXPECT_EQ(easy_range_key(code), digit || code == 8) << code;
         EXPECT_EQ(easy_number_key(code), digit || code < 10 || code == '-' || code == '.') << code;
-        const bool refused_tag = QByteArray("&\"<>@[\\]^`{|}").contains(static_cast<char>(code));
-        EXPECT_EQ(easy_tag_key(code), code <= 8 || (code >= 32 && code <= 126 && !refused_tag))
+        // The tag box takes what every tag box takes.
+        EXPECT_EQ(easy_tag_key(code), code <= 8 || (code >= 32 && code <= 126 && code != '"'))
             << code;
     }
 }
@@ -259,9 +259,9 @@ TEST_F(EasyFillTest, WindowTakesTheGridSelectionAndItsLists) {
         d.Text3->setText(QStringLiteral("ABC"));
         EXPECT_EQ(d.Label7->text(), QStringLiteral("3"));
         // The boxes' keys as typed.
-        type(d.Text3, QStringLiteral("<D&E"));
-        EXPECT_EQ(d.Text3->text(), QStringLiteral("ABCDE"));
-        EXPECT_EQ(d.Label7->text(), QStringLiteral("5"));
+        type(d.Text3, QStringLiteral("<D\"&E\u00e9"));
+        EXPECT_EQ(d.Text3->text(), QStringLiteral("ABC<D&E"));
+        EXPECT_EQ(d.Label7->text(), QStringLiteral("7"));
         d.Text2->clear();
         type(d.Text2, QStringLiteral("2x0.9"));
         EXPECT_EQ(d.Text2->text(), QStringLiteral("209"));

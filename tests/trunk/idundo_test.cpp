@@ -303,31 +303,41 @@ TEST_F(IdEditor, IdCellsAndTheIdBoxTakeTheNotationsLength) {
     }
 }
 
-// An entry the notation cannot take is refused with a message naming the
-// allowed forms, never stored as "0" or as another ID: at Enter in a cell or
-// the box, and where the grid is stored (Ok, a change of tab) for an ID the
-// user brought in (a paste).
+// An entry the notation cannot take is refused with the allowed forms,
+// never stored as "0" or as another ID: at Enter in a cell or the box it
+// stays as typed, marked, named in the status line (no box takes the keys
+// typed after it); where the grid is stored (Ok, a change of tab) an ID the
+// user brought in (typed, pasted) keeps the bank, with a message.
 TEST_F(IdEditor, AnIdTheNotationCannotTakeIsRefusedWithItsForms) {
     TrTags d;
     const QString form = trunk_legend(QStringLiteral("1"))->format;
     select(d, 1, 1);
     type_keys(d.grid1, QStringLiteral("765536"));
-    ui_.expect_message(form);
     press_key(d.grid1, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d.grid1->text_matrix(1, 1), QStringLiteral("765536"));
-    EXPECT_EQ(d.grid1->row(), 1);
+    EXPECT_EQ(d.grid1->cell_note(1, 1), id_refusal(QStringLiteral("1"), QStringLiteral("765536")));
+    EXPECT_TRUE(d.status_line->text().contains(form));
+    EXPECT_EQ(d.grid1->row(), 2);
     // Mended (Backspace edits the text in place), it is taken.
+    press_key(d.grid1, Qt::Key_Up, QString());
     press_key(d.grid1, Qt::Key_Backspace, QStringLiteral("\b"));
     type_keys(d.grid1, QStringLiteral("5"));
     press_key(d.grid1, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d.grid1->text_matrix(1, 1), QStringLiteral("765535"));
+    EXPECT_TRUE(d.grid1->cell_note(1, 1).isEmpty());
 
     // The box takes six characters of "123456789012"; 123456 is no ID of
-    // the system.
+    // the system: it goes into the row as typed, marked; mended in the box,
+    // it is taken.
     d.Text4->clear();
     type_keys(d.Text4, QStringLiteral("123456789012"));
     EXPECT_EQ(d.Text4->text(), QStringLiteral("123456"));
-    ui_.expect_message(form);
+    press_key(d.Text4, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(d.grid1->text_matrix(2, 1), QStringLiteral("123456"));
+    EXPECT_FALSE(d.grid1->cell_note(2, 1).isEmpty());
+    EXPECT_TRUE(ui_.prompts.empty());
+    d.Text4->clear();
+    type_keys(d.Text4, QStringLiteral("102"));
     press_key(d.Text4, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(d.grid1->text_matrix(2, 1), QStringLiteral("000102"));
 

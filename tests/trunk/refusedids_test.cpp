@@ -85,8 +85,9 @@ TEST_F(RefusedIds, AnIdFromTheFileIsKeptMarkedAndNamed) {
 }
 
 // The bank holds 99999 from its file; 99999 typed into row 1-5 is refused
-// at Enter and keeps Ok from storing it (the window stays open), and Cancel
-// drops it: the file never holds "0".
+// at Enter (named in the status line, no box) and keeps Ok from storing it:
+// Ok names both in one message and the window stays open. Cancel drops it:
+// the file never holds "0".
 TEST_F(RefusedIds, ATypedIdEqualToARefusedOneOfTheBankIsRefused) {
     state().trunk_type[0] = QStringLiteral("1");
     entry(0, 6) = {"99999", "FROM FILE", "0", "1", ""};
@@ -94,13 +95,18 @@ TEST_F(RefusedIds, ATypedIdEqualToARefusedOneOfTheBankIsRefused) {
     const QString form = trunk_legend(QStringLiteral("1"))->format;
     select(d, 5, 1);
     type_keys(d.grid1, QStringLiteral("99999"));
-    ui_.expect_message(form);
     enter(d.grid1);
+    EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_EQ(d.grid1->row(), 6);
+    EXPECT_TRUE(d.status_line->text().startsWith(QStringLiteral("1-5: ")));
+    EXPECT_TRUE(d.status_line->text().contains(form));
     EXPECT_EQ(d.grid1->text_matrix(5, 1), QStringLiteral("99999"));
     EXPECT_FALSE(d.grid1->cell_note(5, 1).isEmpty());
     select(d, 1, 2);
     ui_.expect_message(form);
     d.Command4->click();
+    EXPECT_TRUE(ui_.prompts.back().text.contains(QStringLiteral("Bank 1, 1-5: 99999 (typed)")));
+    EXPECT_TRUE(ui_.prompts.back().text.contains(QStringLiteral("Bank 1, 1-6: 99999")));
     EXPECT_FALSE(d.unloaded());
     EXPECT_EQ(d.grid1->row(), 5);
     ASSERT_TRUE(ui_.script_done());
@@ -213,8 +219,9 @@ TEST_F(RefusedIds, ATypeThatTravelsWithTheSettingsNamesTheIdsItCannotTake) {
 }
 
 // EDACS "1-1" is taken at Enter as the notation gives it, in a cell and in
-// the "ID:" box; the Part's other examples go the same way: an ID the
-// notation takes gets its form, one it refuses stays with the message.
+// the "ID:" box; the other examples of the notations go the same way: an ID
+// the notation takes gets its form, one it refuses stays as typed, marked,
+// and named in the status line.
 TEST_F(RefusedIds, NotationExamplesThroughTheGridAndTheIdBox) {
     const struct {
         const char* type;
@@ -239,17 +246,20 @@ TEST_F(RefusedIds, NotationExamplesThroughTheGridAndTheIdBox) {
         TrTags d;
         select(d, 1, 1);
         type_keys(d.grid1, QLatin1String(c.typed));
-        if (refused) ui_.expect_message(trunk_legend(QLatin1String(c.type))->format);
         enter(d.grid1);
         EXPECT_EQ(d.grid1->text_matrix(1, 1), want);
         EXPECT_EQ(d.grid1->cell_note(1, 1).isEmpty(), !refused);
+        if (refused) {
+            EXPECT_TRUE(d.status_line->text().contains(trunk_legend(QLatin1String(c.type))->format));
+        }
         select(d, 2, 2);
         d.Text4->clear();
         type_keys(d.Text4, QLatin1String(c.typed));
-        if (refused) ui_.expect_message(trunk_legend(QLatin1String(c.type))->format);
         enter(d.Text4);
-        EXPECT_EQ(d.grid1->text_matrix(2, 1), refused ? QString() : want);
-        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(d.grid1->text_matrix(2, 1), want);
+        EXPECT_EQ(d.grid1->cell_note(2, 1).isEmpty(), !refused);
+        // Named without a box, in the status line.
+        EXPECT_TRUE(ui_.prompts.empty());
     }
 }
 
