@@ -95,6 +95,11 @@ void ChannelTransfer::close_logs() {
 }
 
 void ChannelTransfer::stop() {
+    // Nothing of the channel to finish: STOP ends the read or upload at once.
+    if (reading_ || sending_) engine_.set_status(report_.finishing());
+    end_read();
+    end_send();
+    retry_ = 0;
     txlog_.close();
 }
 
@@ -136,8 +141,9 @@ void ChannelTransfer::read() {
         if (p) {
             s.priority_channel[b] = *p;
             priority_read_ = b;
+            e.note_priority_read(b);
         } else if (ex.no_value() || ex.answered())
-            e.not_read_.add(QStringLiteral("bank %1").arg(b + 1),
+            e.note_not_read(QStringLiteral("bank %1").arg(b + 1),
                             {QStringLiteral("priority channel")});
         e.pause(0.1);
         // STOP ends the read before any channel is read (the priority
@@ -151,7 +157,7 @@ void ChannelTransfer::read() {
         if (!ex.answered() && !ex.no_value()) {
             if (!e.closing()) {
                 e.lock_options();
-                e.exchange_failed(ex);
+                exchange_failed(ex);
             }
             return;
         }
@@ -201,9 +207,9 @@ void ChannelTransfer::read_channels() {
         return;
     }
     reading_ = false;
+    close_logs();
     e.port().set_rthreshold(0);
-    e.ctl_.progress = 0;
-    e.changed();
+    e.set_progress_percent(0);
     e.kind_done(kind_);
 }
 
@@ -235,7 +241,7 @@ bool ChannelTransfer::read_channel() {
                 break;
             }
             if (!ex.answered() && !ex.no_value()) {
-                e.exchange_failed(ex);
+                exchange_failed(ex);
                 return false;
             }
             const ChannelRead got = read_;
@@ -246,7 +252,7 @@ bool ChannelTransfer::read_channel() {
                 // nothing of it is read.
                 e.set_state_text(QStringLiteral("???"));
                 if (got == kFirstRead) {
-                    e.not_read_.add(channel_part(current_), {QStringLiteral("the channel")});
+                    e.note_not_read(channel_part(current_), {QStringLiteral("the channel")});
                     retry_ = 0;
                     read_ = kFirstRead;
                     return true;
@@ -261,7 +267,7 @@ bool ChannelTransfer::read_channel() {
             } else {
                 const QStringList log = parse_reply(ex.reply, empty);
                 e.set_state_text(QString::number(read_number(got)));
-                e.progress(ex.reply);
+                progress(ex.reply);
                 log_rx(log);
             }
             if (got == kLastRead) break;
@@ -282,7 +288,7 @@ bool ChannelTransfer::read_channel() {
             }
         }
     }
-    e.not_read_.add(channel_part(current_), unread);
+    e.note_not_read(channel_part(current_), unread);
     report_.done(channel_part(current_));
     read_to_ = current_;
     retry_ = 0;
@@ -357,7 +363,7 @@ void ChannelTransfer::send() {
     sending_ = true;
     open_ = finish_send_ = false;
     report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
-    e.set_busy(true);
+    ui().set_busy(true);
     // The leave key twice, on every model; STOP in the first pause sends
     // no second one.
     const auto stop_test = [&e] { return e.stopped(); };
@@ -368,14 +374,13 @@ void ChannelTransfer::send() {
         const double at = clock().now();
         const Exchange ex = e.conversation().press(key, stop_test);
         if (!ex.answered()) {
-            e.exchange_failed(ex);
+            exchange_failed(ex);
             return;
         }
         if (!e.pause_until(at + e.step_interval_ms() / 1000.0)) return;
     }
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
-    e.replaced_codes_.clear();
     types_sent_.clear();
     send_channels();
 }
@@ -391,6 +396,7 @@ void ChannelTransfer::send_channels() {
         if (current_ >= f.range_end) {
             ++current_;
             sending_ = false;
+            close_logs();
             e.port().set_rthreshold(0);
             e.kind_done(kind_);
             return;
@@ -416,11 +422,11 @@ ChannelTransfer::Sent ChannelTransfer::upload_exchange(const QString& command,
     e.set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(upload_));
     if (ex.answered()) return Sent::Done;
     if (ex.no_value()) {
-        e.not_sent_ << QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command);
+        e.note_not_sent(QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command));
         return Sent::Done;
     }
     if (ex.end == Exchange::End::Unanswered) return Sent::TimedOut;
-    e.exchange_failed(ex);
+    exchange_failed(ex);
     return Sent::Ended;
 }
 
@@ -455,7 +461,7 @@ bool ChannelTransfer::send_channel() {
             if (!scanner_type) {
                 if (trunk_change_command(b, s.trunk_type[b])) e.trunk_type_not_sent(b);
             } else if (*scanner_type != s.trunk_type[b]) {
-                e.progress(QStringLiteral("setting trunktype required.. please wait.."));
+                progress(QStringLiteral("setting trunktype required.. please wait.."));
                 if (const auto tr = trunk_change_command(b, s.trunk_type[b])) {
                     // The change counts as made from the moment it goes out:
                     // STOP names it.
@@ -509,7 +515,7 @@ bool ChannelTransfer::send_channel() {
             log_tx(upload_log_line(current_, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                                    s.trunk_type[std::min(b, 10)],
                                    scanner_type.value_or(QString())));
-            e.progress(command);
+            progress(command);
             e.set_channel(QString::number(current_));
         }
         if (pm == Sent::Ended) return false;
@@ -588,7 +594,7 @@ bool ChannelTransfer::watchdog(const QString& command) {
     }
     ++retry_;
     e.set_state_text(QString::number(retry_));
-    if (retry_ > 2) e.progress(QStringLiteral("Error: retrycount: ") + QString::number(retry_));
+    if (retry_ > 2) progress(QStringLiteral("Error: retrycount: ") + QString::number(retry_));
     if (retry_ >= kWatchdogLimit) {
         e.end_on_failure(ExchangeFailure{comm_timeout_text(), QStringLiteral("Error"),
                                          {watchdog_text(command, current_)}});
@@ -624,12 +630,21 @@ bool ChannelTransfer::finish_first() {
     return false;
 }
 
-void ChannelTransfer::halt() {
-    // Nothing of the channel to finish: STOP ends the read or upload at once.
-    if (reading_ || sending_) engine_.set_status(report_.finishing());
-    end_read();
-    end_send();
-    retry_ = 0;
+void ChannelTransfer::progress(const QString& text) {
+    // What STOP says of the channel it waits for stays.
+    if (!finish_send_) engine_.progress(text);
+}
+
+void ChannelTransfer::exchange_failed(const Exchange& ex) {
+    // STOP waited for a channel that the scanner no longer answers: the
+    // channel read stops now, the channel as it was.
+    if (reading_ && engine_.stopped() && !engine_.closing() &&
+        ex.end == Exchange::End::Unanswered) {
+        end_read();
+        engine_.stop();
+        return;
+    }
+    engine_.exchange_failed(ex);
 }
 
 void ChannelTransfer::failed(ExchangeFailure& failure) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/channeltransfer.h"
 #include "link/channelwrite.h"
 #include "link/prioritywire.h"
 #include "link/protocol.h"
@@ -81,7 +80,6 @@ TransferEngine::TransferEngine(Mode mode, QObject* parent)
         works_.push_back(row.make ? row.make(*this, row.kind) : nullptr);
         ctl_.kinds_enabled[static_cast<std::size_t>(row.kind.box)] = works_.back() != nullptr;
     }
-    channels_ = dynamic_cast<ChannelTransfer*>(work(DataKind::Frequencies));
 
     ctl_.caption = is_read() ? QStringLiteral("Read Data") : QStringLiteral("Send Data");
     ctl_.read_enabled = is_read();
@@ -94,7 +92,6 @@ TransferEngine::~TransferEngine() {
     // may have gone first).
     blockSignals(true);
     stop_all_timers();
-    if (channels_) channels_->close_logs();
 }
 
 Timer* TransferEngine::make_timer(int interval_ms) {
@@ -274,7 +271,8 @@ void TransferEngine::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     ctl_.running = false;
-    if (channels_) channels_->unload();
+    for (const auto& w : works_)
+        if (w) w->unload();
     stop_all_timers();
     set_busy(false);
     state().backup_hold = 0;
@@ -503,6 +501,8 @@ void TransferEngine::start_transfer() {
     types_not_sent_.clear();
     not_read_.clear();
     not_sent_.clear();
+    replaced_codes_.clear();
+    priority_read_.reset();
     running_kind_.reset();
     kinds_done_.clear();
     last_done_.reset();
@@ -580,18 +580,11 @@ void TransferEngine::exchange_failed(const Exchange& ex) {
     if (closing() || ex.end == Exchange::End::Stopped) return;
     auto failure = exchange_failure(ex);
     if (!failure) return;
-    // STOP waited for a channel that the scanner no longer answers: the
-    // channel read stops now, the channel as it was.
-    if (channels_ && channels_->reading() && stopped() && ex.end == Exchange::End::Unanswered) {
-        channels_->end_read();
-        stop();
-        return;
-    }
     end_on_failure(*failure);
 }
 
 void TransferEngine::progress(const QString& text) {
-    if (!stopped() && !(channels_ && channels_->finishing_upload())) set_status(text);
+    if (!stopped()) set_status(text);
 }
 
 void TransferEngine::reopen_port() {
@@ -601,8 +594,9 @@ void TransferEngine::reopen_port() {
 }
 
 void TransferEngine::end_on_failure(ExchangeFailure failure) {
-    // The channels name what they have read, left or changed.
-    if (channels_) channels_->failed(failure);
+    // The kinds name what they have read, left or changed.
+    for (const auto& w : works_)
+        if (w) w->failed(failure);
     // The read, upload or deletion ends here, without a word of STOP.
     deleting_ = false;
     ended_on_timeout_ = true;
@@ -637,14 +631,15 @@ void TransferEngine::stop() {
         tell_after_stop();
         return;
     }
-    if (channels_ && channels_->finish_first()) return;
+    // A kind inside a part it finishes first presses STOP again once done.
+    for (const auto& w : works_)
+        if (w && w->finish_first()) return;
     if (halt()) tell_after_stop();
 }
 
 bool TransferEngine::halt() {
-    // Nothing of the channels to finish: STOP ends them at once.
+    // Nothing to finish first: STOP ends the kinds at once.
     if (deleting_) set_status(stop_report_.finishing());
-    if (channels_) channels_->halt();
     form().stop_flag = 1;
     set_busy(false);
     port_->set_rthreshold(0);
@@ -770,7 +765,6 @@ void TransferEngine::stopped_before(const QString& first) {
 
 void TransferEngine::end_of_transfer() {
     timer3_->set_enabled(false);
-    if (channels_) channels_->close_logs();
     port_->set_rthreshold(0);
     // A STOP that came first has ended the transfer and said so: the window
     // stays open.
@@ -789,6 +783,18 @@ void TransferEngine::end_of_transfer() {
         query_unload();
         unload();
     }
+}
+
+void TransferEngine::note_not_read(const QString& part, const QStringList& values) {
+    not_read_.add(part, values);
+}
+
+void TransferEngine::note_not_sent(const QString& command) {
+    not_sent_ << command;
+}
+
+void TransferEngine::note_priority_read(int bank) {
+    priority_read_ = bank;
 }
 
 void TransferEngine::note_default_sent(const DefaultSent& sent) {
@@ -815,8 +821,7 @@ std::vector<TransferEngine::ClosingPart> TransferEngine::closing_parts() const {
         }
     } else if (kind_ticked(DataKind::Frequencies)) {
         ClosingPart all{prio, prios, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}};
-        if (channels_ && channels_->priority_read() >= 0)
-            all.done.push_back(channels_->priority_read());
+        if (priority_read_) all.done.push_back(*priority_read_);
         parts.push_back(all);
     }
     return parts;
