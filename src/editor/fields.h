@@ -17,8 +17,9 @@ class FlexGrid;
 
 // Field codes go by the numbers of the memory fields (fld::kFreq ..
 // fld::kStep); fld::kRecord (6) names the Record column of the BC785D
-// family, which shows memory field 4. The comment has a code of its own.
-inline constexpr int kCommentsCode = 13;
+// family, which shows memory field 4. The comment has a code of its own,
+// its row's in the channel-field table.
+inline constexpr int kCommentsCode = channel_field(fld::kComment).code;
 
 // The field code of a caption: the first non-empty entry of `column_caption`
 // (0..15) that equals it; 0 when none does.

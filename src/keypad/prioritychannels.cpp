@@ -2,7 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/portscript.h"
-#include "link/protocol.h"
+#include "link/prioritywire.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -40,16 +40,10 @@ std::optional<QString> priority_refusal(int bank, const QString& text) {
                .arg(first + 99);
 }
 
-QString priority_command(int bank, const QString& box) {
-    return QStringLiteral("PC ") + bank_letter(bank) + box;
-}
-
 std::optional<QString> priority_from_reply(const QString& reply, int bank) {
-    const QString query = QStringLiteral("PC ") + bank_letter(bank);
-    if (!reply.startsWith(query)) return std::nullopt;
-    const QString channel = reply.mid(4, 3);
-    if (bank == 9 && channel == QLatin1String("000")) return QStringLiteral("1000");
-    return channel;
+    const auto channel = parse_priority_reply(reply, bank);
+    if (!channel) return std::nullopt;
+    return QString::number(*channel).rightJustified(3, u'0');
 }
 
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
@@ -57,7 +51,7 @@ void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
     PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) {
-        const auto reply = script.ask(QStringLiteral("PC ") + bank_letter(b));
+        const auto reply = script.ask(priority_query(b));
         script.pause_after_sent(kPriorityReadWait);
         if (script.stopped()) break;
         if (const auto channel = priority_from_reply(*reply, b))

@@ -1,7 +1,8 @@
 // The priority channel of each bank as the priority channels window checks,
 // reads and sends it: bank b (0..9) is named to the scanner by its letter
 // "A".."J" and its priority channel is one of its own channels, 100 x b + 1
-// .. 100 x b + 100. "PC A" asks for bank 1's, "PC A005" sets it to channel 5.
+// .. 100 x b + 100. "PC A" asks for bank 1's, "PC A005" sets it to channel 5
+// (the commands and the reply: link/prioritywire.h).
 #pragma once
 
 #include <QString>
@@ -23,11 +24,10 @@ QString check_priority_box(int bank, const QString& text);
 // Why a channel typed for bank `bank` cannot be its priority channel, naming
 // the channels it can be; none when it is one of the bank's own.
 std::optional<QString> priority_refusal(int bank, const QString& text);
-// "PC " + the bank's letter + the box's text.
-QString priority_command(int bank, const QString& box);
-// The channel of a reply to "PC " + letter: the three characters behind it
-// when the reply begins with that query; no value otherwise. The scanner
-// writes channel 1000 as "000", which gives "1000" for bank 10.
+// The box's text for the channel a reply to the query of `bank` names
+// (link/prioritywire.h `parse_priority_reply`): three digits, "1000" for
+// channel 1000; no value for a reply that names none of the bank's
+// channels.
 std::optional<QString> priority_from_reply(const QString& reply, int bank);
 
 // Read, on the session's running script: "PC " + letter for each bank, its

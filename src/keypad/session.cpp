@@ -57,7 +57,7 @@ int KeypadSession::open(StartBurst burst, double burst_pause) {
     for (const QString& command : start_burst_commands(burst)) {
         const double sent = clock().now();
         // Each command of the burst goes once; what it answers says nothing.
-        const Exchange ex = talk_.ask(command, {}, Conversation::Resend::Never);
+        const Exchange ex = talk_.ask(command, {}, Conversation::Resend::InOrder);
         Conversation::pause(sent + burst_pause - clock().now());
         if (ex.end != Exchange::End::Answered && ex.end != Exchange::End::Refused) break;
     }

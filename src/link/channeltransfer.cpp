@@ -6,6 +6,7 @@
 
 #include "link/channelwrite.h"
 #include "link/conversation.h"
+#include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/transferengine.h"
 #include "memory/cellcodes.h"
@@ -33,6 +34,12 @@ QString watchdog_text(const QString& command, int channel) {
         .arg(command)
         .arg(channel);
 }
+
+// The first reply of a channel's read, which selects the channel ("MA"), and
+// the last, which completes it and is all an empty channel is asked for
+// besides the first (`kChannelReads`).
+constexpr ChannelRead kFirstRead = kChannelReads[0];
+constexpr ChannelRead kLastRead = kChannelReads[std::size(kChannelReads) - 1];
 
 // The reply the read asks for after `read` (`kChannelReads`); none after
 // the last.
@@ -88,6 +95,11 @@ void ChannelTransfer::close_logs() {
 }
 
 void ChannelTransfer::stop() {
+    // Nothing of the channel to finish: STOP ends the read or upload at once.
+    if (reading_ || sending_) engine_.set_status(report_.finishing());
+    end_read();
+    end_send();
+    retry_ = 0;
     txlog_.close();
 }
 
@@ -124,14 +136,14 @@ void ChannelTransfer::read() {
         const int b = c.combo_index;
         s.single_bank_read = 1;
         e.set_status(QStringLiteral("Reading priority channel"));
-        const QString query = QStringLiteral("PC ") + bank_letter(b);
-        const Exchange ex = e.conversation().ask(query, [&e] { return e.stopped(); });
+        const Exchange ex = e.conversation().ask(priority_query(b), [&e] { return e.stopped(); });
         const auto p = ex.answered() ? parse_priority_reply(ex.reply, b) : std::nullopt;
         if (p) {
             s.priority_channel[b] = *p;
             priority_read_ = b;
+            e.note_priority_read(b);
         } else if (ex.no_value() || ex.answered())
-            e.not_read_.add(QStringLiteral("bank %1").arg(b + 1),
+            e.note_not_read(QStringLiteral("bank %1").arg(b + 1),
                             {QStringLiteral("priority channel")});
         e.pause(0.1);
         // STOP ends the read before any channel is read (the priority
@@ -145,7 +157,7 @@ void ChannelTransfer::read() {
         if (!ex.answered() && !ex.no_value()) {
             if (!e.closing()) {
                 e.lock_options();
-                e.exchange_failed(ex);
+                exchange_failed(ex);
             }
             return;
         }
@@ -156,9 +168,9 @@ void ChannelTransfer::read() {
     if (f.range_start > f.range_end) std::swap(f.range_start, f.range_end);
 
     e.lock_options();
-    e.port().input();
+    e.conversation().drop_input();
     retry_ = 0;
-    read_ = ChannelRead::Frequency;
+    read_ = kFirstRead;
     current_ = f.range_start + 1;
     rxdat_.open(program_file(QStringLiteral("rxdat.txt")));
     reading_ = true;
@@ -195,9 +207,9 @@ void ChannelTransfer::read_channels() {
         return;
     }
     reading_ = false;
+    close_logs();
     e.port().set_rthreshold(0);
-    e.ctl_.progress = 0;
-    e.changed();
+    e.set_progress_percent(0);
     e.kind_done(kind_);
 }
 
@@ -217,11 +229,11 @@ bool ChannelTransfer::read_channel() {
         if (pos.bank <= 12 && pos.slot <= 111)
             read_fields_ = clear_as_read_ ? blank_channel() : s.memdata[pos.bank][pos.slot];
         unread.clear();
-        read_ = ChannelRead::Frequency;
+        read_ = kFirstRead;
         for (;;) {
             const QString command = channel_read_command(read_, current_);
             const Exchange ex =
-                e.conversation().ask(command, closing_test, Conversation::Resend::OnError);
+                e.conversation().ask(command, closing_test, Conversation::Resend::OnErrorOnly);
             const double replied = clock().now();
             if (ex.end == Exchange::End::Unanswered) {
                 if (!watchdog(command)) return false;
@@ -229,7 +241,7 @@ bool ChannelTransfer::read_channel() {
                 break;
             }
             if (!ex.answered() && !ex.no_value()) {
-                e.exchange_failed(ex);
+                exchange_failed(ex);
                 return false;
             }
             const ChannelRead got = read_;
@@ -239,10 +251,10 @@ bool ChannelTransfer::read_channel() {
                 // The field keeps its value; without the channel's record
                 // nothing of it is read.
                 e.set_state_text(QStringLiteral("???"));
-                if (got == ChannelRead::Frequency) {
-                    e.not_read_.add(channel_part(current_), {QStringLiteral("the channel")});
+                if (got == kFirstRead) {
+                    e.note_not_read(channel_part(current_), {QStringLiteral("the channel")});
                     retry_ = 0;
-                    read_ = ChannelRead::Frequency;
+                    read_ = kFirstRead;
                     return true;
                 }
                 unread << read_caption(got);
@@ -255,11 +267,11 @@ bool ChannelTransfer::read_channel() {
             } else {
                 const QStringList log = parse_reply(ex.reply, empty);
                 e.set_state_text(QString::number(read_number(got)));
-                e.progress(ex.reply);
+                progress(ex.reply);
                 log_rx(log);
             }
-            if (got == ChannelRead::Tone) break;
-            read_ = empty ? ChannelRead::Tone : read_after(got);
+            if (got == kLastRead) break;
+            read_ = empty ? kLastRead : read_after(got);
             if (!e.pause_from(replied, e.step_interval_ms() / 1000.0)) return false;
         }
     }
@@ -276,11 +288,11 @@ bool ChannelTransfer::read_channel() {
             }
         }
     }
-    e.not_read_.add(channel_part(current_), unread);
+    e.note_not_read(channel_part(current_), unread);
     report_.done(channel_part(current_));
     read_to_ = current_;
     retry_ = 0;
-    read_ = ChannelRead::Frequency;
+    read_ = kFirstRead;
     return true;
 }
 
@@ -351,7 +363,7 @@ void ChannelTransfer::send() {
     sending_ = true;
     open_ = finish_send_ = false;
     report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
-    e.set_busy(true);
+    ui().set_busy(true);
     // The leave key twice, on every model; STOP in the first pause sends
     // no second one.
     const auto stop_test = [&e] { return e.stopped(); };
@@ -362,14 +374,13 @@ void ChannelTransfer::send() {
         const double at = clock().now();
         const Exchange ex = e.conversation().press(key, stop_test);
         if (!ex.answered()) {
-            e.exchange_failed(ex);
+            exchange_failed(ex);
             return;
         }
         if (!e.pause_until(at + e.step_interval_ms() / 1000.0)) return;
     }
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
-    e.replaced_codes_.clear();
     types_sent_.clear();
     send_channels();
 }
@@ -385,6 +396,7 @@ void ChannelTransfer::send_channels() {
         if (current_ >= f.range_end) {
             ++current_;
             sending_ = false;
+            close_logs();
             e.port().set_rthreshold(0);
             e.kind_done(kind_);
             return;
@@ -404,17 +416,17 @@ ChannelTransfer::Sent ChannelTransfer::upload_exchange(const QString& command,
                                                        const std::function<bool()>& stop,
                                                        double* replied, bool* taken) {
     TransferEngine& e = engine_;
-    const Exchange ex = e.conversation().ask(command, stop, Conversation::Resend::OnError);
+    const Exchange ex = e.conversation().ask(command, stop, Conversation::Resend::OnErrorOnly);
     if (replied) *replied = clock().now();
     if (taken) *taken = ex.answered();
     e.set_state_text(ex.no_value() ? QStringLiteral("???") : QString::number(upload_));
     if (ex.answered()) return Sent::Done;
     if (ex.no_value()) {
-        e.not_sent_ << QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command);
+        e.note_not_sent(QStringLiteral("channel %1 \"%2\"").arg(current_).arg(command));
         return Sent::Done;
     }
     if (ex.end == Exchange::End::Unanswered) return Sent::TimedOut;
-    e.exchange_failed(ex);
+    exchange_failed(ex);
     return Sent::Ended;
 }
 
@@ -449,7 +461,7 @@ bool ChannelTransfer::send_channel() {
             if (!scanner_type) {
                 if (trunk_change_command(b, s.trunk_type[b])) e.trunk_type_not_sent(b);
             } else if (*scanner_type != s.trunk_type[b]) {
-                e.progress(QStringLiteral("setting trunktype required.. please wait.."));
+                progress(QStringLiteral("setting trunktype required.. please wait.."));
                 if (const auto tr = trunk_change_command(b, s.trunk_type[b])) {
                     // The change counts as made from the moment it goes out:
                     // STOP names it.
@@ -503,7 +515,7 @@ bool ChannelTransfer::send_channel() {
             log_tx(upload_log_line(current_, command, b <= 9 ? f.bank_has_trunk[b] : 0,
                                    s.trunk_type[std::min(b, 10)],
                                    scanner_type.value_or(QString())));
-            e.progress(command);
+            progress(command);
             e.set_channel(QString::number(current_));
         }
         if (pm == Sent::Ended) return false;
@@ -582,7 +594,7 @@ bool ChannelTransfer::watchdog(const QString& command) {
     }
     ++retry_;
     e.set_state_text(QString::number(retry_));
-    if (retry_ > 2) e.progress(QStringLiteral("Error: retrycount: ") + QString::number(retry_));
+    if (retry_ > 2) progress(QStringLiteral("Error: retrycount: ") + QString::number(retry_));
     if (retry_ >= kWatchdogLimit) {
         e.end_on_failure(ExchangeFailure{comm_timeout_text(), QStringLiteral("Error"),
                                          {watchdog_text(command, current_)}});
@@ -595,10 +607,10 @@ bool ChannelTransfer::watchdog(const QString& command) {
 void ChannelTransfer::wake_up() {
     TransferEngine& e = engine_;
     for (int k = 0; k < 2; ++k) {
-        send_command(e.port(), QString());
+        e.conversation().tell(QString());
         pump_wait_for(kWakeUpPause, [&e] { return e.closing(); });
     }
-    if (e.port().is_open()) e.port().input();
+    if (e.port().is_open()) e.conversation().drop_input();
     e.conversation().reset();
 }
 
@@ -618,12 +630,21 @@ bool ChannelTransfer::finish_first() {
     return false;
 }
 
-void ChannelTransfer::halt() {
-    // Nothing of the channel to finish: STOP ends the read or upload at once.
-    if (reading_ || sending_) engine_.set_status(report_.finishing());
-    end_read();
-    end_send();
-    retry_ = 0;
+void ChannelTransfer::progress(const QString& text) {
+    // What STOP says of the channel it waits for stays.
+    if (!finish_send_) engine_.progress(text);
+}
+
+void ChannelTransfer::exchange_failed(const Exchange& ex) {
+    // STOP waited for a channel that the scanner no longer answers: the
+    // channel read stops now, the channel as it was.
+    if (reading_ && engine_.stopped() && !engine_.closing() &&
+        ex.end == Exchange::End::Unanswered) {
+        end_read();
+        engine_.stop();
+        return;
+    }
+    engine_.exchange_failed(ex);
 }
 
 void ChannelTransfer::failed(ExchangeFailure& failure) {

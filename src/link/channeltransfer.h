@@ -1,10 +1,10 @@
 // The channels ("Frequencies") of the transfer window: the channel read of
-// "Read Data" and the channel upload of "Send Data", the kind of data the
-// window's engine builds itself (link/transferkinds.h). It holds the state
-// of the channel in progress for the life of its window; the engine
-// (link/transferengine.h) gives it the window's conversation, options,
-// status line and the chain of kinds, and asks it at STOP and when an
-// exchange failed.
+// "Read Data" and the channel upload of "Send Data": a kind like any other
+// (link/transferkinds.h `KindWork`), and the example a new kind copies. It
+// holds the state of the channel in progress for the life of its window;
+// the engine (link/transferengine.h) gives it the window's conversation,
+// options, status line and the chain of kinds through its public functions,
+// and reaches it only through `KindWork`.
 //
 // The read asks each channel of the range its seven replies in the order of
 // `kChannelReads` (memory/channelfields.h: "MA", "RM", "DL", "BA C", "ST",
@@ -59,46 +59,27 @@ class ChannelTransfer : public KindWork {
 
     void read() override;  // Command15
     void send() override;  // Command5
-    // STOP: the upload log is closed.
+    // STOP while a channel is being read or sent: the channel is finished
+    // first (true), and the status line says so; the stop follows its last
+    // reply.
+    bool finish_first() override;
+    // STOP once no channel is left to finish: the read or upload ends here,
+    // the status line says what it did, and the upload log is closed.
     void stop() override;
+    // An exchange failed and ends the transfer: the lines the read or upload
+    // adds to its message (the channel an upload may have left incomplete,
+    // what the read has read and kept, the trunk types the upload changed);
+    // it ends without a word of STOP.
+    void failed(ExchangeFailure& failure) override;
     // The channels of the range: "channels 201–300".
     QString done_text() const override;
+    // The window goes: nothing of a channel is in progress any more.
+    void unload() override;
 
     // Where the upload stands, as the state box shows it.
     static constexpr int kUploadFrequency = 20;  // a used channel's "PM", and before it
     static constexpr int kUploadStep = 21;       // write step k: 21 + k
     static constexpr int kUploadDone = 30;       // the channel is sent (an empty one's "PM")
-
-    // ---- what the engine asks
-    // STOP while a channel is being read or sent: the channel is finished
-    // first (true), and the status line says so; the stop follows its last
-    // reply.
-    bool finish_first();
-    // STOP once no channel is left to finish: the read or upload ends here,
-    // and the status line says what it did.
-    void halt();
-    // A STOP waits for the channel being sent.
-    bool finishing_upload() const { return finish_send_; }
-    // The channel read runs (from its first "MA" to its last reply or a
-    // stop).
-    bool reading() const { return reading_; }
-    // The channel read ends here (by STOP or an error): the status line
-    // names the last channel read, and once every channel of the range was
-    // read the whole transfer as far as it went. Nothing when no channel
-    // read runs.
-    void end_read();
-    // An exchange failed and ends the transfer: the lines the read or upload
-    // adds to its message (the channel an upload may have left incomplete,
-    // what the read has read and kept, the trunk types the upload changed);
-    // it ends without a word of STOP.
-    void failed(ExchangeFailure& failure);
-    // The window goes: nothing of a channel is in progress any more.
-    void unload();
-    void close_logs();
-
-    // The bank whose priority channel the read took at its start (a single
-    // bank's read), or -1.
-    int priority_read() const { return priority_read_; }
 
     // ---- for tests
     int current_channel() const { return current_; }
@@ -107,6 +88,21 @@ class ChannelTransfer : public KindWork {
     int upload_state() const { return upload_; }
 
   private:
+    // The channel read ends here (by STOP or an error): the status line
+    // names the last channel read, and once every channel of the range was
+    // read the whole transfer as far as it went. Nothing when no channel
+    // read runs.
+    void end_read();
+    // The logs of the read and the upload are closed (the kind hands over,
+    // or goes).
+    void close_logs();
+    // A progress text for the status line; none while STOP waits for the
+    // channel being sent, so that what STOP says stays.
+    void progress(const QString& text);
+    // An exchange of the channels failed: a read that STOP waited for and
+    // the scanner no longer answers stops here, the channel as it was; any
+    // other failure ends the transfer (`TransferEngine::exchange_failed`).
+    void exchange_failed(const Exchange& ex);
     // The channel read, from `current_` to the end of the range.
     void read_channels();
     // Reads `current_`, gathered from the channel as it stands in the table

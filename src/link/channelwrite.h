@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -43,8 +44,13 @@ std::optional<QString> mode_command(const QString& code);
 // stands for its number plus 149.
 std::optional<QString> tone_command(const QString& code);
 
-// The number of write steps of a used channel.
-inline constexpr int kWriteSteps = 10;
+// The number of write steps of a used channel: one past the last step the
+// channel-field table gives a field.
+inline constexpr int kWriteSteps = [] {
+    int steps = 0;
+    for (const ChannelField& f : kChannelFields) steps = std::max(steps, f.write_step + 1);
+    return steps;
+}();
 
 // Whether the code `code` of memory field `field` is one `model` does not
 // take while another model does (a delay of the BC785D family on a

@@ -31,10 +31,13 @@ const RowText kCommandRows[] = {
     // pattern        reply            head      keyless settles acks   key    what
     // The identification and the start commands.
     {"SI",            R::Model,        "",       false,  false,  false, false, "ask the scanner's model"},
+    {"VR",            R::Echo,         "",       false,  false,  false, false, "ask the scanner's version"},
     {"IDF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
     {"CDF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
     {"QUF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
     {"AC",            R::Ack,          "",       true,   false,  true,  false, "clear the scanner's memory"},
+    // CR LF alone wakes a scanner that left a command unanswered.
+    {"",              R::AnyLine,      "",       false,  false,  false, false, "wake the scanner"},
     // Keys.
     {"KEY##",         R::Ack,          "",       true,   false,  true,  true,  "press a key"},
     {"KEY##H",        R::Ack,          "",       true,   false,  true,  true,  "hold a key"},

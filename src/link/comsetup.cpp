@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "link/conversation.h"
 #include "link/protocol.h"
 #include "link/serialsetup.h"
 #include "memory/helpers.h"
@@ -297,9 +298,11 @@ void ComSetup::autodetect_clicked() {
         if (!available[p] && refused.isEmpty()) refused = comm->failure_detail();
         comm->close();
     }
-    // Every available port at every speed; the last match decides.
+    // Every available port at every speed; the last match decides. Each
+    // probe tells "SI" twice and takes what has come 0.2 s after each.
     std::optional<ScannerModel> found;
     Settings& c = cfg();
+    Conversation probe(*comm);
     for (int p = 1; p <= 19; ++p) {
         if (!available[p]) continue;
         for (i32 rate : kBaudRates) {
@@ -307,11 +310,12 @@ void ComSetup::autodetect_clicked() {
             comm->set_comm_port(p);
             comm->set_settings(settings_for_baud(rate));
             comm->open();
-            send_command(*comm, QStringLiteral("SI"));
+            probe.reset();
+            probe.tell(QStringLiteral("SI"));
             wait_seconds(0.2);
-            send_command(*comm, QStringLiteral("SI"));
+            probe.tell(QStringLiteral("SI"));
             wait_seconds(0.2);
-            state().comm_input = comm->input();
+            state().comm_input = probe.take_input();
             if (const auto model = ScannerModel::in_reply(state().comm_input, rate)) {
                 found = model;
                 c.port = static_cast<i16>(p);

@@ -225,7 +225,7 @@ void OwedReplies::answered_since(double sent) {
 // ---- the exchange
 
 Exchange Conversation::ask(const QString& command, const StopTest& stop) {
-    return ask(command, stop, is_key_command(command) ? Resend::Never : Resend::Twice);
+    return ask(command, stop, is_key_command(command) ? Resend::InOrder : Resend::OnFailure);
 }
 
 Exchange Conversation::ask(const QString& command, const StopTest& stop, Resend resend) {
@@ -244,13 +244,13 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
     Exchange ex;
     ex.command = command;
     // A key is never pressed twice.
-    if (form.key()) resend = Resend::Never;
+    if (form.key()) resend = Resend::InOrder;
     // No receive event takes the reply away; what waits answers earlier
     // commands.
     port_.set_rthreshold(0);
     drop_waiting();
     Tries tries;
-    tries.most = resend == Resend::Never || resend == Resend::Once ? 1 : 2;
+    tries.most = resend == Resend::InOrder || resend == Resend::Never ? 1 : 2;
     const auto owe_silent = [&] {
         for (double at : tries.silent_sends) owed_.owe(form, at);
     };
@@ -261,11 +261,10 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
             return ex;
         }
         const double sent = clock().now();
-        if (send_command(port_, command) != 0 || !port_.is_open()) {
+        if (send_command(command) != 0 || !port_.is_open()) {
             ex.end = Exchange::End::PortClosed;
             return ex;
         }
-        last_sent_ = sent;
         if (tries.first_sent < 0) tries.first_sent = sent;
         tries.last_sent = sent;
         tries.gone = sent + line_time(static_cast<int>(command.size()) + 2);
@@ -274,7 +273,8 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
         // The text without its CR is no reply; the command's next reply is a
         // line of its own.
         if (a.wait == Wait::NoCr) drop_unfinished();
-        const Verdict v = judge(a, tries, resend);
+        const Verdict v = exchange::judge(a, tries, resend);
+        tries = v.tries;
         ex.end = v.end;
         switch (v.next) {
             case Verdict::Next::Take:
@@ -298,10 +298,17 @@ Exchange Conversation::ask(const QString& command, const ReplyForm& form, const 
     }
 }
 
-Conversation::Verdict Conversation::again_or_end(const Tries& tries, Exchange::End end,
-                                                 bool quiet_first, double quiet_from) {
+namespace exchange {
+
+namespace {
+
+// Sends the command once more when `tries` allow it, else ends the exchange
+// with `end`, the silent sends owing their replies.
+Verdict again_or_end(const Tries& tries, Exchange::End end, bool quiet_first,
+                     double quiet_from = 0) {
     Verdict v;
     v.end = end;
+    v.tries = tries;
     if (tries.sends < tries.most) {
         v.next = Verdict::Next::SendAgain;
         v.quiet_first = quiet_first;
@@ -312,18 +319,23 @@ Conversation::Verdict Conversation::again_or_end(const Tries& tries, Exchange::E
     return v;
 }
 
-Conversation::Verdict Conversation::judge(const Attempt& a, Tries& tries, Resend resend) {
-    const auto end_now = [](Exchange::End end, bool owe) {
-        Verdict v;
-        v.end = end;
-        v.owe_silent = owe;
-        return v;
-    };
+Verdict end_now(const Tries& tries, Exchange::End end, bool owe) {
+    Verdict v;
+    v.end = end;
+    v.owe_silent = owe;
+    v.tries = tries;
+    return v;
+}
+
+}  // namespace
+
+Verdict judge(const Attempt& a, const Tries& before, Resend resend) {
+    Tries tries = before;
     switch (a.wait) {
         case Wait::Answered: {
-            // A key takes its acknowledgement whichever it was: the scanner
-            // takes its commands in order.
-            if (a.unclear && resend != Resend::Never) {
+            // A command acknowledged in order takes its reply whichever it
+            // was: the scanner takes its commands in order.
+            if (a.unclear && resend != Resend::InOrder) {
                 tries.unclear = true;
                 // The command's own reply may still come within its wait:
                 // it is let in and dropped with the rest.
@@ -335,6 +347,7 @@ Conversation::Verdict Conversation::judge(const Attempt& a, Tries& tries, Resend
             v.end = Exchange::End::Answered;
             v.settles_owed = !a.unclear;
             v.await_second = tries.silent_first && a.lines < 2;
+            v.tries = tries;
             return v;
         }
         case Wait::Error:
@@ -345,24 +358,26 @@ Conversation::Verdict Conversation::judge(const Attempt& a, Tries& tries, Resend
             const Exchange::End end = tries.refused   ? Exchange::End::Refused
                                       : tries.unclear ? Exchange::End::Unclear
                                                       : Exchange::End::Unanswered;
-            if (resend != Resend::Twice) return end_now(end, true);
+            if (resend != Resend::OnFailure) return end_now(tries, end, true);
             tries.silent_first = tries.sends == 1;
             return again_or_end(tries, end, false);
         }
         case Wait::NoCr:
-            if (resend != Resend::Twice) return end_now(Exchange::End::NoCr, false);
+            if (resend != Resend::OnFailure) return end_now(tries, Exchange::End::NoCr, false);
             return again_or_end(tries, Exchange::End::NoCr, false);
         case Wait::Stopped:
             tries.silent_sends.push_back(tries.last_sent);
-            return end_now(Exchange::End::Stopped, true);
+            return end_now(tries, Exchange::End::Stopped, true);
         case Wait::Closed:
-            return end_now(Exchange::End::PortClosed, false);
+            return end_now(tries, Exchange::End::PortClosed, false);
     }
-    return end_now(Exchange::End::PortClosed, false);
+    return end_now(tries, Exchange::End::PortClosed, false);
 }
 
+}  // namespace exchange
+
 Exchange Conversation::press(const QString& key, const StopTest& stop) {
-    Exchange ex = ask(key, stop, Resend::Never);
+    Exchange ex = ask(key, stop, Resend::InOrder);
     if (ex.end != Exchange::End::Unanswered && ex.end != Exchange::End::Refused) return ex;
     // Where the scanner is, before anything else is keyed.
     ex.display_asked = true;
@@ -446,9 +461,10 @@ bool Conversation::wait_for_text(double until, const StopTest& stop) {
 
 void Conversation::drop_waiting() {
     gathered_.clear();
-    reader_.pump(port_);
-    bool old = false;
-    while (const auto line = reader_.pop(old)) dropped_line(*line);
+    take_lines([this](const QString& line) {
+        dropped_line(line);
+        return false;
+    });
     // The rest of a line that has begun comes after the command: it is not
     // its reply.
     reader_.mark_old();
@@ -461,44 +477,107 @@ void Conversation::dropped_line(QStringView line) {
     if (!owed_.settle(line)) noisy_ = true;
 }
 
-bool Conversation::take(const ReplyForm& form, Heard& heard) {
-    reader_.pump(port_);
+bool Conversation::take_lines(const LineUse& use, const std::function<void()>& on_error,
+                              bool* came) {
+    const bool got = reader_.pump(port_);
+    if (came) *came = got;
     bool old = false;
     while (const auto line = reader_.pop(old)) {
         if (old) {
             dropped_line(*line);
             continue;
         }
-        if (is_error_answer(*line) && !form.takes_error()) {
-            // Stored nowhere; the command's own reply may still come. A
-            // reply of several lines that it breaks begins again.
-            heard.error_seen = true;
+        if (on_error && is_error_answer(*line)) {
+            // Stored nowhere.
             ++dropped_;
-            gathered_.clear();
+            on_error();
             continue;
         }
+        if (use(*line)) return true;
+    }
+    return false;
+}
+
+bool Conversation::tell(const QString& command) {
+    if (!command_row(command)) return false;
+    return send_command(command) == 0 && port_.is_open();
+}
+
+bool Conversation::gather(QString& text, int lines) {
+    if (!port_.is_open()) return false;
+    const auto whole = [&] { return text.count(u'\r') + reader_.whole_lines(); };
+    bool came = false;
+    for (;;) {
+        came = reader_.pump(port_) || came;
+        if (whole() >= lines) break;
+        // At 19200 baud and above a prompt scanner's replies are in by the
+        // end of the pause after their command; on a slower line, or from a
+        // busy scanner, they come later, and what is still on its way must
+        // neither be taken for the next reply nor left to run into it.
+        bool more = false;
+        SerialPort::InputWatch watch(port_);
+        pump_wait_for(reply_limit(), [&] {
+            more = reader_.pump(port_) || more;
+            return more;
+        });
+        if (!more) break;
+        came = true;
+    }
+    text += reader_.take_text();
+    return came;
+}
+
+QString Conversation::take_input() {
+    reader_.pump(port_);
+    gathered_.clear();
+    return reader_.take_text();
+}
+
+void Conversation::drop_input() {
+    reader_.discard(port_);
+    gathered_.clear();
+}
+
+bool Conversation::line_coming(double now) const {
+    return reader_.on_its_way() && now < reader_.since() + kReplyEndLimit;
+}
+
+int Conversation::send_command(const QString& command) {
+    const double now = clock().now();
+    const int error = port_.output(scanner_text(command) + QStringLiteral("\r\n"));
+    last_sent_ = now;
+    return error;
+}
+
+bool Conversation::take(const ReplyForm& form, Heard& heard) {
+    const auto error = [&] {
+        // The command's own reply may still come. A reply of several lines
+        // that it breaks begins again.
+        heard.error_seen = true;
+        gathered_.clear();
+    };
+    const auto line_of_reply = [&](const QString& line) {
         const int at = static_cast<int>(gathered_.size());
-        if (form.fits(at, *line)) {
-            gathered_ << *line;
+        if (form.fits(at, line)) {
+            gathered_ << line;
         } else {
             // A reply of several lines comes in a row: one that breaks off
             // starts again, or is dropped with what it had.
             for (const QString& g : std::exchange(gathered_, QStringList())) dropped_line(g);
-            if (form.fits(0, *line))
-                gathered_ << *line;
+            if (form.fits(0, line))
+                gathered_ << line;
             else
-                dropped_line(*line);
+                dropped_line(line);
         }
-        if (gathered_.size() == form.lines()) {
-            // A reply that names nothing may be the one an earlier command
-            // still owed.
-            heard.maybe_owed = form.keyless() && owed_.settle(gathered_.front());
-            heard.reply = gathered_.join(u'\r') + u'\r';
-            gathered_.clear();
-            return true;
-        }
-    }
-    return false;
+        if (gathered_.size() != form.lines()) return false;
+        // A reply that names nothing may be the one an earlier command still
+        // owed.
+        heard.maybe_owed = form.keyless() && owed_.settle(gathered_.front());
+        heard.reply = gathered_.join(u'\r') + u'\r';
+        gathered_.clear();
+        return true;
+    };
+    return take_lines(line_of_reply, form.takes_error() ? std::function<void()>() : error);
 }
 
 void Conversation::await_second(const ReplyForm& form, double deadline, const StopTest& stop,
@@ -517,9 +596,14 @@ void Conversation::await_quiet(const StopTest& stop, double not_before) {
     double last = clock().now();
     SerialPort::InputWatch watch(port_);
     for (;;) {
-        if (reader_.pump(port_)) last = clock().now();
-        bool old = false;
-        while (const auto line = reader_.pop(old)) dropped_line(*line);
+        bool came = false;
+        take_lines(
+            [this](const QString& line) {
+                dropped_line(line);
+                return false;
+            },
+            {}, &came);
+        if (came) last = clock().now();
         const double now = clock().now();
         const double until =
             std::min(std::max(not_before, last + quiet_gap()), start + kReplyEndLimit);
@@ -543,9 +627,7 @@ Conversation::Wait Conversation::await(const ReplyForm& form, double deadline,
         // read to its CR at once, for that long at most, rather than in a
         // round of events for each piece of it.
         if (reader_.on_its_way()) {
-            QString rest;
-            port_.read_until_cr(rest, line_time(kLineChars));
-            reader_.feed(rest);
+            reader_.finish_line(port_, line_time(kLineChars));
             if (take(form, heard)) return Wait::Answered;
             if (!port_.is_open()) return Wait::Closed;
         }
@@ -581,7 +663,7 @@ class Conversation::Poll {
           stop_(stop),
           on_error_(on_error),
           erred_(static_cast<std::size_t>(queries.size()), 0),
-          last_sent_(talk.last_sent_) {}
+          last_sent_(talk.last_sent()) {}
 
     PollEnd run();
 
@@ -602,7 +684,7 @@ class Conversation::Poll {
     // A reply came for query `index`.
     void answered(int index, const QString& reply) {
         // Its error answer before it answered nothing.
-        if (erred(index)) talk_.noisy_ = true;
+        if (erred(index)) talk_.heard_noise();
         if (on_reply_) on_reply_(index, reply);
     }
     // Each whole line that has come goes to the oldest query still waiting
@@ -639,35 +721,28 @@ class Conversation::Poll {
 };
 
 void Conversation::Poll::take_lines() {
-    talk_.reader_.pump(talk_.port_);
-    bool old = false;
-    while (const auto line = talk_.reader_.pop(old)) {
-        if (old) {
-            talk_.dropped_line(*line);
-            continue;
-        }
-        // The error answer stores nothing; the query it answers (the
-        // oldest, as the scanner answers in order) may still get its own
-        // reply within its wait.
-        if (is_error_answer(*line)) {
-            ++talk_.dropped_;
-            if (!out_.empty()) {
-                erred(out_.front().index) = 1;
-                if (on_error_) on_error_(out_.front().index);
-            }
-            continue;
-        }
+    // The error answer stores nothing; the query it answers (the oldest, as
+    // the scanner answers in order) may still get its own reply within its
+    // wait.
+    const auto error = [this] {
+        if (out_.empty()) return;
+        erred(out_.front().index) = 1;
+        if (on_error_) on_error_(out_.front().index);
+    };
+    const auto reply = [this](const QString& line) {
         const auto it = std::find_if(out_.begin(), out_.end(),
-                                     [&](const Out& o) { return form(o.index).fits(0, *line); });
+                                     [&](const Out& o) { return form(o.index).fits(0, line); });
         if (it == out_.end()) {
-            talk_.dropped_line(*line);
-            continue;
+            talk_.dropped_line(line);
+            return false;
         }
         const int index = it->index;
-        talk_.owed_.answered_since(it->gone);
+        talk_.answered_since(it->gone);
         out_.erase(it);
-        answered(index, *line + u'\r');
-    }
+        answered(index, line + u'\r');
+        return false;
+    };
+    talk_.take_lines(reply, error);
 }
 
 void Conversation::Poll::give_up_late(double now, bool line_coming) {
@@ -679,7 +754,7 @@ void Conversation::Poll::give_up_late(double now, bool line_coming) {
 
 std::optional<Conversation::PollEnd> Conversation::Poll::ask_missing() {
     for (int index : std::exchange(missing_, {})) {
-        Exchange ex = talk_.ask(queries_[index], form(index), stop_, Resend::Once);
+        Exchange ex = talk_.ask(queries_[index], form(index), stop_, Resend::Never);
         ++ex.sends;
         if (ex.answered())
             answered(index, ex.reply);
@@ -694,14 +769,14 @@ std::optional<Conversation::PollEnd> Conversation::Poll::ask_missing() {
 
 std::optional<Conversation::PollEnd> Conversation::Poll::send_next(double now) {
     const QString& q = queries_[next_];
-    if (send_command(talk_.port_, q) != 0 || !talk_.port_.is_open()) {
+    if (talk_.send_command(q) != 0 || !talk_.port().is_open()) {
         Exchange ex;
         ex.end = Exchange::End::PortClosed;
         ex.command = q;
         ex.sends = 1;
         return fail(ex, next_);
     }
-    last_sent_ = talk_.last_sent_ = now;
+    last_sent_ = now;
     out_.push_back({next_, now + line_time(static_cast<int>(q.size()) + 2)});
     if (on_send_) on_send_(next_);
     ++next_;
@@ -715,14 +790,14 @@ double Conversation::Poll::wake_time(double now, bool line_coming) const {
     // A line on its way holds the give-up until it ends (its bytes wake
     // the wait), or until its time is up.
     if (line_coming)
-        wake = std::min(wake, talk_.reader_.since() + kReplyEndLimit);
+        wake = std::min(wake, talk_.line_since() + kReplyEndLimit);
     else if (!out_.empty())
         wake = std::min(wake, out_.front().gone + kReplyWatchdog);
     return std::max(wake, now);
 }
 
 Conversation::PollEnd Conversation::Poll::run() {
-    SerialPort& port = talk_.port_;
+    SerialPort& port = talk_.port();
     port.set_rthreshold(0);
     talk_.drop_waiting();
     SerialPort::InputWatch watch(port);
@@ -742,8 +817,7 @@ Conversation::PollEnd Conversation::Poll::run() {
         const double now = clock().now();
         // A query whose reply has not come within its wait (a line on its
         // way is waited for) is given up here and asked again on its own.
-        const bool line_coming =
-            talk_.reader_.on_its_way() && now < talk_.reader_.since() + kReplyEndLimit;
+        const bool line_coming = talk_.line_coming(now);
         give_up_late(now, line_coming);
         if (!missing_.empty() && out_.empty()) {
             if (auto end = ask_missing()) return *end;

@@ -7,6 +7,12 @@
 // One conversation lives as long as its port: it remembers the replies
 // that earlier commands may still bring.
 //
+// It is the one road onto the wire: its own writer (`send_command`) sends
+// only the commands of the command table (link/commandtable.h), also those
+// whose reply nobody waits for (`tell`: the start burst, "VR", the wake-up,
+// Direct Tune, the serial setup's probes). The control panel's poll cycle
+// alone writes on its own (link/protocol.h `send_panel_command`).
+//
 // The exchange:
 // - What is waiting in the port before the command goes out answers earlier
 //   commands (a late reply, a line nobody asked for): it is dropped, and so
@@ -46,10 +52,14 @@
 //   the first reply may only have been late, and the scanner answers in
 //   order. So a scanner that falls silent is given up `silence_limit()`
 //   after the command went out.
-// - A key is never sent twice (`Resend::Never`): pressed again it would move
-//   the scanner again. The channel transfer sends none of its commands again
-//   on silence (`Resend::OnError`): its watchdog wakes the scanner and takes
-//   the channel again from its first command.
+// - A key is never sent twice (`Resend::InOrder`): pressed again it would
+//   move the scanner again. The channel transfer sends none of its commands
+//   again on silence (`Resend::OnErrorOnly`): its watchdog wakes the scanner
+//   and takes the channel again from its first command.
+// - What the exchange does after each send is judged by a pure function
+//   (`judge`: what the send brought and the sends so far in, the verdict and
+//   the sends as they then stand out), so every case of it is a line of a
+//   table test.
 // - The pauses between the commands are the callers': they are the least
 //   time from a command to the next, never the time a reply may take.
 //
@@ -196,6 +206,95 @@ struct ExchangeFailure {
 // unclear, stopped).
 std::optional<ExchangeFailure> exchange_failure(const Exchange& ex);
 
+// When a command goes out once more.
+enum class Resend {
+    // On silence, on the error answer, on an unclear reply and on a reply
+    // without its CR: a query or a setting.
+    OnFailure,
+    // On the error answer and on an unclear reply only: silence ends the
+    // exchange, and the caller's own watchdog takes it up (the channel
+    // transfer's commands).
+    OnErrorOnly,
+    // Never; an unclear reply leaves the exchange unclear: a paced poll's
+    // query, which the poll asks again on its own.
+    Never,
+    // Never, and the first reply of its form is taken, even one an earlier
+    // command may have owed: a command the scanner acknowledges in order,
+    // whatever else came, as a key or a start command.
+    InOrder,
+};
+
+// The judging of one exchange after each send, without a port or a clock:
+// `judge` takes what the send brought (`Attempt`) and the sends so far
+// (`Tries`), and gives the verdict, with the sends as they stand after it.
+namespace exchange {
+
+// How one wait for a reply ended.
+enum class Wait {
+    Answered,  // the reply came
+    Error,     // only the error answer came
+    TimedOut,  // nothing of the reply came
+    NoCr,      // a reply began and did not end in CR
+    Stopped,
+    Closed,
+};
+
+// What one send of a command brought.
+struct Attempt {
+    Wait wait = Wait::TimedOut;
+    QString reply;
+    // Another command may have sent the reply: an earlier one still owed
+    // it, or a second line of its form came while it settled.
+    bool unclear = false;
+    // Lines of the reply's form that came within the wait.
+    int lines = 0;
+};
+
+// The sends of one exchange so far.
+struct Tries {
+    int most = 2;  // how often the command may go out
+    int sends = 0;
+    double first_sent = -1;
+    double last_sent = 0;
+    double gone = 0;       // when the last send had left the line
+    bool refused = false;  // a send got only the error answer
+    bool unclear = false;  // a send got an unclear reply
+    // Nothing at all came to the first send: its reply may still come after
+    // the one to the command sent again.
+    bool silent_first = false;
+    // The sends nothing came to (their replies may still come).
+    std::vector<double> silent_sends;
+    bool operator==(const Tries&) const = default;
+};
+
+// What the exchange does after a send, decided from what it brought.
+struct Verdict {
+    enum class Next {
+        Take,       // the reply answers the command: the exchange ends answered
+        SendAgain,  // the command goes out once more
+        End,        // the exchange ends without a reply
+    };
+    Next next = Next::End;
+    Exchange::End end = Exchange::End::Unanswered;
+    // Take: what earlier commands owed will not come any more.
+    bool settles_owed = false;
+    // Take: the first send's reply may still be on its way.
+    bool await_second = false;
+    // SendAgain: the line is let go quiet first (from `quiet_from` on).
+    bool quiet_first = false;
+    double quiet_from = 0;
+    // End: the sends left unanswered owe their replies.
+    bool owe_silent = false;
+    // The sends as they stand after this one.
+    Tries tries;
+};
+
+// The verdict on the send `a` of an exchange whose sends so far are
+// `tries`, the command going out again as `resend` allows.
+Verdict judge(const Attempt& a, const Tries& tries, Resend resend);
+
+}  // namespace exchange
+
 // The replies earlier commands of a conversation may still bring: a command
 // left unanswered, or sent twice, owes a line of its reply's form until
 // `silence_limit()` after it went out. A line that answers nothing settles
@@ -225,16 +324,7 @@ class OwedReplies {
 class Conversation {
   public:
     using StopTest = std::function<bool()>;
-    // When a command goes out once more.
-    enum class Resend {
-        Twice,    // on silence, on the error answer, on an unclear reply
-        OnError,  // on the error answer and on an unclear reply only
-        Once,     // never; an unclear reply leaves the exchange unclear (a
-                  // paced poll's query, asked again on its own)
-        Never,    // never, and any reply of its form is taken, even one an
-                  // earlier command may have owed: a key, which the
-                  // scanner acknowledges in order
-    };
+    using Resend = kyv::Resend;
 
     explicit Conversation(SerialPort& port) : port_(port) {}
 
@@ -243,7 +333,7 @@ class Conversation {
     Exchange ask(const QString& command, const StopTest& stop = {});
     Exchange ask(const QString& command, const StopTest& stop, Resend resend);
     Exchange ask(const QString& command, const ReplyForm& form, const StopTest& stop = {},
-                 Resend resend = Resend::Twice);
+                 Resend resend = Resend::OnFailure);
     // A key: sent once; when its reply does not come (or is the error
     // answer), the display is asked for (which moves nothing) before
     // anything else is keyed: it tells where the scanner is (`reply` holds
@@ -274,6 +364,23 @@ class Conversation {
                  const std::function<void(int index)>& on_send = {}, const StopTest& stop = {},
                  const std::function<void(int index)>& on_error = {});
 
+    // Sends `command` without waiting for a reply: a start command, the
+    // wake-up, Direct Tune's channel, the serial setup's probe. What it
+    // answers is taken in later (`gather`, `take_input`) or dropped. A
+    // command the command table does not know is not sent (false), and a
+    // port that fails gives false as well.
+    bool tell(const QString& command);
+    // Takes in what comes until `text` and what has come hold `lines` whole
+    // lines, or until nothing more has come for the longest a reply is
+    // waited for (`reply_limit`), and adds it to `text` as it came. False
+    // when nothing came at all (or the port is closed).
+    bool gather(QString& text, int lines);
+    // Everything that has come and has not been taken, as it came.
+    QString take_input();
+    // Drops everything that has come, unread (a closed port reports its
+    // error as any read does).
+    void drop_input();
+
     // Drops what has come and waits until `not_before` at least and until
     // nothing more comes for `quiet_gap()` (at most `kReplyEndLimit` after
     // `not_before`); what was still owed is then given up for lost.
@@ -299,67 +406,16 @@ class Conversation {
 
   private:
     class Poll;
-    // How one wait for a reply ended.
-    enum class Wait {
-        Answered,  // the reply came
-        Error,     // only the error answer came
-        TimedOut,  // nothing of the reply came
-        NoCr,      // a reply began and did not end in CR
-        Stopped,
-        Closed,
-    };
+    using Wait = exchange::Wait;
+    using Attempt = exchange::Attempt;
+    using Tries = exchange::Tries;
+    using Verdict = exchange::Verdict;
     // What the lines taken so far brought to a wait.
     struct Heard {
         QString reply;            // the reply, once it is whole
         bool maybe_owed = false;  // it names nothing and an earlier command owed one like it
         bool error_seen = false;  // the error answer came meanwhile
     };
-    // What one send of a command brought.
-    struct Attempt {
-        Wait wait = Wait::TimedOut;
-        QString reply;
-        // Another command may have sent the reply: an earlier one still
-        // owed it, or a second line of its form came while it settled.
-        bool unclear = false;
-        // Lines of the reply's form that came within the wait.
-        int lines = 0;
-    };
-    // The sends of one exchange so far.
-    struct Tries {
-        int most = 2;          // how often the command may go out
-        int sends = 0;
-        double first_sent = -1;
-        double last_sent = 0;
-        double gone = 0;       // when the last send had left the line
-        bool refused = false;  // a send got only the error answer
-        bool unclear = false;  // a send got an unclear reply
-        // Nothing at all came to the first send: its reply may still come
-        // after the one to the command sent again.
-        bool silent_first = false;
-        std::vector<double> silent_sends;
-    };
-    // What the exchange does after a send, decided from what it brought.
-    struct Verdict {
-        enum class Next {
-            Take,       // the reply answers the command: the exchange ends answered
-            SendAgain,  // the command goes out once more
-            End,        // the exchange ends without a reply
-        };
-        Next next = Next::End;
-        Exchange::End end = Exchange::End::Unanswered;
-        // Take: what earlier commands owed will not come any more.
-        bool settles_owed = false;
-        // Take: the first send's reply may still be on its way.
-        bool await_second = false;
-        // SendAgain: the line is let go quiet first (from `quiet_from` on).
-        bool quiet_first = false;
-        double quiet_from = 0;
-        // End: the sends left unanswered owe their replies.
-        bool owe_silent = false;
-    };
-    static Verdict judge(const Attempt& a, Tries& tries, Resend resend);
-    static Verdict again_or_end(const Tries& tries, Exchange::End end, bool quiet_first,
-                                double quiet_from = 0);
 
     // One send's wait: `expected` lines of the reply's form may come within
     // it (2 when the command went twice and the first went unanswered).
@@ -374,6 +430,30 @@ class Conversation {
     // Looks at the whole lines that have come; true once they complete the
     // reply (`heard`).
     bool take(const ReplyForm& form, Heard& heard);
+    // The one handler of the lines that come: takes in what the port has
+    // received and hands out each whole line in order. A line that began
+    // before the command now awaited went out answers an earlier command
+    // and is dropped (`dropped_line`); the error answer goes to `on_error`
+    // when it is given (and counts as dropped: it stores nothing), every
+    // other line to `use`, which answers true when the wait is over (the
+    // lines after it stay for the next look). True when `use` ended it;
+    // `came` tells whether text came.
+    using LineUse = std::function<bool(const QString& line)>;
+    bool take_lines(const LineUse& use, const std::function<void()>& on_error = {},
+                    bool* came = nullptr);
+    // Writes `command` (made printable) and CR LF: the conversation's one
+    // way onto the wire. The port's error number.
+    int send_command(const QString& command);
+    // The conversation has met a line nobody asked for.
+    void heard_noise() { noisy_ = true; }
+    // A command sent at `sent` got its own reply: what earlier ones owed
+    // will not come.
+    void answered_since(double sent) { owed_.answered_since(sent); }
+    // A line has begun and may still end (within `kReplyEndLimit` of its
+    // first character), at `now`.
+    bool line_coming(double now) const;
+    // When the line on its way began.
+    double line_since() const { return reader_.since(); }
     // Waits until `until` while events run, taking in what arrives; ends
     // early once text came (true), the port closed or `stop` answered.
     bool wait_for_text(double until, const StopTest& stop);

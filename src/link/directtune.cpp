@@ -1,5 +1,6 @@
 #include "link/directtune.h"
 
+#include "link/conversation.h"
 #include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
@@ -23,7 +24,7 @@ void DirectTune::on_cursor_moved(int current_bank, int row) {
     // other failure lets the following steps fail quietly as well.
     if (port.open() == comerr::kAlreadyOpen) return;
     const int channel = row + 100 * current_bank;
-    send_command(port, QStringLiteral("MA") + channel_text(channel));
+    Conversation(port).tell(QStringLiteral("MA") + channel_text(channel));
     port.close();
 }
 

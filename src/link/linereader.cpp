@@ -1,5 +1,7 @@
 #include "link/linereader.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "platform/serialport.h"
 
@@ -10,6 +12,18 @@ bool LineReader::pump(SerialPort& port) {
     const QString got = port.input();
     feed(got);
     return !got.isEmpty();
+}
+
+bool LineReader::finish_line(SerialPort& port, double limit) {
+    QString rest;
+    port.read_until_cr(rest, limit);
+    feed(rest);
+    return !rest.isEmpty();
+}
+
+void LineReader::discard(SerialPort& port) {
+    port.input();
+    reset();
 }
 
 void LineReader::feed(const QString& got) {
@@ -28,6 +42,12 @@ std::optional<QString> LineReader::pop(bool& old) {
     old_ = false;
     while (line.startsWith(u'\n')) line.remove(0, 1);
     return line;
+}
+
+QString LineReader::take_text() {
+    QString text = std::exchange(partial_, QString());
+    old_ = false;
+    return text;
 }
 
 void LineReader::reset() {

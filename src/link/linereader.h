@@ -5,8 +5,8 @@
 // line on its way began, and whether it began before the command now
 // awaited went out: such a line answers an earlier command.
 //
-// `pump` is the one place where the conversation takes in what its port
-// has received.
+// `pump` and `finish_line` are the one place where the conversation takes
+// in what its port has received, and `discard` where it drops it unread.
 #pragma once
 
 #include <QString>
@@ -21,12 +21,26 @@ class LineReader {
     // Takes in what `port` has received (nothing from a closed port); true
     // when text came.
     bool pump(SerialPort& port);
+    // Takes in the rest of the line on its way, up to its CR, waiting for it
+    // at most `limit` seconds (the port's own read, without a round of
+    // events for each piece); true when text came.
+    bool finish_line(SerialPort& port, double limit);
+    // Takes in what `port` has received and drops it with the line on its
+    // way: nothing of it is a reply (the port reports a closed port as any
+    // of its reads does).
+    void discard(SerialPort& port);
     // Adds `got` to the line on its way.
     void feed(const QString& got);
     // The next whole line that has come, without its CR and a leading LF;
     // `old` tells that it began before the running command went out. No
     // value while none has.
     std::optional<QString> pop(bool& old);
+
+    // The whole lines that have come and not been taken out.
+    int whole_lines() const { return static_cast<int>(partial_.count(u'\r')); }
+    // Everything that has come and not been taken out, as it came (the
+    // lines with their CRs and any LF, the line on its way), taken out.
+    QString take_text();
 
     // A line has begun and not yet ended.
     bool on_its_way() const { return !partial_.isEmpty(); }

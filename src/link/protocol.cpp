@@ -119,7 +119,7 @@ int compute_pause_secs() {
 
 // ---- sending
 
-int send_command(SerialPort& port, const QString& command) {
+int send_panel_command(SerialPort& port, const QString& command) {
     return port.output(scanner_text(command) + kCrLf);
 }
 
@@ -159,11 +159,11 @@ int open_scanner_port(SerialPort& port) {
     return e;
 }
 
-int open_transfer_port(SerialPort& port) {
+int open_transfer_port(Conversation& talk) {
     if (cfg().delay1 < 25) cfg().delay1 = 25;
     const int pause = compute_pause_secs();
-    open_scanner_port(port);
-    remote_init(port);
+    open_scanner_port(talk.port());
+    remote_init(talk);
     return pause;
 }
 
@@ -178,57 +178,29 @@ double reply_limit() {
     return 3 * line_time(kWholeDisplayChars) + 0.2;
 }
 
-namespace {
-
-// Gathers what the port receives into `text` until it holds `lines` reply
-// lines (each ends in CR), or until nothing more has come for the longest a
-// reply is waited for. At 19200 baud and above a prompt scanner's replies
-// are in by the end of the pause after their command; on a slower line, or
-// from a busy scanner, they come later, and what is still on its way must
-// neither be taken for the next reply nor left to run into it. False when
-// nothing at all came.
-bool gather_lines(SerialPort& port, QString& text, int lines) {
-    if (!port.is_open()) return false;
-    const qsizetype start = text.size();
-    for (;;) {
-        text += port.input();
-        if (text.count(u'\r') >= lines) break;
-        const qsizetype had = text.size();
-        SerialPort::InputWatch watch(port);
-        pump_wait_for(reply_limit(), [&] {
-            text += port.input();
-            return text.size() > had;
-        });
-        if (text.size() == had) break;
-    }
-    return text.size() > start;
-}
-
-}  // namespace
-
-QString remote_init(SerialPort& port) {
+QString remote_init(Conversation& talk) {
     const double pause = cfg().delay1 / 1000.0;
     wait_seconds(pause);
     const QStringList burst = {leave_key(),           QStringLiteral("MA001"),
                                QStringLiteral("IDF"), QStringLiteral("CDF"),
                                QStringLiteral("QUF"), QStringLiteral("MA001")};
     for (const QString& command : burst) {
-        send_command(port, command);
+        talk.tell(command);
         wait_seconds(pause);
     }
     // The replies to the burst are not looked at, but they are let in whole
     // before they are dropped. A scanner that answered none of them is not
     // waited for again.
     QString dropped;
-    const bool answers = gather_lines(port, dropped, int(burst.size()));
-    send_command(port, QStringLiteral("VR"));
+    const bool answers = talk.gather(dropped, int(burst.size()));
+    talk.tell(QStringLiteral("VR"));
     wait_seconds(pause);
     QString reply;
-    if (answers) gather_lines(port, reply, 1);
-    send_command(port, QStringLiteral("SI"));
+    if (answers) talk.gather(reply, 1);
+    talk.tell(QStringLiteral("SI"));
     wait_seconds(pause);
-    if (answers) gather_lines(port, reply, 2);
-    reply += port.input();
+    if (answers) talk.gather(reply, 2);
+    reply += talk.take_input();
     state().scanner_ident = reply;
     write_lines(program_file(QString::fromLatin1(kVersionIni)), {reply});
     if (const auto model = ScannerModel::in_reply(reply)) state().model = *model;
@@ -251,7 +223,7 @@ int identify_scanner(Conversation& talk, const std::function<bool()>& stop) {
     };
     ui().set_busy(true);
     port.set_rthreshold(0);
-    port.input();
+    talk.drop_input();
     report(port.last_error());
     std::optional<ScannerModel> model;
     for (int k = 0; k < 2; ++k) {
@@ -269,7 +241,7 @@ int identify_scanner(Conversation& talk, const std::function<bool()>& stop) {
             ex.end == Exchange::End::Stopped)
             break;
     }
-    port.input();
+    talk.drop_input();
     report(port.last_error());
     if (model) state().model = *model;
     ui().set_busy(false);

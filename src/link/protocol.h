@@ -5,13 +5,17 @@
 //   panel's poll commands end in CR alone. Text that goes into a command
 //   (tags above all) is cut down to printable characters by `scanner_text`,
 //   so that a CR or LF inside can never split the command in the scanner.
+//   Every command goes out through a conversation (link/conversation.h),
+//   which sends only those of the command table; the control panel's poll
+//   cycle alone writes on its own.
 // - A reply ends in CR and may arrive in pieces; it is complete when the
 //   last character collected is CR (`SerialPort::read_until_cr`).
 // - After each command of a scripted sequence the sender pauses `key_delay()`
 //   seconds, chosen by the baud rate.
 // - A window opens its port with `open_scanner_port`; the transfer window
-//   and the panel then send the start burst (`remote_init`), which keeps the
-//   scanner's identification in `scanner_ident` and `version.ini`.
+//   then sends the start burst (`remote_init`), which keeps the scanner's
+//   identification in `scanner_ident` and `version.ini` (the panel sends a
+//   burst of its own, and keeps it the same way).
 // - `identify_scanner` sets the model from the "SI" reply. Every reply that
 //   names the scanner is read by `ScannerModel::in_reply`; a reply that
 //   names none leaves the model as it is.
@@ -102,11 +106,14 @@ double key_delay();
 // 4800, delay2 at 9600) / 1000 rounded half to even.
 int compute_pause_secs();
 
-// ---- sending
+// ---- the control panel's own writers
 
-// Writes the command (made printable) and CR LF; the port's error number.
-int send_command(SerialPort& port, const QString& command);
-// Writes a poll command (made printable) and CR alone.
+// Every command but the control panel's goes out through a conversation
+// (link/conversation.h), which sends only the commands of the command table.
+// The panel's poll cycle talks on its own (its polls replace one another, a
+// lost one by the next): its keys and commands with CR LF, its polls with CR
+// alone, each made printable. The port's error number.
+int send_panel_command(SerialPort& port, const QString& command);
 int send_poll_command(SerialPort& port, const QString& command);
 
 // ---- opening, start burst, identification
@@ -126,20 +133,21 @@ QString with_port_detail(const QString& message, const SerialPort& port);
 // to 0. The open's error number.
 int open_scanner_port(SerialPort& port);
 
-// The transfer window's opening: raises delay1 to 25, opens the port as
-// above and sends the start burst. Returns `pause_secs`.
-int open_transfer_port(SerialPort& port);
+// The transfer window's opening: raises delay1 to 25, opens the port of
+// `talk` as above and sends the start burst on it. Returns `pause_secs`.
+int open_transfer_port(Conversation& talk);
 
 // The longest the start burst waits for what is still on its way: three
 // times the line time of a whole display (168 characters) and 0.2 s.
 double reply_limit();
 
-// The start burst, right after the port was opened: the leave key, "MA001",
-// "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the first and
-// after each, the replies dropped; then "VR" and "SI" with a pause after
-// each. What arrived becomes `scanner_ident` and the line of version.ini;
-// the model it names becomes the model. Returns the text.
-QString remote_init(SerialPort& port);
+// The start burst on the conversation of a port just opened: the leave key,
+// "MA001", "IDF", "CDF", "QUF", "MA001" with a pause of delay1 before the
+// first and after each, the replies dropped; then "VR" and "SI" with a pause
+// after each (`Conversation::tell`: no reply is waited for, what comes is
+// gathered). What arrived becomes `scanner_ident` and the line of
+// version.ini; the model it names becomes the model. Returns the text.
+QString remote_init(Conversation& talk);
 
 // Asks "SI" twice, each waited for as every command of a transfer is
 // (link/conversation.h: its own reply, up to the watchdog's second, sent

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/channeltransfer.h"
 #include "link/channelwrite.h"
+#include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/stopreport.h"
 #include "memory/cellcodes.h"
@@ -80,7 +80,6 @@ TransferEngine::TransferEngine(Mode mode, QObject* parent)
         works_.push_back(row.make ? row.make(*this, row.kind) : nullptr);
         ctl_.kinds_enabled[static_cast<std::size_t>(row.kind.box)] = works_.back() != nullptr;
     }
-    channels_ = dynamic_cast<ChannelTransfer*>(work(DataKind::Frequencies));
 
     ctl_.caption = is_read() ? QStringLiteral("Read Data") : QStringLiteral("Send Data");
     ctl_.read_enabled = is_read();
@@ -93,7 +92,6 @@ TransferEngine::~TransferEngine() {
     // may have gone first).
     blockSignals(true);
     stop_all_timers();
-    if (channels_) channels_->close_logs();
 }
 
 Timer* TransferEngine::make_timer(int interval_ms) {
@@ -204,7 +202,7 @@ void TransferEngine::load() {
     f.stop_flag = 0;
     // The scanner's trunk types are known once this window has read them.
     f.types_taken.fill(false);
-    f.pause_secs = open_transfer_port(*port_);
+    f.pause_secs = open_transfer_port(talk_);
     ctl_.frame_caption = QString::fromLatin1(s.model.row().captions.transfer_frame);
     set_delay_bar(c.delay1);
     for (int b = 0; b < 10; ++b) {
@@ -273,7 +271,8 @@ void TransferEngine::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     ctl_.running = false;
-    if (channels_) channels_->unload();
+    for (const auto& w : works_)
+        if (w) w->unload();
     stop_all_timers();
     set_busy(false);
     state().backup_hold = 0;
@@ -502,6 +501,8 @@ void TransferEngine::start_transfer() {
     types_not_sent_.clear();
     not_read_.clear();
     not_sent_.clear();
+    replaced_codes_.clear();
+    priority_read_.reset();
     running_kind_.reset();
     kinds_done_.clear();
     last_done_.reset();
@@ -579,18 +580,11 @@ void TransferEngine::exchange_failed(const Exchange& ex) {
     if (closing() || ex.end == Exchange::End::Stopped) return;
     auto failure = exchange_failure(ex);
     if (!failure) return;
-    // STOP waited for a channel that the scanner no longer answers: the
-    // channel read stops now, the channel as it was.
-    if (channels_ && channels_->reading() && stopped() && ex.end == Exchange::End::Unanswered) {
-        channels_->end_read();
-        stop();
-        return;
-    }
     end_on_failure(*failure);
 }
 
 void TransferEngine::progress(const QString& text) {
-    if (!stopped() && !(channels_ && channels_->finishing_upload())) set_status(text);
+    if (!stopped()) set_status(text);
 }
 
 void TransferEngine::reopen_port() {
@@ -600,8 +594,9 @@ void TransferEngine::reopen_port() {
 }
 
 void TransferEngine::end_on_failure(ExchangeFailure failure) {
-    // The channels name what they have read, left or changed.
-    if (channels_) channels_->failed(failure);
+    // The kinds name what they have read, left or changed.
+    for (const auto& w : works_)
+        if (w) w->failed(failure);
     // The read, upload or deletion ends here, without a word of STOP.
     deleting_ = false;
     ended_on_timeout_ = true;
@@ -636,14 +631,15 @@ void TransferEngine::stop() {
         tell_after_stop();
         return;
     }
-    if (channels_ && channels_->finish_first()) return;
+    // A kind inside a part it finishes first presses STOP again once done.
+    for (const auto& w : works_)
+        if (w && w->finish_first()) return;
     if (halt()) tell_after_stop();
 }
 
 bool TransferEngine::halt() {
-    // Nothing of the channels to finish: STOP ends them at once.
+    // Nothing to finish first: STOP ends the kinds at once.
     if (deleting_) set_status(stop_report_.finishing());
-    if (channels_) channels_->halt();
     form().stop_flag = 1;
     set_busy(false);
     port_->set_rthreshold(0);
@@ -769,7 +765,6 @@ void TransferEngine::stopped_before(const QString& first) {
 
 void TransferEngine::end_of_transfer() {
     timer3_->set_enabled(false);
-    if (channels_) channels_->close_logs();
     port_->set_rthreshold(0);
     // A STOP that came first has ended the transfer and said so: the window
     // stays open.
@@ -788,6 +783,18 @@ void TransferEngine::end_of_transfer() {
         query_unload();
         unload();
     }
+}
+
+void TransferEngine::note_not_read(const QString& part, const QStringList& values) {
+    not_read_.add(part, values);
+}
+
+void TransferEngine::note_not_sent(const QString& command) {
+    not_sent_ << command;
+}
+
+void TransferEngine::note_priority_read(int bank) {
+    priority_read_ = bank;
 }
 
 void TransferEngine::note_default_sent(const DefaultSent& sent) {
@@ -814,8 +821,7 @@ std::vector<TransferEngine::ClosingPart> TransferEngine::closing_parts() const {
         }
     } else if (kind_ticked(DataKind::Frequencies)) {
         ClosingPart all{prio, prios, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}};
-        if (channels_ && channels_->priority_read() >= 0)
-            all.done.push_back(channels_->priority_read());
+        if (priority_read_) all.done.push_back(*priority_read_);
         parts.push_back(all);
     }
     return parts;
@@ -925,7 +931,7 @@ bool TransferEngine::closing_commands() {
             if (!went_on) break;
             went_on = command(
                 prios, b,
-                QStringLiteral("PC ") + bank_letter(b) + QString::number(s.priority_channel[b]),
+                priority_command(b, QString::number(s.priority_channel[b])),
                 0.2, sent);
         }
     }
@@ -935,7 +941,7 @@ bool TransferEngine::closing_commands() {
         stop_report_.begin(QStringLiteral("the priority channel read"),
                            QStringLiteral("the priority channel of bank 1"));
         for (int b : prios.banks) {
-            went_on = command(prios, b, QStringLiteral("PC ") + bank_letter(b), 0.1,
+            went_on = command(prios, b, priority_query(b), 0.1,
                               [&](const QString& reply) {
                                   const auto p = parse_priority_reply(reply, b);
                                   if (p) s.priority_channel[b] = *p;
@@ -944,7 +950,7 @@ bool TransferEngine::closing_commands() {
             if (!went_on) break;
         }
     }
-    port_->input();
+    talk_.drop_input();
     if (went_on) return true;
     if (closing() || failed) return false;
     set_status(whole_job_text(stop_report_.ended()));
@@ -1070,7 +1076,7 @@ void TransferEngine::delete_bank() {
         stop_report_.done(channel_part(c));
     }
     deleting_ = false;
-    port_->input();
+    talk_.drop_input();
     if (stopped())
         ctl_.status = stop_report_.ended();
     else

@@ -55,25 +55,39 @@
 //   read:  Frequencies, Trunk Id's, Trunk Bank Settings, Search Events
 //   send:  Frequencies, Trunk Bank Settings, Trunk Id's, Search Events
 //
-// A kind without a row cannot be ticked in the window. What the engine gives
-// the kinds:
+// A kind without a row cannot be ticked in the window. The engine reaches
+// every kind, the channels too, through `KindWork` alone (read, send, STOP,
+// what it could not do, its status); it knows no kind's own class. What the
+// engine gives the kinds:
 //
 // - `kind_done(kind)`: the kind's last step is done (nothing when it stopped
-//   on STOP, a refusal or a time-out). STOP calls each kind's `stop`, and
-//   while one answers `talking` Read Data, Send Data and Delete Bank do
-//   nothing (a kind that STOP has ended may still unwind from its pause).
+//   on STOP, a refusal or a time-out). STOP lets a kind inside a part it
+//   finishes first (`finish_first`) end it and press STOP again, then calls
+//   each kind's `stop`; while one answers `talking` Read Data, Send Data and
+//   Delete Bank do nothing (a kind that STOP has ended may still unwind from
+//   its pause).
 // - `send_active_banks()`: an upload calls it once the user has confirmed
 //   it.
-// - `end_on_failure(failure)`: a kind whose exchange failed ends the
-//   transfer with the failure's message.
+// - `end_on_failure(failure)`, `exchange_failed(exchange)`: a kind whose
+//   exchange failed ends the transfer with the failure's message (each
+//   kind's `failed` adds its lines first).
+// - `note_not_read`, `note_not_sent`: the values a read could not read and
+//   the commands a send could not send, named at the end or at the stop;
+//   `note_priority_read`: the priority channel a read took at its start.
 // - `conversation()`: the conversation on the window's port.
-// - `set_status(text)`, `set_id_position(position)`: the status line and the
-//   position of a trunk-ID transfer, which moves the progress bar.
+// - `set_status(text)`, `progress(text)`, `set_id_position(position)`,
+//   `set_channel(text)`, `set_state_text(text)`: the status line (a progress
+//   text not once STOP is pending), the position of a trunk-ID transfer and
+//   the channel box, which move the progress bar, and the state box;
+//   `stopped_before(step)`, `whole_job_text(head)`: what STOP says.
 // - `set_progress_percent(percent)`: the progress bar itself.
-// - `pause(seconds)`, `stopped()`: a pause that STOP ends at once, and the
-//   stop request; `port()`, `form()` (`id_start`, `id_end`, `bank_first`,
-//   `bank_last`, `sel_bank`, `pause_secs` ...) and `controls()` (the ticked
-//   kinds, the range option, the bank list).
+// - `pause(seconds)`, `pause_until(when)`, `pause_from(since, seconds)`,
+//   `stopped()`: pauses that STOP ends at once (the last one only the
+//   closing window), and the stop request; `range_chosen(action)` and
+//   `take_range_boxes()`: the range the options give; `port()`, `form()`
+//   (`id_start`, `id_end`, `bank_first`, `bank_last`, `sel_bank`,
+//   `pause_secs` ...) and `controls()` (the ticked kinds, the range option,
+//   the bank list).
 // - `note_default_sent`, `scanner_trunk_type`, `set_scanner_trunk_type` and
 //   `trunk_type_not_sent`: what an upload says of the values it sent.
 //
@@ -102,7 +116,6 @@
 
 namespace kyv {
 
-class ChannelTransfer;
 class SerialPort;
 class Timer;
 
@@ -182,9 +195,11 @@ class TransferEngine : public QObject {
     SerialPort& port() { return *port_; }
     Conversation& conversation() { return talk_; }
     // The kinds this window offers (the rows of the kinds table when it was
-    // made), by box; the channels' work.
+    // made), by box.
     const std::vector<DataKindRow>& kinds() const { return kinds_; }
-    ChannelTransfer& channels() { return *channels_; }
+    // The work of `kind` in this window (tests look at where it stands);
+    // nullptr when the window does not offer it.
+    KindWork* work(DataKind kind) const;
 
     // Called when the window must close (the end of a transfer): the window
     // that shows the engine closes, which unloads the engine. Without it the
@@ -258,6 +273,49 @@ class TransferEngine : public QObject {
     void trunk_type_not_sent(int bank);
     // Disables the options, Delete Bank and the hidden Send button.
     void lock_options();
+    // A range option is chosen, and a bank with Single Bank; else the message
+    // for `action` ("download", "upload") and false.
+    bool range_chosen(const char* action);
+    // The two range boxes corrected (`correct_range_boxes`), the window told,
+    // and the range they give into the form's `range_start` and `range_end`.
+    void take_range_boxes();
+    // The channel box (Text4), which moves the progress bar against the
+    // form's range, and the state box (Text5).
+    void set_channel(const QString& text);
+    void set_state_text(const QString& text);
+    // A progress text for the status line: not shown once STOP is pending,
+    // so that what STOP says stays.
+    void progress(const QString& text);
+    // A pause that ends at `since` + `seconds` (only the closing window ends
+    // it early): the least time from a reply to the next command, whatever
+    // the window did meanwhile.
+    bool pause_from(double since, double seconds);
+    // A pause to the clock's time `when` that STOP ends at once; false when
+    // STOP was pressed.
+    bool pause_until(double when);
+    // STOP came before `first` (a step, or its first part) began: the
+    // status line says "Stopped before" it.
+    void stopped_before(const QString& first);
+    // What the status says at a STOP after `head` ("Stopped after the bank
+    // tag of bank 3"): what the transfer has read or sent (the kinds that
+    // have handed over, `also_done` too, and the parts of its end done) and
+    // what it has not (the ticked kinds that did not run, the parts of its
+    // end not done); the read or upload named complete when nothing is left.
+    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {}) const;
+    // An exchange that failed (link/conversation.h `exchange_failure`): the
+    // transfer ends with its message; nothing when STOP ended it or the
+    // window closes.
+    void exchange_failed(const Exchange& ex);
+    // What a kind could not do, named at the end of the transfer or at its
+    // stop: the values of `part` ("channel 201", "bank 3") its read could
+    // not read, and a command its send could not send (as the message names
+    // it).
+    void note_not_read(const QString& part, const QStringList& values);
+    void note_not_sent(const QString& command);
+    // The read of this transfer has taken the priority channel of `bank`
+    // (0..9) at its start: the priority channels that end the read count it
+    // as read.
+    void note_priority_read(int bank);
     // The status line (Text3), and the position of a trunk-ID transfer (the
     // hidden Text2), which moves the progress bar against `id_start` and
     // `id_end`.
@@ -316,13 +374,7 @@ class TransferEngine : public QObject {
     void controls_changed();
 
   private:
-    // The channels are the engine's own kind: their work reaches its
-    // conversation, controls and messages directly.
-    friend class ChannelTransfer;
-
     void changed();
-    // The work of `kind`; nullptr when the window does not offer it.
-    KindWork* work(DataKind kind) const;
     // The row of `kind` among the window's; nullptr when there is none.
     const DataKindRow* row_of(DataKind kind) const;
     // The box of `kind` is ticked.
@@ -351,8 +403,6 @@ class TransferEngine : public QObject {
     // "Not read: Trunk Bank Settings, Search Events.": the ticked kinds
     // after the one that runs; empty when none.
     QString kinds_not_run() const;
-    void set_channel(const QString& text);
-    void set_state_text(const QString& text);
     // The progress bar at `position` of `low`..`high`; a value outside 0..100
     // or an empty range leaves it as it is.
     void set_progress(double position, double low, double high);
@@ -360,24 +410,10 @@ class TransferEngine : public QObject {
     // After STOP: the options, Delete Bank and (send mode) the hidden Send.
     void offer_options();
     void set_busy(bool busy);
-    // A pause that ends at `since` + `seconds` (only the closing window ends
-    // it early): the least time from a reply to the next command, whatever
-    // the window did meanwhile.
-    bool pause_from(double since, double seconds);
-    // A pause to the clock's time `when` that STOP ends at once; false when
-    // STOP was pressed.
-    bool pause_until(double when);
-    // An exchange that failed (link/conversation.h `exchange_failure`): the
-    // transfer ends with its message; nothing when STOP ended it or the
-    // window closes.
-    void exchange_failed(const Exchange& ex);
     // Tells, at the end of a transfer or at its stop, the values the read
     // could not read and the commands the send could not send: one message
     // each, and the status line unless a stop's text keeps it.
     void tell_not_done(bool status_line = true);
-    // A progress text of the channel transfer: not shown once STOP is
-    // pending, so that what STOP says stays.
-    void progress(const QString& text);
     // What STOP does once no channel is left to finish: the work ends, the
     // options are offered (or locked while a kind finishes its walk or
     // bank) and the port is opened again; false when the window has gone.
@@ -393,9 +429,6 @@ class TransferEngine : public QObject {
     void tell_replaced_codes(bool status_line = true);
     // Tells, the same way, the banks whose trunk type was not sent.
     void tell_types_not_sent(bool status_line = true);
-    // STOP came before `first` (a step, or its first part) began: the
-    // status line says "Stopped before" it.
-    void stopped_before(const QString& first);
     // The bank tags and priority channels that end an upload, and the
     // priority channels that end a read; false when STOP or the silence of
     // the scanner ended them.
@@ -412,22 +445,10 @@ class TransferEngine : public QObject {
     // priority channel a single bank's read took at its start counts as
     // read).
     std::vector<ClosingPart> closing_parts() const;
-    // What the status says at a STOP after `head` ("Stopped after the bank
-    // tag of bank 3"): what the transfer has read or sent (the kinds that
-    // have handed over, `also_done` too, and the parts of its end done) and
-    // what it has not (the ticked kinds that did not run, the parts of its
-    // end not done); the read or upload named complete when nothing is left.
-    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {}) const;
     void reopen_port();
     int combo_bank() const { return ctl_.combo_index; }
     // The range of the options and the bank list, into the form's values.
     void set_bank_range(int bank);
-    // The two range boxes corrected (`correct_range_boxes`), the window told,
-    // and the range they give into the form's `range_start` and `range_end`.
-    void take_range_boxes();
-    // A range option is chosen, and a bank with Single Bank; else the message
-    // for `action` ("download", "upload") and false.
-    bool range_chosen(const char* action);
     // The opening read has ended (`status`): the options are offered.
     void end_opening(const QString& status);
     QStringList read_combo_items() const;
@@ -443,10 +464,9 @@ class TransferEngine : public QObject {
     // The opening read runs or is due; it has ended (or was given up).
     bool opening_ = false;
     bool opening_ended_ = false;
-    // The kinds, by box, and their works; the channels' among them.
+    // The kinds, by box, and their works.
     std::vector<DataKindRow> kinds_;
     std::vector<std::unique_ptr<KindWork>> works_;
-    ChannelTransfer* channels_ = nullptr;
     // The kind that runs (or ran last) in this transfer.
     std::optional<DataKind> running_kind_;
     // The kinds of this transfer that have handed over (what each has read
@@ -470,6 +490,8 @@ class TransferEngine : public QObject {
     // commands this send could not send.
     NotRead not_read_;
     QStringList not_sent_;
+    // The bank whose priority channel the read took at its start.
+    std::optional<int> priority_read_;
     bool active_banks_sent_ = false;
     bool starting_ = false;
     bool ended_on_timeout_ = false;

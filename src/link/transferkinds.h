@@ -11,8 +11,9 @@
 // one work object for each (`DataKindRow::make`).
 //
 // A new kind is one row, in the table of the layer that holds its work, and
-// the file of its work (a `KindWork`); docs/ARCHITECTURE.md, "How to add",
-// tells the steps.
+// the file of its work (a `KindWork`); the channels' row below and
+// link/channeltransfer.h are the example to copy, and docs/extending.md,
+// "How to add a transfer kind", tells the steps.
 #pragma once
 
 #include <QString>
@@ -24,6 +25,7 @@
 namespace kyv {
 
 class TransferEngine;
+struct ExchangeFailure;
 
 // A kind of data, by its box in the window ("Check3D3_1" is box 1). The
 // boxes are numbered from 0 without gaps, in the order the window lays them
@@ -44,7 +46,9 @@ inline constexpr DataKind DataKind::SearchEvents{2};
 inline constexpr DataKind DataKind::TrunkBankSettings{3};
 
 // The work of one kind in one transfer window, made with the window's engine
-// and living as long as it.
+// and living as long as it. The engine reaches every kind through these
+// functions alone, the channels as any other: a new kind overrides `read`
+// and `send`, and of the others those it needs.
 class KindWork {
   public:
     virtual ~KindWork() = default;
@@ -56,17 +60,38 @@ class KindWork {
     // ends on STOP, a refusal or a failed exchange.
     virtual void read() = 0;
     virtual void send() = 0;
+
+    // ---- STOP
+    // STOP came while the kind is inside a part it must not leave half done
+    // and that ends on its own (a channel being read or sent): true, and the
+    // kind says so on the status line, finishes the part and presses STOP
+    // again (`TransferEngine::stop`) once it is done. False: STOP goes on at
+    // once (`stop`).
+    virtual bool finish_first() { return false; }
     // STOP, or the end of a transfer whose exchange failed: the kind sends
-    // nothing more (a part it must not leave half done it may finish first,
-    // talking meanwhile).
+    // nothing more and says on the status line what it did (a part it must
+    // not leave half done it may finish first, talking meanwhile).
     virtual void stop() {}
     // The kind still talks on the port (also after STOP, until the part it
     // finishes is done): Read Data, Send Data and Delete Bank wait.
     virtual bool talking() const { return false; }
+
+    // ---- what it could not do
+    // An exchange failed and ends the transfer (`TransferEngine::
+    // end_on_failure`), called before `stop`: the lines the kind adds to
+    // the failure's message (what it may have left incomplete, what it has
+    // done and kept). It then ends without a word of STOP. The values it
+    // could not read or send it names as it goes
+    // (`TransferEngine::note_not_read`, `note_not_sent`).
+    virtual void failed(ExchangeFailure& failure) { (void)failure; }
+
+    // ---- its status
     // What the kind has read or sent once it handed over, for a status that
     // names the whole transfer ("channels 1–1000", "the search ranges");
     // empty: the row's caption stands for it.
     virtual QString done_text() const { return {}; }
+    // The window goes: nothing of the kind is in progress any more.
+    virtual void unload() {}
 };
 
 struct DataKindRow {

@@ -207,20 +207,6 @@ ChannelReply parse_channel_reply(const QString& reply, ChannelRead read, int cha
     return r;
 }
 
-std::optional<int> parse_priority_reply(const QString& reply, int bank) {
-    // "PC " and the bank's letter (`bank_letter`), without a text for them.
-    if (reply.size() < 4 || !reply.startsWith(QLatin1String("PC ")) ||
-        reply[3] != QChar(u'A' + bank))
-        return std::nullopt;
-    const QStringView digits = QStringView(reply).mid(4, 3);
-    if (digits == QLatin1String("000")) return 1000;
-    // A channel number, never a sign or a fraction of one.
-    qsizetype n = 0;
-    while (n < digits.size() && digits[n] >= u'0' && digits[n] <= u'9') ++n;
-    if (n == 0) return std::nullopt;
-    return digits.left(n).toInt();
-}
-
 std::optional<QString> bank_poll_text(const QString& replies, const QString& key) {
     const qsizetype at = replies.indexOf(key);
     if (at < 0) return std::nullopt;

@@ -1,6 +1,6 @@
 // The readers of the scanner's replies during a transfer, as pure functions
 // without a port or a window: the channel read cycle ("MA", "RM", "DL",
-// "BA C", "ST", "TA C", "CS"), the priority-channel query ("PC") and the
+// "BA C", "ST", "TA C", "CS") and the
 // bank-level polls of the bank tags ("TA B") and trunk types ("TB").
 //
 // Replies are outside input: every reader looks for its marker and a fixed
@@ -55,12 +55,6 @@ QString channel_read_command(ChannelRead read, int channel);
 // the read's number (`read_number`), bank, slot and the reply as received.
 ChannelReply parse_channel_reply(const QString& reply, ChannelRead read, int channel,
                                  Family family, ChannelFields& fields);
-
-// The channel number in a reply to the query "PC " + the letter of `bank`:
-// the reply must begin with the query; its characters 5..7 hold the number
-// (the digits they start with), "000" standing for channel 1000. No value
-// for any other reply, or one without a digit there.
-std::optional<int> parse_priority_reply(const QString& reply, int bank);
 
 // A tag or type text of a bank-level poll: the characters after `key` up to
 // the first CR, at most 16, each character a tag cannot hold as a blank,

@@ -77,7 +77,7 @@ void PanelEngine::send(const QString& command) {
         reconnecting_ = false;
         port_->open();
     }
-    send_command(*port_, command);
+    send_panel_command(*port_, command);
 }
 
 // ================================================================ opening

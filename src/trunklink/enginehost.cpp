@@ -93,10 +93,11 @@ constexpr const char* kIdSendCommands[] = {"TA L ", "TR ", "TG ", "TA I ", "BAN 
                                            "KEY", "MA"};
 constexpr const char* kIdTables[] = {"trunk_id_table", "list_tags"};
 // The trunk bank settings: the type, base and offset of each bank, its
-// control channel setting and fleet map.
+// control channel setting and fleet map (the upload's menu walk opens and
+// leaves a bank with "MA001").
 constexpr const char* kSettingsReadCommands[] = {"TBN ", "TC ", "FB ", "LCD", "KEY"};
 constexpr const char* kSettingsSendCommands[] = {"TBN ", "TBN", "TR ", "TCN ", "TCF ", "FB ",
-                                                 "KEY"};
+                                                 "KEY", "MA"};
 constexpr const char* kSettingsTables[] = {"trunk_type", "trunk_bank_settings",
                                            "fleetmap_table"};
 // The search ranges: limits, tags, mode and step (these through the search

@@ -101,7 +101,9 @@ TEST(CommandTable, EveryRowTakesItsOwnCommandsAndNoOther) {
         }
     }
     EXPECT_EQ(command_row(QStringLiteral("XYZ")), nullptr);
-    EXPECT_EQ(command_row(QString()), nullptr);
+    // CR LF alone is the wake-up.
+    ASSERT_TRUE(command_row(QString()));
+    EXPECT_EQ(command_row(QString())->reply, ReplyLines::AnyLine);
 }
 
 // A command that is a row's whole text takes that row even where a pattern

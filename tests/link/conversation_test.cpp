@@ -119,6 +119,132 @@ class ConversationTest : public test::AppTest {
     std::function<void(const QByteArray& command, int n)> answer;
 };
 
+// The verdict after each send, from what the send brought and the sends so
+// far, for every sort of command: whether the reply is taken, the command
+// goes once more (and whether the line is let go quiet first) or the
+// exchange ends, how, and what the sends then stand at. The sends given in
+// are never changed: the verdict carries the sends after this one.
+TEST(ExchangeJudge, EveryOutcomeOfASend) {
+    using exchange::Attempt;
+    using exchange::Tries;
+    using exchange::Verdict;
+    using exchange::Wait;
+    using End = Exchange::End;
+    using Next = Verdict::Next;
+    using R = Resend;
+    // Sends so far: the first of two, the last of two, the only one allowed.
+    const auto first = [] {
+        Tries t;
+        t.sends = 1;
+        t.first_sent = t.last_sent = 10;
+        t.gone = 10.01;
+        return t;
+    };
+    const auto second = [&](bool refused = false, bool unclear = false, bool silent_first = false) {
+        Tries t = first();
+        t.sends = 2;
+        t.last_sent = 11.1;
+        t.gone = 11.11;
+        t.refused = refused;
+        t.unclear = unclear;
+        t.silent_first = silent_first;
+        if (silent_first) t.silent_sends = {10};
+        return t;
+    };
+    const auto only = [&] {
+        Tries t = first();
+        t.most = 1;
+        return t;
+    };
+    const auto came = [](Wait w, bool unclear = false, int lines = 1) {
+        Attempt a;
+        a.wait = w;
+        a.reply = w == Wait::Answered ? QStringLiteral("RM FM\r") : QString();
+        a.unclear = unclear;
+        a.lines = w == Wait::Answered ? lines : 0;
+        return a;
+    };
+    struct Case {
+        const char* what;
+        Attempt attempt;
+        Tries tries;
+        R resend;
+        Next next;
+        End end;
+        bool settles_owed = false, await_second = false, quiet_first = false, owe_silent = false;
+        // What the sends stand at afterwards, besides what they were.
+        bool refused = false, unclear = false, silent_first = false;
+        std::vector<double> silent_sends = {};
+    };
+    const Case cases[] = {
+        {"its reply", came(Wait::Answered), first(), R::OnFailure, Next::Take, End::Answered, true},
+        {"its reply after a silent first send", came(Wait::Answered), second(false, false, true),
+         R::OnFailure, Next::Take, End::Answered, true, true, false, false, false, false, true, {10}},
+        {"both replies after a silent first send", came(Wait::Answered, false, 2),
+         second(false, false, true), R::OnFailure, Next::Take, End::Answered, true, false, false,
+         false, false, false, true, {10}},
+        {"an unclear reply", came(Wait::Answered, true), first(), R::OnFailure, Next::SendAgain,
+         End::Unclear, false, false, true, false, false, true},
+        {"an unclear reply again", came(Wait::Answered, true), second(false, true),
+         R::OnFailure, Next::End, End::Unclear, false, false, false, true, false, true},
+        {"an unclear reply, in order", came(Wait::Answered, true), only(), R::InOrder, Next::Take,
+         End::Answered},
+        {"an unclear reply to a poll's query", came(Wait::Answered, true), only(), R::Never,
+         Next::End, End::Unclear, false, false, false, true, false, true},
+        {"the error answer", came(Wait::Error), first(), R::OnFailure, Next::SendAgain,
+         End::Refused, false, false, true, false, true},
+        {"the error answer, channel step", came(Wait::Error), first(), R::OnErrorOnly,
+         Next::SendAgain, End::Refused, false, false, true, false, true},
+        {"the error answer again", came(Wait::Error), second(true), R::OnFailure, Next::End,
+         End::Refused, false, false, false, true, true},
+        {"silence", came(Wait::TimedOut), first(), R::OnFailure, Next::SendAgain,
+         End::Unanswered, false, false, false, false, false, false, true, {10}},
+        {"silence again", came(Wait::TimedOut), second(false, false, true), R::OnFailure,
+         Next::End, End::Unanswered, false, false, false, true, false, false, false, {10, 11.1}},
+        {"silence after the error answer", came(Wait::TimedOut), second(true), R::OnFailure,
+         Next::End, End::Refused, false, false, false, true, true, false, false, {11.1}},
+        {"silence after an unclear reply", came(Wait::TimedOut), second(false, true),
+         R::OnFailure, Next::End, End::Unclear, false, false, false, true, false, true, false,
+         {11.1}},
+        {"silence, channel step", came(Wait::TimedOut), first(), R::OnErrorOnly, Next::End,
+         End::Unanswered, false, false, false, true, false, false, false, {10}},
+        {"silence to a key", came(Wait::TimedOut), only(), R::InOrder, Next::End,
+         End::Unanswered, false, false, false, true, false, false, false, {10}},
+        {"a reply without its CR", came(Wait::NoCr), first(), R::OnFailure, Next::SendAgain,
+         End::NoCr},
+        {"a reply without its CR again", came(Wait::NoCr), second(), R::OnFailure, Next::End,
+         End::NoCr, false, false, false, true},
+        {"a reply without its CR, channel step", came(Wait::NoCr), first(), R::OnErrorOnly,
+         Next::End, End::NoCr},
+        {"STOP", came(Wait::Stopped), first(), R::OnFailure, Next::End, End::Stopped, false,
+         false, false, true, false, false, false, {10}},
+        {"a closed port", came(Wait::Closed), first(), R::OnFailure, Next::End, End::PortClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tries before = c.tries;
+        const Verdict v = exchange::judge(c.attempt, c.tries, c.resend);
+        EXPECT_EQ(c.tries, before);
+        EXPECT_EQ(v.next, c.next);
+        EXPECT_EQ(v.end, c.end);
+        EXPECT_EQ(v.settles_owed, c.settles_owed);
+        EXPECT_EQ(v.await_second, c.await_second);
+        EXPECT_EQ(v.quiet_first, c.quiet_first);
+        EXPECT_EQ(v.owe_silent, c.owe_silent);
+        // An unclear reply is let go quiet to the end of its own wait; an
+        // error answer from now on.
+        if (c.quiet_first) {
+            EXPECT_DOUBLE_EQ(v.quiet_from, c.end == End::Unclear ? before.gone + kReplyWatchdog : 0);
+        }
+        Tries after = before;
+        after.refused = c.refused;
+        after.unclear = c.unclear;
+        after.silent_first = c.silent_first;
+        after.silent_sends = c.silent_sends;
+        EXPECT_EQ(v.tries, after);
+    }
+}
+
 // What earlier commands owe: a line settles the first owed reply it fits,
 // once, and only until the owed reply's time is up; a command answered gives
 // up what the commands before it owed.
@@ -378,8 +504,8 @@ TEST_F(ConversationTest, UnansweredIsGivenUp) {
     EXPECT_EQ(failure->details, QStringList{"No reply to \"TG A B3\", sent twice."});
 
     for (const auto& [command, resend] :
-         {std::pair{"KEY02 2", Conversation::Resend::Twice},
-          std::pair{"RM", Conversation::Resend::OnError}}) {
+         {std::pair{"KEY02 2", Conversation::Resend::OnFailure},
+          std::pair{"RM", Conversation::Resend::OnErrorOnly}}) {
         written.clear();
         const double t = clock().now();
         const Exchange once = Conversation(port).ask(QLatin1String(command), {}, resend);

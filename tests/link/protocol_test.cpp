@@ -90,9 +90,16 @@ TEST_F(Pacing, SettingsStringsByExactBaud) {
 TEST_F(Pacing, CommandsEndInCrLfAndCarryNoLineEndsOfTheirOwn) {
     FakeSerialPort port;
     port.open();
-    send_command(port, QStringLiteral("TA C 007 TWO\r\nLINES"));
+    Conversation talk(port);
+    EXPECT_TRUE(talk.tell(QStringLiteral("TA C 007 TWO\r\nLINES")));
     send_poll_command(port, QStringLiteral("LCD"));
-    EXPECT_EQ(port.written, QByteArray("TA C 007 TWO  LINES\r\nLCD\r"));
+    send_panel_command(port, QStringLiteral("KEY01\r"));
+    EXPECT_EQ(port.written, QByteArray("TA C 007 TWO  LINES\r\nLCD\rKEY01 \r\n"));
+    // The conversation sends no command the command table does not know,
+    // also where it waits for no reply.
+    port.written.clear();
+    EXPECT_FALSE(talk.tell(QStringLiteral("XYZ 1")));
+    EXPECT_TRUE(port.written.isEmpty());
 }
 
 // ---- identification
@@ -267,7 +274,8 @@ TEST_F(ScannerLink, StartBurstBytesAndPausesPerFamily) {
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const double t0 = sim_clock_.now();
         const double pause = c.delay1 / 1000.0;
-        const QString ident = remote_init(*comm);
+        Conversation talk(*comm);
+        const QString ident = remote_init(talk);
         const QString name = sim::model_name(c.model);
         SCOPED_TRACE(name.toStdString());
 
@@ -328,7 +336,8 @@ TEST_F(ScannerLink, StartBurstIdentifiesOnSlowLinesAndLateReplies) {
         auto comm = make_serial_port();
         ASSERT_EQ(open_scanner_port(*comm), 0);
         const QString expected = QStringLiteral("VR 1.03\rSI ") + name + u'\r';
-        EXPECT_EQ(remote_init(*comm), expected);
+        Conversation talk(*comm);
+        EXPECT_EQ(remote_init(talk), expected);
         EXPECT_EQ(state().model.bc785d(), c.bc785d_after);
         EXPECT_EQ(read_program_file(QStringLiteral("version.ini")), expected.toLatin1() + "\r\n");
         // Nothing of the burst is left to run into what the window asks next.
@@ -344,8 +353,9 @@ TEST_F(ScannerLink, TransferPortOpeningWithoutAPort) {
     write_program_file(QStringLiteral("version.ini"), "old\r\n");
     ui_.expect_message(QStringLiteral("The selected comport is already in use"));
     auto comm = make_serial_port();
+    Conversation talk(*comm);
     const double t0 = sim_clock_.now();
-    EXPECT_EQ(open_transfer_port(*comm), 0);
+    EXPECT_EQ(open_transfer_port(talk), 0);
     EXPECT_EQ(cfg().delay1, 25);
     // The burst still takes its nine pauses.
     EXPECT_NEAR(sim_clock_.now() - t0, 9 * 0.025, 1e-9);
@@ -359,7 +369,8 @@ TEST_F(ScannerLink, TransferPortOpeningGivesPauseSecs) {
     cfg().baud = 38400;
     cfg().delay1 = 501;
     auto comm = make_serial_port();
-    EXPECT_EQ(open_transfer_port(*comm), 1);
+    Conversation talk(*comm);
+    EXPECT_EQ(open_transfer_port(talk), 1);
     EXPECT_EQ(comm->rthreshold(), 0);
     EXPECT_EQ(state().scanner_ident, QStringLiteral("VR 1.03\rSI BC796D\r"));
 }

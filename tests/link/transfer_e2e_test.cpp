@@ -813,12 +813,13 @@ TEST_F(TransferE2E, StopDuringASend) {
     auto w = range_window(Mode::Send, 1, 20);
     TransferEngine& e = w->engine();
     QPushButton* stop = w->findChild<QPushButton*>(QStringLiteral("command3d1"));
+    const auto& channels = dynamic_cast<ChannelTransfer&>(*e.work(DataKind::Frequencies));
     bool pressed = false;
     sim_clock_.on_events = [&] {
         // Between the third channel's last reply and the fourth channel's
         // "PM": inside the pauses of the upload.
-        if (!pressed && e.channels().upload_state() == ChannelTransfer::kUploadFrequency &&
-            e.channels().current_channel() == 4) {
+        if (!pressed && channels.upload_state() == ChannelTransfer::kUploadFrequency &&
+            channels.current_channel() == 4) {
             pressed = true;
             stop->click();
         }

@@ -449,10 +449,10 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                             return;
                     }
                     // The last reply of the range ends the read at once.
-                    if (e.channels().current_channel() > kLast) return;
+                    if (dynamic_cast<ChannelTransfer&>(*e.work(DataKind::Frequencies)).current_channel() > kLast) return;
                     pressed = true;
                     writes_at_stop = log.writes.size();
-                    in_progress = e.channels().current_channel();
+                    in_progress = dynamic_cast<ChannelTransfer&>(*e.work(DataKind::Frequencies)).current_channel();
                     if (c.silent_after_stop) sim.silent_on({});
                     click(*w, "command3d1");
                 };

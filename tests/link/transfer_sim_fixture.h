@@ -95,15 +95,17 @@ class TransferSimTest : public SimTest {
     double wait_step = 0.05;
 
     // Activates `w` and lets its opening read run to its end; the scanner's
-    // log then starts afresh.
+    // log then starts afresh, unless `keep_opening_log` is set (a test that
+    // looks at every command the window sent, its opening too).
     void open(Kyvomm8& w) {
         w.activate();
         TransferEngine& e = w.engine();
         EXPECT_TRUE(run_until([&] {
             return e.controls().options_enabled && !e.opening();
         }));
-        server().clear_log();
+        if (!keep_opening_log) server().clear_log();
     }
+    bool keep_opening_log = false;
 };
 
 }  // namespace kyv::test

@@ -232,23 +232,6 @@ TEST(ChannelReplyParser, PositionsAndDisplay) {
     }
 }
 
-TEST(PriorityReply, ChannelNumberOfTheQueriedBank) {
-    const struct {
-        const char* reply;
-        int bank;
-        int channel;  // -1: no value
-    } cases[] = {
-        {"PC A012\r", 0, 12}, {"PC J000\r", 9, 1000}, {"PC B112\r", 1, 112}, {"PC C205\r", 2, 205},
-        {"PC B012\r", 0, -1}, {"ERR\r", 0, -1},       {"PC A\r", 0, -1},     {"xPC A012\r", 0, -1},
-        {"PC A7\r", 0, 7},    {"PC A-12\r", 0, -1},   {"PC A1.5\r", 0, 1},   {"PC B 12\r", 1, -1},
-        {"PC ", 0, -1},       {"PC", 0, -1},          {"pc A012\r", 0, -1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(parse_priority_reply(QString::fromLatin1(c.reply), c.bank).value_or(-1),
-                  c.channel)
-            << c.reply;
-}
-
 TEST(BankPolls, BankNames) {
     const QString replies = QStringLiteral(
         "TA B A POLICE\rTA B B    \rTA B C A,B\"C\rTA B D 12345678901234567890\r"

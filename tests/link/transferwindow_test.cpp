@@ -923,7 +923,7 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
         EXPECT_EQ(s.single_bank_read, 1);
         EXPECT_EQ(s.memdata[2][1][fld::kFreq], QStringLiteral("0146.5200"));
         EXPECT_EQ(s.memcomment[2][100], QStringLiteral("note"));
-        EXPECT_EQ(e.channels().read_state(), ChannelRead::Frequency);
+        EXPECT_EQ(dynamic_cast<ChannelTransfer&>(*e.work(DataKind::Frequencies)).read_state(), ChannelRead::Frequency);
         EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
         EXPECT_FALSE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().delete_enabled);

@@ -20,6 +20,7 @@
 #include "platform/textfile.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/raw_send.h"
 
 namespace kyv {
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/textfile.h"
 #include "sim/ptyserver.h"
 #include "support/fixture.h"
+#include "support/raw_send.h"
 
 namespace kyv::test {
 

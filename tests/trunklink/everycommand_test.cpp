@@ -1,12 +1,13 @@
 // Every command the windows send has a row in the command table
 // (link/commandtable.h), which tells the conversation what answers it, so a
 // command it does not know can never pass for one the scanner left
-// unanswered. Each
-// kind of the transfer window is read and sent, with tables that hold
-// values of every sort (empty tags, unused configurations, a fleet map, all
-// delays, steps and tones), Delete Bank runs, and every keypad window reads
-// and sends, on both families and the UBC3300; every command the scanner
-// received is looked up.
+// unanswered. Every kind of the kinds table (link/transferkinds.h
+// `data_kinds`) is read and sent on its own, with tables that hold values of
+// every sort (empty tags, unused configurations, a fleet map, all delays,
+// steps and tones), Delete Bank runs, and every keypad window reads and
+// sends, on both families and the UBC3300; every command the scanner
+// received, the windows' openings (start burst, opening read) too, is looked
+// up. What each kind sent is checked against the commands its row lists.
 #include <QPushButton>
 #include <set>
 
@@ -19,14 +20,59 @@
 #include "link/conversation.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
+#include "support/raw_send.h"
 #include "tools/banktags.h"
 #include "trunk_fixture.h"
 
 namespace kyv {
 namespace {
 
+// The commands of `seen` that the command table does not know (CR LF alone
+// is the wake-up, which has its row).
+QStringList commands_without_row(const std::set<QString>& seen) {
+    QStringList unknown;
+    for (const QString& c : seen)
+        if (!command_row(c)) unknown << c;
+    return unknown;
+}
+
+// What every kind may send besides its own commands: the identification,
+// the active banks before an upload's first command, the bank tags and
+// priority channels that end a transfer, the wake-up.
+bool every_kind_may_send(const QString& c) {
+    for (const char* head : {"SI", "SB ", "CB ", "TA B ", "PC "})
+        if (c.startsWith(QLatin1String(head))) return true;
+    return c.isEmpty();
+}
+
 class EveryCommandTest : public test::TrunkSimTest {
   protected:
+    void SetUp() override {
+        TrunkSimTest::SetUp();
+        // The opening of each window is looked at too.
+        keep_opening_log = true;
+        at_click = [this] { clicked_at = server().commands().size(); };
+    }
+    // Where the scanner's log stood when Read Data or Send Data was clicked.
+    qsizetype clicked_at = 0;
+    // The commands of `row`'s read (or send) that its row does not list.
+    QStringList unlisted(const DataKindRow& row, bool reading) const {
+        const auto listed = reading ? row.read_commands : row.send_commands;
+        QStringList out;
+        const QList<QByteArray> all = server_commands();
+        for (qsizetype i = clicked_at; i < all.size(); ++i) {
+            const QString c = QString::fromLatin1(all[i]);
+            if (every_kind_may_send(c)) continue;
+            const bool known = std::any_of(listed.begin(), listed.end(), [&](const char* head) {
+                return c.startsWith(QLatin1String(head));
+            });
+            if (!known) out << c;
+        }
+        out.removeDuplicates();
+        return out;
+    }
+    QList<QByteArray> server_commands() const { return sims_[0]->commands(); }
+
     // The tables a send takes its commands from, with a value of every sort.
     void varied_tables() {
         State& s = state();
@@ -80,23 +126,26 @@ class EveryCommandTest : public test::TrunkSimTest {
 };
 
 TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
-    const std::vector<DataKind> trunk = {DataKind::TrunkIds, DataKind::TrunkBankSettings,
-                                         DataKind::SearchEvents};
     every_option();
     for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D, sim::Model::UBC3300}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         start(model);
         varied_tables();
-        choose_bank(0);
-        send({DataKind::Frequencies});
-        note();
-        read({DataKind::Frequencies});
-        note();
-        choose_all();
-        send(trunk);
-        note();
-        read(trunk);
-        note();
+        // Each kind of the table on its own: a kind on whole banks over all
+        // of them, the others over the first bank.
+        for (const DataKindRow& row : data_kinds()) {
+            SCOPED_TRACE(row.caption);
+            if (row.whole_banks)
+                choose_all();
+            else
+                choose_bank(0);
+            send({row.kind});
+            note();
+            EXPECT_EQ(unlisted(row, false).join(u'|'), QString()) << "sent, not in its row";
+            read({row.kind});
+            note();
+            EXPECT_EQ(unlisted(row, true).join(u'|'), QString()) << "read, not in its row";
+        }
         // Delete Bank.
         window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Read);
         open(*window);
@@ -154,19 +203,37 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
         SetUp();
         every_option();
     }
-    QStringList unknown;
-    for (const QString& c : seen)
-        if (!c.isEmpty() && !command_row(c)) unknown << c;
+    const QStringList unknown = commands_without_row(seen);
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'|').toStdString();
-    // The walk met every sort: the channel writes and reads, the trunk and
-    // search commands, the keypad windows' own.
-    for (const char* sort : {"PM001", "TA C 001 ", "MA001", "TG B A1 012345", "TA L B A ", "TBN A",
+    // The walk met every sort: the start burst and the opening read, the
+    // channel writes and reads, the trunk and search commands, the keypad
+    // windows' own.
+    for (const char* sort : {"IDF", "CDF", "QUF", "VR", "TB A", "PM001", "TA C 001 ", "MA001", "TG B A1 012345", "TA L B A ", "TBN A",
                              "FB ", "TR ", "LL01", "TA S A ", "FP 01", "PC A", "KEY13H", "MA1000",
                              "TA B A ", "AC", "CB J", "RM ", "ST ", "DLN ", "SB "}) {
         const bool met = std::any_of(seen.begin(), seen.end(),
                                      [&](const QString& c) { return c.startsWith(QLatin1String(sort)); });
         EXPECT_TRUE(met) << sort;
     }
+}
+
+// The walk's check finds a command sent past the conversation: one planted
+// on the window's port, which the command table does not know, is named.
+TEST_F(EveryCommandTest, ACommandSentWithoutARowIsFound) {
+    start(sim::Model::BC250D);
+    window = std::make_unique<Kyvomm8>(TransferEngine::Mode::Read);
+    open(*window);
+    note();
+    EXPECT_EQ(commands_without_row(seen), QStringList());
+    // The conversation itself refuses it.
+    EXPECT_FALSE(engine().conversation().tell(QStringLiteral("ZZ 7")));
+    run_for(0.5);
+    note();
+    EXPECT_EQ(commands_without_row(seen), QStringList());
+    send_command(engine().port(), QStringLiteral("ZZ 7"));
+    run_for(0.5);
+    note();
+    EXPECT_EQ(commands_without_row(seen), QStringList{QStringLiteral("ZZ 7")});
 }
 
 }  // namespace
