@@ -23,7 +23,7 @@ namespace kyv {
 namespace {
 
 // The characters typed, one key each, as the keyboard gives them.
-void type(QWidget* w, const QString& chars) {
+void type_into_tag_box(QWidget* w, const QString& chars) {
     for (QChar c : chars) {
         for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent e(t, 0, Qt::NoModifier, QString(c));
@@ -116,7 +116,7 @@ TEST_F(TagBoxes, EveryTagBoxTakesWhatATagHolds) {
                 QGuiApplication::clipboard()->setText(e.text);
                 box->paste();
             } else {
-                type(box, e.text);
+                type_into_tag_box(box, e.text);
             }
             const QString held = box->text();
             EXPECT_EQ(held, b.takes_comma ? e.with_comma : e.without_comma);
