@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/layouttables.h"
-#include "memory/listmessage.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
@@ -34,13 +34,19 @@ namespace kyv {
 
 namespace {
 
-// Names the tags cut as they were entered, at once.
-void tell_cut_tags(const std::vector<CheckedValue>& cut) {
-    QStringList items;
-    for (const CheckedValue& v : cut) items << checked_value_line(v);
-    ui().message(list_message(QStringLiteral("The scanner keeps 16 characters of a tag; the tag "
-                                             "typed was cut to them:"),
-                              items));
+// The line that names the tags cut as they were entered: one tag typed
+// into one or several channels, cut the same way in each.
+QString cut_tags_line(const std::vector<CheckedValue>& cut) {
+    const QString head =
+        QStringLiteral("The scanner keeps 16 characters of a tag; the tag typed was cut to them: ");
+    if (cut.size() == 1) return head + checked_value_line(cut.front());
+    QStringList channels;
+    for (const CheckedValue& v : cut) channels << QString::number(100 * v.bank + v.slot);
+    QString line = checked_value_line(cut.front());
+    // "Channel 5, Tag: ..." names them all: "Channels 5, 6, 7, Tag: ...".
+    line.replace(0, line.indexOf(u','),
+                 QStringLiteral("Channels ") + channels.join(QStringLiteral(", ")));
+    return head + line;
 }
 
 bool memory_bank_shown() {
@@ -450,6 +456,7 @@ void Editor::dbl_click() {
 // ================================================================= typing
 
 void Editor::key_press(int& ascii) {
+    typing_goes_on();
     FlexGrid& g = grid();
     const int c = column_field();
     // Typing on into the cell being edited, typed into last, is one change
@@ -540,6 +547,7 @@ void Editor::key_press(int& ascii) {
 }
 
 void Editor::text1_key_press(int& ascii) {
+    typing_goes_on();
     mark_changed();
     const int c = column_field();
     QLineEdit* box = c_.Text1;
@@ -630,7 +638,9 @@ QString Editor::form_entered_tag(const QString& tag) {
         g.set_text_matrix(r, col, cut);
         named.push_back({bank, r, fld::kTag, tag, cut});
     }
-    if (!named.empty()) tell_cut_tags(named);
+    // Named on the status line, heard as an alert: a message box would take
+    // the keys typed on after Enter.
+    if (!named.empty()) tell(cut_tags_line(named));
     return cut;
 }
 
@@ -782,6 +792,11 @@ void Editor::show_column_help() {
     const int bank = state().current_bank;
     c_.StatusBar1->set_panel_text(5, channel_number_text(bank, g.row()));
     c_.StatusBar1->set_panel_text(6, channel_number_text(bank, g.row_sel()));
+    // What the last typing changed stays named until the user types on.
+    if (!told_.isEmpty()) {
+        c_.Label4->set_caption(told_);
+        return;
+    }
     QString help = column_help_text(column_field());
     // A value the model does not take says so first, and what Send sends.
     const QString note = g.cell_note(g.row(), g.col());
@@ -793,6 +808,22 @@ void Editor::show_column_help() {
                sent + QStringLiteral("). ") + help;
     }
     c_.Label4->set_caption(help);
+}
+
+void Editor::tell(const QString& text) {
+    ui().beep();
+    told_ = text;
+    c_.Label4->set_caption(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent e(c_.StatusBar1->panel(1), QAccessible::Alert);
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void Editor::typing_goes_on() {
+    if (told_.isEmpty()) return;
+    told_.clear();
+    show_column_help();
 }
 
 // ================================================================= undo of the user's changes

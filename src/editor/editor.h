@@ -132,6 +132,12 @@ class Editor : public QObject {
     // The help line of the current column, and the channels of the current
     // row and the selection's end row in status panels 5 and 6.
     void show_column_help();
+    // Names `text` in the help line (status panel 1) with a beep, and tells
+    // assistive technology, which announces it without moving the focus:
+    // what the typing changed, told without a box that would take the keys
+    // typed on. It stays there (a click, a bank switch) until the next key
+    // typed into the grid or the edit box brings the column's help back.
+    void tell(const QString& text);
 
     // ---- form-level state
     // 1 while the edit-bar set-up marks the delay list's entry.
@@ -204,8 +210,8 @@ class Editor : public QObject {
     // there.
     bool take_typed_tag();
     // `tag` cut to what the scanner keeps, written into the selected cells
-    // of the current column that hold `tag`; the cut is named at once. The
-    // tag as it stands now.
+    // of the current column that hold `tag`; the cut is named at once, in
+    // the help line (`tell`). The tag as it stands now.
     QString form_entered_tag(const QString& tag);
     // Whether the undo copy taken when that typing began is still the bank's.
     bool typing_undo_kept() const;
@@ -230,6 +236,11 @@ class Editor : public QObject {
     // modified flag tells of text typed into it): Enter takes only such.
     bool tag_picked_ = false;
     bool picking_tag_ = false;
+    // What `tell` named last, shown until the user types on.
+    QString told_;
+    // A key typed into the grid or the edit box: the help line shows the
+    // column's help again in place of what `tell` named.
+    void typing_goes_on();
     // The main grid offered to the other windows (`MainHooks::main_grid`),
     // and the cells being typed into (`MainHooks::cells_being_typed`).
     HookGuard hooks_;

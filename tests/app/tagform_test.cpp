@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include "app/commands.h"
 #include "editor/editor_fixture.h"
@@ -115,6 +116,9 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
         EXPECT_EQ(after, shown);
         EXPECT_EQ(state().datachanged, 0);
     }
+
+    // The help line of the main window (status panel 1).
+    QString help_line() const { return w->StatusBar1->panel_text(1); }
 
     QString path;
 };
@@ -577,8 +581,8 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
 
 // A tag of 17 characters typed into a used and into an empty channel (and
 // into three rows at once) is cut to 16 however its cell is left, named at
-// once; the save names nothing and writes the 16 characters. The edit bar
-// cuts and names the same way.
+// once in the help line (no box); the save names nothing and writes the 16
+// characters. The edit bar cuts and names the same way.
 TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
     State& s = state();
     const int tag_col = col_of(fld::kTag);
@@ -596,18 +600,24 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
             SCOPED_TRACE(top);
             select(top, tag_col, bottom, tag_col);
             type(typed);
-            ui_.expect_message(QStringLiteral("The scanner keeps 16 characters of a tag"));
+            const int beeps = ui_.beeps;
             leave_cell(l.leave, top, 1);
             ASSERT_TRUE(ui_.script_done());
-            const QString& told = ui_.prompts.back().text;
+            EXPECT_EQ(ui_.beeps, beeps + 1);
+            // Named in the help line, no box.
+            const QString told = help_line();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The scanner keeps 16 characters of a tag")))
+                << told.toStdString();
             // (After a bank switch the grid shows nothing of an empty
             // channel: the table tells.)
             hooks().commit_bank();
             for (int r = top; r <= bottom; ++r) {
                 EXPECT_EQ(state().memdata[0][r][fld::kTag], kept) << r;
-                EXPECT_TRUE(told.contains(QStringLiteral("Channel %1, Tag: \"").arg(r) + typed +
-                                          QStringLiteral("\" became \"") + kept + u'"'))
-                    << r;
+                EXPECT_TRUE(told.contains(
+                    QRegularExpression(QStringLiteral("Channels? (\\d+, )*%1(, \\d+)*, Tag: \"")
+                                           .arg(r) +
+                                       typed + QStringLiteral("\" became \"") + kept + u'"')))
+                    << r << " " << told.toStdString();
             }
         }
         save_names_nothing();
@@ -620,12 +630,16 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
     w->Text1->setFocus();
     w->Text1->selectAll();
     type(typed, w->Text1);
-    ui_.expect_message(QStringLiteral("Channel 10, Tag: \"") + typed +
-                       QStringLiteral("\" became \"") + kept + u'"');
     enter(w->Text1);
     EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(help_line().endsWith(QStringLiteral("Channel 10, Tag: \"") + typed +
+                                     QStringLiteral("\" became \"") + kept + u'"'))
+        << help_line().toStdString();
     EXPECT_EQ(cell(10, fld::kTag), kept);
     EXPECT_EQ(w->Text1->text(), kept);
+    // Typing on brings the column's help back.
+    type(QStringLiteral("A"), w->Text1);
+    EXPECT_TRUE(help_line().startsWith(QStringLiteral("Enter tag."))) << help_line().toStdString();
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 // usual one, one with characters a tag refuses, one longer than a tag
 // keeps), each with Enter, stand at every place of a run: each ends in its
 // own row as the same entry typed alone ends there, none joined, none lost,
-// and no box takes the keys. On both scanner families.
+// and no box takes the keys. A tag cut to the 16 characters the scanner
+// keeps is named in the help line, heard once as an alert, by the channel it
+// went into. On both scanner families.
 #include "editor/editor_fixture.h"
+#include "support/bridge_view.h"
 #include "support/real_boxes.h"
 #include "support/type_ahead.h"
 
@@ -37,14 +40,28 @@ class GridTypeAhead : public test::EditorWindowTest {
         ASSERT_TRUE(test::wait_active(window.get()));
         test::BoxUi box_ui;
         test::RealBoxes boxes;
+        test::HeardFocus heard;
         for (const auto& order : orders) {
             SCOPED_TRACE(QStringLiteral("%1%2%3").arg(order[0]).arg(order[1]).arg(order[2]).toStdString());
             grid().setFocus(Qt::OtherFocusReason);
             select(first, col_of(field));
             QString keys;
             for (int i : order) keys += entries[i] + u'\r';
+            heard.clear();
             test::TypeAhead typist;
             typist.type(keys);
+            // Each tag cut is heard once, naming its channel; nothing else.
+            QStringList cut_in;
+            for (int k = 0; k < 3; ++k)
+                if (field == fld::kTag && entries[order[k]].size() > 16)
+                    cut_in << QStringLiteral("Channel %1, Tag: \"").arg(first + k);
+            ASSERT_EQ(heard.announced.size(), static_cast<std::size_t>(cut_in.size()))
+                << QStringList(heard.announced.begin(), heard.announced.end())
+                       .join(u'\n')
+                       .toStdString();
+            for (int k = 0; k < cut_in.size(); ++k)
+                EXPECT_TRUE(heard.announced[static_cast<std::size_t>(k)].contains(cut_in[k]))
+                    << heard.announced[static_cast<std::size_t>(k)].toStdString();
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(cell(first + k, field), want[order[k]]) << "row " << first + k;
             EXPECT_EQ(cell(first + 3, field), cell(59, field)) << "row " << first + 3;
@@ -61,6 +78,8 @@ TEST_F(GridTypeAhead, OnTheBc296d) {
     runs(fld::kFreq, {QStringLiteral("146.52"), QStringLiteral("9999"), QStringLiteral("15a5.5")});
     runs(fld::kTag, {QStringLiteral("FIRE DISPATCH"), QStringLiteral("A\"B,C"),
                      QStringLiteral("ABCDEFGHIJKLMNOPQRS")});
+    runs(fld::kTag, {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QStringLiteral("POLICE"),
+                     QStringLiteral("RSTUVWXYZ01234567")});
 }
 
 TEST_F(GridTypeAhead, OnTheBc796d) {
@@ -68,6 +87,8 @@ TEST_F(GridTypeAhead, OnTheBc796d) {
     runs(fld::kFreq, {QStringLiteral("146.52"), QStringLiteral("9999"), QStringLiteral("15a5.5")});
     runs(fld::kTag, {QStringLiteral("FIRE DISPATCH"), QStringLiteral("A\"B,C"),
                      QStringLiteral("ABCDEFGHIJKLMNOPQRS")});
+    runs(fld::kTag, {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QStringLiteral("POLICE"),
+                     QStringLiteral("RSTUVWXYZ01234567")});
 }
 
 }  // namespace

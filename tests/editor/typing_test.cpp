@@ -194,11 +194,13 @@ TEST_F(Typing, TagKeys) {
     key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     type(QStringLiteral("9"));
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 1234569"));
-    // Enter keeps the 16 characters the scanner keeps, and says so.
-    ui_.expect_message(
-        QStringLiteral("Channel 2, Tag: \"Fire Dept 1234569\" became \"Fire Dept 123456\""));
+    // Enter keeps the 16 characters the scanner keeps, and says so in the
+    // help line (no box).
     enter();
     EXPECT_TRUE(ui_.script_done());
+    EXPECT_TRUE(w->StatusBar1->panel_text(1).endsWith(
+        QStringLiteral("Channel 2, Tag: \"Fire Dept 1234569\" became \"Fire Dept 123456\"")))
+        << w->StatusBar1->panel_text(1).toStdString();
     EXPECT_EQ(cell(2, fld::kTag), QStringLiteral("Fire Dept 123456"));
     EXPECT_EQ(sel(), QStringLiteral("3,2-3,2"));
     // The first key typed into a tag moved to replaces it; after F2 (or
@@ -293,12 +295,13 @@ TEST_F(Typing, EditBoxTag) {
     QApplication::sendEvent(w->Text1, &back);
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Airport 01234567"));
     type(QStringLiteral("9"), w->Text1);
-    // Enter keeps 16 characters in every selected cell, and names them.
-    ui_.expect_message(
-        QStringLiteral("Channel 4, Tag: \"Airport 012345679\" became \"Airport 01234567\""));
+    // Enter keeps 16 characters in every selected cell, and names them in
+    // the help line (no box).
     enter(w->Text1);
     EXPECT_TRUE(ui_.script_done());
-    EXPECT_TRUE(ui_.prompts.back().text.contains(QStringLiteral("Channel 2, Tag:")));
+    EXPECT_TRUE(w->StatusBar1->panel_text(1).endsWith(QStringLiteral(
+        "Channels 2, 3, 4, Tag: \"Airport 012345679\" became \"Airport 01234567\"")))
+        << w->StatusBar1->panel_text(1).toStdString();
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Airport 01234567"));
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(cell(r, fld::kTag), QStringLiteral("Airport 01234567"));
     EXPECT_EQ(sel(), QStringLiteral("2,2-4,2"));
