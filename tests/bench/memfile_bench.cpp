@@ -6,6 +6,7 @@
 #include "../memory/fill_tables.h"
 #include "memory/hooks.h"
 #include "memory/memfile.h"
+#include "memory/tablecheck.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
 #include "silent_ui.h"
@@ -47,6 +48,9 @@ void BM_ReadMemfile(benchmark::State& st) {
     kyv::test::fill_full_table();
     kyv::cfg().savenames = 1;
     kyv::cfg().easy_tags = static_cast<kyv::i16>(st.range(0));
+    // The file as a save writes it: the save's check has run on the table,
+    // so opening it changes and names nothing.
+    kyv::check_table();
     const QString path = dir.filePath(QStringLiteral("full.mem"));
     if (!kyv::write_memfile(path)) st.SkipWithError("write failed");
     for (auto _ : st) {
