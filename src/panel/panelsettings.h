@@ -12,8 +12,9 @@
 // it read, the check box that shows it with its caption, and what it means.
 // The reading and the writing of both files work from the rows: the rows'
 // order is the file's order, and a section line opens each new section. A
-// new setting is a member and a row; a box that only sets its value is made
-// and bound from its row (`Lcd2::setting_box`).
+// new setting is a member and a row; a box that only sets its value takes
+// its caption and binding from its row, and the window places it on its page
+// (`Lcd2::setting_box`, called with the box's place).
 #pragma once
 
 #include <QRgb>
