@@ -78,7 +78,12 @@ TEST(ArchitectureMap, LayersAreTheLevelsTheCheckEnforces) {
     for (const auto& m : entry.globalMatch(list)) checked[m.captured(1)] = m.captured(2).toInt();
 
     ASSERT_FALSE(checked.empty());
-    EXPECT_EQ(in_map, checked);
+    const auto levels_text = [](const std::map<QString, int>& levels) {
+        QStringList out;
+        for (const auto& [folder, level] : levels) out << folder + u'=' + QString::number(level);
+        return out.join(u' ').toStdString();
+    };
+    EXPECT_EQ(levels_text(in_map), levels_text(checked)) << "the map, then tools/check-layers.sh";
     // And the map names every folder of src/.
     for (const QString& dir :
          QDir(kMapRoot + QStringLiteral("/src")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
