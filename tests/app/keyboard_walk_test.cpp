@@ -190,20 +190,10 @@ TEST_P(KeyboardWalk, TabVisitsEveryControlOfEveryWindowAndComesBack) {
     walk_every_window();
 }
 
-std::string keyboard_case_name(const ::testing::TestParamInfo<test::WalkCase>& info) {
-    return info.param.name;
-}
-
 // Which control takes Tab does not depend on the font: the five models at
 // the platform's font.
 INSTANTIATE_TEST_SUITE_P(Models, KeyboardWalk,
-                         ::testing::Values(test::WalkCase{sim::Model::BC250D, "BC250D", 0, 0, 0, 0},
-                                           test::WalkCase{sim::Model::BC296D, "BC296D", 0, 1, 0, 0},
-                                           test::WalkCase{sim::Model::BC785D, "BC785D", 1, 0, 0, 0},
-                                           test::WalkCase{sim::Model::BC796D, "BC796D", 1, 1, 0, 0},
-                                           test::WalkCase{sim::Model::UBC3300, "UBC3300", 0, 1, 1,
-                                                          0}),
-                         keyboard_case_name);
+                         ::testing::ValuesIn(test::kModelsAtPlatformFont), test::walk_case_name);
 
 }  // namespace
 }  // namespace kyv

@@ -81,37 +81,6 @@ std::vector<TypingCase> typing_cases() {
     return out;
 }
 
-// How the user leaves a cell typed into.
-enum class Leave {
-    Enter,
-    Tab,
-    ShiftTab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Click,
-    OtherControl,
-    Command,
-    BankSwitch
-};
-const struct {
-    Leave leave;
-    const char* name;
-} kLeaves[] = {
-    {Leave::Enter, "Enter"},
-    {Leave::Tab, "Tab"},
-    {Leave::ShiftTab, "Shift+Tab"},
-    {Leave::Up, "Up"},
-    {Leave::Down, "Down"},
-    {Leave::Left, "Left"},
-    {Leave::Right, "Right"},
-    {Leave::Click, "a click in the grid"},
-    {Leave::OtherControl, "a click on the edit box"},
-    {Leave::Command, "a menu command"},
-    {Leave::BankSwitch, "a bank switch"},
-};
-
 // Frequencies typed into empty channels: a 12.5 kHz channel of the 800 MHz
 // band, five decimals, the 7.5 kHz raster shifted by 5 kHz in the VHF
 // window, an odd multiple of 6.25 kHz, one above the scanners' range.
@@ -150,47 +119,6 @@ class TypedFrequency : public test::EditorWindowTest,
         s.datachanged = 0;
     }
 
-    void leave(Leave how, int row) {
-        switch (how) {
-            case Leave::Enter:
-                enter();
-                break;
-            case Leave::Tab:
-                key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-                break;
-            case Leave::ShiftTab:
-                key(Qt::Key_Backtab, Qt::ShiftModifier);
-                break;
-            case Leave::Up:
-                key(Qt::Key_Up);
-                break;
-            case Leave::Down:
-                key(Qt::Key_Down);
-                break;
-            case Leave::Left:
-                key(Qt::Key_Left);
-                break;
-            case Leave::Right:
-                key(Qt::Key_Right);
-                break;
-            case Leave::Click:
-                click(row + 20, 2);
-                break;
-            case Leave::OtherControl: {
-                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-                QApplication::sendEvent(&grid(), &out);
-                break;
-            }
-            case Leave::Command:
-                run_command(*w, QStringLiteral("tabselect"));
-                break;
-            case Leave::BankSwitch:
-                w->tabbed1->set_tab(1);
-                w->tabbed1->set_tab(0);
-                break;
-        }
-    }
-
     // The texts of the rows typed into.
     QStringList rows() {
         QStringList out;
@@ -210,16 +138,16 @@ class TypedFrequency : public test::EditorWindowTest,
 TEST_P(TypedFrequency, EveryWayOfLeavingTheCellEntersIt) {
     QStringList by_enter;
     const QString path = temp_path(QStringLiteral("typed.mem"));
-    for (const auto& l : kLeaves) {
+    for (const auto& l : test::kCellLeaves) {
         SCOPED_TRACE(l.name);
         empty_bank();
         for (int i = 0; i < int(std::size(kTyped)); ++i) {
             select(kFirstRow + i, 1);
             type(QLatin1String(kTyped[i]));
-            leave(l.leave, kFirstRow + i);
+            leave_cell(l.leave, kFirstRow + i, 2);
         }
         const QStringList shown = rows();
-        if (l.leave == Leave::Enter) by_enter = shown;
+        if (l.leave == test::CellLeave::Enter) by_enter = shown;
         EXPECT_EQ(shown, by_enter);
         // The frequency is in the table's form; a clamped one too.
         EXPECT_EQ(grid().text_matrix(kFirstRow + 4, 1), QStringLiteral("1300.0000"));

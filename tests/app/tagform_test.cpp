@@ -506,36 +506,28 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
         EXPECT_TRUE(ui_.script_done());
         EXPECT_EQ(cell(5, fld::kTag), holds ? QStringLiteral("PL,") : QStringLiteral("PLACE"));
 
-        // The frequencies of the memory file imported into bank 5.
-        ui_.expect_file(source);
-        if (!holds)
-            ui_.expect_message(QStringLiteral("Channel 6, Tag: \"") + visible_text(odd) +
-                               QStringLiteral("\" became \"X Y\""));
-        ui_.expect_modal(QStringLiteral("i2cpart"), [](QDialog& d) {
-            auto& win = static_cast<MemImportWindow&>(d);
-            win.source_option(0)->click();
-            win.target_option(4)->click();
-            win.ok_button()->click();
-            return d.result();
-        });
-        run_command(*w, QStringLiteral("imp_ic2"));
-        EXPECT_TRUE(ui_.script_done());
+        // The memory file's frequencies imported into bank 5, and its trunk
+        // IDs into bank 2, through the import window's two options.
+        const auto import_part = [&](const char* command, const char* window, int target,
+                                     const QString& named) {
+            SCOPED_TRACE(command);
+            ui_.expect_file(source);
+            if (!holds)
+                ui_.expect_message(named + visible_text(odd) +
+                                   QStringLiteral("\" became \"X Y\""));
+            ui_.expect_modal(QLatin1String(window), [target](QDialog& d) {
+                auto& win = static_cast<MemImportWindow&>(d);
+                win.source_option(0)->click();
+                win.target_option(target)->click();
+                win.ok_button()->click();
+                return d.result();
+            });
+            run_command(*w, QLatin1String(command));
+            EXPECT_TRUE(ui_.script_done());
+        };
+        import_part("imp_ic2", "i2cpart", 4, QStringLiteral("Channel 6, Tag: \""));
         EXPECT_EQ(s.memdata[4][6][fld::kTag], blanked);
-
-        // The trunk IDs of the memory file imported into bank 2.
-        ui_.expect_file(source);
-        if (!holds)
-            ui_.expect_message(QStringLiteral("Bank 1, ID 1-3, Tag: \"") + visible_text(odd) +
-                               QStringLiteral("\" became \"X Y\""));
-        ui_.expect_modal(QStringLiteral("trcpart"), [](QDialog& d) {
-            auto& win = static_cast<MemImportWindow&>(d);
-            win.source_option(0)->click();
-            win.target_option(1)->click();
-            win.ok_button()->click();
-            return d.result();
-        });
-        run_command(*w, QStringLiteral("imp_trtags"));
-        EXPECT_TRUE(ui_.script_done());
+        import_part("imp_trtags", "trcpart", 1, QStringLiteral("Bank 1, ID 1-3, Tag: \""));
         EXPECT_EQ(s.trunk_id_table[1][3][tid::kTag], blanked);
 
         // An .icf file whose first channel is named "X", the byte, "Y",
@@ -583,37 +575,6 @@ TEST_P(TagForm, EveryRoadRefusesOrBlanksAndNamesACharacterATagCannotHold) {
 
 // ---------------------------------------------------------------- leaving
 
-// How the user leaves a cell typed into.
-enum class CellLeave {
-    Enter,
-    Tab,
-    ShiftTab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Click,
-    OtherControl,
-    Command,
-    Bank
-};
-const struct {
-    CellLeave leave;
-    const char* name;
-} kCellLeaves[] = {
-    {CellLeave::Enter, "Enter"},
-    {CellLeave::Tab, "Tab"},
-    {CellLeave::ShiftTab, "Shift+Tab"},
-    {CellLeave::Up, "Up"},
-    {CellLeave::Down, "Down"},
-    {CellLeave::Left, "Left"},
-    {CellLeave::Right, "Right"},
-    {CellLeave::Click, "a click in the grid"},
-    {CellLeave::OtherControl, "a click elsewhere"},
-    {CellLeave::Command, "a menu command"},
-    {CellLeave::Bank, "a bank switch"},
-};
-
 // A tag of 17 characters typed into a used and into an empty channel (and
 // into three rows at once) is cut to 16 however its cell is left, named at
 // once; the save names nothing and writes the 16 characters. The edit bar
@@ -623,60 +584,20 @@ TEST_P(TagForm, ATypedTagIsFormedHoweverItsCellIsLeft) {
     const int tag_col = col_of(fld::kTag);
     const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQ");
     const QString kept = typed.left(16);
-    for (const auto& l : kCellLeaves) {
+    for (const auto& l : test::kCellLeaves) {
         SCOPED_TRACE(l.name);
         for (int slot = 1; slot <= 100; ++slot)
             s.memdata[0][slot] = slot == 5 || (slot >= 7 && slot <= 9)
                                      ? tag_channel("146.52", QStringLiteral("OLD"))
                                      : tag_channel("0", QString());
         hooks().show_bank();
-        const auto leave = [&](int row) {
-            switch (l.leave) {
-                case CellLeave::Enter:
-                    enter();
-                    break;
-                case CellLeave::Tab:
-                    key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-                    break;
-                case CellLeave::ShiftTab:
-                    key(Qt::Key_Backtab, Qt::ShiftModifier);
-                    break;
-                case CellLeave::Up:
-                    key(Qt::Key_Up);
-                    break;
-                case CellLeave::Down:
-                    key(Qt::Key_Down);
-                    break;
-                case CellLeave::Left:
-                    key(Qt::Key_Left);
-                    break;
-                case CellLeave::Right:
-                    key(Qt::Key_Right);
-                    break;
-                case CellLeave::Click:
-                    click(row + 20, 1);
-                    break;
-                case CellLeave::OtherControl: {
-                    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-                    QApplication::sendEvent(&grid(), &out);
-                    break;
-                }
-                case CellLeave::Command:
-                    run_command(*w, QStringLiteral("tabselect"));
-                    break;
-                case CellLeave::Bank:
-                    w->tabbed1->set_tab(1);
-                    w->tabbed1->set_tab(0);
-                    break;
-            }
-        };
         // A used channel, an empty one, three used rows at once.
         for (const auto& [top, bottom] : {std::pair{5, 5}, std::pair{6, 6}, std::pair{7, 9}}) {
             SCOPED_TRACE(top);
             select(top, tag_col, bottom, tag_col);
             type(typed);
             ui_.expect_message(QStringLiteral("The scanner keeps 16 characters of a tag"));
-            leave(top);
+            leave_cell(l.leave, top, 1);
             ASSERT_TRUE(ui_.script_done());
             const QString& told = ui_.prompts.back().text;
             // (After a bank switch the grid shows nothing of an empty

@@ -4,18 +4,52 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "app/commands.h"
 #include "app/mainwindow_fixture.h"
 #include "editor/editor.h"
 #include "editor/fields.h"
 #include "memory/tables.h"
 #include "widgets/controls.h"
 #include "widgets/flexgrid.h"
+#include "widgets/tabstrip.h"
 
 namespace kyv::test {
+
+// The ways a user leaves a cell typed into.
+enum class CellLeave {
+    Enter,
+    Tab,
+    ShiftTab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Click,
+    OtherControl,
+    Command,
+    BankSwitch
+};
+inline constexpr struct {
+    CellLeave leave;
+    const char* name;
+} kCellLeaves[] = {
+    {CellLeave::Enter, "Enter"},
+    {CellLeave::Tab, "Tab"},
+    {CellLeave::ShiftTab, "Shift+Tab"},
+    {CellLeave::Up, "Up"},
+    {CellLeave::Down, "Down"},
+    {CellLeave::Left, "Left"},
+    {CellLeave::Right, "Right"},
+    {CellLeave::Click, "a click in the grid"},
+    {CellLeave::OtherControl, "a click elsewhere"},
+    {CellLeave::Command, "a menu command"},
+    {CellLeave::BankSwitch, "a bank switch"},
+};
 
 class EditorWindowTest : public MainWindowTest {
   protected:
@@ -113,6 +147,49 @@ class EditorWindowTest : public MainWindowTest {
         click(row, col);
         mouse(QEvent::MouseButtonDblClick, row, col, Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, row, col, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // Leaves the cell typed into in row `row` as `how` says; a click lands
+    // in column `click_col` twenty rows further down.
+    void leave_cell(CellLeave how, int row, int click_col) {
+        switch (how) {
+            case CellLeave::Enter:
+                enter();
+                break;
+            case CellLeave::Tab:
+                key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                break;
+            case CellLeave::ShiftTab:
+                key(Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case CellLeave::Up:
+                key(Qt::Key_Up);
+                break;
+            case CellLeave::Down:
+                key(Qt::Key_Down);
+                break;
+            case CellLeave::Left:
+                key(Qt::Key_Left);
+                break;
+            case CellLeave::Right:
+                key(Qt::Key_Right);
+                break;
+            case CellLeave::Click:
+                click(row + 20, click_col);
+                break;
+            case CellLeave::OtherControl: {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QApplication::sendEvent(&grid(), &out);
+                break;
+            }
+            case CellLeave::Command:
+                run_command(*w, QStringLiteral("tabselect"));
+                break;
+            case CellLeave::BankSwitch:
+                w->tabbed1->set_tab(1);
+                w->tabbed1->set_tab(0);
+                break;
+        }
     }
 
     // ---- the edit bar

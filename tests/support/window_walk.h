@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <map>
 #include <set>
+#include <string>
 
 #include "app/commands.h"
 #include "app/info.h"
@@ -233,6 +234,16 @@ struct WalkCase {
 
 inline void PrintTo(const WalkCase& c, std::ostream* os) {
     *os << c.name << " at " << (c.desktop_points > 0 ? c.desktop_points : 0) << " points";
+}
+
+// The five models at the platform's font, and a test name for each.
+inline const WalkCase kModelsAtPlatformFont[] = {
+    {sim::Model::BC250D, "BC250D", 0, 0, 0, 0},   {sim::Model::BC296D, "BC296D", 0, 1, 0, 0},
+    {sim::Model::BC785D, "BC785D", 1, 0, 0, 0},   {sim::Model::BC796D, "BC796D", 1, 1, 0, 0},
+    {sim::Model::UBC3300, "UBC3300", 0, 1, 1, 0},
+};
+inline std::string walk_case_name(const ::testing::TestParamInfo<WalkCase>& info) {
+    return info.param.name;
 }
 
 class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase> {
