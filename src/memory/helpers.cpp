@@ -1,7 +1,6 @@
 #include "memory/helpers.h"
 
 #include <QDir>
-#include <QWidget>
 #include <algorithm>
 #include <array>
 
@@ -189,15 +188,6 @@ void show_progress(int percent) {
 
 void hide_progress() {
     if (hooks().hide_progress) hooks().hide_progress();
-}
-
-int set_topmost(QWidget* window, int flag) {
-    if (!window) return 0;
-    const bool top = flag == -1;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, top);
-    if (visible) window->show();  // changing window flags hides the window
-    return top ? 1 : 0;
 }
 
 }  // namespace kyv

@@ -8,8 +8,6 @@
 #include "memory/searchrangefields.h"
 #include "platform/numbers.h"
 
-class QWidget;
-
 namespace kyv {
 
 class FileError;
@@ -121,8 +119,5 @@ void clear_bank_tables(Channels& memdata, Comments& memcomment, SearchRanges& sd
 // The main window's progress bar, whichever window calls.
 void show_progress(int percent);
 void hide_progress();
-
-// Keeps `window` above all others (flag -1) or not (any other flag).
-int set_topmost(QWidget* window, int flag);
 
 }  // namespace kyv

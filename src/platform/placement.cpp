@@ -27,4 +27,13 @@ void move_to_screen_centre(QWidget& window) {
                 area.y() + (area.height() - window.height()) / 2);
 }
 
+int set_topmost(QWidget* window, int flag) {
+    if (!window) return 0;
+    const bool top = flag == -1;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+    if (visible) window->show();  // changing window flags hides the window
+    return top ? 1 : 0;
+}
+
 }  // namespace kyv

@@ -22,4 +22,7 @@ void centre_on_screen(QWidget& window);
 // Moves the window, at the size it has, to the middle of the screen.
 void move_to_screen_centre(QWidget& window);
 
+// Keeps `window` above all others (flag -1) or not (any other flag).
+int set_topmost(QWidget* window, int flag);
+
 }  // namespace kyv
