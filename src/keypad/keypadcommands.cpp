@@ -38,4 +38,30 @@ void show_search_extender(QWidget* parent) {
     show<SearchExtender>(parent);
 }
 
+namespace {
+
+constexpr const char* kPrioTalk[] = {"Command3", "Command2"};
+constexpr const char* kGeneralTalk[] = {"Command1", "Command2", "Command4"};
+constexpr const char* kEasyTalk[] = {"Command5"};
+constexpr const char* kRangeTalk[] = {"Command3", "Command5"};
+constexpr const char* kExtenderTalk[] = {"Command1", "Command2", "Command3",
+                                         "Command4", "Command5", "Command6"};
+
+// clang-format off
+constexpr KeypadWindowRow kKeypadWindows[] = {
+    // item            window      shown by                  talk
+    {"mnu_prioch",     "prio",     show_priority_channels,   kPrioTalk},
+    {"other82",        "bc780set", show_general_parameters,  kGeneralTalk},
+    {"setdelay",       "easyprog", show_easy_program,        kEasyTalk},
+    {"redit",          "sevent",   show_range_editor,        kRangeTalk},
+    {"sextend_item",   "sextend",  show_search_extender,     kExtenderTalk},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const KeypadWindowRow> keypad_windows() {
+    return kKeypadWindows;
+}
+
 }  // namespace kyv

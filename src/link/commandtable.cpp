@@ -36,7 +36,8 @@ const RowText kCommandRows[] = {
     {"CDF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
     {"QUF",           R::Ack,          "",       true,   false,  true,  false, "a start command"},
     {"AC",            R::Ack,          "",       true,   false,  true,  false, "clear the scanner's memory"},
-    // CR LF alone wakes a scanner that left a command unanswered.
+    // A line end alone (CR LF; the control panel's watchdog: CR) wakes a
+    // scanner that left a command unanswered.
     {"",              R::AnyLine,      "",       false,  false,  false, false, "wake the scanner"},
     // Keys.
     {"KEY##",         R::Ack,          "",       true,   false,  true,  true,  "press a key"},
@@ -49,6 +50,23 @@ const RowText kCommandRows[] = {
     {"LCD2",          R::Head,         "LCD2 [", true,   false,  false, false, "read a display line"},
     {"LCD3",          R::Head,         "LCD3 [", true,   false,  false, false, "read a display line"},
     {"LCD4",          R::Head,         "LCD4 [", true,   false,  false, false, "read a display line"},
+    // The control panel's polls of what the scanner is doing now, and its
+    // direct set commands.
+    {"MD",            R::Head,         "MD",     true,   false,  false, false, "read the scanner's mode"},
+    {"SQ",            R::Head,         "SQ",     true,   false,  false, false, "read the squelch"},
+    {"SG",            R::Head,         "S",      true,   false,  false, false, "read the signal level"},
+    {"AT",            R::Head,         "AT",     true,   false,  false, false, "read the attenuator"},
+    {"TB",            R::Echo,         "",       true,   false,  false, false, "read the trunk bank shown"},
+    {"SB",            R::Echo,         "",       true,   false,  false, false, "read the active scan banks"},
+    {"CB",            R::Echo,         "",       true,   false,  false, false, "read the active search banks"},
+    {"IS",            R::Echo,         "",       true,   false,  false, false, "read the active scan lists"},
+    {"IS +",          R::Ack,          "",       true,   false,  true,  false, "set the active scan lists"},
+    {"SB ",           R::Ack,          "",       true,   false,  true,  false, "set no scan bank active"},
+    {"CB ",           R::Ack,          "",       true,   false,  true,  false, "set no search bank active"},
+    {"IS ",           R::Ack,          "",       true,   false,  true,  false, "set no scan list active"},
+    // Eight digits: the panel sends what its VFO box holds, and the scanner
+    // refuses any other text.
+    {"RF+",           R::Ack,          "",       true,   false,  true,  false, "tune channel 999 to a frequency"},
     // Channel 1000 as Easy Program names it.
     {"MA1000",        R::Channel,      "",       false,  false,  false, false, "select channel 1000"},
     {"BAN C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert on for channel 1000"},

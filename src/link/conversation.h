@@ -10,8 +10,9 @@
 // It is the one road onto the wire: its own writer (`send_command`) sends
 // only the commands of the command table (link/commandtable.h), also those
 // whose reply nobody waits for (`tell`: the start burst, "VR", the wake-up,
-// Direct Tune, the serial setup's probes). The control panel's poll cycle
-// alone writes on its own (link/protocol.h `send_panel_command`).
+// Direct Tune, the serial setup's probes). The control panel, which waits
+// for no reply here, writes through link/protocol.h `send_panel_command`,
+// which passes the same gate.
 //
 // The exchange:
 // - What is waiting in the port before the command goes out answers earlier

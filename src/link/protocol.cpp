@@ -1,5 +1,6 @@
 #include "link/protocol.h"
 
+#include "link/commandtable.h"
 #include "link/conversation.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -119,12 +120,11 @@ int compute_pause_secs() {
 
 // ---- sending
 
-int send_panel_command(SerialPort& port, const QString& command) {
-    return port.output(scanner_text(command) + kCrLf);
-}
-
-int send_poll_command(SerialPort& port, const QString& command) {
-    return port.output(scanner_text(command) + u'\r');
+bool send_panel_command(SerialPort& port, const QString& command, PanelLineEnd end) {
+    const QString text = scanner_text(command);
+    if (!command_row(text)) return false;
+    const QString line_end = end == PanelLineEnd::Cr ? QStringLiteral("\r") : kCrLf;
+    return port.output(text + line_end) == 0;
 }
 
 // ---- opening, start burst, identification

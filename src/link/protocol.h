@@ -6,8 +6,8 @@
 //   (tags above all) is cut down to printable characters by `scanner_text`,
 //   so that a CR or LF inside can never split the command in the scanner.
 //   Every command goes out through a conversation (link/conversation.h),
-//   which sends only those of the command table; the control panel's poll
-//   cycle alone writes on its own.
+//   or the control panel's writer (`send_panel_command`); both send only
+//   the commands of the command table.
 // - A reply ends in CR and may arrive in pieces; it is complete when the
 //   last character collected is CR (`SerialPort::read_until_cr`).
 // - After each command of a scripted sequence the sender pauses `key_delay()`
@@ -106,15 +106,20 @@ double key_delay();
 // 4800, delay2 at 9600) / 1000 rounded half to even.
 int compute_pause_secs();
 
-// ---- the control panel's own writers
+// ---- the control panel's writer
 
-// Every command but the control panel's goes out through a conversation
-// (link/conversation.h), which sends only the commands of the command table.
-// The panel's poll cycle talks on its own (its polls replace one another, a
-// lost one by the next): its keys and commands with CR LF, its polls with CR
-// alone, each made printable. The port's error number.
-int send_panel_command(SerialPort& port, const QString& command);
-int send_poll_command(SerialPort& port, const QString& command);
+// How a command of the control panel ends on the line: its keys, set
+// commands and start burst with CR LF, its polls with CR alone.
+enum class PanelLineEnd { CrLf, Cr };
+
+// The control panel's one way onto the wire. The panel waits for no reply
+// in a conversation (its timers collect the answers, and a lost poll is
+// replaced by the next), but it passes the same gate: only a command of the
+// command table (link/commandtable.h) goes out, made printable, with its
+// line end. A command without a row is not written (false); a port that
+// fails gives false as well.
+bool send_panel_command(SerialPort& port, const QString& command,
+                        PanelLineEnd end = PanelLineEnd::CrLf);
 
 // ---- opening, start burst, identification
 

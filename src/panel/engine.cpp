@@ -224,7 +224,7 @@ void PanelEngine::send_poll() {
     reply_buffer.clear();
     const PollStep step = next_poll(poll_state, scanning == 1);
     poll_state = step.next_state;
-    send_poll_command(*port_, QLatin1String(step.command));
+    send_panel_command(*port_, QLatin1String(step.command), PanelLineEnd::Cr);
     reply_pending = 1;
     Timer1->set_idle(true);
     Timer2->set_enabled(true);
@@ -383,7 +383,8 @@ void PanelEngine::reply_watchdog() {
     }
 
     discard_input();
-    port_->output(QStringLiteral("\r"));
+    // The line end alone wakes a scanner that left the poll unanswered.
+    send_panel_command(*port_, QString(), PanelLineEnd::Cr);
     double wait = 0.3;
     vertraagv(wait);
     if (s.abort_flag == 1 || closing_) return;

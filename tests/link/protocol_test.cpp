@@ -92,13 +92,20 @@ TEST_F(Pacing, CommandsEndInCrLfAndCarryNoLineEndsOfTheirOwn) {
     port.open();
     Conversation talk(port);
     EXPECT_TRUE(talk.tell(QStringLiteral("TA C 007 TWO\r\nLINES")));
-    send_poll_command(port, QStringLiteral("LCD"));
-    send_panel_command(port, QStringLiteral("KEY01\r"));
-    EXPECT_EQ(port.written, QByteArray("TA C 007 TWO  LINES\r\nLCD\rKEY01 \r\n"));
-    // The conversation sends no command the command table does not know,
-    // also where it waits for no reply.
+    EXPECT_TRUE(send_panel_command(port, QStringLiteral("LCD"), PanelLineEnd::Cr));
+    EXPECT_TRUE(send_panel_command(port, QStringLiteral("SB A\rB")));
+    EXPECT_TRUE(send_panel_command(port, QString(), PanelLineEnd::Cr));
+    EXPECT_EQ(port.written, QByteArray("TA C 007 TWO  LINES\r\nLCD\rSB A B\r\n\r"));
+    // Neither the conversation nor the control panel's writer sends a
+    // command the command table does not know, also where nobody waits for
+    // its reply; a command whose line end inside would make it one is
+    // refused too.
     port.written.clear();
     EXPECT_FALSE(talk.tell(QStringLiteral("XYZ 1")));
+    for (const PanelLineEnd end : {PanelLineEnd::CrLf, PanelLineEnd::Cr}) {
+        EXPECT_FALSE(send_panel_command(port, QStringLiteral("XYZ 1"), end));
+        EXPECT_FALSE(send_panel_command(port, QStringLiteral("KEY01\r"), end));
+    }
     EXPECT_TRUE(port.written.isEmpty());
 }
 

@@ -4,20 +4,25 @@
 // unanswered. Every kind of the kinds table (link/transferkinds.h
 // `data_kinds`) is read and sent on its own, with tables that hold values of
 // every sort (empty tags, unused configurations, a fleet map, all delays,
-// steps and tones), Delete Bank runs, and every keypad window reads and
-// sends, on both families and the UBC3300; every command the scanner
-// received, the windows' openings (start burst, opening read) too, is looked
-// up. What each kind sent is checked against the commands its row lists.
+// steps and tones), Delete Bank runs, and every keypad window of the keypad
+// table (keypad/keypadcommands.h `keypad_windows`) reads and sends, on both
+// families and the UBC3300; every command the scanner received, the
+// windows' openings (start burst, opening read) too, is looked up. What each
+// kind sent is checked against the commands its row lists.
+#include <QDialog>
 #include <QPushButton>
+#include <functional>
+#include <map>
 #include <set>
 
+#include "app/commands.h"
 #include "keypad/bc780set.h"
 #include "keypad/easyprog.h"
-#include "keypad/prio.h"
-#include "keypad/sevent.h"
+#include "keypad/keypadcommands.h"
 #include "keypad/sextend.h"
 #include "link/commandtable.h"
 #include "link/conversation.h"
+#include "link/protocol.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "support/raw_send.h"
@@ -155,43 +160,63 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
         note();
         window.reset();
 
-        // The keypad windows, each read and send.
-        {
-            SearchEvents w;
-            w.Command3->click();
-            w.Command5->click();
-        }
-        {
-            GeneralParameters w;
-            w.Command1->click();
-            for (int box : {0, 1, 2, 3, 4, 5, 6, 11}) w.Combo1[box]->set_list_index(0);
-            w.Command2->click();
-            w.Text1->setText(QStringLiteral("RESET"));
-            ui_.expect_message(QStringLiteral("WARNING"), Answer::Yes);
-            w.Command4->click();
-        }
-        {
-            PriorityChannels w;
-            w.Command3->click();
-            w.Command2->click();
-        }
-        {
-            EasyProgram w;
-            w.Text1[0]->setText(QStringLiteral("999"));
-            w.Text1[1]->setText(QStringLiteral("1000"));
-            for (int row = 0; row < kEasyRows; ++row) {
-                w.Check1[row]->setChecked(true);
-                w.Combo1[row]->set_list_index(row == 1 ? 7 : 1);
-            }
-            w.Command5->click();
-        }
-        {
-            SearchExtender w;
-            for (int row : {1, 2}) {
-                w.sgrid->set_row(row);
-                w.grid_double_clicked();
-            }
-            for (int k = 0; k < 6; ++k) w.key_clicked(k);
+        // The keypad windows of their table, each opened as its menu item
+        // opens it, and every button of it that talks to the scanner
+        // pressed in order; a few are first given values that make them
+        // send all they can.
+        const std::map<QString, std::function<void(QDialog&)>> before = {
+            {QStringLiteral("bc780set/Command2"),
+             [](QDialog& d) {
+                 auto& w = dynamic_cast<GeneralParameters&>(d);
+                 for (int box : {0, 1, 2, 3, 4, 5, 6, 11}) w.Combo1[box]->set_list_index(0);
+             }},
+            {QStringLiteral("bc780set/Command4"),
+             [this](QDialog& d) {
+                 dynamic_cast<GeneralParameters&>(d).Text1->setText(QStringLiteral("RESET"));
+                 ui_.expect_message(QStringLiteral("WARNING"), Answer::Yes);
+             }},
+            {QStringLiteral("easyprog/Command5"),
+             [](QDialog& d) {
+                 auto& w = dynamic_cast<EasyProgram&>(d);
+                 w.Text1[0]->setText(QStringLiteral("999"));
+                 w.Text1[1]->setText(QStringLiteral("1000"));
+                 for (int row = 0; row < kEasyRows; ++row) {
+                     w.Check1[row]->setChecked(true);
+                     w.Combo1[row]->set_list_index(row == 1 ? 7 : 1);
+                 }
+             }},
+            {QStringLiteral("sextend/Command1"),
+             [](QDialog& d) {
+                 auto& w = dynamic_cast<SearchExtender&>(d);
+                 for (int row : {1, 2}) {
+                     w.sgrid->set_row(row);
+                     w.grid_double_clicked();
+                 }
+             }},
+        };
+        for (const KeypadWindowRow& row : keypad_windows()) {
+            const QString name = QLatin1String(row.window);
+            SCOPED_TRACE(name.toStdString());
+            // Its menu line is there to open it.
+            EXPECT_TRUE(std::any_of(menu_table().begin(), menu_table().end(),
+                                    [&](const MenuLine& l) {
+                                        return QLatin1String(l.name) == QLatin1String(row.item) &&
+                                               l.command.has_handler();
+                                    }));
+            bool shown = false;
+            ui_.expect_modal(name, [&](QDialog& d) {
+                shown = true;
+                for (const char* button : row.talk) {
+                    const QString at = name + u'/' + QLatin1String(button);
+                    if (const auto it = before.find(at); it != before.end()) it->second(d);
+                    auto* b = d.findChild<QPushButton*>(QLatin1String(button));
+                    EXPECT_TRUE(b) << at.toStdString();
+                    if (b) b->click();
+                }
+                return int(QDialog::Rejected);
+            });
+            row.show(nullptr);
+            EXPECT_TRUE(shown);
         }
         {
             BankNamen w;
@@ -227,6 +252,8 @@ TEST_F(EveryCommandTest, ACommandSentWithoutARowIsFound) {
     EXPECT_EQ(commands_without_row(seen), QStringList());
     // The conversation itself refuses it.
     EXPECT_FALSE(engine().conversation().tell(QStringLiteral("ZZ 7")));
+    // So does the control panel's writer.
+    EXPECT_FALSE(send_panel_command(engine().port(), QStringLiteral("ZZ 7"), PanelLineEnd::Cr));
     run_for(0.5);
     note();
     EXPECT_EQ(commands_without_row(seen), QStringList());
