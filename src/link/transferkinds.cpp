@@ -67,7 +67,7 @@ void remove_data_kind(DataKind kind) {
 namespace {
 
 // The kinds of the live `ExtraDataKinds`, each with the object that added it.
-std::vector<std::pair<const ExtraDataKinds*, DataKind>>& extra_kinds() {
+std::vector<std::pair<const ExtraDataKinds*, DataKind>>& added_data_kinds() {
     static std::vector<std::pair<const ExtraDataKinds*, DataKind>> kinds;
     return kinds;
 }
@@ -80,13 +80,13 @@ ExtraDataKinds::ExtraDataKinds(std::span<const DataKindRow> added) {
         if (data_kind_row(it->kind) || std::any_of(added.begin(), it, same_box)) return;
     }
     add_data_kinds(added);
-    for (const DataKindRow& row : added) extra_kinds().push_back({this, row.kind});
+    for (const DataKindRow& row : added) added_data_kinds().push_back({this, row.kind});
     added_ = !added.empty();
 }
 
 ExtraDataKinds::~ExtraDataKinds() {
     // Its kinds, unless a reset has taken them out already.
-    std::erase_if(extra_kinds(), [this](const auto& e) {
+    std::erase_if(added_data_kinds(), [this](const auto& e) {
         if (e.first != this) return false;
         remove_data_kind(e.second);
         return true;
@@ -95,7 +95,7 @@ ExtraDataKinds::~ExtraDataKinds() {
 
 void reset_data_kinds() {
     rows().assign(std::begin(kLinkKinds), std::end(kLinkKinds));
-    extra_kinds().clear();
+    added_data_kinds().clear();
 }
 
 }  // namespace kyv

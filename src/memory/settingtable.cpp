@@ -225,16 +225,16 @@ namespace {
 // How many extra rows fit behind the table's own.
 constexpr std::size_t kExtraSettingRoom = 8;
 
-struct SettingTable {
+struct SettingRowTable {
     std::vector<SettingRow> rows;
     // The table's own rows come first; each extra row's object, in order.
     std::size_t own = 0;
     std::vector<const ExtraSettingRows*> owners;
 };
 
-SettingTable& setting_table() {
-    static SettingTable t = [] {
-        SettingTable t;
+SettingRowTable& setting_row_table() {
+    static SettingRowTable t = [] {
+        SettingRowTable t;
         t.rows = own_setting_rows();
         t.own = t.rows.size();
         t.rows.reserve(t.own + kExtraSettingRoom);
@@ -246,11 +246,11 @@ SettingTable& setting_table() {
 }  // namespace
 
 const std::vector<SettingRow>& setting_rows() {
-    return setting_table().rows;
+    return setting_row_table().rows;
 }
 
 ExtraSettingRows::ExtraSettingRows(std::initializer_list<SettingRow> rows) {
-    SettingTable& t = setting_table();
+    SettingRowTable& t = setting_row_table();
     if (t.rows.size() + rows.size() > t.rows.capacity()) return;
     const auto same_key = [](const SettingRow& a, const SettingRow& b) {
         return a.file == b.file && qstricmp(a.section, b.section) == 0 &&
@@ -258,7 +258,8 @@ ExtraSettingRows::ExtraSettingRows(std::initializer_list<SettingRow> rows) {
     };
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         const auto clash = [&](const SettingRow& r) { return same_key(r, *it); };
-        if (std::any_of(t.rows.begin(), t.rows.end(), clash) || std::any_of(rows.begin(), it, clash))
+        if (std::any_of(t.rows.begin(), t.rows.end(), clash) ||
+            std::any_of(rows.begin(), it, clash))
             return;
     }
     for (const SettingRow& row : rows) {
@@ -270,7 +271,7 @@ ExtraSettingRows::ExtraSettingRows(std::initializer_list<SettingRow> rows) {
 
 ExtraSettingRows::~ExtraSettingRows() {
     // Its rows, unless a reset has taken them out already.
-    SettingTable& t = setting_table();
+    SettingRowTable& t = setting_row_table();
     for (std::size_t i = t.owners.size(); i-- > 0;) {
         if (t.owners[i] != this) continue;
         t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(t.own + i));
@@ -279,7 +280,7 @@ ExtraSettingRows::~ExtraSettingRows() {
 }
 
 void forget_extra_setting_rows() {
-    SettingTable& t = setting_table();
+    SettingRowTable& t = setting_row_table();
     t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(t.own), t.rows.end());
     t.owners.clear();
 }

@@ -120,7 +120,8 @@ class TestOnlyFipsKind : public KindWork {
                 if (sending)
                     e.note_not_sent(u'"' + command + u'"');
                 else
-                    e.note_not_read(QStringLiteral("FIPS slot %1").arg(slot), {QStringLiteral("code")});
+                    e.note_not_read(QStringLiteral("FIPS slot %1").arg(slot),
+                                    {QStringLiteral("code")});
             } else if (!ex.answered()) {
                 e.exchange_failed(ex);
                 return;
@@ -183,8 +184,8 @@ TEST_F(TestOnlyKind, IsReadAndSentThroughTheTransferWindow) {
             // its caption, and its read fills the table.
             state().fips_table.fill(QStringLiteral("999999"));
             ASSERT_TRUE(read({row.kind}));
-            const auto* box = window->findChild<QCheckBox*>(
-                QStringLiteral("Check3D3_%1").arg(row.kind.box));
+            const auto* box =
+                window->findChild<QCheckBox*>(QStringLiteral("Check3D3_%1").arg(row.kind.box));
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->text(), QStringLiteral("FIPS Codes"));
             EXPECT_EQ(fips_commands(), queries);
