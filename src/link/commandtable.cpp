@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <list>
 #include <utility>
 
 #include "link/channelwrite.h"
@@ -188,6 +189,18 @@ const Table& table() {
     return t;
 }
 
+// The rows of the live `ExtraCommandRows`, each with the object that added
+// it, in the order they came; a list, so a row keeps its place in memory
+// while others come and go.
+struct AddedCommandRow {
+    const ExtraCommandRows* owner;
+    CommandRow row;
+};
+std::list<AddedCommandRow>& added_command_rows() {
+    static std::list<AddedCommandRow> rows;
+    return rows;
+}
+
 bool is_holder(QChar c) {
     return c == u'@' || c == u'#' || c == u'?' || c == u'*' || c == u'+';
 }
@@ -312,7 +325,33 @@ const CommandRow* command_row(const QString& command) {
         const CommandRow& row = t.rows[static_cast<std::size_t>(i)];
         if (fits_pattern(row.pattern, command)) return &row;
     }
+    for (const AddedCommandRow& e : added_command_rows())
+        if (fits_pattern(e.row.pattern, command)) return &e.row;
     return nullptr;
+}
+
+ExtraCommandRows::ExtraCommandRows(std::initializer_list<CommandRow> rows) {
+    // Only rows none of whose commands another row takes (nor one of these).
+    std::vector<QString> taken;
+    for (const CommandRow& r : command_rows()) taken.push_back(r.pattern);
+    for (const AddedCommandRow& e : added_command_rows()) taken.push_back(e.row.pattern);
+    for (const CommandRow& row : rows) {
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const QString& p) { return patterns_overlap(p, row.pattern); }))
+            return;
+        taken.push_back(row.pattern);
+    }
+    for (const CommandRow& row : rows) added_command_rows().push_back({this, row});
+    added_ = rows.size() > 0;
+}
+
+ExtraCommandRows::~ExtraCommandRows() {
+    // Its rows, unless a reset has taken them out already.
+    added_command_rows().remove_if([this](const AddedCommandRow& e) { return e.owner == this; });
+}
+
+void forget_extra_command_rows() {
+    added_command_rows().clear();
 }
 
 }  // namespace kyv

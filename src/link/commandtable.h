@@ -25,10 +25,15 @@
 // (memory/channelfields.h): each field's read command with its reply
 // marker, and its write commands (link/channelwrite.h
 // `write_step_patterns`), so a field added there brings its commands along.
+//
+// A test may add rows of its own for as long as it runs (`ExtraCommandRows`):
+// the lookup reads them after the table's, so a command of the test goes out
+// through the real conversation without a line in this table.
 #pragma once
 
 #include <QString>
 #include <QStringView>
+#include <initializer_list>
 #include <vector>
 
 namespace kyv {
@@ -82,8 +87,27 @@ struct CommandRow {
 // table.
 const std::vector<CommandRow>& command_rows();
 
-// The row of `command`; nullptr for a command the table does not know.
+// The row of `command`: the table's, or else an extra row's; nullptr for a
+// command neither knows.
 const CommandRow* command_row(const QString& command);
+
+// Rows added to the lookup while the object lives (a test's own command).
+// A row that fits a command some row already takes is not added (`added()`
+// false), so no command has two rows. Whatever may still hold a row's reply
+// form (a conversation, a window) goes before the object does.
+class ExtraCommandRows {
+  public:
+    ExtraCommandRows(std::initializer_list<CommandRow> rows);
+    ~ExtraCommandRows();
+    ExtraCommandRows(const ExtraCommandRows&) = delete;
+    ExtraCommandRows& operator=(const ExtraCommandRows&) = delete;
+    bool added() const { return added_; }
+
+  private:
+    bool added_ = false;
+};
+// Takes every extra row out (the tests' reset between tests).
+void forget_extra_command_rows();
 
 // `command` fits `pattern` (see the file comment).
 bool fits_pattern(QStringView pattern, QStringView command);

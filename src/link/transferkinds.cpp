@@ -1,6 +1,7 @@
 #include "link/transferkinds.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/channeltransfer.h"
 
@@ -61,6 +62,40 @@ void add_data_kinds(std::span<const DataKindRow> added) {
 
 void remove_data_kind(DataKind kind) {
     std::erase_if(rows(), [&](const DataKindRow& r) { return r.kind == kind; });
+}
+
+namespace {
+
+// The kinds of the live `ExtraDataKinds`, each with the object that added it.
+std::vector<std::pair<const ExtraDataKinds*, DataKind>>& added_data_kinds() {
+    static std::vector<std::pair<const ExtraDataKinds*, DataKind>> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+ExtraDataKinds::ExtraDataKinds(std::span<const DataKindRow> added) {
+    for (auto it = added.begin(); it != added.end(); ++it) {
+        const auto same_box = [&](const DataKindRow& r) { return r.kind == it->kind; };
+        if (data_kind_row(it->kind) || std::any_of(added.begin(), it, same_box)) return;
+    }
+    add_data_kinds(added);
+    for (const DataKindRow& row : added) added_data_kinds().push_back({this, row.kind});
+    added_ = !added.empty();
+}
+
+ExtraDataKinds::~ExtraDataKinds() {
+    // Its kinds, unless a reset has taken them out already.
+    std::erase_if(added_data_kinds(), [this](const auto& e) {
+        if (e.first != this) return false;
+        remove_data_kind(e.second);
+        return true;
+    });
+}
+
+void reset_data_kinds() {
+    rows().assign(std::begin(kLinkKinds), std::end(kLinkKinds));
+    added_data_kinds().clear();
 }
 
 }  // namespace kyv

@@ -135,4 +135,24 @@ void add_data_kinds(std::span<const DataKindRow> rows);
 // from then on do not offer it.
 void remove_data_kind(DataKind kind);
 
+// Kinds added while the object lives (a test's own kind, a row and its work
+// written beside the test): the windows made meanwhile offer them like any
+// other, and it takes them out when it goes. Not added (`added()` false)
+// when a row's box is taken already.
+class ExtraDataKinds {
+  public:
+    explicit ExtraDataKinds(std::span<const DataKindRow> rows);
+    ~ExtraDataKinds();
+    ExtraDataKinds(const ExtraDataKinds&) = delete;
+    ExtraDataKinds& operator=(const ExtraDataKinds&) = delete;
+    bool added() const { return added_; }
+
+  private:
+    bool added_ = false;
+};
+// The table with this layer's rows only, as before any registration and
+// without extra kinds (the tests' reset between tests, which then registers
+// the trunk kinds again).
+void reset_data_kinds();
+
 }  // namespace kyv

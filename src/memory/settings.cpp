@@ -25,17 +25,25 @@ const QString kMainCaption = QStringLiteral("Zentrakon for Uniden BC250/785/296/
 const QString kModelApp = QStringLiteral("QuorvinKYV250");
 
 // The keys and sections of the settings table's rows as texts, made once:
-// the reader looks every one of them up at each start-up.
+// the reader looks every one of them up at each start-up. A row the texts
+// were not made from (an extra row, memory/settingtable.h) has its texts
+// made when it is read.
 struct RowText {
     QString section;
     QString key;
+    const char* section_of = nullptr;
+    const char* key_of = nullptr;
+
+    bool of(const SettingRow& r) const { return section_of == r.section && key_of == r.key; }
+    static RowText make(const SettingRow& r) {
+        return {QString::fromLatin1(r.section), QString::fromLatin1(r.key), r.section, r.key};
+    }
 };
 
 const std::vector<RowText>& row_texts() {
     static const std::vector<RowText> texts = [] {
         std::vector<RowText> t;
-        for (const SettingRow& r : setting_rows())
-            t.push_back({QString::fromLatin1(r.section), QString::fromLatin1(r.key)});
+        for (const SettingRow& r : setting_rows()) t.push_back(RowText::make(r));
         return t;
     }();
     return texts;
@@ -52,7 +60,10 @@ void read_rows(const ProfileFile& text, IniFile file) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SettingRow& r = rows[i];
         if (r.file != file || !r.read) continue;
-        const std::optional<QStringView> v = text.find(texts[i].section, texts[i].key);
+        std::optional<RowText> made;
+        if (i >= texts.size() || !texts[i].of(r)) made = RowText::make(r);
+        const RowText& t = made ? *made : texts[i];
+        const std::optional<QStringView> v = text.find(t.section, t.key);
         if (!v) {
             set_setting_value(r, c, r.default_value);
         } else if (r.wide) {

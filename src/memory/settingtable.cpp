@@ -1,6 +1,8 @@
 #include "memory/settingtable.h"
 
+#include <QtGlobal>
 #include <algorithm>
+#include <cstddef>
 
 namespace kyv {
 
@@ -19,7 +21,8 @@ constexpr const char* kAlignChoices[] = {"Left", "Center", "Right"};
 
 }  // namespace
 
-const std::vector<SettingRow>& setting_rows() {
+// The table's own rows.
+static const std::vector<SettingRow>& own_setting_rows() {
     using S = Settings;
     using enum Written;
     using enum Page;
@@ -215,6 +218,71 @@ const std::vector<SettingRow>& setting_rows() {
 };
     // clang-format on
     return rows;
+}
+
+namespace {
+
+// How many extra rows fit behind the table's own.
+constexpr std::size_t kExtraSettingRoom = 8;
+
+struct SettingRowTable {
+    std::vector<SettingRow> rows;
+    // The table's own rows come first; each extra row's object, in order.
+    std::size_t own = 0;
+    std::vector<const ExtraSettingRows*> owners;
+};
+
+SettingRowTable& setting_row_table() {
+    static SettingRowTable t = [] {
+        SettingRowTable t;
+        t.rows = own_setting_rows();
+        t.own = t.rows.size();
+        t.rows.reserve(t.own + kExtraSettingRoom);
+        return t;
+    }();
+    return t;
+}
+
+}  // namespace
+
+const std::vector<SettingRow>& setting_rows() {
+    return setting_row_table().rows;
+}
+
+ExtraSettingRows::ExtraSettingRows(std::initializer_list<SettingRow> rows) {
+    SettingRowTable& t = setting_row_table();
+    if (t.rows.size() + rows.size() > t.rows.capacity()) return;
+    const auto same_key = [](const SettingRow& a, const SettingRow& b) {
+        return a.file == b.file && qstricmp(a.section, b.section) == 0 &&
+               qstricmp(a.key, b.key) == 0;
+    };
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const auto clash = [&](const SettingRow& r) { return same_key(r, *it); };
+        if (std::any_of(t.rows.begin(), t.rows.end(), clash) ||
+            std::any_of(rows.begin(), it, clash))
+            return;
+    }
+    for (const SettingRow& row : rows) {
+        t.rows.push_back(row);
+        t.owners.push_back(this);
+    }
+    added_ = rows.size() > 0;
+}
+
+ExtraSettingRows::~ExtraSettingRows() {
+    // Its rows, unless a reset has taken them out already.
+    SettingRowTable& t = setting_row_table();
+    for (std::size_t i = t.owners.size(); i-- > 0;) {
+        if (t.owners[i] != this) continue;
+        t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(t.own + i));
+        t.owners.erase(t.owners.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void forget_extra_setting_rows() {
+    SettingRowTable& t = setting_row_table();
+    t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(t.own), t.rows.end());
+    t.owners.clear();
 }
 
 const SettingRow* setting_row(i16 Settings::* member) {

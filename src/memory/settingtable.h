@@ -12,6 +12,7 @@
 // names a place. A new setting is a member of `Settings` and a row here.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -84,8 +85,30 @@ struct SettingRow {
 };
 
 // Every row: the setup.ini rows in the order the writer puts their keys into
-// the file ([setup], then [cputune]), then the com250.ini rows.
+// the file ([setup], then [cputune]), then the com250.ini rows, then the
+// extra rows (below).
 const std::vector<SettingRow>& setting_rows();
+
+// Rows added at the table's end while the object lives (a test's own
+// setting): the reading and the writing of the files take them like any
+// other, so a setup.ini row writes its line after the file's last one (in
+// [cputune] when that is its section, else under a section line of its
+// own). Not added (`added()` false) when a row of the same file already
+// has its section and key, or when the table's room for extra rows is full:
+// the rows never move in memory, so what points at one stays true.
+class ExtraSettingRows {
+  public:
+    ExtraSettingRows(std::initializer_list<SettingRow> rows);
+    ~ExtraSettingRows();
+    ExtraSettingRows(const ExtraSettingRows&) = delete;
+    ExtraSettingRows& operator=(const ExtraSettingRows&) = delete;
+    bool added() const { return added_; }
+
+  private:
+    bool added_ = false;
+};
+// Takes every extra row out (the tests' reset between tests).
+void forget_extra_setting_rows();
 
 // The row of `member`, or none.
 const SettingRow* setting_row(i16 Settings::*member);

@@ -22,8 +22,11 @@
 
 #include "app/commands.h"
 #include "editor/undostep.h"
+#include "link/commandtable.h"
 #include "link/transferengine.h"
+#include "link/transferkinds.h"
 #include "memory/hooks.h"
+#include "memory/settingtable.h"
 #include "memory/tables.h"
 #include "memory/undocopies.h"
 #include "platform/clock.h"
@@ -283,6 +286,9 @@ void reset_process_state() {
     reset_undo_step();
     forget_applies();
     listtags_bank() = 0;
+    forget_extra_command_rows();
+    forget_extra_setting_rows();
+    reset_data_kinds();
     register_trunk_transfer();
 
     if (QApplication::instance())

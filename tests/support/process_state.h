@@ -19,7 +19,8 @@ namespace kyv::test {
 
 // The program's process-wide state as a fresh process has it: the tables,
 // the hooks, the command services, the transfer window's form, an open undo
-// step and the Applies kept, every replaced system service (clock, dialogs,
+// step and the Applies kept, the rows a test added to the command, kinds
+// and settings tables, every replaced system service (clock, dialogs,
 // ports, sound input, printing, the desktop opener, the folders, the file
 // layer's faults, hooks and source), the system printer's settings, the
 // windows left open, the clipboard, the wait cursor, and the run's own home
