@@ -18,6 +18,7 @@
 #include <map>
 
 #include "fuzz_support.h"
+#include "link/prioritywire.h"
 #include "link/protocol.h"
 #include "link/transferreplies.h"
 

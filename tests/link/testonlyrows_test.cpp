@@ -21,6 +21,7 @@
 #include "memory/settingtable.h"
 #include "memory/tables.h"
 #include "platform/inifile.h"
+#include "sim/commands.h"
 #include "support/fixture.h"
 #include "support/process_state.h"
 #include "support/sim_fixture.h"
@@ -31,12 +32,20 @@ namespace {
 
 // ================================================================ a command
 
-// Reading the active scan banks: the simulator answers "SB" with "SB" and the
-// banks' letters, and the program's command table has no such row.
-const CommandRow kScanBanksRead{.pattern = QStringLiteral("SB"),
-                                .reply = ReplyLines::Echo,
-                                .head = QString(),
-                                .what = QStringLiteral("read the active scan banks")};
+// Reading whether the display's light is on: a command of a scanner
+// feature the program's command table does not know. The test teaches the
+// simulator to answer it ("BL" and "N" or "F"), as a new command's feature
+// of the simulator would, and adds its row.
+const CommandRow kLightRead{.pattern = QStringLiteral("BL"),
+                            .reply = ReplyLines::Echo,
+                            .head = QString(),
+                            .what = QStringLiteral("read whether the display's light is on")};
+
+KYV_SIM_FEATURE(test_only_light, setup) {
+    setup.command("BL", [](sim::Scanner&, const QByteArray& command) {
+        return command == "BL" ? sim::Answer::reply("BL N") : sim::Answer::err();
+    });
+}
 
 class TestOnlyCommand : public test::SimTest {};
 
@@ -50,29 +59,29 @@ TEST_F(TestOnlyCommand, GoesOutOnlyWhileItsRowIsThere) {
         Conversation talk(*port);
         const auto received = [&scanner] {
             const QList<QByteArray> all = scanner.commands();
-            return std::count(all.begin(), all.end(), QByteArray("SB"));
+            return std::count(all.begin(), all.end(), QByteArray("BL"));
         };
 
         // Without its row the conversation refuses it, and nothing goes out.
-        const Exchange refused = talk.ask(QStringLiteral("SB"));
+        const Exchange refused = talk.ask(QStringLiteral("BL"));
         EXPECT_EQ(refused.end, Exchange::End::UnknownCommand);
         EXPECT_EQ(received(), 0);
         {
-            const ExtraCommandRows rows{kScanBanksRead};
+            const ExtraCommandRows rows{kLightRead};
             ASSERT_TRUE(rows.added());
-            const Exchange ex = talk.ask(QStringLiteral("SB"));
+            const Exchange ex = talk.ask(QStringLiteral("BL"));
             ASSERT_TRUE(ex.answered()) << static_cast<int>(ex.end);
-            EXPECT_EQ(ex.reply, QStringLiteral("SB ACJ\r"));
+            EXPECT_EQ(ex.reply, QStringLiteral("BL N\r"));
             EXPECT_EQ(ex.sends, 1);
             EXPECT_EQ(received(), 1);
-            // The table's own rows are as they were: setting the banks
+            // The table's own rows are as they were: setting the scan banks
             // still takes its acknowledgement.
             EXPECT_TRUE(talk.ask(QStringLiteral("SB BD")).answered());
             EXPECT_EQ(scanner.scanner().scan_banks, QByteArray("BD"));
         }
         // Gone with the object.
-        EXPECT_EQ(command_row(QStringLiteral("SB")), nullptr);
-        EXPECT_EQ(talk.ask(QStringLiteral("SB")).end, Exchange::End::UnknownCommand);
+        EXPECT_EQ(command_row(QStringLiteral("BL")), nullptr);
+        EXPECT_EQ(talk.ask(QStringLiteral("BL")).end, Exchange::End::UnknownCommand);
         EXPECT_EQ(received(), 1);
     }
 }
@@ -90,9 +99,9 @@ TEST_F(TestOnlyCommand, ARowThatWouldTakeAnotherRowsCommandsIsNotAdded) {
         EXPECT_FALSE(rows.added());
         EXPECT_EQ(command_row(example_of(pattern)), before);
     }
-    const ExtraCommandRows both{kScanBanksRead, kScanBanksRead};
+    const ExtraCommandRows both{kLightRead, kLightRead};
     EXPECT_FALSE(both.added());
-    EXPECT_EQ(command_row(QStringLiteral("SB")), nullptr);
+    EXPECT_EQ(command_row(QStringLiteral("BL")), nullptr);
 }
 
 // ================================================================ a transfer kind
@@ -298,12 +307,12 @@ TEST(TestOnlyRows, TheResetBetweenTestsTakesThemOutAndATakenPlaceIsRefused) {
     EXPECT_EQ(data_kind_row(DataKind::Frequencies)->caption, kinds[0].caption);
 
     // Rows a test leaves behind (here: objects still alive).
-    auto command = std::make_unique<ExtraCommandRows>(std::initializer_list{kScanBanksRead});
-    auto setting = std::make_unique<ExtraSettingRows>(std::initializer_list{kAdapterRow});
+    auto command = std::make_unique<ExtraCommandRows>(std::initializer_list<CommandRow>{kLightRead});
+    auto setting = std::make_unique<ExtraSettingRows>(std::initializer_list<SettingRow>{kAdapterRow});
     auto kind_rows = std::make_unique<ExtraDataKinds>(std::span{&kind, 1});
     ASSERT_TRUE(command->added() && setting->added() && kind_rows->added());
     test::reset_process_state();
-    EXPECT_EQ(command_row(QStringLiteral("SB")), nullptr);
+    EXPECT_EQ(command_row(QStringLiteral("BL")), nullptr);
     EXPECT_EQ(setting_rows().size(), settings);
     ASSERT_EQ(data_kinds().size(), kinds.size());
     for (std::size_t i = 0; i < kinds.size(); ++i)
@@ -311,14 +320,14 @@ TEST(TestOnlyRows, TheResetBetweenTestsTakesThemOutAndATakenPlaceIsRefused) {
 
     // The same rows added again after the reset stay when the objects from
     // before it go.
-    const ExtraCommandRows command_again{kScanBanksRead};
+    const ExtraCommandRows command_again{kLightRead};
     const ExtraSettingRows setting_again{kAdapterRow};
     const ExtraDataKinds kind_again({&kind, 1});
     ASSERT_TRUE(command_again.added() && setting_again.added() && kind_again.added());
     command.reset();
     setting.reset();
     kind_rows.reset();
-    EXPECT_NE(command_row(QStringLiteral("SB")), nullptr);
+    EXPECT_NE(command_row(QStringLiteral("BL")), nullptr);
     EXPECT_EQ(setting_rows().size(), settings + 1);
     EXPECT_NE(data_kind_row(kind.kind), nullptr);
 }
