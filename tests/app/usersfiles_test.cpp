@@ -1819,6 +1819,23 @@ constexpr CacheCase kCacheCases[] = {
 
 class CacheTakesNoRecord : public UsersFiles {
   protected:
+    // In a child: Save of scan.mem in `files`, Save As of new.mem there and
+    // the automatic backup into the child's backup folder, each file
+    // holding what the table holds.
+    void save_save_as_and_backup(const QString& files) {
+        set_fnaam(files + QStringLiteral("/scan.mem"));
+        EXPECT_TRUE(save_command());
+        EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
+        fill_table(21);
+        ui_.expect_file(files + QStringLiteral("/new.mem"));
+        choose("tabsaveas");
+        EXPECT_EQ(file_bytes(files + QStringLiteral("/new.mem")), memfile_bytes());
+        cfg().backena = 1;
+        cfg().backupdelay = 1;
+        cfg().backdir = child_value("KYV250_TEST_BACKUPS");
+        window->Timer3->fire();
+        EXPECT_EQ(files_in(cfg().backdir + QStringLiteral("/backup")).size(), 1);
+    }
     QString files() const { return temp_path(QStringLiteral("files")); }
     QString locked() const { return temp_path(QStringLiteral("locked")); }
     QString backups() const { return temp_path(QStringLiteral("backups")); }
@@ -1951,22 +1968,9 @@ TEST_F(CacheTakesNoRecord, DISABLED_Saves) {
     const QString files = child_value("KYV250_TEST_FILES");
     const QString in_place = child_value("KYV250_TEST_LOCKED") + QStringLiteral("/scan.mem");
     ASSERT_NE(start(), nullptr);
-    // Save.
+    // Save, Save As and the automatic backup.
     fill_table(20);
-    set_fnaam(files + QStringLiteral("/scan.mem"));
-    EXPECT_TRUE(save_command());
-    EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
-    // Save As, a new file.
-    fill_table(21);
-    ui_.expect_file(files + QStringLiteral("/new.mem"));
-    choose("tabsaveas");
-    EXPECT_EQ(file_bytes(files + QStringLiteral("/new.mem")), memfile_bytes());
-    // The automatic backup.
-    cfg().backena = 1;
-    cfg().backupdelay = 1;
-    cfg().backdir = child_value("KYV250_TEST_BACKUPS");
-    window->Timer3->fire();
-    EXPECT_EQ(files_in(cfg().backdir + QStringLiteral("/backup")).size(), 1);
+    save_save_as_and_backup(files);
     EXPECT_TRUE(ui_.script_done());
     // In place in a folder that takes no new file: the copy of the old
     // contents has no place.
@@ -2139,21 +2143,8 @@ TEST_F(CacheTakesNoRecord, DISABLED_SavesBesideTheFile) {
         ADD_FAILURE() << "the save was not killed";
         return;
     }
-    // Save.
-    set_fnaam(files + QStringLiteral("/scan.mem"));
-    EXPECT_TRUE(save_command());
-    EXPECT_EQ(file_bytes(files + QStringLiteral("/scan.mem")), memfile_bytes());
-    // Save As, a new file.
-    fill_table(21);
-    ui_.expect_file(files + QStringLiteral("/new.mem"));
-    choose("tabsaveas");
-    EXPECT_EQ(file_bytes(files + QStringLiteral("/new.mem")), memfile_bytes());
-    // The automatic backup.
-    cfg().backena = 1;
-    cfg().backupdelay = 1;
-    cfg().backdir = child_value("KYV250_TEST_BACKUPS");
-    window->Timer3->fire();
-    EXPECT_EQ(files_in(cfg().backdir + QStringLiteral("/backup")).size(), 1);
+    // Save, Save As and the automatic backup.
+    save_save_as_and_backup(files);
     // In place, through the second name of the file.
     fill_table(22);
     set_fnaam(files + QStringLiteral("/second.mem"));
