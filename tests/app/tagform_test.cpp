@@ -117,6 +117,27 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
         EXPECT_EQ(state().datachanged, 0);
     }
 
+    // Opens `source` (File > Open), whose one message names the values that
+    // came in changed; that message's whole text.
+    QString open_naming_changes(const QString& source) {
+        state().datachanged = 0;
+        ui_.expect_file(source).expect_message(
+            QStringLiteral("These values of the file come in changed"));
+        run_command(*w, QStringLiteral("tabopen"));
+        EXPECT_TRUE(ui_.script_done());
+        if (ui_.prompts.empty()) return {};
+        const test::Prompt told = ui_.prompts.back();
+        return told.text + told.details;
+    }
+
+    // The file saved at `path` opens without a word and is the table.
+    void saved_file_opens_without_a_word() {
+        ui_.expect_file(path);
+        run_command(*w, QStringLiteral("tabopen"));
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_FALSE(table_changed());
+    }
+
     // The help line of the main window (status panel 1).
     QString help_line() const { return w->StatusBar1->panel_text(1); }
 
@@ -180,13 +201,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     patch("\"RANGE1\"", "\"RANGE OF SEVENTEEN\"");
     put_bytes(source, bytes);
 
-    s.datachanged = 0;
-    ui_.expect_file(source).expect_message(
-        QStringLiteral("These values of the file come in changed"));
-    run_command(*w, QStringLiteral("tabopen"));
-    ASSERT_TRUE(ui_.script_done());
-    const test::Prompt told = ui_.prompts.back();
-    const QString all = told.text + told.details;
+    const QString all = open_naming_changes(source);
     const QStringList expected = {
         "Channel 12, Tag: \"A<81>B\u20acC\u0178D\" became \"A B C D\"",
         "Channel 13, Tag: \"ABCDEFGHIJKLMNOPQRST\" became \"ABCDEFGHIJKLMNOP\"",
@@ -249,10 +264,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(bank_tag_command(0, s.bank_tags[0]), QStringLiteral("TA B A Q uote B"));
 
     // The file saved is the table: opened, it names nothing and is as saved.
-    ui_.expect_file(path);
-    run_command(*w, QStringLiteral("tabopen"));
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_FALSE(table_changed());
+    saved_file_opens_without_a_word();
 }
 
 // A hand-made file holding, beside well-formed channels, each kind of value
@@ -316,13 +328,7 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
     const QString source = temp_path(QStringLiteral("unchecked.mem"));
     ASSERT_TRUE(write_memfile(source));
 
-    s.datachanged = 0;
-    ui_.expect_file(source).expect_message(
-        QStringLiteral("These values of the file come in changed"));
-    run_command(*w, QStringLiteral("tabopen"));
-    ASSERT_TRUE(ui_.script_done());
-    const test::Prompt told = ui_.prompts.back();
-    const QString all = told.text + told.details;
+    const QString all = open_naming_changes(source);
     int named = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -360,11 +366,7 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
         ASSERT_EQ(items.size(), 13) << line.toStdString();
         EXPECT_EQ(items[c.field - 1], s.memdata[0][c.slot][c.field]);
     }
-    // The file saved opens without a word.
-    ui_.expect_file(path);
-    run_command(*w, QStringLiteral("tabopen"));
-    EXPECT_TRUE(ui_.script_done());
-    EXPECT_FALSE(table_changed());
+    saved_file_opens_without_a_word();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(kTagModels),
