@@ -86,7 +86,7 @@ TEST_P(KeypadMenuWalk, EveryKeypadWindowAMenuCommandOpensIsItsItemsRow) {
         walk(w);
     };
     walk_every_window();
-    EXPECT_EQ(keypad_opened_without_row(opened), QStringList());
+    EXPECT_EQ(keypad_opened_without_row(opened).join(u'|').toStdString(), "");
     // Every row's window opened, from its item.
     for (const KeypadWindowRow& row : keypad_windows()) {
         EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [&row](const OpenedKeypad& o) {
@@ -101,8 +101,8 @@ TEST_P(KeypadMenuWalk, EveryKeypadWindowAMenuCommandOpensIsItsItemsRow) {
                     PriorityChannels window(&w);
                     window.show_modal();
                 }));
-    EXPECT_EQ(keypad_opened_without_row(opened),
-              QStringList{QStringLiteral("planted opens prio without its row")});
+    EXPECT_EQ(keypad_opened_without_row(opened).join(u'|').toStdString(),
+              "planted opens prio without its row");
 }
 
 // A model of each family.
