@@ -192,6 +192,16 @@ void popup_hint_command(MemTab&) {
     msgbox(QStringLiteral("Use right mouse button click in grid to show the popup menu"));
 }
 
+// The menu line of the keypad window whose row names the item `name`, in
+// the menu `in`: the item, its caption and its handler are the row's, the
+// wrapping is `wrap`. A name no row has gives a line without a handler,
+// which `menu_table_faults` names.
+MenuLine keypad_line(const char* in, const char* name, unsigned wrap) {
+    const KeypadWindowRow* row = keypad_window_of(name);
+    if (!row) return menus::item(in, name, "").does(wrap, static_cast<Command::Opens>(nullptr));
+    return menus::item(in, row->item, row->caption).does(wrap, row->show);
+}
+
 // A command can run when the services it calls exist.
 bool available(const MenuLine& l) {
     return l.has_command && (!l.usable || l.usable());
@@ -504,14 +514,11 @@ const std::vector<MenuLine>& menu_table() {
             .checkable()
             .does(kNone, [](MemTab& w) { w.ditun_click(); }),
         line(kScanner),
-        item(kScanner, "mnu_prioch", "Priority Channels")
-            .does(kNone, [](MemTab& w) { show_priority_channels(&w); }),
+        keypad_line(kScanner, "mnu_prioch", kNone),
         line(kScanner),
-        item(kScanner, "other82", "&Other Options")
-            .does(kPanelGuard, [](MemTab& w) { show_general_parameters(&w); }),
+        keypad_line(kScanner, "other82", kPanelGuard),
         line(kScanner),
-        item(kScanner, "setdelay", "&Easy program")
-            .does(kNone, [](MemTab& w) { show_easy_program(&w); }),
+        keypad_line(kScanner, "setdelay", kNone),
         line(kScanner),
         // It guards itself against the running panel.
         item(kScanner, "comset", "Rs232 &Communication and Scanner Model Setup")
@@ -525,11 +532,8 @@ const std::vector<MenuLine>& menu_table() {
 
         // ---- Search
         menu(kSearch, "Sea&rch"),
-        item(kSearch, "redit", "&Range Editor")
-            .on_toolbar(1, 25)
-            .does(kPanelGuard, [](MemTab& w) { show_range_editor(&w); }),
-        item(kSearch, "sextend_item", "Search Range &Extender")
-            .does(kNone, [](MemTab& w) { show_search_extender(&w); }),
+        keypad_line(kSearch, "redit", kPanelGuard).on_toolbar(1, 25),
+        keypad_line(kSearch, "sextend_item", kNone),
 
         // ---- Setup
         menu(kSetup, "&Setup"),
@@ -823,6 +827,8 @@ void run_wrapped(MemTab& w, const Command& c) {
         if (c.wrap & kKeepUndo) step.emplace(grid);
         if (c.plain) {
             c.plain(w);
+        } else if (c.opens) {
+            c.opens(&w);
         } else {
             shown = c.shown(w);
         }

@@ -16,7 +16,14 @@
 //     item(kEdit, "menufind", "&Find...").key(Qt::CTRL | Qt::Key_F).on_toolbar(2, 21)
 //         .does(kCommit, [](MemTab& w) { show_find(&w); }),
 //
-// (include the subsystem's header at the top of commands.cpp). A window
+// (include the subsystem's header at the top of commands.cpp). A keypad
+// window's line is made from the window's row (keypad/keypadcommands.h),
+// which gives its name, caption and handler; the table says where it stands
+// and how it is wrapped:
+//
+//     keypad_line(kScanner, "other82", kPanelGuard),
+//
+// A window
 // that changes data the memory file keeps also marks the data changed
 // itself (`datachanged` 1), whatever the wrapping says. A handler is a
 // function or a captureless lambda taking the main window; it returns
@@ -88,20 +95,26 @@ enum Wrap : unsigned {
 struct Command {
     using Plain = void (*)(MemTab&);
     using Shown = bool (*)(MemTab&);
+    // A window of a lower layer shown over the main window: a keypad
+    // window's row gives its line this handler (`keypad_line`).
+    using Opens = void (*)(QWidget* parent);
 
     Command() = default;
     Command(const char* item_name, unsigned wrap_flags, Plain f)
         : item(item_name), wrap(wrap_flags), plain(f) {}
     Command(const char* item_name, unsigned wrap_flags, Shown f)
         : item(item_name), wrap(wrap_flags), shown(f) {}
+    Command(const char* item_name, unsigned wrap_flags, Opens f)
+        : item(item_name), wrap(wrap_flags), opens(f) {}
 
     // Whether it has a handler (a line without a command has none).
-    bool has_handler() const { return plain != nullptr || shown != nullptr; }
+    bool has_handler() const { return plain != nullptr || shown != nullptr || opens != nullptr; }
 
     const char* item = "";  // the menu item's (or the button's own) object name
     unsigned wrap = kNone;
     Plain plain = nullptr;
     Shown shown = nullptr;
+    Opens opens = nullptr;
 };
 
 // A button of the toolbars: toolbar 1 or 2, and its number on it.

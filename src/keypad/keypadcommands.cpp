@@ -10,35 +10,12 @@ namespace kyv {
 
 namespace {
 
+// Shows the window `Window` modally over `parent`; the rows' functions.
 template <typename Window>
 void show(QWidget* parent) {
     Window window(parent);
     window.show_modal();
 }
-
-}  // namespace
-
-void show_range_editor(QWidget* parent) {
-    show<SearchEvents>(parent);
-}
-
-void show_general_parameters(QWidget* parent) {
-    show<GeneralParameters>(parent);
-}
-
-void show_priority_channels(QWidget* parent) {
-    show<PriorityChannels>(parent);
-}
-
-void show_easy_program(QWidget* parent) {
-    show<EasyProgram>(parent);
-}
-
-void show_search_extender(QWidget* parent) {
-    show<SearchExtender>(parent);
-}
-
-namespace {
 
 constexpr const char* kPrioTalk[] = {"Command3", "Command2"};
 constexpr const char* kGeneralTalk[] = {"Command1", "Command2", "Command4"};
@@ -49,12 +26,12 @@ constexpr const char* kExtenderTalk[] = {"Command1", "Command2", "Command3",
 
 // clang-format off
 constexpr KeypadWindowRow kKeypadWindows[] = {
-    // item            window      shown by                  talk
-    {"mnu_prioch",     "prio",     show_priority_channels,   kPrioTalk},
-    {"other82",        "bc780set", show_general_parameters,  kGeneralTalk},
-    {"setdelay",       "easyprog", show_easy_program,        kEasyTalk},
-    {"redit",          "sevent",   show_range_editor,        kRangeTalk},
-    {"sextend_item",   "sextend",  show_search_extender,     kExtenderTalk},
+    // item          caption                   window      shown by                  talk
+    {"mnu_prioch",   "Priority Channels",      "prio",     show<PriorityChannels>,   kPrioTalk},
+    {"other82",      "&Other Options",         "bc780set", show<GeneralParameters>,  kGeneralTalk},
+    {"setdelay",     "&Easy program",          "easyprog", show<EasyProgram>,        kEasyTalk},
+    {"redit",        "&Range Editor",          "sevent",   show<SearchEvents>,       kRangeTalk},
+    {"sextend_item", "Search Range &Extender", "sextend",  show<SearchExtender>,     kExtenderTalk},
 };
 // clang-format on
 
@@ -62,6 +39,12 @@ constexpr KeypadWindowRow kKeypadWindows[] = {
 
 std::span<const KeypadWindowRow> keypad_windows() {
     return kKeypadWindows;
+}
+
+const KeypadWindowRow* keypad_window_of(std::string_view item) {
+    for (const KeypadWindowRow& row : kKeypadWindows)
+        if (item == row.item) return &row;
+    return nullptr;
 }
 
 }  // namespace kyv

@@ -464,7 +464,8 @@ void PanelEngine::enc_marker_tick() {
 void PanelEngine::skip_encrypted() {
     Entry entry(*this);
     if (closing_) return;
-    if (encrypted_skip_due(v_.enc_marker, v_.mode_number)) send(QStringLiteral("KEY00"));
+    if (encrypted_skip_due(v_.enc_marker, v_.mode_number))
+        send(drawn_key_command(DrawnKey::Resume));
 }
 
 HitLogger::Options PanelEngine::logger_options() const {
@@ -555,7 +556,7 @@ void PanelEngine::lower_key(int index, bool right_button) {
     Entry entry(*this);
     if (closing_) return;
     if (right_button) {
-        if (index == lower::kPri) send(QStringLiteral("KEY05H"));
+        if (index == lower::kPri) send(drawn_key_command(DrawnKey::PriHeld));
         return;
     }
     if (index == lower::kMode) {
@@ -574,7 +575,7 @@ void PanelEngine::lower_key(int index, bool right_button) {
 void PanelEngine::lockout_hold() {
     Entry entry(*this);
     if (closing_) return;
-    send(QStringLiteral("KEY06H"));
+    send(drawn_key_command(DrawnKey::LockOutHeld));
 }
 
 void PanelEngine::knob_press(bool right_button) {

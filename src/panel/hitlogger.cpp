@@ -5,6 +5,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "memory/trunkidfields.h"
+#include "panel/keypad.h"
 #include "platform/clock.h"
 #include "platform/datetext.h"
 
@@ -29,8 +30,9 @@ QString join_line(const std::array<QString, 10>& f, bool tone_hit) {
     return line;
 }
 
-void send_if(bool ticked, const char* command, const HitLogger::Output& out) {
-    if (ticked && out.send) out.send(QLatin1String(command));
+// Presses `key` when its option is ticked.
+void press_if(bool ticked, DrawnKey key, const HitLogger::Output& out) {
+    if (ticked && out.send) out.send(drawn_key_command(key));
 }
 
 }  // namespace
@@ -106,8 +108,8 @@ bool HitLogger::frequency_hit(PanelValues& v, const Options& o, const Output& ou
     const QString line = join_line(f, false);
 
     if (kind == QLatin1String("SRC")) {
-        send_if(o.lockout_search, "KEY06", out);
-        send_if(o.resume_search, "KEY00", out);
+        press_if(o.lockout_search, DrawnKey::LockOut, out);
+        press_if(o.resume_search, DrawnKey::Resume, out);
     }
     if (out.add_line) out.add_line(line);
     last_logged_freq = d.display_freq;
@@ -163,8 +165,8 @@ bool HitLogger::trunk_id_hit(PanelValues& v, const Options& o, const Output& out
     f[9] = stamp.date;
     if (out.add_line) out.add_line(join_line(f, false));
 
-    send_if(o.lockout_id, "KEY06", out);
-    send_if(o.resume_id, "KEY00", out);
+    press_if(o.lockout_id, DrawnKey::LockOut, out);
+    press_if(o.resume_id, DrawnKey::Resume, out);
     last_logged_id = d.trunk_id_text;
     if (o.only_new) remember(v.trunk_bank, entry);
     return false;
@@ -222,7 +224,7 @@ void HitLogger::auto_resume_tick(const PanelValues& v, const Options& o, double 
     if (*open_seconds > kMaxOpenCount) squelch_open_start = seconds;
     if (o.auto_resume && *open_seconds > auto_resume_seconds &&
         (v.mode_number == QLatin1String("00") || v.mode_number == QLatin1String("02"))) {
-        if (out.send) out.send(QStringLiteral("KEY00"));
+        if (out.send) out.send(drawn_key_command(DrawnKey::Resume));
         squelch_open_start.reset();
     }
 }

@@ -172,37 +172,86 @@ void set_key_captions(Keypad& k, const QString& md, const ScannerModel& model) {
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+// clang-format off
+constexpr DrawnKeyRow kDrawnKeys[] = {
+    // key                      name             number  held
+    {DrawnKey::Resume,          "RESUME",        0,      false},
+    {DrawnKey::Scan,            "SCAN",          1,      false},
+    {DrawnKey::Point,           ".",             3,      false},
+    {DrawnKey::E,               "E",             4,      false},
+    {DrawnKey::Pri,             "PRI",           5,      false},
+    {DrawnKey::PriHeld,         "PRI held",      5,      true},
+    {DrawnKey::LockOut,         "Lock Out",      6,      false},
+    {DrawnKey::LockOutHeld,     "Lock Out held", 6,      true},
+    {DrawnKey::Hold,            "HOLD",          7,      false},
+    {DrawnKey::Light,           "LIGHT",         8,      false},
+    {DrawnKey::Search,          "SEARCH",        9,      false},
+    {DrawnKey::Service,         "SERVICE",       10,     false},
+    {DrawnKey::Menu,            "MENU",          11,     false},
+    {DrawnKey::Transfer,        "TRANSFER",      12,     false},
+    {DrawnKey::Mute,            "MUTE",          12,     true},
+    {DrawnKey::Trunk,           "TRUNK",         13,     false},
+    {DrawnKey::VolumeUp,        "V UP",          15,     false},
+    {DrawnKey::VolumeDown,      "V DOWN",        16,     false},
+};
+// clang-format on
+
+constexpr bool drawn_keys_in_order() {
+    for (int i = 0; i < kDrawnKeyCount; ++i)
+        if (static_cast<int>(kDrawnKeys[i].key) != i) return false;
+    return true;
+}
+static_assert(std::size(kDrawnKeys) == kDrawnKeyCount && drawn_keys_in_order(),
+              "one row for each DrawnKey, in its order");
+
+ScriptStep key_step(DrawnKey key) {
+    return ScriptStep::send(drawn_key_command(key));
+}
+
+}  // namespace
+
+std::span<const DrawnKeyRow> drawn_keys() {
+    return kDrawnKeys;
+}
+
+QString drawn_key_command(DrawnKey key) {
+    const DrawnKeyRow& row = kDrawnKeys[static_cast<int>(key)];
+    return key_command(row.number, row.held);
+}
+
 QString digit_key_command_for(int index) {
     if (index >= 0 && index <= 9) return digit_key_command(index);
-    if (index == digit::kE) return QStringLiteral("KEY04");
-    if (index == digit::kPoint) return QStringLiteral("KEY03");
+    if (index == digit::kE) return drawn_key_command(DrawnKey::E);
+    if (index == digit::kPoint) return drawn_key_command(DrawnKey::Point);
     return {};
 }
 
 QString function_key_command(int index, bool att_lit) {
     switch (index) {
         case upper::kScan:
-            return QStringLiteral("KEY01");
+            return drawn_key_command(DrawnKey::Scan);
         case upper::kService:
-            return QStringLiteral("KEY10");
+            return drawn_key_command(DrawnKey::Service);
         case upper::kSearch:
-            return QStringLiteral("KEY09");
+            return drawn_key_command(DrawnKey::Search);
         case upper::kHold:
-            return QStringLiteral("KEY07");
+            return drawn_key_command(DrawnKey::Hold);
         case upper::kMenu:
-            return QStringLiteral("KEY11");
+            return drawn_key_command(DrawnKey::Menu);
         case upper::kTrunk:
-            return QStringLiteral("KEY13");
+            return drawn_key_command(DrawnKey::Trunk);
         case upper::kResume:
-            return QStringLiteral("KEY00");
+            return drawn_key_command(DrawnKey::Resume);
         case upper::kTransfer:
-            return QStringLiteral("KEY12");
+            return drawn_key_command(DrawnKey::Transfer);
         case upper::kMute:
-            return QStringLiteral("KEY12H");
+            return drawn_key_command(DrawnKey::Mute);
         case upper::kAtt:
             return att_lit ? QStringLiteral("ATF") : QStringLiteral("ATN");
         case upper::kLockOut:
-            return QStringLiteral("KEY06");
+            return drawn_key_command(DrawnKey::LockOut);
         default:
             return {};
     }
@@ -214,17 +263,17 @@ QString lower_key_command(int index, const ScannerModel& model) {
         case lower::kDown:
             return QLatin1String(keys.down_key);
         case lower::kPri:
-            return QStringLiteral("KEY05");
+            return drawn_key_command(DrawnKey::Pri);
         case lower::kLight:
-            return QStringLiteral("KEY08");
+            return drawn_key_command(DrawnKey::Light);
         case lower::kUp:
             return QLatin1String(keys.up_key);
         case lower::kChFreq:
             return QLatin1String(keys.ch_freq_key);
         case lower::kVUp:
-            return QStringLiteral("KEY15");
+            return drawn_key_command(DrawnKey::VolumeUp);
         case lower::kVDown:
-            return QStringLiteral("KEY16");
+            return drawn_key_command(DrawnKey::VolumeDown);
         default:
             return {};
     }
@@ -232,18 +281,18 @@ QString lower_key_command(int index, const ScannerModel& model) {
 
 Script manual_sequence(const QString& md, const ScannerModel& model) {
     const bool f785 = model.family() == Family::BC785D;
-    const auto key = [](const char* c) { return ScriptStep::send(QLatin1String(c)); };
+    const ScriptStep scan = key_step(DrawnKey::Scan), hold = key_step(DrawnKey::Hold);
     const ScriptStep wait = ScriptStep::wait(0.1);
     if (md == QLatin1String("Menu")) {
-        if (f785) return {key("KEY01"), wait, key("KEY07")};
-        return {key("KEY07")};
+        if (f785) return {scan, wait, hold};
+        return {hold};
     }
-    if (md == QLatin1String("00") || md == QLatin1String("01")) return {key("KEY07")};
-    if (is_one_of(md, {"02", "03", "04", "05"})) return {key("KEY01"), wait, key("KEY07"), wait};
+    if (md == QLatin1String("00") || md == QLatin1String("01")) return {hold};
+    if (is_one_of(md, {"02", "03", "04", "05"})) return {scan, wait, hold, wait};
     if (val(md) > 5) {
-        Script s{key("KEY13")};
-        if (f785) s.insert(s.end(), {key("KEY01"), wait});
-        s.insert(s.end(), {wait, key("KEY07"), wait});
+        Script s{key_step(DrawnKey::Trunk)};
+        if (f785) s.insert(s.end(), {scan, wait});
+        s.insert(s.end(), {wait, hold, wait});
         return s;
     }
     return {};
@@ -251,8 +300,7 @@ Script manual_sequence(const QString& md, const ScannerModel& model) {
 
 Script clr_sequence(const QString& md) {
     if (md != QLatin1String("01")) return {};
-    return {ScriptStep::send(QStringLiteral("KEY03")), ScriptStep::wait(0.1),
-            ScriptStep::send(QStringLiteral("KEY03"))};
+    return {key_step(DrawnKey::Point), ScriptStep::wait(0.1), key_step(DrawnKey::Point)};
 }
 
 QString modulation_step(const QString& modulation) {

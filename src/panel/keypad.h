@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "link/protocol.h"
@@ -75,6 +76,48 @@ void set_key_captions(Keypad& k, const QString& mode_number, const ScannerModel&
 
 // ---- commands of the keys
 
+// The panel's keys that send one command on every model, by name: the
+// drawn keys' commands below take theirs from here, and so do the right
+// mouse button's held keys, the hit logger's lockout and resume and the
+// encrypted skip, which press the drawn keys' keys. The keys that differ by
+// model (UP, DOWN, CH/FREQ) stand in the model table's keypad row, the
+// digits are "KEY02 d" (`digit_key_command`), and ATT sends "ATN" or "ATF"
+// by its lamp.
+enum class DrawnKey {
+    Resume,
+    Scan,
+    Point,  // "." / "bank/list"
+    E,
+    Pri,
+    PriHeld,  // PRI with the right mouse button
+    LockOut,
+    LockOutHeld,  // Lock Out with the right mouse button
+    Hold,
+    Light,
+    Search,
+    Service,
+    Menu,
+    Transfer,
+    Mute,
+    Trunk,
+    VolumeUp,
+    VolumeDown,
+};
+inline constexpr int kDrawnKeyCount = static_cast<int>(DrawnKey::VolumeDown) + 1;
+
+// One named key: the scanner's key number and whether it is held ("KEY05H"),
+// with the caption it is known by.
+struct DrawnKeyRow {
+    DrawnKey key;
+    const char* name;
+    int number;
+    bool held;
+};
+// Every named key, in the order of `DrawnKey`.
+std::span<const DrawnKeyRow> drawn_keys();
+// "KEY" and the key's two-digit number, "H" appended for a held key.
+QString drawn_key_command(DrawnKey key);
+
 // One step of a scripted key sequence: a command to write, or a pause.
 struct ScriptStep {
     QString command;  // empty: a pause
@@ -114,8 +157,8 @@ struct KnobPointer {
 };
 KnobPointer knob_pointer(int angle);
 
-// The encrypted-voice skip: "KEY00" is due when the indicator reads "ENC"
-// in a mode whose setting asks for it.
+// The encrypted-voice skip: RESUME ("KEY00") is due when the indicator reads
+// "ENC" in a mode whose setting asks for it.
 bool encrypted_skip_due(const QString& indicator, const QString& mode_number);
 
 }  // namespace kyv::panel

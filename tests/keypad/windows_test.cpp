@@ -63,18 +63,22 @@ class KeypadWindows : public test::AppTest {
 };
 
 TEST_F(KeypadWindows, MenuCommandsShowEachWindowModally) {
+    // By the menu item, through its row of the keypad table.
     struct Case {
-        void (*command)(QWidget*);
+        const char* item;
         const char* name;
         const char* title;
     } cases[] = {
-        {show_range_editor, "sevent", "Search Events:"},
-        {show_general_parameters, "bc780set", "BC250/296 General Parameters:"},
-        {show_priority_channels, "prio", "Priority Channels:"},
-        {show_easy_program, "easyprog", "Easy Program:"},
-        {show_search_extender, "sextend", "Search Range Extender"},
+        {"redit", "sevent", "Search Events:"},
+        {"other82", "bc780set", "BC250/296 General Parameters:"},
+        {"mnu_prioch", "prio", "Priority Channels:"},
+        {"setdelay", "easyprog", "Easy Program:"},
+        {"sextend_item", "sextend", "Search Range Extender"},
     };
     for (const auto& c : cases) {
+        const KeypadWindowRow* row = keypad_window_of(c.item);
+        ASSERT_NE(row, nullptr) << c.item;
+        EXPECT_STREQ(row->window, c.name);
         bool shown = false;
         ui_.expect_modal(QLatin1String(c.name), [&](QDialog& d) {
             shown = true;
@@ -82,10 +86,11 @@ TEST_F(KeypadWindows, MenuCommandsShowEachWindowModally) {
             EXPECT_TRUE(port().is_open()) << c.name;
             return 0;  // closed from the title bar
         });
-        c.command(nullptr);
+        row->show(nullptr);
         EXPECT_TRUE(shown) << c.name;
         EXPECT_TRUE(ports_.ports.empty()) << c.name;  // the port went with the window
     }
+    EXPECT_EQ(keypad_window_of("menread"), nullptr);
 }
 
 // A port held elsewhere (the control panel, another program): the window

@@ -2,9 +2,11 @@
 // (link/commandtable.h): the panel writes through the same gate as the
 // conversation, so a command without a row would never reach the scanner
 // and its key would do nothing. The commands are taken from the panel's own
-// builders over everything they are given: every key of the drawn keypad on
-// every model, both mouse buttons, every poll state, every mode the scanner
-// can answer, the modulations the MODE key steps through, the VFO box, the
+// builders over everything they are given: every named key of the panel
+// (`drawn_keys`, the held keys of the right mouse button and the keys the
+// hit logger and the encrypted skip press among them), every key of the
+// drawn keypad on every model, every poll state, every mode the scanner can
+// answer, the modulations the MODE key steps through, the VFO box, the
 // preset search ranges and every toggle.
 #include <gtest/gtest.h>
 
@@ -41,6 +43,8 @@ class PanelCommands : public test::AppTest {
 };
 
 TEST_F(PanelCommands, EveryCommandThePanelBuildsHasARow) {
+    for (const DrawnKeyRow& key : drawn_keys())
+        add(drawn_key_command(key.key), QStringLiteral("the key ") + QLatin1String(key.name));
     const Keypad pad = initial_keypad(state().model);
     for (int i = 0; i < static_cast<int>(pad.digit.size()); ++i)
         add(digit_key_command_for(i), QStringLiteral("digit key %1").arg(i));
@@ -110,10 +114,11 @@ TEST_F(PanelCommands, EveryCommandThePanelBuildsHasARow) {
     for (auto it = built.cbegin(); it != built.cend(); ++it)
         if (!command_row(scanner_text(it.key()))) without_row << it.key() + u'(' + it.value() + u')';
     EXPECT_EQ(without_row.join(u'|').toStdString(), "");
-    // The walk met the keys, the polls, the tuning, the toggles and the
-    // search range start.
-    for (const char* sort : {"KEY02 5", "KEY12H", "ATN", "LCD", "SQ", "TB", "RM AM", "RF01551250",
-                             "SB ", "IS A", "LL01180000 J", "TA S J "}) {
+    // The walk met the keys (held ones too), the polls, the tuning, the
+    // toggles and the search range start.
+    for (const char* sort : {"KEY00", "KEY02 5", "KEY05H", "KEY06H", "KEY12H", "KEY14H", "ATN",
+                             "LCD", "SQ", "TB", "RM AM", "RF01551250", "SB ", "IS A",
+                             "LL01180000 J", "TA S J "}) {
         const bool met = std::any_of(built.keyBegin(), built.keyEnd(), [&](const QString& c) {
             return c.startsWith(QLatin1String(sort));
         });

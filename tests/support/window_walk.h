@@ -461,6 +461,7 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
                 QApplication::setActiveWindow(window_.get());
                 window_->memtabel->setFocus();
             }
+            running_item_ = item;
             run_command(*window_, item);
             QCoreApplication::processEvents();
             QList<QPointer<QWidget>> opened;
@@ -480,6 +481,7 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
                 // seconds after the panel has closed.
                 if (lcd) sim_clock_.wait_with_events(3.5);
             }
+            running_item_.clear();
         }
     }
 
@@ -490,6 +492,9 @@ class WindowWalk : public SimTest, public ::testing::WithParamInterface<WalkCase
     std::function<QStringList(QWidget&)> opened_rule_;
     WalkUi walk_ui_;
     bool walk_ui_installed_ = false;
+    // The menu item whose command `run_every_menu_command` runs now (empty
+    // between commands), for a walk that asks which item opened a window.
+    QString running_item_;
     std::unique_ptr<MemTab> window_;
     QFont desktop_font_;
     QStringList faults_;

@@ -197,11 +197,11 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
         for (const KeypadWindowRow& row : keypad_windows()) {
             const QString name = QLatin1String(row.window);
             SCOPED_TRACE(name.toStdString());
-            // Its menu line is there to open it.
+            // Its menu line is there to open it, through the row.
             EXPECT_TRUE(std::any_of(menu_table().begin(), menu_table().end(),
                                     [&](const MenuLine& l) {
                                         return QLatin1String(l.name) == QLatin1String(row.item) &&
-                                               l.command.has_handler();
+                                               l.command.opens == row.show;
                                     }));
             bool shown = false;
             ui_.expect_modal(name, [&](QDialog& d) {
