@@ -3,7 +3,9 @@
 // BC796D: Send Data moves the focus once, to STOP, and as the transfer
 // window closes by itself at the end, the focus moves once more, back to
 // the main grid, and nowhere else on the way (the bank the send showed again
-// is drawn without a word). On both scanner families.
+// is drawn without a word). On both scanner families, and where the send
+// meets a scanner of the other family, so that the grid is laid out again
+// for it after the window closed.
 #include <QApplication>
 #include <QPushButton>
 
@@ -20,13 +22,18 @@ namespace kyv {
 namespace send_close_focus {
 namespace {
 
+// The scanner on the line, and the model the program works for when Send
+// Data starts: where they differ, the send meets another model and the grid
+// is laid out again for it after the window closes.
 struct SendModel {
     sim::Model sim;
     const char* name;
     int bc785d, x96, ubc33;
 };
 const SendModel kSendModels[] = {{sim::Model::BC296D, "BC296D", 0, 1, 0},
-                                 {sim::Model::BC796D, "BC796D", 1, 1, 0}};
+                                 {sim::Model::BC796D, "BC796D", 1, 1, 0},
+                                 {sim::Model::BC796D, "BC796DMetByABC296D", 0, 1, 0},
+                                 {sim::Model::BC296D, "BC296DMetByABC796D", 1, 1, 0}};
 
 class SendCloseFocus : public test::TransferSimTest,
                        public ::testing::WithParamInterface<SendModel> {
@@ -92,6 +99,8 @@ TEST_P(SendCloseFocus, TheEndOfASendMovesTheFocusOnceBackToTheGrid) {
     ASSERT_TRUE(transfer.done());
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(closed);
+    // The model met is the one the grid now shows.
+    EXPECT_EQ(state().model.name(), sim::model_name(m.sim));
     EXPECT_TRUE(transfer.faults.isEmpty()) << transfer.faults.join(u'\n').toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
     ASSERT_EQ(to_stop.size(), 1u);
