@@ -73,6 +73,9 @@ QString field_width_sample(int code) {
 
 void fill_column_tables(const std::function<double(const QString&)>& width_twips) {
     State& s = state();
+    // Every field code, the comment's the last, has its caption and width.
+    static_assert(fld::kComment < std::tuple_size_v<decltype(State::column_caption)> &&
+                  fld::kComment < std::tuple_size_v<decltype(State::column_width)>);
     for (int code = 1; code <= fld::kComment; ++code) {
         s.column_caption[code] = field_caption(code);
         if (const auto w = to_int16(width_twips(field_width_sample(code))))

@@ -220,7 +220,9 @@ struct State {
     std::array<QString, 16> grid_caption;
     std::array<QString, 16> column_caption;
     std::array<i16, 16> column_width{};
-    Table2<QString, 14, 7> toggle_values;
+    // The value buttons' captions, one row per field code (the comment's
+    // included), so that a new field gets its row.
+    Table2<QString, kFieldCount + 1, 7> toggle_values;
 
     // ---- main window state used by several parts
     i16 loading = 0;
