@@ -102,7 +102,6 @@ inline constexpr const char* kMenuKey = "KEY11";
 inline constexpr const char* kEnterKey = "KEY04";
 inline constexpr const char* kScrollKey = "KEY07";
 inline constexpr const char* kDotKey = "KEY03";
-inline constexpr const char* kScanKey = "KEY01";
 inline constexpr const char* kSearchMenuKey = "KEY09H";
 // The eleven keys that reach the record choice of a trunk ID on the
 // BC785D / BC796D: "KEY09", "KEY11", "KEY02 2", "KEY02 2", bank digit,
