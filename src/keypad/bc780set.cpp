@@ -179,9 +179,11 @@ void GeneralParameters::reset_clicked() {
                                          "continue?"),
                           Buttons::YesNo, Icon::Critical) == Answer::Yes) {
         run_script([this] {
-            if (!session().scanner_on_line(no_scanner_text())) return;
             session().name_values(QStringLiteral("The reset"));
-            session().script().send(QStringLiteral("AC"));
+            session().summary(QStringLiteral("nothing sent, the scanner keeps its memory"));
+            if (!session().scanner_on_line(no_scanner_text())) return;
+            if (session().script().send(QStringLiteral("AC")))
+                session().summary(QStringLiteral("the scanner's memory cleared"), true);
         });
     }
     Text1->clear();

@@ -65,13 +65,14 @@ std::pair<int, int> bank_range(int bank_number) {
 
 void run_easy_program(KeypadSession& session, int first, int last, const EasyRows& rows,
                       const std::function<void(int channel)>& show_channel) {
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("Channel options"));
-    PortScript& script = session.script();
-    const double pause = cfg().delay1 / 1000.0;
     UnitTally tally(Deed::Set);
     const int channels =
         tally.add_numbers(QStringLiteral("channel"), QStringLiteral("channels"), first, last);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    PortScript& script = session.script();
+    const double pause = cfg().delay1 / 1000.0;
     for (int ch = first; ch <= last; ++ch) {
         session.summary(tally);
         if (show_channel) show_channel(ch);

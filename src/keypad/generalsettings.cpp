@@ -180,20 +180,26 @@ QString option_name(const GeneralOption& option) {
 
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown) {
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("General parameters"));
+    const auto tally_of = [] {
+        QStringList names;
+        for (const GeneralOption& option : general_options())
+            if (model_has(option)) names << option_name(option);
+        UnitTally tally(Deed::Read);
+        tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
+        tally.add_numbers(QStringLiteral("FIPS slot"), QStringLiteral("FIPS slots"), 1, kFipsSlots);
+        return tally;
+    };
+    session.summary(tally_of());
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    // The options of the model on the line.
+    UnitTally tally = tally_of();
+    const int options = 0, fips_group = 1;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
         ~Busy() { ui().set_busy(false); }
     } busy;
-    QStringList names;
-    for (const GeneralOption& option : general_options())
-        if (model_has(option)) names << option_name(option);
-    UnitTally tally(Deed::Read);
-    const int options = tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
-    const int fips_group =
-        tally.add_numbers(QStringLiteral("FIPS slot"), QStringLiteral("FIPS slots"), 1, kFipsSlots);
     for (const GeneralOption& option : general_options()) {
         if (!model_has(option)) continue;
         session.summary(tally);
@@ -233,24 +239,31 @@ void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsB
 }
 
 void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips) {
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("General parameters"));
+    std::vector<const GeneralOption*> sent;
+    const auto tally_of = [&] {
+        sent.clear();
+        QStringList names;
+        for (const GeneralOption& option : general_options()) {
+            if (!option.sent || !model_has(option) || choices[option.box] < 0) continue;
+            sent.push_back(&option);
+            names << option_name(option);
+        }
+        UnitTally tally(Deed::Sent);
+        tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
+        tally.add_numbers(QStringLiteral("FIPS code"), QStringLiteral("FIPS codes"), 1, kFipsSlots);
+        return tally;
+    };
+    session.summary(tally_of());
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    // The options of the model on the line.
+    UnitTally tally = tally_of();
+    const int options = 0, fips_group = 1;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
         ~Busy() { ui().set_busy(false); }
     } busy;
-    std::vector<const GeneralOption*> sent;
-    QStringList names;
-    for (const GeneralOption& option : general_options()) {
-        if (!option.sent || !model_has(option) || choices[option.box] < 0) continue;
-        sent.push_back(&option);
-        names << option_name(option);
-    }
-    UnitTally tally(Deed::Sent);
-    const int options = tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
-    const int fips_group =
-        tally.add_numbers(QStringLiteral("FIPS code"), QStringLiteral("FIPS codes"), 1, kFipsSlots);
     const QString menu = QStringLiteral("its system option menu");
     bool out_of_menu = true;
     {

@@ -47,12 +47,13 @@ std::optional<QString> priority_from_reply(const QString& reply, int bank) {
 }
 
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("Priority channels"));
-    PortScript& script = session.script();
-    ui().set_busy(true);
     UnitTally tally(Deed::Read);
     const int banks = tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    PortScript& script = session.script();
+    ui().set_busy(true);
     for (int b = 0; b < 10; ++b) {
         session.summary(tally);
         {
@@ -73,13 +74,14 @@ void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
 }
 
 void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("Priority channels"));
+    UnitTally tally(Deed::Sent);
+    const int banks = tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
     PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) boxes[b] = check_priority_box(b, boxes[b]);
-    UnitTally tally(Deed::Sent);
-    const int banks = tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
     for (int b = 0; b < 10; ++b) {
         session.summary(tally);
         {

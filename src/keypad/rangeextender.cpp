@@ -59,8 +59,9 @@ QStringList preset_range_commands(int row) {
 
 void load_preset_range(KeypadSession& session, int row) {
     if (row < 1 || row > 200 || !(val(state().search_presets[row][rng::kLower]) > 0)) return;
-    if (!session.scanner_on_line(no_scanner_text())) return;
     session.name_values(QStringLiteral("Search bank J"));
+    session.summary(QStringLiteral("search bank J kept as it was"));
+    if (!session.scanner_on_line(no_scanner_text())) return;
     PortScript& script = session.script();
     const QStringList commands = preset_range_commands(row);
     const QString& lower = commands[1];
@@ -68,7 +69,6 @@ void load_preset_range(KeypadSession& session, int row) {
     const QString& tag = commands[3];
     const QString not_started = QStringLiteral("the search was not started.");
     BankJ bank;
-    session.summary(QStringLiteral("search bank J kept as it was"));
     // Each command after the pause before it, from the one before; the
     // first after a pause of its own. Its reply, or no value when the script
     // has ended.

@@ -259,8 +259,9 @@ void write_range_item(PortScript& script, int row, int item, int value) {
 
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view) {
-    if (!session.scanner_on_line(no_scanner_on_read())) return false;
     session.name_values(QStringLiteral("Search ranges"));
+    session.summary(search_banks_summary(0));
+    if (!session.scanner_on_line(no_scanner_on_read())) return false;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
@@ -332,9 +333,18 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
 
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
                         const RangeScriptView& view) {
+    session.name_values(QStringLiteral("Search ranges"));
+    // The banks sent whole (`banks_sent`), for STOP.
+    const auto banks_sent = [&session](int banks) {
+        UnitTally cut(Deed::Sent);
+        cut.set_done(cut.add_numbers(QStringLiteral("search bank"), QStringLiteral("search banks"),
+                                     1, 10),
+                     banks);
+        session.summary(cut);
+    };
+    banks_sent(0);
     if (cfg().skip_scanner_check != 1 && !session.scanner_on_line(no_scanner_on_send()))
         return false;
-    session.name_values(QStringLiteral("Search ranges"));
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
@@ -399,15 +409,9 @@ bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
     }
     if (!each_row(50, 3, -1, lower) || !each_row(73, 3, -1, upper)) return true;
     report_progress(view, 0);
-    if (banks < 10) {
-        // Cut short by STOP: the banks sent whole and those left as the
-        // scanner had them.
-        UnitTally cut(Deed::Sent);
-        cut.set_done(cut.add_numbers(QStringLiteral("search bank"), QStringLiteral("search banks"),
-                                     1, 10),
-                     banks);
-        session.summary(cut);
-    }
+    // Cut short by STOP: the banks sent whole and those left as the scanner
+    // had them.
+    if (banks < 10) banks_sent(banks);
     return true;
 }
 

@@ -156,13 +156,14 @@ void BankNamen::send_bank_tags() {
     commit();
     run_script([this] {
         KeypadSession& session = this->session();
-        if (!session.scanner_on_line(no_scanner_text())) return;
-        const State& s = state();
         session.name_values(QStringLiteral("Bank tags"));
-        PortScript& script = session.script();
         UnitTally tally(Deed::Sent);
         const int tags =
             tally.add_numbers(QStringLiteral("bank tag"), QStringLiteral("bank tags"), 1, 10);
+        session.summary(tally);
+        if (!session.scanner_on_line(no_scanner_text())) return;
+        const State& s = state();
+        PortScript& script = session.script();
         for (int bank = 0; bank <= 9; ++bank) {
             session.summary(tally);
             {
