@@ -201,7 +201,11 @@ void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsB
         ~Busy() { ui().set_busy(false); }
     } busy;
     for (const GeneralOption& option : general_options()) {
-        if (!model_has(option)) continue;
+        // An option of another model shows no choice.
+        if (!model_has(option)) {
+            choices[option.box] = -1;
+            continue;
+        }
         session.summary(tally);
         const auto display = read_setting_item(script, kSystemMenu, option.item, option.sub);
         if (script.lost()) return;

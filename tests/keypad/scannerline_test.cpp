@@ -18,18 +18,22 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
+#include "keypad/bc780set.h"
 #include "keypad/keypad_fixture.h"
 #include "keypad/keypad_jobs.h"
 #include "keypad/keypadcommands.h"
 #include "keypad/session.h"
 #include "link/conversation.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 #include "support/inprocess_scanner.h"
+#include "sim/keypad.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {
@@ -287,6 +291,59 @@ TEST_F(KeypadStop, AtEveryPointOfEveryReadAndSend) {
     EXPECT_TRUE(table.isEmpty()) << table.join(u'\n').toStdString();
 }
 
+// A scanner that falls silent at any command of a read or send (from there
+// on): the script ends with the time-out, which names what was read or sent
+// and what was kept. A read takes each unit whole or keeps it, the units
+// read first.
+TEST_F(KeypadStop, AGiveUpAtEveryPointNamesWhatWasDoneAndKept) {
+    QStringList table;
+    for (const test::KeypadJob& op : test::keypad_jobs()) {
+        if (!op.stopped) continue;
+        const sim::Model line = sim::Model::BC296D;
+        const ScannerModel model = test::model_of(line);
+        const LineRun prompt = run(op, line, model);
+        for (qsizetype k = 1; k <= prompt.commands.size(); ++k) {
+            const QString where = QStringLiteral("%1, silent from command %2 (%3): ")
+                                      .arg(QLatin1String(op.name))
+                                      .arg(k)
+                                      .arg(prompt.commands[k - 1]);
+            const LineRun ran = run(op, line, model, [&](sim::Scanner&) {
+                sim::Fault f = sim::Fault::of(sim::Fault::Kind::Silent);
+                f.nth = static_cast<int>(k);
+                line_.faults.push_back(f);
+            });
+            // Silent from the first "SI": no scanner is there, and nothing
+            // was sent.
+            if (k == 1) {
+                if (ran.messages.size() != 1 || !ran.messages[0].contains(QLatin1String("No ")) ||
+                    ran.values != ran.before)
+                    table << where + QStringLiteral("said ") + line_joined(ran.messages);
+                continue;
+            }
+            if (ran.messages.isEmpty() || !ran.messages.front().startsWith(comm_timeout_text())) {
+                table << where + QStringLiteral("said ") + line_joined(ran.messages);
+                continue;
+            }
+            const QString& message = ran.messages.front();
+            int done = 0;
+            QString fault;
+            if (!op.send) {
+                if (!units_whole(ran.values, ran.before, prompt.values, op.per_unit, done, fault)) {
+                    table << where + fault;
+                    continue;
+                }
+            }
+            // The summary the stop would give, as a sentence of the message.
+            QString summary = op.stopped(done).section(QStringLiteral(": "), 1);
+            summary = summary.left(1).toUpper() + summary.mid(1);
+            if (op.send ? !message.contains(QLatin1String(" sent")) && !message.contains(QLatin1String(" set"))
+                        : !message.endsWith(summary))
+                table << where + QStringLiteral("said \"%1\"").arg(message);
+        }
+    }
+    EXPECT_TRUE(table.isEmpty()) << table.join(u'\n').toStdString();
+}
+
 // ---------------------------------------------------------------- refused keys
 
 class KeypadRefusedKeys : public KeypadLineTest {};
@@ -330,6 +387,169 @@ TEST_F(KeypadRefusedKeys, EveryKeyRefusedTwiceAtEveryPlaceOnEveryModel) {
         }
     }
     EXPECT_TRUE(table.isEmpty()) << table.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------- refusals
+
+class KeypadRefusals : public KeypadLineTest {
+  protected:
+    const test::KeypadJob& job(const char* name) {
+        return *std::find_if(test::keypad_jobs().begin(), test::keypad_jobs().end(),
+                             [&](const test::KeypadJob& j) { return qstrcmp(j.name, name) == 0; });
+    }
+    // Faults switched on at the click.
+    std::function<void(sim::Scanner&)> refusing(const QStringList& faults) {
+        return [this, faults](sim::Scanner&) {
+            for (const QString& f : faults) line_.faults.push_back(*sim::Fault::parse(f));
+        };
+    }
+};
+
+// The search range extender stops loading a preset at the first part the
+// scanner refuses: bank J keeps its own range (the limits already set go
+// back) or holds the whole preset, no search starts on it (a mode or step
+// refused once the search runs holds it), and one message names the
+// command and what bank J holds.
+TEST_F(KeypadRefusals, TheExtenderLoadsBankJWholeOrNotAtAll) {
+    const test::KeypadJob& load = job("ExtenderLoad");
+    const QStringList own{"00000000", "00000000", ""};
+    const QStringList preset{"04500000", "04700000", "UHF business"};
+    struct Case {
+        const char* refused;
+        QStringList bank;   // lower, upper, tag of bank J afterwards
+        const char* mode;   // what the scanner does
+        const char* holds;  // what the message says of bank J
+    } cases[] = {
+        {"LL04500000 J", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
+        {"LU04700000 J", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
+        {"TA S J UHF", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
+        {"CB J", preset, "SCAN",
+         "Search bank J holds the preset range, but it could not be made the only active search "
+         "bank: the search was not started."},
+        {"RM NFM", preset, "HOLD",
+         "Search bank J holds the preset range; the search was held (HOLD): press SRCH to search "
+         "it with the scanner's own mode and step."},
+        {"ST 12.5K", preset, "HOLD",
+         "Search bank J holds the preset range; the search was held (HOLD): press SRCH to search "
+         "it with the scanner's own mode and step."},
+    };
+    for (const sim::Model line : {sim::Model::BC250D, sim::Model::BC796D}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(sim::model_name(line).toStdString() + ": " + c.refused);
+            const LineRun ran = run(load, line, test::model_of(line),
+                                    refusing({QStringLiteral("refuse,cmd=%1").arg(QLatin1String(c.refused))}));
+            EXPECT_EQ(ran.values.mid(0, 3), c.bank);
+            EXPECT_EQ(ran.values[4], QLatin1String(c.mode));
+            // Nothing follows the refused part but the limits going back.
+            const qsizetype at = ran.commands.indexOf(QRegularExpression(
+                QRegularExpression::escape(QLatin1String(c.refused)) + QStringLiteral(".*")));
+            ASSERT_GE(at, 0);
+            for (const QString& after : ran.commands.mid(at + 2))
+                EXPECT_TRUE(after.startsWith(QLatin1String("LL00000000")) ||
+                            after.startsWith(QLatin1String("LU00000000")) || after == QLatin1String("KEY07") ||
+                            after == QLatin1String("LCD"))
+                    << after.toStdString();
+            ASSERT_EQ(ran.messages.size(), 1) << line_joined(ran.messages).toStdString();
+            EXPECT_TRUE(ran.messages[0].contains(QLatin1String(c.refused)));
+            EXPECT_TRUE(ran.messages[0].endsWith(QLatin1String(c.holds))) << ran.messages[0].toStdString();
+        }
+        // A limit that does not go back either is named as it stands.
+        const LineRun ran = run(load, line, test::model_of(line),
+                                refusing({QStringLiteral("refuse,cmd=LU04700000"),
+                                          QStringLiteral("refuse,cmd=LL00000000")}));
+        EXPECT_EQ(ran.values.mid(0, 3), (QStringList{"04500000", "00000000", ""}));
+        ASSERT_EQ(ran.messages.size(), 1);
+        EXPECT_TRUE(ran.messages[0].endsWith(QLatin1String(
+            "Search bank J holds the preset's lower limit and its own upper limit and tag; the "
+            "search was not started.")))
+            << ran.messages[0].toStdString();
+    }
+}
+
+// A refused closing leave key of the general options is followed by SCAN:
+// the FIPS codes go out once the scanner has left its menu, and the message
+// names the key refused. Refused as well, the codes are held back, the
+// message says the scanner may still be in its menu and how to leave it,
+// and the next Read takes it out before anything else.
+TEST_F(KeypadRefusals, ARefusedLeaveKeyIsFollowedBySCAN) {
+    const test::KeypadJob& send = job("SettingsSend");
+    for (const sim::Model line : test::kLineModels) {
+        SCOPED_TRACE(sim::model_name(line).toStdString());
+        const QString leave = sim::in_785_family(line) ? QStringLiteral("KEY09") : QStringLiteral("KEY07");
+        const QString caption = sim::in_785_family(line) ? QStringLiteral("SEARCH") : QStringLiteral("HOLD");
+        const LineRun prompt = run(send, line, test::model_of(line));
+        const int last = static_cast<int>(prompt.commands.filter(QRegularExpression(u'^' + leave + u'$')).size());
+        {
+            const LineRun ran = run(send, line, test::model_of(line),
+                                    refusing({QStringLiteral("refuse,cmd=%1,nth=%2,times=2").arg(leave).arg(last)}));
+            EXPECT_EQ(ran.values, send.target(line));
+            EXPECT_TRUE(ran.into_menu.isEmpty()) << line_joined(ran.into_menu).toStdString();
+            EXPECT_EQ(ran.messages, QStringList{QStringLiteral(
+                                        "The scanner did not take \"%1\" (%2), also when pressed "
+                                        "again; \"KEY01\" (SCAN) took it out of its system option menu.")
+                                                     .arg(leave, caption)});
+        }
+        const LineRun ran = run(send, line, test::model_of(line),
+                                refusing({QStringLiteral("refuse,cmd=%1,nth=%2").arg(leave).arg(last),
+                                          QStringLiteral("refuse,cmd=KEY01")}));
+        EXPECT_TRUE(ran.into_menu.isEmpty()) << line_joined(ran.into_menu).toStdString();
+        EXPECT_EQ(ran.commands.filter(QStringLiteral("FP ")), QStringList());
+        ASSERT_EQ(ran.messages.size(), 1) << line_joined(ran.messages).toStdString();
+        EXPECT_EQ(ran.messages[0],
+                  QStringLiteral("General parameters not sent (the scanner did not take these "
+                                 "commands): FIPS codes (held back: they would go into the menu).") +
+                      QStringLiteral("\r\nThe scanner did not take \"%1\" (%2) nor \"KEY01\" (SCAN), "
+                                     "also when pressed again: it may still be in its system option "
+                                     "menu. Press %2 or SCAN on the scanner to leave it.")
+                          .arg(leave, caption));
+    }
+    // The window's next script first takes the scanner out of the menu.
+    state().model = ScannerModel::BC250D;
+    line_.replace(sim::Model::BC250D);
+    GeneralParameters w;
+    w.Combo1[2]->set_list_index(0);
+    line_.faults = {*sim::Fault::parse(QStringLiteral("refuse,cmd=KEY07,nth=2")),
+                    *sim::Fault::parse(QStringLiteral("refuse,cmd=KEY01"))};
+    w.Command2->click();
+    EXPECT_TRUE(line_.scanner().menu.open());
+    line_.faults.clear();
+    line_.commands.clear();
+    QStringList into_menu;
+    line_.on_command = [&](const QByteArray& c) {
+        if (line_.scanner().menu.open() && !c.startsWith("KEY") && !c.startsWith("LCD"))
+            into_menu << QString::fromLatin1(c);
+    };
+    w.Command1->click();
+    line_.on_command = nullptr;
+    EXPECT_EQ(line_.commands.value(0), "KEY07");
+    EXPECT_TRUE(into_menu.isEmpty()) << line_joined(into_menu).toStdString();
+    EXPECT_EQ(w.Combo1[2]->currentText(), QStringLiteral("On"));
+}
+
+// A scanner changed while the window is open: the next Read names the new
+// model, the window follows it (the dimmers go with the BC250D family) and
+// its walks are the new family's.
+TEST_F(KeypadRefusals, TheWindowFollowsAScannerChangedWhileItIsOpen) {
+    state().model = ScannerModel::BC250D;
+    line_.replace(sim::Model::BC250D);
+    GeneralParameters w;
+    EXPECT_TRUE(w.Combo1[0]->isVisibleTo(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("BC250/296 General Parameters:"));
+    w.Combo1[0]->set_list_index(1);
+    line_.replace(sim::Model::BC796D);
+    line_.scanner().feature_state<sim::SystemOptions>().key_beep = 1;
+    line_.commands.clear();
+    ui_.expect_message(model_change_text(ScannerModel::BC250D, ScannerModel::BC796D));
+    w.Command1->click();
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("BC785/796 General parameters"));
+    EXPECT_FALSE(w.Combo1[0]->isVisibleTo(&w));
+    EXPECT_EQ(w.Combo1[0]->list_index(), -1);
+    EXPECT_EQ(w.Combo1[2]->currentText(), QStringLiteral("Off"));
+    // Its walks leave the menu with the BC796D's key.
+    EXPECT_EQ(line_.commands.count("KEY07"), 0);
+    EXPECT_GT(line_.commands.count("KEY09"), 0);
 }
 
 }  // namespace

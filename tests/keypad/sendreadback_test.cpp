@@ -215,11 +215,12 @@ TEST_F(SendReadBack, PriorityChannelsArriveOnEveryModel) {
 
 // ---------------------------------------------------------------- easy program
 
-TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
+TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModelUpToChannel1000) {
     for (sim::Model model : kReadbackModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         sim::PtyServer& sim = scanner(model);
-        for (int ch = 41; ch <= 44; ++ch) sim.scanner().channel(ch).freq = "01500000";
+        // A range that ends at channel 1000, which commands name "000".
+        for (int ch = 997; ch <= 1000; ++ch) sim.scanner().channel(ch).freq = "01500000";
         // The BC250D family holds a delay off and "+2" only. The list
         // position is the scanner's delay code: "2 sec" 2, "4 sec" 3.
         const int delay_on = sim::in_785_family(model) ? 3 : 2;
@@ -230,8 +231,8 @@ TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
         for (const Set& set : sets) {
             {
                 EasyProgram w;
-                readback_type(w.Text1[0], QStringLiteral("41"));
-                readback_type(w.Text1[1], QStringLiteral("44"));
+                readback_type(w.Text1[0], QStringLiteral("997"));
+                readback_type(w.Text1[1], QStringLiteral("1000"));
                 for (int row = 0; row < kEasyRows; ++row) {
                     readback_key(w.Check1[row], Qt::Key_Space, QStringLiteral(" "));
                     readback_choose(w.Combo1[row], set.choice[row]);
@@ -240,7 +241,7 @@ TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
                 sim_clock_.wait_with_events(0.2);
             }
             const bool on = set.choice[2] == 1;
-            for (int ch = 41; ch <= 44; ++ch) {
+            for (int ch = 997; ch <= 1000; ++ch) {
                 const sim::Channel& c = sim.scanner().channel(ch);
                 const QString at = QStringLiteral("channel %1 ").arg(ch);
                 note(model, at + "trunk", QString::number(set.trunk), QString::number(c.trunk));

@@ -97,6 +97,44 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
     EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
 }
 
+// What a script names at STOP or when its scanner is lost: the units done
+// with their verb, then the others kept; one group is named once, several
+// each.
+TEST(UnitTallies, NameWhatWasDoneAndKept) {
+    struct Case {
+        Deed deed;
+        std::vector<int> done;  // per group
+        const char* text;
+    } cases[] = {
+        {Deed::Read, {0}, "banks 1\u201310 kept as they were"},
+        {Deed::Read, {1}, "bank 1 read; 2\u201310 kept as they were"},
+        {Deed::Read, {9}, "banks 1\u20139 read; 10 kept as it was"},
+        {Deed::Read, {10}, "banks 1\u201310 read"},
+        {Deed::Sent, {4}, "banks 1\u20134 sent; 5\u201310 not sent"},
+        {Deed::Set, {2}, "banks 1\u20132 set; 3\u201310 not set"},
+        {Deed::Read, {2, 0}, "banks 1\u20132 read; banks 3\u201310, options Mask, Beep and Lock kept as they were"},
+        {Deed::Read, {10, 1}, "banks 1\u201310, option Mask read; options Beep and Lock kept as they were"},
+        {Deed::Sent, {10, 2}, "banks 1\u201310, options Mask and Beep sent; option Lock not sent"},
+        {Deed::Read, {10, 3}, "banks 1\u201310, options Mask, Beep and Lock read"},
+    };
+    for (const Case& c : cases) {
+        UnitTally tally(c.deed);
+        tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+        if (c.done.size() > 1)
+            tally.add_names(QStringLiteral("option"), QStringLiteral("options"),
+                            {QStringLiteral("Mask"), QStringLiteral("Beep"), QStringLiteral("Lock")});
+        for (std::size_t g = 0; g < c.done.size(); ++g) tally.set_done(static_cast<int>(g), c.done[g]);
+        EXPECT_EQ(tally.text().toStdString(), c.text);
+        EXPECT_EQ(tally.complete(), c.done.back() == (c.done.size() > 1 ? 3 : 10) && c.done[0] == 10)
+            << c.text;
+    }
+    // Numbers out of a row run as spans.
+    UnitTally walks(Deed::Sent);
+    walks.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), {1, 2, 3, 5, 9});
+    walks.set_done(0, 4);
+    EXPECT_EQ(walks.text().toStdString(), "banks 1\u20133, 5 sent; 9 not sent");
+}
+
 TEST_F(KeypadSessionTest, APortThatDoesNotOpenIsReportedAndSendsNothing) {
     for (int error : {comerr::kDeviceUnavailable, comerr::kInvalidPort}) {
         ports_.setup = [error](test::FakeSerialPort& p) { p.fail_open(error); };
