@@ -30,18 +30,25 @@ bool family_785(sim::Model m) {
     return sim::in_785_family(m);
 }
 
-// A key pressed and released on `target`.
-void key(QWidget* target, int k, const QString& text = {}) {
-    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(t, k, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &e);
-    }
-}
-
-// Entry `index` of a closed list, as the keys reach it: Home, then Down.
-void choose(ListCombo* box, int index) {
-    key(box, Qt::Key_Home);
-    for (int k = 0; k < index; ++k) key(box, Qt::Key_Down);
+// What a STOP after `done` of the units `first` .. `last` says: "Priority
+// channels stopped: banks 1–3 read; 4–10 kept as they were." (`verb` "read"
+// keeps them "as they were", "sent" and "set" leave them "not sent", "not
+// set").
+QString stopped_after(const char* what, const char* noun, const char* nouns, int first, int last,
+                      int done, const char* verb) {
+    const auto span = [](int a, int b) { return a == b ? num(a) : num(a) + QChar(0x2013) + num(b); };
+    const QString read = QLatin1String(verb);
+    const int kept = last - first + 1 - done;
+    const QString kept_words = read == QLatin1String("read")
+                                   ? (kept == 1 ? QStringLiteral("kept as it was")
+                                                : QStringLiteral("kept as they were"))
+                                   : QStringLiteral("not ") + read;
+    QString text = QLatin1String(what) + QStringLiteral(" stopped: ");
+    if (done == 0)
+        return text + QLatin1String(nouns) + u' ' + span(first, last) + u' ' + kept_words + u'.';
+    text += QLatin1String(done == 1 ? noun : nouns) + u' ' + span(first, first + done - 1) + u' ' + read;
+    if (kept > 0) text += QStringLiteral("; ") + span(first + done, last) + u' ' + kept_words;
+    return text + u'.';
 }
 
 // ---- search banks
@@ -116,17 +123,7 @@ std::vector<KeypadJob> make_jobs() {
                        return out;
                    },
                    1,
-                   [](int done) {
-                       return QStringLiteral("Priority channels stopped: ") +
-                              (done == 0 ? QStringLiteral("banks 1\u201310 kept as they were.")
-                               : done == 9
-                                   ? QStringLiteral("banks 1\u20139 read; 10 kept as it was.")
-                                   : QStringLiteral("bank%1 %2 read; %3\u201310 kept as they were.")
-                                         .arg(done == 1 ? "" : "s")
-                                         .arg(done == 1 ? QStringLiteral("1")
-                                                        : QStringLiteral("1\u2013%1").arg(done))
-                                         .arg(done + 1));
-                   }});
+                   [](int done) { return stopped_after("Priority channels", "bank", "banks", 1, 10, done, "read"); }});
     ops.push_back({"PrioritySend", "prio", "Command2", true, {}, prio,
                    [](KeypadDialog& d) {
                        auto& w = static_cast<PriorityChannels&>(d);
@@ -143,15 +140,7 @@ std::vector<KeypadJob> make_jobs() {
                        return out;
                    },
                    1,
-                   [](int done) {
-                       if (done == 0)
-                           return QStringLiteral("Priority channels stopped: banks 1\u201310 not sent.");
-                       return QStringLiteral("Priority channels stopped: bank%1 %2 sent; %3 not sent.")
-                           .arg(done == 1 ? "" : "s")
-                           .arg(done == 1 ? QStringLiteral("1") : QStringLiteral("1\u2013%1").arg(done))
-                           .arg(done == 9 ? QStringLiteral("10")
-                                          : QStringLiteral("%1\u201310").arg(done + 1));
-                   }});
+                   [](int done) { return stopped_after("Priority channels", "bank", "banks", 1, 10, done, "sent"); }});
 
     // ---- Other Options
     const auto settings = [] { return std::make_unique<GeneralParameters>(); };
@@ -186,7 +175,7 @@ std::vector<KeypadJob> make_jobs() {
                    [](KeypadDialog& d) {
                        auto& w = static_cast<GeneralParameters&>(d);
                        for (const OptionField& f : kOptionFields)
-                           if (w.Combo1[f.box]->isVisibleTo(&w)) choose(w.Combo1[f.box], other_choice(f));
+                           if (w.Combo1[f.box]->isVisibleTo(&w)) keypad_choose(w.Combo1[f.box], other_choice(f));
                        // The UBC3300's boxes take no typing, but send what they show.
                        for (int k = 0; k < 15; ++k) w.Text2[k]->setText(QLatin1String(kFips[k]));
                    },
@@ -235,7 +224,7 @@ std::vector<KeypadJob> make_jobs() {
              const int choices[] = {1, delay, 1, 1, 1, 1};
              for (int row = 0; row < kEasyRows; ++row) {
                  w.Check1[row]->setChecked(true);
-                 choose(w.Combo1[row], choices[row]);
+                 keypad_choose(w.Combo1[row], choices[row]);
              }
          },
          [](KeypadDialog&, sim::Scanner& s) {
@@ -255,17 +244,7 @@ std::vector<KeypadJob> make_jobs() {
              return out;
          },
          6,
-         [](int done) {
-             const auto span = [](int a, int b) {
-                 return a == b ? num(a) : num(a) + QChar(0x2013) + num(b);
-             };
-             if (done == 0)
-                 return QStringLiteral("Channel options stopped: channels 997\u20131000 not set.");
-             return QStringLiteral("Channel options stopped: channel%1 %2 set; %3 not set.")
-                 .arg(done == 1 ? "" : "s")
-                 .arg(span(997, 996 + done))
-                 .arg(span(997 + done, 1000));
-         }});
+         [](int done) { return stopped_after("Channel options", "channel", "channels", 997, 1000, done, "set"); }});
 
     // ---- Range Editor
     const auto ranges = [] { return std::make_unique<SearchEvents>(); };
@@ -296,18 +275,7 @@ std::vector<KeypadJob> make_jobs() {
              return out;
          },
          5,
-         [](int done) {
-             const auto span = [](int a, int b) {
-                 return a == b ? num(a) : num(a) + QChar(0x2013) + num(b);
-             };
-             QString text = QStringLiteral("Search ranges stopped: ");
-             if (done == 0) return text + QStringLiteral("search banks 1\u201310 kept as they were.");
-             return text + QStringLiteral("search bank%1 %2 read; %3 kept as %4.")
-                               .arg(done == 1 ? "" : "s")
-                               .arg(span(1, done))
-                               .arg(span(done + 1, 10))
-                               .arg(done == 9 ? "it was" : "they were");
-         }});
+         [](int done) { return stopped_after("Search ranges", "search bank", "search banks", 1, 10, done, "read"); }});
     ops.push_back(
         {"RangesSend", "sevent", "Command5", true, {}, ranges,
          [](KeypadDialog& d) {
@@ -316,8 +284,8 @@ std::vector<KeypadJob> make_jobs() {
                  w.Text1[r]->setText(num(130 + r));
                  w.Text2[r]->setText(num(140 + r));
                  w.Text3[r]->setText(QStringLiteral("RANGE %1").arg(r));
-                 choose(w.Combo1[r], range_mode_index(r) + 1);
-                 choose(w.Combo2[r], range_step_index(r) + 1);
+                 keypad_choose(w.Combo1[r], range_mode_index(r) + 1);
+                 keypad_choose(w.Combo2[r], range_step_index(r) + 1);
              }
          },
          [](KeypadDialog&, sim::Scanner& s) { return bank_values(s); },
@@ -330,17 +298,7 @@ std::vector<KeypadJob> make_jobs() {
              return out;
          },
          5,
-         [](int done) {
-             const auto span = [](int a, int b) {
-                 return a == b ? num(a) : num(a) + QChar(0x2013) + num(b);
-             };
-             QString text = QStringLiteral("Search ranges stopped: ");
-             if (done == 0) return text + QStringLiteral("search banks 1\u201310 not sent.");
-             return text + QStringLiteral("search bank%1 %2 sent; %3 not sent.")
-                               .arg(done == 1 ? "" : "s")
-                               .arg(span(1, done))
-                               .arg(span(done + 1, 10));
-         }});
+         [](int done) { return stopped_after("Search ranges", "search bank", "search banks", 1, 10, done, "sent"); }});
 
     // ---- Search Range Extender
     const auto extender = [] {
@@ -397,18 +355,23 @@ std::vector<KeypadJob> make_jobs() {
                        return out;
                    },
                    1,
-                   [](int done) {
-                       if (done == 0) return QStringLiteral("Bank tags stopped: bank tags 1\u201310 not sent.");
-                       return QStringLiteral("Bank tags stopped: bank tag%1 %2 sent; %3 not sent.")
-                           .arg(done == 1 ? "" : "s")
-                           .arg(done == 1 ? QStringLiteral("1") : QStringLiteral("1\u2013%1").arg(done))
-                           .arg(done == 9 ? QStringLiteral("10")
-                                          : QStringLiteral("%1\u201310").arg(done + 1));
-                   }});
+                   [](int done) { return stopped_after("Bank tags", "bank tag", "bank tags", 1, 10, done, "sent"); }});
     return ops;
 }
 
 }  // namespace
+
+void keypad_key(QWidget* target, int k, const QString& text) {
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(t, k, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    }
+}
+
+void keypad_choose(ListCombo* box, int index) {
+    keypad_key(box, Qt::Key_Home);
+    for (int k = 0; k < index; ++k) keypad_key(box, Qt::Key_Down);
+}
 
 const std::vector<KeypadJob>& keypad_jobs() {
     static const std::vector<KeypadJob> ops = make_jobs();

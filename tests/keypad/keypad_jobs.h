@@ -50,6 +50,11 @@ struct KeypadJob {
 // Every operation of the keypad windows.
 const std::vector<KeypadJob>& keypad_jobs();
 
+// A key pressed and released on `target`, as the keyboard gives it.
+void keypad_key(QWidget* target, int key, const QString& text = {});
+// Entry `index` of a closed list, as the keys reach it: Home, then Down.
+void keypad_choose(ListCombo* box, int index);
+
 // Runs `op`'s button (or double-click) on the window.
 void run_job(const KeypadJob& op, KeypadDialog& window);
 
