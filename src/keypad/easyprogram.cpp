@@ -1,8 +1,8 @@
 #include "keypad/easyprogram.h"
 
 #include "keypad/session.h"
-#include "link/protocol.h"
 #include "link/portscript.h"
+#include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 

@@ -1,9 +1,9 @@
 #include "keypad/generalsettings.h"
 
 #include "keypad/session.h"
-#include "link/stopreport.h"
 #include "link/portscript.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"

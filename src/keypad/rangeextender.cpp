@@ -118,7 +118,8 @@ void load_preset_range(KeypadSession& session, int row) {
                             QStringLiteral("; the search not started"));
         };
         for (const auto& [command, part] :
-             {std::pair{lower, &bank.lower}, std::pair{upper, &bank.upper}, std::pair{tag, &bank.tag}}) {
+             {std::pair{lower, &bank.lower}, std::pair{upper, &bank.upper},
+              std::pair{tag, &bank.tag}}) {
             const auto reply = ask(command);
             if (!reply) return;
             if (reply->isEmpty()) {
@@ -131,8 +132,9 @@ void load_preset_range(KeypadSession& session, int row) {
         const auto active = ask(commands[4]);
         if (!active) return;
         if (active->isEmpty()) {
-            session.note(bank.text() + QStringLiteral(", but it could not be made the only "
-                                                      "active search bank: ") +
+            session.note(bank.text() +
+                         QStringLiteral(", but it could not be made the only "
+                                        "active search bank: ") +
                          not_started);
             session.summary(QStringLiteral("search bank J loaded; the search not started"));
             return;
@@ -144,8 +146,7 @@ void load_preset_range(KeypadSession& session, int row) {
         PortScript::Whole search(script, QStringLiteral("the search"));
         const QString what = QStringLiteral("the search with its mode and step");
         if (!press(commands[5], what) || !press(commands[6], what)) {
-            if (!script.ended())
-                session.note(bank.text() + QStringLiteral("; ") + not_started);
+            if (!script.ended()) session.note(bank.text() + QStringLiteral("; ") + not_started);
             return;
         }
         // The mode and the step are the search's: refused, the search that
@@ -154,7 +155,8 @@ void load_preset_range(KeypadSession& session, int row) {
             const auto reply = ask(commands[k]);
             if (!reply) return;
             if (reply->isEmpty()) {
-                const bool held = press(QLatin1String(kHoldKey), QStringLiteral("holding the search"));
+                const bool held =
+                    press(QLatin1String(kHoldKey), QStringLiteral("holding the search"));
                 session.note(bank.text() +
                              (held ? QStringLiteral("; the search was held (HOLD): press SRCH to "
                                                     "search it with the scanner's own mode and "

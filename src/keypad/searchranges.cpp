@@ -337,9 +337,9 @@ bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
     // The banks sent whole (`banks_sent`), for STOP.
     const auto banks_sent = [&session](int banks) {
         UnitTally cut(Deed::Sent);
-        cut.set_done(cut.add_numbers(QStringLiteral("search bank"), QStringLiteral("search banks"),
-                                     1, 10),
-                     banks);
+        cut.set_done(
+            cut.add_numbers(QStringLiteral("search bank"), QStringLiteral("search banks"), 1, 10),
+            banks);
         session.summary(cut);
     };
     banks_sent(0);

@@ -54,10 +54,10 @@ bool UnitTally::complete() const {
 
 QString UnitTally::part(const Group& group, int from, int to, bool noun) const {
     const int count = to - from;
-    const QString units =
-        group.numbers.empty()
-            ? and_list(group.names.mid(from, count))
-            : numbers_text(std::vector<int>(group.numbers.begin() + from, group.numbers.begin() + to));
+    const QString units = group.numbers.empty()
+                              ? and_list(group.names.mid(from, count))
+                              : numbers_text(std::vector<int>(group.numbers.begin() + from,
+                                                              group.numbers.begin() + to));
     if (!noun) return units;
     return (count == 1 ? group.noun : group.nouns) + u' ' + units;
 }
@@ -97,8 +97,9 @@ QString UnitTally::text() const {
 // ---- messages
 
 QString model_change_text(const ScannerModel& held, const ScannerModel& found) {
-    return QStringLiteral("The scanner on the line is a %1. The program was set for the %2 and "
-                          "now works for the %1.")
+    return QStringLiteral(
+               "The scanner on the line is a %1. The program was set for the %2 and "
+               "now works for the %1.")
         .arg(found.name(), held.name());
 }
 

@@ -146,8 +146,7 @@ bool PortScript::leave_menu(const QString& menu) {
         return u'"' + key + QStringLiteral("\" (") + caption + u')';
     };
     const QString leave_named = named(leave, leave_key_caption());
-    const QString scan_named =
-        named(QLatin1String(kScanKey), QLatin1String(kScanKeyCaption));
+    const QString scan_named = named(QLatin1String(kScanKey), QLatin1String(kScanKeyCaption));
     switch (press_key(leave)) {
         case Pressed::Taken:
             left_in_.clear();
@@ -160,8 +159,9 @@ bool PortScript::leave_menu(const QString& menu) {
     switch (press_key(QLatin1String(kScanKey))) {
         case Pressed::Taken:
             left_in_.clear();
-            menu_notes_ << QStringLiteral("The scanner did not take %1, also when pressed again; "
-                                          "%2 took it out of %3.")
+            menu_notes_ << QStringLiteral(
+                               "The scanner did not take %1, also when pressed again; "
+                               "%2 took it out of %3.")
                                .arg(leave_named, scan_named, menu);
             return true;
         case Pressed::Ended:
@@ -170,9 +170,10 @@ bool PortScript::leave_menu(const QString& menu) {
             break;
     }
     left_in_ = menu;
-    menu_notes_ << QStringLiteral("The scanner did not take %1 nor %2, also when pressed again: "
-                                  "it may still be in %3. Press %4 or %5 on the scanner to "
-                                  "leave it.")
+    menu_notes_ << QStringLiteral(
+                       "The scanner did not take %1 nor %2, also when pressed again: "
+                       "it may still be in %3. Press %4 or %5 on the scanner to "
+                       "leave it.")
                        .arg(leave_named, scan_named, menu, leave_key_caption(),
                             QLatin1String(kScanKeyCaption));
     return false;

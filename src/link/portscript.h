@@ -44,9 +44,10 @@
 // scanner out of any menu; lost in that second try too, the walk gives no
 // value (a walk that sets something: its setting is not taken) and the menu
 // is left (`leave_menu`: the leave key, and SCAN when the scanner refuses
-// it twice; every way out refused is named in `menu_notes`). A key outside a menu walk (`press`) is judged the same way
-// where it can be: refused, it did nothing and is pressed once more; refused
-// again, its setting is not taken. One whose reply was lost counts as
+// it twice; every way out refused is named in `menu_notes`). A key outside
+// a menu walk (`press`) is judged the same way where it can be: refused, it
+// did nothing and is pressed once more; refused again, its setting is not
+// taken. One whose reply was lost counts as
 // pressed there: the scanner may have acted on it, and a second press could
 // act again. A display left unanswered as well ends the script as above,
 // naming the key and the menu.

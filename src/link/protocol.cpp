@@ -48,7 +48,7 @@ QString leave_key() {
 
 QString leave_key_caption() {
     return state().model.family() == Family::BC785D ? QStringLiteral("SEARCH")
-                                                     : QStringLiteral("HOLD");
+                                                    : QStringLiteral("HOLD");
 }
 
 QString key_command(int key, bool hold) {

@@ -136,7 +136,8 @@ std::optional<int> filled_from(const std::array<QString, 8>& blocks, int b) {
     std::optional<int> from;
     for (const WideBlock& w : kWideBlocks) {
         for (int start : w.starts) {
-            if (start < b && b < start + w.fills && blocks[static_cast<std::size_t>(start)] == QLatin1String(w.code))
+            if (start < b && b < start + w.fills &&
+                blocks[static_cast<std::size_t>(start)] == QLatin1String(w.code))
                 from = start;
         }
     }

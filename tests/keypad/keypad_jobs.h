@@ -61,8 +61,7 @@ void run_job(const KeypadJob& op, KeypadDialog& window);
 // The ScannerModel of a simulated model.
 ScannerModel model_of(sim::Model model);
 
-inline const sim::Model kLineModels[] = {sim::Model::BC250D, sim::Model::BC296D,
-                                         sim::Model::BC785D, sim::Model::BC796D,
-                                         sim::Model::UBC3300};
+inline const sim::Model kLineModels[] = {sim::Model::BC250D, sim::Model::BC296D, sim::Model::BC785D,
+                                         sim::Model::BC796D, sim::Model::UBC3300};
 
 }  // namespace kyv::test

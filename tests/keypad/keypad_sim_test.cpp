@@ -607,8 +607,9 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     for (int row = 0; row < kEasyRows; ++row) w.Combo1[row]->setCurrentIndex(off[row]);
     sim.clear_log();
     w.Command5->click();
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "MA999", "DLF", "ARF", "BAF C 999",
-                                                 "LOF", "MA000", "DLF", "ARF", "BAF C 000", "LOF"}));
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "MA999", "DLF", "ARF", "BAF C 999", "LOF", "MA000",
+                                 "DLF", "ARF", "BAF C 000", "LOF"}));
     for (int ch : {999, 1000}) {
         EXPECT_FALSE(sim.scanner().channel(ch).lockout) << ch;
         EXPECT_FALSE(sim.scanner().channel(ch).beep) << ch;
@@ -657,8 +658,8 @@ TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {
         EXPECT_TRUE(w.unloaded());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(state().abort_flag, 1);
-        EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "MA001", "LON", "MA002", "LON",
-                                                     "MA003", "LON"}));
+        EXPECT_EQ(sim.commands(),
+                  (QList<QByteArray>{"SI", "SI", "MA001", "LON", "MA002", "LON", "MA003", "LON"}));
         sim_clock_.remove_servers();
         sims_.clear();
     }

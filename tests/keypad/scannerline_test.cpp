@@ -30,26 +30,24 @@
 #include "link/conversation.h"
 #include "link/stopreport.h"
 #include "memory/tables.h"
+#include "sim/keypad.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
 #include "support/inprocess_scanner.h"
-#include "sim/keypad.h"
 #include "support/sim_fixture.h"
 
 namespace kyv {
 namespace {
 
-
-
 // How one run of an operation went.
 struct LineRun {
-    QStringList before;    // the values before the click
-    QStringList values;    // and after it
-    QStringList commands;  // from the click on
-    QStringList messages;  // from the opening on
+    QStringList before;     // the values before the click
+    QStringList values;     // and after it
+    QStringList commands;   // from the click on
+    QStringList messages;   // from the opening on
     QStringList into_menu;  // commands (not keys, not display reads) sent into an open menu
-    ScannerModel model;    // the model the program holds afterwards
-    QString title;         // the window's caption
+    ScannerModel model;     // the model the program holds afterwards
+    QString title;          // the window's caption
 };
 
 class KeypadLineTest : public test::AppTest {
@@ -66,8 +64,7 @@ class KeypadLineTest : public test::AppTest {
     // with `close_at` the window is closed (STOP) once the scanner has
     // received that many commands since the click.
     LineRun run(const test::KeypadJob& op, sim::Model line, ScannerModel held,
-            const std::function<void(sim::Scanner&)>& faults = {},
-            int close_at = 0) {
+                const std::function<void(sim::Scanner&)>& faults = {}, int close_at = 0) {
         reset_state();
         test::keypad_settings(1);
         for (int b = 0; b < 10; ++b) state().priority_channel[b] = static_cast<i16>(100 * b + 3);
@@ -142,24 +139,28 @@ TEST_F(KeypadOnTheLine, EveryWindowWorksWithTheScannerOnTheLine) {
     // Every window has its reads and sends here, and every button of a row
     // that talks to the scanner is one of them.
     for (const QString& window : talking_windows()) {
-        EXPECT_TRUE(std::any_of(test::keypad_jobs().begin(), test::keypad_jobs().end(),
-                                [&](const test::KeypadJob& op) { return window == QLatin1String(op.window); }))
+        EXPECT_TRUE(std::any_of(
+            test::keypad_jobs().begin(), test::keypad_jobs().end(),
+            [&](const test::KeypadJob& op) { return window == QLatin1String(op.window); }))
             << window.toStdString();
     }
     for (const KeypadWindowRow& row : keypad_windows()) {
         for (const char* button : row.talk) {
-            const bool covered =
-                std::any_of(test::keypad_jobs().begin(), test::keypad_jobs().end(), [&](const test::KeypadJob& op) {
-                    return qstrcmp(op.window, row.window) == 0 && qstrcmp(op.button, button) == 0;
-                });
+            const bool covered = std::any_of(test::keypad_jobs().begin(), test::keypad_jobs().end(),
+                                             [&](const test::KeypadJob& op) {
+                                                 return qstrcmp(op.window, row.window) == 0 &&
+                                                        qstrcmp(op.button, button) == 0;
+                                             });
             if (covered) continue;
             // Only a button the user cannot press may lack its operation.
-            const auto& op = *std::find_if(test::keypad_jobs().begin(), test::keypad_jobs().end(),
-                                           [&](const test::KeypadJob& o) { return qstrcmp(o.window, row.window) == 0; });
+            const auto& op = *std::find_if(
+                test::keypad_jobs().begin(), test::keypad_jobs().end(),
+                [&](const test::KeypadJob& o) { return qstrcmp(o.window, row.window) == 0; });
             std::unique_ptr<KeypadDialog> w = op.open();
             auto* b = w->findChild<QPushButton*>(QLatin1String(button));
             ASSERT_TRUE(b) << row.window << "/" << button;
-            EXPECT_FALSE(b->isVisibleTo(w.get())) << row.window << "/" << button << " has no operation";
+            EXPECT_FALSE(b->isVisibleTo(w.get()))
+                << row.window << "/" << button << " has no operation";
         }
     }
 
@@ -172,17 +173,20 @@ TEST_F(KeypadOnTheLine, EveryWindowWorksWithTheScannerOnTheLine) {
                 const LineRun ran = run(op, line, held);
                 const QString where = QStringLiteral("%1 on a %2 held as %3: ")
                                           .arg(QLatin1String(op.name), found.name(), held.name());
-                if (ran.model != found) table << where + QStringLiteral("the model stays ") + ran.model.name();
+                if (ran.model != found)
+                    table << where + QStringLiteral("the model stays ") + ran.model.name();
                 // The model on the line is named once, when it is not the one
                 // held; nothing else is said.
-                const QStringList said = held == found ? QStringList()
-                                                       : QStringList{model_change_text(held, found)};
-                if (ran.messages != said) table << where + QStringLiteral("said ") + line_joined(ran.messages);
+                const QStringList said =
+                    held == found ? QStringList() : QStringList{model_change_text(held, found)};
+                if (ran.messages != said)
+                    table << where + QStringLiteral("said ") + line_joined(ran.messages);
                 if (ran.values != op.target(line))
                     table << where + QStringLiteral("reached ") + line_joined(ran.values) +
                                  QStringLiteral(" for ") + line_joined(op.target(line));
                 if (!ran.into_menu.isEmpty())
-                    table << where + QStringLiteral("into an open menu: ") + line_joined(ran.into_menu);
+                    table << where + QStringLiteral("into an open menu: ") +
+                                 line_joined(ran.into_menu);
                 // The general parameters window names the family it works for.
                 if (QLatin1String(op.window) == QLatin1String("bc780set") &&
                     ran.title != QLatin1String(found.row().captions.settings_title))
@@ -200,15 +204,17 @@ TEST_F(KeypadOnTheLine, AScannerThatNamesNoModelGetsNothing) {
     for (const test::KeypadJob& op : test::keypad_jobs()) {
         SCOPED_TRACE(op.name);
         if (QLatin1String(op.window) == QLatin1String("sextend") && *op.button) continue;
-        const LineRun ran = run(op, sim::Model::BC796D, ScannerModel::UBC3300, [this](sim::Scanner&) {
-            line_.faults.push_back(*sim::Fault::parse(QStringLiteral("silent,cmd=SI")));
-        });
+        const LineRun ran =
+            run(op, sim::Model::BC796D, ScannerModel::UBC3300, [this](sim::Scanner&) {
+                line_.faults.push_back(*sim::Fault::parse(QStringLiteral("silent,cmd=SI")));
+            });
         EXPECT_EQ(ran.commands, (QStringList{"SI", "SI"}));
         EXPECT_EQ(ran.values, ran.before);
         // The opening named it; the model stays.
         EXPECT_EQ(ran.model, ScannerModel(ScannerModel::BC796D));
         ASSERT_FALSE(ran.messages.isEmpty());
-        EXPECT_TRUE(ran.messages.back().startsWith(QLatin1String("No "))) << ran.messages.back().toStdString();
+        EXPECT_TRUE(ran.messages.back().startsWith(QLatin1String("No ")))
+            << ran.messages.back().toStdString();
         EXPECT_TRUE(ran.messages.back().contains(QLatin1String("scanner detected at comport")));
     }
 }
@@ -267,7 +273,8 @@ TEST_F(KeypadStop, AtEveryPointOfEveryReadAndSend) {
                     continue;
                 }
                 if (!ran.into_menu.isEmpty())
-                    table << where + QStringLiteral("into an open menu: ") + line_joined(ran.into_menu);
+                    table << where + QStringLiteral("into an open menu: ") +
+                                 line_joined(ran.into_menu);
                 const bool complete = ran.values == prompt.values;
                 const QStringList stopped = ran.messages.filter(QStringLiteral(" stopped: "));
                 if (stopped.size() != ran.messages.size())
@@ -275,11 +282,13 @@ TEST_F(KeypadStop, AtEveryPointOfEveryReadAndSend) {
                 if (complete) {
                     // Stopped after all was done: nothing to name but maybe
                     // the stop itself.
-                    if (stopped.size() > 1) table << where + QStringLiteral("said ") + line_joined(stopped);
+                    if (stopped.size() > 1)
+                        table << where + QStringLiteral("said ") + line_joined(stopped);
                     continue;
                 }
                 if (stopped.size() != 1) {
-                    table << where + QStringLiteral("no one message names the stop: ") + line_joined(ran.messages);
+                    table << where + QStringLiteral("no one message names the stop: ") +
+                                 line_joined(ran.messages);
                     continue;
                 }
                 if (op.stopped && stopped.front() != op.stopped(done))
@@ -336,7 +345,8 @@ TEST_F(KeypadStop, AGiveUpAtEveryPointNamesWhatWasDoneAndKept) {
             // The summary the stop would give, as a sentence of the message.
             QString summary = op.stopped(done).section(QStringLiteral(": "), 1);
             summary = summary.left(1).toUpper() + summary.mid(1);
-            if (op.send ? !message.contains(QLatin1String(" sent")) && !message.contains(QLatin1String(" set"))
+            if (op.send ? !message.contains(QLatin1String(" sent")) &&
+                              !message.contains(QLatin1String(" set"))
                         : !message.endsWith(summary))
                 table << where + QStringLiteral("said \"%1\"").arg(message);
         }
@@ -359,29 +369,34 @@ TEST_F(KeypadRefusedKeys, EveryKeyRefusedTwiceAtEveryPlaceOnEveryModel) {
                 if (!is_key_command(refused)) continue;
                 int nth = 0;
                 for (qsizetype i = 0; i <= at; ++i) nth += prompt.commands[i].startsWith(refused);
-                const QString where = QStringLiteral("%1 on a %2, \"%3\" (command %4) refused twice: ")
-                                          .arg(QLatin1String(op.name), model.name(), refused)
-                                          .arg(at + 1);
+                const QString where =
+                    QStringLiteral("%1 on a %2, \"%3\" (command %4) refused twice: ")
+                        .arg(QLatin1String(op.name), model.name(), refused)
+                        .arg(at + 1);
                 const LineRun ran = run(op, line, model, [&](sim::Scanner&) {
                     auto f = sim::Fault::parse(QStringLiteral("refuse,times=2,nth=%1").arg(nth));
                     f->prefix = refused.toLatin1();
                     line_.faults.push_back(*f);
                 });
                 if (!ran.into_menu.isEmpty())
-                    table << where + QStringLiteral("into an open menu: ") + line_joined(ran.into_menu);
+                    table << where + QStringLiteral("into an open menu: ") +
+                                 line_joined(ran.into_menu);
                 if (!op.send) {
                     // A read: every value right, or kept and named.
                     bool named = !ran.messages.filter(QStringLiteral("not read")).isEmpty();
                     for (qsizetype i = 0; i < ran.values.size(); ++i) {
                         if (ran.values[i] == prompt.values[i]) continue;
                         if (!named || ran.values[i] != ran.before[i])
-                            table << where + QStringLiteral("value %1 is %2, unnamed").arg(i).arg(ran.values[i]);
+                            table << where + QStringLiteral("value %1 is %2, unnamed")
+                                                 .arg(i)
+                                                 .arg(ran.values[i]);
                     }
                     continue;
                 }
                 // A send: one message names the key; never as if all went
                 // well.
-                if (ran.messages.size() != 1 || !ran.messages.front().contains(u'"' + refused + u'"'))
+                if (ran.messages.size() != 1 ||
+                    !ran.messages.front().contains(u'"' + refused + u'"'))
                     table << where + QStringLiteral("said ") + line_joined(ran.messages);
             }
         }
@@ -420,9 +435,12 @@ TEST_F(KeypadRefusals, TheExtenderLoadsBankJWholeOrNotAtAll) {
         const char* mode;   // what the scanner does
         const char* holds;  // what the message says of bank J
     } cases[] = {
-        {"LL04500000 J", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
-        {"LU04700000 J", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
-        {"TA S J UHF", own, "SCAN", "Search bank J keeps its own range; the search was not started."},
+        {"LL04500000 J", own, "SCAN",
+         "Search bank J keeps its own range; the search was not started."},
+        {"LU04700000 J", own, "SCAN",
+         "Search bank J keeps its own range; the search was not started."},
+        {"TA S J UHF", own, "SCAN",
+         "Search bank J keeps its own range; the search was not started."},
         {"CB J", preset, "SCAN",
          "Search bank J holds the preset range, but it could not be made the only active search "
          "bank: the search was not started."},
@@ -436,8 +454,9 @@ TEST_F(KeypadRefusals, TheExtenderLoadsBankJWholeOrNotAtAll) {
     for (const sim::Model line : {sim::Model::BC250D, sim::Model::BC796D}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(sim::model_name(line).toStdString() + ": " + c.refused);
-            const LineRun ran = run(load, line, test::model_of(line),
-                                    refusing({QStringLiteral("refuse,cmd=%1").arg(QLatin1String(c.refused))}));
+            const LineRun ran =
+                run(load, line, test::model_of(line),
+                    refusing({QStringLiteral("refuse,cmd=%1").arg(QLatin1String(c.refused))}));
             EXPECT_EQ(ran.values.mid(0, 3), c.bank);
             EXPECT_EQ(ran.values[4], QLatin1String(c.mode));
             // Nothing follows the refused part but the limits going back.
@@ -446,12 +465,13 @@ TEST_F(KeypadRefusals, TheExtenderLoadsBankJWholeOrNotAtAll) {
             ASSERT_GE(at, 0);
             for (const QString& after : ran.commands.mid(at + 2))
                 EXPECT_TRUE(after.startsWith(QLatin1String("LL00000000")) ||
-                            after.startsWith(QLatin1String("LU00000000")) || after == QLatin1String("KEY07") ||
-                            after == QLatin1String("LCD"))
+                            after.startsWith(QLatin1String("LU00000000")) ||
+                            after == QLatin1String("KEY07") || after == QLatin1String("LCD"))
                     << after.toStdString();
             ASSERT_EQ(ran.messages.size(), 1) << line_joined(ran.messages).toStdString();
             EXPECT_TRUE(ran.messages[0].contains(QLatin1String(c.refused)));
-            EXPECT_TRUE(ran.messages[0].endsWith(QLatin1String(c.holds))) << ran.messages[0].toStdString();
+            EXPECT_TRUE(ran.messages[0].endsWith(QLatin1String(c.holds)))
+                << ran.messages[0].toStdString();
         }
         // A limit that does not go back either is named as it stands.
         const LineRun ran = run(load, line, test::model_of(line),
@@ -475,33 +495,41 @@ TEST_F(KeypadRefusals, ARefusedLeaveKeyIsFollowedBySCAN) {
     const test::KeypadJob& send = job("SettingsSend");
     for (const sim::Model line : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(line).toStdString());
-        const QString leave = sim::in_785_family(line) ? QStringLiteral("KEY09") : QStringLiteral("KEY07");
-        const QString caption = sim::in_785_family(line) ? QStringLiteral("SEARCH") : QStringLiteral("HOLD");
+        const QString leave =
+            sim::in_785_family(line) ? QStringLiteral("KEY09") : QStringLiteral("KEY07");
+        const QString caption =
+            sim::in_785_family(line) ? QStringLiteral("SEARCH") : QStringLiteral("HOLD");
         const LineRun prompt = run(send, line, test::model_of(line));
-        const int last = static_cast<int>(prompt.commands.filter(QRegularExpression(u'^' + leave + u'$')).size());
+        const int last = static_cast<int>(
+            prompt.commands.filter(QRegularExpression(u'^' + leave + u'$')).size());
         {
-            const LineRun ran = run(send, line, test::model_of(line),
-                                    refusing({QStringLiteral("refuse,cmd=%1,nth=%2,times=2").arg(leave).arg(last)}));
+            const LineRun ran = run(
+                send, line, test::model_of(line),
+                refusing({QStringLiteral("refuse,cmd=%1,nth=%2,times=2").arg(leave).arg(last)}));
             EXPECT_EQ(ran.values, send.target(line));
             EXPECT_TRUE(ran.into_menu.isEmpty()) << line_joined(ran.into_menu).toStdString();
-            EXPECT_EQ(ran.messages, QStringList{QStringLiteral(
-                                        "The scanner did not take \"%1\" (%2), also when pressed "
-                                        "again; \"KEY01\" (SCAN) took it out of its system option menu.")
-                                                     .arg(leave, caption)});
+            EXPECT_EQ(
+                ran.messages,
+                QStringList{
+                    QStringLiteral("The scanner did not take \"%1\" (%2), also when pressed "
+                                   "again; \"KEY01\" (SCAN) took it out of its system option menu.")
+                        .arg(leave, caption)});
         }
-        const LineRun ran = run(send, line, test::model_of(line),
-                                refusing({QStringLiteral("refuse,cmd=%1,nth=%2").arg(leave).arg(last),
-                                          QStringLiteral("refuse,cmd=KEY01")}));
+        const LineRun ran =
+            run(send, line, test::model_of(line),
+                refusing({QStringLiteral("refuse,cmd=%1,nth=%2").arg(leave).arg(last),
+                          QStringLiteral("refuse,cmd=KEY01")}));
         EXPECT_TRUE(ran.into_menu.isEmpty()) << line_joined(ran.into_menu).toStdString();
         EXPECT_EQ(ran.commands.filter(QStringLiteral("FP ")), QStringList());
         ASSERT_EQ(ran.messages.size(), 1) << line_joined(ran.messages).toStdString();
-        EXPECT_EQ(ran.messages[0],
-                  QStringLiteral("General parameters not sent (the scanner did not take these "
-                                 "commands): FIPS codes (held back: they would go into the menu).") +
-                      QStringLiteral("\r\nThe scanner did not take \"%1\" (%2) nor \"KEY01\" (SCAN), "
-                                     "also when pressed again: it may still be in its system option "
-                                     "menu. Press %2 or SCAN on the scanner to leave it.")
-                          .arg(leave, caption));
+        EXPECT_EQ(
+            ran.messages[0],
+            QStringLiteral("General parameters not sent (the scanner did not take these "
+                           "commands): FIPS codes (held back: they would go into the menu).") +
+                QStringLiteral("\r\nThe scanner did not take \"%1\" (%2) nor \"KEY01\" (SCAN), "
+                               "also when pressed again: it may still be in its system option "
+                               "menu. Press %2 or SCAN on the scanner to leave it.")
+                    .arg(leave, caption));
     }
     // The window's next script first takes the scanner out of the menu.
     state().model = ScannerModel::BC250D;

@@ -52,7 +52,6 @@ void readback_type(TextBox* box, const QString& text) {
     }
 }
 
-
 // One value of the table: where, what was sent and what came back.
 struct ReadbackCell {
     QString model;

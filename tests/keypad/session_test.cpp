@@ -112,8 +112,12 @@ TEST(UnitTallies, NameWhatWasDoneAndKept) {
         {Deed::Read, {10}, "banks 1\u201310 read"},
         {Deed::Sent, {4}, "banks 1\u20134 sent; 5\u201310 not sent"},
         {Deed::Set, {2}, "banks 1\u20132 set; 3\u201310 not set"},
-        {Deed::Read, {2, 0}, "banks 1\u20132 read; banks 3\u201310, options Mask, Beep and Lock kept as they were"},
-        {Deed::Read, {10, 1}, "banks 1\u201310, option Mask read; options Beep and Lock kept as they were"},
+        {Deed::Read,
+         {2, 0},
+         "banks 1\u20132 read; banks 3\u201310, options Mask, Beep and Lock kept as they were"},
+        {Deed::Read,
+         {10, 1},
+         "banks 1\u201310, option Mask read; options Beep and Lock kept as they were"},
         {Deed::Sent, {10, 2}, "banks 1\u201310, options Mask and Beep sent; option Lock not sent"},
         {Deed::Read, {10, 3}, "banks 1\u201310, options Mask, Beep and Lock read"},
     };
@@ -121,11 +125,14 @@ TEST(UnitTallies, NameWhatWasDoneAndKept) {
         UnitTally tally(c.deed);
         tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
         if (c.done.size() > 1)
-            tally.add_names(QStringLiteral("option"), QStringLiteral("options"),
-                            {QStringLiteral("Mask"), QStringLiteral("Beep"), QStringLiteral("Lock")});
-        for (std::size_t g = 0; g < c.done.size(); ++g) tally.set_done(static_cast<int>(g), c.done[g]);
+            tally.add_names(
+                QStringLiteral("option"), QStringLiteral("options"),
+                {QStringLiteral("Mask"), QStringLiteral("Beep"), QStringLiteral("Lock")});
+        for (std::size_t g = 0; g < c.done.size(); ++g)
+            tally.set_done(static_cast<int>(g), c.done[g]);
         EXPECT_EQ(tally.text().toStdString(), c.text);
-        EXPECT_EQ(tally.complete(), c.done.back() == (c.done.size() > 1 ? 3 : 10) && c.done[0] == 10)
+        EXPECT_EQ(tally.complete(),
+                  c.done.back() == (c.done.size() > 1 ? 3 : 10) && c.done[0] == 10)
             << c.text;
     }
     // Numbers out of a row run as spans.

@@ -228,7 +228,8 @@ const KeypadOp kOps[] = {
 // The message names a refusal: the commands not sent, or a way out of a
 // menu the scanner refused.
 bool names_refusal(const QString& message) {
-    return message.contains(QLatin1String("not sent (the scanner did not take these commands): ")) ||
+    return message.contains(
+               QLatin1String("not sent (the scanner did not take these commands): ")) ||
            message.contains(QLatin1String("The scanner did not take "));
 }
 

@@ -27,7 +27,7 @@ class ToolsTest : public AppTest {
         ports_.setup = [](FakeSerialPort& p) {
             p.on_write = [&p](const QByteArray& b) {
                 p.arrive(b == "SI\r\n" ? "SI " + state().model.name().toLatin1() + "\r"
-                                         : QByteArray("OK\r"));
+                                       : QByteArray("OK\r"));
             };
         };
     }

@@ -173,8 +173,9 @@ TEST_F(TrunkConfigTest, AWideBlockSizeWhereItCannotStartIsRefused) {
     d->Combo6->set_list_index(0);
     const QStringList typed = texts("4,4,4,12,4,4,4,4");
     for (int b = 0; b < 8; ++b) d->Text4[b]->setText(typed[b]);
-    ui_.expect_message(QStringLiteral("Custom: block 3 holds 12, a size the scanner takes only at "
-                                      "blocks 0, 2, 4 and 6, each with the block after it."));
+    ui_.expect_message(
+        QStringLiteral("Custom: block 3 holds 12, a size the scanner takes only at "
+                       "blocks 0, 2, 4 and 6, each with the block after it."));
     d->tabbed1->set_tab(1);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(d->config_bank(), 0);
@@ -701,7 +702,8 @@ TEST(TrunkSettingsRules, WideBlockSizesOnlyWhereTheyFit) {
         {"4,4,4,4,4,13,4,4", 5, QStringLiteral("Custom: block 5 holds 13, ") + thirteen},
         {",14,,,,,,", 1, QStringLiteral("Custom: block 1 holds 14, ") + fourteen},
         {"4,4,4,4,14,4,4,4", 4, QStringLiteral("Custom: block 4 holds 14, ") + fourteen},
-        {"20,12,,,,,,", 0, QStringLiteral("Custom: block 0 holds 20, outside the size codes 0 to 14.")},
+        {"20,12,,,,,,", 0,
+         QStringLiteral("Custom: block 0 holds 20, outside the size codes 0 to 14.")},
         // Where they start, or filled by a wide size before them.
         {"12,12,12,,12,,12,12", -1, {}},
         {"13,12,12,4,13,,,", -1, {}},
