@@ -154,9 +154,13 @@ bool KeypadSession::send_burst() {
     Conversation::pause(burst_pause_);
     for (const QString& command : start_burst_commands(burst_)) {
         const double sent = clock().now();
-        // Each command of the burst goes once; what it answers says nothing.
+        // Each command of the burst goes once; what it answers says nothing,
+        // but a key the scanner refuses may leave it in a menu the user left
+        // open: the first script takes it out before anything else.
         const Exchange ex = talk_.ask(command, {}, Conversation::Resend::InOrder);
         Conversation::pause(sent + burst_pause_ - clock().now());
+        if (is_key_command(command) && (ex.end == Exchange::End::Refused || ex.error()))
+            menu_left_ = QStringLiteral("a menu");
         if (ex.end != Exchange::End::Answered && ex.end != Exchange::End::Refused) return false;
     }
     return true;

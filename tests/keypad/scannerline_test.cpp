@@ -534,12 +534,14 @@ TEST_F(KeypadRefusals, ARefusedLeaveKeyIsFollowedBySCAN) {
     // The window's next script first takes the scanner out of the menu.
     state().model = ScannerModel::BC250D;
     line_.replace(sim::Model::BC250D);
+    line_.faults.clear();
     GeneralParameters w;
     w.Combo1[2]->set_list_index(0);
     line_.faults = {*sim::Fault::parse(QStringLiteral("refuse,cmd=KEY07,nth=2")),
                     *sim::Fault::parse(QStringLiteral("refuse,cmd=KEY01"))};
+    line_.commands.clear();
     w.Command2->click();
-    EXPECT_TRUE(line_.scanner().menu.open());
+    EXPECT_TRUE(line_.scanner().menu.open()) << line_.commands.join('|').toStdString();
     line_.faults.clear();
     line_.commands.clear();
     QStringList into_menu;

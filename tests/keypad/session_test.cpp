@@ -142,6 +142,31 @@ TEST(UnitTallies, NameWhatWasDoneAndKept) {
     EXPECT_EQ(walks.text().toStdString(), "banks 1\u20133, 5 sent; 9 not sent");
 }
 
+// A key of the start burst the scanner refuses may leave it in a menu the
+// user left open: the first script presses the leave key before anything
+// else, and SCAN when that is refused too.
+TEST_F(KeypadSessionTest, ARefusedKeyOfTheBurstIsFollowedByAWayOut) {
+    state().model = ScannerModel::BC250D;
+    ports_.setup = [](test::FakeSerialPort& p) {
+        p.on_write = [&p](const QByteArray& b) {
+            if (b == "SI\r\n") return p.arrive("SI BC250D\r");
+            if (b == "LCD\r\n")
+                return p.arrive("LCD1 [ MENU           ][****************]\rLCD2 [][]\rLCD3 [][]\rLCD4 [][]\r");
+            p.arrive(b.startsWith("KEY01") ? "ERR\r" : "OK\r");
+        };
+    };
+    KeypadSession session;
+    session.open(StartBurst::Keys01);
+    port().written.clear();
+    session.run([&] { session.script().send(QStringLiteral("LON")); });
+    EXPECT_EQ(port().written, QByteArray("KEY07\r\nLON\r\n"));
+    EXPECT_TRUE(ui_.prompts.empty());
+    // Taken out, the next script has nothing to leave.
+    port().written.clear();
+    session.run([&] { session.script().send(QStringLiteral("LOF")); });
+    EXPECT_EQ(port().written, QByteArray("LOF\r\n"));
+}
+
 TEST_F(KeypadSessionTest, APortThatDoesNotOpenIsReportedAndSendsNothing) {
     for (int error : {comerr::kDeviceUnavailable, comerr::kInvalidPort}) {
         ports_.setup = [error](test::FakeSerialPort& p) { p.fail_open(error); };
