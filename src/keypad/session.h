@@ -41,7 +41,10 @@
 //   virtual control panel or another program, or missing) is reported once
 //   with the serial link's port message, and nothing is sent. A scanner
 //   that names no model gets no burst: the first script that finds one
-//   sends it.
+//   sends it. A key of the burst the scanner refuses may leave it in a menu
+//   the user left open: the first script takes it out (link/portscript.h
+//   `leave_menu`) before anything else, and so does the script after one
+//   that left the scanner perhaps inside a menu.
 // - The scanner on the line decides the model: every script that talks to
 //   it begins with `scanner_on_line`, which identifies it again (it may have
 //   been switched on, or changed, since the window opened). A scanner that
