@@ -505,6 +505,43 @@ TEST_F(KeypadOnScanner, GeneralParametersSendEveryOptionAndTheCodes) {
     EXPECT_EQ(w.Text2[0]->text(), QStringLiteral("001234"));
 }
 
+// A first start (the program holds the UBC3300) with a BC796D on the line:
+// Other Options names the scanner, shows its options, and a Send of six of
+// them walks the BC796D's menus: every choice arrives, and nothing goes into
+// an open menu.
+TEST_F(KeypadOnScanner, GeneralParametersSendToTheScannerOnTheLine) {
+    sim::PtyServer& sim = scanner(sim::Model::BC796D);
+    state().model = ScannerModel::UBC3300;
+    QStringList into_menu;
+    sim.on_command = [&](const sim::Received& r) {
+        if (sim.scanner().menu.open() && !r.command.startsWith("KEY") && !r.command.startsWith("LCD"))
+            into_menu << QString::fromLatin1(r.command);
+    };
+    ui_.expect_message(model_change_text(ScannerModel::UBC3300, ScannerModel::BC796D));
+    GeneralParameters w;
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("BC785/796 General parameters"));
+    EXPECT_FALSE(own_visible(w.Combo1[0]));
+    EXPECT_TRUE(w.fips_frame->isEnabled());
+    // Each the other way than the scanner holds it.
+    const int choice[] = {-1, 0, 1, 0, -1, 0, 2, -1, -1, -1, -1, 0, -1};
+    for (int box : {1, 2, 3, 5, 6, 11}) w.Combo1[box]->set_list_index(choice[box]);
+    w.Command2->click();
+    settle();
+    sim.on_command = nullptr;
+    EXPECT_TRUE(ui_.prompts.size() == 1) << ui_.messages().join(u'|').toStdString();
+    const auto& o = sim.scanner().feature_state<sim::SystemOptions>();
+    EXPECT_EQ(o.screen_mask, 0);
+    EXPECT_EQ(o.key_beep, 1);
+    EXPECT_EQ(o.enter_lock, 0);
+    EXPECT_EQ(o.data_skip, 0);
+    EXPECT_EQ(o.sq_mode, 2);
+    EXPECT_EQ(o.digital_card, 0);
+    EXPECT_FALSE(sim.scanner().menu.open());
+    EXPECT_EQ(into_menu.join(u'|').toStdString(), "");
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
+}
+
 TEST_F(KeypadOnScanner, ResetOnlyAfterTheWordAndYes) {
     sim::PtyServer& sim = scanner(sim::Model::BC250D);
     sim.scanner().fill_sample();

@@ -13,7 +13,7 @@
 //   was, whole; the units done come first; a message names what was done
 //   and kept.
 // - Every key of every read and send refused twice at every place it has,
-//   on all five models: a send names it and never ends as success, a read
+//   on each of the five models: a send names it and never ends as success, a read
 //   names what it could not read, and nothing goes into an open menu.
 #include <gtest/gtest.h>
 
@@ -221,7 +221,13 @@ TEST_F(KeypadOnTheLine, AScannerThatNamesNoModelGetsNothing) {
 
 // ---------------------------------------------------------------- STOP
 
-class KeypadStop : public KeypadLineTest {};
+// Per model on the line.
+class KeypadStop : public KeypadLineTest, public testing::WithParamInterface<sim::Model> {};
+class KeypadGiveUp : public KeypadLineTest {};
+
+std::string line_name(const testing::TestParamInfo<sim::Model>& info) {
+    return sim::model_name(info.param).toStdString();
+}
 
 // Each unit of `values` (`per_unit` values each; 0: one unit of all) is
 // the prompt run's (new), the one before (old) or both alike; false when one
@@ -253,10 +259,10 @@ bool units_whole(const QStringList& values, const QStringList& before, const QSt
     return true;
 }
 
-TEST_F(KeypadStop, AtEveryPointOfEveryReadAndSend) {
+TEST_P(KeypadStop, AtEveryPointOfEveryReadAndSend) {
     QStringList table;
     for (const test::KeypadJob& op : test::keypad_jobs()) {
-        for (const sim::Model line : {sim::Model::BC250D, sim::Model::BC796D}) {
+        for (const sim::Model line : {GetParam()}) {
             const ScannerModel model = test::model_of(line);
             const LineRun prompt = run(op, line, model);
             ASSERT_EQ(prompt.values, op.target(line)) << op.name;
@@ -300,11 +306,15 @@ TEST_F(KeypadStop, AtEveryPointOfEveryReadAndSend) {
     EXPECT_TRUE(table.isEmpty()) << table.join(u'\n').toStdString();
 }
 
+// A model of each family.
+INSTANTIATE_TEST_SUITE_P(Lines, KeypadStop, testing::Values(sim::Model::BC250D, sim::Model::BC796D),
+                         line_name);
+
 // A scanner that falls silent at any command of a read or send (from there
 // on): the script ends with the time-out, which names what was read or sent
 // and what was kept. A read takes each unit whole or keeps it, the units
 // read first.
-TEST_F(KeypadStop, AGiveUpAtEveryPointNamesWhatWasDoneAndKept) {
+TEST_F(KeypadGiveUp, AtEveryPointNamesWhatWasDoneAndKept) {
     QStringList table;
     for (const test::KeypadJob& op : test::keypad_jobs()) {
         if (!op.stopped) continue;
@@ -356,12 +366,12 @@ TEST_F(KeypadStop, AGiveUpAtEveryPointNamesWhatWasDoneAndKept) {
 
 // ---------------------------------------------------------------- refused keys
 
-class KeypadRefusedKeys : public KeypadLineTest {};
+class KeypadRefusedKeys : public KeypadLineTest, public testing::WithParamInterface<sim::Model> {};
 
-TEST_F(KeypadRefusedKeys, EveryKeyRefusedTwiceAtEveryPlaceOnEveryModel) {
+TEST_P(KeypadRefusedKeys, EveryKeyRefusedTwiceAtEveryPlace) {
     QStringList table;
     for (const test::KeypadJob& op : test::keypad_jobs()) {
-        for (const sim::Model line : test::kLineModels) {
+        for (const sim::Model line : {GetParam()}) {
             const ScannerModel model = test::model_of(line);
             const LineRun prompt = run(op, line, model);
             for (qsizetype at = 0; at < prompt.commands.size(); ++at) {
@@ -403,6 +413,9 @@ TEST_F(KeypadRefusedKeys, EveryKeyRefusedTwiceAtEveryPlaceOnEveryModel) {
     }
     EXPECT_TRUE(table.isEmpty()) << table.join(u'\n').toStdString();
 }
+
+// All five models.
+INSTANTIATE_TEST_SUITE_P(Lines, KeypadRefusedKeys, testing::ValuesIn(test::kLineModels), line_name);
 
 // ---------------------------------------------------------------- refusals
 
