@@ -514,7 +514,8 @@ TEST_F(KeypadOnScanner, GeneralParametersSendToTheScannerOnTheLine) {
     state().model = ScannerModel::UBC3300;
     QStringList into_menu;
     sim.on_command = [&](const sim::Received& r) {
-        if (sim.scanner().menu.open() && !r.command.startsWith("KEY") && !r.command.startsWith("LCD"))
+        if (sim.scanner().menu.open() && !r.command.startsWith("KEY") &&
+            !r.command.startsWith("LCD"))
             into_menu << QString::fromLatin1(r.command);
     };
     ui_.expect_message(model_change_text(ScannerModel::UBC3300, ScannerModel::BC796D));
