@@ -186,6 +186,12 @@ int panel_polling(int argc, char** argv, double seconds) {
     sim.terminate();
     sim.waitForFinished(3000);
     set_ui(nullptr);
+    // The tool's own check: the panel polled the scanner, alone and with its
+    // window (how often is the figure, judged by whoever reads it).
+    if (engine_alone.polls_per_second <= 0 || with_window.polls_per_second <= 0) {
+        std::fprintf(stderr, "FAILED: the panel did not poll the simulator\n");
+        return 1;
+    }
     return 0;
 }
 
