@@ -98,7 +98,15 @@ int panel_polling(int argc, char** argv, double seconds) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim"));
     sim.setArguments({QStringLiteral("--model"), QStringLiteral("BC250D")});
     sim.start();
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    // Its first line names the terminal to open, printed once the terminal
+    // is there: taken the moment the whole line has come (within 10 s).
+    QElapsedTimer started;
+    started.start();
+    if (sim.waitForStarted(10000)) {
+        while (!sim.canReadLine() && sim.state() == QProcess::Running && started.elapsed() < 10000)
+            sim.waitForReadyRead(50);
+    }
+    if (!sim.canReadLine()) {
         std::fprintf(stderr, "kyv250-sim did not start: %s (%s)\n",
                      sim.program().toLocal8Bit().constData(),
                      sim.errorString().toLocal8Bit().constData());
