@@ -15,7 +15,7 @@
 # longest one, and little processor time. Each is ended after KYV250_BENCH_LIMIT
 # seconds (300 unless given), which counts as failed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 build=${1:-build}
 bench=$build/kyv250_bench
 limit=${KYV250_BENCH_LIMIT:-300}
