@@ -920,7 +920,7 @@ void MemTab::tabbed1_click() {
     take_typed_entry();
     commit_bank(*memtabel);
     select_all(*memtabel);
-    write_selection(*memtabel, QString());
+    blank_selection(*memtabel);
 
     s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
     Label9->set_caption(bank_name(s.current_bank));

@@ -222,7 +222,7 @@ void select_all(FlexGrid& grid) {
 
 void clear_selection(FlexGrid& grid) {
     const UndoStep step(grid);
-    write_selection(grid, QString());
+    blank_selection(grid);
 }
 
 // ================================================================= clipboard
@@ -248,7 +248,7 @@ void cut_lines(FlexGrid& grid) {
     const UndoStep step(grid);
     copy_lines(grid);
     const CellWatch watch(grid);
-    write_selection(grid, QString());
+    blank_selection(grid);
     watch.mark_if_changed();
 }
 
