@@ -23,6 +23,7 @@
 #include "memory/listmessage.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
 
@@ -393,6 +394,12 @@ void tabundo(FlexGrid& grid) {
     keep_no_undo_copy();
     const ChannelWatch watch;
     restore_undo_copy(bank);
+    // What the change took with the channels (a bank copy's tag and trunk
+    // data) goes back with them.
+    if (restore_undo_extras(bank)) {
+        if (bank <= 9) s.datachanged = 1;
+        if (hooks().bank_captions_changed) hooks().bank_captions_changed();
+    }
     redraw(grid);
     // The copy stays: the toolbar's Undo puts the same copy back again.
     s.undo_available[bank] = 2;
