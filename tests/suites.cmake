@@ -7,16 +7,21 @@
 # (shard k of n)". `--gtest_filter` still picks out single tests when the
 # program is run by hand.
 #
-# A long suite runs one process per test instead, each a ctest test of its
-# own named "Suite.Test", so that no process comes near ctest's time limit
-# on a busy machine (where a test under the sanitizers takes several times
-# as long as on a quiet one) and ctest spreads the tests over the
-# processors: every suite of a test with parameters (the walks through every
-# window, once per model and font: "Models/LayoutWalk", ...), and the suites
-# below, whose tests take ten seconds or more together under the sanitizers
-# on a quiet machine.
+# A long suite runs in shards of its own instead, "Suite (shard k of m)",
+# each a process of `kyv_tests_per_shard` of its tests at most (every m-th
+# of them, so that its slow cases spread over the shards), so that no
+# process comes near ctest's time limit on a busy machine (where a test
+# under the sanitizers takes several times as long as on a quiet one) and
+# ctest spreads the suite over the processors: every suite of a test with
+# parameters (the walks through every window, once per model and font:
+# "Models/LayoutWalk", ...), and the suites below, whose tests take ten
+# seconds or more together under the sanitizers on a quiet machine. A
+# process of its own for each test would cost more than many of the tests
+# themselves: the start of the program under the sanitizers takes most of
+# a second of processor time.
 set(kyv_split_suites CacheTakesNoRecord InterruptedSaves KeypadGiveUp KeypadOnTheLine PrintDialog
     SlowLineTest StopTest UsersFiles)
+set(kyv_tests_per_shard 3)
 #
 # Run after each build of the test program (cmake -P) with
 #   TEST_EXECUTABLE  the test program
@@ -77,9 +82,18 @@ set(shared_count 0)
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(suite MATCHES "/" OR suite IN_LIST kyv_split_suites)
-    foreach(test IN LISTS tests_${suite})
-      kyv_entry("${suite}.${test}" "${suite}.${test}" 1)
-    endforeach()
+    math(EXPR shards "(${count} + ${kyv_tests_per_shard} - 1) / ${kyv_tests_per_shard}")
+    if(shards LESS_EQUAL 1)
+      kyv_entry("${suite}" "${suite}.*" ${count})
+    else()
+      math(EXPR last "${shards} - 1")
+      math(EXPR cost "(${count} + ${shards} - 1) / ${shards}")
+      foreach(k RANGE ${last})
+        math(EXPR number "${k} + 1")
+        kyv_entry("${suite} (shard ${number} of ${shards})" "${suite}.*" ${cost}
+          "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}")
+      endforeach()
+    endif()
   else()
     list(APPEND shared "${suite}.*")
     math(EXPR shared_count "${shared_count} + ${count}")

@@ -11,8 +11,10 @@
 #      AddressSanitizer, UndefinedBehaviorSanitizer and the standard
 #      library's assertions, built with clang (build-asan/): one make shares
 #      the job slots between all of them;
-#   3. the suite of build/, then the suite of build-asan/: any finding of
-#      the sanitizers fails the run; then
+#   3. the suite of build/, and meanwhile every benchmark once at its
+#      smallest size, its own check judged (tools/check-benchmarks.sh);
+#      then the suite of build-asan/: any finding of the sanitizers fails
+#      the run; then
 #      that build of the program started and ended on an X server of its own
 #      (tools/sanitizers/start-on-x11.sh), where Qt loads the system
 #      libraries that the suite's offscreen platform never does;
@@ -146,11 +148,24 @@ parts=$(printf 'layer check %ss, include check %ss, build/ %ss, build-asan/ %ss'
   "$(took asan-tests asan-program asan-fuzz)")
 
 stage "tests"
+# The benchmarks' checks wait in real time for the simulated scanner most
+# of the time: they run meanwhile, beside the suite's jobs.
+benchmarks=""
+if passed build; then
+  tools/check-benchmarks.sh build >"$notes/benchmarks.log" 2>&1 &
+  benchmarks=$!
+else
+  failed+=("the benchmarks' checks (not run: build/ did not build)")
+fi
 if passed build-tests; then
   QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs" ||
     failed+=("the suite in build/")
 else
   failed+=("the suite in build/ (not run: its test program did not build)")
+fi
+if [ -n "$benchmarks" ]; then
+  wait "$benchmarks" || failed+=("the benchmarks' checks (tools/check-benchmarks.sh)")
+  cat "$notes/benchmarks.log"
 fi
 
 stage "tests under the sanitizers"

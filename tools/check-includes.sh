@@ -78,11 +78,15 @@ work=$out/check-includes
 mkdir -p "$work/pch"
 
 # A source may include the meta-object code that moc makes of it
-# ("name.moc"): moc runs for each target (only moc: "/fast" leaves out what
-# the target depends on).
-autogen=$(cmake --build . --target help | sed -n 's/^\.\.\. \(.*_autogen\)$/\1\/fast/p')
-# shellcheck disable=SC2086
-cmake --build . --target $autogen -- "${parallel[@]}" >/dev/null
+# ("name.moc"): with --sources moc runs for each target (only moc: "/fast"
+# leaves out what the target depends on). No header includes what moc
+# makes, so the headers alone need none of it (moc takes a second or two a
+# header of the library, as long as a check).
+if [ "$with_sources" = 1 ]; then
+  autogen=$(cmake --build . --target help | sed -n 's/^\.\.\. \(.*_autogen\)$/\1\/fast/p')
+  # shellcheck disable=SC2086
+  cmake --build . --target $autogen -- "${parallel[@]}" >/dev/null
+fi
 
 # The checks, one a line: folder, compile options, file, stamp (made when the
 # file passed). A source keeps its compile command, less its output and the

@@ -322,7 +322,13 @@ const std::vector<MenuLine>& menu_table() {
         item(kEdit, item_names::kUndo.data(), "&Undo")
             .key(Qt::CTRL | Qt::Key_Z)
             .on_toolbar(1, 6)
-            .does(kNone, [](MemTab& w) { tabundo(*w.memtabel); }),
+            .does(kNone,
+                  [](MemTab& w) {
+                      // A trunk type taken back names the IDs it cannot take.
+                      const auto types = state().trunk_type;
+                      tabundo(*w.memtabel);
+                      name_ids_new_types_refuse(types);
+                  }),
         line(kEdit),
         item(kEdit, "tab_cut", "Cu&t")
             .key(Qt::CTRL | Qt::Key_X)

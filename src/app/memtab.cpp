@@ -920,7 +920,7 @@ void MemTab::tabbed1_click() {
     take_typed_entry();
     commit_bank(*memtabel);
     select_all(*memtabel);
-    write_selection(*memtabel, QString());
+    blank_selection(*memtabel);
 
     s.current_bank = static_cast<i16>(std::min(tabbed1->tab(), 10));
     Label9->set_caption(bank_name(s.current_bank));
@@ -1078,13 +1078,13 @@ void MemTab::timer6_tick() {
 bool MemTab::query_unload() {
     State& s = state();
     not_kept_ = {model_flags_not_kept(save_model_flags())};
-    if (s.cfg.exit_unasked == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::None,
+    if (s.cfg.exit_unasked == 0 && msgbox(QStringLiteral("Exit KYV250?"), Buttons::OkCancel, Icon::Question,
                                      QStringLiteral("Exit")) == Answer::Cancel)
         return false;
     if (const auto close_panel = command_services().close_panel) close_panel();
     if (table_changed()) {
         const Answer answer = msgbox(QStringLiteral("Save data?"), Buttons::YesNoCancel,
-                                     Icon::Critical, QStringLiteral("Warning"));
+                                     Icon::Question, QStringLiteral("Warning"));
         if (answer == Answer::Cancel) return false;
         // A save that did not reach its file keeps the window open, so the
         // table is not lost.

@@ -18,33 +18,33 @@ void move_cursor(FlexGrid& grid, int row, int col) {
     select_cells(grid, row, col, row, col);
 }
 
-std::optional<QString> SelectedTexts::at(int row, int col) const {
-    if (row < top || row > bottom || col < left || col > right) return std::nullopt;
-    return texts[static_cast<std::size_t>((row - top) * (right - left + 1) + (col - left))];
-}
-
-SelectedTexts selected_texts(const FlexGrid& grid) {
-    SelectedTexts out{grid.sel_top(), grid.sel_left(), grid.sel_bottom(), grid.sel_right(), {}};
-    for (int r = out.top; r <= out.bottom; ++r)
-        for (int c = out.left; c <= out.right; ++c) out.texts.push_back(grid.text_matrix(r, c));
-    return out;
-}
-
-void write_selection(FlexGrid& grid, const QString& text, const SelectedTexts* kept) {
+void write_selection(FlexGrid& grid, const QString& text) {
     grid.set_fill_style(FillStyle::Single);
     const Family family = grid_family();
+    const auto own = column_field_of(family, grid.col());
+    const auto kind_of = [](int field) { return channel_field(field).kind; };
     for (int c = grid.sel_left(); c <= grid.sel_right(); ++c) {
         std::optional<QString> taken = text;
         const auto field = column_field_of(family, c);
-        if (c != grid.col() && field) taken = fill_cell_text(*field, text, family);
-        for (int r = grid.sel_top(); r <= grid.sel_bottom(); ++r) {
-            if (taken) {
-                grid.set_text_matrix(r, c, *taken);
-            } else if (const auto before = kept ? kept->at(r, c) : std::nullopt) {
-                grid.set_text_matrix(r, c, *before);
-            }
+        if (c != grid.col() && field) {
+            // Only a column where the value means what it means in its own.
+            taken = own && kind_of(*field) == kind_of(*own) ? fill_cell_text(*field, text, family)
+                                                           : std::nullopt;
         }
+        if (!taken) continue;
+        for (int r = grid.sel_top(); r <= grid.sel_bottom(); ++r) grid.set_text_matrix(r, c, *taken);
     }
+}
+
+void blank_selection(FlexGrid& grid) {
+    grid.set_fill_style(FillStyle::Repeat);
+    grid.set_text(QString());
+    grid.set_fill_style(FillStyle::Single);
+}
+
+void write_column(FlexGrid& grid, const QString& text) {
+    grid.set_fill_style(FillStyle::Single);
+    for (int r = grid.sel_top(); r <= grid.sel_bottom(); ++r) grid.set_text_matrix(r, grid.col(), text);
 }
 
 }  // namespace kyv

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
-#include <vector>
 
 namespace kyv {
 
@@ -17,26 +15,28 @@ void select_cells(FlexGrid& grid, int row, int col, int row_sel, int col_sel);
 // The cursor on (row, col) as the whole selection, scrolled into view.
 void move_cursor(FlexGrid& grid, int row, int col);
 
-// The texts of the selected cells as they stand, row by row: what the cells
-// that refuse a text typed into the block go back to.
-struct SelectedTexts {
-    int top = 0, left = 0, bottom = -1, right = -1;
-    std::vector<QString> texts;
-    // The text kept for cell (row, col); no value outside the rectangle.
-    std::optional<QString> at(int row, int col) const;
-};
-SelectedTexts selected_texts(const FlexGrid& grid);
+// Writes `text`, a value of the cursor's column (a key's, a list's, a value
+// button's), into the selected cells (the grid's repeat fill), leaving the
+// grid in single-cell fill. The cells of the cursor's column take it as it
+// is (their own keys or list chose it); a cell of another column of the
+// same kind (the on/off columns of a block) takes what its column makes of
+// it (`fill_cell_text`: only a text of its list) and keeps its value for
+// anything else, so that no coded cell ever holds a text that is no code of
+// its column. A column of another kind keeps its cells: the value would
+// mean something else there (a tone "100.0" a step, a tone "None" a
+// delay). Main grid only.
+void write_selection(FlexGrid& grid, const QString& text);
 
-// Writes `text` into every selected cell (the grid's repeat fill), leaving
-// the grid in single-cell fill. The cells of the cursor's column take it as
-// it is (their own keys or list chose it); a cell of another column takes
-// what its column makes of it (`fill_cell_text`: a coded column only a text
-// of its list, as its code's text) and refuses anything else, so that no
-// coded cell ever holds a text that is no code of its column. A cell that
-// refuses keeps what it holds, or, given `kept`, goes back to its text there:
-// typing blanks every selected cell at its first key, and a cell may have
-// taken the text typed so far ("1" is a delay, "1.3965" is none). Main grid
-// only.
-void write_selection(FlexGrid& grid, const QString& text, const SelectedTexts* kept = nullptr);
+// Blanks every selected cell, whatever its column (Delete, Cut, a bank
+// being left), leaving the grid in single-cell fill.
+void blank_selection(FlexGrid& grid);
+
+// Writes `text` into the cells of the cursor's column in the selected rows
+// only: text typed (a frequency, a tag, as it grows key by key and as it is
+// entered). It means something in the column typed into alone, and would be
+// another value in any other (a delay "2", a flag "On", a frequency typed as
+// a tag), so the other columns of a block keep theirs; the selection stays
+// as the user drew it.
+void write_column(FlexGrid& grid, const QString& text);
 
 }  // namespace kyv

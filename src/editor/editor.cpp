@@ -385,6 +385,13 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     FlexGrid& g = grid();
     const bool shift = mods & Qt::ShiftModifier;
     const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    // Its character is typed only without Ctrl or Alt (both together stand
+    // for AltGr on some keyboards, which types characters); Ctrl+M or Ctrl+H
+    // is no Enter or Backspace either.
+    const bool edit_key = key == Qt::Key_Return || key == Qt::Key_Enter ||
+                          key == Qt::Key_Backspace || key == Qt::Key_Escape;
+    command_key_ = ctrl != alt && !edit_key;
     // Ends with the grid's `on_key_done`.
     begin_change();
 
@@ -427,6 +434,9 @@ void Editor::key_down(int& key, Qt::KeyboardModifiers mods) {
     }
     mark_changed();
 
+    // A key held with Ctrl or Alt is a command's key (a menu's, a window's
+    // shortcut), never a value: only the plain keys (Shift aside) write.
+    if (ctrl || alt) return;
     const int c = column_field();
     if (key == Qt::Key_Space && !shift && value_buttons_shown()) toggle_cell();
     if (const auto v = key_value(c, key)) write_selection(g, *v);
@@ -456,6 +466,12 @@ void Editor::dbl_click() {
 // ================================================================= typing
 
 void Editor::key_press(int& ascii) {
+    // A character of a key held with Ctrl or Alt types nothing (Enter,
+    // Backspace and Escape act as they do alone).
+    if (command_key_) {
+        ascii = 0;
+        return;
+    }
     typing_goes_on();
     FlexGrid& g = grid();
     const int c = column_field();
@@ -469,24 +485,23 @@ void Editor::key_press(int& ascii) {
         typing_key_ = true;
     };
     // The first character typed into a cell the user has moved to starts
-    // new text (in every selected cell); once the cell is being edited, the
-    // keys edit its text in place. The selected cells of other columns take
-    // the text as their columns take it; the others keep what they held
-    // before the typing began (`typing_kept`).
+    // new text (in every selected cell of its column); once the cell is
+    // being edited, the keys edit its text in place. What is typed belongs
+    // to the column typed into: the selected cells of other columns keep
+    // their values (`write_column`).
     const auto start_text = [&g] {
         if (g.editing()) return;
-        write_selection(g, QString());
+        write_column(g, QString());
         g.set_editing(true);
     };
     if (c == fld::kFreq) {
         if (ascii == 8) {
-            const SelectedTexts* kept = typing_kept();
             g.set_editing(true);
             QString t = g.text();
             if (!t.isEmpty()) {
                 typed_key();
                 t.chop(1);
-                write_selection(g, t, kept);
+                write_column(g, t);
             }
         } else if (ascii == 13) {
             // Only a frequency the user typed is taken (clamped, rounded,
@@ -498,15 +513,14 @@ void Editor::key_press(int& ascii) {
             move_below_selection();
             ascii = 0;
         } else if (ascii == '-' || ascii == '.' || is_digit(ascii)) {
-            const SelectedTexts* kept = typing_kept();
             typed_key();
-            if (g.text() == QLatin1String("Empty")) write_selection(g, QString());
+            if (g.text() == QLatin1String("Empty")) write_column(g, QString());
             start_text();
             if (g.text().size() >= 10) {
                 ascii = 0;
                 return;
             }
-            write_selection(g, g.text() + QChar(ascii), kept);
+            write_column(g, g.text() + QChar(ascii));
         } else {
             ascii = 0;
         }
@@ -529,14 +543,13 @@ void Editor::key_press(int& ascii) {
         } else if (ascii < 32 || ascii > 126 || ascii == '"') {
             ascii = 0;
         } else {
-            const SelectedTexts* kept = typing_kept();
             start_text();
             if (g.text().size() > 16) {
                 ascii = 0;
                 return;
             }
             typed_key();
-            write_selection(g, g.text() + QChar(ascii), kept);
+            write_column(g, g.text() + QChar(ascii));
         }
     } else if (c == fld::kPlDpl && (ascii == 'l' || ascii == 'L')) {
         QString t = g.text();
@@ -564,16 +577,15 @@ void Editor::text1_key_press(int& ascii) {
         }
         begin_change();
         if (c == fld::kTag) {
-            write_selection(grid(), box->text());
+            write_column(grid(), box->text());
             box->setText(form_entered_tag(box->text()));
             enter_tag(box->text());
         } else if (c == fld::kFreq) {
             QString t = left_trimmed(box->text());
             const bool had_focus = box->hasFocus();
             if (val(t) != 0 && enter_frequency(t, EntryPath::Standard, RasterA::KHz12_5)) {
-                // The band defaults moved the cursor, and the edit bar took
-                // the cell's old text on the way back; the box shows the
-                // frequency written and keeps the keyboard.
+                // The box shows the frequency written and keeps the
+                // keyboard.
                 box->setText(grid().text());
                 if (had_focus && !box->isHidden()) box->setFocus();
             }
@@ -648,22 +660,14 @@ std::vector<TypedCell> Editor::cells_being_typed() const {
     std::vector<TypedCell> out;
     if (!typed_into_here() || !typing_undo_kept()) return out;
     const FlexGrid& g = grid();
-    const Family family = grid_family();
-    // The text typed goes into every selected cell: as typed into the
-    // column typed into, as its column takes it into another (which keeps
-    // its value where its column takes it not).
+    // The text typed goes into the selected cells of the column typed into.
+    const auto field = column_field_of(grid_family(), g.col());
+    if (!field) return out;
     for (int r = g.sel_top(); r <= g.sel_bottom() && r <= 100; ++r) {
-        for (int c = g.sel_left(); c <= g.sel_right(); ++c) {
-            const auto field = column_field_of(family, c);
-            if (!field) continue;
-            const QString cell = g.text_matrix(r, c);
-            const bool typed = c == g.col() ? cell == typed_->text
-                                            : cell == fill_cell_text(*field, typed_->text, family);
-            if (!typed) continue;
-            out.push_back(
-                {typed_->bank, r, *field,
-                 typed_->undo_copy[static_cast<std::size_t>(r)][static_cast<std::size_t>(*field)]});
-        }
+        if (g.text_matrix(r, g.col()) != typed_->text) continue;
+        out.push_back(
+            {typed_->bank, r, *field,
+             typed_->undo_copy[static_cast<std::size_t>(r)][static_cast<std::size_t>(*field)]});
     }
     return out;
 }
@@ -683,10 +687,10 @@ bool Editor::enter_frequency(const QString& text, EntryPath path, RasterA raster
     if (!result->step_mark.isEmpty()) {
         g.set_text_matrix(row, family_column(fld::kStep, grid_family()), result->step_mark);
     }
-    write_selection(g, result->text);
+    write_column(g, result->text);
     fil_defdata(g);
     fill_blank_cells();
-    return result->band.has_value();
+    return true;
 }
 
 // Every blank cell of the selected rows but the tag gets what the table
@@ -705,22 +709,18 @@ void Editor::fill_blank_cells() {
     }
 }
 
-// The band's mode and step go into the row's cells through the cursor, which
-// ends on the frequency cell of the row; the rows of the selection stay
-// selected, so the frequency then goes into every one of them.
+// The band's mode and step go into the mode and step cells of the cursor's
+// row, written where they stand: the cursor stays on the frequency cell, so
+// the entry moves it no further than the key that left the cell (a screen
+// reader hears one move, to where the key went), and the rows of the
+// selection stay selected for the frequency to go into every one of them.
 void Editor::write_band_defaults(const BandDefaults& band) {
     FlexGrid& g = grid();
     if (column_field() != fld::kFreq) return;
     const int row = g.row();
-    const int row_sel = g.row_sel();
     const Family family = grid_family();
-    const int mode = family_column(fld::kMode, family);
-    const int step = family_column(fld::kStep, family);
-    select_cells(g, row, mode, row_sel, mode);
-    if (!band.mode.isEmpty()) g.set_text(band.mode);
-    select_cells(g, row, step, row_sel, step);
-    if (!band.step.isEmpty()) g.set_text(band.step);
-    select_cells(g, row, 1, row_sel, 1);
+    if (!band.mode.isEmpty()) g.set_text_matrix(row, family_column(fld::kMode, family), band.mode);
+    if (!band.step.isEmpty()) g.set_text_matrix(row, family_column(fld::kStep, family), band.step);
 }
 
 void Editor::move_below_selection() {
@@ -838,17 +838,6 @@ void Editor::end_change() {
     if (undo_step_open()) return;
     if (typing_key_) note_typing();
     typing_key_ = false;
-}
-
-const SelectedTexts* Editor::typing_kept() {
-    const FlexGrid& g = grid();
-    const bool same_cells =
-        typing_kept_ && typing_kept_->top == g.sel_top() && typing_kept_->left == g.sel_left() &&
-        typing_kept_->bottom == g.sel_bottom() && typing_kept_->right == g.sel_right();
-    // The typing goes on in the cell typed into last: the cells keep what
-    // they held before it began. Otherwise it begins now.
-    if (!same_cells || !g.editing() || !typed_into_here()) typing_kept_ = selected_texts(g);
-    return &*typing_kept_;
 }
 
 bool Editor::typed_into_here() const {

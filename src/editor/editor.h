@@ -179,8 +179,8 @@ class Editor : public QObject {
     void step_list(ListCombo* list, int delta);
     void mark_changed();
     // Frequency acceptance into the selected cells, with the band defaults,
-    // the step marks and the default channel data of the current row. True
-    // when the band defaults moved the cursor.
+    // the step marks and the default channel data of the current row; the
+    // cursor stays where it is. True when a frequency was entered.
     bool enter_frequency(const QString& text, EntryPath path, RasterA raster_a);
     void write_band_defaults(const BandDefaults& band);
     void fill_blank_cells();
@@ -196,10 +196,6 @@ class Editor : public QObject {
     // a typed frequency included), and nothing before it.
     void begin_change();
     void end_change();
-    // The texts the selected cells held before the typing into them began,
-    // taken now when it begins (editor/cursor.h: the cells of other columns
-    // that refuse the text typed go back to them).
-    const SelectedTexts* typing_kept();
     // Whether the current cell is the cell typed into last and still holds
     // the text typed.
     bool typed_into_here() const;
@@ -229,9 +225,11 @@ class Editor : public QObject {
         decltype(State::undo_bank)::value_type undo_copy;
     };
     std::optional<Typed> typed_;
-    std::optional<SelectedTexts> typing_kept_;
     // A key typed into the current cell in the change in progress.
     bool typing_key_ = false;
+    // The key being handled is held with Ctrl or Alt (not both): its
+    // character types nothing.
+    bool command_key_ = false;
     // The edit box holds a tag picked from a pick-list (the box's own
     // modified flag tells of text typed into it): Enter takes only such.
     bool tag_picked_ = false;

@@ -23,6 +23,7 @@
 #include "memory/listmessage.h"
 #include "memory/tablecheck.h"
 #include "memory/tables.h"
+#include "memory/undocopies.h"
 #include "platform/ui.h"
 #include "widgets/flexgrid.h"
 
@@ -222,7 +223,7 @@ void select_all(FlexGrid& grid) {
 
 void clear_selection(FlexGrid& grid) {
     const UndoStep step(grid);
-    write_selection(grid, QString());
+    blank_selection(grid);
 }
 
 // ================================================================= clipboard
@@ -248,7 +249,7 @@ void cut_lines(FlexGrid& grid) {
     const UndoStep step(grid);
     copy_lines(grid);
     const CellWatch watch(grid);
-    write_selection(grid, QString());
+    blank_selection(grid);
     watch.mark_if_changed();
 }
 
@@ -393,6 +394,12 @@ void tabundo(FlexGrid& grid) {
     keep_no_undo_copy();
     const ChannelWatch watch;
     restore_undo_copy(bank);
+    // What the change took with the channels (a bank copy's tag and trunk
+    // data) goes back with them.
+    if (restore_undo_extras(bank)) {
+        if (bank <= 9) s.datachanged = 1;
+        if (hooks().bank_captions_changed) hooks().bank_captions_changed();
+    }
     redraw(grid);
     // The copy stays: the toolbar's Undo puts the same copy back again.
     s.undo_available[bank] = 2;

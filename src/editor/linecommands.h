@@ -75,7 +75,8 @@ void memtab_shiftup(FlexGrid& grid);
 
 // ---- undo
 // Puts the bank's undo copy back and redraws, when the bank has one
-// (`undo_available`): the bank as it stood before its last change. The copy
+// (`undo_available`): the bank as it stood before its last change, with the
+// tag and trunk data that change took with its channels (a bank copy). The copy
 // stays, marked as put back: the menu item waits for a new copy, the
 // toolbar's Undo puts the same copy back again.
 void tabundo(FlexGrid& grid);

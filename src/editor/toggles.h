@@ -15,9 +15,10 @@ namespace kyv {
 std::optional<QString> whole_column_value(int field_code, const QString& row2_text);
 
 // The text that key `qt_key` (a Qt key code; letters by their upper-case
-// code, whatever modifiers are held) writes into the selected cells of a
-// column with field code `field_code`: N, O, 1 "On" and F, 0 "Off" in on/off
-// columns; F or M "FM", W "WFM", A "AM", N "NFM" in the mode column.
+// code, in either case, pressed without Ctrl or Alt: the grid gives those to
+// commands) writes into the selected cells of a column with field code
+// `field_code`: N, O, 1 "On" and F, 0 "Off" in on/off columns; F or M "FM",
+// W "WFM", A "AM", N "NFM" in the mode column.
 std::optional<QString> key_value(int field_code, int qt_key);
 
 // The list index after a step of `delta` entries from `index` in a list of

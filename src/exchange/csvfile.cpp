@@ -223,7 +223,7 @@ void CsvFile::export_to_clipboard() {
     if (list2_->count() == 0 && list1_->count() > 0) {
         // Yes empties the clipboard.
         if (ask_before_change(QStringLiteral("You did not select any frequencies."), Buttons::YesNo,
-                              Icon::None, QStringLiteral("?")) != Answer::Yes)
+                              Icon::Question, QStringLiteral("?")) != Answer::Yes)
             return;
     }
     QString text;
@@ -248,7 +248,7 @@ void CsvFile::start_box_left() {
 void CsvFile::export_to_table() {
     if (list2_->count() == 0 && list1_->count() > 0) {
         if (msgbox(QStringLiteral("You did not select any frequencies. Close this window anyway?"),
-                   Buttons::YesNo, Icon::None, QStringLiteral("?")) == Answer::Yes)
+                   Buttons::YesNo, Icon::Question, QStringLiteral("?")) == Answer::Yes)
             close();
         return;
     }

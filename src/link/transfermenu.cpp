@@ -36,7 +36,7 @@ bool read_from_scanner(QWidget* parent) {
     State& s = state();
     if (table_changed()) {
         const Answer a = msgbox(QStringLiteral("Data is not saved. Save it now?"),
-                                Buttons::YesNoCancel, Icon::Critical, QStringLiteral("Not Saved"));
+                                Buttons::YesNoCancel, Icon::Question, QStringLiteral("Not Saved"));
         if (a == Answer::Cancel) return false;
         // A read replaces the table: only a table that reached its file may
         // be replaced, so a cancelled or failed save stops here.

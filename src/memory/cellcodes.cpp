@@ -177,11 +177,16 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
     // table's form, cuts and clamps it, and names what that changes.
     QString& freq = ch[fld::kFreq];
     if (changed[fld::kFreq] && freq.isEmpty()) freq = QStringLiteral("0");
-    if (val(freq) == 0) return;  // an empty channel keeps the grid's texts
+    // An empty channel's coded items hold codes too, or nothing (as its
+    // blank cells show it): never a display text ("On", "AM") nor a text of
+    // no code ("1.3965"), which a file would keep and a later frequency
+    // would bring to light.
+    const bool empty = val(freq) == 0;
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (!changed[static_cast<std::size_t>(f)]) continue;
         QString& text = ch[f];
+        if (empty && text.isEmpty()) continue;
         std::optional<QString> c;
         switch (channel_field(f).kind) {
             case FieldKind::Flag:
@@ -203,7 +208,11 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
             default:
                 break;
         }
-        if (c) text = *c;
+        if (c) {
+            text = *c;
+        } else if (empty && f != fld::kTag && f != fld::kComment) {
+            text.clear();
+        }
     }
 }
 

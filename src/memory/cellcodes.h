@@ -95,9 +95,10 @@ using ChangedFields = std::array<bool, kFieldCount>;
 // each changed field's display text becomes its code. A frequency stays as
 // typed and a comment as it is (their form, a frequency's decimals and
 // limits and a comment's length are the table check's, which names what it
-// changes in every bank alike). An empty channel keeps its texts; a field
-// not changed keeps its stored value whatever the model. Delay texts are read
-// as the grid's family `family` shows them.
+// changes in every bank alike). An empty channel's changed coded items take
+// their codes as well, and nothing for a text that is no code of theirs (its
+// tag keeps its text); a field not changed keeps its stored value whatever
+// the model. Delay texts are read as the grid's family `family` shows them.
 void commit_channel(int bank, int slot);
 void commit_channel(int bank, int slot, Family family, const ChangedFields& changed);
 

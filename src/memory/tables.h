@@ -130,6 +130,20 @@ struct RefusedFile {
 // One member of the list, value-initialised (numbers 0, texts empty).
 #define KYV_DECLARE_FILE_TABLE(name, carried, ...) __VA_ARGS__ name{};
 
+// What a bank holds beside its channels and a bank copy carries with them:
+// its tag, trunk type, trunk settings, fleet map, trunk IDs and scan-list
+// tags (memory/undocopies.h takes them for the undo copies).
+struct BankExtras {
+    QString tag;
+    QString trunk_type;
+    std::array<QString, 11> settings;
+    Table2<QString, 3, 8> fleetmap;
+    Table2<QString, 111, 5> ids;
+    std::array<QString, 11> list_tags;
+
+    bool operator==(const BankExtras&) const = default;
+};
+
 struct State {
     Settings cfg;
     std::vector<RefusedFile> refused_files;
@@ -233,6 +247,15 @@ struct State {
     std::array<i16, 16> undo_available{};
     Table3<QString, 11, 101, kFieldCount> undo_bank;
     Table2<QString, 11, 101> undo_comment;
+    // Of a bank whose undo copy is of a change that also changed what it
+    // holds beside its channels (a bank copy with its trunk data): those as
+    // the change found them and as it left them. None for a change that left
+    // them alone.
+    struct UndoExtras {
+        BankExtras before, after;
+        bool operator==(const UndoExtras&) const = default;
+    };
+    std::array<std::optional<UndoExtras>, 11> undo_extras;
     i16 font_found = 0;
 
     // ---- range of a sort (slots of the current bank)

@@ -6,6 +6,12 @@
 
 namespace kyv {
 
+BankExtras bank_extras(int bank) {
+    const State& s = state();
+    return {s.bank_tags[bank],      s.trunk_type[bank],     s.trunk_bank_settings[bank],
+            s.fleetmap_table[bank], s.trunk_id_table[bank], s.list_tags[bank]};
+}
+
 BankChannels bank_channels() {
     const State& s = state();
     BankChannels b;
@@ -15,6 +21,7 @@ BankChannels bank_channels() {
                 b.fields[bank][ch][f] = s.memdata[bank][ch][f];
             b.comments[bank][ch] = s.memcomment[bank][ch];
         }
+        b.extras[bank] = bank_extras(bank);
     }
     return b;
 }
@@ -24,14 +31,41 @@ void keep_undo_copies(const BankChannels& before) {
     const BankChannels now = bank_channels();
     bool kept = false;
     for (int bank = 0; bank <= kDummyBank; ++bank) {
-        if (now.fields[bank] == before.fields[bank] && now.comments[bank] == before.comments[bank])
+        const bool extras_changed = now.extras[bank] != before.extras[bank];
+        if (now.fields[bank] == before.fields[bank] &&
+            now.comments[bank] == before.comments[bank] && !extras_changed)
             continue;
         s.undo_bank[bank] = before.fields[bank];
         s.undo_comment[bank] = before.comments[bank];
+        if (extras_changed) {
+            s.undo_extras[bank] = State::UndoExtras{before.extras[bank], now.extras[bank]};
+        } else {
+            s.undo_extras[bank].reset();
+        }
         s.undo_available[bank] = 1;
         kept = true;
     }
     if (kept && hooks().undo_changed) hooks().undo_changed();
+}
+
+bool restore_undo_extras(int bank) {
+    State& s = state();
+    if (bank < 0 || bank > kDummyBank || !s.undo_extras[bank]) return false;
+    const BankExtras& before = s.undo_extras[bank]->before;
+    const BankExtras& after = s.undo_extras[bank]->after;
+    bool restored = false;
+    const auto put_back = [&restored](auto& part, const auto& was, const auto& left) {
+        if (part != left || part == was) return;
+        part = was;
+        restored = true;
+    };
+    put_back(s.bank_tags[bank], before.tag, after.tag);
+    put_back(s.trunk_type[bank], before.trunk_type, after.trunk_type);
+    put_back(s.trunk_bank_settings[bank], before.settings, after.settings);
+    put_back(s.fleetmap_table[bank], before.fleetmap, after.fleetmap);
+    put_back(s.trunk_id_table[bank], before.ids, after.ids);
+    put_back(s.list_tags[bank], before.list_tags, after.list_tags);
+    return restored;
 }
 
 namespace {

@@ -14,17 +14,28 @@
 namespace kyv {
 
 // The channels of banks 0..10 as they stand (fields 1..12 of slots 1..100
-// and their comments).
+// and their comments), and what each bank holds beside them (`BankExtras`:
+// its tag and trunk data, which a bank copy carries with the channels).
 struct BankChannels {
     Table3<QString, 11, 101, kFieldCount> fields;
     Table2<QString, 11, 101> comments;
+    std::array<BankExtras, 11> extras;
 };
 BankChannels bank_channels();
+BankExtras bank_extras(int bank);
 
-// Every bank whose channels now differ from `before` gets `before` as its
-// undo copy, marked available: Undo after such a command brings the bank
-// back as it stood, not an older copy. Banks left unchanged keep theirs.
+// Every bank whose channels or extras now differ from `before` gets
+// `before` as its undo copy, marked available: Undo after such a command
+// brings the bank back as it stood, not an older copy. Banks left unchanged
+// keep theirs.
 void keep_undo_copies(const BankChannels& before);
+
+// Puts back the extras of `bank` that the change its undo copy takes back
+// changed (`State::undo_extras`): each part (the tag, the trunk type, the
+// settings, the fleet map, the IDs, the scan-list tags) that still holds
+// what the change left it; a part changed since by a road that keeps no
+// undo copy keeps that change. True when a part went back.
+bool restore_undo_extras(int bank);
 
 // A window that stays open after Apply (Replace, Easy Fill, the memory
 // manager, the advanced import, the trunk ID editor's windows) makes each

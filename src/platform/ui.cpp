@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTreeView>
 #include <algorithm>
 
 namespace kyv {
@@ -34,13 +36,57 @@ QString display_text(QString text) {
     return text;
 }
 
+// A file dialog large enough to show its files whole: the columns of the
+// detail view after the name as wide as what they show (a size, a type, a
+// date and time in the user's form), also as the folder's files come in,
+// with room beside them for a name of thirty characters, and as many lines
+// as a list shows at a glance; the dialog grows for them as far as the
+// screen leaves room.
+class FittingFileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        if (!view_) follow_columns();
+        QFileDialog::showEvent(e);
+        grow();
+    }
+
+  private:
+    void follow_columns() {
+        view_ = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view_) return;  // the desktop's own dialog sizes itself
+        QHeaderView* header = view_->header();
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        connect(header, &QHeaderView::sectionResized, this, [this] { grow(); });
+        resize(width(), std::max(height(), view_->fontMetrics().height() * 30));
+    }
+    void grow() {
+        if (!view_) return;
+        const QHeaderView* header = view_->header();
+        int need = view_->fontMetrics().averageCharWidth() * 30;
+        for (int c = 1; c < header->count(); ++c)
+            if (!header->isSectionHidden(c)) need += header->sectionSize(c);
+        const int short_by = need - view_->viewport()->width();
+        if (short_by <= 0) return;
+        QSize want(width() + short_by, height());
+        if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size());
+        if (want.width() > width()) resize(want);
+    }
+
+    QPointer<QTreeView> view_;
+};
+
 // A file dialog that hands the chosen name to the request's `adjust_name`
 // before it accepts, so that the overwrite question asks about the name the
 // file will really get.
-class AdjustingFileDialog : public QFileDialog {
+class AdjustingFileDialog : public FittingFileDialog {
   public:
     AdjustingFileDialog(const FileDialogRequest& request, const QString& filter)
-        : QFileDialog(nullptr, request.title, request.initial_dir, filter),
+        : FittingFileDialog(nullptr, request.title, request.initial_dir, filter),
           adjust_(request.adjust_name),
           confirm_(request.flags & dlgflag::kOverwritePrompt) {
         // A native dialog would accept without asking us.
@@ -407,7 +453,11 @@ FileDialogResult QtUi::file_dialog(const FileDialogRequest& request) {
 std::optional<QString> QtUi::pick_folder(const QString& title, const QString& start) {
     const FocusReturn focus_back;
     const ModalScope modal;
-    const QString dir = QFileDialog::getExistingDirectory(nullptr, title, start);
+    FittingFileDialog dlg(nullptr, title, start);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const QString dir = dlg.selectedFiles().first();
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }

@@ -555,6 +555,7 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
     struct Copies {
         Table table, with_edits, before_apply;
         decltype(State::list_tags) tags_before_apply;
+        std::array<TrunkSystem, 10> systems_before_apply;
     };
     const auto c = std::make_unique<Copies>();
     // The window works on the table with the edits in it, so that it shows
@@ -569,6 +570,7 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
             [&s, &c] {
                 c->before_apply = s.trunk_id_table;
                 c->tags_before_apply = s.list_tags;
+                for (int b = 0; b < 10; ++b) c->systems_before_apply[b] = trunk_system(b);
             },
             [this, &s, &c] {
                 for (int b = 0; b < 10; ++b) {
@@ -581,9 +583,18 @@ void TrTags::run_copy_window(const std::function<void()>& show) {
                                            mark_text(was[tid::kRecord]),
                                            mark_text(was[tid::kBeep])};
                     }
-                    for (int l = 0; l < 10; ++l) {
+                    // The scan-list tags and the entries beyond the grid's
+                    // lines (the Dummy list's) go back with them.
+                    for (std::size_t l = 0; l < copy.list_tags.size(); ++l) {
                         copy.list_tags[l] = c->tags_before_apply[b][l];
                         changed = changed || copy.list_tags[l] != s.list_tags[b][l];
+                    }
+                    changed = changed || c->before_apply[b] != s.trunk_id_table[b];
+                    // A bank copy with the trunk settings brings the bank
+                    // another trunk system: it goes back with the IDs.
+                    if (c->systems_before_apply[b] != trunk_system(b)) {
+                        copy.system = c->systems_before_apply[b];
+                        changed = true;
                     }
                     if (!changed) continue;
                     // The table's entries of the bank before the Apply: what
@@ -763,10 +774,16 @@ TrTags::Lines TrTags::all_lines() const {
     return lines;
 }
 
+TrTags::TrunkSystem TrTags::trunk_system(int bank) {
+    const State& s = state();
+    return {s.trunk_type[bank], s.trunk_bank_settings[bank], s.fleetmap_table[bank]};
+}
+
 TrTags::UndoCopy TrTags::shown_state() const {
     UndoCopy now;
     now.lines = all_lines();
-    for (int l = 0; l < 10; ++l) now.list_tags[l] = state().list_tags[shown_tab_][l];
+    for (std::size_t l = 0; l < now.list_tags.size(); ++l)
+        now.list_tags[l] = state().list_tags[shown_tab_][l];
     return now;
 }
 
@@ -798,10 +815,23 @@ void TrTags::undo_last() {
         // The scan-list tags are the table's own: they go back there, and so
         // does what an Apply changed in the table.
         TrunkChangeMark mark;
-        for (int l = 0; l < 10; ++l) state().list_tags[shown_tab_][l] = copy->list_tags[l];
+        for (std::size_t l = 0; l < copy->list_tags.size(); ++l)
+            state().list_tags[shown_tab_][l] = copy->list_tags[l];
         if (copy->table) {
             auto& bank = state().trunk_id_table[shown_tab_];
-            for (int slot = 0; slot < 100; ++slot) bank[slot] = (*copy->table)[slot];
+            for (std::size_t slot = 0; slot < bank.size(); ++slot) bank[slot] = (*copy->table)[slot];
+        }
+        if (copy->system) {
+            const auto types = state().trunk_type;
+            State& s = state();
+            s.trunk_type[shown_tab_] = copy->system->type;
+            s.trunk_bank_settings[shown_tab_] = copy->system->settings;
+            s.fleetmap_table[shown_tab_] = copy->system->fleetmap;
+            // The legend, the ID box and the marks follow the type; the IDs
+            // it cannot take are named, as at every change of a type.
+            update_legend();
+            Text4->set_typing_limit(id_notation(shown_type()).max_length);
+            name_ids_new_types_refuse(types);
         }
     }
     for (int row = 1; row <= kRows; ++row)

@@ -219,10 +219,21 @@ class TrTags : public FormDialog {
     // editor's edits), which the undo puts back, so that Cancel then keeps
     // only the Applies still in effect.
     using TableBank = decltype(State::trunk_id_table)::value_type;
+    // A bank's trunk type with its settings and fleet map, which a bank copy
+    // with the trunk settings carries along with the IDs.
+    struct TrunkSystem {
+        QString type;
+        decltype(State::trunk_bank_settings)::value_type settings;
+        decltype(State::fleetmap_table)::value_type fleetmap;
+        bool operator==(const TrunkSystem&) const = default;
+    };
+    static TrunkSystem trunk_system(int bank);
     struct UndoCopy {
         Lines lines{};
-        std::array<QString, 10> list_tags{};
+        std::array<QString, 11> list_tags{};  // the Dummy list's too
         std::optional<TableBank> table;
+        // The trunk system as it stood before an Apply that changed it.
+        std::optional<TrunkSystem> system;
         bool operator==(const UndoCopy&) const = default;
     };
     UndoCopy shown_state() const;

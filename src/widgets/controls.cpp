@@ -41,6 +41,16 @@ void ListCombo::commit() {
     if (on_click) on_click();
 }
 
+bool ListCombo::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            commit();
+    }
+    return QComboBox::event(e);
+}
+
 void ListCombo::keyPressEvent(QKeyEvent* e) {
     // The drop-down part takes its own keys; these are the closed list's.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

@@ -112,6 +112,10 @@ class ListCombo : public QComboBox {
     void commit();
 
   protected:
+    // Tab and Shift+Tab take the entry passed to before the focus moves on,
+    // so that it moves to the next control of the window as the entry
+    // leaves it (the controls the entry shows, never one it hides).
+    bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

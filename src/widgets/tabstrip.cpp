@@ -49,9 +49,12 @@ void TabStrip::set_tab(int index) {
 }
 
 void TabStrip::focusInEvent(QFocusEvent* e) {
+    // Qt tells assistive technology that the strip has the focus, once, as
+    // for a tab bar: the strip names its current tab as the part that has
+    // it (widgets/accessible.h), so one move of the focus is heard once,
+    // not as the strip and then as its tab. A tab made current while the
+    // strip has the focus is heard as the tab.
     QWidget::focusInEvent(e);
-    // The current tab is what has the focus for assistive technology.
-    accessible_child_focused(this, current_);
 }
 
 void TabStrip::set_max_rows(int rows) {

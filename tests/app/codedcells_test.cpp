@@ -211,7 +211,8 @@ TEST_F(CodedWalk, TheReportsWalkSavesCodesOnly) {
     const int delay = col_of(fld::kDelay);
     for (const int field : {fld::kDelay, fld::kPlDpl, fld::kMode, fld::kStep, fld::kTrunk})
         EXPECT_NE(cell(50, field), QStringLiteral("1.3965")) << field;
-    EXPECT_EQ(cell(50, fld::kTag), QStringLiteral("1.3965"));
+    // Nor does the tag: what is typed goes into the column typed into.
+    EXPECT_EQ(cell(50, fld::kTag), QString());
 
     // Open: "Save data?" No, then the file dialog cancelled (Escape).
     const std::size_t told_from = ui_.prompts.size();
@@ -251,7 +252,7 @@ TEST_F(CodedWalk, TheReportsWalkSavesCodesOnly) {
         SCOPED_TRACE(slot);
         const auto& ch = img->memdata[0][slot];
         EXPECT_EQ(ch[fld::kFreq], QStringLiteral("0025.0000"));
-        EXPECT_EQ(ch[fld::kTag], QStringLiteral("1.3965"));
+        EXPECT_EQ(ch[fld::kTag], QString());
         for (int f : coded_channel_fields()) {
             EXPECT_TRUE(is_list_code(f, ch[f])) << f << " \"" << ch[f].toStdString() << '"';
             EXPECT_EQ(ch[f], s.memdata[0][slot][f]) << f;
@@ -271,12 +272,12 @@ TEST_F(CodedWalk, TheReportsWalkSavesCodesOnly) {
 
 // ---------------------------------------------------------------- the grid's fills
 
-// Text typed into a block of cells goes into each cell as its column takes
-// it: the tag takes any text, a coded column only an entry of its list, as
-// its code's text; every other coded cell keeps what it held, also when it
-// took the text typed so far ("1" of "1.3965" is a delay). Whatever is typed,
-// the save names nothing and the grid, the export and the file agree.
-TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyWhereItIsACode) {
+// Text typed into a block of cells goes into the cells of the column typed
+// into: there it means what it was typed as, in another column something
+// else ("1" of "1.3965" a delay, "On" a flag). Every cell of another column
+// keeps what it held, also an entry of its list typed in full. Whatever is
+// typed, the save names nothing and the grid, the export and the file agree.
+TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyIntoTheColumnTypedInto) {
     put_channels(0, 1, 4);
     show_bank(grid());
     const int last = state().grid_cols;
@@ -333,9 +334,9 @@ TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyWhereItIsACode) {
         }
     }
 
-    // A text that is an entry of a column's list goes into it as its code's
-    // text: "On" into the flags, and into the delay of the BC250D family,
-    // which takes "On" for its "2".
+    // A text that is an entry of another column's list is a tag all the
+    // same: "On" typed as a tag sets no flag, and no delay of the BC250D
+    // family, which takes "On" for its "2".
     put_channels(0, 1, 4);
     for (int slot = 1; slot <= 4; ++slot)
         state().memdata[0][slot][fld::kDelay] = QStringLiteral("0");
@@ -343,11 +344,11 @@ TEST_P(CodedCells, TextTypedIntoABlockGoesOnlyWhereItIsACode) {
     select(1, col_of(fld::kTag), 4, last);
     type(QStringLiteral("On"));
     enter();
-    const bool bc250d = state().model.family() == Family::BC250D;
     for (int r = 1; r <= 4; ++r) {
-        EXPECT_EQ(cell(r, fld::kTrunk), QStringLiteral("On"));
-        EXPECT_EQ(cell(r, fld::kLockout), QStringLiteral("On"));
-        EXPECT_EQ(cell(r, fld::kDelay), bc250d ? QStringLiteral("2") : QStringLiteral("None"));
+        EXPECT_EQ(cell(r, fld::kTag), QStringLiteral("On"));
+        EXPECT_EQ(cell(r, fld::kTrunk), QStringLiteral("Off"));
+        EXPECT_EQ(cell(r, fld::kLockout), QStringLiteral("Off"));
+        EXPECT_EQ(cell(r, fld::kDelay), QStringLiteral("None"));
         EXPECT_EQ(cell(r, fld::kMode), QStringLiteral("NFM"));
     }
     expect_codes_agree(0);

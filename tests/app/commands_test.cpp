@@ -656,7 +656,7 @@ TEST_F(Commands, ExitWithEachAnswer) {
     const auto& p = ui_.prompts.back();
     EXPECT_EQ(p.title, QStringLiteral("Exit"));
     EXPECT_EQ(p.buttons, Buttons::OkCancel);
-    EXPECT_EQ(p.icon, Icon::None);
+    EXPECT_EQ(p.icon, Icon::Question);
     EXPECT_EQ(get_setting(QStringLiteral("QuorvinKYV250"), QStringLiteral("model"),
                           QStringLiteral("bc785d"), {}),
               QStringLiteral("1"));
@@ -669,7 +669,7 @@ TEST_F(Commands, ExitWithEachAnswer) {
     click(1, 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Warning"));
-    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Question);
 
     // Yes without a file and the Save As dialog cancelled: the window stays,
     // so the table is not lost.

@@ -1,7 +1,12 @@
 // Benchmarks of the program's hot paths, and two developer tools that need a
 // real start of the program:
 //
-//   kyv250_bench [benchmark options]     the benchmarks (offscreen)
+//   kyv250_bench [benchmark options]     the benchmarks (offscreen); fails
+//                                        when one fails its own check
+//                                        (`SkipWithError`). The first size
+//                                        each registers is its smallest:
+//                                        tools/check-benchmarks.sh runs
+//                                        that one (the test command)
 //   kyv250_bench --startup-timing        times the start-up to a ready main
 //                                        window; the splash's designed time
 //                                        is left out (its timers are run at
@@ -38,6 +43,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/info.h"
 #include "app/memtab.h"
@@ -279,6 +287,28 @@ void BM_ClipOfABank(benchmark::State& st) {
 }
 BENCHMARK(BM_ClipOfABank)->Unit(benchmark::kMicrosecond);
 
+// The display of the benchmarks' results (as the options chose it), noting
+// whether a benchmark's own check failed (`SkipWithError`): the program then
+// fails.
+class CheckedReporter : public benchmark::BenchmarkReporter {
+  public:
+    CheckedReporter() : display_(benchmark::CreateDefaultDisplayReporter()) {}
+    bool ReportContext(const Context& context) override {
+        return display_->ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) failed.push_back(run.benchmark_name() + ": " + run.error_message);
+        }
+        display_->ReportRuns(runs);
+    }
+    void Finalize() override { display_->Finalize(); }
+    std::vector<std::string> failed;
+
+  private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,12 +342,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    CheckedReporter reporter;
+    std::size_t ran = 0;
     {
         BenchWindow window;
         g_bench_window = &window;
-        benchmark::RunSpecifiedBenchmarks();
+        ran = benchmark::RunSpecifiedBenchmarks(&reporter);
         g_bench_window = nullptr;
     }
     benchmark::Shutdown();
-    return 0;
+    for (const std::string& failure : reporter.failed)
+        std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+    // A filter that picks no benchmark runs nothing: that fails too (a
+    // benchmark renamed away from the test command's list).
+    if (ran == 0) std::fprintf(stderr, "FAILED: no benchmark matched\n");
+    return reporter.failed.empty() && ran > 0 ? 0 : 1;
 }

@@ -98,7 +98,15 @@ int panel_polling(int argc, char** argv, double seconds) {
     sim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/sim/kyv250-sim"));
     sim.setArguments({QStringLiteral("--model"), QStringLiteral("BC250D")});
     sim.start();
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    // Its first line names the terminal to open, printed once the terminal
+    // is there: taken the moment the whole line has come (within 10 s).
+    QElapsedTimer started;
+    started.start();
+    if (sim.waitForStarted(10000)) {
+        while (!sim.canReadLine() && sim.state() == QProcess::Running && started.elapsed() < 10000)
+            sim.waitForReadyRead(50);
+    }
+    if (!sim.canReadLine()) {
         std::fprintf(stderr, "kyv250-sim did not start: %s (%s)\n",
                      sim.program().toLocal8Bit().constData(),
                      sim.errorString().toLocal8Bit().constData());
@@ -186,6 +194,12 @@ int panel_polling(int argc, char** argv, double seconds) {
     sim.terminate();
     sim.waitForFinished(3000);
     set_ui(nullptr);
+    // The tool's own check: the panel polled the scanner, alone and with its
+    // window (how often is the figure, judged by whoever reads it).
+    if (engine_alone.polls_per_second <= 0 || with_window.polls_per_second <= 0) {
+        std::fprintf(stderr, "FAILED: the panel did not poll the simulator\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -18,7 +18,10 @@
 //   `delay3`); the item digit 0.3 s; the closing leave key none.
 // `ratio` is the time measured over `floor_ms`; `limit_wait_ms` the time from
 // each limit query to the next command beyond its pause, summed: what the
-// limits wait for the line to stay quiet after their replies.
+// limits wait for the line to stay quiet after their replies. What went again
+// after a late reply is left out of the floor and its check, and counted in
+// `resends`. 19200 baud, the quickest, comes first: the test command runs
+// the first size of each benchmark.
 #include <benchmark/benchmark.h>
 #include <QPushButton>
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/timer.h"
+#include "resends.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 
@@ -64,11 +68,35 @@ struct SearchFloor {
     double floor_ms = 0;
     double line_ms = 0;
     bool follows = true;  // the commands are those the floor knows
+    int resends = 0;      // what went again after a late reply (not in the floor)
 };
 
-SearchFloor search_floor(Reader reader, const QList<QByteArray>& sent, kyv::sim::Scanner replay,
-                         int baud, double key_ms) {
+// The commands of the read, less what went again after a late reply
+// (resends.h; the identification sends "SI" twice), and less the display
+// asked after a key whose reply did not come (the read asks for it only
+// after the item digit, and a display asked after that digit's late reply
+// is a second "LCD" in a row, which is sent again).
+QList<QByteArray> commands_of_read(Reader reader, const QList<QByteArray>& sent, int& resends) {
+    const kyv::bench::Resent taken = kyv::bench::without_resends(
+        sent, [](const QByteArray& cmd) { return cmd == "SI" ? 2 : 1; });
+    resends = taken.resends;
+    const qsizetype walk = reader == Reader::ReadData ? 6 : 7;
+    QList<QByteArray> read;
+    for (const QByteArray& cmd : taken.commands) {
+        const qsizetype i = read.size();
+        if (cmd == "LCD" && i > 22 && read.back().startsWith("KEY") && (i - 22) % walk != walk - 2) {
+            ++resends;
+            continue;
+        }
+        read << cmd;
+    }
+    return read;
+}
+
+SearchFloor search_floor(Reader reader, const QList<QByteArray>& with_resends,
+                         kyv::sim::Scanner replay, int baud, double key_ms) {
     SearchFloor f;
+    const QList<QByteArray> sent = commands_of_read(reader, with_resends, f.resends);
     const qsizetype walk = reader == Reader::ReadData ? 6 : 7;
     if (sent.size() != 22 + 30 * walk) f.follows = false;
     const double byte_ms = kyv::sim::PtyServer::byte_time(baud) * 1000;
@@ -154,6 +182,7 @@ void search_read(benchmark::State& st, Reader reader) {
     st.counters["floor_ms"] = floor.floor_ms;
     st.counters["ratio"] = floor.floor_ms > 0 ? measured_ms / floor.floor_ms : 0;
     st.counters["line_ms"] = floor.line_ms;
+    st.counters["resends"] = floor.resends;
     st.counters["limit_wait_ms"] = limit_wait_ms;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
@@ -167,17 +196,17 @@ void BM_RangeEditorRead(benchmark::State& st) {
 
 BENCHMARK(BM_SearchReadThroughWindow)
     ->ArgNames({"baud", "delay1"})
-    ->Args({4800, 25})
-    ->Args({9600, 25})
     ->Args({19200, 25})
+    ->Args({9600, 25})
+    ->Args({4800, 25})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeEditorRead)
     ->ArgNames({"baud", "delay1"})
-    ->Args({4800, 25})
-    ->Args({9600, 25})
     ->Args({19200, 25})
+    ->Args({9600, 25})
+    ->Args({4800, 25})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

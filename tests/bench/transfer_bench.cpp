@@ -1,6 +1,6 @@
 // The channel transfer through the real transfer window (offscreen, shown)
 // against the simulated scanner on a pseudo terminal, in real time: a read
-// and a send of 100 and of 1000 used channels, timed against the least time
+// and a send of 10, 100 and 1000 used channels, timed against the least time
 // the pauses and the line allow (`TransferFloor`, transfer_scene.h).
 //
 // The floor (`floor_ms`) and its terms: `pause_ms` (the `delay1` pauses,
@@ -15,8 +15,16 @@
 // CPU time of the program's thread meanwhile (the window's drawing included,
 // the simulator's thread not).
 //
-// A 1000-channel read takes about four minutes at 25 ms, a send about
-// seven: run them alone, e.g. --benchmark_filter=Through.*/100/ first.
+// Each run checks that the commands are those of the transfer and that the
+// floor follows them. A command that went again after a late reply (a
+// resend, or a channel taken again after the watchdog's wake-up:
+// resends.h) is no command of the transfer: it is left out of `commands`
+// and of the floor, and counted in `resends` (its time stays in the time
+// measured).
+//
+// 10 channels are the smallest size (the test command runs it). A
+// 1000-channel read takes about four minutes at 25 ms, a send about seven:
+// run them alone, e.g. --benchmark_filter=Through.*/100/ first.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -30,6 +38,7 @@
 #include "memory/tables.h"
 #include "platform/qtserialport.h"
 #include "platform/timer.h"
+#include "resends.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 #include "widgets/controls.h"
@@ -124,7 +133,7 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
                 first_write = Steady::now();
         });
 
-    double measured_ms = 0, commands = 0, cpu_ms = 0;
+    double measured_ms = 0, commands = 0, resends = 0, cpu_ms = 0;
     kyv::bench::TransferFloor floor;
     for (auto _ : st) {
         kyv::Kyvomm8 w(mode);
@@ -171,15 +180,22 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
         measured_ms = std::chrono::duration<double, std::milli>(end - start).count();
         st.SetIterationTime(measured_ms / 1000);
 
-        // The commands of the transfer: those after the identification.
+        // The commands of the transfer: those after the identification, less
+        // what went again after a late reply (counted apart).
         const QList<QByteArray> all = server.commands();
-        QList<QByteArray> sent;
+        QList<QByteArray> with_resends;
         bool in = false;
         for (const QByteArray& cmd : all) {
             in = in || cmd.startsWith(first);
-            if (in) sent << cmd;
+            if (in) with_resends << cmd;
         }
+        // A send's channel goes out with two "PM" in a row: the channel's
+        // and its frequency write step.
+        const kyv::bench::Resent taken = kyv::bench::without_resends(
+            with_resends, [read](const QByteArray& cmd) { return !read && cmd.startsWith("PM") ? 2 : 1; });
+        const QList<QByteArray>& sent = taken.commands;
         commands = sent.size();
+        resends = taken.resends;
         floor =
             kyv::bench::TransferFloor::of(sent, before, read, delay1, c.baud, e.form().pause_secs);
         const double expected =
@@ -196,6 +212,7 @@ void transfer_through_window(benchmark::State& st, Mode mode) {
     const double floor_ms = floor.total_ms();
     st.counters["channels"] = channels;
     st.counters["commands"] = commands;
+    st.counters["resends"] = resends;
     st.counters["empty"] = floor.empty;
     st.counters["pauses"] = floor.pauses;
     st.counters["pause_ms"] = floor.pause_ms;
@@ -220,12 +237,14 @@ void BM_SendThroughWindow(benchmark::State& st) {
 
 // {channels, delay1 ms}
 BENCHMARK(BM_ReadThroughWindow)
+    ->Args({10, 25})
     ->Args({100, 25})
     ->Args({1000, 25})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendThroughWindow)
+    ->Args({10, 25})
     ->Args({100, 25})
     ->Args({1000, 25})
     ->UseManualTime()

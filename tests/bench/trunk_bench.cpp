@@ -20,7 +20,10 @@
 // `floor_ms`, `ratio_one_at_a_time` over `one_at_a_time_ms`.
 //
 // The time runs from the click on "Read Data" (the identification
-// included) to the hand-over to the end of the transfer.
+// included) to the hand-over to the end of the transfer. A query that went
+// again after a late reply (resends.h) is left out of the floors and
+// counted in `resends`. 19200 baud at 25 ms, the quickest, comes first: the
+// test command runs the first size of each benchmark.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -28,6 +31,7 @@
 #include "link/transferengine.h"
 #include "memory/tables.h"
 #include "platform/timer.h"
+#include "resends.h"
 #include "sim/ptyserver.h"
 #include "transfer_scene.h"
 #include "widgets/controls.h"
@@ -106,6 +110,7 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
     c.delay3 = 400;
 
     double measured_ms = 0;
+    int resends = 0;
     IdDownloadFloor floor;
     for (auto _ : st) {
         kyv::TransferEngine engine(kyv::TransferEngine::Mode::Read);
@@ -133,7 +138,11 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
         st.SetIterationTime(measured_ms / 1000);
         if (!engine.timer3()->enabled() && !engine.unloaded())
             st.SkipWithError("the download did not end");
-        floor = IdDownloadFloor::of(server.commands(), replay, delay1, baud);
+        // The identification sends "SI" twice.
+        const kyv::bench::Resent taken = kyv::bench::without_resends(
+            server.commands(), [](const QByteArray& cmd) { return cmd == "SI" ? 2 : 1; });
+        resends = taken.resends;
+        floor = IdDownloadFloor::of(taken.commands, replay, delay1, baud);
     }
     server.stop();
     st.counters["ids"] = floor.ids;
@@ -144,14 +153,15 @@ void BM_TrunkIdDownloadFromSimulator(benchmark::State& st) {
     st.counters["ratio_one_at_a_time"] =
         floor.one_at_a_time_ms > 0 ? measured_ms / floor.one_at_a_time_ms : 0;
     st.counters["line_ms"] = floor.line_ms;
+    st.counters["resends"] = resends;
     if (scene.ui.messages > 0) st.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_TrunkIdDownloadFromSimulator)
     ->ArgNames({"baud", "delay1"})
-    ->Args({4800, 25})
-    ->Args({9600, 25})
     ->Args({19200, 25})
     ->Args({19200, 100})
+    ->Args({9600, 25})
+    ->Args({4800, 25})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

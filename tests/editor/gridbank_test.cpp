@@ -109,11 +109,15 @@ TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     const QStringList typed = {"155.1", "  TAG", "",    "On", "Off",
                                "-023",  "On",    "Off", "AM", "20.0"};
     for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
-    grid.set_text_matrix(2, 3, QStringLiteral("On"));  // an empty channel keeps its texts
+    // An empty channel's coded items take codes as well, and nothing for a
+    // text that is no code of theirs.
+    grid.set_text_matrix(2, 3, QStringLiteral("On"));
+    grid.set_text_matrix(2, 9, QStringLiteral("1.3965"));
     commit_bank(grid);
     EXPECT_EQ(stored(10, 1),
               QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0", "2", "9"}));
-    EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("On"));
+    EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("1"));
+    EXPECT_EQ(state().memdata[10][2][fld::kMode], QString());
 }
 
 TEST_F(GridBank, ShowBankKeepsTheSelectionAndReportsProgressAndBankMap) {

@@ -103,6 +103,7 @@ TEST_F(AdvancedImport, ExportToTable) {
         Answer::No);
     button(w, "Command2")->click();
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("?"));
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Question);
     EXPECT_EQ(s.memdata[3][1][fld::kFreq], QStringLiteral("Empty"));
 
     // 150 selected from channel 1: the first 100 fill the bank, in the
@@ -190,6 +191,7 @@ TEST_F(AdvancedImport, ExportToClipboardAndFiles) {
     w.import_from_clipboard();
     ui_.expect_message(QStringLiteral("You did not select any frequencies."), Answer::No);
     w.export_to_clipboard();
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Question);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("145.500 146.000"));
     w.move_all_right();
     w.export_to_clipboard();

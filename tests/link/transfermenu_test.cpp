@@ -35,7 +35,7 @@ TEST_F(TransferMenu, ReadAsksAboutUnsavedData) {
     EXPECT_FALSE(read_from_scanner());
     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Not Saved"));
     EXPECT_EQ(ui_.prompts.back().buttons, Buttons::YesNoCancel);
-    EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
+    EXPECT_EQ(ui_.prompts.back().icon, Icon::Question);
     EXPECT_EQ(s.datachanged, 1);
     EXPECT_EQ(s.fnaam, QStringLiteral("/data/my.mem"));
     EXPECT_EQ(commits, 0);

@@ -185,15 +185,26 @@ TEST_F(CellCodes, FrequencyForms) {
     }
 }
 
-TEST_F(CellCodes, AnEmptyChannelKeepsItsTextsAndShowsNothing) {
+// An empty channel's coded items take codes as a used channel's do, and
+// nothing for a text that is no code of theirs: a file never keeps a display
+// text there. Its tag and comment stay as they are, and it shows nothing.
+TEST_F(CellCodes, AnEmptyChannelTakesCodesOnlyAndShowsNothing) {
     set(fld::kFreq, QString());
-    set(fld::kTrunk, QStringLiteral("Off"));
+    set(fld::kTrunk, QStringLiteral("On"));
     set(fld::kMode, QStringLiteral("NFM"));
+    set(fld::kStep, QStringLiteral("1.3965"));
+    set(fld::kAtten, QStringLiteral("AM"));
+    set(fld::kPlDpl, QString());
+    set(fld::kTag, QStringLiteral("A TAG"));
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
     EXPECT_EQ(get(fld::kFreq), QStringLiteral("0"));
-    EXPECT_EQ(get(fld::kTrunk), QStringLiteral("Off"));
-    EXPECT_EQ(get(fld::kMode), QStringLiteral("NFM"));
+    EXPECT_EQ(get(fld::kTrunk), QStringLiteral("1"));
+    EXPECT_EQ(get(fld::kMode), QStringLiteral("3"));
+    EXPECT_EQ(get(fld::kStep), QString());
+    EXPECT_EQ(get(fld::kAtten), QString());
+    EXPECT_EQ(get(fld::kPlDpl), QString());
+    EXPECT_EQ(get(fld::kTag), QStringLiteral("A TAG"));
     EXPECT_EQ(state().memcomment[2][5].size(), 50);
 
     set(fld::kTag, QStringLiteral("POLICE"));

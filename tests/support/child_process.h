@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,6 +128,10 @@ inline Child start_child_test(const std::string& name,
     child.pid_ = fork();
     if (child.pid_ == 0) {
         for (const auto& [key, value] : env) setenv(key.constData(), value.constData(), 1);
+        // The child runs the one test it names, whichever shard of its suite
+        // the parent runs in.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         for (int s = 1; s < NSIG; ++s) std::signal(s, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
