@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "memory/tables.h"
@@ -11,17 +12,54 @@
 
 namespace kyv {
 
-// A value of a channel whose meaning the check changed: the text it had
-// before the check and the one it has after.
+// A value whose meaning the check changed: the text it had before the check
+// and the one it has after, and why. A channel's value is named by its bank,
+// slot and field; a value of another table (a search range's mode, a trunk
+// setting, a FIPS code) by `place` ("Search range A, Mode"), and its bank
+// is then `kOtherTables`, its slot and field its place in the order the
+// check walks those tables.
 struct CheckedValue {
     int bank = 0;
     int slot = 0;
     int field = 0;
     QString before;
     QString after;
+    // Why the value could not stay: "no code of its list", "outside the
+    // scanners' coverage", ... (empty for a change the caller names itself).
+    QString reason{};
+    QString place{};
 
-    bool operator==(const CheckedValue&) const = default;
+    // The same value changed the same way (whatever reason is given).
+    bool operator==(const CheckedValue& o) const {
+        return bank == o.bank && slot == o.slot && field == o.field && before == o.before &&
+               after == o.after && place == o.place;
+    }
 };
+
+// The bank of the values of the tables beside the channels.
+inline constexpr int kOtherTables = 99;
+
+// The reasons the check gives.
+namespace why {
+inline constexpr const char* kNoCode = "no code of its list";
+inline constexpr const char* kNoNumber = "not a plain number";
+inline constexpr const char* kCoverage = "outside the scanners' coverage";
+inline constexpr const char* kDecimals = "more decimals than the scanner keeps";
+inline constexpr const char* kRaster = "not on the raster of its step";
+inline constexpr const char* kStepOfFrequency = "not the step its frequency lies on";
+inline constexpr const char* kNoToneOnAm = "no tone on AM and WFM";
+inline constexpr const char* kNoTrunkOnAm = "no trunk on AM and WFM";
+inline constexpr const char* kNoTrunkSystem = "no trunk system below 136 or above 960 MHz";
+inline constexpr const char* kTagLength = "longer than the 16 characters the scanner keeps";
+inline constexpr const char* kCommentLength = "longer than the 40 characters a comment keeps";
+inline constexpr const char* kTagChar = "a character a tag cannot hold";
+inline constexpr const char* kFileChar = "a double quote or line break, which the file cannot keep";
+}  // namespace why
+
+// Why a trunk flag outside the band of its bank's trunk system was cleared:
+// "outside the trunk band of the bank, Motorola Type 2 - UHF: 406 to 512
+// MHz".
+QString trunk_band_reason(const QString& trunk_type);
 
 // Walks channels 1..100 of banks 0..10: gives every used frequency the
 // table's "0000.0000" form of its number (a text that is not a plain number,
@@ -59,11 +97,20 @@ struct CheckedValue {
 // (`commit_and_check`).
 std::vector<CheckedValue> check_table();
 
+// A frequency of `number` MHz put into the scanners' coverage, by its whole
+// MHz: below 25 MHz to 25, above 1300 to 1300, into the gaps 513..805 and
+// 961..1239 MHz their lower edges 512 and 956; in the table's "0000.0000"
+// form. No value for a frequency that is covered.
+std::optional<QString> clamped_frequency(double number);
+
 // Whether a channel at `freq` (MHz) of mode code `mode` in a bank of trunk
 // type `trunk_type` may carry the trunk flag, as the check decides: not on
 // AM or WFM, not below 136 or above 960 MHz (no trunk system lies there),
 // and inside the band of the bank's trunk system unless `no_trunk_band_check` is 1.
 bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type);
+// Why such a channel may not carry it (`why::kNoTrunkOnAm`,
+// `why::kNoTrunkSystem`, `trunk_band_reason`); empty when it may.
+QString trunk_flag_reason(const QString& freq, const QString& mode, const QString& trunk_type);
 
 // The check of channels `first`..`last` (1..100) of `bank` (0..10) alone,
 // as `check_table` checks them: for a road in (an import, a paste, Easy
@@ -91,7 +138,8 @@ struct ChannelCopy {
     decltype(State::memcomment) memcomment;
 };
 ChannelCopy channel_copy();
-std::vector<CheckedValue> changes_since(const ChannelCopy& before);
+// Each value named with `reason`.
+std::vector<CheckedValue> changes_since(const ChannelCopy& before, const QString& reason = {});
 
 // The changes of `first` followed by those of `then`, in the order of banks,
 // channels and fields: a value both changed is named once, with its value

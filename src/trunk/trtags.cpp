@@ -804,8 +804,7 @@ void TrTags::undo_last() {
             for (int slot = 0; slot < 100; ++slot) bank[slot] = (*copy->table)[slot];
         }
     }
-    for (int row = 1; row <= kRows; ++row)
-        grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
+    show_list_tags();
     grid1->set_editing(false);
     typed_.reset();
 }
@@ -1029,11 +1028,15 @@ void TrTags::copy_to_clipboard() {
 void TrTags::cut_to_clipboard() {
     copy_to_clipboard();
     fill_selection(QString());
+    // The scan-list tags are edited with their editor or a paste: the grid
+    // shows them as stored.
+    show_list_tags();
 }
 
 void TrTags::delete_selection() {
     if (grid1->col() == 5) return;
     fill_selection(QString());
+    show_list_tags();
 }
 
 void TrTags::paste_from_clipboard() {
@@ -1054,6 +1057,30 @@ void TrTags::paste_from_clipboard() {
     grid1->set_col_sel(plan.end_col);
     state().line_buffer = plan.text;
     if (!clip.isEmpty()) grid1->set_clip(plan.text);
+    // Each cell pasted into holds what the store keeps of it: an ID in its
+    // notation (one the notation cannot take as pasted, marked), a mark as
+    // "On" or not; a scan-list tag goes into the list's tag at once, and
+    // every row of the list shows it.
+    const int top = std::min(grid1->row(), grid1->row_sel());
+    const int bottom = std::max(grid1->row(), grid1->row_sel());
+    const int left = std::min(grid1->col(), grid1->col_sel());
+    const int right = std::max(grid1->col(), grid1->col_sel());
+    const QString type = shown_type();
+    TrunkChangeMark mark;
+    for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row) {
+        for (int c = std::max(left, 1); c <= std::min(right, 5); ++c) {
+            const QString cell = grid1->text_matrix(row, c);
+            if (c == 1) grid1->set_text_matrix(row, c, check_id_cell(type, cell));
+            if (c == 3 || c == 4) grid1->set_text_matrix(row, c, mark_text(flag_of_mark(cell)));
+            if (c == 5) state().list_tags[shown_tab_][(row - 1) / 10] = cell;
+        }
+    }
+    show_list_tags();
+}
+
+void TrTags::show_list_tags() {
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
 }
 
 void TrTags::centre_tags() {

@@ -147,7 +147,8 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
 // A file as another program may leave it, holding every kind of value the
 // table does not keep as it stands: characters a tag cannot hold in each
 // kind of tag, over-long tags of every kind, frequencies that are no number,
-// double quotes outside quotes, a double quote in a trunk setting. Open
+// double quotes outside quotes, a double quote in a trunk setting of any
+// text (the item no list uses; a coded one is reset and named). Open
 // names each, with the value the file held and the value the table now
 // holds, in one message; the grid shows that value, the table counts as
 // changed, the save names nothing and writes what the grid shows, the CSV
@@ -165,7 +166,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     s.list_tags[0][2] = QStringLiteral("LIST2");
     s.bank_tags[0] = QStringLiteral("BANK0");
     s.bank_tags[1] = QStringLiteral("BANK1");
-    s.trunk_bank_settings[0][0] = QStringLiteral("SET0");
+    s.trunk_bank_settings[0][3] = QStringLiteral("SET0");
     s.sd_table[0][rng::kTag] = QStringLiteral("RANGE0");
     s.sd_table[1][rng::kTag] = QStringLiteral("RANGE1");
     cfg().savenames = 1;
@@ -219,7 +220,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
         "Bank 2 tag: \"BANK TAG OF TWENTY C\" became \"BANK TAG OF TWEN\"",
         "Search range A, Tag: \"R\"Q\" became \"R Q\"",
         "Search range B, Tag: \"RANGE OF SEVENTEEN\" became \"RANGE OF SEVENTE\"",
-        "Bank 1, trunk setting 1: \"X\"Y\" became \"X'Y\"",
+        "Bank 1, trunk setting 4 (not used): \"X\"Y\" became \"X'Y\"",
     };
     for (const QString& line : expected) EXPECT_TRUE(all.contains(line)) << line.toStdString();
     EXPECT_EQ(all.count(QStringLiteral(" became ")), expected.size()) << all.toStdString();
@@ -235,7 +236,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("Q uote B"));
     EXPECT_EQ(w->tabbed1->tab_caption(1), QStringLiteral("2: BANK TAG OF TWEN"));
     EXPECT_EQ(s.sd_table[0][rng::kTag], QStringLiteral("R Q"));
-    EXPECT_EQ(s.trunk_bank_settings[0][0], QStringLiteral("X'Y"));
+    EXPECT_EQ(s.trunk_bank_settings[0][3], QStringLiteral("X'Y"));
     // The table is not what the file holds.
     EXPECT_TRUE(table_changed());
 
@@ -248,7 +249,8 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(file_line(path, kBankTagLine + 1), QStringLiteral("#$BT1 BANK TAG OF TWEN"));
     EXPECT_TRUE(file_line(path, kIdLine + 5).contains(QStringLiteral(",\"T G\",")));
     EXPECT_TRUE(file_line(path, kListTagLine).contains(QStringLiteral(",\"S L\",")));
-    EXPECT_TRUE(file_line(path, kTrunkSetLine).startsWith(QStringLiteral("TSI0 ,\"X'Y\"")));
+    EXPECT_TRUE(file_line(path, kTrunkSetLine)
+                    .startsWith(QStringLiteral("TSI0 ,\"\",\"\",\"\",\"X'Y\"")));
     EXPECT_TRUE(file_line(path, kSearchLine).contains(QStringLiteral(",\"R Q\",")));
 
     // The CSV export and the send hold what the grid shows.
