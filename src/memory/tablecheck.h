@@ -64,9 +64,10 @@ QString trunk_band_reason(const QString& trunk_type);
 // Walks channels 1..100 of banks 0..10: gives every used frequency the
 // table's "0000.0000" form of its number (a text that is not a plain number,
 // such as "146.5.2" or "146.52 MHz", the form of the number it starts with)
-// and clamps those outside the scanners' coverage (an empty channel keeps its
-// other fields, except that the PL/DPL text "None" the grid stores for code
-// 0 becomes "0" in every channel), writes a PL/DPL code given with "L" as its
+// and clamps those outside the scanners' coverage (an empty channel's coded
+// fields hold a code of their list or a blank: a code written another way or
+// a text of its list as the grid shows it, "NFM", becomes the code without
+// a word, any other text is cleared and named), writes a PL/DPL code given with "L" as its
 // number plus 149, resets codes and flags that no scanner takes (a coded
 // field holds a whole number of its list, written as the list writes it:
 // "02" becomes "2", while "1.3965", "2.0", "abc" or "-1" are no code and are
@@ -85,7 +86,7 @@ QString trunk_band_reason(const QString& trunk_type);
 // the grid showed before.
 // Returns every value whose meaning it changed, once per channel and
 // field, in the order of banks, channels and fields (the comment, field
-// `fld::kComment`, last): a frequency that was no plain number (an empty
+// `fld::kComment`, last), each with why (`why::`, `trunk_band_reason`): a frequency that was no plain number (an empty
 // channel's too, unless it is blank or "Empty"), clamped, cut to four
 // decimals or rounded down by the step logic, a code or flag reset, a step
 // code the step logic set, a tag or comment cut or given a blank, a tone or
@@ -123,11 +124,12 @@ std::vector<CheckedValue> check_channels(int bank, int first, int last);
 // Save As, the exit copy, Read, Send, the CSV export, Print, Find, Check
 // Data In Table): the grid is committed (the main window's `commit_bank`
 // hook), the table checked, `then` run when given (the band-plan check that
-// Send and Check Data In Table may add), and the bank shown drawn again
-// (`show_bank`), so that the grid never shows a value the check changed and
-// the edit bar follows. Returns what the check and `then` changed, each
-// value once with its value before the check and after both, for the
-// caller to tell once the grid shows them.
+// Send and Check Data In Table may add), the items of the tables beside the
+// channels given their forms (`form_table_items`, memory/tableforms.h), and
+// the bank shown drawn again (`show_bank`), so that the grid never shows a
+// value the check changed and the edit bar follows. Returns what the check,
+// `then` and the forms changed, each value once with its value before the
+// check and after all, for the caller to tell once the grid shows them.
 std::vector<CheckedValue> commit_and_check(const std::function<void()>& then = {});
 
 // The values whose meaning differs between the channels of banks 0..10 in
@@ -148,13 +150,15 @@ std::vector<CheckedValue> changes_since(const ChannelCopy& before, const QString
 std::vector<CheckedValue> merged_changes(const std::vector<CheckedValue>& first,
                                          const std::vector<CheckedValue>& then);
 
-// Whether a report changes a memory bank (1..10): the table then differs
-// from what its file holds.
+// Whether a report changes a memory bank (1..10) or a table beside the
+// channels: the table then differs from what its file holds.
 bool changes_memory_banks(const std::vector<CheckedValue>& report);
 
-// One changed value as the messages name it: "Channel 12, Tag: "A<81>B"
-// became "A B"" (the value before as `visible_text` shows it, a code as the
-// grid shows it).
+// One changed value as the messages name it, with why: "Channel 12, Tag:
+// "A<81>B" became "A B" (a character a tag cannot hold)" (the value before
+// as `visible_text` shows it, a code as the grid shows it); a value of
+// another table by its place: "Search range A, Mode: "1.3965" became "0"
+// (no code of its list)".
 QString checked_value_line(const CheckedValue& v);
 
 // The message that names the changed values: channel, column and the value
