@@ -53,22 +53,12 @@ QString bank_tag_place(int item) {
     return QStringLiteral("Bank %1 tag").arg(item + 1);
 }
 
-// The tables of `img` beside the channels, banks 0..9, for their forms.
+// The tables of `img` beside the channels, for their forms: a bank of trunk
+// IDs the image does not hold yet stands for the state's.
 ItemTables image_item_tables(MemImage& img) {
-    ItemTables t;
-    t.trunk_type = &img.trunk_type;
-    t.trunk_id_table = &img.trunk_id_table;
-    // A bank the image does not hold yet stands for the state's.
-    for (int b = 0; b <= 9; ++b)
-        t.trunk_id_banks[static_cast<std::size_t>(b)] =
-            !img.trunk_banks_pending[static_cast<std::size_t>(b)];
-    t.trunk_bank_settings = &img.trunk_bank_settings;
-    t.fleetmap_table = &img.fleetmap_table;
-    t.sd_table = &img.sd_table;
-    t.fips_table = &img.fips_table;
-    t.scan_bank_active = &img.scan_bank_active;
-    t.search_bank_active = &img.search_bank_active;
-    t.priority_channel = &img.priority_channel;
+    ItemTables t = item_tables_of(img);
+    for (std::size_t b = 0; b < t.trunk_id_banks.size(); ++b)
+        t.trunk_id_banks[b] = !img.trunk_banks_pending[b];
     return t;
 }
 

@@ -234,19 +234,7 @@ QString search_range_place(int row) {
 }
 
 ItemTables file_item_tables() {
-    State& s = state();
-    ItemTables t;
-    t.trunk_type = &s.trunk_type;
-    t.trunk_id_table = &s.trunk_id_table;
-    for (int b = 0; b <= 9; ++b) t.trunk_id_banks[static_cast<std::size_t>(b)] = true;
-    t.trunk_bank_settings = &s.trunk_bank_settings;
-    t.fleetmap_table = &s.fleetmap_table;
-    t.sd_table = &s.sd_table;
-    t.fips_table = &s.fips_table;
-    t.scan_bank_active = &s.scan_bank_active;
-    t.search_bank_active = &s.search_bank_active;
-    t.priority_channel = &s.priority_channel;
-    return t;
+    return item_tables_of(state());
 }
 
 std::vector<CheckedValue> form_trunk_id_bank(std::array<std::array<QString, 5>, 111>& ids,

@@ -52,6 +52,23 @@ struct ItemTables {
     std::array<i16, 10>* search_bank_active = nullptr;
     std::array<i16, 11>* priority_channel = nullptr;
 };
+// The tables of `tables` (the state, or a file reader's working copy: both
+// name them alike), every bank of the trunk IDs.
+template <class Tables>
+ItemTables item_tables_of(Tables& tables) {
+    ItemTables t;
+    t.trunk_type = &tables.trunk_type;
+    t.trunk_id_table = &tables.trunk_id_table;
+    t.trunk_id_banks.fill(true);
+    t.trunk_bank_settings = &tables.trunk_bank_settings;
+    t.fleetmap_table = &tables.fleetmap_table;
+    t.sd_table = &tables.sd_table;
+    t.fips_table = &tables.fips_table;
+    t.scan_bank_active = &tables.scan_bank_active;
+    t.search_bank_active = &tables.search_bank_active;
+    t.priority_channel = &tables.priority_channel;
+    return t;
+}
 // The state's tables, banks 0..9 (what a memory file carries).
 ItemTables file_item_tables();
 

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/commands.h"
+#include "app/openfile_fixture.h"
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
 #include "link/channelwrite.h"
@@ -39,12 +40,6 @@
 namespace kyv {
 namespace {
 
-struct GateModel {
-    const char* name;
-    int bc785d, x96, ubc33;
-};
-const GateModel kGateModels[] = {{"BC250D", 0, 0, 0}, {"BC796D", 1, 1, 0}};
-
 using GateChannel = std::array<QString, kFieldCount>;
 
 // A well-formed channel: used at 146.52 MHz, or empty.
@@ -58,29 +53,8 @@ GateChannel gate_channel(bool used, int slot) {
     return ch;
 }
 
-class CodedItems : public test::EditorWindowTest, public ::testing::WithParamInterface<GateModel> {
+class CodedItems : public test::OpenFileTest {
   protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        start_model(GetParam().bc785d, GetParam().x96, GetParam().ubc33);
-        cfg().step_logic = 0;
-        path = temp_path(QStringLiteral("saved.mem"));
-    }
-
-    // Opens `source` (File > Open); the whole text of the message naming the
-    // values that came in changed.
-    QString open_naming_changes(const QString& source) {
-        state().datachanged = 0;
-        ui_.expect_file(source).expect_message(
-            QStringLiteral("These values of the file come in changed"));
-        run_command(*w, QStringLiteral("tabopen"));
-        EXPECT_TRUE(ui_.script_done());
-        if (ui_.prompts.empty()) return {};
-        // A long list stands whole in the details.
-        const test::Prompt& told = ui_.prompts.back();
-        return told.details.isEmpty() ? told.text : told.details;
-    }
-
     // Saves to `path` without a word, then opens that file without a word.
     void save_and_open_without_a_word() {
         const std::size_t before = ui_.prompts.size();
@@ -94,8 +68,6 @@ class CodedItems : public test::EditorWindowTest, public ::testing::WithParamInt
         EXPECT_EQ(ui_.prompts.size(), before + 1);
         EXPECT_FALSE(table_changed());
     }
-
-    QString path;
 };
 
 // A hand-made file holding, in every coded item of every table, a text that
@@ -486,10 +458,8 @@ TEST_P(CodedItems, APasteIntoAnyColumnIsRefusedOrShowsWhatTheTableHolds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, CodedItems, ::testing::ValuesIn(kGateModels),
-                         [](const ::testing::TestParamInfo<GateModel>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Families, CodedItems, ::testing::ValuesIn(test::kFamilyModels),
+                         test::family_model_name);
 
 }  // namespace
 }  // namespace kyv

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include "app/commands.h"
+#include "app/openfile_fixture.h"
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
 #include "exchange/csvexport.h"
@@ -77,21 +78,8 @@ constexpr int kListTagLine = 2024;   // bank 0
 constexpr int kTrunkSetLine = 2034;  // bank 0
 constexpr int kSearchLine = 2084;    // row 0
 
-struct TagModel {
-    const char* name;
-    int bc785d, x96, ubc33;
-};
-const TagModel kTagModels[] = {{"BC250D", 0, 0, 0}, {"BC796D", 1, 1, 0}};
-
-class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterface<TagModel> {
+class TagForm : public test::OpenFileTest {
   protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        start_model(GetParam().bc785d, GetParam().x96, GetParam().ubc33);
-        cfg().step_logic = 0;
-        path = temp_path(QStringLiteral("saved.mem"));
-    }
-
     // The tag command a send writes for channel `slot` of bank 0, and that
     // the protocol sends it as it stands (it blanks nothing on its own).
     QString sent_tag(int slot) {
@@ -117,19 +105,6 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
         EXPECT_EQ(state().datachanged, 0);
     }
 
-    // Opens `source` (File > Open), whose one message names the values that
-    // came in changed; that message's whole text.
-    QString open_naming_changes(const QString& source) {
-        state().datachanged = 0;
-        ui_.expect_file(source).expect_message(
-            QStringLiteral("These values of the file come in changed"));
-        run_command(*w, QStringLiteral("tabopen"));
-        EXPECT_TRUE(ui_.script_done());
-        if (ui_.prompts.empty()) return {};
-        const test::Prompt told = ui_.prompts.back();
-        return told.text + told.details;
-    }
-
     // The file saved at `path` opens without a word and is the table.
     void saved_file_opens_without_a_word() {
         ui_.expect_file(path);
@@ -140,8 +115,6 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
 
     // The help line of the main window (status panel 1).
     QString help_line() const { return w->StatusBar1->panel_text(1); }
-
-    QString path;
 };
 
 // A file as another program may leave it, holding every kind of value the
@@ -371,10 +344,8 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
     saved_file_opens_without_a_word();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(kTagModels),
-                         [](const ::testing::TestParamInfo<TagModel>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(test::kFamilyModels),
+                         test::family_model_name);
 
 // ---------------------------------------------------------------- roads
 
