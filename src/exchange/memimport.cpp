@@ -37,8 +37,8 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
             // The IDs' flags are codes of their lists, as Open leaves them.
             if (kind == MemImportKind::TrunkIds) {
                 for (int b = 0; b <= 9; ++b)
-                    result.cleaned_tags << checked_value_lines(
-                        form_trunk_id_bank(image->trunk_id_table[b], b));
+                    result.cleaned_tags
+                        << checked_value_lines(form_trunk_id_bank(image->trunk_id_table[b], b));
             }
             result.image = std::move(image);
             break;

@@ -128,10 +128,10 @@ QStringList take_over_opened(MemImage& img) {
             const QString before = comment;
             comment = storable_text(comment.left(kCommentLength));
             if (comment != before)
-                formed.push_back({b, slot, fld::kComment, before, comment,
-                                  QLatin1String(unstorable_chars(before).isEmpty()
-                                                    ? why::kCommentLength
-                                                    : why::kTagChar)});
+                formed.push_back(
+                    {b, slot, fld::kComment, before, comment,
+                     QLatin1String(unstorable_chars(before).isEmpty() ? why::kCommentLength
+                                                                      : why::kTagChar)});
         }
     }
     QStringList others =

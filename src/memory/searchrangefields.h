@@ -1,12 +1,11 @@
-// The fields of a search range (a row of `sd_table`, search banks A..J, and
-// of the preset search ranges `search_presets` of SEARCH.TXT) and what the
-// program does with each of them, in one small table as a channel's fields
-// and a trunk ID entry's have theirs (memory/channelfields.h,
-// memory/trunkidfields.h): what kind of value it holds and what it may
-// hold (its form), its longest text, its column and heading in the CSV export of the search ranges and in the
-// search range printout. The memory file, the data files, the search range
-// editor, the transfers, the CSV export and the printout name the fields
-// through it.
+// The fields of a search range (a row of `sd_table`, search banks A..J, and of
+// the preset search ranges `search_presets` of SEARCH.TXT) and what the program
+// does with each of them, in one small table as a channel's fields and a trunk
+// ID entry's have theirs (memory/channelfields.h, memory/trunkidfields.h): what
+// kind of value it holds and what it may hold (its form), its longest text, its
+// column and heading in the CSV export of the search ranges and in the search
+// range printout. The memory file, the data files, the search range editor, the
+// transfers, the CSV export and the printout name the fields through it.
 //
 // The codes of the mode and the step are the same for every model: mode 0
 // none, 1 AM, 2 FM, 3 WFM, 4 NFM, 5 Auto; step 0 none, 1 5 kHz, 2 7.5, 3 10,

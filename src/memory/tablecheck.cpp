@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -273,7 +273,8 @@ void check_channel(int bank, int slot, const QString& trunk_type,
         // of the code, which would reach the memory file.
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
         if (!is_empty_frequency_text(before_freq))
-            report.push_back({bank, slot, fld::kFreq, before_freq, freq, QLatin1String(why::kNoNumber)});
+            report.push_back(
+                {bank, slot, fld::kFreq, before_freq, freq, QLatin1String(why::kNoNumber)});
         if (!same_meaning(fld::kTag, before_tag, ch[fld::kTag]))
             report.push_back(
                 {bank, slot, fld::kTag, before_tag, ch[fld::kTag], tag_reason(before_tag)});
@@ -353,10 +354,11 @@ void check_channel(int bank, int slot, const QString& trunk_type,
                 return tag_reason(before[f]);
             case fld::kPlDpl:
                 return QLatin1String(same_meaning(f, before[f], tone_of_list) ? why::kNoToneOnAm
-                                                                             : why::kNoCode);
+                                                                              : why::kNoCode);
             case fld::kStep:
-                return QLatin1String(same_meaning(f, before[f], step_of_list) ? why::kStepOfFrequency
-                                                                             : why::kNoCode);
+                return QLatin1String(same_meaning(f, before[f], step_of_list)
+                                         ? why::kStepOfFrequency
+                                         : why::kNoCode);
             case fld::kTrunk:
                 return same_meaning(f, before[f], trunk_of_list) ? no_trunk
                                                                  : QLatin1String(why::kNoCode);
@@ -481,8 +483,8 @@ std::vector<CheckedValue> commit_and_check(const std::function<void()>& then) {
     if (then) {
         const ChannelCopy before = channel_copy();
         then();
-        report = merged_changes(report,
-                                changes_since(before, QStringLiteral("the band plan's value")));
+        report =
+            merged_changes(report, changes_since(before, QStringLiteral("the band plan's value")));
     }
     // The tables beside the channels hold codes of their lists only, as the
     // channels do.

@@ -57,44 +57,41 @@ inline constexpr const char* kFileChar = "a double quote or line break, which th
 }  // namespace why
 
 // Why a trunk flag outside the band of its bank's trunk system was cleared:
-// "outside the trunk band of the bank, Motorola Type 2 - UHF: 406 to 512
-// MHz".
+// "outside the bank's trunk band: Motorola Type 2 - UHF, 406 to 512 MHz".
 QString trunk_band_reason(const QString& trunk_type);
 
-// Walks channels 1..100 of banks 0..10: gives every used frequency the
-// table's "0000.0000" form of its number (a text that is not a plain number,
-// such as "146.5.2" or "146.52 MHz", the form of the number it starts with)
-// and clamps those outside the scanners' coverage (an empty channel's coded
-// fields hold a code of their list or a blank: a code written another way or
-// a text of its list as the grid shows it, "NFM", becomes the code without
-// a word, any other text is cleared and named), writes a PL/DPL code given with "L" as its
-// number plus 149, resets codes and flags that no scanner takes (a coded
-// field holds a whole number of its list, written as the list writes it:
-// "02" becomes "2", while "1.3965", "2.0", "abc" or "-1" are no code and are
-// reset to the field's default), gives every tag (of a used or an empty
-// channel) a blank for each character a tag cannot hold (`storable_char`)
-// and cuts it to 16 characters, clears tone and trunk settings where they
-// cannot apply (no tone or trunking on AM and WFM, no trunking below 136 or
-// above 960 MHz), corrects the step code from the frequency (`step_logic`,
-// band plans 0..4) and clears the trunk flag of channels outside their
-// bank's trunk band (unless `no_trunk_band_check` is 1); every comment (of a
-// used or an empty channel) gets its blanks as a tag does and is cut to 40
-// characters. Codes that one model takes and another does not (a delay of
-// the BC785D family, a 6.25 kHz step) stay whatever the model. Every
-// frequency it writes is in the table's form, so a second check
-// changes nothing, and the table it leaves does not depend on which banks
-// the grid showed before.
-// Returns every value whose meaning it changed, once per channel and
-// field, in the order of banks, channels and fields (the comment, field
-// `fld::kComment`, last), each with why (`why::`, `trunk_band_reason`): a frequency that was no plain number (an empty
-// channel's too, unless it is blank or "Empty"), clamped, cut to four
-// decimals or rounded down by the step logic, a code or flag reset, a step
-// code the step logic set, a tag or comment cut or given a blank, a tone or
-// trunk flag cleared. A value rewritten to what it meant (a blank value,
-// "None" for PL/DPL code 0, a code written with zeros in front such as
-// "000" or with "L", a frequency only padded, a tag or comment that loses
-// trailing blanks) is put right without a word. Callers commit the grid
-// first, redraw it and then tell the user about the returned values
+// Walks channels 1..100 of banks 0..10: gives every used frequency the table's
+// "0000.0000" form of its number (a text that is not a plain number, such as
+// "146.5.2" or "146.52 MHz", the form of the number it starts with) and clamps
+// those outside the scanners' coverage (an empty channel's coded fields hold a
+// code of their list or a blank: a code written another way or a text of its
+// list as the grid shows it, "NFM", becomes the code without a word, any other
+// text is cleared and named), writes a PL/DPL code given with "L" as its number
+// plus 149, resets codes and flags that no scanner takes (a coded field holds a
+// whole number of its list, written as the list writes it: "02" becomes "2",
+// while "1.3965", "2.0", "abc" or "-1" are no code and are reset to the field's
+// default), gives every tag (of a used or an empty channel) a blank for each
+// character a tag cannot hold (`storable_char`) and cuts it to 16 characters,
+// clears tone and trunk settings where they cannot apply (no tone or trunking on
+// AM and WFM, no trunking below 136 or above 960 MHz), corrects the step code
+// from the frequency (`step_logic`, band plans 0..4) and clears the trunk flag
+// of channels outside their bank's trunk band (unless `no_trunk_band_check` is
+// 1); every comment (of a used or an empty channel) gets its blanks as a tag
+// does and is cut to 40 characters. Codes that one model takes and another does
+// not (a delay of the BC785D family, a 6.25 kHz step) stay whatever the model.
+// Every frequency it writes is in the table's form, so a second check changes
+// nothing, and the table it leaves does not depend on which banks the grid
+// showed before. Returns every value whose meaning it changed, once per channel
+// and field, in the order of banks, channels and fields (the comment, field
+// `fld::kComment`, last), each with why (`why::`, `trunk_band_reason`): a
+// frequency that was no plain number (an empty channel's too, unless it is blank
+// or "Empty"), clamped, cut to four decimals or rounded down by the step logic,
+// a code or flag reset, a step code the step logic set, a tag or comment cut or
+// given a blank, a tone or trunk flag cleared. A value rewritten to what it
+// meant (a blank value, "None" for PL/DPL code 0, a code written with zeros in
+// front such as "000" or with "L", a frequency only padded, a tag or comment
+// that loses trailing blanks) is put right without a word. Callers commit the
+// grid first, redraw it and then tell the user about the returned values
 // (`commit_and_check`).
 std::vector<CheckedValue> check_table();
 

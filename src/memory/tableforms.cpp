@@ -116,8 +116,7 @@ std::optional<FormedItem> formed_fips(const QString& value) {
         return FormedItem{t, {}};
     }
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
-    if (!digits.match(t).hasMatch())
-        return named(QString(), "no FIPS county code of six digits");
+    if (!digits.match(t).hasMatch()) return named(QString(), "no FIPS county code of six digits");
     const QString six = t.rightJustified(6, u'0');
     if (six == value) return std::nullopt;
     return FormedItem{six, {}};
@@ -143,7 +142,8 @@ class Walk {
         if (base && *base == value) return;
         if (const auto formed = formed_item(f, value, trunk_type)) {
             if (!formed->reason.isEmpty())
-                out_.push_back({kOtherTables, next_++, 0, value, formed->after, formed->reason, place});
+                out_.push_back(
+                    {kOtherTables, next_++, 0, value, formed->after, formed->reason, place});
             value = formed->after;
         }
     }
@@ -188,8 +188,9 @@ std::pair<ItemForm, QString> fleet_cell(const QString& type, int config, int ite
             continue;
         // A row of several items names each by its number ("block 3").
         if (cells.last_item > cells.first_item)
-            return {cells.form,
-                    QStringLiteral("%1 %2").arg(QLatin1String(cells.name)).arg(item - cells.first_item + 1)};
+            return {cells.form, QStringLiteral("%1 %2")
+                                    .arg(QLatin1String(cells.name))
+                                    .arg(item - cells.first_item + 1)};
         return {cells.form, QLatin1String(cells.name)};
     }
     return {ItemForm{}, QStringLiteral("item %1").arg(item + 1)};
@@ -253,8 +254,8 @@ std::vector<CheckedValue> form_table_items(const ItemTables& t, const ItemTables
     const auto in_base = [&](auto member, const auto& cell) {
         using Cell = std::remove_cvref_t<decltype(cell)>;
         if (!base || !(base->*member) || !(t.*member)) return static_cast<const Cell*>(nullptr);
-        const auto offset = reinterpret_cast<const char*>(&cell) -
-                            reinterpret_cast<const char*>(t.*member);
+        const auto offset =
+            reinterpret_cast<const char*>(&cell) - reinterpret_cast<const char*>(t.*member);
         return reinterpret_cast<const Cell*>(reinterpret_cast<const char*>(base->*member) + offset);
     };
     if (t.trunk_id_table) {
@@ -294,9 +295,10 @@ std::vector<CheckedValue> form_table_items(const ItemTables& t, const ItemTables
                 for (int i = 0; i <= 7; ++i) {
                     const auto [form, name] = fleet_cell(type, c, i);
                     QString& cell = (*t.fleetmap_table)[b][c][i];
-                    walk.form(cell, form,
-                              QStringLiteral("Bank %1, fleet map %2, %3").arg(b + 1).arg(c + 1).arg(name),
-                              type, in_base(&ItemTables::fleetmap_table, cell));
+                    walk.form(
+                        cell, form,
+                        QStringLiteral("Bank %1, fleet map %2, %3").arg(b + 1).arg(c + 1).arg(name),
+                        type, in_base(&ItemTables::fleetmap_table, cell));
                 }
             }
         }
@@ -305,10 +307,10 @@ std::vector<CheckedValue> form_table_items(const ItemTables& t, const ItemTables
         for (int r = 0; r <= 9; ++r)
             for (const SearchRangeField& f : kSearchRangeFields) {
                 QString& cell = (*t.sd_table)[r][f.field];
-                walk.form(cell, f.form,
-                          search_range_place(r) + QStringLiteral(", ") +
-                              QLatin1String(f.csv_heading),
-                          {}, in_base(&ItemTables::sd_table, cell));
+                walk.form(
+                    cell, f.form,
+                    search_range_place(r) + QStringLiteral(", ") + QLatin1String(f.csv_heading), {},
+                    in_base(&ItemTables::sd_table, cell));
             }
     }
     const auto flags = [&](std::array<i16, 10>* ItemTables::*member, const char* what) {

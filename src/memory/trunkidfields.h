@@ -1,10 +1,10 @@
 // The fields of an entry of a trunk ID list (`trunk_id_table`, banks 0..10,
-// slots 0..110) and what the program does with each of them, in one small
-// table as a channel's fields have theirs (memory/channelfields.h): the
-// caption and column of the trunk ID editor's grid, whether it is a flag,
-// its longest text, what it may hold (its form), and its places in a CSV
-// trunk line and in the trunk ID printout. The editor, the ID rules, the CSV export and the printout take
-// those from the table; they, the ID transfers, the imports, the sibling
+// slots 0..110) and what the program does with each of them, in one small table
+// as a channel's fields have theirs (memory/channelfields.h): the caption and
+// column of the trunk ID editor's grid, whether it is a flag, its longest text,
+// what it may hold (its form), and its places in a CSV trunk line and in the
+// trunk ID printout. The editor, the ID rules, the CSV export and the printout
+// take those from the table; they, the ID transfers, the imports, the sibling
 // product's files and the hit logger name the fields by `tid::`.
 #pragma once
 

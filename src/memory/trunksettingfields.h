@@ -85,7 +85,8 @@ inline constexpr FleetMapCells kFleetMapCells[] = {
 inline constexpr int kFipsCodes = 15;
 inline constexpr std::array<ItemForm, 16> kFipsItems = [] {
     std::array<ItemForm, 16> out{};
-    for (int i = 0; i < kFipsCodes; ++i) out[static_cast<std::size_t>(i)] = {.kind = ItemKind::Fips};
+    for (int i = 0; i < kFipsCodes; ++i)
+        out[static_cast<std::size_t>(i)] = {.kind = ItemKind::Fips};
     return out;
 }();
 

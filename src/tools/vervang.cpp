@@ -37,7 +37,8 @@ void replace_tag_text(const QString& find, const QString& with, ReplaceScope sco
     std::vector<BulkTag> tags;
     for (int bank = first; bank <= last; ++bank) {
         for (int slot = 1; slot <= 100; ++slot) {
-            if (const auto replaced = tag_with_replacement(s.memdata[bank][slot][fld::kTag], find, with))
+            if (const auto replaced =
+                    tag_with_replacement(s.memdata[bank][slot][fld::kTag], find, with))
                 tags.push_back({QStringLiteral("Channel %1").arg(100 * bank + slot), *replaced});
         }
     }

@@ -131,7 +131,9 @@ TEST_P(CodedItems, OpenNamesEveryItemOfEveryTableThatIsNoCodeAndTheSaveNothing) 
     for (const TrunkSettingItem& i : kTrunkSettingItems) {
         if (i.form.kind != ItemKind::Code || i.item >= kFileTrunkSettings) continue;
         put(s.trunk_bank_settings[2][i.item], i.form, odd,
-            QStringLiteral("Bank 3, trunk setting %1 (%2)").arg(i.item + 1).arg(QLatin1String(i.name)));
+            QStringLiteral("Bank 3, trunk setting %1 (%2)")
+                .arg(i.item + 1)
+                .arg(QLatin1String(i.name)));
     }
     for (int b : {0, 1}) {
         for (const FleetMapCells& cells : kFleetMapCells) {
@@ -168,8 +170,7 @@ TEST_P(CodedItems, OpenNamesEveryItemOfEveryTableThatIsNoCodeAndTheSaveNothing) 
     form_table_items(file_item_tables());
 
     const QString all = open_naming_changes(source);
-    for (const QString& line : expected)
-        EXPECT_EQ(all.count(line), 1) << line.toStdString();
+    for (const QString& line : expected) EXPECT_EQ(all.count(line), 1) << line.toStdString();
     EXPECT_EQ(all.count(QStringLiteral(" became ")), expected.size()) << all.toStdString();
 
     // The grid and the table hold what the message says.
@@ -198,8 +199,7 @@ TEST_P(CodedItems, OpenNamesEveryItemOfEveryTableThatIsNoCodeAndTheSaveNothing) 
         const GateChannel& ch = s.memdata[0][p.slot];
         if (val(ch[fld::kFreq]) == 0) continue;
         const ChannelField& f = channel_field(p.field);
-        if (f.write_step < 0 || f.families == 0 ||
-            (f.families & family_bit(s.model.family())) == 0)
+        if (f.write_step < 0 || f.families == 0 || (f.families & family_bit(s.model.family())) == 0)
             continue;
         SCOPED_TRACE(p.slot);
         const auto command = write_step_command(f.write_step, p.slot, ch, s.model);
@@ -252,8 +252,8 @@ TEST_P(CodedItems, EveryValueTheCheckNamesSaysWhy) {
     for (std::size_t i = 0; i < report.size(); ++i) {
         SCOPED_TRACE(cases[i].slot);
         EXPECT_EQ(report[i].reason, QLatin1String(cases[i].why));
-        EXPECT_TRUE(checked_value_line(report[i])
-                        .endsWith(QStringLiteral(" (") + QLatin1String(cases[i].why) + u')'));
+        EXPECT_TRUE(checked_value_line(report[i]).endsWith(QStringLiteral(" (") +
+                                                           QLatin1String(cases[i].why) + u')'));
     }
 
     // Through the window: an AM channel given the trunk flag in the grid,
@@ -263,8 +263,9 @@ TEST_P(CodedItems, EveryValueTheCheckNamesSaysWhy) {
     select(3, col_of(fld::kTrunk));
     set_cell(3, fld::kTrunk, QStringLiteral("On"));
     s.memdata[8][3][fld::kTrunk] = QStringLiteral("0");
-    ui_.expect_message(QStringLiteral("Channel 803, Trunk: \"On\" became \"Off\" (no trunk on AM "
-                                      "and WFM)"));
+    ui_.expect_message(
+        QStringLiteral("Channel 803, Trunk: \"On\" became \"Off\" (no trunk on AM "
+                       "and WFM)"));
     run_command(*w, QStringLiteral("checktab"));
     EXPECT_TRUE(ui_.script_done());
 }
@@ -411,8 +412,8 @@ TEST_P(CodedItems, APasteIntoAnyColumnIsRefusedOrShowsWhatTheTableHolds) {
         const auto field = column_field_of(family, c);
         ASSERT_TRUE(field.has_value());
         QStringList texts = {QStringLiteral("T\u00e9st"), QStringLiteral("Q\"uote"),
-                             QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
-                             QStringLiteral("A\r\nB"), QStringLiteral("146.52")};
+                             QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QStringLiteral("A\r\nB"),
+                             QStringLiteral("146.52")};
         texts << field_code_texts(*field);
         for (const bool used : {true, false}) {
             for (const QString& text : texts) {

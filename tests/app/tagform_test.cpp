@@ -222,8 +222,8 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(file_line(path, kBankTagLine + 1), QStringLiteral("#$BT1 BANK TAG OF TWEN"));
     EXPECT_TRUE(file_line(path, kIdLine + 5).contains(QStringLiteral(",\"T G\",")));
     EXPECT_TRUE(file_line(path, kListTagLine).contains(QStringLiteral(",\"S L\",")));
-    EXPECT_TRUE(file_line(path, kTrunkSetLine)
-                    .startsWith(QStringLiteral("TSI0 ,\"\",\"\",\"\",\"X'Y\"")));
+    EXPECT_TRUE(
+        file_line(path, kTrunkSetLine).startsWith(QStringLiteral("TSI0 ,\"\",\"\",\"\",\"X'Y\"")));
     EXPECT_TRUE(file_line(path, kSearchLine).contains(QStringLiteral(",\"R Q\",")));
 
     // The CSV export and the send hold what the grid shows.

@@ -284,11 +284,16 @@ TEST_F(GridBank, TheCheckNamesTheSameChangesInTheBankShownAndTheOthers) {
         const char* checked;
         const char* named;  // the message's line after "Channel n, "; nullptr: not named
     } cases[] = {
-        {fld::kFreq, "1400", "1300.0000", "Freq. (MHz): \"1400\" became \"1300.0000\" (outside the scanners' coverage)"},
-        {fld::kFreq, "24.5", "0025.0000", "Freq. (MHz): \"24.5\" became \"0025.0000\" (outside the scanners' coverage)"},
-        {fld::kFreq, "700", "0512.0000", "Freq. (MHz): \"700\" became \"0512.0000\" (outside the scanners' coverage)"},
-        {fld::kFreq, "1000", "0956.0000", "Freq. (MHz): \"1000\" became \"0956.0000\" (outside the scanners' coverage)"},
-        {fld::kFreq, "146.52345", "0146.5234", "Freq. (MHz): \"146.52345\" became \"0146.5234\" (more decimals than the scanner keeps)"},
+        {fld::kFreq, "1400", "1300.0000",
+         "Freq. (MHz): \"1400\" became \"1300.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "24.5", "0025.0000",
+         "Freq. (MHz): \"24.5\" became \"0025.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "700", "0512.0000",
+         "Freq. (MHz): \"700\" became \"0512.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "1000", "0956.0000",
+         "Freq. (MHz): \"1000\" became \"0956.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "146.52345", "0146.5234",
+         "Freq. (MHz): \"146.52345\" became \"0146.5234\" (more decimals than the scanner keeps)"},
         {fld::kFreq, "146.52", "0146.5200", nullptr},
         {fld::kStep, "10", "0", "Step: \"10\" became \"5.0\" (no code of its list)"},
         {fld::kMode, "4", "0", "Mode: \"4\" became \"FM\" (no code of its list)"},

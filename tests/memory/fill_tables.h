@@ -69,8 +69,9 @@ inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
         }
         for (int i = 0; i <= 10; ++i) {
             s.list_tags[b][i] = QStringLiteral("%1 List %2 %3").arg(mark).arg(b).arg(i);
-            s.trunk_bank_settings[b][i] = item(kTrunkSettingItems[static_cast<std::size_t>(i)].form,
-                                               b * 11 + i, QStringLiteral("%1%2").arg(mark).arg(b * 11 + i));
+            s.trunk_bank_settings[b][i] =
+                item(kTrunkSettingItems[static_cast<std::size_t>(i)].form, b * 11 + i,
+                     QStringLiteral("%1%2").arg(mark).arg(b * 11 + i));
         }
         // A test may give the bank another type: the cells that two uses
         // share (Motorola Type 1 blocks 0..2 and the first base
@@ -87,12 +88,12 @@ inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
                 ItemForm form{};
                 for (const FleetMapCells& cells : kFleetMapCells)
                     if (QLatin1String(cells.types).contains(s.trunk_type[b][0]) &&
-                        c >= cells.first_config && c <= cells.last_config && i >= cells.first_item &&
-                        i <= cells.last_item)
+                        c >= cells.first_config && c <= cells.last_config &&
+                        i >= cells.first_item && i <= cells.last_item)
                         form = cells.form;
-                s.fleetmap_table[b][c][i] =
-                    item(form, b + c + i, QStringLiteral("%1f%2.%3.%4").arg(mark).arg(b).arg(c).arg(i),
-                         s.trunk_type[b] == QLatin1String("4") ? 406 : 140);
+                s.fleetmap_table[b][c][i] = item(
+                    form, b + c + i, QStringLiteral("%1f%2.%3.%4").arg(mark).arg(b).arg(c).arg(i),
+                    s.trunk_type[b] == QLatin1String("4") ? 406 : 140);
             }
         }
         s.priority_channel[b] = static_cast<i16>(100 * b + 1 + mark.size());
@@ -100,8 +101,8 @@ inline void fill_full_table(const QString& mark = QStringLiteral("v")) {
     for (int r = 0; r <= 9; ++r) {
         for (int f = 0; f <= 9; ++f) {
             const QString text = QStringLiteral("%1sd %2 %3").arg(mark).arg(r).arg(f);
-            s.sd_table[r][f] = f < kSearchRangeFieldCount ? item(search_range_field(f).form, r + f, text)
-                                                          : text;
+            s.sd_table[r][f] =
+                f < kSearchRangeFieldCount ? item(search_range_field(f).form, r + f, text) : text;
         }
         s.scan_bank_active[r] = static_cast<i16>((r + mark.size()) % 2);
         s.search_bank_active[r] = static_cast<i16>((r + mark.size() + 1) % 2);

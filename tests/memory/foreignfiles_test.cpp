@@ -88,9 +88,10 @@ QByteArray file780(int level, const char* version) {
                 QString v = QStringLiteral("F%1/%2/%3").arg(b).arg(c).arg(i);
                 if (type >= 1 && type <= 3 && c == 0) v = QString::number((b + i) % 15);
                 if ((type == 4 || type == 5) && i <= 2)
-                    v = i == 0 ? (type == 4 ? QStringLiteral("0460.0000") : QStringLiteral("0150.0000"))
-                               : i == 1 ? QStringLiteral("012.50")
-                                        : QString::number(380 + c);
+                    v = i == 0   ? (type == 4 ? QStringLiteral("0460.0000")
+                                              : QStringLiteral("0150.0000"))
+                        : i == 1 ? QStringLiteral("012.50")
+                                 : QString::number(380 + c);
                 items << v;
             }
             f += "#$TBS" + QByteArray::number(b) + quoted(items) + "\r\n";

@@ -47,8 +47,11 @@ TEST_F(IdPaste, APasteIntoAnyColumnIsRefusedOrShowsWhatTheTableHolds) {
             SCOPED_TRACE(QStringLiteral("column %1, \"%2\"").arg(col).arg(text).toStdString());
             State& s = state();
             for (int slot = 0; slot < 100; ++slot)
-                s.trunk_id_table[0][slot] = {QStringLiteral("000100"), QStringLiteral("TAG"),
-                                             QStringLiteral("1"), QStringLiteral("0"), {}};
+                s.trunk_id_table[0][slot] = {QStringLiteral("000100"),
+                                             QStringLiteral("TAG"),
+                                             QStringLiteral("1"),
+                                             QStringLiteral("0"),
+                                             {}};
             for (int l = 0; l < 10; ++l) s.list_tags[0][l] = QStringLiteral("L%1").arg(l + 1);
             auto d = std::make_unique<TrTags>();
             const auto table_before = s.trunk_id_table;

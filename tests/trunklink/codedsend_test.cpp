@@ -95,8 +95,9 @@ TEST_F(CodedSend, ATrunkSettingThatIsNoCodeIsNotKeyed) {
     ASSERT_TRUE(write_memfile(path));
     form_table_items(file_item_tables());
     const QString told = open_named(path);
-    EXPECT_TRUE(told.contains(QStringLiteral("Bank 1, trunk setting 6 (Delay): \"1.3965\" became "
-                                             "\"\" (no code of its list)")))
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Bank 1, trunk setting 6 (Delay): \"1.3965\" became "
+                                     "\"\" (no code of its list)")))
         << told.toStdString();
     EXPECT_EQ(s.trunk_bank_settings[0][5], QString());
     choose_bank(0);
