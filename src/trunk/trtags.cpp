@@ -1061,14 +1061,15 @@ void TrTags::paste_from_clipboard() {
     // notation (one the notation cannot take as pasted, marked), a mark as
     // "On" or not; a scan-list tag goes into the list's tag at once, and
     // every row of the list shows it.
-    const int top = std::min(grid1->row(), grid1->row_sel());
-    const int bottom = std::max(grid1->row(), grid1->row_sel());
-    const int left = std::min(grid1->col(), grid1->col_sel());
-    const int right = std::max(grid1->col(), grid1->col_sel());
+    if (clip.isEmpty()) return;
     const QString type = shown_type();
     TrunkChangeMark mark;
-    for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row) {
-        for (int c = std::max(left, 1); c <= std::min(right, 5); ++c) {
+    const QStringList lines = plan.text.split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int row = grid1->row() + static_cast<int>(i);
+        if (row < 1 || row > plan.end_row) break;
+        const qsizetype cells = lines[i].split(u'\t').size();
+        for (int c = grid1->col(); c < grid1->col() + cells && c <= plan.end_col; ++c) {
             const QString cell = grid1->text_matrix(row, c);
             if (c == 1) grid1->set_text_matrix(row, c, check_id_cell(type, cell));
             if (c == 3 || c == 4) grid1->set_text_matrix(row, c, mark_text(flag_of_mark(cell)));

@@ -123,11 +123,19 @@ TEST_F(IdPaste, TheScanListTagColumnTakesTheTagOfItsList) {
     for (int row = 1; row <= 10; ++row)
         EXPECT_EQ(d->grid1->text_matrix(row, 5), QStringLiteral("NORTH")) << row;
     EXPECT_EQ(d->grid1->text_matrix(11, 5), QStringLiteral("L2"));
+    // A line with fewer cells leaves the list's tag to the line that has one.
+    select(*d, 8, 4);
+    QApplication::clipboard()->setText(QStringLiteral("On\tSOUTH\r\nOff\tSOUTH\r\nOn"));
+    d->paste_from_clipboard();
+    EXPECT_EQ(s.list_tags[0][0], QStringLiteral("SOUTH"));
+    EXPECT_EQ(d->grid1->text_matrix(10, 5), QStringLiteral("SOUTH"));
+    EXPECT_EQ(d->grid1->text_matrix(9, 4), QStringLiteral(" "));
+    EXPECT_EQ(d->grid1->text_matrix(10, 4), QStringLiteral("On"));
 
     d->grid1->set_selection(1, 4, 12, 5);
     d->delete_selection();
     d->cut_to_clipboard();
-    EXPECT_EQ(d->grid1->text_matrix(1, 5), QStringLiteral("NORTH"));
+    EXPECT_EQ(d->grid1->text_matrix(1, 5), QStringLiteral("SOUTH"));
     EXPECT_EQ(d->grid1->text_matrix(12, 5), QStringLiteral("L2"));
     EXPECT_EQ(s.list_tags[0][1], QStringLiteral("L2"));
 }
