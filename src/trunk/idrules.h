@@ -139,10 +139,12 @@ struct PastePlan {
 // Where a paste at (row, col) of a grid of `last_row` rows and `last_col`
 // columns ends and what it writes.
 PastePlan plan_paste(const QString& clip, int row, int col, int last_row = 100, int last_col = 5);
-// The cells of the ID, tag and mark columns that the paste `plan` of the
-// clipboard text `clip` at (row, col) would give a text they refuse, read
-// as the grid's typing reads it (a bank of trunk type `type_code`), one
-// line each: `3-4 Tag: "Q"uote,z"`. Empty when the paste may go in.
+// The cells of the ID, tag, mark and scan-list tag columns that the paste
+// `plan` of the clipboard text `clip` at (row, col) would give a text they
+// refuse, read as the grid's typing reads it (a bank of trunk type
+// `type_code`; a scan-list tag as a tag), one line each: `3-4 Tag:
+// "Q"uote,z"`; also a scan-list tag cell that would give its list another
+// tag than a cell of the same list above it. Empty when the paste may go in.
 QStringList refused_paste_cells(const QString& type_code, const QString& clip, int row, int col,
                                 const PastePlan& plan);
 

@@ -1,6 +1,7 @@
 #include "trunklink/searchtransfer.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -180,8 +181,9 @@ void SearchTransfer::send() {
         if (script.stopped()) return;
         const auto& row = table[i];
         if (!(val(row[rng::kLower]) > 0)) continue;
-        const int mode = text_to_int16(row[rng::kMode]);
-        // A mode outside the menu's five would choose nothing.
+        // Only a code of its list is keyed ("1.3965" is no mode); a mode
+        // outside the menu's five would choose nothing.
+        const int mode = search_range_code(rng::kMode, row[rng::kMode]);
         if (val(row[rng::kMode]) >= 1) {
             if (mode >= 1 && mode <= 5) {
                 // A walk begun is finished, also after STOP.
@@ -195,8 +197,8 @@ void SearchTransfer::send() {
         }
         // The step is keyed by its place in the model's step menu; a step
         // the menu lacks is not keyed, as its digit would choose another.
-        const int step = text_to_int16(row[rng::kStep]);
-        const int position = step_position(step, family);
+        const int step = search_range_code(rng::kStep, row[rng::kStep]);
+        const int position = step_position(std::max(step, 0), family);
         if (val(row[rng::kStep]) >= 1) {
             if (position >= 1) {
                 if (script.stopped()) return;
@@ -204,7 +206,9 @@ void SearchTransfer::send() {
                                   QStringLiteral("search bank %1 step").arg(i + 1));
                 if (!script.lost()) ctx_.done(search_part("the step", i));
             } else
-                not_keyed.add(step_setting(step), i);
+                not_keyed.add(step >= 0 ? step_setting(step)
+                                        : QStringLiteral("Search step ") + row[rng::kStep],
+                              i);
         }
     }
     host_.set_status(QStringLiteral("Send search data 5/6"));
