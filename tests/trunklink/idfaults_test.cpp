@@ -18,11 +18,11 @@
 namespace kyv {
 namespace {
 
-using Entry = std::array<QString, 5>;
+using IdEntry = std::array<QString, 5>;
 
 // Every entry before the read: values no scanner holds, different in every
 // entry and field.
-Entry old_entry(int bank, int slot) {
+IdEntry old_entry(int bank, int slot) {
     const QString at = QStringLiteral("%1%2").arg(bank).arg(slot, 2, 10, QChar(u'0'));
     return {QStringLiteral("9") + at, QStringLiteral("OLD ") + at, QStringLiteral("r") + at,
             QStringLiteral("b") + at, QStringLiteral("s") + at};
@@ -78,9 +78,9 @@ class IdFaultTest : public test::TrunkSimTest {
 
     // What a read stores for the scanner's entry at `slot` of `bank`, the
     // table holding `old` before.
-    Entry read_entry(int bank, int slot, const Entry& old, bool records) {
+    IdEntry read_entry(int bank, int slot, const IdEntry& old, bool records) {
         const sim::TrunkEntry& e = sim_bank(bank).entries[slot / 10][slot % 10];
-        Entry out;
+        IdEntry out;
         out[4] = merge ? old[4] : QString();
         if (e.id.isEmpty()) return out;
         out[0] = QString::fromLatin1(e.id);
@@ -101,8 +101,8 @@ class IdFaultTest : public test::TrunkSimTest {
             const bool read = std::find(banks.begin(), banks.end(), b) != banks.end() &&
                               scanner().trunk_types[b] != 9;
             for (int slot = 0; slot < 100; ++slot) {
-                const Entry& got = s.trunk_id_table[b][slot];
-                const Entry before = old_entry(b, slot);
+                const IdEntry& got = s.trunk_id_table[b][slot];
+                const IdEntry before = old_entry(b, slot);
                 const int n = 100 * b + slot;
                 if (!read) {
                     EXPECT_EQ(got, before) << "entry " << n;
@@ -384,7 +384,7 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
             const bool polled = c.nth == 2;
             for (int slot = 0; slot < 100; ++slot)
                 EXPECT_EQ(state().trunk_id_table[1][slot],
-                          slot >= 30 && polled ? Entry{} : old_entry(1, slot))
+                          slot >= 30 && polled ? IdEntry{} : old_entry(1, slot))
                     << slot;
             if (c.list_tags_read)
                 EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));
