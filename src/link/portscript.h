@@ -62,6 +62,11 @@ namespace kyv {
 
 class SerialPort;
 
+// The failure of a script whose scanner took neither `key` nor `other`
+// (the ways out of a menu, each pressed twice): it may still be inside
+// `menu` (empty: a menu), and SCAN on the scanner leaves it.
+ExchangeFailure menu_left_failure(const QString& key, const QString& other, const QString& menu);
+
 class PortScript {
   public:
     PortScript(Conversation& talk, std::function<bool()> stop,
@@ -85,6 +90,17 @@ class PortScript {
     // when the scanner took it (or its reply was lost, see the file
     // comment); false when it did not, and once the script has ended.
     bool press(const QString& key, const QString& setting);
+    // Takes the scanner out of a menu (or to its normal display) with `key`,
+    // the family's leave key unless given (SCAN also leaves), pressed as
+    // `press` presses it. Refused twice, it is named (`what`, "the end of
+    // the fleet map read of bank 3") and the model's other way out follows:
+    // SCAN, or the leave key when `key` is SCAN. Refused twice as well, the
+    // scanner may still be inside `menu` ("its trunk settings menu"; unnamed:
+    // a menu): nothing more may go out, and the script ends as when the
+    // scanner is lost, with a failure (`menu_left_failure`) that says so and
+    // how to leave it. True when the scanner took one of them (or a reply
+    // was lost, see `press`).
+    bool leave(const QString& what, const QString& menu = {}, const QString& key = {});
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);

@@ -30,6 +30,7 @@
 
 #include <QStringList>
 
+#include "trunklink/fleetplan.h"
 #include "trunklink/trunkcontext.h"
 
 namespace kyv {
@@ -46,10 +47,18 @@ class BankSettingsTransfer : public TrunkKindWork {
     }
 
   private:
-    // Reads the settings of `bank` by its trunk type; those not read go to
+    // Reads the settings of `bank` by its trunk type into `items`, and its
+    // base configurations or fleet map into `configs`; those not read go to
     // `unread`.
-    void read_bank(PortScript& script, int bank, QStringList& unread);
-    void send_bank(PortScript& script, int bank);
+    void read_bank(PortScript& script, int bank, BankItems& items, BankConfigs& configs,
+                   QStringList& unread);
+    // What a read or upload of banks `first`..`last` that has done them up
+    // to `done_to` has done and left; `sending_next`: the upload is sending
+    // the bank after it.
+    JobPart banks_part(int first, int done_to, int last, bool sending_next = false) const;
+    // Sends bank `bank`; the fleet map blocks it does not send as their code
+    // does not fit them go to `refused`.
+    void send_bank(PortScript& script, int bank, QStringList& refused);
     // The delay item as it is sent: itself, or the default in place of a
     // delay the model lacks, which is named.
     QString delay_to_send(int bank, const QString& item);

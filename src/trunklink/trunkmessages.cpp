@@ -35,6 +35,11 @@ QString not_keyed(const QStringList& lines) {
         .join(line_end());
 }
 
+QString keys_not_taken(const QString& what, const QStringList& items) {
+    return what + QStringLiteral(": the scanner did not take these keys, each pressed twice: ") +
+           items.join(QStringLiteral(", ")) + u'.';
+}
+
 QString entry_place(int index) {
     const int digit = index % 10;
     return QString::number(index % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);

@@ -28,6 +28,11 @@ QString comm_timeout();
 // The settings an upload could not key into the scanner, one line per
 // setting with the banks that keep their old value.
 QString not_keyed(const QStringList& lines);
+// The keys a read pressed that the scanner did not take (`items`, each
+// with its key: "the end of the trunk bank settings read ("KEY07")"):
+// "Trunk bank settings: the scanner did not take these keys, each pressed
+// twice: ...", for `what` "Trunk bank settings".
+QString keys_not_taken(const QString& what, const QStringList& items);
 // The place of trunk ID entry `index` (0..999) in its bank: its list
 // (1..10), "-" and its place in the list (1..10, the entry digit 0 being
 // the tenth): entry 102 is "1-2", entry 110 "2-10".

@@ -288,7 +288,7 @@ TEST_F(BankSettingsTest, RefusedReadsKeepTheirItemsAndAreNamed) {
     server().err_on("TC");
     const QString not_read = QStringLiteral(
         "Trunk bank settings not read: bank 3 Control Channel, Status Bit, End Code, Activity "
-        "ID, Delay, fleet map block 4; their old values are kept.");
+        "ID, Delay, fleet map block 3; their old values are kept.");
     ui_.expect_message(not_read);
     ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     EXPECT_TRUE(ui_.script_done());
