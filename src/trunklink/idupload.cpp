@@ -111,8 +111,13 @@ void IdUpload::start() {
             if (!(opening ? script.pause(kStepWait) : script.pause_after_sent(kStepWait))) return;
             opening = false;
             host_.set_status(QStringLiteral("Sending List Tags"));
-            script.send(list_tag_command(b, l, s.list_tags[b][l]));
-            if (!script.stopped()) {
+            {
+                // A list tag that has gone out gets its reply: STOP then
+                // names it sent.
+                PortScript::Whole tag(script, list_tag_name(b, l));
+                if (script.ended()) return;
+                script.send(list_tag_command(b, l, s.list_tags[b][l]));
+                if (script.lost()) return;
                 ctx_.done(list_tag_name(b, l));
                 list_tags_done(b, l);
             }

@@ -1,0 +1,140 @@
+// STOP at every command of every kind of the transfer window (the kinds'
+// table), reading and sending one bank, on every model (each another trunk
+// system's bank): each unit a kind moves (a
+// channel, a bank's trunk settings with its fleet map or base
+// configurations, a search range, a list tag, a trunk ID entry, the bank
+// tags and priority channels that end a transfer) is whole afterwards, as it
+// was or as the transfer moves it, and the status line names what was read
+// or sent and what was kept, unit for unit.
+#include <QRegularExpression>
+
+#include "job_fixture.h"
+
+namespace kyv {
+namespace {
+
+using test::Units;
+using Mode = TransferEngine::Mode;
+
+// The scanner whose values the table holds before a read, and that an
+// upload sends: the sample of `model` with something else in every unit.
+sim::Scanner other_scanner(sim::Model model) {
+    sim::Scanner s(model);
+    s.fill_sample();
+    for (int n = 1; n <= 1000; ++n)
+        if (!s.channel(n).empty()) s.channel(n).tag = "OTHER " + QByteArray::number(n);
+    for (int b = 0; b < 10; ++b) {
+        s.priority[b] = 100 * b + 9;
+        s.bank_tags[b] = "OTHER " + QByteArray::number(b + 1);
+    }
+    for (sim::TrunkBank& bank : s.feature_state<sim::TrunkMemory>().banks) {
+        for (int l = 0; l < 10; ++l) bank.list_tags[l] = "OTHER LIST " + QByteArray::number(l);
+        for (auto& list : bank.entries)
+            for (sim::TrunkEntry& e : list)
+                if (!e.id.isEmpty()) e.tag = "OTHER";
+        bank.settings.activity = !bank.settings.activity;
+        bank.settings.status = !bank.settings.status;
+        bank.settings.fleet = {"11", "11", "11", "11", "11", "11", "11", "11"};
+    }
+    for (auto& configs : s.base_configs)
+        for (sim::BaseConfig& c : configs)
+            if (c.freq != "00000000") c.offset = "399";
+    auto& search = s.feature_state<sim::SearchBanks>();
+    for (int r = 0; r < 10; ++r) search.banks[r].tag = "OTHER " + QByteArray::number(r);
+    return s;
+}
+
+class StopEveryPoint : public test::JobTest, public testing::WithParamInterface<sim::Model> {};
+
+TEST_P(StopEveryPoint, EachUnitIsWholeAndTheStatusNamesWhatWasDoneAndKept) {
+    const sim::Model model = GetParam();
+    cfg().synctagst = 1;
+    // The record flags of the trunk IDs too, where the family has them.
+    cfg().textra = 1;
+    // The bank walked: another trunk system on each model (the sample's
+    // bank k holds trunk type k): Motorola Type I with its fleet map, Type 2
+    // UHF and VHF with their base configurations, EDACS, LT.
+    const std::map<sim::Model, int> banks = {{sim::Model::BC250D, 2}, {sim::Model::BC296D, 4},
+                                             {sim::Model::BC785D, 5}, {sim::Model::BC796D, 6},
+                                             {sim::Model::UBC3300, 8}};
+    const test::TableCopy empty = test::TableCopy::now();
+    for (const DataKindRow& row : data_kinds()) {
+        for (const Mode mode : {Mode::Read, Mode::Send}) {
+            const bool reading = mode == Mode::Read;
+            SCOPED_TRACE(std::string(row.caption) + (reading ? " read" : " send"));
+            // One bank, whose units and the bank tag and priority channel
+            // that end a transfer the walk follows; the search ranges are
+            // all ten whatever the choice.
+            const int option = 1, bank = banks.at(model);
+            // The table before: the other scanner's values.
+            empty.restore();
+            use_scanner(model);
+            scanner = other_scanner(model);
+            ASSERT_TRUE(run(Mode::Read, row.kind, option, bank));
+            const test::TableCopy before = test::TableCopy::now();
+            // The scanner on the line, made anew for each run (copies of a
+            // scanner share what its features keep).
+            const auto line = [model] {
+                sim::Scanner s(model);
+                s.fill_sample();
+                return s;
+            };
+            sim::Scanner sample = line();
+            const auto& trunk = sample.feature_state<sim::TrunkMemory>();
+            const auto holds_id = [&trunk](int n) {
+                return n >= 0 && n < 1000 &&
+                       !trunk.banks[n / 100].entries[n % 100 / 10][n % 10].id.isEmpty();
+            };
+            const auto units = [&] {
+                return reading ? test::table_units(row) : test::scanner_units(scanner, row);
+            };
+            // The whole transfer.
+            scanner = line();
+            const Units old = units();
+            ASSERT_TRUE(run(mode, row.kind, option, bank));
+            const Units whole = units();
+            const int commands = static_cast<int>(sent.size());
+            int moved = 0;
+            for (const auto& [key, value] : whole) moved += old.at(key) != value;
+            EXPECT_GT(moved, 0);
+            for (int k = 1; k < commands; ++k) {
+                SCOPED_TRACE("STOP after command " + std::to_string(k) + " of " +
+                             std::to_string(commands));
+                before.restore();
+                scanner = line();
+                // STOP that came after the last command may find the
+                // transfer done.
+                if (run(mode, row.kind, option, bank, k)) continue;
+                const QString status = window->engine().controls().status;
+                const test::StatusClaims said = test::claims_of(status, reading, whole, holds_id);
+                ASSERT_TRUE(said.parsed) << status.toStdString();
+                const Units now = units();
+                for (const auto& [key, value] : whole) {
+                    const QString& was = old.at(key);
+                    if (was == value) continue;
+                    const QString& is = now.at(key);
+                    EXPECT_TRUE(is == was || is == value)
+                        << key.toStdString() << " is neither as it was nor as moved: "
+                        << is.toStdString() << "\n" << status.toStdString();
+                    const bool done = said.done.count(key) > 0, kept = said.kept.count(key) > 0;
+                    EXPECT_TRUE(done != kept) << key.toStdString() << " named "
+                                              << (done ? "both ways" : "nowhere") << ": "
+                                              << status.toStdString();
+                    if (done) {
+                        EXPECT_EQ(is, value) << key.toStdString() << ": " << status.toStdString();
+                    }
+                    if (kept) {
+                        EXPECT_EQ(is, was) << key.toStdString() << ": " << status.toStdString();
+                    }
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, StopEveryPoint, testing::ValuesIn(test::kAllModels),
+                         [](const auto& info) { return sim::model_name(info.param).toStdString(); });
+
+}  // namespace
+}  // namespace kyv
