@@ -370,6 +370,8 @@ class JobTest : public FakeTransferTest {
         FakeTransferTest::SetUp();
         cfg().expert = 1;
         ui_.answer_all_messages(Answer::Yes);
+        // Priority channels a scanner takes, for the end of an upload.
+        for (int b = 0; b < 10; ++b) state().priority_channel[b] = static_cast<i16>(100 * b + 1);
     }
     void TearDown() override {
         window.reset();
@@ -415,6 +417,7 @@ class JobTest : public FakeTransferTest {
                 stop_pressed = true;
                 window->findChild<QPushButton*>(QStringLiteral("command3d1"))->click();
             };
+        if (at_click) at_click();
         window->findChild<QPushButton*>(QLatin1String(mode == TransferEngine::Mode::Read ? "command1" : "Command20"))
             ->click();
         // Until the window closes, or the transfer has stopped (STOP, a
@@ -426,6 +429,9 @@ class JobTest : public FakeTransferTest {
         return e.unloaded();
     }
     bool stop_pressed = false;
+    // Runs when the window has opened and its options are set, just before
+    // the click (the scanner's faults are counted from there on).
+    std::function<void()> at_click;
     std::unique_ptr<Kyvomm8> window;
 };
 
