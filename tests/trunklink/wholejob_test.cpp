@@ -133,6 +133,51 @@ TEST_P(StopEveryPoint, EachUnitIsWholeAndTheStatusNamesWhatWasDoneAndKept) {
     }
 }
 
+// The window identifies the scanner on the line before every transfer:
+// whatever model the program held before (a first start holds the
+// UBC3300), every kind reads and sends with the walks and keys of the
+// scanner's family, exactly as when the program held that model, and
+// leaves the same tables and the same scanner.
+class ScannerOnTheLine : public test::JobTest {};
+
+TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
+    cfg().synctagst = 1;
+    cfg().textra = 1;
+    const test::TableCopy empty = test::TableCopy::now();
+    for (const sim::Model model : test::kAllModels) {
+        for (const DataKindRow& row : data_kinds()) {
+            for (const Mode mode : {Mode::Read, Mode::Send}) {
+                const bool reading = mode == Mode::Read;
+                // What the kind sends, and leaves, with the program holding
+                // `held`.
+                const auto with_held = [&](sim::Model held) {
+                    empty.restore();
+                    use_scanner(model, held);
+                    if (!reading) {
+                        EXPECT_TRUE(run(Mode::Read, row.kind, 1, 2));
+                    }
+                    use_scanner(model, held);
+                    EXPECT_TRUE(run(mode, row.kind, 1, 2));
+                    EXPECT_EQ(state().model.family(), test::held_model(model).family());
+                    return std::make_pair(sent, reading ? test::table_units(row)
+                                                        : test::scanner_units(scanner, row));
+                };
+                const auto own = with_held(model);
+                for (const sim::Model held : test::kAllModels) {
+                    if (held == model) continue;
+                    SCOPED_TRACE(sim::model_name(model).toStdString() + " on the line, " +
+                                 sim::model_name(held).toStdString() + " held, " + row.caption +
+                                 (reading ? " read" : " send"));
+                    const auto got = with_held(held);
+                    EXPECT_EQ(got.first, own.first);
+                    EXPECT_TRUE(got.second == own.second);
+                    if (HasFailure()) return;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, StopEveryPoint, testing::ValuesIn(test::kAllModels),
                          [](const auto& info) { return sim::model_name(info.param).toStdString(); });
 
