@@ -42,13 +42,20 @@
 // that ends the try of the walk (nothing more of it is keyed), and the walk
 // is keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
-// value (a walk that sets something: its setting is not taken) and the leave
-// key follows. A key outside a menu walk (`press`) is judged the same way
-// where it can be: refused, it did nothing and is pressed once more; refused
-// again, its setting is not taken. One whose reply was lost counts as
-// pressed there: the scanner may have acted on it, and a second press could
-// act again. A display left unanswered as well ends the script as above,
-// naming the key and the menu.
+// value (a walk that sets something: its setting is not taken) and the
+// scanner is taken out of the menu (`leave`). A key outside a menu walk
+// (`press`) is judged the same way where it can be: refused, it did nothing
+// and is pressed once more; refused again, its setting is not taken. One
+// whose reply was lost counts as pressed there: the scanner may have acted
+// on it, and a second press could act again. A display left unanswered as
+// well ends the script as above, naming the key and the menu. A leave key
+// refused twice is followed by SCAN, the other way out of a menu; a scanner
+// that takes neither may still be in its menu, and the script ends there
+// with a message that says so and how to leave it (`leave`).
+//
+// A pause from the last command (`pause_after_sent`) counts from the
+// command the conversation sent last, also one it sent again on its own (a
+// query left unanswered, the display after a key).
 #pragma once
 
 #include <QString>
