@@ -44,10 +44,21 @@ sim::Scanner other_scanner(sim::Model model) {
     return s;
 }
 
-class StopEveryPoint : public test::JobTest, public testing::WithParamInterface<sim::Model> {};
+// A scanner model, reading or sending.
+struct ModelMode {
+    sim::Model model;
+    Mode mode;
+};
+
+void PrintTo(const ModelMode& m, std::ostream* os) {
+    *os << sim::model_name(m.model).toStdString() << (m.mode == Mode::Read ? " read" : " send");
+}
+
+class StopEveryPoint : public test::JobTest, public testing::WithParamInterface<ModelMode> {};
 
 TEST_P(StopEveryPoint, EachUnitIsWholeAndTheStatusNamesWhatWasDoneAndKept) {
-    const sim::Model model = GetParam();
+    const sim::Model model = GetParam().model;
+    const Mode mode = GetParam().mode;
     cfg().synctagst = 1;
     // The record flags of the trunk IDs too, where the family has them.
     cfg().textra = 1;
@@ -57,78 +68,76 @@ TEST_P(StopEveryPoint, EachUnitIsWholeAndTheStatusNamesWhatWasDoneAndKept) {
     const std::map<sim::Model, int> banks = {{sim::Model::BC250D, 2}, {sim::Model::BC296D, 4},
                                              {sim::Model::BC785D, 5}, {sim::Model::BC796D, 6},
                                              {sim::Model::UBC3300, 8}};
+    const bool reading = mode == Mode::Read;
     const test::TableCopy empty = test::TableCopy::now();
     for (const DataKindRow& row : data_kinds()) {
-        for (const Mode mode : {Mode::Read, Mode::Send}) {
-            const bool reading = mode == Mode::Read;
-            SCOPED_TRACE(std::string(row.caption) + (reading ? " read" : " send"));
-            // One bank, whose units and the bank tag and priority channel
-            // that end a transfer the walk follows; the search ranges are
-            // all ten whatever the choice.
-            const int option = 1, bank = banks.at(model);
-            // The table before: the other scanner's values.
-            empty.restore();
-            use_scanner(model);
-            scanner = other_scanner(model);
-            ASSERT_TRUE(run(Mode::Read, row.kind, option, bank));
-            const test::TableCopy before = test::TableCopy::now();
-            // The scanner on the line, made anew for each run (copies of a
-            // scanner share what its features keep).
-            const auto line = [model] {
-                sim::Scanner s(model);
-                s.fill_sample();
-                return s;
-            };
-            sim::Scanner sample = line();
-            const auto& trunk = sample.feature_state<sim::TrunkMemory>();
-            const auto holds_id = [&trunk](int n) {
-                return n >= 0 && n < 1000 &&
-                       !trunk.banks[n / 100].entries[n % 100 / 10][n % 10].id.isEmpty();
-            };
-            const auto units = [&] {
-                return reading ? test::table_units(row) : test::scanner_units(scanner, row);
-            };
-            // The whole transfer.
+        SCOPED_TRACE(std::string(row.caption) + (reading ? " read" : " send"));
+        // One bank, whose units and the bank tag and priority channel
+        // that end a transfer the walk follows; the search ranges are
+        // all ten whatever the choice.
+        const int option = 1, bank = banks.at(model);
+        // The table before: the other scanner's values.
+        empty.restore();
+        use_scanner(model);
+        scanner = other_scanner(model);
+        ASSERT_TRUE(run(Mode::Read, row.kind, option, bank));
+        const test::TableCopy before = test::TableCopy::now();
+        // The scanner on the line, made anew for each run (copies of a
+        // scanner share what its features keep).
+        const auto line = [model] {
+            sim::Scanner s(model);
+            s.fill_sample();
+            return s;
+        };
+        sim::Scanner sample = line();
+        const auto& trunk = sample.feature_state<sim::TrunkMemory>();
+        const auto holds_id = [&trunk](int n) {
+            return n >= 0 && n < 1000 &&
+                   !trunk.banks[n / 100].entries[n % 100 / 10][n % 10].id.isEmpty();
+        };
+        const auto units = [&] {
+            return reading ? test::table_units(row) : test::scanner_units(scanner, row);
+        };
+        // The whole transfer.
+        scanner = line();
+        const Units old = units();
+        ASSERT_TRUE(run(mode, row.kind, option, bank));
+        const Units whole = units();
+        const int commands = static_cast<int>(sent.size());
+        int moved = 0;
+        for (const auto& [key, value] : whole) moved += old.at(key) != value;
+        EXPECT_GT(moved, 0);
+        for (int k = 1; k < commands; ++k) {
+            SCOPED_TRACE("STOP after command " + std::to_string(k) + " of " +
+                         std::to_string(commands));
+            before.restore();
             scanner = line();
-            const Units old = units();
-            ASSERT_TRUE(run(mode, row.kind, option, bank));
-            const Units whole = units();
-            const int commands = static_cast<int>(sent.size());
-            int moved = 0;
-            for (const auto& [key, value] : whole) moved += old.at(key) != value;
-            EXPECT_GT(moved, 0);
-            for (int k = 1; k < commands; ++k) {
-                SCOPED_TRACE("STOP after command " + std::to_string(k) + " of " +
-                             std::to_string(commands));
-                before.restore();
-                scanner = line();
-                // STOP that came after the last command may find the
-                // transfer done.
-                if (run(mode, row.kind, option, bank, k)) continue;
-                const QString status = window->engine().controls().status;
-                const test::StatusClaims said = test::claims_of(status, reading, whole, holds_id);
-                ASSERT_TRUE(said.parsed) << status.toStdString();
-                const Units now = units();
-                for (const auto& [key, value] : whole) {
-                    const QString& was = old.at(key);
-                    if (was == value) continue;
-                    const QString& is = now.at(key);
-                    EXPECT_TRUE(is == was || is == value)
-                        << key.toStdString() << " is neither as it was nor as moved: "
-                        << is.toStdString() << "\n" << status.toStdString();
-                    const bool done = said.done.count(key) > 0, kept = said.kept.count(key) > 0;
-                    EXPECT_TRUE(done != kept) << key.toStdString() << " named "
-                                              << (done ? "both ways" : "nowhere") << ": "
-                                              << status.toStdString();
-                    if (done) {
-                        EXPECT_EQ(is, value) << key.toStdString() << ": " << status.toStdString();
-                    }
-                    if (kept) {
-                        EXPECT_EQ(is, was) << key.toStdString() << ": " << status.toStdString();
-                    }
+            // STOP that came after the last command may find the
+            // transfer done.
+            if (run(mode, row.kind, option, bank, k)) continue;
+            const QString status = window->engine().controls().status;
+            const test::StatusClaims said = test::claims_of(status, reading, whole, holds_id);
+            ASSERT_TRUE(said.parsed) << status.toStdString();
+            const Units now = units();
+            for (const auto& [key, value] : whole) {
+                const QString& was = old.at(key);
+                if (was == value) continue;
+                const QString& is = now.at(key);
+                EXPECT_TRUE(is == was || is == value)
+                    << key.toStdString() << " is neither as it was nor as moved: "
+                    << is.toStdString() << "\n" << status.toStdString();
+                const bool done = said.done.count(key) > 0, kept = said.kept.count(key) > 0;
+                EXPECT_TRUE(done != kept) << key.toStdString() << " named "
+                                          << (done ? "both ways" : "nowhere") << ": "
+                                          << status.toStdString();
+                if (done) {
+                    EXPECT_EQ(is, value) << key.toStdString() << ": " << status.toStdString();
                 }
-                if (HasFailure()) return;
+                if (kept) {
+                    EXPECT_EQ(is, was) << key.toStdString() << ": " << status.toStdString();
+                }
             }
+            if (HasFailure()) return;
         }
     }
 }
@@ -178,8 +187,18 @@ TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, StopEveryPoint, testing::ValuesIn(test::kAllModels),
-                         [](const auto& info) { return sim::model_name(info.param).toStdString(); });
+std::vector<ModelMode> models_and_modes() {
+    std::vector<ModelMode> out;
+    for (const sim::Model model : test::kAllModels)
+        for (const Mode mode : {Mode::Read, Mode::Send}) out.push_back({model, mode});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, StopEveryPoint, testing::ValuesIn(models_and_modes()),
+                         [](const auto& info) {
+                             return sim::model_name(info.param.model).toStdString() +
+                                    (info.param.mode == Mode::Read ? "Read" : "Send");
+                         });
 
 }  // namespace
 }  // namespace kyv
