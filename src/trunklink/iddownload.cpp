@@ -70,23 +70,12 @@ QString ids_of(int low, int high) {
 // 3 entries 1-1, 1-4 and of bank 4 entries 2-3".
 QString entries_text(const std::vector<int>& entries) {
     QStringList banks;
-    QStringList places;
-    int bank = -1;
-    const auto close_bank = [&] {
-        if (!places.isEmpty())
-            banks << QStringLiteral("bank %1 %2 ")
-                             .arg(bank + 1)
-                             .arg(places.size() == 1 ? QStringLiteral("entry")
-                                                     : QStringLiteral("entries")) +
-                         places.join(QStringLiteral(", "));
-        places.clear();
-    };
-    for (int n : entries) {
-        if (n / 100 != bank) close_bank();
-        bank = n / 100;
-        places << trunkmsg::entry_place(n);
-    }
-    close_bank();
+    for (const auto& [bank, places] : trunkmsg::entry_places_by_bank(entries))
+        banks << QStringLiteral("bank %1 %2 ")
+                         .arg(bank + 1)
+                         .arg(places.size() == 1 ? QStringLiteral("entry")
+                                                 : QStringLiteral("entries")) +
+                     places.join(QStringLiteral(", "));
     return QStringLiteral("the trunk IDs of ") + banks.join(QStringLiteral(" and of "));
 }
 

@@ -28,6 +28,7 @@
 #include "sim/keypad.h"
 #include "sim/trunkstate.h"
 #include "support/qt_printers.h"
+#include "trunk_fixture.h"
 
 namespace kyv::test {
 
@@ -44,36 +45,29 @@ inline ScannerModel held_model(sim::Model m) {
         m == sim::Model::UBC3300 ? 1 : 0);
 }
 
-// The tables a transfer may change, taken and put back whole.
+// The tables a transfer may change, taken and put back whole: the trunk and
+// search tables (trunk_fixture.h) and the channels, priority channels, bank
+// tags and trunk types.
 struct TableCopy {
+    TrunkTables trunk;
     decltype(State::memdata) memdata;
     decltype(State::memcomment) memcomment;
     decltype(State::priority_channel) priority_channel;
     decltype(State::bank_tags) bank_tags;
     decltype(State::trunk_type) trunk_type;
-    decltype(State::trunk_id_table) trunk_id_table;
-    decltype(State::list_tags) list_tags;
-    decltype(State::trunk_bank_settings) trunk_bank_settings;
-    decltype(State::fleetmap_table) fleetmap_table;
-    decltype(State::sd_table) sd_table;
     static TableCopy now() {
         const State& s = state();
-        return {s.memdata,   s.memcomment,     s.priority_channel,    s.bank_tags,
-                s.trunk_type, s.trunk_id_table, s.list_tags, s.trunk_bank_settings,
-                s.fleetmap_table, s.sd_table};
+        return {TrunkTables::now(), s.memdata,   s.memcomment,
+                s.priority_channel, s.bank_tags, s.trunk_type};
     }
     void restore() const {
+        trunk.restore();
         State& s = state();
         s.memdata = memdata;
         s.memcomment = memcomment;
         s.priority_channel = priority_channel;
         s.bank_tags = bank_tags;
         s.trunk_type = trunk_type;
-        s.trunk_id_table = trunk_id_table;
-        s.list_tags = list_tags;
-        s.trunk_bank_settings = trunk_bank_settings;
-        s.fleetmap_table = fleetmap_table;
-        s.sd_table = sd_table;
     }
 };
 
