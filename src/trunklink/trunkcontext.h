@@ -9,17 +9,20 @@
 // (`done`: "bank 3 entry 1-2"). At STOP the status line says at once what is
 // being finished ("STOP: finishing bank 3, please wait..": the walk, bank or
 // entry in progress, or else the step); when the last script has ended, it
-// names what was finished ("Stopped after
-// bank 3", the part done last, or "Stopped before ..." the step's first part
-// when none was done), so no progress text stays. The window then hears that
-// the scanner is free (`TrunkHost::talk_ended`).
+// names what was finished ("Stopped after bank 3", the part done last, or
+// "Stopped before ..." the step's first part when none was done) and the
+// whole job around it: what the step has done and left (`summary_at_stop`,
+// which each step keeps up to date) with the rest of the transfer
+// (`TrunkHost::whole_job_text`), so no progress text stays. The window then
+// hears that the scanner is free (`TrunkHost::talk_ended`).
 //
 // A script whose port fails, or whose scanner leaves a command unanswered
 // (also when it went again) or sends a reply without its CR, ends the
 // transfer (`lost`): the status line and a message give the failure
 // (link/conversation.h `exchange_failure`) with the command and, in a menu
 // walk, the menu the scanner may be left in, also when STOP was waiting for
-// a walk or bank that the loss cut short.
+// a walk or bank that the loss cut short; then the part an upload may have
+// left incomplete, and what the step has done and left.
 #pragma once
 
 #include <QString>
