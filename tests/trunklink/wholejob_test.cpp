@@ -44,14 +44,19 @@ sim::Scanner other_scanner(sim::Model model) {
     return s;
 }
 
-// A scanner model, reading or sending.
+// A scanner model, reading or sending, and which of the STOP points it
+// takes: the odd commands or the even ones (the walk is split in two, each
+// half a test of its own, to keep each under ctest's time limit under the
+// sanitizers).
 struct ModelMode {
     sim::Model model;
     Mode mode;
+    int half;
 };
 
 void PrintTo(const ModelMode& m, std::ostream* os) {
-    *os << sim::model_name(m.model).toStdString() << (m.mode == Mode::Read ? " read" : " send");
+    *os << sim::model_name(m.model).toStdString() << (m.mode == Mode::Read ? " read" : " send")
+        << (m.half ? ", odd commands" : ", even commands");
 }
 
 class StopEveryPoint : public test::JobTest, public testing::WithParamInterface<ModelMode> {};
@@ -108,6 +113,7 @@ TEST_P(StopEveryPoint, EachUnitIsWholeAndTheStatusNamesWhatWasDoneAndKept) {
         for (const auto& [key, value] : whole) moved += old.at(key) != value;
         EXPECT_GT(moved, 0);
         for (int k = 1; k < commands; ++k) {
+            if (k % 2 != GetParam().half) continue;
             SCOPED_TRACE("STOP after command " + std::to_string(k) + " of " +
                          std::to_string(commands));
             before.restore();
@@ -190,14 +196,16 @@ TEST_F(ScannerOnTheLine, EveryKindWorksWithTheScannersFamily) {
 std::vector<ModelMode> models_and_modes() {
     std::vector<ModelMode> out;
     for (const sim::Model model : test::kAllModels)
-        for (const Mode mode : {Mode::Read, Mode::Send}) out.push_back({model, mode});
+        for (const Mode mode : {Mode::Read, Mode::Send})
+            for (const int half : {0, 1}) out.push_back({model, mode, half});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, StopEveryPoint, testing::ValuesIn(models_and_modes()),
                          [](const auto& info) {
                              return sim::model_name(info.param.model).toStdString() +
-                                    (info.param.mode == Mode::Read ? "Read" : "Send");
+                                    (info.param.mode == Mode::Read ? "Read" : "Send") +
+                                    (info.param.half ? "Odd" : "Even");
                          });
 
 }  // namespace
