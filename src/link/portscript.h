@@ -42,13 +42,20 @@
 // that ends the try of the walk (nothing more of it is keyed), and the walk
 // is keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
-// value (a walk that sets something: its setting is not taken) and the leave
-// key follows. A key outside a menu walk (`press`) is judged the same way
-// where it can be: refused, it did nothing and is pressed once more; refused
-// again, its setting is not taken. One whose reply was lost counts as
-// pressed there: the scanner may have acted on it, and a second press could
-// act again. A display left unanswered as well ends the script as above,
-// naming the key and the menu.
+// value (a walk that sets something: its setting is not taken) and the
+// scanner is taken out of the menu (`leave`). A key outside a menu walk
+// (`press`) is judged the same way where it can be: refused, it did nothing
+// and is pressed once more; refused again, its setting is not taken. One
+// whose reply was lost counts as pressed there: the scanner may have acted
+// on it, and a second press could act again. A display left unanswered as
+// well ends the script as above, naming the key and the menu. A leave key
+// refused twice is followed by SCAN, the other way out of a menu; a scanner
+// that takes neither may still be in its menu, and the script ends there
+// with a message that says so and how to leave it (`leave`).
+//
+// A pause from the last command (`pause_after_sent`) counts from the
+// command the conversation sent last, also one it sent again on its own (a
+// query left unanswered, the display after a key).
 #pragma once
 
 #include <QString>
@@ -61,6 +68,11 @@
 namespace kyv {
 
 class SerialPort;
+
+// The failure of a script whose scanner took neither `key` nor `other`
+// (the ways out of a menu, each pressed twice): it may still be inside
+// `menu` (empty: a menu), and SCAN on the scanner leaves it.
+ExchangeFailure menu_left_failure(const QString& key, const QString& other, const QString& menu);
 
 class PortScript {
   public:
@@ -85,6 +97,17 @@ class PortScript {
     // when the scanner took it (or its reply was lost, see the file
     // comment); false when it did not, and once the script has ended.
     bool press(const QString& key, const QString& setting);
+    // Takes the scanner out of a menu (or to its normal display) with `key`,
+    // the family's leave key unless given (SCAN also leaves), pressed as
+    // `press` presses it. Refused twice, it is named (`what`, "the end of
+    // the fleet map read of bank 3") and the model's other way out follows:
+    // SCAN, or the leave key when `key` is SCAN. Refused twice as well, the
+    // scanner may still be inside `menu` ("its trunk settings menu"; unnamed:
+    // a menu): nothing more may go out, and the script ends as when the
+    // scanner is lost, with a failure (`menu_left_failure`) that says so and
+    // how to leave it. True when the scanner took one of them (or a reply
+    // was lost, see `press`).
+    bool leave(const QString& what, const QString& menu = {}, const QString& key = {});
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);

@@ -58,6 +58,9 @@ int menu_digit(int index);
 inline constexpr const char* kLeaveKey250 = "KEY07";
 inline constexpr const char* kLeaveKey785 = "KEY09";
 QString leave_key();
+// SCAN: it leaves a menu on both families too, the way out when the leave
+// key is refused.
+inline constexpr const char* kScanKey = "KEY01";
 
 // The opening queries of the trunk ID read's list-tag and ID polls and of
 // its ID-tag loop: whatever the scanner answers tells only that it listens.

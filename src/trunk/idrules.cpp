@@ -185,8 +185,9 @@ bool mot1_takes(QStringView id) {
     if (!id.isEmpty() && is_i(id[0])) return individual_within(id, 65536);
     const qsizetype dash = id.indexOf(u'-');
     if (dash < 0) {
+        // 0 is no ID: "0" is what deletes an entry on the scanner.
         const auto v = digits_value(id);
-        return v && *v <= 65536;
+        return v && *v >= 1 && *v <= 65536;
     }
     // NNN-XX
     return dash >= 1 && dash <= 3 && digits_value(id.left(dash), 3) &&

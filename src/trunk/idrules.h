@@ -61,7 +61,9 @@ bool accepts_id_char(const QString& type_code, int code);
 // its ends and characters above code 127 do not count) cannot be taken by
 // the notation of that trunk type: its notation would turn it into another ID
 // or into "0" (a value out of range, a part out of range, an incomplete
-// form). The text names the entry and the allowed forms. Empty when the ID
+// form; a Motorola Type 1 ID of value 0, which would go to the scanner as
+// the command that deletes the entry). The text names the entry and the
+// allowed forms. Empty when the ID
 // can be taken: an empty ID, every ID in the notation, every ID of a type
 // without notation.
 QString id_refusal(const QString& type_code, const QString& id);

@@ -332,10 +332,15 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
         const char* opening;  // the query left unanswered: its `nth` one
         int nth;
         bool list_tags_read;  // the list tags were read before it
+        const char* kept;     // what the read says it read and kept
     } cases[] = {
-        {"list-tag step", "silent,cmd=TA L A 0", "TA L A 0", 1, false},
-        {"ID step", "silent,cmd=TG A Q0", "TG A Q0", 1, true},
-        {"tag loop", "silent,cmd=TG A Q0,nth=2", "TG A Q0", 2, true},
+        {"list-tag step", "silent,cmd=TA L A 0", "TA L A 0", 1, false,
+         "The list tags of banks 1\u201310 and the trunk IDs of bank 2 kept as they were."},
+        {"ID step", "silent,cmd=TG A Q0", "TG A Q0", 1, true,
+         "The list tags of banks 1\u201310 read; the trunk IDs of bank 2 kept as they were."},
+        {"tag loop", "silent,cmd=TG A Q0,nth=2", "TG A Q0", 2, true,
+         "The list tags of banks 1\u201310 read; the trunk IDs the scanner holds in bank 2 kept "
+         "as they were."},
     };
     int next = 0;
     for (const auto& c : cases) {
@@ -378,7 +383,9 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
             EXPECT_FALSE(engine().unloaded());
             EXPECT_TRUE(ctl.options_enabled);
             EXPECT_FALSE(ctl.running);
-            EXPECT_EQ(ctl.status, trunkmsg::comm_timeout() + u' ' + named);
+            EXPECT_EQ(ctl.status,
+                      trunkmsg::comm_timeout() + u' ' + named + u' ' + QString::fromUtf8(c.kept))
+                << ctl.status.toStdString();
             // The entries with an ID keep theirs; after the ID step those
             // without one are read (empty), before it they are untouched.
             const bool polled = c.nth == 2;
