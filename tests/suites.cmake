@@ -20,7 +20,7 @@
 # themselves: the start of the program under the sanitizers takes most of
 # a second of processor time.
 set(kyv_split_suites CacheTakesNoRecord InterruptedSaves KeypadGiveUp KeypadOnTheLine PrintDialog
-    SlowLineTest StopTest UsersFiles)
+    ScannerOnTheLine SlowLineTest StopTest UsersFiles)
 set(kyv_tests_per_shard 3)
 #
 # Run after each build of the test program (cmake -P) with

@@ -1,12 +1,14 @@
 #include "editor/fillshift.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "editor/changewatch.h"
 #include "editor/cursor.h"
 #include "editor/fields.h"
 #include "editor/gridbank.h"
 #include "editor/undostep.h"
+#include "memory/bulktags.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tablecheck.h"
@@ -57,11 +59,18 @@ void fill_series(FlexGrid& grid) {
     const int row = grid.row();
     const int last = grid.row_sel();
     if (last <= row) return;
+    // Every tag of the series at once: one longer than the scanner keeps
+    // stops the fill, named, before any cell changes.
+    std::vector<BulkTag> tags;
+    const int bank = std::clamp<int>(state().current_bank, 0, kDummyBank);
+    for (int r = row + 1; r <= last; ++r)
+        tags.push_back({QStringLiteral("Channel %1").arg(100 * bank + r),
+                        start->head + QString::number(start->value + (r - row))});
+    if (refuse_bulk_tags(QStringLiteral("Nothing was filled"), tags)) return;
     const UndoStep step(grid);
     const CellWatch watch(grid);
     for (int r = row + 1; r <= last; ++r)
-        grid.set_text_matrix(r, kTagColumn,
-                             start->head + QString::number(start->value + (r - row)));
+        grid.set_text_matrix(r, kTagColumn, tags[static_cast<std::size_t>(r - row - 1)].tag);
     move_cursor(grid, last, kTagColumn);
     watch.mark_if_changed();
 }

@@ -39,7 +39,9 @@ std::optional<SeriesStart> series_start(const QString& tag);
 // Fill Series: only with the Tag column alone selected; the lines below the
 // cursor down to the selection's end line get the cursor's tag counted on
 // (head, then value + 1, + 2 ... without leading zeros). The cursor ends on
-// the last line.
+// the last line. A tag of the series longer than the scanner keeps stops
+// the fill before any cell changes, named with the others
+// (`refuse_bulk_tags`): a series is never cut into tags that repeat.
 void fill_series(FlexGrid& grid);
 
 // Writes the enabled default items into the cursor line; the trunk flag's

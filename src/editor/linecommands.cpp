@@ -133,11 +133,14 @@ QStringList refused_cells(int top, int left, int bottom, int right, const QStrin
         const QStringList fields = lines[i].split(u'\t');
         for (int j = 0; j < fields.size() && left + j <= right; ++j) {
             const auto field = column_field_of(family, left + j);
-            if (!field || cell_takes_text(*field, fields[j], family)) continue;
+            if (!field) continue;
+            const QString why = cell_refusal(*field, fields[j], family);
+            if (why.isEmpty()) continue;
             refused << QStringLiteral("Channel ") +
                            QString::number(100 * s.current_bank + top + i) + QStringLiteral(", ") +
                            QString::fromLatin1(channel_field(*field).caption) +
-                           QStringLiteral(": \"") + visible_text(fields[j]) + u'"';
+                           QStringLiteral(": \"") + visible_text(fields[j]) +
+                           QStringLiteral("\" (") + why + u')';
         }
     }
     return refused;

@@ -163,16 +163,15 @@ QStringList csv_export_lines(int choice) {
 }
 
 QString csv_file_name(const QString& chosen) {
-    if (chosen.contains(QLatin1String(".CSV")) || chosen.contains(QLatin1String(".csv")))
-        return chosen;
-    return chosen + QStringLiteral(".CSV");
+    return name_with_extension(chosen, QStringLiteral(".CSV"));
 }
 
 QString ask_csv_path() {
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::Save;
+    // The filter carries the pattern; the name box starts empty, so a name
+    // typed there is the file's name.
     req.filter = QStringLiteral("Comma Separated Files (*.csv)|*.csv");
-    req.file_name = QStringLiteral("*.csv");
     req.flags = dlgflag::kOverwritePrompt | dlgflag::kHideReadOnly;
     req.adjust_name = csv_file_name;
     const FileDialogResult r = ui().file_dialog(req);

@@ -33,8 +33,8 @@ QStringList csv_trunk_lines(int bank);
 // Every line of the file of `choice` for the bank `current_bank`.
 QStringList csv_export_lines(int choice);
 
-// The name a CSV file gets: ".CSV" appended unless the name holds ".CSV" or
-// ".csv" already.
+// The name a CSV file gets: ".CSV" appended when its file name has no
+// extension (`name_with_extension`).
 QString csv_file_name(const QString& chosen);
 
 // The Save dialog for the export; empty when the user cancelled.

@@ -3,6 +3,7 @@
 #include "memory/helpers.h"
 #include "memory/memfile.h"
 #include "memory/memimage.h"
+#include "memory/tableforms.h"
 #include "memory/tables.h"
 
 namespace kyv {
@@ -33,6 +34,12 @@ MemImportRead read_mem_import(const QString& path, MemImportKind kind) {
             result.status = MemImportRead::Status::Ok;
             result.cleaned_tags = form_file_tags(
                 *image, kind == MemImportKind::Frequencies ? kChannelTags : kTrunkIdTags);
+            // The IDs' flags are codes of their lists, as Open leaves them.
+            if (kind == MemImportKind::TrunkIds) {
+                for (int b = 0; b <= 9; ++b)
+                    result.cleaned_tags
+                        << checked_value_lines(form_trunk_id_bank(image->trunk_id_table[b], b));
+            }
             result.image = std::move(image);
             break;
         case MemfileRead::Status::NotCompatible:

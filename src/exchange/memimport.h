@@ -30,7 +30,9 @@ struct MemImportRead {
     // quote the file gave outside quotes, a control character, a character
     // beyond code 126) or more than the 16 the scanner keeps: they come in
     // with a blank in place of each such character, cut to 16, and each is
-    // named here ("Channel 105, Tag: "R"X" became "R X"", `form_file_tags`).
+    // named here ("Channel 105, Tag: "R"X" became "R X"", `form_file_tags`);
+    // for the trunk ID lists also the IDs' record and beep flags that are
+    // no code of their lists, which come in as "0" (`form_trunk_id_bank`).
     QStringList cleaned_tags;
 };
 

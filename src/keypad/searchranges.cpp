@@ -1,5 +1,7 @@
 #include "keypad/searchranges.h"
 
+#include <algorithm>
+
 #include "keypad/session.h"
 #include "link/protocol.h"
 #include "link/stopreport.h"
@@ -397,11 +399,13 @@ bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
     for (int r = 0; r < banks; ++r) {
         report_progress(view, 41 + r);
         if (!in_use(r)) continue;
-        const int mode = text_to_int16(table[r][rng::kMode]);
+        // Only a code of its list is keyed: "1.3965" is no mode.
+        const int mode = search_range_code(rng::kMode, table[r][rng::kMode]);
         if (mode >= 1) write_range_item(script, r, kSearchItemMode, mode);
         // A step the scanner's menu lacks (a code kept from another model)
         // is not keyed: its digit would choose another step.
-        const int position = step_position(text_to_int16(table[r][rng::kStep]), family);
+        const int position =
+            step_position(std::max(search_range_code(rng::kStep, table[r][rng::kStep]), 0), family);
         if (position >= 1) write_range_item(script, r, kSearchItemStep, position);
         if (script.stopped()) return true;
         parts.done(walks);

@@ -221,6 +221,9 @@ bool KeypadSession::run(const std::function<void()>& script) {
     script_ = std::make_unique<PortScript>(
         talk_, [this] { return stop_; },
         [&lost](const ExchangeFailure& failure) { lost = failure; });
+    // A window holds back what would go into a menu the scanner did not
+    // leave, names it, and takes the scanner out before its next script.
+    script_->go_on_when_left_in_menu();
     what_ = QStringLiteral("Values");
     not_read_.clear();
     not_sent_.clear();

@@ -352,8 +352,14 @@ void ChannelTransfer::send() {
     e.send_active_banks();
     // STOP pressed while the active banks went out ends the upload here, and
     // so does a scanner that did not answer them.
+    sent_to_ = 0;
+    open_ = finish_send_ = false;
+    report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
     if (e.stopped()) {
-        if (!e.ended_on_timeout()) e.stopped_before(channel_part(f.range_start + 1));
+        if (!e.ended_on_timeout()) {
+            const JobPart part = send_part();
+            e.set_status(e.whole_job_text(report_.ended(), {}, &part));
+        }
         return;
     }
     if (!e.port().is_open()) e.port().open();
@@ -361,28 +367,41 @@ void ChannelTransfer::send() {
     retry_ = 0;
     current_ = f.range_start;
     sending_ = true;
-    open_ = finish_send_ = false;
-    report_.begin(QStringLiteral("the channel upload"), channel_part(f.range_start + 1));
     ui().set_busy(true);
     // The leave key twice, on every model; STOP in the first pause sends
     // no second one.
-    const auto stop_test = [&e] { return e.stopped(); };
     for (int k = 0; k < 2; ++k) {
-        // A key is pressed once: when its reply is lost, the display tells
-        // where the scanner is.
-        const QString key = QString::fromLatin1(kLeaveKey250);
-        const double at = clock().now();
-        const Exchange ex = e.conversation().press(key, stop_test);
-        if (!ex.answered()) {
-            exchange_failed(ex);
-            return;
-        }
-        if (!e.pause_until(at + e.step_interval_ms() / 1000.0)) return;
+        if (!press_opening_key(k)) return;
+        if (!e.pause_until(e.conversation().last_sent() + e.step_interval_ms() / 1000.0)) return;
     }
     txlog_.close();
     txlog_.open(program_file(QStringLiteral("txlog.txt")));
     types_sent_.clear();
     send_channels();
+}
+
+bool ChannelTransfer::press_opening_key(int nth) {
+    TransferEngine& e = engine_;
+    const auto stop_test = [&e] { return e.stopped(); };
+    // A key is pressed once: when its reply is lost, the display tells where
+    // the scanner is, and the key counts as pressed (pressed again it could
+    // act twice). Refused, it did nothing: once more, then the other way out.
+    const QString keys[] = {QString::fromLatin1(kLeaveKey250), QString::fromLatin1(kScanKey)};
+    for (const QString& key : keys) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const Exchange ex = e.conversation().press(key, stop_test);
+            if (!ex.answered()) {
+                exchange_failed(ex);
+                return false;
+            }
+            if (!ex.key_refused) return true;
+        }
+        e.note_not_sent(QStringLiteral("the %1 leave key of the upload (\"%2\")")
+                            .arg(nth == 0 ? QStringLiteral("first") : QStringLiteral("second"), key));
+    }
+    // Channels sent now might go into the menu: none is.
+    e.end_on_failure(menu_left_failure(keys[0], keys[1], {}));
+    return false;
 }
 
 void ChannelTransfer::send_channels() {
@@ -535,6 +554,7 @@ bool ChannelTransfer::send_channel() {
     upload_ = kUploadDone;
     retry_ = 0;
     open_ = false;
+    sent_to_ = current_;
     report_.done(channel_part(current_));
     return true;
 }
@@ -653,8 +673,12 @@ void ChannelTransfer::failed(ExchangeFailure& failure) {
     // has read and what it has left as it was.
     if (sending_ && open_) failure.details << incomplete_channel_text(current_);
     if (reading_) {
-        const QString summary = read_summary();
-        if (!summary.isEmpty()) failure.details << summary.left(1).toUpper() + summary.mid(1) + u'.';
+        const QString summary = job_text(read_part(true), true);
+        if (!summary.isEmpty()) failure.details << as_sentence(summary);
+    }
+    if (sending_) {
+        const QString summary = job_text(send_part(), false);
+        if (!summary.isEmpty()) failure.details << as_sentence(summary);
     }
     // An upload names the trunk types it has changed.
     if (sending_)
@@ -671,8 +695,9 @@ void ChannelTransfer::end_send() {
     // complete, and the status names the whole transfer.
     const bool complete = !open_ && upload_ == kUploadDone && current_ >= engine_.form().range_end;
     sending_ = open_ = finish_send_ = false;
-    const QString ended =
-        complete ? engine_.whole_job_text(report_.ended(), kind_) : report_.ended();
+    const JobPart part = send_part();
+    const QString ended = complete ? engine_.whole_job_text(report_.ended(), kind_)
+                                   : engine_.whole_job_text(report_.ended(), {}, &part);
     // A trunk type sent is a change on the scanner too, also before the
     // first channel.
     const QString types = types_sent_text();
@@ -690,28 +715,42 @@ void ChannelTransfer::end_read() {
         engine_.set_status(read_stop_text());
 }
 
-QString ChannelTransfer::read_summary() const {
+JobPart ChannelTransfer::read_part(bool priority) const {
     const TransferForm& f = engine_.form();
     const int first = f.range_start + 1;
     const int last = f.range_end;
-    QStringList read;
-    if (priority_read_ >= 0)
-        read << QStringLiteral("the priority channel of bank %1").arg(priority_read_ + 1);
-    if (read_to_ >= first) read << channel_span(first, read_to_);
-    QString text;
-    if (!read.isEmpty()) text = read.join(QStringLiteral(" and ")) + QStringLiteral(" read");
+    JobPart part;
+    if (priority && priority_read_ >= 0)
+        part.done << QStringLiteral("the priority channel of bank %1").arg(priority_read_ + 1);
+    if (read_to_ >= first) part.done << channel_span(first, read_to_);
     const int kept_from = std::max(first, read_to_ + 1);
     if (kept_from <= last) {
-        if (!text.isEmpty()) text += QStringLiteral("; ");
-        text += channel_span(kept_from, last, read_to_ < first) +
-                (kept_from == last ? QStringLiteral(" kept as it was")
-                                   : QStringLiteral(" kept as they were"));
+        part.left << channel_span(kept_from, last);
+        part.left_many = kept_from < last;
     }
-    return text;
+    return part;
+}
+
+JobPart ChannelTransfer::send_part() const {
+    const TransferForm& f = engine_.form();
+    const int first = std::min(f.range_start, f.range_end) + 1;
+    const int last = std::max(f.range_start, f.range_end);
+    JobPart part;
+    if (sent_to_ >= first) part.done << channel_span(first, sent_to_);
+    // A channel cut short in its commands is named apart.
+    const int left_from = std::max(sent_to_, first - 1) + (open_ ? 2 : 1);
+    if (left_from <= last) {
+        part.left << channel_span(left_from, last);
+        part.left_many = left_from < last;
+    }
+    return part;
 }
 
 QString ChannelTransfer::read_stop_text() const {
-    return report_.ended() + QStringLiteral(": ") + read_summary();
+    // The priority channel a single bank's read took first is named with
+    // the priority channels that end a read.
+    const JobPart part = read_part(false);
+    return engine_.whole_job_text(report_.ended(), {}, &part);
 }
 
 }  // namespace kyv

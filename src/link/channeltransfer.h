@@ -145,13 +145,20 @@ class ChannelTransfer : public KindWork {
     // the whole transfer as complete as it is (what it sent and what it did
     // not).
     void end_send();
-    // What the channel read has changed and left: "channels 201–210 read;
-    // 211–300 kept as they were" (the priority channel of a single bank
-    // read at its start named too).
-    QString read_summary() const;
+    // What the channel read has read and left of its range ("channels
+    // 201–210", "channels 211–300"), the priority channel of a single bank
+    // read at its start too with `priority`.
+    JobPart read_part(bool priority) const;
+    // What the channel upload has sent and left of its range.
+    JobPart send_part() const;
     // What STOP says of the channel read: "Stopped after channel 210: " and
-    // the summary.
+    // what the whole transfer has read and kept.
     QString read_stop_text() const;
+    // The leave key that opens the upload, pressed as a key outside a menu
+    // is: refused, once more; refused again, named, and SCAN follows, since
+    // the scanner may be in a menu the channels would go into. False when
+    // the upload ends here (STOP, the scanner lost, or it took neither).
+    bool press_opening_key(int nth);
     void log_rx(const QStringList& lines);
     void log_tx(const QString& line);
 
@@ -175,6 +182,8 @@ class ChannelTransfer : public KindWork {
     // none); the bank whose priority channel it read at its start (-1: none).
     bool clear_as_read_ = false;
     int read_to_ = 0;
+    // The last channel the upload has sent whole (0: none).
+    int sent_to_ = 0;
     int priority_read_ = -1;
     // The upload of channels runs (`sending_`) from its leave keys to its
     // last channel or a stop; a channel is open from its first "PM" to the

@@ -692,8 +692,13 @@ class Conversation::Poll {
     void take_lines();
     // Queries whose wait is over (while no line is on its way) go missing.
     void give_up_late(double now, bool line_coming);
-    // Asks each missing query once more on its own; a failure ends the poll.
+    // Asks each missing query once more on its own, each the poll's pace
+    // after the command before it; a failure ends the poll.
     std::optional<PollEnd> ask_missing();
+    // Waits, taking in the lines that come, until the poll's pace has passed
+    // since the last command went out; false when the port closed or the
+    // stop came.
+    bool pace_from_last();
     // Sends the next query; a failure ends the poll.
     std::optional<PollEnd> send_next(double now);
     // When the poll has something to do next.
@@ -733,7 +738,17 @@ void Conversation::Poll::take_lines() {
         const auto it = std::find_if(out_.begin(), out_.end(),
                                      [&](const Out& o) { return form(o.index).fits(0, line); });
         if (it == out_.end()) {
-            talk_.dropped_line(line);
+            // A reply that came after its query was given up still answers
+            // it: each names its own query.
+            const auto late = std::find_if(missing_.begin(), missing_.end(),
+                                           [&](int index) { return form(index).fits(0, line); });
+            if (late == missing_.end()) {
+                talk_.dropped_line(line);
+                return false;
+            }
+            const int index = *late;
+            missing_.erase(late);
+            answered(index, line + u'\r');
             return false;
         }
         const int index = it->index;
@@ -745,6 +760,16 @@ void Conversation::Poll::take_lines() {
     talk_.take_lines(reply, error);
 }
 
+bool Conversation::Poll::pace_from_last() {
+    for (;;) {
+        take_lines();
+        if (!talk_.port().is_open() || (stop_ && stop_())) return false;
+        const double from = std::max(last_sent_, talk_.last_sent());
+        if (missing_.empty() || clock().now() >= from + pace_) return true;
+        talk_.wait_for_text(from + pace_, stop_);
+    }
+}
+
 void Conversation::Poll::give_up_late(double now, bool line_coming) {
     while (!out_.empty() && !line_coming && now >= out_.front().gone + kReplyWatchdog) {
         missing_.push_back(out_.front().index);
@@ -753,8 +778,16 @@ void Conversation::Poll::give_up_late(double now, bool line_coming) {
 }
 
 std::optional<Conversation::PollEnd> Conversation::Poll::ask_missing() {
-    for (int index : std::exchange(missing_, {})) {
+    while (!missing_.empty()) {
+        // A query asked again keeps the poll's pace from the command before
+        // it, as every query does; its reply may still come meanwhile.
+        // The port or the stop that ended the wait ends the poll (`run`).
+        if (!pace_from_last()) return std::nullopt;
+        if (missing_.empty()) break;
+        const int index = missing_.front();
+        missing_.erase(missing_.begin());
         Exchange ex = talk_.ask(queries_[index], form(index), stop_, Resend::Never);
+        last_sent_ = talk_.last_sent();
         ++ex.sends;
         if (ex.answered())
             answered(index, ex.reply);

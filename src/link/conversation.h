@@ -351,8 +351,10 @@ class Conversation {
     // query. `on_reply` gets each reply (index, lines) as it comes,
     // `on_send` each query as it goes out. A query whose reply has not come
     // within its wait (an error answer goes to the oldest query waiting) is
-    // asked once more on its own. The first exchange that failed, or the
-    // stop, ends the poll: its index and end.
+    // asked once more on its own, `pace` after the command before it at the
+    // least, and counts as the last command sent; its reply that comes late
+    // still answers it. The first exchange that failed, or the stop, ends
+    // the poll: its index and end.
     struct PollEnd {
         Exchange::End end = Exchange::End::Answered;
         int index = -1;  // the query it ended at (-1: all were answered)

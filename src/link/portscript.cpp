@@ -1,5 +1,6 @@
 #include "link/portscript.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "link/protocol.h"
@@ -196,6 +197,31 @@ bool PortScript::poll(const QStringList& queries, double pace,
     return false;
 }
 
+ExchangeFailure menu_left_failure(const QString& key, const QString& other,
+                                  const QString& menu) {
+    return ExchangeFailure{
+        QStringLiteral("The scanner did not leave its menu."),
+        QString(),
+        {QStringLiteral("It took neither \"%1\" nor \"%2\", each pressed twice.")
+             .arg(key, other),
+         QStringLiteral("It may still be inside %1: press SCAN on the scanner to leave it, "
+                        "then start again.")
+             .arg(menu.isEmpty() ? QStringLiteral("a menu") : menu)}};
+}
+
+bool PortScript::leave(const QString& what, const QString& menu, const QString& key) {
+    const QString first = key.isEmpty() ? leave_key() : key;
+    const QString other =
+        first == QLatin1String(kScanKey) ? leave_key() : QString::fromLatin1(kScanKey);
+    if (press(first, what)) return true;
+    if (ended_) return false;
+    if (press(other, what)) return true;
+    if (ended_) return false;
+    // Whatever would follow might go into the open menu.
+    lose(menu_left_failure(first, other, menu));
+    return false;
+}
+
 void PortScript::walk(const QString& menu, const std::function<void()>& body,
                       const QString& setting) {
     Whole section(*this, {}, menu);
@@ -219,7 +245,10 @@ void PortScript::walk(const QString& menu, const std::function<void()>& body,
     if (std::exchange(walk_refused_, false)) {
         if (!setting.isEmpty())
             not_taken_ << setting + QStringLiteral(" (\"") + walk_key_ + QStringLiteral("\")");
-        leave_menu(menu);
+        if (go_on_in_menu_)
+            leave_menu(menu);
+        else
+            leave(QStringLiteral("the way out of ") + menu, menu);
         key_pause();
     }
 }
@@ -236,7 +265,9 @@ bool PortScript::pause(double seconds) {
 }
 
 bool PortScript::pause_after_sent(double seconds) {
-    const double left = last_sent_ + seconds - clock().now();
+    // A command the conversation sent again (a query left unanswered, a
+    // key's display) counts as the last one sent.
+    const double left = std::max(last_sent_, talk_.last_sent()) + seconds - clock().now();
     return left > 0 ? pause(left) : !stopped();
 }
 

@@ -43,14 +43,22 @@
 // is keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
 // value (a walk that sets something: its setting is not taken) and the menu
-// is left (`leave_menu`: the leave key, and SCAN when the scanner refuses
-// it twice; every way out refused is named in `menu_notes`). A key outside
+// is left: the leave key, and SCAN when the scanner refuses it twice. A
+// scanner that takes neither may still be in its menu: the script ends there
+// with a message that says so and how to leave it (`leave`), or, in a window
+// that goes on (`go_on_when_left_in_menu`), every way out refused is named
+// in `menu_notes` and what would go into the menu is held back
+// (`leave_menu`). A key outside
 // a menu walk (`press`) is judged the same way where it can be: refused, it
 // did nothing and is pressed once more; refused again, its setting is not
 // taken. One whose reply was lost counts as
 // pressed there: the scanner may have acted on it, and a second press could
 // act again. A display left unanswered as well ends the script as above,
 // naming the key and the menu.
+//
+// A pause from the last command (`pause_after_sent`) counts from the
+// command the conversation sent last, also one it sent again on its own (a
+// query left unanswered, the display after a key).
 #pragma once
 
 #include <QString>
@@ -63,6 +71,11 @@
 namespace kyv {
 
 class SerialPort;
+
+// The failure of a script whose scanner took neither `key` nor `other`
+// (the ways out of a menu, each pressed twice): it may still be inside
+// `menu` (empty: a menu), and SCAN on the scanner leaves it.
+ExchangeFailure menu_left_failure(const QString& key, const QString& other, const QString& menu);
 
 class PortScript {
   public:
@@ -95,6 +108,23 @@ class PortScript {
     // way out (it is still in the menu) or the script has ended. Each way
     // out that was refused is named in `menu_notes()`.
     bool leave_menu(const QString& menu);
+    // Takes the scanner out of a menu (or to its normal display) with `key`,
+    // the family's leave key unless given (SCAN also leaves), pressed as
+    // `press` presses it. Refused twice, it is named (`what`, "the end of
+    // the fleet map read of bank 3") and the model's other way out follows:
+    // SCAN, or the leave key when `key` is SCAN. Refused twice as well, the
+    // scanner may still be inside `menu` ("its trunk settings menu"; unnamed:
+    // a menu): nothing more may go out, and the script ends as when the
+    // scanner is lost, with a failure (`menu_left_failure`) that says so and
+    // how to leave it. True when the scanner took one of them (or a reply
+    // was lost, see `press`).
+    bool leave(const QString& what, const QString& menu = {}, const QString& key = {});
+    // How a menu walk the scanner refused twice leaves the menu: by `leave`,
+    // which ends the script when every way out is refused (the default), or,
+    // once this is called, by `leave_menu`, which names it and goes on (a
+    // window that holds back what would go into the menu, and takes the
+    // scanner out of it before its next script).
+    void go_on_when_left_in_menu() { go_on_in_menu_ = true; }
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);
@@ -214,6 +244,7 @@ class PortScript {
     QStringList not_taken_;
     QStringList menu_notes_;
     QString left_in_;
+    bool go_on_in_menu_ = false;
 };
 
 }  // namespace kyv

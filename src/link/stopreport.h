@@ -102,6 +102,43 @@ inline QString and_list(const QStringList& items) {
            items.last();
 }
 
+// What a step of a transfer has done and what it has left when STOP or a
+// lost scanner ends it, each part as the user knows it ("channels 201–210",
+// "the trunk bank settings of banks 1–3"). The transfer window names them
+// with the whole job around them (`TransferEngine::whole_job_text`).
+struct JobPart {
+    JobPart() = default;
+    JobPart(QStringList done_parts, QStringList left_parts, bool many = false)
+        : done(std::move(done_parts)), left(std::move(left_parts)), left_many(many) {}
+
+    QStringList done;
+    QStringList left;
+    // What is left is more than one thing ("kept as they were").
+    bool left_many = false;
+    // The part of an upload in progress ("bank 3"), neither sent nor left
+    // as the scanner had it when the scanner is lost in it: a lost
+    // scanner's message names it (`incomplete_text`). STOP lets it finish.
+    QString in_progress;
+    bool empty() const { return done.isEmpty() && left.isEmpty(); }
+};
+
+// "a and b read; c kept as it was" (`read`), or "a and b sent; c not sent,
+// the scanner keeps its own"; the first half or the second alone when the
+// other has nothing.
+inline QString job_text(const JobPart& part, bool read) {
+    QStringList halves;
+    if (!part.done.isEmpty())
+        halves << and_list(part.done) + (read ? QStringLiteral(" read") : QStringLiteral(" sent"));
+    if (!part.left.isEmpty()) {
+        const bool many = part.left_many || part.left.size() > 1;
+        halves << and_list(part.left) +
+                      (!read  ? QStringLiteral(" not sent, the scanner keeps its own")
+                       : many ? QStringLiteral(" kept as they were")
+                              : QStringLiteral(" kept as it was"));
+    }
+    return halves.join(QStringLiteral("; "));
+}
+
 // `text` as a sentence of its own: its first letter a capital, a full stop
 // at its end.
 inline QString as_sentence(const QString& text) {
@@ -113,11 +150,15 @@ inline QString channel_part(int number) {
     return QStringLiteral("channel %1").arg(number);
 }
 
-// What the time-out adds when it cut an upload short in channel `number`:
-// the scanner may have taken some of the channel's commands and not the
-// others.
+// What the time-out adds when it cut an upload short in `part` ("bank
+// 3"): the scanner may have taken some of its commands and not the others.
+inline QString incomplete_text(const QString& part) {
+    return as_sentence(part + QStringLiteral(" may be incomplete: send it again"));
+}
+
+// The same of channel `number`.
 inline QString incomplete_channel_text(int number) {
-    return QStringLiteral("Channel %1 may be incomplete: send it again.").arg(number);
+    return incomplete_text(channel_part(number));
 }
 
 }  // namespace kyv

@@ -600,6 +600,12 @@ void TransferEngine::end_on_failure(ExchangeFailure failure) {
     // The read, upload or deletion ends here, without a word of STOP.
     deleting_ = false;
     ended_on_timeout_ = true;
+    // The end of the transfer names the whole job: what the kinds did, and
+    // which of its own parts were done and which kept.
+    if (end_begun_) {
+        const QString whole = whole_job_text(QString());
+        if (whole.startsWith(QLatin1String(": "))) failure.details << as_sentence(whole.mid(2));
+    }
     if (const QString not_run = kinds_not_run(); !not_run.isEmpty()) failure.details << not_run;
     running_kind_.reset();
     set_status(failure.status());
@@ -827,17 +833,23 @@ std::vector<TransferEngine::ClosingPart> TransferEngine::closing_parts() const {
     return parts;
 }
 
-QString TransferEngine::whole_job_text(const QString& head,
-                                       std::optional<DataKind> also_done) const {
+QString TransferEngine::whole_job_text(const QString& head, std::optional<DataKind> also_done,
+                                       const JobPart* running) const {
     QStringList done = kinds_done_;
     if (also_done)
         if (const KindWork* w = work(*also_done)) {
             const QString text = w->done_text();
             done << (text.isEmpty() ? QString::fromLatin1(row_of(*also_done)->caption) : text);
         }
-    // The ticked kinds that did not run.
+    // What the kind that was stopped has done and left, then the ticked
+    // kinds that did not run.
     QStringList left;
     bool many_left = false;
+    if (running) {
+        done << running->done;
+        left << running->left;
+        many_left = running->left_many;
+    }
     if (running_kind_)
         for (auto k = next_kind(running_kind_); k; k = next_kind(k)) {
             left << QString::fromLatin1(row_of(*k)->caption);
@@ -863,18 +875,13 @@ QString TransferEngine::whole_job_text(const QString& head,
         }
     }
     const QString verb = is_read() ? QStringLiteral(" read") : QStringLiteral(" sent");
+    if (left.isEmpty() && done.isEmpty()) return head;
     if (left.isEmpty())
         return head +
                (is_read() ? QStringLiteral("; the read is complete: ")
                           : QStringLiteral("; the upload is complete: ")) +
                and_list(done) + verb;
-    many_left = many_left || left.size() > 1;
-    QString text = head + QStringLiteral(": ");
-    if (!done.isEmpty()) text += and_list(done) + verb + QStringLiteral("; ");
-    return text + and_list(left) +
-           (!is_read()  ? QStringLiteral(" not sent, the scanner keeps its own")
-            : many_left ? QStringLiteral(" kept as they were")
-                        : QStringLiteral(" kept as it was"));
+    return head + QStringLiteral(": ") + job_text(JobPart(done, left, many_left), is_read());
 }
 
 bool TransferEngine::closing_commands() {

@@ -298,10 +298,13 @@ class TransferEngine : public QObject {
     void stopped_before(const QString& first);
     // What the status says at a STOP after `head` ("Stopped after the bank
     // tag of bank 3"): what the transfer has read or sent (the kinds that
-    // have handed over, `also_done` too, and the parts of its end done) and
-    // what it has not (the ticked kinds that did not run, the parts of its
-    // end not done); the read or upload named complete when nothing is left.
-    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {}) const;
+    // have handed over, `also_done` too, what the kind that was stopped has
+    // done of its part, `running`, and the parts of its end done) and what
+    // it has not (the rest of the stopped kind's part, the ticked kinds that
+    // did not run, the parts of its end not done); the read or upload named
+    // complete when nothing is left.
+    QString whole_job_text(const QString& head, std::optional<DataKind> also_done = {},
+                           const JobPart* running = nullptr) const;
     // An exchange that failed (link/conversation.h `exchange_failure`): the
     // transfer ends with its message; nothing when STOP ended it or the
     // window closes.

@@ -4,6 +4,7 @@
 #include "memory/filecommands.h"
 #include "memory/hooks.h"
 #include "memory/tablecheck.h"
+#include "memory/tableforms.h"
 #include "memory/tables.h"
 #include "memory/undocopies.h"
 #include "platform/ui.h"
@@ -56,6 +57,10 @@ bool read_from_scanner(QWidget* parent) {
     set_fnaam(QStringLiteral("Untitled"));
     take_scanner_bank_tags();
     s.datachanged = 1;
+    // What the read stored beside the channels holds codes of its lists, as
+    // a file's values do once opened: a display the scanner gave that is
+    // none is named now, not sent back.
+    tell_checked_values(form_table_items(file_item_tables()));
     return true;
 }
 

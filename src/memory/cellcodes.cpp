@@ -135,27 +135,42 @@ QString visible_text(const QString& text) {
     return out;
 }
 
-bool cell_takes_text(int field, const QString& text, Family family) {
-    if (text.isEmpty()) return true;
+QString cell_refusal(int field, const QString& text, Family family) {
+    if (text.isEmpty()) return {};
+    bool listed = false;
     switch (field < 0 || field > fld::kComment ? FieldKind::Comment : channel_field(field).kind) {
         case FieldKind::Frequency:
-            return is_plain_frequency(text);
+            return is_plain_frequency(text) ? QString() : QStringLiteral("not a plain number");
         case FieldKind::Tag:
-            return unstorable_chars(text).isEmpty();
+            if (!unstorable_chars(text).isEmpty())
+                return QStringLiteral("a character a tag cannot hold");
+            if (text.size() > kTagLength)
+                return QStringLiteral("longer than the %1 characters the scanner keeps")
+                    .arg(kTagLength);
+            return {};
         case FieldKind::Flag:
-            return flag_code(text, field).has_value();
+            listed = flag_code(text, field).has_value();
+            break;
         case FieldKind::Delay:
-            return delay_code(text, family).has_value();
+            listed = delay_code(text, family).has_value();
+            break;
         case FieldKind::Mode:
-            return mode_code(text).has_value();
+            listed = mode_code(text).has_value();
+            break;
         case FieldKind::Step:
-            return step_code(text).has_value();
+            listed = step_code(text).has_value();
+            break;
         case FieldKind::PlDpl:
-            return text == QLatin1String("None") || pldpl_code(text).has_value();
+            listed = text == QLatin1String("None") || pldpl_code(text).has_value();
+            break;
         case FieldKind::Comment:
-            return false;
+            break;
     }
-    return false;
+    return listed ? QString() : QStringLiteral("no entry of the column's list");
+}
+
+bool cell_takes_text(int field, const QString& text, Family family) {
+    return cell_refusal(field, text, family).isEmpty();
 }
 
 std::optional<QString> fill_cell_text(int field, const QString& text, Family family) {
@@ -177,16 +192,15 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
     // table's form, cuts and clamps it, and names what that changes.
     QString& freq = ch[fld::kFreq];
     if (changed[fld::kFreq] && freq.isEmpty()) freq = QStringLiteral("0");
-    // An empty channel's coded items hold codes too, or nothing (as its
-    // blank cells show it): never a display text ("On", "AM") nor a text of
-    // no code ("1.3965"), which a file would keep and a later frequency
-    // would bring to light.
+    // An empty channel takes the codes of what its cells show too, so that
+    // the table never holds a display text ("4" is delay code 3, not 4);
+    // a blank cell stays blank, a text of no list stays for the check.
     const bool empty = val(freq) == 0;
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (!changed[static_cast<std::size_t>(f)]) continue;
         QString& text = ch[f];
-        if (empty && text.isEmpty()) continue;
+        if (empty && blank_trimmed(text).isEmpty()) continue;
         std::optional<QString> c;
         switch (channel_field(f).kind) {
             case FieldKind::Flag:
@@ -208,11 +222,7 @@ void commit_channel(int bank, int slot, Family family, const ChangedFields& chan
             default:
                 break;
         }
-        if (c) {
-            text = *c;
-        } else if (empty && f != fld::kTag && f != fld::kComment) {
-            text.clear();
-        }
+        if (c) text = *c;
     }
 }
 

@@ -71,11 +71,15 @@ QString visible_text(const QString& text);
 // Whether a text put into a grid cell of memory field `field` (1..12) by a
 // paste is one the cell can take, read as the grid's family `family` shows
 // it: the empty text; for the frequency a plain number
-// (`is_plain_frequency`); for the tag only storable characters; for a coded
-// field an entry of the column's list (a text the commit turns into a code:
-// a flag's "Off" and "On", a delay, mode or step text, a tone or DCS text
-// or "None").
+// (`is_plain_frequency`); for the tag only storable characters, at most the
+// 16 the scanner keeps (as typing takes them); for a coded field an entry of
+// the column's list (a text the commit turns into a code: a flag's "Off" and
+// "On", a delay, mode or step text, a tone or DCS text or "None").
 bool cell_takes_text(int field, const QString& text, Family family);
+// Why the cell cannot take it ("not a plain number", "longer than the 16
+// characters the scanner keeps", "no entry of the column's list"); empty
+// when it can.
+QString cell_refusal(int field, const QString& text, Family family);
 
 // What a grid cell of memory field `field` (1..12) holds when a fill of the
 // selection writes `text` into it while the cursor stands in another column
@@ -91,14 +95,14 @@ using ChangedFields = std::array<bool, kFieldCount>;
 
 // The conversions of the commit for channel `slot` of `bank` after the grid
 // texts of the fields marked in `changed` were copied into it (every field
-// when none is given): an emptied frequency becomes "0"; for a used channel
-// each changed field's display text becomes its code. A frequency stays as
+// when none is given): an emptied frequency becomes "0"; each changed
+// field's display text becomes its code, in an empty channel as in a used
+// one (an empty channel's blank cell stays blank). A frequency stays as
 // typed and a comment as it is (their form, a frequency's decimals and
 // limits and a comment's length are the table check's, which names what it
-// changes in every bank alike). An empty channel's changed coded items take
-// their codes as well, and nothing for a text that is no code of theirs (its
-// tag keeps its text); a field not changed keeps its stored value whatever
-// the model. Delay texts are read as the grid's family `family` shows them.
+// changes in every bank alike). A field not changed keeps its stored value
+// whatever the model. Delay texts are read
+// as the grid's family `family` shows them.
 void commit_channel(int bank, int slot);
 void commit_channel(int bank, int slot, Family family, const ChangedFields& changed);
 

@@ -12,6 +12,7 @@
 #include "memory/searchrangefields.h"
 #include "memory/settings.h"
 #include "memory/tablecheck.h"
+#include "memory/tableforms.h"
 #include "memory/tables.h"
 #include "memory/taglist.h"
 #include "platform/datetext.h"
@@ -27,19 +28,20 @@ void commit_grid() {
     if (hooks().commit_bank) hooks().commit_bank();
 }
 
-// A digest of what a save would write for the tables as they stand: the
-// grid's commit and the table check that every save runs first are run on
-// the state, which is then put back as a whole, so asking changes nothing
-// (the commit also cuts comments, adds tags to the pick-lists and notes the
-// grid's texts as stored; none of it holds until a real commit).
-// Every digest takes the bank shown from the grid: what the grid shows of a
-// channel (nothing of an empty one, a code as its text) is what a save
-// takes, whatever the table held before.
+// A digest of what a save would write for the tables as they stand: the grid's
+// commit, the table check and the forms that every save runs first are run on
+// the state, which is then put back as a whole, so asking changes nothing (the
+// commit also cuts comments, adds tags to the pick-lists and notes the grid's
+// texts as stored; none of it holds until a real commit). Every digest takes the
+// bank shown from the grid: what the grid shows of a channel (nothing of an
+// empty one, a code as its text) is what a save takes, whatever the table held
+// before.
 QByteArray table_digest() {
     State& s = state();
     const State before = s;
     if (s.current_bank >= 0 && s.current_bank <= 10) commit_grid();
     check_table();
+    form_table_items(file_item_tables());
     QByteArray digest = QCryptographicHash::hash(memfile_bytes(), QCryptographicHash::Sha256);
     s = before;
     return digest;
@@ -336,18 +338,25 @@ bool backup_minute(int& minutes, const QDateTime& now) {
     // Between the user's changes the table holds what the grid shows (each
     // change commits the grid); a cell being typed into holds the text typed
     // so far, for which the backup takes the value from before the typing.
-    // The copy is checked as a save checks the table, and the table put back
-    // as it was: the user sees nothing of the backup.
+    // The copy is checked and its other tables formed as a save does, and
+    // the table put back as it was: the user sees nothing of the backup.
     const ChannelCopy table = channel_copy();
+#define KYV_KEEP(name, carried, ...) const auto kept_##name = s.name;
+    KYV_FILE_TABLES(KYV_KEEP)
+#undef KYV_KEEP
     const i16 changed = s.datachanged;
     if (hooks().cells_being_typed) {
         for (const TypedCell& c : hooks().cells_being_typed())
             s.memdata[c.bank][c.slot][c.field] = c.before;
     }
     check_table();
+    form_table_items(file_item_tables());
     const bool written = write_memfile(QDir(backup_folder()).filePath(name));
     s.memdata = table.memdata;
     s.memcomment = table.memcomment;
+#define KYV_PUT_BACK(name, carried, ...) s.name = kept_##name;
+    KYV_FILE_TABLES(KYV_PUT_BACK)
+#undef KYV_PUT_BACK
     s.datachanged = changed;
     minutes = 0;
     return written;

@@ -6,6 +6,7 @@
 #include "memory/memfile.h"
 #include "memory/searchrangefields.h"
 #include "memory/tablecheck.h"
+#include "memory/tableforms.h"
 #include "memory/trunkidfields.h"
 #include "platform/fileerror.h"
 #include "platform/numbers.h"
@@ -40,27 +41,10 @@ void form_tag(QString& tag, const QString& place, QStringList& named) {
     if (tag.size() <= kTagLength && unstorable_chars(tag).isEmpty()) return;
     const QString formed = storable_text(tag.left(kTagLength));
     named << place + QStringLiteral(": \"") + visible_text(tag) + QStringLiteral("\" became \"") +
-                 formed + u'"';
+                 formed + QStringLiteral("\" (") +
+                 QLatin1String(unstorable_chars(tag).isEmpty() ? why::kTagLength : why::kTagChar) +
+                 u')';
     tag = formed;
-}
-
-// `value` as the memory file writes it (a double quote as a single quote, a
-// line break as a blank); named in `named` as `place` when that differs.
-void form_item(QString& value, const QString& place, QStringList& named) {
-    const QString written = memfile_item_text(value);
-    if (written == value) return;
-    named << place + QStringLiteral(": \"") + visible_text(value) + QStringLiteral("\" became \"") +
-                 written + u'"';
-    value = written;
-}
-
-// The label of slot `slot` (0..99) of a trunk ID list as the ID editor
-// shows its row: list number, "-", entry number; slot 10 L holds the tenth
-// entry of list L.
-QString id_slot_label(int slot) {
-    const int list = slot / 10;
-    const int entry = slot % 10 == 0 ? 10 : slot % 10;
-    return QStringLiteral("%1-%2").arg(list + 1).arg(entry);
 }
 
 QString bank_tag_place(int item) {
@@ -69,49 +53,13 @@ QString bank_tag_place(int item) {
     return QStringLiteral("Bank %1 tag").arg(item + 1);
 }
 
-QString search_range_place(int row) {
-    return QStringLiteral("Search range %1").arg(QChar(u'A' + row));
-}
-
-// The values of the tables beside the channels and tags that the file
-// quotes and could not write back as they stand.
-void form_other_items(MemImage& img, QStringList& named) {
-    for (int b = 0; b <= 9; ++b) {
-        if (!img.trunk_banks_pending[static_cast<std::size_t>(b)]) {
-            for (int slot = 0; slot <= 99; ++slot) {
-                for (int f = 0; f < kTrunkIdFieldCount; ++f) {
-                    if (f == tid::kTag) continue;
-                    const char* caption = trunk_id_field(f).caption;
-                    form_item(img.trunk_id_table[b][slot][f],
-                              QStringLiteral("Bank %1, ID %2, %3")
-                                  .arg(b + 1)
-                                  .arg(id_slot_label(slot),
-                                       *caption ? QLatin1String(caption) : QLatin1String("spare")),
-                              named);
-                }
-            }
-        }
-        for (int i = 0; i <= 9; ++i)
-            form_item(img.trunk_bank_settings[b][i],
-                      QStringLiteral("Bank %1, trunk setting %2").arg(b + 1).arg(i + 1), named);
-        for (int c = 0; c <= 2; ++c)
-            for (int i = 0; i <= 7; ++i)
-                form_item(img.fleetmap_table[b][c][i],
-                          QStringLiteral("Bank %1, fleet map %2, item %3")
-                              .arg(b + 1)
-                              .arg(c + 1)
-                              .arg(i + 1),
-                          named);
-    }
-    for (int r = 0; r <= 9; ++r)
-        for (int f = 0; f < kSearchRangeFieldCount; ++f)
-            if (f != rng::kTag)
-                form_item(img.sd_table[r][f],
-                          search_range_place(r) + QStringLiteral(", ") +
-                              QLatin1String(search_range_field(f).csv_heading),
-                          named);
-    for (std::size_t i = 0; i < img.fips_table.size(); ++i)
-        form_item(img.fips_table[i], QStringLiteral("FIPS code %1").arg(i), named);
+// The tables of `img` beside the channels, for their forms: a bank of trunk
+// IDs the image does not hold yet stands for the state's.
+ItemTables image_item_tables(MemImage& img) {
+    ItemTables t = item_tables_of(img);
+    for (std::size_t b = 0; b < t.trunk_id_banks.size(); ++b)
+        t.trunk_id_banks[b] = !img.trunk_banks_pending[b];
+    return t;
 }
 
 }  // namespace
@@ -163,25 +111,37 @@ QStringList take_over_opened(MemImage& img) {
             for (int f = fld::kFreq; f < kFieldCount; ++f) {
                 QString& v = ch[f];
                 const QString before = v;
+                const char* reason = why::kFileChar;
                 if (f == fld::kFreq) {
                     if (is_plain_frequency(v) || is_empty_frequency_text(v)) continue;
                     v = val(v) == 0 ? QStringLiteral("0000.0000") : table_frequency(v);
+                    reason = why::kNoNumber;
                 } else if (f == fld::kTag) {
                     v = storable_text(v.left(kTagLength));
+                    reason = unstorable_chars(before).isEmpty() ? why::kTagLength : why::kTagChar;
                 } else {
                     v = memfile_item_text(v);
                 }
-                if (v != before) formed.push_back({b, slot, f, before, v});
+                if (v != before) formed.push_back({b, slot, f, before, v, QLatin1String(reason)});
             }
             QString& comment = img.memcomment[b][slot];
             const QString before = comment;
             comment = storable_text(comment.left(kCommentLength));
-            if (comment != before) formed.push_back({b, slot, fld::kComment, before, comment});
+            if (comment != before)
+                formed.push_back(
+                    {b, slot, fld::kComment, before, comment,
+                     QLatin1String(unstorable_chars(before).isEmpty() ? why::kCommentLength
+                                                                      : why::kTagChar)});
         }
     }
     QStringList others =
         form_file_tags(img, kTrunkIdTags | kScanListTags | kBankTags | kSearchTags);
-    form_other_items(img, others);
+    // Every other item of the tables holds what its row allows: a code of
+    // its list, a number in its range, or a text the file can keep.
+    // A value the file did not bring (the image holds the table's own where
+    // a file of another product carries none) is left to the road out.
+    const ItemTables table = file_item_tables();
+    others << checked_value_lines(form_table_items(image_item_tables(img), &table));
     // The pick-lists offer the tags as the channels hold them.
     QStringList unused;
     for (auto& [tag, bank] : img.tags) form_tag(tag, QString(), unused);

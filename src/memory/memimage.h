@@ -93,9 +93,13 @@ QStringList form_file_tags(MemImage& img, unsigned kinds);
 // most the 16 characters the scanner keeps, a comment the same with 40; a
 // frequency that is no plain number (nor an empty channel's blank or
 // "Empty") the form of the number it starts with, "0000.0000" for none;
-// any other value that the memory file quotes and could not write back as
-// it stands (a double quote, a line break) the text the file would get
-// (`memfile_item_text`). The pick-list tags of `img` follow. Once taken
+// any other channel value that the memory file quotes and could not write
+// back as it stands (a double quote, a line break) the text the file would
+// get (`memfile_item_text`); every item of the tables beside the channels the
+// form of its row (`form_table_items`: a code of its list, a number in its
+// range, else reset), where it differs from what the table held (a file of
+// another product that carries no such table leaves it). The pick-list tags
+// of `img` follow. Once taken
 // over, the channels of banks 0..9 are checked as a save checks them
 // (`check_channels`, with the file's trunk types and the settings as they
 // are): a code that is no whole number of its list, a frequency out of
@@ -103,7 +107,8 @@ QStringList form_file_tags(MemImage& img, unsigned kinds);
 // logic sets. A file this program saved under the same settings passed that
 // check at its save and comes in unchanged. Returns one line per value so
 // changed, each once, with the value the file gave and the value the table
-// holds now ("Channel 14, Freq. (MHz): "abc" became "0000.0000""), for
+// holds now, and why ("Channel 14, Freq. (MHz): "abc" became "0000.0000"
+// (not a plain number)"), for
 // `tell_opened_values` once the grid shows the table; a value only written
 // another way ("02" for "2", "146.52" padded) is put right without a line.
 QStringList take_over_opened(MemImage& img);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -12,7 +13,9 @@
 #include "memory/helpers.h"
 #include "memory/hooks.h"
 #include "memory/listmessage.h"
+#include "memory/tableforms.h"
 #include "memory/tables.h"
+#include "memory/trunktypes.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -107,19 +110,11 @@ void step_logic(QString& freq, QString& step) {
 
 // The band of the bank's trunk system, in whole MHz.
 bool trunk_band(const QString& type, int& low, int& high) {
-    static const struct {
-        const char* type;
-        int low, high;
-    } bands[] = {{"1", 806, 960}, {"2", 851, 960}, {"3", 806, 960}, {"4", 406, 512},
-                 {"5", 136, 174}, {"6", 137, 960}, {"7", 137, 960}};
-    for (const auto& b : bands) {
-        if (type == QLatin1String(b.type)) {
-            low = b.low;
-            high = b.high;
-            return true;
-        }
-    }
-    return false;
+    const TrunkTypeRow* row = trunk_type_row(type);
+    if (!row || row->high == 0) return false;
+    low = row->low;
+    high = row->high;
+    return true;
 }
 
 // Whether `text` is a whole number written in digits alone.
@@ -156,6 +151,45 @@ void settle_code(int field, QString& code, const char* reset) {
                             ? n <= 142 || (n >= 150 && n <= 291)
                             : n < static_cast<qlonglong>(channel_field(field).codes.size());
     code = whole && listed ? QString::number(n) : QString::fromLatin1(reset);
+}
+
+// The code an empty channel's text of coded field `field` stands for: a
+// code written as digits (with zeros in front, or for PL/DPL with the
+// scanner's "L" or as "None"), or a text of the field's list as the grid
+// shows it (a flag's "Off" and "On", a delay, mode, step or tone text),
+// which the grid leaves in an empty channel's cells. No value for any other
+// text.
+std::optional<QString> empty_channel_code(int field, const QString& text) {
+    const QString t = blank_trimmed(text);
+    if (field == fld::kPlDpl) {
+        if (t == QLatin1String("None")) return QStringLiteral("0");
+        if (t.endsWith(u'L') && all_digits(QStringView(t).chopped(1))) {
+            const qlonglong n = QStringView(t).chopped(1).toLongLong() + 149;
+            if (n >= 150 && n <= 291) return QString::number(n);
+            return std::nullopt;
+        }
+    }
+    if (all_digits(t)) {
+        QString code = t;
+        settle_code(field, code, "");
+        if (!code.isEmpty()) return code;
+        return std::nullopt;
+    }
+    switch (channel_field(field).kind) {
+        case FieldKind::Flag:
+            return flag_code(t, field);
+        case FieldKind::Delay:
+            // The BC250D family's grid adds "Off" and "On" to the texts.
+            return delay_code(t, Family::BC250D);
+        case FieldKind::Mode:
+            return mode_code(t);
+        case FieldKind::Step:
+            return step_code(t);
+        case FieldKind::PlDpl:
+            return pldpl_code(t);
+        default:
+            return std::nullopt;
+    }
 }
 
 // The code a code text stands for: its number, plus 149 for a PL/DPL code
@@ -195,22 +229,6 @@ bool same_meaning(int field, const QString& before, const QString& after, bool p
     return written_as_code(field, before) && code_value(field, before) == code_value(field, after);
 }
 
-// The frequency put into the scanners' coverage, by the whole MHz of its
-// number: below 25 MHz to 25, above 1300 to 1300, into the gaps 513..805
-// and 961..1239 MHz their lower edges 512 and 956; in the table's form, so
-// that a second check finds nothing to do. No value for a frequency that is
-// covered.
-std::optional<QString> clamped_frequency(double number) {
-    const char* clamp = nullptr;
-    const double w = whole(number);
-    if (w < 25) clamp = "25";
-    if (w > 1300) clamp = "1300";
-    if (w > 512 && w < 806) clamp = "512";
-    if (w > 960 && w < 1240) clamp = "956";
-    if (!clamp) return std::nullopt;
-    return pad_freq(QString::fromLatin1(clamp), 8, 5);
-}
-
 // The highest code of a coded field, the codes running from 0 up.
 constexpr int last_code(int field) {
     return static_cast<int>(channel_field(field).codes.size()) - 1;
@@ -224,7 +242,14 @@ void check_comment(int bank, int slot, std::vector<CheckedValue>& report) {
     const QString before = comment;
     form_text(comment, kCommentLength);
     if (!same_meaning(fld::kComment, before, comment))
-        report.push_back({bank, slot, fld::kComment, before, comment});
+        report.push_back({bank, slot, fld::kComment, before, comment,
+                          QLatin1String(unstorable_chars(before).isEmpty() ? why::kCommentLength
+                                                                           : why::kTagChar)});
+}
+
+// Why a tag changed: a character it cannot hold, else its length.
+QString tag_reason(const QString& before) {
+    return QLatin1String(unstorable_chars(before).isEmpty() ? why::kTagLength : why::kTagChar);
 }
 
 // Puts one channel right; every field whose meaning it changed goes into
@@ -248,9 +273,23 @@ void check_channel(int bank, int slot, const QString& trunk_type,
         // of the code, which would reach the memory file.
         if (ch[fld::kPlDpl] == QLatin1String("None")) ch[fld::kPlDpl] = kZero;
         if (!is_empty_frequency_text(before_freq))
-            report.push_back({bank, slot, fld::kFreq, before_freq, freq});
+            report.push_back(
+                {bank, slot, fld::kFreq, before_freq, freq, QLatin1String(why::kNoNumber)});
         if (!same_meaning(fld::kTag, before_tag, ch[fld::kTag]))
-            report.push_back({bank, slot, fld::kTag, before_tag, ch[fld::kTag]});
+            report.push_back(
+                {bank, slot, fld::kTag, before_tag, ch[fld::kTag], tag_reason(before_tag)});
+        // Its codes are codes of their lists, or blank: a text of a list as
+        // the grid shows it becomes its code, anything else goes, named.
+        for (int f = fld::kTrunk; f < kFieldCount; ++f) {
+            QString& v = ch[f];
+            if (blank_trimmed(v).isEmpty()) continue;
+            if (const auto code = empty_channel_code(f, v)) {
+                v = *code;
+                continue;
+            }
+            report.push_back({bank, slot, f, v, QString(), QLatin1String(why::kNoCode)});
+            v.clear();
+        }
         check_comment(bank, slot, report);
         return;
     }
@@ -260,7 +299,9 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     // named with what it became, whatever its value.
     const bool plain = is_plain_frequency(freq);
     freq = table_frequency(freq);
+    const QString unclamped = freq;
     if (const auto clamped = clamped_frequency(number)) freq = *clamped;
+    const QString before_step_logic = freq;
 
     // Codes that any model takes stay, whatever the model now: a delay of
     // the BC785D family stays on a BC250D, which sends its default instead.
@@ -285,37 +326,89 @@ void check_channel(int bank, int slot, const QString& trunk_type,
     if (!(val(step) > 0) || val(step) > last_code(fld::kStep)) step = kZero;
     settle_code(fld::kStep, step, "0");
 
+    const QString step_of_list = step, tone_of_list = pl;
     if (s.cfg.step_logic == 1 && s.cfg.bandplan <= 4) step_logic(freq, step);
 
     for (int f = fld::kTrunk; f < kFieldCount; ++f) {
         if (channel_field(f).kind != FieldKind::Flag) continue;
         if (ch[f] != QLatin1String("0") && ch[f] != QLatin1String("1")) ch[f] = kZero;
     }
+    const QString trunk_of_list = ch[fld::kTrunk];
 
     form_text(ch[fld::kTag], kTagLength);
 
     // No tone on AM and WFM; the trunk flag only where trunking applies.
     if (mode == QLatin1String("2") || mode == QLatin1String("1")) pl = kZero;
-    if (!trunk_flag_applies(freq, mode, trunk_type)) ch[fld::kTrunk] = kZero;
+    const QString no_trunk = trunk_flag_reason(freq, mode, trunk_type);
+    if (!no_trunk.isEmpty()) ch[fld::kTrunk] = kZero;
 
+    // Why each value changed, for the user.
+    const auto reason = [&](int f) -> QString {
+        switch (f) {
+            case fld::kFreq:
+                if (!plain) return QLatin1String(why::kNoNumber);
+                if (unclamped != before_step_logic) return QLatin1String(why::kCoverage);
+                if (before_step_logic != freq) return QLatin1String(why::kRaster);
+                return QLatin1String(why::kDecimals);
+            case fld::kTag:
+                return tag_reason(before[f]);
+            case fld::kPlDpl:
+                return QLatin1String(same_meaning(f, before[f], tone_of_list) ? why::kNoToneOnAm
+                                                                              : why::kNoCode);
+            case fld::kStep:
+                return QLatin1String(same_meaning(f, before[f], step_of_list)
+                                         ? why::kStepOfFrequency
+                                         : why::kNoCode);
+            case fld::kTrunk:
+                return same_meaning(f, before[f], trunk_of_list) ? no_trunk
+                                                                 : QLatin1String(why::kNoCode);
+            default:
+                return QLatin1String(why::kNoCode);
+        }
+    };
     for (int f = fld::kFreq; f < kFieldCount; ++f) {
         if (!same_meaning(f, before[f], ch[f], f != fld::kFreq || plain))
-            report.push_back({bank, slot, f, before[f], ch[f]});
+            report.push_back({bank, slot, f, before[f], ch[f], reason(f)});
     }
     check_comment(bank, slot, report);
 }
 
 }  // namespace
 
-bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type) {
-    if (mode == QLatin1String("2") || mode == QLatin1String("1")) return false;
-    if (mhz(freq) < 136 || whole_mhz(freq) > 960) return false;
+std::optional<QString> clamped_frequency(double number) {
+    const char* clamp = nullptr;
+    const double w = whole(number);
+    if (w < 25) clamp = "25";
+    if (w > 1300) clamp = "1300";
+    if (w > 512 && w < 806) clamp = "512";
+    if (w > 960 && w < 1240) clamp = "956";
+    if (!clamp) return std::nullopt;
+    return pad_freq(QString::fromLatin1(clamp), 8, 5);
+}
+
+QString trunk_flag_reason(const QString& freq, const QString& mode, const QString& trunk_type) {
+    if (mode == QLatin1String("2") || mode == QLatin1String("1"))
+        return QLatin1String(why::kNoTrunkOnAm);
+    if (mhz(freq) < 136 || whole_mhz(freq) > 960) return QLatin1String(why::kNoTrunkSystem);
     int low = 0, high = 0;
     if (cfg().no_trunk_band_check == 0 && trunk_band(trunk_type, low, high)) {
         const double w = whole_mhz(freq);
-        if (w < low || w > high) return false;
+        if (w < low || w > high) return trunk_band_reason(trunk_type);
     }
-    return true;
+    return {};
+}
+
+bool trunk_flag_applies(const QString& freq, const QString& mode, const QString& trunk_type) {
+    return trunk_flag_reason(freq, mode, trunk_type).isEmpty();
+}
+
+QString trunk_band_reason(const QString& trunk_type) {
+    int low = 0, high = 0;
+    if (!trunk_band(trunk_type, low, high)) return {};
+    return QStringLiteral("outside the bank's trunk band: %1, %2 to %3 MHz")
+        .arg(trunk_type_name(trunk_type))
+        .arg(low)
+        .arg(high);
 }
 
 std::vector<CheckedValue> check_table() {
@@ -341,7 +434,7 @@ ChannelCopy channel_copy() {
     return {s.memdata, s.memcomment};
 }
 
-std::vector<CheckedValue> changes_since(const ChannelCopy& before) {
+std::vector<CheckedValue> changes_since(const ChannelCopy& before, const QString& reason) {
     const State& s = state();
     std::vector<CheckedValue> out;
     for (int b = 0; b <= kDummyBank; ++b) {
@@ -349,10 +442,11 @@ std::vector<CheckedValue> changes_since(const ChannelCopy& before) {
             const auto& was = before.memdata[b][slot];
             const auto& now = s.memdata[b][slot];
             for (int f = fld::kFreq; f < kFieldCount; ++f)
-                if (!same_meaning(f, was[f], now[f])) out.push_back({b, slot, f, was[f], now[f]});
+                if (!same_meaning(f, was[f], now[f]))
+                    out.push_back({b, slot, f, was[f], now[f], reason});
             const QString& comment = before.memcomment[b][slot];
             if (!same_meaning(fld::kComment, comment, s.memcomment[b][slot]))
-                out.push_back({b, slot, fld::kComment, comment, s.memcomment[b][slot]});
+                out.push_back({b, slot, fld::kComment, comment, s.memcomment[b][slot], reason});
         }
     }
     return out;
@@ -360,14 +454,22 @@ std::vector<CheckedValue> changes_since(const ChannelCopy& before) {
 
 std::vector<CheckedValue> merged_changes(const std::vector<CheckedValue>& first,
                                          const std::vector<CheckedValue>& then) {
-    std::map<std::tuple<int, int, int>, CheckedValue> by_place;
-    for (const CheckedValue& v : first) by_place[{v.bank, v.slot, v.field}] = v;
+    std::map<std::tuple<int, int, int, QString>, CheckedValue> by_place;
+    for (const CheckedValue& v : first) by_place[{v.bank, v.slot, v.field, v.place}] = v;
     for (const CheckedValue& v : then) {
-        const auto [it, added] = by_place.try_emplace({v.bank, v.slot, v.field}, v);
-        if (!added) it->second.after = v.after;
+        const auto [it, added] = by_place.try_emplace({v.bank, v.slot, v.field, v.place}, v);
+        if (added) continue;
+        it->second.after = v.after;
+        // The later change says why the value is what it is now.
+        if (!v.reason.isEmpty()) it->second.reason = v.reason;
     }
     std::vector<CheckedValue> out;
     for (const auto& [place, v] : by_place) {
+        // A value of another table is named as its form named it.
+        if (!v.place.isEmpty()) {
+            if (v.before != v.after) out.push_back(v);
+            continue;
+        }
         // A frequency the check named stays named.
         const bool plain = v.field != fld::kFreq || is_plain_frequency(v.before);
         if (!same_meaning(v.field, v.before, v.after, plain)) out.push_back(v);
@@ -381,15 +483,21 @@ std::vector<CheckedValue> commit_and_check(const std::function<void()>& then) {
     if (then) {
         const ChannelCopy before = channel_copy();
         then();
-        report = merged_changes(report, changes_since(before));
+        report =
+            merged_changes(report, changes_since(before, QStringLiteral("the band plan's value")));
     }
+    // The tables beside the channels hold codes of their lists only, as the
+    // channels do.
+    std::vector<CheckedValue> others = form_table_items(file_item_tables());
+    report.insert(report.end(), std::make_move_iterator(others.begin()),
+                  std::make_move_iterator(others.end()));
     if (hooks().show_bank) hooks().show_bank();
     return report;
 }
 
 bool changes_memory_banks(const std::vector<CheckedValue>& report) {
     for (const CheckedValue& v : report)
-        if (v.bank < kDummyBank) return true;
+        if (v.bank < kDummyBank || v.bank == kOtherTables) return true;
     return false;
 }
 
@@ -416,10 +524,18 @@ QString shown_value(int field, const QString& value) {
 }  // namespace
 
 QString checked_value_line(const CheckedValue& v) {
-    return QStringLiteral("Channel ") + QString::number(100 * v.bank + v.slot) +
-           QStringLiteral(", ") + QString::fromLatin1(channel_field(v.field).caption) +
-           QStringLiteral(": \"") + visible_text(shown_value(v.field, v.before)) +
-           QStringLiteral("\" became \"") + shown_value(v.field, v.after) + u'"';
+    QString line;
+    if (v.place.isEmpty()) {
+        line = QStringLiteral("Channel ") + QString::number(100 * v.bank + v.slot) +
+               QStringLiteral(", ") + QString::fromLatin1(channel_field(v.field).caption) +
+               QStringLiteral(": \"") + visible_text(shown_value(v.field, v.before)) +
+               QStringLiteral("\" became \"") + shown_value(v.field, v.after) + u'"';
+    } else {
+        line = v.place + QStringLiteral(": \"") + visible_text(v.before) +
+               QStringLiteral("\" became \"") + v.after + u'"';
+    }
+    if (!v.reason.isEmpty()) line += QStringLiteral(" (") + v.reason + u')';
+    return line;
 }
 
 Message checked_values_message(const std::vector<CheckedValue>& report) {

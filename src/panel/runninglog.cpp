@@ -52,7 +52,7 @@ bool RunningLog::write(const QString& line) {
 }
 
 QString with_csv_extension(const QString& name) {
-    return name.contains(u'.') ? name : name + QStringLiteral(".csv");
+    return name_with_extension(name, QStringLiteral(".csv"));
 }
 
 std::optional<QString> ask_csv_file_name(bool complete_in_dialog) {

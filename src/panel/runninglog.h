@@ -32,8 +32,9 @@ class RunningLog {
     QString error_;
 };
 
-// The name a file dialog returned, with ".csv" appended when it holds no
-// "." anywhere (a dot in a folder name counts).
+// The name a file dialog returned, with ".csv" appended when its file name
+// has no extension (`name_with_extension`; a dot in a folder name does not
+// count).
 QString with_csv_extension(const QString& name);
 
 // The Save dialog of a CSV file ("CSV Files|*.csv", with the overwrite

@@ -307,9 +307,7 @@ std::unique_ptr<PrintDevice> open_print_device() {
         req.filter = QStringLiteral("PDF Files|*.pdf");
         req.flags = dlgflag::kOverwritePrompt | dlgflag::kHideReadOnly;
         req.adjust_name = [](const QString& name) {
-            return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                       ? name
-                       : name + QStringLiteral(".pdf");
+            return name_with_extension(name, QStringLiteral(".pdf"));
         };
         const FileDialogResult r = ui().file_dialog(req);
         if (r.cancelled || r.file_name.isEmpty()) return nullptr;

@@ -346,6 +346,16 @@ QString message_title(const QString& title) {
     return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
 }
 
+QString name_with_extension(const QString& name, const QString& extension) {
+    const QString file = QFileInfo(name).fileName();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    // A dot that starts the name (".hidden") or ends it ("ids.") gives no
+    // extension.
+    if (dot > 0 && dot < file.size() - 1) return name;
+    if (name.endsWith(u'.')) return name + extension.mid(extension.startsWith(u'.') ? 1 : 0);
+    return name + extension;
+}
+
 QString qt_filter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList out;

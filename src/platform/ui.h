@@ -140,6 +140,14 @@ QString message_title(const QString& title);
 // description and pattern pairs separated by "|".
 QString qt_filter(const QString& filter);
 
+// The name an export's Save dialog gives a file chosen as `name`: the name
+// itself when its file name has an extension ("ids.csv", "ids.txt"),
+// else with `extension` (".CSV") added ("ids" gives "ids.CSV"; a dot in a
+// folder's name does not count). The dialog of an export offers no name of
+// its own (never a pattern such as "*.csv", to which a typed name would be
+// added): its filter carries the pattern.
+QString name_with_extension(const QString& name, const QString& extension);
+
 // The real service over Qt's dialogs. When one of its modal windows closes,
 // the focus goes back to the control that had it when the window opened, in
 // its window made active again (where the caller moves it on from there).

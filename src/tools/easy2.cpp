@@ -272,6 +272,8 @@ void Easy2::apply() {
     Text1->setText(fill.from);
     Text2->setText(fill.to);
     if (Combo3->currentText() != fill.step) Combo3->setEditText(fill.step);
+    // A refused fill changed nothing: Apply stays for the mended tag.
+    if (fill.refused) return;
     leave_before_disable(this, {Command5});
     Command5->setEnabled(false);
     if (changed) state().datachanged = 1;

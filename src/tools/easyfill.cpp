@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "memory/bulktags.h"
 #include "memory/cellcodes.h"
 #include "memory/helpers.h"
 #include "memory/tables.h"
@@ -55,7 +56,7 @@ QStringList easy_tag_series(const QString& tag, bool series, int count) {
     QStringList out;
     const QString trimmed = right_trimmed(tag);
     if (!series || trimmed.isEmpty() || !is_digit(trimmed.back())) {
-        for (int k = 0; k < count; ++k) out << tag.left(16);
+        for (int k = 0; k < count; ++k) out << tag;
         return out;
     }
     qsizetype digits = 0;
@@ -66,7 +67,7 @@ QStringList easy_tag_series(const QString& tag, bool series, int count) {
     const qint64 first = trimmed.right(digits).toLongLong(&ok);
     // A number beyond the 32-bit range counts from 0.
     const qint64 start = ok && first <= std::numeric_limits<qint32>::max() ? first : 0;
-    for (int k = 0; k < count; ++k) out << (prefix + QString::number(start + k)).left(16);
+    for (int k = 0; k < count; ++k) out << prefix + QString::number(start + k);
     return out;
 }
 
@@ -102,6 +103,21 @@ bool apply_easy_fill(EasyFill& fill) {
     const int count = std::max(to - from + 1, 0);
     if (count == 0) return false;
 
+    // The tags at once: one longer than the scanner keeps stops the fill
+    // before anything changes, named with the others; none is cut.
+    fill.refused = false;
+    QStringList tags;
+    if (fill.field[fld::kTag]) {
+        tags = easy_tag_series(fill.tag, fill.tag_series, count);
+        std::vector<BulkTag> bulk;
+        for (int k = 0; k < count; ++k)
+            bulk.push_back({QStringLiteral("Channel %1").arg(from + k), tags[k]});
+        if (refuse_bulk_tags(QStringLiteral("Nothing was filled"), bulk)) {
+            fill.refused = true;
+            return false;
+        }
+    }
+
     State& s = state();
     bool changed = false;
     auto write = [&](int k, int field, const QString& text) {
@@ -123,7 +139,7 @@ bool apply_easy_fill(EasyFill& fill) {
         if (field == fld::kFreq) {
             texts = easy_freq_series(fill.start, fill.step, count);
         } else if (field == fld::kTag) {
-            texts = easy_tag_series(fill.tag, fill.tag_series, count);
+            texts = tags;
         }
         for (int k = 0; k < count; ++k) {
             if (!texts.isEmpty()) {

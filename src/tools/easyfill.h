@@ -29,8 +29,8 @@ QStringList easy_freq_series(const QString& start, const QString& step, int coun
 
 // `count` tags: with `series`, a tag ending in digits counts on from their
 // value ("CH007" gives "CH7", "CH8", ...; a tag of digits only takes its last
-// six); otherwise, or without a number at its end, the tag itself. Each is
-// cut to 16 characters.
+// six); otherwise, or without a number at its end, the tag itself. None is
+// cut: the fill refuses a tag longer than the scanner keeps.
 QStringList easy_tag_series(const QString& tag, bool series, int count);
 
 // The PL/DPL code of the channel at offset `k` of the range: `first` (1..142)
@@ -67,11 +67,16 @@ struct EasyFill {
     std::array<int, kFieldCount> value{};
     // What the check of the channels filled changed (`apply_easy_fill`).
     std::vector<CheckedValue> checked;
+    // The fill was refused: a tag longer than the scanner keeps.
+    bool refused = false;
 };
 
 // Range first: To below From swaps them, From below 1 becomes "1", To above
-// 1100 "1100". The step text is kept between "5" and "10000". Then each
-// ticked field is written into channels From..To. When the frequency is
+// 1100 "1100". The step text is kept between "5" and "10000". When the tag
+// is ticked and a tag of the range would be longer than the scanner keeps,
+// nothing is written: the tags are named (`refuse_bulk_tags`) and
+// `fill.refused` is set. Otherwise each ticked field is written into
+// channels From..To. When the frequency is
 // ticked those channels are then checked as a save checks them
 // (`check_channels`: a series that runs past the scanners' range clamped,
 // every value in the table's form), so that what the grid shows after the

@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <vector>
 
+#include "memory/bulktags.h"
 #include "memory/cellcodes.h"
 #include "memory/tables.h"
 #include "memory/undocopies.h"
@@ -30,15 +32,25 @@ void replace_tag_text(const QString& find, const QString& with, ReplaceScope sco
     const int first = all ? 0 : s.current_bank;
     const int last = all ? 9 : s.current_bank;
     if (first < 0 || last > kDummyBank) return;
+    // Every new tag at once: one longer than the scanner keeps stops the
+    // whole replace, named, before any tag changes; none is cut.
+    std::vector<BulkTag> tags;
+    for (int bank = first; bank <= last; ++bank) {
+        for (int slot = 1; slot <= 100; ++slot) {
+            if (const auto replaced =
+                    tag_with_replacement(s.memdata[bank][slot][fld::kTag], find, with))
+                tags.push_back({QStringLiteral("Channel %1").arg(100 * bank + slot), *replaced});
+        }
+    }
+    if (refuse_bulk_tags(QStringLiteral("Nothing was replaced"), tags)) return;
     for (int bank = first; bank <= last; ++bank) {
         for (int slot = 1; slot <= 100; ++slot) {
             QString& tag = s.memdata[bank][slot][fld::kTag];
             const std::optional<QString> replaced = tag_with_replacement(tag, find, with);
             if (!replaced) continue;
             if (all) msgbox(*replaced);
-            const QString stored = replaced->left(16);
-            if (stored != tag) {
-                tag = stored;
+            if (*replaced != tag) {
+                tag = *replaced;
                 s.datachanged = 1;
             }
         }

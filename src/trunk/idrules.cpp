@@ -185,8 +185,9 @@ bool mot1_takes(QStringView id) {
     if (!id.isEmpty() && is_i(id[0])) return individual_within(id, 65536);
     const qsizetype dash = id.indexOf(u'-');
     if (dash < 0) {
+        // 0 is no ID: "0" is what deletes an entry on the scanner.
         const auto v = digits_value(id);
-        return v && *v <= 65536;
+        return v && *v >= 1 && *v <= 65536;
     }
     // NNN-XX
     return dash >= 1 && dash <= 3 && digits_value(id.left(dash), 3) &&
@@ -429,19 +430,33 @@ QStringList refused_paste_cells(const QString& type_code, const QString& clip, i
         return QLatin1String("Scan List Tag");
     };
     QStringList refused;
+    // The scan-list tag a paste gives each list: the rows of one list show
+    // one tag, so a paste may not give them two.
+    std::array<std::optional<QString>, 10> list_tag;
     const QStringList lines = text.split(u'\r');
     for (qsizetype i = 0; i < lines.size() && row + i <= plan.end_row; ++i) {
         const QStringList cells = lines[i].split(u'\t');
+        const int r = row + static_cast<int>(i);
         for (qsizetype j = 0; j < cells.size() && col + j <= plan.end_col; ++j) {
             const int c = col + static_cast<int>(j);
             const QString& cell = cells[j];
             bool takes = true;
+            QString why;
             if (c == 1) takes = id_cell_takes(type_code, cell);
-            if (c == 2) takes = tag_takes(cell);
+            if (c == 2 || c == 5) takes = tag_takes(cell);
             if (c == 3 || c == 4) takes = mark_cell_takes(cell);
+            if (takes && c == 5 && r >= 1 && r <= 100) {
+                auto& tag = list_tag[static_cast<std::size_t>((r - 1) / 10)];
+                if (tag && *tag != cell) {
+                    takes = false;
+                    why = QStringLiteral(" (scan list %1 takes one tag: \"%2\" above)")
+                              .arg((r - 1) / 10 + 1)
+                              .arg(*tag);
+                }
+                if (!tag) tag = cell;
+            }
             if (takes) continue;
-            refused << QStringLiteral("%1 %2: \"%3\"")
-                           .arg(row_label(row + static_cast<int>(i)), caption(c), cell);
+            refused << QStringLiteral("%1 %2: \"%3\"").arg(row_label(r), caption(c), cell) + why;
         }
     }
     return refused;

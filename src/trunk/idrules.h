@@ -61,7 +61,9 @@ bool accepts_id_char(const QString& type_code, int code);
 // its ends and characters above code 127 do not count) cannot be taken by
 // the notation of that trunk type: its notation would turn it into another ID
 // or into "0" (a value out of range, a part out of range, an incomplete
-// form). The text names the entry and the allowed forms. Empty when the ID
+// form; a Motorola Type 1 ID of value 0, which would go to the scanner as
+// the command that deletes the entry). The text names the entry and the
+// allowed forms. Empty when the ID
 // can be taken: an empty ID, every ID in the notation, every ID of a type
 // without notation.
 QString id_refusal(const QString& type_code, const QString& id);
@@ -139,10 +141,12 @@ struct PastePlan {
 // Where a paste at (row, col) of a grid of `last_row` rows and `last_col`
 // columns ends and what it writes.
 PastePlan plan_paste(const QString& clip, int row, int col, int last_row = 100, int last_col = 5);
-// The cells of the ID, tag and mark columns that the paste `plan` of the
-// clipboard text `clip` at (row, col) would give a text they refuse, read
-// as the grid's typing reads it (a bank of trunk type `type_code`), one
-// line each: `3-4 Tag: "Q"uote,z"`. Empty when the paste may go in.
+// The cells of the ID, tag, mark and scan-list tag columns that the paste
+// `plan` of the clipboard text `clip` at (row, col) would give a text they
+// refuse, read as the grid's typing reads it (a bank of trunk type
+// `type_code`; a scan-list tag as a tag), one line each: `3-4 Tag:
+// "Q"uote,z"`; also a scan-list tag cell that would give its list another
+// tag than a cell of the same list above it. Empty when the paste may go in.
 QStringList refused_paste_cells(const QString& type_code, const QString& clip, int row, int col,
                                 const PastePlan& plan);
 

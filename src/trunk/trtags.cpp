@@ -834,8 +834,7 @@ void TrTags::undo_last() {
             name_ids_new_types_refuse(types);
         }
     }
-    for (int row = 1; row <= kRows; ++row)
-        grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
+    show_list_tags();
     grid1->set_editing(false);
     typed_.reset();
 }
@@ -1059,11 +1058,15 @@ void TrTags::copy_to_clipboard() {
 void TrTags::cut_to_clipboard() {
     copy_to_clipboard();
     fill_selection(QString());
+    // The scan-list tags are edited with their editor or a paste: the grid
+    // shows them as stored.
+    show_list_tags();
 }
 
 void TrTags::delete_selection() {
     if (grid1->col() == 5) return;
     fill_selection(QString());
+    show_list_tags();
 }
 
 void TrTags::paste_from_clipboard() {
@@ -1084,6 +1087,31 @@ void TrTags::paste_from_clipboard() {
     grid1->set_col_sel(plan.end_col);
     state().line_buffer = plan.text;
     if (!clip.isEmpty()) grid1->set_clip(plan.text);
+    // Each cell pasted into holds what the store keeps of it: an ID in its
+    // notation (one the notation cannot take as pasted, marked), a mark as
+    // "On" or not; a scan-list tag goes into the list's tag at once, and
+    // every row of the list shows it.
+    if (clip.isEmpty()) return;
+    const QString type = shown_type();
+    TrunkChangeMark mark;
+    const QStringList lines = plan.text.split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int row = grid1->row() + static_cast<int>(i);
+        if (row < 1 || row > plan.end_row) break;
+        const qsizetype cells = lines[i].split(u'\t').size();
+        for (int c = grid1->col(); c < grid1->col() + cells && c <= plan.end_col; ++c) {
+            const QString cell = grid1->text_matrix(row, c);
+            if (c == 1) grid1->set_text_matrix(row, c, check_id_cell(type, cell));
+            if (c == 3 || c == 4) grid1->set_text_matrix(row, c, mark_text(flag_of_mark(cell)));
+            if (c == 5) state().list_tags[shown_tab_][(row - 1) / 10] = cell;
+        }
+    }
+    show_list_tags();
+}
+
+void TrTags::show_list_tags() {
+    for (int row = 1; row <= kRows; ++row)
+        grid1->set_text_matrix(row, 5, state().list_tags[shown_tab_][(row - 1) / 10]);
 }
 
 void TrTags::centre_tags() {

@@ -29,7 +29,12 @@
 // at most 16 characters that a tag may hold, typed, pasted or replaced: a
 // key beyond them is refused with a sound, a tag the "Tag:" box holds
 // longer (from a file) is refused at Enter in the status line, a paste or
-// a Replace that would bring in more with a message.
+// a Replace that would bring in more with a message. A paste holds what the
+// store keeps: IDs in their notation, marks as "On" or not; pasted into the
+// "Scan List Tag" column, a text becomes the tag of its scan list at once (as
+// the scan-list tag editor stores it), and every row of the list shows it; a
+// paste that would give one list two tags is refused. Cut and Delete leave
+// the scan-list tags as they are.
 //
 // Every change of the bank's lines (a key, a double-click, a check box, a
 // toolbar button, a pop-up item, Enter in an entry box, each Apply of the
@@ -166,6 +171,8 @@ class TrTags : public FormDialog {
     void undo_clicked();
     // The ID cells the bank's notation cannot take marked with the reason.
     void mark_refused_ids();
+    // Column 5 shows the bank's scan-list tags as the table holds them.
+    void show_list_tags();
     // The "ID:" and "Tag:" boxes and the marks' check boxes show the current
     // row's entry.
     void show_entry();

@@ -4,6 +4,7 @@
 
 #include "memory/listmessage.h"
 #include "memory/trunkidfields.h"
+#include "memory/trunktypes.h"
 #include "platform/ui.h"
 #include "trunk/idrules.h"
 
@@ -55,16 +56,11 @@ void name_refused_ids(const QString& head, const QStringList& ids) {
 }
 
 const QStringList& trunk_type_names() {
-    static const QStringList names = {QStringLiteral("Unknown"),
-                                      QStringLiteral("Motorola Type 2 - 800 MHz"),
-                                      QStringLiteral("Motorola Type 1 "),
-                                      QStringLiteral("Motorola Type 2 - 900 MHz"),
-                                      QStringLiteral("Motorola Type 2 - UHF"),
-                                      QStringLiteral("Motorola Type 2 - VHF"),
-                                      QStringLiteral("Edacs Wide"),
-                                      QStringLiteral("Edacs Narrow"),
-                                      QStringLiteral("LT"),
-                                      QStringLiteral("Edacs SCT")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const TrunkTypeRow& row : kTrunkTypes) out << QString::fromLatin1(row.name);
+        return out;
+    }();
     return names;
 }
 

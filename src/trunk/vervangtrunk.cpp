@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
-#include "memory/listmessage.h"
+#include "memory/bulktags.h"
 #include "memory/undocopies.h"
 #include "platform/ui.h"
 #include "trunk/idrules.h"
@@ -34,31 +35,24 @@ void VervangTrunk::apply_clicked() {
         return;
     }
     const int last = std::min(100, grid_->rows() - 1);
-    // A tag the replacement would make longer than a tag keeps stops the
-    // whole Apply: nothing is cut.
-    QStringList too_long;
+    // Every new tag at once, by the rule of every bulk write of tags: one
+    // longer than a tag keeps stops the whole Apply; nothing is cut.
+    std::vector<BulkTag> tags;
+    std::vector<int> rows;
     for (int row = 1; row <= last; ++row) {
-        const std::optional<QString> replaced =
-            tag_with_replacement(grid_->text_matrix(row, 2), Text1->text(), with);
-        if (replaced && replaced->size() > kTrunkTagLength)
-            too_long << QStringLiteral("%1: \"%2\"").arg(row_label(row), *replaced);
+        if (const auto replaced =
+                tag_with_replacement(grid_->text_matrix(row, 2), Text1->text(), with)) {
+            tags.push_back({row_label(row), *replaced});
+            rows.push_back(row);
+        }
     }
-    if (!too_long.isEmpty()) {
-        ui().beep();
-        ui().message(list_message(
-            QStringLiteral("Nothing was replaced: these tags would be longer than %1 characters:")
-                .arg(kTrunkTagLength),
-            too_long));
-        return;
-    }
+    if (refuse_bulk_tags(QStringLiteral("Nothing was replaced"), tags)) return;
     // Each Apply is a change of its own, which Ctrl+Z in the editor takes
     // back.
     const ApplyStep step;
-    for (int row = 1; row <= last; ++row) {
-        const QString tag = grid_->text_matrix(row, 2);
-        const QString replaced = replace_in_tag(tag, Text1->text(), with);
-        if (replaced != tag) grid_->set_text_matrix(row, 2, replaced);
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (tags[i].tag != grid_->text_matrix(rows[i], 2))
+            grid_->set_text_matrix(rows[i], 2, tags[i].tag);
 }
 
 }  // namespace kyv

@@ -8,6 +8,7 @@
 #include "memory/helpers.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
+#include "link/stopreport.h"
 #include "trunklink/fleetplan.h"
 #include "trunklink/menuwalk.h"
 #include "trunklink/trunkmenus.h"
@@ -113,62 +114,68 @@ void BankSettingsTransfer::read() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, true)) return;
     ctx_.begin(QStringLiteral("the trunk bank settings read"), bank_part(c.first_bank));
+    ctx_.summary_at_stop(banks_part(c.first_bank, c.first_bank - 1, c.last_bank));
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();
     // What was not read, by bank.
     NotRead unread;
+    State& s = state();
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         script.send(tbn_query(b));
         script.key_pause();
         host_.set_status(QStringLiteral("Reading Trunk Settings Bank: ") + QString::number(b + 1));
         host_.set_progress(10 * (b + 1));
+        // A bank's settings, its base configurations and its fleet map are
+        // read into a copy and stored together once the whole bank is read:
+        // a STOP (or a scanner lost) within the bank leaves all of it as it
+        // was.
+        BankItems items = s.trunk_bank_settings[b];
+        BankConfigs configs = s.fleetmap_table[b];
         QStringList settings;
-        read_bank(script, b, settings);
+        read_bank(script, b, items, configs, settings);
         if (script.stopped()) return;
+        s.trunk_bank_settings[b] = items;
+        s.fleetmap_table[b] = configs;
         unread.add(bank_part(b), settings);
         ctx_.done(bank_part(b));
+        ctx_.summary_at_stop(banks_part(c.first_bank, b, c.last_bank));
     }
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Reading Trunk Settings Ok"));
-    for (int b = c.first_bank; b <= c.last_bank; ++b) {
-        if (script.stopped()) return;
-        host_.set_progress(10 * (b + 1));
-        const int type = bank_trunk_type(b);
-        if (type != 4 && type != 5) continue;
-        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(b + 1));
-        QStringList settings;
-        read_bandplan_lcd(script, menu_digit(b), b, settings);
-        if (script.stopped()) return;
-        unread.add(bank_part(b), settings);
-        ctx_.done(QStringLiteral("the base configurations of ") + bank_part(b));
-    }
-    for (int b = c.first_bank; b <= c.last_bank; ++b) {
-        if (script.stopped()) return;
-        host_.set_progress(10 * (b + 1));
-        if (bank_trunk_type(b) != 2) continue;
-        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(b + 1));
-        QStringList settings;
-        read_fleetmap(script, b, settings);
-        if (script.stopped()) return;
-        unread.add(bank_part(b), settings);
-        ctx_.done(QStringLiteral("the fleet map of ") + bank_part(b));
-    }
-    script.send(QString::fromLatin1(family_menus().download_end_key));
+    script.leave(QStringLiteral("the end of the trunk bank settings read"), {},
+                 QString::fromLatin1(family_menus().download_end_key));
     script.pause_after_sent(bank_delay1_secs());
     if (script.stopped()) return;
     if (!unread.empty()) ctx_.tell_not_read(unread.text(QStringLiteral("Trunk bank settings")));
+    ctx_.tell_keys_not_taken(QStringLiteral("Trunk bank settings"), script);
     host_.kind_done(kind_);
 }
 
-void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& unread) {
+JobPart BankSettingsTransfer::banks_part(int first, int done_to, int last,
+                                         bool sending_next) const {
+    const auto settings_of = [](int from, int to) {
+        return QStringLiteral("the trunk bank settings of ") +
+               (from == to ? QStringLiteral("bank ") : QStringLiteral("banks ")) +
+               span_text(from + 1, to + 1);
+    };
+    JobPart part;
+    if (done_to >= first) part.done << settings_of(first, done_to);
+    const int left_from = done_to + (sending_next ? 2 : 1);
+    if (sending_next) part.in_progress = bank_part(done_to + 1);
+    if (left_from <= last) {
+        part.left << settings_of(left_from, last);
+        part.left_many = true;
+    }
+    return part;
+}
+
+void BankSettingsTransfer::read_bank(PortScript& script, int bank, BankItems& items,
+                                     BankConfigs& configs, QStringList& unread) {
     const int type = bank_trunk_type(bank);
     const ReadPlan* plan = read_plan(family_menus(), type);
     if (!plan) return;
-    // Read into a copy: the bank's settings change together, once the bank
-    // is read, so that a STOP within the bank leaves it as it was.
-    auto items = state().trunk_bank_settings[bank];
     if (plan->control_channel) {
         const auto reply = script.ask(control_query(bank));
         script.key_pause();
@@ -188,7 +195,15 @@ void BankSettingsTransfer::read_bank(PortScript& script, int bank, QStringList& 
         else
             unread << setting_name(step.item, type);
     }
-    if (!script.stopped()) state().trunk_bank_settings[bank] = items;
+    // The base configurations of a UHF or VHF bank, the fleet map of a
+    // Motorola Type I bank: part of the bank.
+    if (type == 4 || type == 5) {
+        host_.set_status(QStringLiteral("Reading Base/Offset: ") + QString::number(bank + 1));
+        read_bandplan_lcd(script, digit, configs, unread);
+    } else if (type == 2) {
+        host_.set_status(QStringLiteral("Reading fleetmap: ") + QString::number(bank + 1));
+        read_fleetmap(script, bank, configs, items, unread);
+    }
 }
 
 // ---- upload
@@ -197,29 +212,36 @@ void BankSettingsTransfer::send() {
     const BankChoice c = host_.bank_choice();
     if (!trunkmsg::choice_made(c, false, false)) return;
     if (!ctx_.begin_sending(QStringLiteral("the trunk bank settings upload"),
-                            bank_part(c.first_bank)))
+                            bank_part(c.first_bank),
+                            banks_part(c.first_bank, c.first_bank - 1, c.last_bank)))
         return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
     host_.lock_options();
+    QStringList refused;
     for (int b = c.first_bank; b <= c.last_bank; ++b) {
         if (script.stopped()) return;
         host_.set_status(str_number(c.first_bank + 1) + QStringLiteral(" - ") +
                          str_number(c.last_bank + 1) +
                          QStringLiteral(" Sending Trunk settings bank: ") + QString::number(b + 1));
-        if (bank_trunk_type(b) <= 0) continue;
-        host_.set_position(QString::number(b + 1));
-        send_bank(script, b);
-        // A bank that the silence cut short is not done (STOP lets it
-        // finish).
-        if (!script.lost()) ctx_.done(bank_part(b));
+        if (bank_trunk_type(b) > 0) {
+            host_.set_position(QString::number(b + 1));
+            ctx_.summary_at_stop(banks_part(c.first_bank, b - 1, c.last_bank, true));
+            send_bank(script, b, refused);
+            // A bank that the silence cut short is not done (STOP lets it
+            // finish).
+            if (script.lost()) return;
+            ctx_.done(bank_part(b));
+        }
+        ctx_.summary_at_stop(banks_part(c.first_bank, b, c.last_bank));
     }
     if (script.stopped()) return;
-    ctx_.tell_not_sent(QStringLiteral("Trunk bank settings"), script);
+    // Fleet map codes that do not fit their block were not sent either.
+    ctx_.tell_not_sent(QStringLiteral("Trunk bank settings"), script, refused);
     host_.kind_done(kind_);
 }
 
-void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
+void BankSettingsTransfer::send_bank(PortScript& script, int bank, QStringList& refused) {
     // STOP lets the bank finish, up to its closing command.
     PortScript::Whole whole_bank(script, bank_part(bank));
     State& s = state();
@@ -228,7 +250,19 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     const int type = bank_trunk_type(bank);
     const auto& items = s.trunk_bank_settings[bank];
 
-    script.send(QString::fromLatin1(menus.upload_bank_open));
+    // The bank's opening and closing command: a key on the BC250D family,
+    // judged as every key is.
+    const auto bank_end = [&](const char* command, const QString& what) {
+        const QString text = QString::fromLatin1(command);
+        if (is_key_command(text))
+            script.leave(bank_part(bank) + u' ' + what, {}, text);
+        else
+            script.send(text);
+    };
+    bank_end(menus.upload_bank_open, QStringLiteral("opening"));
+    // Taken neither way, the key has left the scanner in a menu: nothing of
+    // the bank goes into it.
+    if (script.ended()) return;
     script.pause_after_sent(bank_delay1_secs());
     script.send(tbn_query(bank));
     script.pause_after_sent(bank_delay1_secs());
@@ -253,7 +287,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
     }
     script.send(tbn_command(bank));
     script.pause_after_sent(bank_delay1_secs());
-    if (type == 2) write_fleetmap(script, bank);
+    if (type == 2) write_fleetmap(script, bank, refused);
 
     const int digit = menu_digit(bank);
     for (const WriteStep& step : menus.writes) {
@@ -277,7 +311,7 @@ void BankSettingsTransfer::send_bank(PortScript& script, int bank) {
         }
         script.pause_after_sent(bank_delay1_secs());
     }
-    script.send(QString::fromLatin1(menus.upload_bank_close));
+    bank_end(menus.upload_bank_close, QStringLiteral("closing"));
 }
 
 }  // namespace kyv

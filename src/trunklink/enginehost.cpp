@@ -66,6 +66,9 @@ class EngineHost : public QObject, public TrunkHost {
     }
     void kind_done(DataKind kind) override { engine_.kind_done(kind); }
     double poll_pause() const override { return cfg().delay1 / 1000.0; }
+    QString whole_job_text(const QString& head, const JobPart& part) const override {
+        return engine_.whole_job_text(head, {}, &part);
+    }
 
     TrunkContext& context() { return ctx_; }
 

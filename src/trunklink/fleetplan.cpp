@@ -38,12 +38,16 @@ void next_screen(PortScript& script, int enters) {
 
 }  // namespace
 
-void read_fleetmap(PortScript& script, int bank, QStringList& unread) {
-    auto& blocks_table = state().fleetmap_table[bank][0];
-    script.send(QString::fromLatin1(family_menus().fleet_open_key));
+void read_fleetmap(PortScript& script, int bank, BankConfigs& configs, BankItems& items,
+                   QStringList& unread) {
+    const QString name = QStringLiteral("the fleet map read of bank %1").arg(bank + 1);
+    // A key the scanner took neither way leaves it in a menu: nothing more
+    // goes out.
+    if (!script.leave(name, {}, QString::fromLatin1(family_menus().fleet_open_key)) &&
+        script.ended())
+        return;
     script.key_pause();
-    std::array<QString, 8> blocks;
-    for (int n = 0; n < 8; ++n) blocks[n] = blocks_table[n];
+    std::array<QString, 8> blocks = configs[0];
     QStringList missed;
     for (int n = 0; n < 8; ++n) {
         const auto reply = script.ask(fleet_query(bank, n));
@@ -52,31 +56,40 @@ void read_fleetmap(PortScript& script, int bank, QStringList& unread) {
         if (const auto code = parse_fleet_code(*reply, bank, n))
             blocks[n] = *code;
         else
-            missed << QStringLiteral("fleet map block %1").arg(n + 1);
+            missed << QStringLiteral("fleet map block %1").arg(n);
     }
-    for (int n = 0; n < 8; ++n) blocks_table[n] = blocks[n];
+    configs[0] = blocks;
     unread << missed;
-    state().trunk_bank_settings[bank][tbs::kFleetChoice] = QString::number(fleet_preset_of(blocks));
+    items[tbs::kFleetChoice] = QString::number(fleet_preset_of(blocks));
     script.key_pause();
-    script.send(QString::fromLatin1(kScrollKey));
+    script.leave(name, {}, QString::fromLatin1(kScrollKey));
 }
 
-void write_fleetmap(PortScript& script, int bank) {
+void write_fleetmap(PortScript& script, int bank, QStringList& refused) {
     // A code typed with one digit goes with two; the table keeps it as typed.
-    const auto& blocks_table = state().fleetmap_table[bank][0];
+    std::array<QString, 8> blocks;
     for (int i = 0; i < 8; ++i) {
-        QString code = blocks_table[i];
-        if (code.size() == 1) code = u'0' + code;
-        if (!fleet_block_skipped(i, code)) script.send(fleet_command(bank, i, code));
+        blocks[i] = state().fleetmap_table[bank][0][i];
+        if (blocks[i].size() == 1) blocks[i] = u'0' + blocks[i];
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (fleet_block_misplaced(blocks, i))
+            refused << QStringLiteral("bank %1 fleet map block %2 \"%3\"")
+                           .arg(bank + 1)
+                           .arg(i)
+                           .arg(blocks[i]);
+        else if (!fleet_block_skipped(i, blocks[i]))
+            script.send(fleet_command(bank, i, blocks[i]));
         if (!script.pause(kBlockWait)) return;
     }
     script.key_pause();
-    script.send(leave_key());
+    script.leave(QStringLiteral("the end of the fleet map of bank %1").arg(bank + 1));
 }
 
-void read_bandplan_lcd(PortScript& script, int digit, int bank, QStringList& unread) {
-    // Read into a copy: the table changes only when the walk was not stopped.
-    auto configs = state().fleetmap_table[bank];
+void read_bandplan_lcd(PortScript& script, int digit, BankConfigs& result, QStringList& unread) {
+    // Read into a copy: the result changes only when the walk was not
+    // stopped.
+    BankConfigs configs = result;
     QStringList missed;
     const char* const items[] = {"frequency", "step", "offset"};
     const auto store = [&](int config, int item, const std::optional<QString>& value) {
@@ -88,7 +101,7 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank, QStringList& unr
     state().comm_input.clear();
     script.walk(QString::fromLatin1(kTrunkSettingsMenu), [&] {
         // A walk keyed again reads every screen again.
-        configs = state().fleetmap_table[bank];
+        configs = result;
         missed.clear();
         script.pause(kPlanPause);
         for (const QString& k :
@@ -131,7 +144,7 @@ void read_bandplan_lcd(PortScript& script, int digit, int bank, QStringList& unr
             lost_track || third_unused ? family_menus().plan_short_end_key : kScanKey));
     });
     if (script.stopped()) return;
-    state().fleetmap_table[bank] = configs;
+    result = configs;
     unread << missed;
 }
 

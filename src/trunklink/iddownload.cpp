@@ -14,6 +14,9 @@ namespace kyv {
 namespace {
 
 constexpr double kIdDisplayWait = 0.1;
+// The list tag read reads those of every bank.
+const QString kAllListTags = QStringLiteral("the list tags of banks 1") + QChar(0x2013) +
+                             QStringLiteral("10");
 
 // The values the download has read of an entry; no value where none was.
 struct EntryRead {
@@ -52,6 +55,28 @@ QString emptied_text(const std::array<int, 10>& emptied) {
         .arg(total == 1 ? QStringLiteral("entry") : QStringLiteral("entries"))
         .arg(banks.size() == 1 ? QStringLiteral("bank") : QStringLiteral("banks"))
         .arg(banks.join(QStringLiteral(", ")));
+}
+
+// The trunk IDs of the chosen entries (`low`..`high`): "the trunk IDs of
+// banks 1–10", "the trunk IDs of bank 3".
+QString ids_of(int low, int high) {
+    const int first = low / 100 + 1, last = high / 100 + 1;
+    return QStringLiteral("the trunk IDs of ") +
+           (first == last ? QStringLiteral("bank ") : QStringLiteral("banks ")) +
+           span_text(first, last);
+}
+
+// The trunk IDs of the entries `entries` (in order): "the trunk IDs of bank
+// 3 entries 1-1, 1-4 and of bank 4 entries 2-3".
+QString entries_text(const std::vector<int>& entries) {
+    QStringList banks;
+    for (const auto& [bank, places] : trunkmsg::entry_places_by_bank(entries))
+        banks << QStringLiteral("bank %1 %2 ")
+                         .arg(bank + 1)
+                         .arg(places.size() == 1 ? QStringLiteral("entry")
+                                                 : QStringLiteral("entries")) +
+                     places.join(QStringLiteral(", "));
+    return QStringLiteral("the trunk IDs of ") + banks.join(QStringLiteral(" and of "));
 }
 
 }  // namespace
@@ -123,6 +148,9 @@ bool IdDownload::end_step(PortScript& script, const QString& status) {
 
 bool IdDownload::read_list_tags(PortScript& script) {
     ctx_.begin(QStringLiteral("the list tag read"), QStringLiteral("list tag query 0"));
+    // Nothing is stored until every list tag has come.
+    ctx_.summary_at_stop(
+        JobPart({}, {kAllListTags, ids_of(choice_.entry_low, choice_.entry_high)}, true));
     host_.set_status(QStringLiteral("Reading ID list tags"));
     open_step(script, kListTagOpening);
     std::vector<int> positions;
@@ -151,6 +179,9 @@ bool IdDownload::read_list_tags(PortScript& script) {
 
 bool IdDownload::read_ids(PortScript& script) {
     ctx_.begin(QStringLiteral("the ID read"), QStringLiteral("ID query %1").arg(choice_.entry_low));
+    // Nothing of the IDs is stored until every ID has come.
+    ctx_.summary_at_stop(
+        JobPart({kAllListTags}, {ids_of(choice_.entry_low, choice_.entry_high)}, true));
     host_.set_status(QStringLiteral("Reading id's"));
     open_step(script, kIdOpening);
     std::vector<int> positions;
@@ -232,6 +263,33 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
     // scanner has answered with an error.
     std::vector<char> pending(entries.size(), 1);
     std::vector<char> refused(entries.size(), 0);
+    // What the step has read so far: the entries up to the first still
+    // pending (those the scanner holds no ID in were emptied by the ID step,
+    // which STOP names apart).
+    const auto note_progress = [&] {
+        // The last entry stored, and those before it still to come.
+        std::optional<std::size_t> last;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (!pending[k]) last = k;
+        JobPart part({kAllListTags}, {}, true);
+        if (last) {
+            part.done << QStringLiteral("the trunk IDs up to ") +
+                             trunkmsg::entry_name(entries[*last]);
+            std::vector<int> gaps;
+            for (std::size_t k = 0; k < *last; ++k)
+                if (pending[k]) gaps.push_back(entries[k]);
+            if (!gaps.empty()) part.left << entries_text(gaps);
+        }
+        const std::size_t after = last ? *last + 1 : 0;
+        if (after < entries.size())
+            part.left << (last ? QStringLiteral("the trunk IDs after ") +
+                                     trunkmsg::entry_name(entries[*last])
+                               : QStringLiteral("the trunk IDs the scanner holds in ") +
+                                     ids_of(choice_.entry_low, choice_.entry_high)
+                                         .mid(QStringLiteral("the trunk IDs of ").size()));
+        ctx_.summary_at_stop(part);
+    };
+    note_progress();
     // STOP (not a lost scanner) ended the read: what the ID step emptied and
     // the entries not read are named along with what STOP says, once it is
     // wound up.
@@ -272,8 +330,10 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
             const std::size_t k = from + static_cast<std::size_t>(i / 2);
             (i % 2 == 0 ? tags : beeps)[k] = lines;
             // Without a record walk an entry is complete with its two replies.
-            if (!records && !tags[k].isEmpty() && !beeps[k].isEmpty())
+            if (!records && !tags[k].isEmpty() && !beeps[k].isEmpty()) {
                 store_entry(entries[k], tags[k], beeps[k], std::nullopt, false, pending[k]);
+                note_progress();
+            }
         };
         const auto error = [&](int i) { refused[from + static_cast<std::size_t>(i / 2)] = 1; };
         return script.poll(queries, host_.poll_pause(), reply, sent, error);
@@ -292,6 +352,7 @@ IdDownload::EntriesEnd IdDownload::read_entries(PortScript& script,
             const std::optional<QString> record = read_record(script, entry_address(entries[k]));
             if (script.stopped()) return ended();
             store_entry(entries[k], tags[k], beeps[k], record, true, pending[k]);
+            note_progress();
         }
     }
     if (script.stopped()) return ended();
@@ -306,8 +367,11 @@ void IdDownload::store_entry(int index, const QString& tag_reply, const QString&
     const std::optional<QString> beep = parse_beep(beep_reply, e);
     if (tag && beep && (record || !records)) {
         auto& entry = state().trunk_id_table[e.bank][e.slot()];
+        // The ID in the form the table gave it, when it is the same ID.
+        const QString id =
+            table_id(state().trunk_type[e.bank], *ids_[e.bank][e.slot()], entry[tid::kId]);
         entry = read_entry_fields(entry, merge_,
-                                  {.id = *ids_[e.bank][e.slot()], .tag = tag, .record = record, .beep = beep});
+                                  {.id = id, .tag = tag, .record = record, .beep = beep});
     } else {
         unread_.push_back(index);
     }

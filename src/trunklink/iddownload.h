@@ -28,12 +28,17 @@
 // nor cleared.
 // STOP ends the running step within one wait (the record walk of an entry
 // is finished first) and nothing follows it; the status line names the last
-// query sent or entry read, and what the ID step has already emptied, and
-// in the tag and flag step the entries whose replies did not come before
-// STOP, which the download names then as at its end (TRUNCK.TXT, a
-// message). A port that fails, or a scanner that leaves a query unanswered
-// (also when it went again), ends the download with the communication
-// time-out message and keeps what was stored.
+// query sent or entry read, what was read and what was kept (the list tags,
+// the IDs up to the last entry stored, those after it), what the ID step
+// has already emptied, and in the tag and flag step the entries whose
+// replies did not come before STOP, which the download names then as at its
+// end (TRUNCK.TXT, a message). An ID goes into the table in the form the
+// table gave it when it is the same ID (trunkwire.h `table_id`: an EDACS
+// "05----" sent as "05-" comes back as "05----"), else in a form the ID
+// editor takes. A port that fails, or a scanner that leaves a query
+// unanswered (also when it went again), ends the download with the
+// communication time-out message, which names what was read and kept, and
+// keeps what was stored.
 #pragma once
 
 #include <QStringList>

@@ -20,6 +20,14 @@ void IdTransfer::send() {
     upload_->start();
 }
 
+QString IdTransfer::done_text() const {
+    const QString list_tags =
+        host_.reading() ? QStringLiteral("the list tags of banks 1") + QChar(0x2013) +
+                              QStringLiteral("10")
+                        : of_chosen_banks(QStringLiteral("the list tags"));
+    return list_tags + QStringLiteral(" and ") + of_chosen_banks(QStringLiteral("the trunk IDs"));
+}
+
 void IdTransfer::stop() {
     TrunkKindWork::stop();
     upload_->stop();

@@ -21,8 +21,10 @@ class IdTransfer : public TrunkKindWork {
 
     void read() override;
     void send() override;
-    // "the trunk IDs of banks 1–10" (or of the one bank chosen).
-    QString done_text() const override { return of_chosen_banks(QStringLiteral("the trunk IDs")); }
+    // "the list tags of banks 1–10 and the trunk IDs of bank 3": the list
+    // tags a read takes of every bank, an upload sends those of the banks
+    // chosen.
+    QString done_text() const override;
     // STOP: the scripts end, the upload's log is closed (an entry being sent
     // finishes first).
     void stop() override;

@@ -20,15 +20,6 @@ namespace {
 constexpr double kStepWait = 0.1;
 constexpr double kOpeningWait = 0.3;
 
-// The ID as an EDACS bank sends it: an AFS ID ending in "----" as its first
-// three characters, one of six characters ending in "-" as its first five.
-// Only the wire gets this form: the table keeps the ID as the user typed it.
-QString edacs_short_id(QString id) {
-    if (id.endsWith(QLatin1String("----"))) id = id.left(3);
-    if (id.size() == 6 && id.endsWith(u'-')) id = id.left(5);
-    return id;
-}
-
 }  // namespace
 
 IdUpload::IdUpload(TrunkContext& ctx, DataKind kind) : ctx_(ctx), host_(ctx.host), kind_(kind) {}
@@ -67,14 +58,6 @@ void IdUpload::start() {
     const auto list_tag_name = [](int bank, int list) {
         return QStringLiteral("bank %1 list tag %2").arg(bank + 1).arg(list + 1);
     };
-    if (!ctx_.begin_sending(QStringLiteral("the list tag upload"),
-                            list_tag_name(c.option == 1 ? c.picked : 0, 0)))
-        return;
-    TrunkContext::Scope run(ctx_);
-    PortScript& script = run.script;
-    script.send(QStringLiteral("MA001"));
-    script.pause_after_sent(kOpeningWait);
-
     int first = 0, last = -1;
     if (c.option == 0) {
         first = 0;
@@ -82,6 +65,43 @@ void IdUpload::start() {
     } else if (c.option == 1) {
         first = last = c.picked;
     }
+    // What STOP names of the upload: the list tags, then the entries, each
+    // up to the one sent last.
+    const QString list_tags = last < first ? QString()
+                              : QStringLiteral("the list tags of ") +
+                                    (first == last ? QStringLiteral("bank ")
+                                                   : QStringLiteral("banks ")) +
+                                    span_text(first + 1, last + 1);
+    const QString ids = QStringLiteral("the trunk IDs of ") +
+                        (c.entry_low / 100 == c.entry_high / 100 ? QStringLiteral("bank ")
+                                                                 : QStringLiteral("banks ")) +
+                        span_text(c.entry_low / 100 + 1, c.entry_high / 100 + 1);
+    const auto list_tags_part = [&](int bank, int list) {
+        const bool all = bank == last && list == 9;
+        JobPart part;
+        if (bank >= first)
+            part.done << (all ? list_tags
+                              : QStringLiteral("the list tags up to ") + list_tag_name(bank, list));
+        if (!all && !list_tags.isEmpty())
+            part.left << (bank >= first ? QStringLiteral("the list tags after ") +
+                                              list_tag_name(bank, list)
+                                        : list_tags);
+        part.left << ids;
+        part.left_many = true;
+        return part;
+    };
+    const auto list_tags_done = [&](int bank, int list) {
+        ctx_.summary_at_stop(list_tags_part(bank, list));
+    };
+    if (!ctx_.begin_sending(QStringLiteral("the list tag upload"),
+                            list_tag_name(c.option == 1 ? c.picked : 0, 0),
+                            list_tags_part(first - 1, 9)))
+        return;
+    TrunkContext::Scope run(ctx_);
+    PortScript& script = run.script;
+    script.send(QStringLiteral("MA001"));
+    script.pause_after_sent(kOpeningWait);
+
     // 0.1 s before each list tag: after the opening pause, and from the tag
     // before.
     bool opening = true;
@@ -91,26 +111,61 @@ void IdUpload::start() {
             if (!(opening ? script.pause(kStepWait) : script.pause_after_sent(kStepWait))) return;
             opening = false;
             host_.set_status(QStringLiteral("Sending List Tags"));
-            script.send(list_tag_command(b, l, s.list_tags[b][l]));
-            if (!script.stopped()) ctx_.done(list_tag_name(b, l));
+            {
+                // A list tag that has gone out gets its reply: STOP then
+                // names it sent.
+                PortScript::Whole tag(script, list_tag_name(b, l));
+                if (script.ended()) return;
+                script.send(list_tag_command(b, l, s.list_tags[b][l]));
+                if (script.lost()) return;
+                ctx_.done(list_tag_name(b, l));
+                list_tags_done(b, l);
+            }
             host_.set_progress(10 * b + l);
         }
     }
     if (script.stopped()) return;
     host_.set_status(QStringLiteral("Done - Sending List Tags"));
     ctx_.begin(QStringLiteral("the ID upload"), trunkmsg::entry_name(c.entry_low));
+    // The entries up to `n` sent; `sending_next`: the one after it is being
+    // sent.
+    const auto entries_done = [&](int n, bool sending_next) {
+        JobPart part;
+        if (!list_tags.isEmpty()) part.done << list_tags;
+        if (n >= c.entry_low)
+            part.done << (n == c.entry_high ? ids
+                                            : QStringLiteral("the trunk IDs up to ") +
+                                                  trunkmsg::entry_name(n));
+        const int left_from = n + (sending_next ? 2 : 1);
+        if (sending_next) part.in_progress = trunkmsg::entry_name(n + 1);
+        if (left_from <= c.entry_high)
+            part.left << (left_from > c.entry_low ? QStringLiteral("the trunk IDs from ") +
+                                                        trunkmsg::entry_name(left_from)
+                                                  : ids);
+        part.left_many = true;
+        ctx_.summary_at_stop(part);
+    };
+    entries_done(c.entry_low - 1, false);
     types_sent_.clear();
     log_.open(program_file(QString::fromLatin1(kTrunkLog)));
 
     // The log keeps what was sent also when STOP or the closing window ends
     // the upload half way.
     bool completed = true;
+    int last_sent = c.entry_low - 1;
     for (int n = c.entry_low; n <= c.entry_high && completed; ++n) {
+        entries_done(n - 1, true);
         in_entry_ = true;
         completed = send_entry(script, n);
         in_entry_ = false;
-        if (completed) ctx_.done(trunkmsg::entry_name(n));
+        if (completed) {
+            ctx_.done(trunkmsg::entry_name(n));
+            entries_done(n, false);
+            last_sent = n;
+        }
     }
+    // STOP before an entry began: none is in progress.
+    if (!completed && !script.lost()) entries_done(last_sent, false);
     if (completed) completed = !script.stopped();
     log_.close();
     if (!completed) return;
@@ -167,8 +222,8 @@ bool IdUpload::send_entry(PortScript& script, int index) {
     host_.set_status(QStringLiteral("Sending trunkdata ") + number);
     log_.line(print_number(index));
     log_.line(print_number(0));
-    const int code = static_cast<int>(val(type));
-    const QString id = (code == 6 || code == 7) ? edacs_short_id(entry[tid::kId]) : entry[tid::kId];
+    // An EDACS ID goes in its short form; the table keeps it as typed.
+    const QString id = wire_id(type, entry[tid::kId]);
     log_.line(id_command(e, id) + u' ' + print_number(id.size()));
     if (!write_logged(script, id_command(e, id), "timeout", "DATA id: ")) return false;
     if (c.fixed_id_write_wait == 1) script.pause_after_sent(kStepWait);

@@ -15,12 +15,14 @@
 // Every command waits for its own reply (link/portscript.h), and the
 // fixed pauses of the upload are the least time from a command to the next
 // (`fixed_id_write_wait` no longer changes how the ID and tag writes are waited for).
-// STOP ends the upload at its next pause, or after the entry in progress
-// (its ID, tag, beep alert and record walk); the log is closed then. A
-// scanner that leaves a command unanswered (also when it went again;
-// wherever that falls, also in an entry or at the last command), or a port
-// that fails, ends the upload with the communication time-out message at
-// once; the log keeps what was sent.
+// STOP ends the upload at its next pause, or after the list tag or entry in
+// progress (its ID, tag, beep alert and record walk); the log is closed
+// then, and the status line names the list tags and entries sent and those
+// the scanner keeps. A scanner that leaves a command unanswered (also when
+// it went again; wherever that falls, also in an entry or at the last
+// command), or a port that fails, ends the upload with the communication
+// time-out message at once, which names the entry it may have left
+// incomplete and what was sent; the log keeps what was sent.
 #pragma once
 
 #include <QString>

@@ -1,11 +1,13 @@
 #include "trunklink/searchtransfer.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "keypad/searchranges.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "link/transferreplies.h"
 #include "memory/tables.h"
 #include "platform/ui.h"
@@ -18,16 +20,6 @@ namespace {
 
 constexpr double kLimitWait = 0.2;
 constexpr double kSendWait = 0.1;
-
-// `what` ("the lower limit") of search bank `bank` (0..9) for the user:
-// "the lower limit of search bank 3".
-QString search_part(const char* what, int bank) {
-    return QLatin1String(what) + QStringLiteral(" of search bank %1").arg(bank + 1);
-}
-
-const char* limit_name(const char* command) {
-    return QByteArray(command) == "LL" ? "the lower limit" : "the upper limit";
-}
 
 // Search bank `bank` (0..9) for the user: "search bank 3".
 QString search_bank(int bank) {
@@ -88,13 +80,71 @@ QString step_setting(int code) {
            (label == QLatin1String("Auto") || at == 0 ? QString() : QStringLiteral(" kHz"));
 }
 
-void send_limits(PortScript& script, TrunkContext& ctx, const char* command, int field) {
-    const auto& table = state().sd_table;
-    for (int i = 0; i < 10; ++i) {
-        script.send(limit_command(command, table[i][field], i));
-        if (!script.stopped()) ctx.done(search_part(limit_name(command), i));
-        script.pause_after_sent(kSendWait);
+// Search banks `first`..`last` (0..9) for the user: "search banks 1–3".
+QString search_banks(int first, int last) {
+    return (first == last ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
+           span_text(first + 1, last + 1);
+}
+
+// What a read or upload of the ten ranges that has done the first `done`
+// has done and left.
+JobPart ranges_part(int done, bool sending_next = false) {
+    JobPart part;
+    if (done > 0) part.done << search_banks(0, done - 1);
+    const int left_from = done + (sending_next ? 1 : 0);
+    if (sending_next) part.in_progress = search_banks(done, done);
+    if (left_from < 10) {
+        part.left << search_banks(left_from, 9);
+        part.left_many = left_from < 9;
     }
+    return part;
+}
+
+// Sends the range of search bank `bank` (0..9) whole; a mode or step its
+// model's menu lacks goes to `not_keyed`.
+void send_range(PortScript& script, int bank, NotKeyed& not_keyed) {
+    // The scanner holds each range whole: as sent, or as it had it. STOP
+    // lets the range in progress finish.
+    PortScript::Whole whole_range(script, search_bank(bank));
+    const auto& row = state().sd_table[bank];
+    const auto command = [&](const QString& text) {
+        script.send(text);
+        script.pause_after_sent(kSendWait);
+    };
+    const auto limits = [&] {
+        command(limit_command("LL", row[rng::kLower], bank));
+        command(limit_command("LU", row[rng::kUpper], bank));
+    };
+    limits();
+    command(QStringLiteral("TA S ") + bank_letter(bank) + u' ' + row[rng::kTag]);
+    // Mode and step only for a range in use; the limits go once more after
+    // them.
+    if (val(row[rng::kLower]) > 0) {
+        // Only a code of its list is keyed ("1.3965" is no mode); a mode
+        // outside the menu's five would choose nothing.
+        const int mode = search_range_code(rng::kMode, row[rng::kMode]);
+        if (val(row[rng::kMode]) >= 1) {
+            if (mode >= 1 && mode <= 5)
+                write_search_item(script, bank, kSearchItemMode, mode,
+                                  QStringLiteral("search bank %1 mode").arg(bank + 1));
+            else
+                not_keyed.add(QStringLiteral("Search mode ") + row[rng::kMode], bank);
+        }
+        // The step is keyed by its place in the model's step menu; a step
+        // the menu lacks is not keyed, as its digit would choose another.
+        const int step = search_range_code(rng::kStep, row[rng::kStep]);
+        const int position = step_position(std::max(step, 0), step_family());
+        if (val(row[rng::kStep]) >= 1) {
+            if (position >= 1)
+                write_search_item(script, bank, kSearchItemStep, position % 10,
+                                  QStringLiteral("search bank %1 step").arg(bank + 1));
+            else
+                not_keyed.add(step >= 0 ? step_setting(step)
+                                        : QStringLiteral("Search step ") + row[rng::kStep],
+                              bank);
+        }
+    }
+    limits();
 }
 
 }  // namespace
@@ -113,7 +163,7 @@ void SearchTransfer::read() {
     // and a scanner lost leave every range not finished as it was, and say
     // which banks were read.
     WholeRanges ranges(table);
-    ctx_.summary_at_stop(ranges.summary());
+    ctx_.summary_at_stop(ranges_part(0));
     if (!read_limits(script, host_, "LL", rng::kLower, 0, ranges) ||
         !read_limits(script, host_, "LU", rng::kUpper, 11, ranges))
         return;
@@ -147,7 +197,7 @@ void SearchTransfer::read() {
         for (int f = 0; f < kSearchRangeFieldCount; ++f) table[i][f] = whole[f];
         not_read.add(search_bank(i), ranges.not_read_of(i));
         ctx_.done(search_bank(i));
-        ctx_.summary_at_stop(ranges.summary());
+        ctx_.summary_at_stop(ranges_part(i + 1));
     }
     host_.set_progress(0);
     host_.set_busy(false);
@@ -156,61 +206,24 @@ void SearchTransfer::read() {
 }
 
 void SearchTransfer::send() {
-    if (!ctx_.begin_sending(QStringLiteral("the search range upload"),
-                            search_part("the lower limit", 0)))
+    if (!ctx_.begin_sending(QStringLiteral("the search range upload"), search_bank(0),
+                            ranges_part(0)))
         return;
     TrunkContext::Scope run(ctx_);
     PortScript& script = run.script;
-    const auto& table = state().sd_table;
     host_.lock_options();
-    host_.set_status(QStringLiteral("Send search data 1/6"));
-    send_limits(script, ctx_, "LL", rng::kLower);
-    host_.set_status(QStringLiteral("Send search data 2/6"));
-    send_limits(script, ctx_, "LU", rng::kUpper);
-    host_.set_status(QStringLiteral("Send search data 3/6"));
-    for (int i = 0; i < 10; ++i) {
-        script.send(QStringLiteral("TA S ") + bank_letter(i) + u' ' + table[i][rng::kTag]);
-        if (!script.stopped()) ctx_.done(search_part("the tag", i));
-        script.pause_after_sent(kSendWait);
-    }
-    host_.set_status(QStringLiteral("Send search data 4/6"));
-    const StepFamily family = step_family();
     NotKeyed not_keyed;
     for (int i = 0; i < 10; ++i) {
         if (script.stopped()) return;
-        const auto& row = table[i];
-        if (!(val(row[rng::kLower]) > 0)) continue;
-        const int mode = text_to_int16(row[rng::kMode]);
-        // A mode outside the menu's five would choose nothing.
-        if (val(row[rng::kMode]) >= 1) {
-            if (mode >= 1 && mode <= 5) {
-                // A walk begun is finished, also after STOP.
-                if (script.stopped()) return;
-                write_search_item(script, i, kSearchItemMode, mode,
-                                  QStringLiteral("search bank %1 mode").arg(i + 1));
-                // Not done when the silence cut the walk short.
-                if (!script.lost()) ctx_.done(search_part("the mode", i));
-            } else
-                not_keyed.add(QStringLiteral("Search mode ") + row[rng::kMode], i);
-        }
-        // The step is keyed by its place in the model's step menu; a step
-        // the menu lacks is not keyed, as its digit would choose another.
-        const int step = text_to_int16(row[rng::kStep]);
-        const int position = step_position(step, family);
-        if (val(row[rng::kStep]) >= 1) {
-            if (position >= 1) {
-                if (script.stopped()) return;
-                write_search_item(script, i, kSearchItemStep, position % 10,
-                                  QStringLiteral("search bank %1 step").arg(i + 1));
-                if (!script.lost()) ctx_.done(search_part("the step", i));
-            } else
-                not_keyed.add(step_setting(step), i);
-        }
+        host_.set_status(QStringLiteral("Send search data %1/10").arg(i + 1));
+        host_.set_progress(10 * i);
+        ctx_.summary_at_stop(ranges_part(i, true));
+        send_range(script, i, not_keyed);
+        // A range the silence cut short is not done (STOP lets it finish).
+        if (script.lost()) return;
+        ctx_.done(search_bank(i));
+        ctx_.summary_at_stop(ranges_part(i + 1));
     }
-    host_.set_status(QStringLiteral("Send search data 5/6"));
-    send_limits(script, ctx_, "LL", rng::kLower);
-    host_.set_status(QStringLiteral("Send search data 6/6"));
-    send_limits(script, ctx_, "LU", rng::kUpper);
     if (script.stopped()) return;
     host_.set_busy(false);
     if (const QStringList lines = not_keyed.lines(); !lines.isEmpty())

@@ -13,17 +13,19 @@ namespace kyv {
 void TrunkContext::begin(const QString& what, const QString& first) {
     report_.begin(what, first);
     stop_note_.clear();
-    summary_.clear();
+    part_ = {};
     lost_ = false;
 }
 
-bool TrunkContext::begin_sending(const QString& what, const QString& first) {
+bool TrunkContext::begin_sending(const QString& what, const QString& first,
+                                 const JobPart& part) {
     begin(what, first);
+    part_ = part;
     host.sending_starts();
     if (!host.stopped()) return true;
     // A scanner that did not answer the active banks has ended the transfer
     // with the time-out, which the status line keeps.
-    if (!host.ended_on_timeout()) host.set_stop_status(report_.ended());
+    if (!host.ended_on_timeout()) host.set_stop_status(host.whole_job_text(report_.ended(), part_));
     return false;
 }
 
@@ -39,9 +41,16 @@ void TrunkContext::tell_not_read(const QString& text, bool status_line) {
     msgbox(text);
 }
 
-void TrunkContext::tell_not_sent(const QString& what, const PortScript& script) {
+void TrunkContext::tell_not_sent(const QString& what, const PortScript& script,
+                                 const QStringList& also) {
+    const QStringList items = script.not_taken() + also;
+    if (items.isEmpty()) return;
+    tell_not_read(not_sent_text(what, items));
+}
+
+void TrunkContext::tell_keys_not_taken(const QString& what, const PortScript& script) {
     if (script.not_taken().isEmpty()) return;
-    tell_not_read(not_sent_text(what, script.not_taken()));
+    tell_not_read(trunkmsg::keys_not_taken(what, script.not_taken()));
 }
 
 void TrunkContext::halt_scripts() {
@@ -67,7 +76,9 @@ void TrunkContext::lost(const ExchangeFailure& failure) {
     lost_ = true;
     // What the step has done and left is said with the failure.
     ExchangeFailure told = failure;
-    if (!summary_.isEmpty()) told.details << as_sentence(summary_);
+    if (!part_.in_progress.isEmpty()) told.details << incomplete_text(part_.in_progress);
+    if (const QString summary = job_text(part_, host.reading()); !summary.isEmpty())
+        told.details << as_sentence(summary);
     lost_status_ = told.status();
     // STOP was waiting for a walk or bank that the loss cut short: the
     // status line says so (the time-out, which stops the transfer itself,
@@ -93,8 +104,7 @@ void TrunkContext::stop_wound_up() {
         return;
     }
     const QString note = std::exchange(stop_note_, QString());
-    QString text = report_.ended();
-    if (!summary_.isEmpty()) text += QStringLiteral(": ") + summary_;
+    QString text = host.whole_job_text(report_.ended(), part_);
     if (!note.isEmpty()) text += QStringLiteral(". ") + note;
     host.set_stop_status(text);
 }

@@ -9,17 +9,20 @@
 // (`done`: "bank 3 entry 1-2"). At STOP the status line says at once what is
 // being finished ("STOP: finishing bank 3, please wait..": the walk, bank or
 // entry in progress, or else the step); when the last script has ended, it
-// names what was finished ("Stopped after
-// bank 3", the part done last, or "Stopped before ..." the step's first part
-// when none was done), so no progress text stays. The window then hears that
-// the scanner is free (`TrunkHost::talk_ended`).
+// names what was finished ("Stopped after bank 3", the part done last, or
+// "Stopped before ..." the step's first part when none was done) and the
+// whole job around it: what the step has done and left (`summary_at_stop`,
+// which each step keeps up to date) with the rest of the transfer
+// (`TrunkHost::whole_job_text`), so no progress text stays. The window then
+// hears that the scanner is free (`TrunkHost::talk_ended`).
 //
 // A script whose port fails, or whose scanner leaves a command unanswered
 // (also when it went again) or sends a reply without its CR, ends the
 // transfer (`lost`): the status line and a message give the failure
 // (link/conversation.h `exchange_failure`) with the command and, in a menu
 // walk, the menu the scanner may be left in, also when STOP was waiting for
-// a walk or bank that the loss cut short.
+// a walk or bank that the loss cut short; then the part an upload may have
+// left incomplete, and what the step has done and left.
 #pragma once
 
 #include <QString>
@@ -47,28 +50,38 @@ class TrunkContext {
     void begin(const QString& what, const QString& first);
     // The part `part` of the running step is done.
     void done(const QString& part) { report_.done(part); }
-    // An upload step begins (as `begin`) and is about to send: the window
-    // sends its active banks first (`TrunkHost::sending_starts`). False when
-    // STOP came meanwhile; the status line then says the step was stopped
-    // before its first part.
-    bool begin_sending(const QString& what, const QString& first);
+    // An upload step begins (as `begin`, with what it has to send,
+    // `part`, as `summary_at_stop` takes it) and is about to send: the
+    // window sends its active banks first (`TrunkHost::sending_starts`).
+    // False when STOP came meanwhile; the status line then says the step was
+    // stopped before its first part, and what the whole transfer keeps.
+    bool begin_sending(const QString& what, const QString& first, const JobPart& part);
     // Names values a read could not read (`text`, trunkmsg::not_read or
     // trunkmsg::ids_not_read): in the status line unless `status_line` is
     // false, in TRUNCK.TXT (with those named before in the same transfer)
     // and in a message.
     void tell_not_read(const QString& text, bool status_line = true);
     // Names the commands of an upload that the scanner did not take
-    // (`PortScript::not_taken`), as `tell_not_read` names values: "Trunk
-    // IDs not sent (...): ..." for `what` "Trunk IDs". Nothing when none.
-    void tell_not_sent(const QString& what, const PortScript& script);
+    // (`PortScript::not_taken`), and `also` (what the upload left out
+    // itself), as `tell_not_read` names values: "Trunk IDs not sent (...):
+    // ..." for `what` "Trunk IDs". Nothing when none.
+    void tell_not_sent(const QString& what, const PortScript& script,
+                       const QStringList& also = {});
+    // Names the keys of a read that the scanner did not take, each refused
+    // twice, after which the read took the scanner out of its menu the
+    // other way (`PortScript::leave`). Nothing when none.
+    void tell_keys_not_taken(const QString& what, const PortScript& script);
     // What the status line adds, once a STOP of the running step is wound
     // up, to what was stopped ("Stopped after ...").
     void note_at_stop(const QString& note) { stop_note_ = note; }
-    // What the running step has done and left so far ("search banks 1–3
-    // read; 4–10 kept as they were"): a STOP names it after what was
-    // stopped ("Stopped after search bank 3: ..."), and a scanner lost in
-    // the step adds it to the failure's message. Cleared by `begin`.
-    void summary_at_stop(const QString& summary) { summary_ = summary; }
+    // What the running step has done and left so far ("the search ranges
+    // of search banks 1–3", "... of search banks 4–10"): a STOP names it
+    // with the whole transfer after what was stopped ("Stopped after search
+    // bank 3: ..."), and a scanner lost in the step adds it to the failure's
+    // message. Cleared by `begin`.
+    void summary_at_stop(const JobPart& part) { part_ = part; }
+    // What the running step has done and left, as `summary_at_stop` set it.
+    const JobPart& summary() const { return part_; }
 
     // STOP (also the end of a transfer whose scanner was lost): halts every
     // running script (one inside a walk or bank finishes it first) and says so
@@ -121,7 +134,7 @@ class TrunkContext {
     bool stopping_ = false;
     QString finishing_;
     QString stop_note_;
-    QString summary_;
+    JobPart part_;
     // The scanner was lost in the running step, and what the status line
     // says of it.
     bool lost_ = false;

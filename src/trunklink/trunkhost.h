@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "link/stopreport.h"
 #include "link/transferkinds.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
@@ -96,6 +97,12 @@ class TrunkHost {
     // The pause between the queries of a poll, in seconds: `delay1` as the
     // delay bar sets it.
     virtual double poll_pause() const = 0;
+
+    // What the status says when STOP has ended the running kind after
+    // `head` ("Stopped after bank 3"): what the whole transfer has read or
+    // sent, the kind's own `part` among it, and what it has kept or not
+    // sent (link/transferengine.h `whole_job_text`).
+    virtual QString whole_job_text(const QString& head, const JobPart& part) const = 0;
 };
 
 // `bank` is EDACS SCT (type code 9), whose IDs the trunk ID download does

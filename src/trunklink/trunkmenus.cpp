@@ -1,7 +1,6 @@
 #include "trunklink/trunkmenus.h"
 
 #include "memory/tables.h"
-#include "platform/numbers.h"
 
 namespace kyv {
 
@@ -154,8 +153,11 @@ std::optional<int> value_digit(ValueMap map, const QString& item) {
                 if (item == QString::number(v)) return v + 1;
             return std::nullopt;
         case ValueMap::DelayOnOff:
+            // Any delay of the list but "None" is on; a text that is no
+            // position of the list ("1.3965") keys nothing.
             if (is("0")) return 2;
-            if (has_leading_number(item) && val(item) > 0) return 1;
+            for (int v = 1; v <= 7; ++v)
+                if (item == QString::number(v)) return 1;
             return std::nullopt;
     }
     return std::nullopt;

@@ -83,7 +83,7 @@ enum class ValueMap {
     Format,      // "0" 1 (AFS), "1" 2 (decimal)
     ICall,       // "1" 1, "0" 2, "2" 3
     Delay8,      // "0".."7" 1..8
-    DelayOnOff,  // "0" 2, any value above 0 1
+    DelayOnOff,  // "0" 2, "1".."7" 1
 };
 // The digit keyed for `item`, or no value when the text is none of the map's.
 std::optional<int> value_digit(ValueMap map, const QString& item);

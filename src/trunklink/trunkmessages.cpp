@@ -35,6 +35,11 @@ QString not_keyed(const QStringList& lines) {
         .join(line_end());
 }
 
+QString keys_not_taken(const QString& what, const QStringList& items) {
+    return what + QStringLiteral(": the scanner did not take these keys, each pressed twice: ") +
+           items.join(QStringLiteral(", ")) + u'.';
+}
+
 QString entry_place(int index) {
     const int digit = index % 10;
     return QString::number(index % 100 / 10 + 1) + u'-' + QString::number(digit == 0 ? 10 : digit);
@@ -44,22 +49,19 @@ QString entry_name(int index) {
     return QStringLiteral("bank %1 entry ").arg(index / 100 + 1) + entry_place(index);
 }
 
+std::vector<std::pair<int, QStringList>> entry_places_by_bank(const std::vector<int>& entries) {
+    std::vector<std::pair<int, QStringList>> out;
+    for (int n : entries) {
+        if (out.empty() || out.back().first != n / 100) out.push_back({n / 100, {}});
+        out.back().second << entry_place(n);
+    }
+    return out;
+}
+
 QString ids_not_read(const std::vector<int>& entries) {
     QStringList banks;
-    QStringList names;
-    int bank = -1;
-    const auto close_bank = [&] {
-        if (!names.isEmpty())
-            banks << QStringLiteral("bank %1 entries ").arg(bank + 1) +
-                         names.join(QStringLiteral(", "));
-        names.clear();
-    };
-    for (int n : entries) {
-        if (n / 100 != bank) close_bank();
-        bank = n / 100;
-        names << entry_place(n);
-    }
-    close_bank();
+    for (const auto& [bank, places] : entry_places_by_bank(entries))
+        banks << QStringLiteral("bank %1 entries ").arg(bank + 1) + places.join(QStringLiteral(", "));
     return QStringLiteral("Trunk IDs not read: ") + banks.join(QStringLiteral("; ")) +
            QStringLiteral("; their old values are kept.");
 }

@@ -28,6 +28,11 @@ QString comm_timeout();
 // The settings an upload could not key into the scanner, one line per
 // setting with the banks that keep their old value.
 QString not_keyed(const QStringList& lines);
+// The keys a read pressed that the scanner did not take (`items`, each
+// with its key: "the end of the trunk bank settings read ("KEY07")"):
+// "Trunk bank settings: the scanner did not take these keys, each pressed
+// twice: ...", for `what` "Trunk bank settings".
+QString keys_not_taken(const QString& what, const QStringList& items);
 // The place of trunk ID entry `index` (0..999) in its bank: its list
 // (1..10), "-" and its place in the list (1..10, the entry digit 0 being
 // the tenth): entry 102 is "1-2", entry 110 "2-10".
@@ -35,6 +40,9 @@ QString entry_place(int index);
 // Trunk ID entry `index` (0..999) named for the user, its bank by number:
 // entry 102 is "bank 2 entry 1-2".
 QString entry_name(int index);
+// The places of `entries` (indexes 0..999, in order), bank (0..9) by bank:
+// each bank with the places of its entries ("1-2", "3-5").
+std::vector<std::pair<int, QStringList>> entry_places_by_bank(const std::vector<int>& entries);
 // The entries (indexes 0..999, by bank, list and place) a trunk ID download could not
 // read: "Trunk IDs not read: bank 2 entries 1-2, 3-5; bank 4 entries 10-10;
 // their old values are kept.", each bank by its number (1..10), each entry by

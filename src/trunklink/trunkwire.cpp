@@ -62,6 +62,30 @@ QString id_command(const EntryAddress& e, const QString& id) {
     return id_query(e) + u' ' + id;
 }
 
+namespace {
+bool is_edacs_type(const QString& type_code) {
+    const double code = val(type_code);
+    return code == 6 || code == 7;
+}
+}  // namespace
+
+QString wire_id(const QString& type_code, const QString& id) {
+    if (!is_edacs_type(type_code)) return id;
+    QString w = id;
+    if (w.endsWith(QLatin1String("----"))) w = w.left(3);
+    if (w.size() == 6 && w.endsWith(u'-')) w = w.left(5);
+    return w;
+}
+
+QString table_id(const QString& type_code, const QString& wire, const QString& old) {
+    if (!old.isEmpty() && wire_id(type_code, old) == wire) return old;
+    // The agency alone: the whole agency, as the editor writes it.
+    if (is_edacs_type(type_code) && wire.size() == 3 && wire.endsWith(u'-') &&
+        wire.at(0).isDigit() && wire.at(1).isDigit())
+        return wire + QStringLiteral("---");
+    return wire;
+}
+
 QString id_delete_command(const EntryAddress& e) {
     return id_query(e) + QStringLiteral(" 0");
 }
@@ -361,6 +385,17 @@ bool fleet_block_skipped(int block, const QString& code) {
     if (code == QLatin1String("13")) return block % 4 != 0;
     if (code == QLatin1String("14")) return block > 0;
     return false;
+}
+
+bool fleet_block_misplaced(const std::array<QString, 8>& blocks, int block) {
+    if (block < 0 || block > 7) return false;
+    const QString& code = blocks[static_cast<std::size_t>(block)];
+    // Where the group of the code's size that holds the block starts.
+    int start = block;
+    if (code == QLatin1String("12")) start = block - block % 2;
+    else if (code == QLatin1String("13")) start = block - block % 4;
+    else if (code == QLatin1String("14")) start = 0;
+    return start != block && blocks[static_cast<std::size_t>(start)] != code;
 }
 
 namespace {

@@ -53,6 +53,17 @@ QString list_tag_command(int bank, int list, const QString& tag);
 // IDs: "TG A B3" reads, "TG A B3 " + ID writes, "TG A B3 0" deletes.
 QString id_query(const EntryAddress& e);
 QString id_command(const EntryAddress& e, const QString& id);
+// The ID as a bank of trunk type `type_code` sends it: an EDACS (Wide or
+// Narrow) AFS ID ending in "----" as its first three characters ("05----"
+// as "05-"), one of six characters ending in "-" as its first five ("05-15-"
+// as "05-15"); every other ID as it is.
+QString wire_id(const QString& type_code, const QString& id);
+// The ID `wire` the scanner reports for an entry of a bank of trunk type
+// `type_code` as the table keeps it: the table's own ID `old` when it is the
+// same ID (it goes out as `wire`: "05----" or "05-15-" stay as typed), else
+// the scanner's in the form the ID editor takes (an EDACS agency alone,
+// "05-", as "05----").
+QString table_id(const QString& type_code, const QString& wire, const QString& old);
 QString id_delete_command(const EntryAddress& e);
 // "TG A A0": the opening command of each bank of the upload.
 QString bank_opening_query(int bank);
@@ -182,6 +193,11 @@ int fleet_preset_of(const std::array<QString, 8>& blocks);
 // The blocks a larger size code covers: a "12" in blocks 1, 3, 5, 7, a "13"
 // in 1..3 and 5..7, a "14" in 1..7 are not sent.
 bool fleet_block_skipped(int block, const QString& code);
+// Block `block` (0..7) of `blocks` (two-digit codes) holds a size code that
+// covers more than its own block but does not start there, nor is covered
+// by the same code where its group starts ("12" in block 1 after a "04"):
+// the scanner cannot take it there.
+bool fleet_block_misplaced(const std::array<QString, 8>& blocks, int block);
 
 // The cuts of a band plan display (the newest line 2, from "LCD2 ["): the
 // base frequency (9 characters), the step (6 characters, padded to

@@ -468,7 +468,10 @@ void GridFamilyKeeps::send_defaults(bool stop) {
         EXPECT_TRUE(run_until([&] { return !e.controls().running; }, 30));
         sim_clock_.on_events = nullptr;
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 2"));
+        EXPECT_EQ(e.controls().status,
+                  QStringLiteral("Stopped after channel 2: channel 2 sent; channels 3") +
+                      QChar(0x2013) + QStringLiteral("5 not sent, the scanner keeps its own"))
+            << e.controls().status.toStdString();
         EXPECT_FALSE(w.unloaded());
         w.close();
         return w.result();

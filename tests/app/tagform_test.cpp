@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include "app/commands.h"
+#include "app/openfile_fixture.h"
 #include "editor/editor_fixture.h"
 #include "editor/gridbank.h"
 #include "exchange/csvexport.h"
@@ -77,21 +78,8 @@ constexpr int kListTagLine = 2024;   // bank 0
 constexpr int kTrunkSetLine = 2034;  // bank 0
 constexpr int kSearchLine = 2084;    // row 0
 
-struct TagModel {
-    const char* name;
-    int bc785d, x96, ubc33;
-};
-const TagModel kTagModels[] = {{"BC250D", 0, 0, 0}, {"BC796D", 1, 1, 0}};
-
-class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterface<TagModel> {
+class TagForm : public test::OpenFileTest {
   protected:
-    void SetUp() override {
-        EditorWindowTest::SetUp();
-        start_model(GetParam().bc785d, GetParam().x96, GetParam().ubc33);
-        cfg().step_logic = 0;
-        path = temp_path(QStringLiteral("saved.mem"));
-    }
-
     // The tag command a send writes for channel `slot` of bank 0, and that
     // the protocol sends it as it stands (it blanks nothing on its own).
     QString sent_tag(int slot) {
@@ -117,19 +105,6 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
         EXPECT_EQ(state().datachanged, 0);
     }
 
-    // Opens `source` (File > Open), whose one message names the values that
-    // came in changed; that message's whole text.
-    QString open_naming_changes(const QString& source) {
-        state().datachanged = 0;
-        ui_.expect_file(source).expect_message(
-            QStringLiteral("These values of the file come in changed"));
-        run_command(*w, QStringLiteral("tabopen"));
-        EXPECT_TRUE(ui_.script_done());
-        if (ui_.prompts.empty()) return {};
-        const test::Prompt told = ui_.prompts.back();
-        return told.text + told.details;
-    }
-
     // The file saved at `path` opens without a word and is the table.
     void saved_file_opens_without_a_word() {
         ui_.expect_file(path);
@@ -140,14 +115,13 @@ class TagForm : public test::EditorWindowTest, public ::testing::WithParamInterf
 
     // The help line of the main window (status panel 1).
     QString help_line() const { return w->StatusBar1->panel_text(1); }
-
-    QString path;
 };
 
 // A file as another program may leave it, holding every kind of value the
 // table does not keep as it stands: characters a tag cannot hold in each
 // kind of tag, over-long tags of every kind, frequencies that are no number,
-// double quotes outside quotes, a double quote in a trunk setting. Open
+// double quotes outside quotes, a double quote in a trunk setting of any
+// text (the item no list uses; a coded one is reset and named). Open
 // names each, with the value the file held and the value the table now
 // holds, in one message; the grid shows that value, the table counts as
 // changed, the save names nothing and writes what the grid shows, the CSV
@@ -165,7 +139,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     s.list_tags[0][2] = QStringLiteral("LIST2");
     s.bank_tags[0] = QStringLiteral("BANK0");
     s.bank_tags[1] = QStringLiteral("BANK1");
-    s.trunk_bank_settings[0][0] = QStringLiteral("SET0");
+    s.trunk_bank_settings[0][3] = QStringLiteral("SET0");
     s.sd_table[0][rng::kTag] = QStringLiteral("RANGE0");
     s.sd_table[1][rng::kTag] = QStringLiteral("RANGE1");
     cfg().savenames = 1;
@@ -219,7 +193,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
         "Bank 2 tag: \"BANK TAG OF TWENTY C\" became \"BANK TAG OF TWEN\"",
         "Search range A, Tag: \"R\"Q\" became \"R Q\"",
         "Search range B, Tag: \"RANGE OF SEVENTEEN\" became \"RANGE OF SEVENTE\"",
-        "Bank 1, trunk setting 1: \"X\"Y\" became \"X'Y\"",
+        "Bank 1, trunk setting 4 (not used): \"X\"Y\" became \"X'Y\"",
     };
     for (const QString& line : expected) EXPECT_TRUE(all.contains(line)) << line.toStdString();
     EXPECT_EQ(all.count(QStringLiteral(" became ")), expected.size()) << all.toStdString();
@@ -235,7 +209,7 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(s.bank_tags[0], QStringLiteral("Q uote B"));
     EXPECT_EQ(w->tabbed1->tab_caption(1), QStringLiteral("2: BANK TAG OF TWEN"));
     EXPECT_EQ(s.sd_table[0][rng::kTag], QStringLiteral("R Q"));
-    EXPECT_EQ(s.trunk_bank_settings[0][0], QStringLiteral("X'Y"));
+    EXPECT_EQ(s.trunk_bank_settings[0][3], QStringLiteral("X'Y"));
     // The table is not what the file holds.
     EXPECT_TRUE(table_changed());
 
@@ -248,7 +222,8 @@ TEST_P(TagForm, OpenNamesEveryValueItChangesAndTheSaveNothing) {
     EXPECT_EQ(file_line(path, kBankTagLine + 1), QStringLiteral("#$BT1 BANK TAG OF TWEN"));
     EXPECT_TRUE(file_line(path, kIdLine + 5).contains(QStringLiteral(",\"T G\",")));
     EXPECT_TRUE(file_line(path, kListTagLine).contains(QStringLiteral(",\"S L\",")));
-    EXPECT_TRUE(file_line(path, kTrunkSetLine).startsWith(QStringLiteral("TSI0 ,\"X'Y\"")));
+    EXPECT_TRUE(
+        file_line(path, kTrunkSetLine).startsWith(QStringLiteral("TSI0 ,\"\",\"\",\"\",\"X'Y\"")));
     EXPECT_TRUE(file_line(path, kSearchLine).contains(QStringLiteral(",\"R Q\",")));
 
     // The CSV export and the send hold what the grid shows.
@@ -369,10 +344,8 @@ TEST_P(TagForm, OpenNamesWhatTheCheckOfASaveWouldChange) {
     saved_file_opens_without_a_word();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(kTagModels),
-                         [](const ::testing::TestParamInfo<TagModel>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Families, TagForm, ::testing::ValuesIn(test::kFamilyModels),
+                         test::family_model_name);
 
 // ---------------------------------------------------------------- roads
 

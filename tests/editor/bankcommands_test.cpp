@@ -578,15 +578,15 @@ TEST_F(BankCommands, PasteASpreadsheetBlockAndAtTheEndOfTheBank) {
 
     // Lines of three and one field: two columns wide, the third dropped.
     clipboard()->setText(QStringLiteral("A\tOn\tC\r\nD"));
-    grid().set_text_matrix(40, 4, QStringLiteral("KEPT"));
-    grid().set_text_matrix(41, 3, QStringLiteral("KEPT"));
+    grid().set_text_matrix(40, 4, QStringLiteral("Inf."));
+    grid().set_text_matrix(41, 3, QStringLiteral("Off"));
     select(40, 2);
     choose("tab_paste");
     EXPECT_EQ(sel(), QStringLiteral("40,2-41,3"));
     EXPECT_EQ(grid().text_matrix(40, 3), QStringLiteral("On"));
-    EXPECT_EQ(grid().text_matrix(40, 4), QStringLiteral("KEPT"));
+    EXPECT_EQ(grid().text_matrix(40, 4), QStringLiteral("Inf."));
     EXPECT_EQ(grid().text_matrix(41, 2), QStringLiteral("D"));
-    EXPECT_EQ(grid().text_matrix(41, 3), QStringLiteral("KEPT"));  // no field for it
+    EXPECT_EQ(grid().text_matrix(41, 3), QStringLiteral("Off"));  // no field for it
 
     // An empty clipboard changes no cell, yet marks the table changed and
     // collapses the selection.

@@ -109,15 +109,14 @@ TEST_F(GridBank, TypedTextsAreCommittedIntoCodes) {
     const QStringList typed = {"155.1", "  TAG", "",    "On", "Off",
                                "-023",  "On",    "Off", "AM", "20.0"};
     for (int c = 1; c <= 10; ++c) grid.set_text_matrix(1, c, typed[c - 1]);
-    // An empty channel's coded items take codes as well, and nothing for a
-    // text that is no code of theirs.
+    // An empty channel takes the codes of its texts too.
     grid.set_text_matrix(2, 3, QStringLiteral("On"));
-    grid.set_text_matrix(2, 9, QStringLiteral("1.3965"));
+    grid.set_text_matrix(2, 4, QStringLiteral("4"));
     commit_bank(grid);
     EXPECT_EQ(stored(10, 1),
               QStringList({"155.1", "  TAG", "0", "", "2", "", "0", "188", "1", "0", "2", "9"}));
     EXPECT_EQ(state().memdata[10][2][fld::kTrunk], QStringLiteral("1"));
-    EXPECT_EQ(state().memdata[10][2][fld::kMode], QString());
+    EXPECT_EQ(state().memdata[10][2][fld::kDelay], QStringLiteral("3"));
 }
 
 TEST_F(GridBank, ShowBankKeepsTheSelectionAndReportsProgressAndBankMap) {
@@ -285,17 +284,22 @@ TEST_F(GridBank, TheCheckNamesTheSameChangesInTheBankShownAndTheOthers) {
         const char* checked;
         const char* named;  // the message's line after "Channel n, "; nullptr: not named
     } cases[] = {
-        {fld::kFreq, "1400", "1300.0000", "Freq. (MHz): \"1400\" became \"1300.0000\""},
-        {fld::kFreq, "24.5", "0025.0000", "Freq. (MHz): \"24.5\" became \"0025.0000\""},
-        {fld::kFreq, "700", "0512.0000", "Freq. (MHz): \"700\" became \"0512.0000\""},
-        {fld::kFreq, "1000", "0956.0000", "Freq. (MHz): \"1000\" became \"0956.0000\""},
-        {fld::kFreq, "146.52345", "0146.5234", "Freq. (MHz): \"146.52345\" became \"0146.5234\""},
+        {fld::kFreq, "1400", "1300.0000",
+         "Freq. (MHz): \"1400\" became \"1300.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "24.5", "0025.0000",
+         "Freq. (MHz): \"24.5\" became \"0025.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "700", "0512.0000",
+         "Freq. (MHz): \"700\" became \"0512.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "1000", "0956.0000",
+         "Freq. (MHz): \"1000\" became \"0956.0000\" (outside the scanners' coverage)"},
+        {fld::kFreq, "146.52345", "0146.5234",
+         "Freq. (MHz): \"146.52345\" became \"0146.5234\" (more decimals than the scanner keeps)"},
         {fld::kFreq, "146.52", "0146.5200", nullptr},
-        {fld::kStep, "10", "0", "Step: \"10\" became \"5.0\""},
-        {fld::kMode, "4", "0", "Mode: \"4\" became \"FM\""},
-        {fld::kDelay, "9", "2", "Delay Time: \"9\" became \"2\""},
-        {fld::kPlDpl, "301", "0", "PL/DPL: \"301\" became \"None\""},
-        {fld::kBeep, "2", "0", "Beep Alert: \"2\" became \"Off\""},
+        {fld::kStep, "10", "0", "Step: \"10\" became \"5.0\" (no code of its list)"},
+        {fld::kMode, "4", "0", "Mode: \"4\" became \"FM\" (no code of its list)"},
+        {fld::kDelay, "9", "2", "Delay Time: \"9\" became \"2\" (no code of its list)"},
+        {fld::kPlDpl, "301", "0", "PL/DPL: \"301\" became \"None\" (no code of its list)"},
+        {fld::kBeep, "2", "0", "Beep Alert: \"2\" became \"Off\" (no code of its list)"},
     };
     constexpr int kShown = 0, kOther = 4;
     for (const int bc785d : {0, 1}) {

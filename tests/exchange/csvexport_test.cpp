@@ -140,7 +140,9 @@ TEST_F(CsvExport, FileNamesAndFailures) {
     } names[] = {{"data", "data.CSV"},
                  {"data.csv", "data.csv"},
                  {"data.CSV", "data.CSV"},
-                 {"Data.Csv", "Data.Csv.CSV"},
+                 {"Data.Csv", "Data.Csv"},
+                 {"data.txt", "data.txt"},
+                 {"/x.d/data", "/x.d/data.CSV"},
                  {"/x/a.csv.bak", "/x/a.csv.bak"}};
     for (const auto& n : names) {
         EXPECT_EQ(csv_file_name(QString::fromLatin1(n.chosen)), QString::fromLatin1(n.written));

@@ -531,7 +531,7 @@ TEST_F(TransferE2E, ACommandUnansweredTenTimesEndsTheRead) {
     // The read ends on the time-out, not on a text of STOP, and names what
     // it read and what it kept.
     EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + named +
-                                       QStringLiteral(" Channel 1 read; 2") + QChar(0x2013) +
+                                       QStringLiteral(" Channel 1 read; channels 2") + QChar(0x2013) +
                                        QStringLiteral("5 kept as they were."));
 }
 
@@ -622,7 +622,10 @@ TEST_F(TransferE2E, AChannelThatStopWaitsForIsSentAgainWhenAReplyIsLost) {
     EXPECT_TRUE(cmds.filter(QStringLiteral("PM002")).isEmpty());
     EXPECT_TRUE(sim.scanner().channel(1).lockout);
     EXPECT_EQ(sim.scanner().channel(1).tag, QByteArray("COUNTY FIRE"));
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 1"));
+    EXPECT_EQ(e.controls().status,
+              QStringLiteral("Stopped after channel 1: channel 1 sent; channels 2") + QChar(0x2013) +
+                  QStringLiteral("3 not sent, the scanner keeps its own"))
+        << e.controls().status.toStdString();
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(e.form().stop_flag, 1);
     EXPECT_TRUE(e.controls().options_enabled);
@@ -671,10 +674,15 @@ TEST_F(TransferE2E, AScannerUnpluggedInAnUploadEndsItWithOneMessage) {
         EXPECT_TRUE(e.controls().options_enabled);
         EXPECT_FALSE(e.controls().running);
         const QString failed = port_failed_text(QStringLiteral("LON"));
+        const QString sent_and_not = QStringLiteral("Channel 1 sent; channel 3 not sent, the "
+                                                    "scanner keeps its own.");
         EXPECT_EQ(ui_.messages().back(), comm_timeout_text() + "\r\n" + failed +
-                                             "\r\nChannel 2 may be incomplete: send it again.");
+                                             "\r\nChannel 2 may be incomplete: send it again.\r\n" +
+                                             sent_and_not);
         EXPECT_EQ(e.controls().status, comm_timeout_text() + u' ' + failed +
-                                           " Channel 2 may be incomplete: send it again.");
+                                           " Channel 2 may be incomplete: send it again. " +
+                                           sent_and_not)
+            << e.controls().status.toStdString();
         w.reset();
         TearDown();
         SetUp();
@@ -708,7 +716,7 @@ TEST_F(TransferE2E, AReplyWithoutItsCrEndsTheTransfer) {
     EXPECT_EQ(state().memdata[0][1][fld::kTag], QStringLiteral("COUNTY FIRE"));
     EXPECT_EQ(state().memdata[0][2], before2);
     EXPECT_EQ(e.controls().status, crlf_timeout_text() + u' ' + no_cr_text(QStringLiteral("TA C 002")) +
-                                       QStringLiteral(" Channel 1 read; 2") + QChar(0x2013) +
+                                       QStringLiteral(" Channel 1 read; channels 2") + QChar(0x2013) +
                                        QStringLiteral("3 kept as they were."));
 }
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <vector>
 
 #include "link/transfer_sim_fixture.h"
+#include "sim/faults.h"
 #include "sim/scanner.h"
 #include "support/fake_serial_port.h"
 #include "support/fixture.h"
@@ -46,11 +49,20 @@ class FakeTransferTest : public AppTest {
     QStringList take_sent() {
         QStringList out = sent;
         sent.clear();
+        sent_at.clear();
         return out;
     }
 
     sim::Scanner scanner{sim::Model::BC250D};
     QStringList sent;
+    // The clock's time of each line of `sent`.
+    std::vector<double> sent_at;
+    // The scanner's faults (sim/faults.h), in the order added: "silent"
+    // answers nothing, "err" answers "ERR" after acting, "refuse" answers
+    // "ERR" and does nothing; other kinds answer as usual.
+    std::vector<sim::Fault> faults;
+    // Called with each command line before the scanner takes it.
+    std::function<void(const QByteArray&)> on_command;
     // Commands starting with this get no answer (the next `silent_times` of
     // them; all when -1).
     QByteArray silent_prefix;
@@ -67,12 +79,30 @@ class FakeTransferTest : public AppTest {
             line_.remove(0, cr + 1);
             if (line_.startsWith('\n')) line_.remove(0, 1);
             sent << QString::fromLatin1(cmd);
+            sent_at.push_back(clock().now());
+            if (on_command) on_command(cmd);
             if (all_silent) continue;
             if (!silent_prefix.isEmpty() && cmd.startsWith(silent_prefix) && silent_times != 0) {
                 if (silent_times > 0) --silent_times;
                 continue;
             }
-            if (const auto reply = scanner.handle(cmd)) pending_.push_back(*reply + '\r');
+            bool silent = false, error = false, refused = false;
+            for (sim::Fault& f : faults) {
+                if (!f.applies(cmd)) continue;
+                silent = silent || f.kind == sim::Fault::Kind::Silent;
+                error = error || f.kind == sim::Fault::Kind::Err;
+                refused = refused || f.kind == sim::Fault::Kind::Refuse;
+            }
+            if (silent) continue;
+            if (refused) {
+                pending_.push_back("ERR\r");
+                continue;
+            }
+            const auto reply = scanner.handle(cmd);
+            if (error)
+                pending_.push_back("ERR\r");
+            else if (reply)
+                pending_.push_back(*reply + '\r');
         }
     }
 

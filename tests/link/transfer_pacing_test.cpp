@@ -354,9 +354,7 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
                     EXPECT_TRUE(now == old[n] || now == sent[n]);
                     if (now == sent[n]) last_whole = n;
                 }
-                const QString finished =
-                    last_whole > 0 ? QStringLiteral("Stopped after channel %1").arg(last_whole)
-                                   : QStringLiteral("Stopped before channel %1").arg(kFirst);
+                const QString finished = test::send_stopped_text(kFirst, last_whole, kLast);
                 // STOP says at once what it finishes: the channel in
                 // progress (when its last reply is still to come), or else
                 // the upload.
@@ -371,7 +369,7 @@ TEST_F(TransferPacing, StopInASendLeavesWholeChannels) {
                     EXPECT_EQ(statuses[0], channel);
                 else
                     EXPECT_TRUE(statuses[0] == channel || statuses[0] == upload);
-                EXPECT_EQ(statuses[1], finished);
+                EXPECT_EQ(statuses[1], finished) << statuses[1].toStdString();
                 expect_stopped(*w);
                 EXPECT_FALSE(e.controls().running);
             }
@@ -483,12 +481,8 @@ TEST_F(TransferPacing, StopInAReadLeavesWholeChannels) {
                 }
                 // A read stopped in its last channel names the priority
                 // channels its end did not read.
-                EXPECT_EQ(e.controls().status,
-                          test::read_stopped_text(kFirst, last_read, kLast) +
-                              (last_read == kLast
-                                   ? QStringLiteral("; the priority channels of banks 1") +
-                                         QChar(0x2013) + QStringLiteral("10 kept as they were")
-                                   : QString()));
+                EXPECT_EQ(e.controls().status, test::read_stopped_text(kFirst, last_read, kLast))
+                    << e.controls().status.toStdString();
                 // Nothing but the rest of that channel went out.
                 for (size_t i = writes_at_stop; i < log.writes.size(); ++i) {
                     const QByteArray& bytes = log.writes[i].bytes;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QStringList>
+
+#include "support/qt_printers.h"
 #include <algorithm>
 #include <functional>
 
@@ -33,31 +35,59 @@ inline void use_transfer_settings() {
     state().crlf = QStringLiteral("\r\n");
 }
 
-// What STOP says of a channel read of channels `first`..`last` that read
-// up to `last_read` (below `first`: none): "Stopped after channel 210:
-// channels 201–210 read; 211–300 kept as they were"; `priority` names what
-// the read took besides ("the priority channel of bank 3").
-inline QString read_stopped_text(int first, int last_read, int last,
-                                 const QString& priority = {}) {
-    const auto span = [](int a, int b, bool word) {
-        const QString numbers = a == b ? QString::number(a)
-                                       : QString::number(a) + QChar(0x2013) + QString::number(b);
-        if (!word) return numbers;
-        return (a == b ? QStringLiteral("channel ") : QStringLiteral("channels ")) + numbers;
+// What STOP says of a read of channels `first`..`last` alone that read up
+// to `last_read` (below `first`: none), the priority channels that end a
+// read not read: "Stopped after channel 210: channels 201–210 read;
+// channels 211–300 and the priority channels of banks 1–10 kept as they
+// were". With `priority_bank` (0..9) the read took that bank's priority
+// channel at its start.
+inline QString read_stopped_text(int first, int last_read, int last, int priority_bank = -1) {
+    const auto span = [](const char* one, const char* many, int a, int b) {
+        return a == b ? QLatin1String(one) + QString::number(a)
+                      : QLatin1String(many) + QString::number(a) + QChar(0x2013) +
+                            QString::number(b);
     };
-    QStringList read;
-    if (!priority.isEmpty()) read << priority;
-    if (last_read >= first) read << span(first, last_read, true);
+    const auto list = [](const QStringList& items) {
+        if (items.size() < 2) return items.value(0);
+        return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) +
+               QStringLiteral(" and ") + items.last();
+    };
+    QStringList read, kept;
+    if (last_read >= first) read << span("channel ", "channels ", first, last_read);
+    if (priority_bank >= 0)
+        read << QStringLiteral("the priority channel of bank %1").arg(priority_bank + 1);
+    const int kept_from = std::max(first, last_read + 1);
+    if (kept_from <= last) kept << span("channel ", "channels ", kept_from, last);
+    // The priority channels of the other banks: "1–10", or "1–2, 4–10"
+    // around the bank read.
+    QStringList runs;
+    if (priority_bank < 0) runs << span("", "", 1, 10);
+    if (priority_bank >= 1) runs << span("", "", 1, priority_bank);
+    if (priority_bank >= 0 && priority_bank <= 8) runs << span("", "", priority_bank + 2, 10);
+    kept << QStringLiteral("the priority channels of banks ") + runs.join(QStringLiteral(", "));
     QString text = last_read >= first ? QStringLiteral("Stopped after channel %1: ").arg(last_read)
                                       : QStringLiteral("Stopped before channel %1: ").arg(first);
-    if (!read.isEmpty()) text += read.join(QStringLiteral(" and ")) + QStringLiteral(" read");
-    const int kept = std::max(first, last_read + 1);
-    if (kept <= last) {
-        if (!read.isEmpty()) text += QStringLiteral("; ");
-        text += span(kept, last, last_read < first) +
-                (kept == last ? QStringLiteral(" kept as it was") : QStringLiteral(" kept as they were"));
-    }
-    return text;
+    if (!read.isEmpty()) text += list(read) + QStringLiteral(" read; ");
+    return text + list(kept) + QStringLiteral(" kept as they were");
+}
+
+// What STOP says of an upload of channels `first`..`last` of a channel range
+// (which ends with no bank tags or priority channels) that sent up to
+// `last_sent` (below `first`: none).
+inline QString send_stopped_text(int first, int last_sent, int last) {
+    const auto span = [](int a, int b) {
+        return a == b ? QStringLiteral("channel %1").arg(a)
+                      : QStringLiteral("channels %1").arg(a) + QChar(0x2013) + QString::number(b);
+    };
+    if (last_sent >= last)
+        return QStringLiteral("Stopped after channel %1; the upload is complete: ").arg(last) +
+               span(first, last) + QStringLiteral(" sent");
+    const QString not_sent =
+        span(std::max(first, last_sent + 1), last) + QStringLiteral(" not sent, the scanner keeps its own");
+    if (last_sent < first)
+        return QStringLiteral("Stopped before channel %1: ").arg(first) + not_sent;
+    return QStringLiteral("Stopped after channel %1: ").arg(last_sent) + span(first, last_sent) +
+           QStringLiteral(" sent; ") + not_sent;
 }
 
 class TransferSimTest : public SimTest {

@@ -934,10 +934,7 @@ TEST_F(TransferStart, ReadOfOneBankAsksItsPriorityChannelAndClearsOnlyIt) {
     const QStringList cmds = take_sent();
     EXPECT_EQ(cmds.mid(0, 4), QStringList({"SI", "SI", "PC C", "MA201"}));
     EXPECT_EQ(cmds.size(), 3 + 7);
-    EXPECT_EQ(e.controls().status,
-              QStringLiteral("Stopped after channel 201: the priority channel of bank 3 and "
-                             "channel 201 read; 202") +
-                  QChar(0x2013) + QStringLiteral("300 kept as they were"));
+    EXPECT_EQ(e.controls().status, test::read_stopped_text(201, 201, 300, 2));
     // Channel 201 was read whole (its comment and the bank's slot 0 cleared
     // with it); the channels not reached and the other banks are as they
     // were.
@@ -1209,7 +1206,13 @@ TEST_F(TransferStart, ConfirmationsAndActiveBanks) {
     // The channel begun is sent whole, and the upload stops after it.
     EXPECT_TRUE(stream.filter(QStringLiteral("PM202")).isEmpty());
     EXPECT_EQ(e.controls().channel, QStringLiteral("201"));
-    EXPECT_EQ(e.controls().status, QStringLiteral("Stopped after channel 201"));
+    // It names what it sent and what the scanner keeps.
+    EXPECT_EQ(e.controls().status,
+              QStringLiteral("Stopped after channel 201: channel 201 sent; channels 202") +
+                  QChar(0x2013) +
+                  QStringLiteral("300, the bank tag of bank 3 and the priority channel of bank 3 "
+                                 "not sent, the scanner keeps its own"))
+        << e.controls().status.toStdString();
 }
 
 TEST_F(TransferStart, AllBanksAfterOneBankWasReadAsksAgain) {
@@ -1305,7 +1308,12 @@ TEST_F(TransferStart, AStoppedUploadNamesTheTrunkTypeItSent) {
         e.choose_bank(2);
         EXPECT_TRUE(at_command(QStringLiteral("TR C 6"), [&] { e.stop(); }, [&] { e.send_data(); }));
         for (int i = 0; i < 5 && e.controls().running; ++i) clock_.wait_with_events(1);
-        EXPECT_EQ(e.controls().status, QStringLiteral("Stopped before channel 201; ") + sent_text);
+        EXPECT_EQ(e.controls().status,
+                  QStringLiteral("Stopped before channel 201: channels 201") + QChar(0x2013) +
+                      QStringLiteral("300, the bank tag of bank 3 and the priority channel of "
+                                     "bank 3 not sent, the scanner keeps its own; ") +
+                      sent_text)
+            << e.controls().status.toStdString();
         EXPECT_EQ(e.scanner_trunk_type(2), QStringLiteral("6"));
         EXPECT_TRUE(take_sent().filter(QStringLiteral("PM")).isEmpty());
     }

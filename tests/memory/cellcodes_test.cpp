@@ -185,26 +185,24 @@ TEST_F(CellCodes, FrequencyForms) {
     }
 }
 
-// An empty channel's coded items take codes as a used channel's do, and
-// nothing for a text that is no code of theirs: a file never keeps a display
-// text there. Its tag and comment stay as they are, and it shows nothing.
-TEST_F(CellCodes, AnEmptyChannelTakesCodesOnlyAndShowsNothing) {
+// An empty channel takes the codes of the texts its cells show (a blank
+// cell stays blank, a text of no list stays for the check to name), and
+// shows nothing.
+TEST_F(CellCodes, AnEmptyChannelTakesTheCodesOfItsTextsAndShowsNothing) {
     set(fld::kFreq, QString());
-    set(fld::kTrunk, QStringLiteral("On"));
+    set(fld::kTrunk, QStringLiteral("Off"));
     set(fld::kMode, QStringLiteral("NFM"));
-    set(fld::kStep, QStringLiteral("1.3965"));
-    set(fld::kAtten, QStringLiteral("AM"));
-    set(fld::kPlDpl, QString());
-    set(fld::kTag, QStringLiteral("A TAG"));
+    set(fld::kDelay, QStringLiteral("4"));
+    set(fld::kStep, QStringLiteral(" "));
+    set(fld::kBeep, QStringLiteral("KEPT"));
     state().memcomment[2][5] = QString(50, u'c');
     commit_channel(2, 5);
     EXPECT_EQ(get(fld::kFreq), QStringLiteral("0"));
-    EXPECT_EQ(get(fld::kTrunk), QStringLiteral("1"));
+    EXPECT_EQ(get(fld::kTrunk), QStringLiteral("0"));
     EXPECT_EQ(get(fld::kMode), QStringLiteral("3"));
-    EXPECT_EQ(get(fld::kStep), QString());
-    EXPECT_EQ(get(fld::kAtten), QString());
-    EXPECT_EQ(get(fld::kPlDpl), QString());
-    EXPECT_EQ(get(fld::kTag), QStringLiteral("A TAG"));
+    EXPECT_EQ(get(fld::kDelay), QStringLiteral("3"));
+    EXPECT_EQ(get(fld::kStep), QStringLiteral(" "));
+    EXPECT_EQ(get(fld::kBeep), QStringLiteral("KEPT"));
     EXPECT_EQ(state().memcomment[2][5].size(), 50);
 
     set(fld::kTag, QStringLiteral("POLICE"));

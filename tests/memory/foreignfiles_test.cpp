@@ -69,18 +69,31 @@ QByteArray file780(int level, const char* version) {
         f += "TID" + QByteArray::number(b) + " " + quoted(items) + "\r\n";
     }
     if (level < 4) return f;
+    // Trunk settings and fleet maps hold codes of their lists where the
+    // bank's trunk type (9 - bank) uses them: block size codes for the
+    // Motorola Type 1 boxes (types 1..3), base configurations for UHF and
+    // VHF (types 4, 5); a cell the type does not use names where it stands.
     for (int b = 0; b <= 9; ++b) {
         QStringList items;
-        for (int i = 0; i <= 9; ++i) items << QString::number(b + i);
+        for (int i = 0; i <= 9; ++i) items << QString::number((b + i) % 2);
         f += "TSI" + QByteArray::number(b) + " " + quoted(items) + "\r\n";
     }
     for (int b = 0; b <= 9; ++b)
         f += "#$TT" + QByteArray::number(b) + " " + QByteArray::number(9 - b) + "\r\n";
     for (int b = 0; b <= 9; ++b) {
+        const int type = 9 - b;
         for (int c = 0; c <= 2; ++c) {
             QStringList items;
-            for (int i = 0; i < (level == 4 ? 3 : 8); ++i)
-                items << QStringLiteral("F%1/%2/%3").arg(b).arg(c).arg(i);
+            for (int i = 0; i < (level == 4 ? 3 : 8); ++i) {
+                QString v = QStringLiteral("F%1/%2/%3").arg(b).arg(c).arg(i);
+                if (type >= 1 && type <= 3 && c == 0) v = QString::number((b + i) % 15);
+                if ((type == 4 || type == 5) && i <= 2)
+                    v = i == 0   ? (type == 4 ? QStringLiteral("0460.0000")
+                                              : QStringLiteral("0150.0000"))
+                        : i == 1 ? QStringLiteral("012.50")
+                                 : QString::number(380 + c);
+                items << v;
+            }
             f += "#$TBS" + QByteArray::number(b) + quoted(items) + "\r\n";
         }
     }
@@ -94,7 +107,7 @@ QByteArray file780(int level, const char* version) {
     }
     if (level < 7) return f;
     f += "#$LKM" + quoted({"1", "0", "1", "0", "1", "0", "1", "0", "1", "0"}) + "\r\n";
-    f += "#$LKS" + quoted({"0", "1", "0", "1", "0", "1", "0", "1", "0", "1.5"}) + "\r\n";
+    f += "#$LKS" + quoted({"0", "1", "0", "1", "0", "1", "0", "1", "0", "0.4"}) + "\r\n";
     return f;
 }
 
@@ -236,7 +249,7 @@ TEST_F(ForeignFiles, Levels) {
         EXPECT_EQ(s.trunk_id_table[2][105][0], QStringLiteral("slot 105"));
         EXPECT_EQ(s.list_tags[2][0], QString::fromLatin1(c.level >= 3 ? "L2/0" : "old list"));
         EXPECT_EQ(s.trunk_bank_settings[2][0],
-                  QString::fromLatin1(c.level >= 4 ? "2" : "old setting"));
+                  QString::fromLatin1(c.level >= 4 ? "0" : "old setting"));
         EXPECT_EQ(s.trunk_type[2], QString::fromLatin1(c.level >= 4 ? "7" : "4"));
         // Three fleet-map values at level 4, eight from level 5.
         EXPECT_EQ(s.fleetmap_table[2][0][0],
@@ -246,7 +259,7 @@ TEST_F(ForeignFiles, Levels) {
         EXPECT_EQ(s.sd_table[4][4], QString::fromLatin1(c.level >= 6 ? "S4" : ""));
         EXPECT_EQ(s.sd_table[4][7], QStringLiteral("sd 7"));
         EXPECT_EQ(s.scan_bank_active[0], c.level == 7 ? 1 : 0);
-        EXPECT_EQ(s.search_bank_active[9], c.level == 7 ? 2 : 1);  // 1.5 rounds to 2
+        EXPECT_EQ(s.search_bank_active[9], c.level == 7 ? 0 : 1);  // 0.4 rounds to 0
         EXPECT_EQ(s.fips_table[0], QStringLiteral("006037"));
         EXPECT_EQ(s.priority_channel[2], 250);
         EXPECT_TRUE(ui_.prompts.empty());
@@ -305,7 +318,7 @@ TEST_F(ForeignFiles, ShortMisalignedOrUnreadableSiblingFile) {
         {with("\"L6/9\"", "\"L6/9\",\"\""), "Not a valid file! Line: 6 /  / 11 Error: 59", {}},
         {with("\"F2/1/7\"", "\"F2/1/7\",\"\""), "Not a valid file! Line: 2 / 1 / 9 Error: 59", {}},
         {with("\"S8\"", "\"S8\",\"\""), "Not a valid file! Line:  / 8 / 6 Error: 59", {}},
-        {with("\"1.5\"", "\"1.5\",\"\""), "Not a valid file! Line:  /  / 11 Error: 59", {}},
+        {with("\"0.4\"", "\"0.4\",\"\""), "Not a valid file! Line:  /  / 11 Error: 59", {}},
         {{},
          "Not a valid file! Line:  /  /  Error: 53",
          temp_path(QStringLiteral("missing.mem")),

@@ -87,14 +87,14 @@ void fill_small_table() {
         for (int l = 0; l <= 9; ++l)
             s.list_tags[b][l] = QStringLiteral("Bank %1 List %2").arg(b + 1).arg(l + 1);
     }
-    const char* tsi[] = {"1", "0", "2", "", "1", "3", "0", "16", "1", "0"};
+    const char* tsi[] = {"1", "0", "1", "", "1", "3", "0", "16", "1", "0"};
     for (int i = 0; i <= 9; ++i) s.trunk_bank_settings[2][i] = QString::fromLatin1(tsi[i]);
     s.trunk_bank_settings[2][10] = QStringLiteral("9");  // item 10 is not in the file
     for (int b = 0; b <= 9; ++b) s.trunk_type[b] = QString::number(b);
     const char* fleet[] = {"12", "13", "14", "0", "0", "0", "0", "0"};
     for (int i = 0; i <= 7; ++i) s.fleetmap_table[2][0][i] = QString::fromLatin1(fleet[i]);
-    s.fleetmap_table[4][1][0] = QStringLiteral("406.0125");
-    s.fleetmap_table[4][1][1] = QStringLiteral("12.5");
+    s.fleetmap_table[4][1][0] = QStringLiteral("0406.0125");
+    s.fleetmap_table[4][1][1] = QStringLiteral("012.50");
     s.fleetmap_table[4][1][2] = QStringLiteral("380");
     auto sd = [&](int r, const char* lo, const char* hi, const char* mode, const char* step,
                   const char* tag) {

@@ -20,10 +20,13 @@ class TableCheck : public test::AppTest {
     }
 };
 
-// An empty channel gets the zero frequency and keeps its codes; its tag
-// gets its form as a used channel's does (cut to 16, a blank for each
-// character a tag cannot hold), named. A frequency text that is no number
-// is named with what it became; the texts of an empty channel are not.
+// An empty channel gets the zero frequency; its codes are codes of their
+// lists (a code written another way, or a text of a list as the grid shows
+// it, becomes its code without a word; any other text goes, named, and the
+// field is left blank); its tag gets its form as a used channel's does (cut
+// to 16, a blank for each character a tag cannot hold), named. A frequency
+// text that is no number is named with what it became; the texts of an
+// empty channel are not.
 TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyAndItsTagsForm) {
     const QString long_tag = QStringLiteral("a tag much longer than sixteen");
     for (const char* freq : {"Empty", " ", "0", "", "0000.0000", "0.0", "abc", "-", "."}) {
@@ -31,12 +34,18 @@ TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyAndItsTagsForm) {
         auto& ch = channel(freq);
         ch[fld::kMode] = QStringLiteral("9");
         ch[fld::kTrunk] = QStringLiteral("x");
+        ch[fld::kDelay] = QStringLiteral("1.3965");
+        ch[fld::kStep] = QStringLiteral("12.5");
+        ch[fld::kAtten] = QStringLiteral(" ");
         ch[fld::kTag] = long_tag;
         ch[fld::kPlDpl] = QStringLiteral("None");  // as the grid stores code 0
         const std::vector<CheckedValue> report = check_table();
         EXPECT_EQ(ch[fld::kFreq], QStringLiteral("0000.0000"));
-        EXPECT_EQ(ch[fld::kMode], QStringLiteral("9"));
-        EXPECT_EQ(ch[fld::kTrunk], QStringLiteral("x"));
+        EXPECT_EQ(ch[fld::kMode], QString());
+        EXPECT_EQ(ch[fld::kTrunk], QString());
+        EXPECT_EQ(ch[fld::kDelay], QString());
+        EXPECT_EQ(ch[fld::kStep], QStringLiteral("3"));
+        EXPECT_EQ(ch[fld::kAtten], QStringLiteral(" "));
         EXPECT_EQ(ch[fld::kTag], long_tag.left(16));
         EXPECT_EQ(ch[fld::kPlDpl], QStringLiteral("0"));
         std::vector<CheckedValue> expected;
@@ -45,7 +54,11 @@ TEST_F(TableCheck, EmptyChannelGetsTheZeroFrequencyAndItsTagsForm) {
             text == QLatin1String("."))
             expected.push_back({0, 1, fld::kFreq, text, QStringLiteral("0000.0000")});
         expected.push_back({0, 1, fld::kTag, long_tag, long_tag.left(16)});
+        expected.push_back({0, 1, fld::kTrunk, QStringLiteral("x"), QString()});
+        expected.push_back({0, 1, fld::kDelay, QStringLiteral("1.3965"), QString()});
+        expected.push_back({0, 1, fld::kMode, QStringLiteral("9"), QString()});
         EXPECT_EQ(report, expected);
+        for (const CheckedValue& v : report) EXPECT_FALSE(v.reason.isEmpty());
         EXPECT_TRUE(check_table().empty());
     }
 }
@@ -280,7 +293,8 @@ TEST_F(TableCheck, MessageNamesTwentyAndKeepsTheRestInItsDetails) {
     EXPECT_FALSE(m.text.contains(QStringLiteral("Channel 21, Mode")));
     EXPECT_TRUE(m.text.endsWith(QStringLiteral("and 3 more (Show Details lists them all).")));
     EXPECT_EQ(m.details.count(QStringLiteral("became")), 23);
-    EXPECT_TRUE(m.details.endsWith(QStringLiteral("Channel 23, Mode: \"9\" became \"FM\"")));
+    EXPECT_TRUE(m.details.endsWith(
+        QStringLiteral("Channel 23, Mode: \"9\" became \"FM\" (no code of its list)")));
     // Twenty fit the text: no details part.
     channel("146.52", 0, 1);
     channel("146.52", 0, 2);

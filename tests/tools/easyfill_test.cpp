@@ -84,10 +84,11 @@ TEST(EasyFillSeries, Tags) {
         {"A1234567", true, list({"A1234567", "A1234568"})},
         {"A2147483647", true, list({"A2147483647", "A2147483648"})},
         {"A2147483648", true, list({"A0", "A1"})},
-        {"ABCDEFGHIJKLMNO9", true, list({"ABCDEFGHIJKLMNO9", "ABCDEFGHIJKLMNO1"})},
+        // Never cut: the fill refuses a tag longer than the scanner keeps.
+        {"ABCDEFGHIJKLMNO9", true, list({"ABCDEFGHIJKLMNO9", "ABCDEFGHIJKLMNO10"})},
         {"", true, list({"", ""})},
         {"CH007", false, list({"CH007", "CH007"})},
-        {"ABCDEFGHIJKLMNOPQ", false, list({"ABCDEFGHIJKLMNOP"})},
+        {"ABCDEFGHIJKLMNOPQ", false, list({"ABCDEFGHIJKLMNOPQ"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -293,11 +293,14 @@ TEST_F(TableWindowsTest, ReplaceInTheBankShown) {
     d.Command1->click();
     EXPECT_EQ(tag(10, 1), QStringLiteral("EMS DEPT EMS"));
 
-    // Longer results are cut to 16; an empty "Replace With:" deletes.
+    // A longer result than the scanner keeps stops the replace, named, and
+    // nothing is cut; an empty "Replace With:" deletes.
     d.Text1->setText(QStringLiteral("KL"));
     d.Text2->setText(QStringLiteral("123456"));
+    ui_.expect_message(QStringLiteral("Channel 1003: \"ABCDEFGHIJ123456EMS\" (19 characters)"));
     d.Command1->click();
-    EXPECT_EQ(tag(10, 3), QStringLiteral("ABCDEFGHIJ123456"));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(tag(10, 3), QStringLiteral("ABCDEFGHIJKLEMS"));
     d.Text1->setText(QStringLiteral("DEPT "));
     d.Text2->clear();
     d.Command1->click();
@@ -318,7 +321,7 @@ TEST_F(TableWindowsTest, ReplaceInAllBanksShowsEachNewTag) {
     s.current_bank = 0;
     s.memdata[0][5][fld::kTag] = QStringLiteral("AIRPORT TOWER");
     s.memdata[4][100][fld::kTag] = QStringLiteral("TOWER");
-    s.memdata[9][1][fld::kTag] = QStringLiteral("TOWER ABCDEFGHIJ");
+    s.memdata[9][1][fld::kTag] = QStringLiteral("TOWER ABCDEFGH");
     s.memdata[10][1][fld::kTag] = QStringLiteral("TOWER");  // not a memory bank
     Vervang d;
     d.Option3D1[1]->set_value(true);
@@ -326,14 +329,13 @@ TEST_F(TableWindowsTest, ReplaceInAllBanksShowsEachNewTag) {
     d.Text2->setText(QStringLiteral("TWR 12"));
     ui_.expect_message(QStringLiteral("AIRPORT TWR 12"))
         .expect_message(QStringLiteral("TWR 12"))
-        .expect_message(QStringLiteral("TWR 12 ABCDEFGHIJ"));
+        .expect_message(QStringLiteral("TWR 12 ABCDEFGH"));
     d.Command1->click();
     EXPECT_TRUE(ui_.script_done());
-    // The box shows the new tag before it is cut to 16 characters.
-    EXPECT_EQ(ui_.messages().value(2), QStringLiteral("TWR 12 ABCDEFGHIJ"));
+    EXPECT_EQ(ui_.messages().value(2), QStringLiteral("TWR 12 ABCDEFGH"));
     EXPECT_EQ(tag(0, 5), QStringLiteral("AIRPORT TWR 12"));
     EXPECT_EQ(tag(4, 100), QStringLiteral("TWR 12"));
-    EXPECT_EQ(tag(9, 1), QStringLiteral("TWR 12 ABCDEFGHI"));
+    EXPECT_EQ(tag(9, 1), QStringLiteral("TWR 12 ABCDEFGH"));
     EXPECT_EQ(tag(10, 1), QStringLiteral("TOWER"));
 }
 

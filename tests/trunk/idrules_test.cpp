@@ -188,6 +188,8 @@ TEST(TrunkIdRules, EachNotationTakesItsIdsAndRefusesTheRest) {
         {"2", "100-12", true}, {"2", "1-1", true}, {"2", "1000-1", false},
         {"2", "100-123", false}, {"2", "-12", false}, {"2", "12-", false},
         {"2", "65536", true}, {"2", "65537", false}, {"2", "i65536", true},
+        // 0 would go as the command that deletes the entry.
+        {"2", "0", false}, {"2", "000", false},
         {"2", "i65537", false},
         // EDACS: AA-FFS (15, 15, 7), decimal 1..2047, i up to 16383.
         // Agency and fleet of one digit are completed as the notation

@@ -448,10 +448,11 @@ TEST_F(TrTagsTest, ClipboardCopyCutAndPaste) {
     d->paste_from_clipboard();
     EXPECT_EQ(cell(*d, 20, 4), QStringLiteral("On"));
     EXPECT_EQ(cell(*d, 20, 5), QString());
-    // Two cells: columns 4 and 5 (the list tag only in the grid).
+    // Two cells: columns 4 and 5 (the tag of the row's scan list).
     clip->setText(QStringLiteral("On\tNEW"));
     d->paste_from_clipboard();
     EXPECT_EQ(cell(*d, 20, 5), QStringLiteral("NEW"));
+    EXPECT_EQ(state().list_tags[0][1], QStringLiteral("NEW"));
 
     // Delete leaves column 5 alone when it is current; Ctrl+X clears.
     select(*d, 20, 5, 20, 5);

@@ -1,6 +1,8 @@
 // Trunk bank settings download and upload through the transfer window
 // against the simulator, for both scanner families: the settings of every trunk type, the fleet
 // maps of Motorola Type I banks and the base configurations of UHF and VHF banks.
+#include <QRegularExpression>
+
 #include "sim/trunkstate.h"
 #include "trunk_fixture.h"
 #include "trunklink/trunkmessages.h"
@@ -288,7 +290,7 @@ TEST_F(BankSettingsTest, RefusedReadsKeepTheirItemsAndAreNamed) {
     server().err_on("TC");
     const QString not_read = QStringLiteral(
         "Trunk bank settings not read: bank 3 Control Channel, Status Bit, End Code, Activity "
-        "ID, Delay, fleet map block 4; their old values are kept.");
+        "ID, Delay, fleet map block 3; their old values are kept.");
     ui_.expect_message(not_read);
     ASSERT_TRUE(read({DataKind::TrunkBankSettings}));
     EXPECT_TRUE(ui_.script_done());
@@ -364,6 +366,37 @@ TEST_F(BankSettingsTest, UploadOfOneBankPerFamily) {
     // The base frequencies as typed.
     EXPECT_EQ(t.fleetmap_table[9][0][0], QStringLiteral("136"));
     EXPECT_EQ(t.fleetmap_table[9][2][0], QString());
+}
+
+// A fleet map code that the scanner cannot take at its block ("12" in an odd
+// block after another size, "13" outside its group's start, "14" anywhere
+// but block 0) is not sent, and the end of the send names it with its bank
+// and block; the codes it can take go as always, and the table keeps the
+// map as typed. The scanner keeps its own code in that block.
+TEST_F(BankSettingsTest, AFleetMapCodeOutOfItsPlaceIsNamedAtSend) {
+    for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
+        SCOPED_TRACE(sim::model_name(model).toStdString());
+        State& s = state();
+        start(model);
+        choose_bank(2);
+        s.trunk_type[2] = QStringLiteral("2");
+        items(2) = {"0", "1", "0", "", "1", "1", "1", "", "1", ""};
+        s.fleetmap_table[2][0] = {"4", "12", "04", "04", "04", "13", "04", "14"};
+        const auto kept = sim_settings(2).fleet;
+        ui_.expect_message(QStringLiteral(
+            "Trunk bank settings not sent (the scanner did not take these commands): bank 3 fleet "
+            "map block 1 \"12\", bank 3 fleet map block 5 \"13\", bank 3 fleet map block 7 "
+            "\"14\"."));
+        ASSERT_TRUE(send({DataKind::TrunkBankSettings}));
+        EXPECT_TRUE(ui_.script_done());
+        const QStringList fb = kind_commands().filter(QRegularExpression(QStringLiteral("^FB ")));
+        EXPECT_EQ(fb, (QStringList{"FB C 0 04", "FB C 2 04", "FB C 3 04", "FB C 4 04", "FB C 6 04"}));
+        const auto& fleet = sim_settings(2).fleet;
+        for (int b : {1, 5, 7}) EXPECT_EQ(fleet[b], kept[b]) << b;
+        EXPECT_EQ(s.fleetmap_table[2][0][0], QStringLiteral("4"));
+        TearDown();
+        SetUp();
+    }
 }
 
 // A delay of the BC785D family stored with a bank goes to a BC250D-family

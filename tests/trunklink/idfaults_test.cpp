@@ -18,11 +18,11 @@
 namespace kyv {
 namespace {
 
-using Entry = std::array<QString, 5>;
+using IdEntry = std::array<QString, 5>;
 
 // Every entry before the read: values no scanner holds, different in every
 // entry and field.
-Entry old_entry(int bank, int slot) {
+IdEntry old_entry(int bank, int slot) {
     const QString at = QStringLiteral("%1%2").arg(bank).arg(slot, 2, 10, QChar(u'0'));
     return {QStringLiteral("9") + at, QStringLiteral("OLD ") + at, QStringLiteral("r") + at,
             QStringLiteral("b") + at, QStringLiteral("s") + at};
@@ -78,9 +78,9 @@ class IdFaultTest : public test::TrunkSimTest {
 
     // What a read stores for the scanner's entry at `slot` of `bank`, the
     // table holding `old` before.
-    Entry read_entry(int bank, int slot, const Entry& old, bool records) {
+    IdEntry read_entry(int bank, int slot, const IdEntry& old, bool records) {
         const sim::TrunkEntry& e = sim_bank(bank).entries[slot / 10][slot % 10];
-        Entry out;
+        IdEntry out;
         out[4] = merge ? old[4] : QString();
         if (e.id.isEmpty()) return out;
         out[0] = QString::fromLatin1(e.id);
@@ -101,8 +101,8 @@ class IdFaultTest : public test::TrunkSimTest {
             const bool read = std::find(banks.begin(), banks.end(), b) != banks.end() &&
                               scanner().trunk_types[b] != 9;
             for (int slot = 0; slot < 100; ++slot) {
-                const Entry& got = s.trunk_id_table[b][slot];
-                const Entry before = old_entry(b, slot);
+                const IdEntry& got = s.trunk_id_table[b][slot];
+                const IdEntry before = old_entry(b, slot);
                 const int n = 100 * b + slot;
                 if (!read) {
                     EXPECT_EQ(got, before) << "entry " << n;
@@ -332,10 +332,15 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
         const char* opening;  // the query left unanswered: its `nth` one
         int nth;
         bool list_tags_read;  // the list tags were read before it
+        const char* kept;     // what the read says it read and kept
     } cases[] = {
-        {"list-tag step", "silent,cmd=TA L A 0", "TA L A 0", 1, false},
-        {"ID step", "silent,cmd=TG A Q0", "TG A Q0", 1, true},
-        {"tag loop", "silent,cmd=TG A Q0,nth=2", "TG A Q0", 2, true},
+        {"list-tag step", "silent,cmd=TA L A 0", "TA L A 0", 1, false,
+         "The list tags of banks 1\u201310 and the trunk IDs of bank 2 kept as they were."},
+        {"ID step", "silent,cmd=TG A Q0", "TG A Q0", 1, true,
+         "The list tags of banks 1\u201310 read; the trunk IDs of bank 2 kept as they were."},
+        {"tag loop", "silent,cmd=TG A Q0,nth=2", "TG A Q0", 2, true,
+         "The list tags of banks 1\u201310 read; the trunk IDs the scanner holds in bank 2 kept "
+         "as they were."},
     };
     int next = 0;
     for (const auto& c : cases) {
@@ -378,13 +383,15 @@ TEST_F(IdFaultTest, SilenceOnAnOpeningQueryEndsTheRead) {
             EXPECT_FALSE(engine().unloaded());
             EXPECT_TRUE(ctl.options_enabled);
             EXPECT_FALSE(ctl.running);
-            EXPECT_EQ(ctl.status, trunkmsg::comm_timeout() + u' ' + named);
+            EXPECT_EQ(ctl.status,
+                      trunkmsg::comm_timeout() + u' ' + named + u' ' + QString::fromUtf8(c.kept))
+                << ctl.status.toStdString();
             // The entries with an ID keep theirs; after the ID step those
             // without one are read (empty), before it they are untouched.
             const bool polled = c.nth == 2;
             for (int slot = 0; slot < 100; ++slot)
                 EXPECT_EQ(state().trunk_id_table[1][slot],
-                          slot >= 30 && polled ? Entry{} : old_entry(1, slot))
+                          slot >= 30 && polled ? IdEntry{} : old_entry(1, slot))
                     << slot;
             if (c.list_tags_read)
                 EXPECT_EQ(state().list_tags[1][1], QStringLiteral("DISPATCH"));

@@ -174,23 +174,20 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
                           QStringLiteral("5"), QStringLiteral("7"),
                           QStringLiteral("OLD %1").arg(i)};
     };
-    // "search banks 1–3 read; 4–10 kept as they were" for `read` banks.
+    // "search banks 1–3 read; search banks 4–10 kept as they were" for
+    // `read` banks.
     const auto summary = [](int read) {
-        const auto span = [](int a, int b) {
-            return a == b ? QString::number(a)
-                          : QString::number(a) + QChar(0x2013) + QString::number(b);
+        const auto banks = [](int a, int b) {
+            return a == b ? QStringLiteral("search bank %1").arg(a)
+                          : QStringLiteral("search banks %1").arg(a) + QChar(0x2013) +
+                                QString::number(b);
         };
-        if (read == 0)
-            return QStringLiteral("search banks 1") + QChar(0x2013) +
-                   QStringLiteral("10 kept as they were");
-        QString text =
-            (read == 1 ? QStringLiteral("search bank ") : QStringLiteral("search banks ")) +
-            span(1, read) + QStringLiteral(" read");
+        QStringList halves;
+        if (read > 0) halves << banks(1, read) + QStringLiteral(" read");
         if (read < 10)
-            text += QStringLiteral("; ") + span(read + 1, 10) +
-                    (read == 9 ? QStringLiteral(" kept as it was")
-                               : QStringLiteral(" kept as they were"));
-        return text;
+            halves << banks(read + 1, 10) + (read == 9 ? QStringLiteral(" kept as it was")
+                                                       : QStringLiteral(" kept as they were"));
+        return halves.join(QStringLiteral("; "));
     };
     for (const sim::Model model : {sim::Model::BC250D, sim::Model::BC796D}) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
@@ -247,7 +244,8 @@ TEST_F(SearchTransferTest, AStoppedOrLostReadTakesEachRangeWholeOrNotAtAll) {
                         (read_banks == 0
                              ? QStringLiteral("Stopped before search bank 1: ")
                              : QStringLiteral("Stopped after search bank %1: ").arg(read_banks)) +
-                            summary(read_banks));
+                            summary(read_banks))
+                        << status.toStdString();
                 }
                 // A silent scanner may be left inside a menu (its message
                 // says so); STOP lets the walk finish.
@@ -282,16 +280,20 @@ TEST_F(SearchTransferTest, UploadGoldenLog) {
                               : QStringLiteral("LU ") + letter);
         tags << QStringLiteral("TA S ") + letter + u' ' + table()[i][4];
     }
-    QStringList want = limits_l + limits_u + tags;
-    want += menu_write("KEY09", 1, 3, 2);
-    want += menu_write("KEY09", 1, 2, 4);
-    want += limits_l + limits_u;
+    // Range by range, each whole: its limits, tag, mode and step, and its
+    // limits again.
+    QStringList want;
+    for (int i = 0; i < 10; ++i) {
+        want << limits_l[i] << limits_u[i] << tags[i];
+        if (i == 0) want += menu_write("KEY09", 1, 3, 2) + menu_write("KEY09", 1, 2, 4);
+        want << limits_l[i] << limits_u[i];
+    }
     EXPECT_EQ(kind_commands(), want);
     EXPECT_EQ(sim_bank(0).lower, "01300000");
     EXPECT_EQ(sim_bank(0).mode, 1);
     EXPECT_EQ(sim_bank(0).step, 3);
     EXPECT_EQ(sim_bank(1).tag, "2M HAM  ");
-    EXPECT_EQ(statuses.back(), QStringLiteral("Send search data 6/6"));
+    EXPECT_EQ(statuses.back(), QStringLiteral("Send search data 10/10"));
 }
 
 }  // namespace

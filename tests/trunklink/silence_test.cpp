@@ -177,6 +177,26 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                                             details.join(QStringLiteral("\r\n"));
                     ui_.expect_message(message);
                     const qsizetype shown = ui_.messages().size();
+                    // Then what the upload leaves: the bank or range it was
+                    // sending, and what it sent and what the scanner keeps.
+                    const QString part = section.kind == DataKind::SearchEvents
+                                             ? QStringLiteral("[Ss]earch banks?")
+                                             : QStringLiteral("[Tt]he trunk bank settings of banks?");
+                    const bool in_closing = silent.startsWith(QLatin1String("TA B")) ||
+                                            silent.startsWith(QLatin1String("PC"));
+                    const QString span = QStringLiteral(" [0-9]+(\u2013[0-9]+)?");
+                    const QRegularExpression left(
+                        in_closing
+                            ? QStringLiteral("^.* sent; .*the (bank tags?|priority channels?) of "
+                                             "banks?[ 0-9,\u2013]+ not sent, the scanner keeps "
+                                             "its own\\.$")
+                            : QStringLiteral("^(%1 may be incomplete: send it again\\.)"
+                                             "(\r\n|$)(%2%3 sent(; |\\.$))?(%4%3 not sent, the "
+                                             "scanner keeps its own\\.)?$")
+                                  .arg(section.kind == DataKind::SearchEvents
+                                           ? QStringLiteral("Search bank [0-9]+")
+                                           : QStringLiteral("Bank [0-9]+"),
+                                       part, span, part));
                     run_limit = 120;
                     EXPECT_FALSE(send({section.kind}));
                     const QStringList sent = commands();
@@ -201,14 +221,21 @@ TEST_F(SilenceTest, AnUploadEndsOnTheTimeOutWhereverTheScannerFallsSilent) {
                     run_for(5);
                     EXPECT_EQ(commands().size(), sent.size());
                     ASSERT_TRUE(ui_.script_done());
-                    EXPECT_EQ(ui_.messages().mid(shown), QStringList{message});
+                    ASSERT_EQ(ui_.messages().size(), shown + 1);
+                    const QString got = ui_.messages().back();
+                    ASSERT_TRUE(got.startsWith(message + QStringLiteral("\r\n")))
+                        << got.toStdString();
+                    const QString rest = got.mid(message.size() + 2);
+                    EXPECT_TRUE(left.match(rest).hasMatch()) << rest.toStdString();
                     EXPECT_EQ(ui_.prompts.back().title, QStringLiteral("Error"));
                     const TransferControls& ctl = engine().controls();
                     EXPECT_FALSE(engine().unloaded());
                     EXPECT_TRUE(ctl.options_enabled);
                     EXPECT_TRUE(ctl.send_enabled);
                     EXPECT_FALSE(ctl.running);
-                    EXPECT_EQ(ctl.status, timeout + u' ' + details.join(u' '));
+                    EXPECT_EQ(ctl.status, timeout + u' ' + details.join(u' ') + u' ' +
+                                              QString(rest).replace(QStringLiteral("\r\n"),
+                                                                    QStringLiteral(" ")));
                     for (const QString& status : statuses)
                         EXPECT_FALSE(status.startsWith(QLatin1String("Stopped")))
                             << status.toStdString();
@@ -298,10 +325,17 @@ TEST_F(SilenceTest, AnIdNotReadBeforeStopIsNamed) {
     run_for(3);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.messages(), QStringList{unread});
+    // What was read and what was kept, then what the ID step emptied and
+    // the entry not read.
     EXPECT_EQ(engine().controls().status,
-              QStringLiteral("Stopped after bank 3 entry 1-2. The ID read has emptied the 95 "
-                             "entries of bank 3 that hold no ID on the scanner. ") +
-                  unread);
+              QStringLiteral("Stopped after bank 3 entry 1-2: the list tags of banks 1") +
+                  QChar(0x2013) +
+                  QStringLiteral("10 and the trunk IDs up to bank 3 entry 1-2 read; the trunk "
+                                 "IDs of bank 3 entry 1-1 and the trunk IDs after bank 3 entry "
+                                 "1-2 kept as they were. The ID read has emptied the 95 entries "
+                                 "of bank 3 that hold no ID on the scanner. ") +
+                  unread)
+        << engine().controls().status.toStdString();
     EXPECT_EQ(read_program_file(QLatin1String(kTrunkLog)), unread.toLatin1() + "\r\n");
     EXPECT_EQ(s.trunk_id_table[2][1][0], QStringLiteral("OLD"));
     EXPECT_EQ(s.trunk_id_table[2][1][1], QStringLiteral("OLD TAG"));
@@ -329,11 +363,13 @@ TEST_F(SilenceTest, StopBeforeTheFirstPartSaysSo) {
         {"ID upload", false, DataKind::TrunkIds, "SI", "Stopped before the list tag upload"},
         {"delete", true, std::nullopt, "SI", "Stopped before channel 201"},
         {"channel upload, active banks", false, DataKind::Frequencies, "SB",
-         "Stopped before channel 201"},
+         "Stopped before channel 201: channels 201\u2013300 not sent, the scanner keeps its own"},
         {"settings upload, active banks", false, DataKind::TrunkBankSettings, "SB",
-         "Stopped before bank 3"},
+         "Stopped before bank 3: the trunk bank settings of bank 3 not sent, the scanner keeps "
+         "its own"},
         {"search upload, active banks", false, DataKind::SearchEvents, "SB",
-         "Stopped before the lower limit of search bank 1"},
+         "Stopped before search bank 1: search banks 1\u201310 not sent, the scanner keeps its "
+         "own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,7 +403,8 @@ TEST_F(SilenceTest, StopBeforeTheFirstPartSaysSo) {
             EXPECT_TRUE(command == QLatin1String("SI") || command.startsWith(QLatin1String("SB")) ||
                         command.startsWith(QLatin1String("CB")))
                 << command.toStdString();
-        EXPECT_EQ(engine().controls().status, QLatin1String(c.status));
+        EXPECT_EQ(engine().controls().status, QString::fromUtf8(c.status))
+            << engine().controls().status.toStdString();
         EXPECT_TRUE(engine().controls().options_enabled);
         EXPECT_FALSE(engine().controls().running);
         TearDown();

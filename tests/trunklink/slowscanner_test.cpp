@@ -226,7 +226,7 @@ QStringList read_value_names() {
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < 8; ++i)
                 out << bank(b) + QStringLiteral("[^;]*(fleet map block %1|base %2 %3)")
-                                     .arg(i + 1)
+                                     .arg(i)
                                      .arg(c + 1)
                                      .arg(QLatin1String(base_items[std::min(i, 2)]));
         out << bank(b) + QStringLiteral("priority channel");
@@ -632,17 +632,20 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
         int before;
         const char* menu;
         const char* not_run;
-        // What the search range read says it has read and kept.
+        // What the read says it has read and kept.
         const char* summary = nullptr;
     } cases[] = {
         {"settings walk", sim::Model::BC250D, {DataKind::TrunkBankSettings, DataKind::SearchEvents},
-         2, "KEY02 2", 0, kTrunkSettingsMenu, "Not read: Search Events."},
+         2, "KEY02 2", 0, kTrunkSettingsMenu, "Not read: Search Events.",
+         "The trunk bank settings of bank 3 kept as they were."},
         {"band plan walk", sim::Model::BC796D, {DataKind::TrunkBankSettings}, 4, "LCD2", 1,
-         kTrunkSettingsMenu, nullptr},
+         kTrunkSettingsMenu, nullptr, "The trunk bank settings of bank 5 kept as they were."},
         {"search bank walk", sim::Model::BC796D, {DataKind::SearchEvents}, -1, "KEY09H", 0,
          kSearchBankMenu, nullptr, "Search banks 1\u201310 kept as they were."},
         {"record walk", sim::Model::BC785D, {DataKind::TrunkIds, DataKind::TrunkBankSettings}, 1,
-         "KEY03", 0, kTrunkIdMenu, "Not read: Trunk Bank Settings."},
+         "KEY03", 0, kTrunkIdMenu, "Not read: Trunk Bank Settings.",
+         "The list tags of banks 1\u201310 read; the trunk IDs the scanner holds in bank 2 kept "
+         "as they were."},
     };
     for (const auto& c : cases) {
         for (const int baud : {4800, 19200}) {
@@ -693,7 +696,8 @@ TEST_F(SlowScannerTest, SilenceInsideAMenuWalkNamesTheMenu) {
             ASSERT_GE(ended_at, 0);
             EXPECT_LE(ended_at - sims_[0]->received()[target].time,
                       kReplyWatchdog + silence_limit() + 1.0);
-            EXPECT_EQ(engine().controls().status, comm_timeout_text() + u' ' + details.join(u' '));
+            EXPECT_EQ(engine().controls().status, comm_timeout_text() + u' ' + details.join(u' '))
+                << engine().controls().status.toStdString();
             EXPECT_FALSE(engine().unloaded());
             EXPECT_TRUE(engine().controls().options_enabled);
             TearDown();
@@ -761,6 +765,8 @@ TEST_F(SlowScannerTest, ASilentScannerNamesTheKindsNotSent) {
                             QStringLiteral("No reply to \"PM201T04600201\": the tenth time-out "
                                            "of channel 201.") +
                             QStringLiteral("\r\n") + incomplete_channel_text(201) +
+                            QStringLiteral("\r\nChannels 202") + QChar(0x2013) +
+                            QStringLiteral("300 not sent, the scanner keeps its own.") +
                             QStringLiteral("\r\nNot sent: Trunk Bank Settings, Search Events.");
     ui_.expect_message(message);
     EXPECT_FALSE(send({DataKind::Frequencies, DataKind::TrunkBankSettings, DataKind::SearchEvents}));

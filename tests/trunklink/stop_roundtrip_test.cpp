@@ -50,7 +50,6 @@ TEST_F(StopTest, StopEndsEachKind) {
         {sim::Model::BC785D, true, DataKind::TrunkBankSettings, "FB C 3", true},
         {sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBND", true},
         {sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C", true},
-        {sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.trigger) + (c.reading ? " read" : " send"));
@@ -136,13 +135,24 @@ TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
          "KEY02 3",
          1,
          {"LCD", "KEY07"}},
+        // A search range upload sends the range in progress whole: its
+        // mode and step walks and its limits again.
         {"search bank write",
          sim::Model::BC785D,
          false,
          DataKind::SearchEvents,
          "KEY09H",
          1,
-         {"KEY02 1", "KEY02 3", "KEY02 2", "KEY09"}},
+         {"LU01400000 A"},
+         true},
+        {"search range upload",
+         sim::Model::BC250D,
+         false,
+         DataKind::SearchEvents,
+         "TA S B ",
+         1,
+         {"LU B"},
+         true},
         {"record read of a trunk ID",
          sim::Model::BC785D,
          true,
@@ -206,9 +216,11 @@ TEST_F(StopTest, StopWaitsForTheWalkOrBankInProgress) {
         const QStringList rest = commands().mid(stopped_at);
         if (c.whole_bank) {
             ASSERT_FALSE(rest.isEmpty());
-            EXPECT_EQ(rest.last(), c.rest.last());
-            // Nothing of the next bank.
+            EXPECT_EQ(rest.last(), c.rest.last()) << rest.join(u'|').toStdString();
+            // Nothing of the next bank or range.
             EXPECT_TRUE(rest.filter(QStringLiteral("TBN ")).isEmpty())
+                << rest.join(u'|').toStdString();
+            EXPECT_LE(rest.filter(QRegularExpression(QStringLiteral("^LL"))).size(), 2)
                 << rest.join(u'|').toStdString();
         } else {
             EXPECT_EQ(rest, c.rest);
@@ -232,9 +244,14 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
         DataKind kind;
         const char* trigger;
         const char* finishing;
+        const char* finished;  // what was sent and what the scanner keeps
     } cases[] = {
-        {DataKind::TrunkBankSettings, "TBN C", "bank 3"},
-        {DataKind::TrunkIds, "TG B A3 ", "bank 2 entry 1-3"},
+        {DataKind::TrunkBankSettings, "TBN C", "bank 3",
+         "the trunk bank settings of banks 1\u20133 sent; the trunk bank settings of banks "
+         "4\u201310 not sent, the scanner keeps its own"},
+        {DataKind::TrunkIds, "TG B A3 ", "bank 2 entry 1-3",
+         "the list tags of bank 2 and the trunk IDs up to bank 2 entry 1-3 sent; the trunk IDs "
+         "from bank 2 entry 1-4 not sent, the scanner keeps its own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finishing);
@@ -297,7 +314,9 @@ TEST_F(StopTest, SendWaitsDisabledForTheBankInProgress) {
             EXPECT_GT(free - stopped, 5.0);
             EXPECT_FALSE(server().commands().contains("TBN D"));
         }
-        EXPECT_EQ(engine().controls().status, QStringLiteral("Stopped after ") + c.finishing);
+        EXPECT_EQ(engine().controls().status, QStringLiteral("Stopped after ") + c.finishing +
+                                                  QStringLiteral(": ") + QString::fromUtf8(c.finished))
+            << engine().controls().status.toStdString();
         EXPECT_TRUE(options->isEnabled());
         EXPECT_TRUE(send_button->isEnabled());
         EXPECT_FALSE(scanner().menu.open());
@@ -327,6 +346,8 @@ int bank_of(const QString& command, int at) {
 
 // What STOP says of the ID step of an all-banks read of the sample memory
 // (five IDs in each bank, bank J an EDACS SCT bank, which is not read).
+const QString kListTags =
+    QStringLiteral("the list tags of banks 1") + QChar(0x2013) + QStringLiteral("10");
 const QString kEmptiedNote = QStringLiteral(
     "The ID read has emptied the 855 entries of banks 1, 2, 3, 4, 5, 6, 7, 8, 9 that hold no ID "
     "on the scanner.");
@@ -361,35 +382,69 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
          },
          250},
         {"channel upload", sim::Model::BC796D, false, DataKind::Frequencies, "PM003T01553000",
-         "channel 3", [](const QStringList&) { return QStringLiteral("channel 3"); }},
+         "channel 3",
+         [](const QStringList&) {
+             return QStringLiteral("channel 3: channels 1") + QChar(0x2013) +
+                    QStringLiteral("3 sent; channels 4") + QChar(0x2013) +
+                    QStringLiteral("1000 not sent, the scanner keeps its own");
+         }},
+        // The list tags and IDs are stored once all have come.
         {"list-tag poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TA L C A",
          "the list tag read",
          [](const QStringList& c) {
              const QString q = last_starting(c, "TA L ");
-             return QStringLiteral("list tag query %1").arg(10 * bank_of(q, 5) + bank_of(q, 7));
+             return QStringLiteral("list tag query %1: ").arg(10 * bank_of(q, 5) + bank_of(q, 7)) +
+                    kListTags + QStringLiteral(" and the trunk IDs of banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
          }},
         {"ID poll", sim::Model::BC250D, true, DataKind::TrunkIds, "TG D A0", "the ID read",
          [](const QStringList& c) {
              const QString q = last_starting(c, "TG ");
-             return QStringLiteral("ID query %1")
-                 .arg(100 * bank_of(q, 3) + 10 * bank_of(q, 5) + q.at(6).digitValue());
+             return QStringLiteral("ID query %1: ")
+                        .arg(100 * bank_of(q, 3) + 10 * bank_of(q, 5) + q.at(6).digitValue()) +
+                    kListTags + QStringLiteral(" read; the trunk IDs of banks 1") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
          }},
         // The ID step has emptied the entries without an ID: STOP says so.
         // The entry whose beep alert was asked for as STOP came is read
         // whole: its reply was on its way.
         {"ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds, "BA I C A2",
          "the ID tag read",
-         [](const QStringList&) { return QStringLiteral("bank 3 entry 1-2. ") + kEmptiedNote; }},
+         [](const QStringList&) {
+             return QStringLiteral("bank 3 entry 1-2: ") + kListTags +
+                    QStringLiteral(" and the trunk IDs up to bank 3 entry 1-2 read; the trunk IDs "
+                                   "after bank 3 entry 1-2 kept as they were. ") +
+                    kEmptiedNote;
+         }},
         {"list tag upload", sim::Model::BC250D, false, DataKind::TrunkIds, "TA L B C -",
          "the list tag upload",
-         [](const QStringList&) { return QStringLiteral("bank 2 list tag 3"); }},
+         [](const QStringList&) {
+             return QStringLiteral("bank 2 list tag 3: the list tags up to bank 2 list tag 3 "
+                                   "sent; the list tags after bank 2 list tag 3 and the trunk IDs "
+                                   "of bank 2 not sent, the scanner keeps its own");
+         }},
         {"ID upload", sim::Model::BC796D, false, DataKind::TrunkIds, "TG B A1 012345",
-         "bank 2 entry 1-1", [](const QStringList&) { return QStringLiteral("bank 2 entry 1-1"); }},
+         "bank 2 entry 1-1",
+         [](const QStringList&) {
+             return QStringLiteral("bank 2 entry 1-1: the list tags of bank 2 and the trunk IDs up "
+                                   "to bank 2 entry 1-1 sent; the trunk IDs from bank 2 entry 1-2 "
+                                   "not sent, the scanner keeps its own");
+         }},
+        // A bank's settings are read whole: the one STOP came in is kept.
         {"bank settings read", sim::Model::BC250D, true, DataKind::TrunkBankSettings, "TBN C",
          "the trunk bank settings read",
-         [](const QStringList&) { return QStringLiteral("bank 2"); }},
+         [](const QStringList&) {
+             return QStringLiteral("bank 2: the trunk bank settings of banks 1") + QChar(0x2013) +
+                    QStringLiteral("2 read; the trunk bank settings of banks 3") + QChar(0x2013) +
+                    QStringLiteral("10 kept as they were");
+         }},
         {"bank settings upload", sim::Model::BC785D, false, DataKind::TrunkBankSettings, "TBN C",
-         "bank 3", [](const QStringList&) { return QStringLiteral("bank 3"); }},
+         "bank 3",
+         [](const QStringList&) {
+             return QStringLiteral("bank 3: the trunk bank settings of banks 1") + QChar(0x2013) +
+                    QStringLiteral("3 sent; the trunk bank settings of banks 4") + QChar(0x2013) +
+                    QStringLiteral("10 not sent, the scanner keeps its own");
+         }},
         // A search range read takes each range whole: one stopped among the
         // limits has taken none.
         {"search limits read", sim::Model::UBC3300, true, DataKind::SearchEvents, "LU C",
@@ -399,12 +454,21 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
                     QStringLiteral("10 kept as they were");
          },
          25, true},
+        // A search range upload sends each range whole.
         {"search upload", sim::Model::BC250D, false, DataKind::SearchEvents, "TA S B ",
-         "the search range upload",
-         [](const QStringList&) { return QStringLiteral("the tag of search bank 2"); }},
+         "search bank 2",
+         [](const QStringList&) {
+             return QStringLiteral("search bank 2: search banks 1") + QChar(0x2013) +
+                    QStringLiteral("2 sent; search banks 3") + QChar(0x2013) +
+                    QStringLiteral("10 not sent, the scanner keeps its own");
+         }},
         {"first entry of the ID tag loop", sim::Model::BC250D, true, DataKind::TrunkIds,
          "TA I A A1", "the ID tag read",
-         [](const QStringList&) { return QStringLiteral("bank 1 entry 1-1. ") + kEmptiedNote; },
+         [](const QStringList&) {
+             return QStringLiteral("bank 1 entry 1-1: ") + kListTags +
+                    QStringLiteral(" read; the trunk IDs the scanner holds in banks 1") +
+                    QChar(0x2013) + QStringLiteral("10 kept as they were. ") + kEmptiedNote;
+         },
          25, true},
         {"first search limit", sim::Model::BC250D, true, DataKind::SearchEvents, "LL A",
          "the search range read",
@@ -459,7 +523,8 @@ TEST_F(StopTest, StopSaysWhatItFinishesInEveryKind) {
         EXPECT_EQ(after, (std::vector<QString>{QStringLiteral("STOP: finishing ") + c.finishing +
                                                    QStringLiteral(", please wait.."),
                                                finished}));
-        EXPECT_EQ(engine().controls().status, finished);
+        EXPECT_EQ(engine().controls().status, finished)
+            << engine().controls().status.toStdString() << "\n" << finished.toStdString();
         EXPECT_TRUE(engine().controls().options_enabled);
         EXPECT_FALSE(engine().controls().running);
         EXPECT_FALSE(scanner().menu.open());
@@ -593,8 +658,8 @@ TEST_F(StopTest, ClosingTheWindowEndsTheKind) {
 // that step.
 TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
     // The values a read may change, by the part of the read that changes
-    // them: ("channel", n), ("priority", bank), ("settings", bank),
-    // ("base", bank), ("fleet", bank).
+    // them: ("channel", n), ("priority", bank), ("settings", bank): a bank's
+    // settings with its fleet map and base configurations.
     struct Value {
         QString part;
         int number;
@@ -607,16 +672,13 @@ TEST_F(StopTest, TheStatusNamesExactlyWhatTheStoppedReadChanged) {
             for (int f = 1; f <= 12; ++f) out.push_back({"channel", n, s.memdata[0][n][f]});
         for (int b = 0; b < 10; ++b) {
             out.push_back({"priority", b + 1, QString::number(s.priority_channel[b])});
-            const int type = val(s.trunk_type[b]);
-            // A Motorola Type I bank's fleet map choice comes with its fleet
-            // map.
+            // A bank's settings, its fleet map and its base configurations
+            // are read together.
             for (int i = 0; i < 10; ++i)
-                out.push_back({type == 2 && i == tbs::kFleetChoice ? QStringLiteral("fleet")
-                                                                   : QStringLiteral("settings"),
-                               b + 1, s.trunk_bank_settings[b][i]});
-            const QString part = type == 2 ? QStringLiteral("fleet") : QStringLiteral("base");
+                out.push_back({QStringLiteral("settings"), b + 1, s.trunk_bank_settings[b][i]});
             for (const auto& config : s.fleetmap_table[b])
-                for (const QString& item : config) out.push_back({part, b + 1, item});
+                for (const QString& item : config)
+                    out.push_back({QStringLiteral("settings"), b + 1, item});
         }
         return out;
     };
@@ -726,8 +788,11 @@ TEST_F(StopTest, AStoppedIdUploadNamesTheTrunkTypeItSent) {
     EXPECT_FALSE(send({DataKind::TrunkIds}));
     run_for(3);
     EXPECT_EQ(engine().controls().status,
-              QStringLiteral("Stopped after bank 2 entry 1-10. The trunk type of bank 2 was sent: "
-                             "\"TR B 6\"."));
+              QStringLiteral("Stopped after bank 2 entry 1-10: the list tags of bank 2 and the "
+                             "trunk IDs up to bank 2 entry 1-10 sent; the trunk IDs from bank 2 "
+                             "entry 1-1 not sent, the scanner keeps its own. The trunk type of "
+                             "bank 2 was sent: \"TR B 6\"."))
+        << engine().controls().status.toStdString();
     EXPECT_EQ(scanner().trunk_types[1], 6);
     EXPECT_TRUE(engine().controls().options_enabled);
 }
@@ -940,8 +1005,8 @@ TEST_F(StopTest, StopInTheClosingPhaseNamesTheWholeJob) {
 // channels the read did not reach keep their values (comments too), and so
 // does every priority channel it did not read; the status line names exactly
 // what the read changed ("Stopped after channel 210: channels 201–210 read;
-// 211–300 kept as they were"), and a save afterwards keeps the channels not
-// reached.
+// channels 211–300 and the priority channels of banks 1–10 kept as they
+// were"), and a save afterwards keeps the channels not reached.
 TEST_F(StopTest, AStoppedChannelReadKeepsWhatItDidNotReach) {
     const struct {
         const char* what;
@@ -1017,10 +1082,8 @@ TEST_F(StopTest, AStoppedChannelReadKeepsWhatItDidNotReach) {
                     ASSERT_GE(x, r.first);
                     ASSERT_LT(x, r.last);
                     // The single bank's priority channel is read first.
-                    EXPECT_EQ(status, test::read_stopped_text(
-                                          r.first, x, r.last,
-                                          r.option == 1 ? QStringLiteral("the priority channel of bank 3")
-                                                        : QString()));
+                    EXPECT_EQ(status,
+                              test::read_stopped_text(r.first, x, r.last, r.option == 1 ? 2 : -1));
                     const State& s = state();
                     for (int n = look_from; n <= look_to; ++n) {
                         const ChannelPosition pos = channel_position(n);

@@ -1,7 +1,10 @@
 // The command forms and reply readers of the trunk and search transfer.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "memory/tables.h"
 #include "support/qt_printers.h"
@@ -350,6 +353,79 @@ TEST(TrunkWire, FleetMapCodesAndPresets) {
     for (const auto& c : skips)
         EXPECT_EQ(fleet_block_skipped(c.block, QLatin1String(c.code)), c.skipped)
             << c.block << " " << c.code;
+}
+
+// A size code that covers more blocks than its own sits where its group
+// starts, or in a block its group's start covers; elsewhere the scanner
+// cannot take it there.
+TEST(TrunkWire, FleetMapCodesOutOfTheirPlace) {
+    const auto blocks = [](std::initializer_list<const char*> codes) {
+        std::array<QString, 8> out;
+        int i = 0;
+        for (const char* c : codes) out[i++] = QLatin1String(c);
+        return out;
+    };
+    const struct {
+        std::array<QString, 8> map;
+        std::vector<int> misplaced;
+    } cases[] = {
+        {blocks({"12", "12", "04", "04", "04", "04", "12", "12"}), {}},
+        {blocks({"04", "12", "04", "04", "04", "04", "04", "04"}), {1}},
+        {blocks({"12", "12", "12", "04", "13", "13", "13", "13"}), {}},
+        {blocks({"04", "04", "13", "13", "04", "13", "04", "04"}), {2, 3, 5}},
+        {blocks({"14", "14", "14", "14", "14", "14", "14", "14"}), {}},
+        {blocks({"04", "14", "04", "04", "04", "04", "04", "04"}), {1}},
+        {blocks({"12", "13", "00", "00", "00", "00", "00", "00"}), {1}},
+        {blocks({"11", "11", "11", "11", "11", "11", "11", "11"}), {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> got;
+        for (int b = 0; b < 8; ++b)
+            if (fleet_block_misplaced(c.map, b)) got.push_back(b);
+        EXPECT_EQ(got, c.misplaced) << QStringList(c.map.begin(), c.map.end()).join(u' ').toStdString();
+    }
+}
+
+// The ID an EDACS bank sends, and the ID a read keeps: the table's own
+// when it goes out as the scanner's, else the scanner's in a form the
+// editor takes.
+TEST(TrunkWire, IdsOnTheWireAndBackInTheTable) {
+    const struct {
+        const char* type;
+        const char* table;  // the table's ID
+        const char* wire;   // as it is sent
+    } sent[] = {
+        {"6", "05----", "05-"},   {"7", "05-15-", "05-15"}, {"6", "05-15", "05-15"},
+        {"6", "05-153", "05-153"}, {"6", "2047", "2047"},    {"7", "i00005", "i00005"},
+        {"2", "05----", "05----"}, {"1", "000123", "000123"}, {"8", "120254", "120254"},
+    };
+    for (const auto& c : sent) {
+        const QString type = QLatin1String(c.type);
+        EXPECT_EQ(wire_id(type, QLatin1String(c.table)), QLatin1String(c.wire)) << c.type << " " << c.table;
+        // Read back over the table that sent it: as it was.
+        EXPECT_EQ(table_id(type, QLatin1String(c.wire), QLatin1String(c.table)),
+                  QLatin1String(c.table))
+            << c.type << " " << c.table;
+    }
+    const struct {
+        const char* type;
+        const char* wire;
+        const char* old;
+        const char* kept;
+    } read[] = {
+        // Without the same ID in the table: the form the editor takes.
+        {"6", "05-", "", "05----"},
+        {"7", "12-", "03-151", "12----"},
+        {"6", "05-15", "", "05-15"},
+        {"6", "05-153", "05----", "05-153"},
+        // Another trunk system's ID stays as the scanner has it.
+        {"2", "05-", "", "05-"},
+        {"8", "120254", "120255", "120254"},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(table_id(QLatin1String(c.type), QLatin1String(c.wire), QLatin1String(c.old)),
+                  QLatin1String(c.kept))
+            << c.type << " " << c.wire << " over " << c.old;
 }
 
 TEST(TrunkWire, BandPlanCuts) {
