@@ -19,8 +19,8 @@
 # process of its own for each test would cost more than many of the tests
 # themselves: the start of the program under the sanitizers takes most of
 # a second of processor time.
-set(kyv_split_suites CacheTakesNoRecord InterruptedSaves PrintDialog ScannerOnTheLine
-    SlowLineTest StopTest UsersFiles)
+set(kyv_split_suites CacheTakesNoRecord InterruptedSaves KeypadGiveUp KeypadOnTheLine PrintDialog
+    ScannerOnTheLine SlowLineTest StopTest UsersFiles)
 set(kyv_tests_per_shard 3)
 #
 # Run after each build of the test program (cmake -P) with

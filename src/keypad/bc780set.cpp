@@ -24,23 +24,31 @@ GeneralParameters::GeneralParameters(QWidget* parent) : KeypadDialog(parent) {
     set_dialog_frame(this);
     build();
     const State& s = state();
-    const ModelRow& model = s.model.row();
-    setWindowTitle(QString::fromLatin1(model.captions.settings_title));
-    Command4->setText(QString::fromLatin1(model.captions.settings_reset));
-    // The dimmer is read from the BC250D family only.
-    if (s.model.family() == Family::BC785D) {
-        for (int box : {0, 4}) {
-            Label1[box]->hide();
-            Combo1[box]->hide();
-        }
-    }
-    fips_frame->setEnabled(model.fips_codes);
     for (int k = 0; k < kFipsSlots; ++k) Text2[k]->setText(s.fips_table[k]);
     for (const GeneralOption& option : general_options()) {
         Combo1[option.box]->add_items(option.choices);
         Combo1[option.box]->setCurrentIndex(-1);
     }
+    follow_model();
+    // The window is the scanner's on the line: its model decides the
+    // captions, the dimmer rows and the FIPS frame.
+    session().on_model = [this] { follow_model(); };
     session().open(StartBurst::Settings);
+}
+
+void GeneralParameters::follow_model() {
+    const ScannerModel& model = state().model;
+    setWindowTitle(QString::fromLatin1(model.row().captions.settings_title));
+    Command4->setText(QString::fromLatin1(model.row().captions.settings_reset));
+    // The dimmer is read from the BC250D family only; a choice made for
+    // another model goes with it.
+    const bool dimmers = model.family() == Family::BC250D;
+    for (int box : {0, 4}) {
+        Label1[box]->setVisible(dimmers);
+        Combo1[box]->setVisible(dimmers);
+        if (!dimmers) Combo1[box]->setCurrentIndex(-1);
+    }
+    set_control_enabled(fips_frame, model.row().fips_codes);
 }
 
 GeneralParameters::~GeneralParameters() = default;
@@ -170,7 +178,13 @@ void GeneralParameters::reset_clicked() {
                                          "contents of your scanner! Are you sure you want to "
                                          "continue?"),
                           Buttons::YesNo, Icon::Critical) == Answer::Yes) {
-        run_script([this] { session().script().send(QStringLiteral("AC")); });
+        run_script([this] {
+            session().name_values(QStringLiteral("The reset"));
+            session().summary(QStringLiteral("nothing sent, the scanner keeps its memory"));
+            if (!session().scanner_on_line(no_scanner_text())) return;
+            if (session().script().send(QStringLiteral("AC")))
+                session().summary(QStringLiteral("the scanner's memory cleared"), true);
+        });
     }
     Text1->clear();
 }

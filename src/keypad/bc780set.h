@@ -53,6 +53,8 @@ class GeneralParameters : public KeypadDialog {
 
   private:
     void build();
+    // The captions, the dimmer rows and the FIPS frame of the model in use.
+    void follow_model();
     OptionChoices choices() const;
     FipsBoxes fips_boxes() const;
     void show_choices(const OptionChoices& choices);

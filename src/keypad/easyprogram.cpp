@@ -2,6 +2,7 @@
 
 #include "keypad/session.h"
 #include "link/portscript.h"
+#include "link/protocol.h"
 #include "memory/tables.h"
 #include "platform/numbers.h"
 
@@ -15,10 +16,6 @@ const char* const kDelayChoices[] = {"None", "1 sec",  "2 sec",  "4 sec",
 const char* const kDelayCommands[] = {"DLF",    "DLN +1", "DLN +2", "DLN +4",
                                       "DLN +-", "DLN -2", "DLN -5", "DLN -10"};
 }  // namespace
-
-QString easy_channel_text(int channel) {
-    return QString::number(channel).rightJustified(3, u'0');
-}
 
 QString easy_caption(int row) {
     return (row >= 0 && row < kEasyRows) ? QString::fromLatin1(kCaptions[row]) : QString();
@@ -45,7 +42,7 @@ QString easy_command(int row, int choice, int channel) {
             return on ? QStringLiteral("ARN") : QStringLiteral("ARF");
         case 3:
             return (on ? QStringLiteral("BAN C ") : QStringLiteral("BAF C ")) +
-                   easy_channel_text(channel);
+                   channel_text(channel);
         case 4:
             return on ? QStringLiteral("LON") : QStringLiteral("LOF");
         case 5:
@@ -69,12 +66,20 @@ std::pair<int, int> bank_range(int bank_number) {
 void run_easy_program(KeypadSession& session, int first, int last, const EasyRows& rows,
                       const std::function<void(int channel)>& show_channel) {
     session.name_values(QStringLiteral("Channel options"));
+    UnitTally tally(Deed::Set);
+    const int channels =
+        tally.add_numbers(QStringLiteral("channel"), QStringLiteral("channels"), first, last);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
     PortScript& script = session.script();
     const double pause = cfg().delay1 / 1000.0;
     for (int ch = first; ch <= last; ++ch) {
+        session.summary(tally);
         if (show_channel) show_channel(ch);
         if (state().abort_flag == 1) return;
-        const QString select = QStringLiteral("MA") + easy_channel_text(ch);
+        // A channel gets all its options before STOP ends the run.
+        PortScript::Whole unit(script, QStringLiteral("channel %1").arg(ch));
+        const QString select = QStringLiteral("MA") + channel_text(ch);
         const auto selected = script.ask(select);
         script.pause_after_sent(pause);
         if (script.stopped()) return;
@@ -83,13 +88,14 @@ void run_easy_program(KeypadSession& session, int first, int last, const EasyRow
         // script names it).
         if (selected->isEmpty()) {
             script.note_not_taken(select);
+            tally.done(channels);
             continue;
         }
         // The trunk key that the scanner refused, also when pressed again,
         // is named with its channel.
         if (rows[0].ticked && rows[0].choice == 1) {
             script.press(easy_command(0, 1, ch),
-                         QStringLiteral("channel %1 trunk").arg(easy_channel_text(ch)));
+                         QStringLiteral("channel %1 trunk").arg(ch, 3, 10, QLatin1Char('0')));
             if (script.stopped()) return;
         }
         for (int row = 1; row < kEasyRows; ++row) {
@@ -103,7 +109,9 @@ void run_easy_program(KeypadSession& session, int first, int last, const EasyRow
             }
             if (script.stopped()) return;
         }
+        tally.done(channels);
     }
+    session.summary(tally);
 }
 
 }  // namespace kyv

@@ -32,12 +32,11 @@ using EasyRows = std::array<EasyRow, kEasyRows>;
 // The captions of the rows' check boxes and the choices of their lists.
 QString easy_caption(int row);
 QStringList easy_choices(int row);
-// A channel as Easy program names it: at least three digits ("007"), so
-// channel 1000 is "1000" (the transfer's commands write it "000").
-QString easy_channel_text(int channel);
 // The command of a row's choice on channel `channel`: "" when the choice
 // sends nothing (trunk "Off", no choice). Trunk "On" is the held key
-// "KEY13H"; the beep alert names the channel ("BAN C 007", "BAN C 1000").
+// "KEY13H"; the beep alert names the channel as every command does
+// (link/protocol.h `channel_text`: "BAN C 007", "BAN C 000" for channel
+// 1000).
 QString easy_command(int row, int choice, int channel);
 
 // The channels of the range boxes, or no value when the range is not one of
@@ -46,10 +45,13 @@ std::optional<std::pair<int, int>> easy_range(const QString& start, const QStrin
 // Start and End for bank n (1..10): 100 x (n - 1) + 1 and that + 99.
 std::pair<int, int> bank_range(int bank_number);
 
-// The run over channels first..last on the session's running script,
-// `delay1` / 1000 s from each command to the next but after the trunk key.
-// `show_channel` runs at the start of each channel. The run ends at the
-// start of a channel when `abort_flag` is 1.
+// The run over channels first..last on the session's running script, once
+// the scanner on the line has named its model: each channel selected with
+// "MA" and its number as every command writes it ("MA001", "MA000" for
+// channel 1000), then its options, `delay1` / 1000 s from each command to
+// the next but after the trunk key. `show_channel` runs at the start of
+// each channel. The run ends at the start of a channel when `abort_flag` is
+// 1, and at STOP once the channel under way has all its options.
 void run_easy_program(KeypadSession& session, int first, int last, const EasyRows& rows,
                       const std::function<void(int channel)>& show_channel);
 

@@ -3,6 +3,7 @@
 #include "keypad/session.h"
 #include "link/portscript.h"
 #include "link/protocol.h"
+#include "link/stopreport.h"
 #include "memory/tables.h"
 #include "platform/serialport.h"
 #include "platform/ui.h"
@@ -100,7 +101,9 @@ std::optional<QString> read_setting_item(PortScript& script, int menu, int item,
         script.send(leave_key());
         script.pause_after_sent(kWalkPause);
     });
-    return script.stopped() ? std::nullopt : display;
+    // A display read before STOP or a lost scanner ended the walk is a
+    // value all the same.
+    return display;
 }
 
 void write_setting_item(PortScript& script, int menu, int item, int sub, int value,
@@ -161,59 +164,147 @@ std::optional<QString> read_fips(PortScript& script, int slot) {
 
 // ---- Read and Send
 
+namespace {
+
+// The options of the model in use (the dimmers only on the BC250D family),
+// and of them those a send keys in (a box with a choice; never Clone).
+bool model_has(const GeneralOption& option) {
+    return !option.dimmer || state().model.family() == Family::BC250D;
+}
+
+QString option_name(const GeneralOption& option) {
+    return option.caption.chopped(1);
+}
+
+}  // namespace
+
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown) {
     session.name_values(QStringLiteral("General parameters"));
+    const auto tally_of = [] {
+        QStringList names;
+        for (const GeneralOption& option : general_options())
+            if (model_has(option)) names << option_name(option);
+        UnitTally tally(Deed::Read);
+        tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
+        tally.add_numbers(QStringLiteral("FIPS slot"), QStringLiteral("FIPS slots"), 1, kFipsSlots);
+        return tally;
+    };
+    session.summary(tally_of());
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    // The options of the model on the line.
+    UnitTally tally = tally_of();
+    const int options = 0, fips_group = 1;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
         ~Busy() { ui().set_busy(false); }
     } busy;
     for (const GeneralOption& option : general_options()) {
-        if (option.dimmer && state().model.family() != Family::BC250D) continue;
+        // An option of another model shows no choice.
+        if (!model_has(option)) {
+            choices[option.box] = -1;
+            continue;
+        }
+        session.summary(tally);
         const auto display = read_setting_item(script, kSystemMenu, option.item, option.sub);
-        if (script.stopped()) return;
+        if (script.lost()) return;
+        // A walk STOP did not let begin read nothing.
+        if (script.stopped() && !display) return;
         const int choice = display ? choice_from_display(option, *display, -1) : -1;
         if (choice >= 0)
             choices[option.box] = choice;
         else
-            session.not_read(QStringLiteral("option"), option.caption.chopped(1));
+            session.not_read(QStringLiteral("option"), option_name(option));
+        tally.done(options);
+        session.summary(tally);
         if (shown) shown();
+        if (script.stopped()) return;
     }
     for (int k = 0; k < kFipsSlots; ++k) {
-        // A reply without a code leaves the box as it was.
-        const auto code = read_fips(script, k + 1);
-        if (script.stopped()) return;
-        if (code)
-            fips[k] = *code;
-        else
-            session.not_read(QStringLiteral("FIPS slot"), QString::number(k + 1));
+        session.summary(tally);
+        {
+            // A query that went out gets its reply before STOP ends the read.
+            PortScript::Whole unit(script);
+            if (script.stopped()) return;
+            const auto code = read_fips(script, k + 1);
+            if (script.lost()) return;
+            // A reply without a code leaves the box as it was.
+            if (code)
+                fips[k] = *code;
+            else
+                session.not_read(QStringLiteral("FIPS slot"), QString::number(k + 1));
+            tally.done(fips_group);
+        }
+        session.summary(tally);
         if (shown) shown();
+        if (!script.pause_after_sent(key_delay())) return;
     }
 }
 
 void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips) {
     session.name_values(QStringLiteral("General parameters"));
+    std::vector<const GeneralOption*> sent;
+    const auto tally_of = [&] {
+        sent.clear();
+        QStringList names;
+        for (const GeneralOption& option : general_options()) {
+            if (!option.sent || !model_has(option) || choices[option.box] < 0) continue;
+            sent.push_back(&option);
+            names << option_name(option);
+        }
+        UnitTally tally(Deed::Sent);
+        tally.add_names(QStringLiteral("option"), QStringLiteral("options"), names);
+        tally.add_numbers(QStringLiteral("FIPS code"), QStringLiteral("FIPS codes"), 1, kFipsSlots);
+        return tally;
+    };
+    session.summary(tally_of());
+    if (!session.scanner_on_line(no_scanner_text())) return;
+    // The options of the model on the line.
+    UnitTally tally = tally_of();
+    const int options = 0, fips_group = 1;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
         ~Busy() { ui().set_busy(false); }
     } busy;
-    for (const GeneralOption& option : general_options()) {
-        if (!option.sent) continue;
-        write_setting_item(script, kSystemMenu, option.item, option.sub, choices[option.box] + 1,
-                           QStringLiteral("option ") + option.caption.chopped(1));
+    const QString menu = QStringLiteral("its system option menu");
+    bool out_of_menu = true;
+    {
+        // The options and the leave key after them: STOP between two walks
+        // still takes the scanner out of the menu the last one left it in.
+        PortScript::Whole walks(script, {}, menu);
+        for (const GeneralOption* option : sent) {
+            session.summary(tally);
+            if (script.stop_asked()) break;
+            write_setting_item(script, kSystemMenu, option->item, option->sub,
+                               choices[option->box] + 1,
+                               QStringLiteral("option ") + option_name(*option));
+            if (script.stopped()) return;
+            tally.done(options);
+        }
+        session.summary(tally);
+        script.pause(kWalkPause);
+        // The scanner may still be in the menu the last walk keyed: the codes
+        // would go into it. Its leave key refused, SCAN takes it out.
+        out_of_menu = script.leave_menu(menu);
         if (script.stopped()) return;
     }
-    script.pause(kWalkPause);
     for (QString& code : fips) code = fips_six_digit(code);
-    // The scanner may still be in the menu the last walk keyed: the codes
-    // would go into it.
-    if (!script.press(leave_key(), QStringLiteral("FIPS codes"))) return;
+    if (!out_of_menu) {
+        session.not_sent(QStringLiteral("FIPS codes (held back: they would go into the menu)"));
+        return;
+    }
     for (int k = 0; k < kFipsSlots; ++k) {
-        script.send(fips_set_command(k + 1, fips[k]));
-        script.pause_after_sent(kWalkPause);
-        if (script.stopped()) return;
+        session.summary(tally);
+        {
+            PortScript::Whole unit(script);
+            if (script.stopped()) return;
+            if (!script.send(fips_set_command(k + 1, fips[k]))) return;
+            tally.done(fips_group);
+        }
+        session.summary(tally);
+        if (!script.pause_after_sent(kWalkPause)) return;
     }
 }
 

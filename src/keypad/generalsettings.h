@@ -50,7 +50,7 @@ int choice_from_display(const GeneralOption& option, const QString& display, int
 // The walk to an option's choice list that reads the display and leaves the
 // menu: the display text (at most 180 characters from "LCD1 ["); no value
 // when the display did not come, or the walk could not be keyed. Every pause
-// is 0.1 s.
+// is 0.1 s. The walk is a whole section: STOP lets it end.
 std::optional<QString> read_setting_item(PortScript& script, int menu, int item, int sub);
 // The walk that keys choice digit `value` (nothing at all for 0): it begins
 // with the leave key of the model in use, which takes the scanner out of the
@@ -84,16 +84,21 @@ std::optional<QString> read_fips(PortScript& script, int slot);
 using OptionChoices = std::array<int, kOptionBoxes>;
 using FipsBoxes = std::array<QString, kFipsSlots>;
 
-// Read, on the session's running script: each option the model has, then
-// the fifteen FIPS slots. A choice or code that the scanner does not show
-// leaves its box as it was, and the end of the script names it. `shown` runs
-// after each option and slot, so the window can show what was read.
+// Read, on the session's running script, once the scanner on the line has
+// named its model: each option the model has (the dimmers on the BC250D
+// family only), then the fifteen FIPS slots. A choice or code that the
+// scanner does not show leaves its box as it was, and the end of the script
+// names it. `shown` runs after each option and slot, so the window can show
+// what was read. STOP ends the read between two options or slots.
 void read_general_settings(KeypadSession& session, OptionChoices& choices, FipsBoxes& fips,
                            const std::function<void()>& shown);
-// Send: each option box with a choice (Clone never), the leave key, then the
-// FIPS boxes in their six-digit form (which `fips` takes). A leave key the
-// scanner does not take (refused twice) is named with the FIPS codes, which
-// are not sent: they would go into the menu.
+// Send, likewise: each option box with a choice that the model has (Clone
+// never), the leave key, then the FIPS boxes in their six-digit form (which
+// `fips` takes). A leave key the scanner refuses twice is followed by SCAN;
+// when that is refused too, the FIPS codes are held back (they would go into
+// the menu) and named, and the end of the script says how to leave the menu
+// (link/portscript.h `leave_menu`). STOP ends the options between two walks
+// (the leave key still follows) and the codes between two slots.
 void send_general_settings(KeypadSession& session, const OptionChoices& choices, FipsBoxes& fips);
 
 }  // namespace kyv

@@ -60,6 +60,7 @@ void KeypadDialog::set_control_enabled(QWidget* control, bool enabled) {
 
 void KeypadDialog::close_after_script(std::function<void()> action) {
     if (session_.busy()) {
+        session_.stop();
         pending_close_ = std::move(action);
         return;
     }
@@ -70,6 +71,8 @@ void KeypadDialog::done(int result) {
     if (unloaded()) return;
     if (on_close_request) on_close_request();
     if (session_.busy()) {
+        // The close stops the script at its next unit (STOP), then follows.
+        session_.stop();
         pending_close_ = [this, result] { done(result); };
         return;
     }

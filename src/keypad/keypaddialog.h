@@ -13,10 +13,11 @@
 //   would pass to the one control left usable, Close, where the second press
 //   of a double press would close the window.
 // - A close asked for while a script runs (title-bar close, Escape, or a
-//   button that goes through `close_after_script`) is held back until the
-//   script has returned, then carried out. `on_close_request` runs at every
-//   close request, also during a script, so a window can ask its script to
-//   stop early (Easy program sets `abort_flag`).
+//   button that goes through `close_after_script`) is the script's STOP: the
+//   script ends at its next unit and names what it did and kept
+//   (keypad/session.h), then the close is carried out. `on_close_request`
+//   runs at every close request, also during a script (Easy program sets
+//   `abort_flag` as well).
 // - `on_query_unload` and `on_unload` of the window still run when it really
 //   closes; the session closes its port right after.
 // - The window places itself in the middle of the screen when it is shown

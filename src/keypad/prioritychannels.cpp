@@ -48,29 +48,49 @@ std::optional<QString> priority_from_reply(const QString& reply, int bank) {
 
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
     session.name_values(QStringLiteral("Priority channels"));
+    UnitTally tally(Deed::Read);
+    const int banks = tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
     PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) {
-        const auto reply = script.ask(priority_query(b));
-        script.pause_after_sent(kPriorityReadWait);
-        if (script.stopped()) break;
-        if (const auto channel = priority_from_reply(*reply, b))
-            boxes[b] = *channel;
-        else
-            session.not_read(QStringLiteral("bank"), QString::number(b + 1));
+        session.summary(tally);
+        {
+            // A query that went out gets its reply before STOP ends the read.
+            PortScript::Whole unit(script);
+            const auto reply = script.ask(priority_query(b));
+            if (!reply) break;
+            if (const auto channel = priority_from_reply(*reply, b))
+                boxes[b] = *channel;
+            else
+                session.not_read(QStringLiteral("bank"), QString::number(b + 1));
+            tally.done(banks);
+        }
+        session.summary(tally);
+        if (!script.pause_after_sent(kPriorityReadWait)) break;
     }
     ui().set_busy(false);
 }
 
 void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes) {
     session.name_values(QStringLiteral("Priority channels"));
+    UnitTally tally(Deed::Sent);
+    const int banks = tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+    session.summary(tally);
+    if (!session.scanner_on_line(no_scanner_text())) return;
     PortScript& script = session.script();
     ui().set_busy(true);
     for (int b = 0; b < 10; ++b) boxes[b] = check_priority_box(b, boxes[b]);
     for (int b = 0; b < 10; ++b) {
-        script.send(priority_command(b, boxes[b]));
-        script.pause_after_sent(kPrioritySendWait);
-        if (script.stopped()) break;
+        session.summary(tally);
+        {
+            PortScript::Whole unit(script);
+            if (!script.send(priority_command(b, boxes[b]))) break;
+            tally.done(banks);
+        }
+        session.summary(tally);
+        if (!script.pause_after_sent(kPrioritySendWait)) break;
     }
     ui().set_busy(false);
 }

@@ -30,11 +30,14 @@ std::optional<QString> priority_refusal(int bank, const QString& text);
 // channels.
 std::optional<QString> priority_from_reply(const QString& reply, int bank);
 
-// Read, on the session's running script: "PC " + letter for each bank, its
-// reply awaited, the next query 0.1 s after it at the least; a bank whose
-// reply holds no channel keeps its box, and the end of the script names it.
+// Read, on the session's running script, once the scanner on the line has
+// named its model: "PC " + letter for each bank, its reply awaited, the next
+// query 0.1 s after it at the least; a bank whose reply holds no channel
+// keeps its box, and the end of the script names it. STOP ends the read
+// between two banks.
 void read_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
-// Send: the checked boxes, each answered, 0.2 s apart at the least.
+// Send, likewise: the checked boxes, each answered, 0.2 s apart at the
+// least.
 void send_priority_channels(KeypadSession& session, PriorityBoxes& boxes);
 
 }  // namespace kyv

@@ -242,7 +242,9 @@ std::optional<QString> read_range_item(PortScript& script, int row, int item) {
         script.pause_after_sent(kRangeDisplayWait);
         script.send(leave_key());
     });
-    return script.stopped() ? std::nullopt : display;
+    // A display read before a lost scanner ended the walk is a value all the
+    // same.
+    return display;
 }
 
 void write_range_item(PortScript& script, int row, int item, int value) {
@@ -259,12 +261,9 @@ void write_range_item(PortScript& script, int row, int item, int value) {
 
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view) {
-    if (session.identify() == 0) {
-        msgbox(no_scanner_on_read());
-        return false;
-    }
-    if (view.identified) view.identified();
     session.name_values(QStringLiteral("Search ranges"));
+    session.summary(search_banks_summary(0));
+    if (!session.scanner_on_line(no_scanner_on_read())) return false;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
@@ -272,9 +271,10 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
     } busy;
     const auto bank = [](int r) { return QStringLiteral("search bank %1").arg(r + 1); };
     // Each range goes into the window's table whole, once all of it was
-    // read; a scanner lost before leaves it as it was.
+    // read; STOP or a scanner lost before leaves it as it was.
     WholeRanges ranges(table);
-    session.summary_at_loss(as_sentence(ranges.summary()));
+    const auto summary = [&] { session.summary(ranges.summary(), ranges.taken() == 10); };
+    summary();
     const auto limits = [&](const char* command, int field, int first) {
         for (int r = 0; r < 10; ++r) {
             report_progress(view, first + r);
@@ -292,36 +292,42 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
     if (!limits("LL", rng::kLower, 0) || !limits("LU", rng::kUpper, 11)) return true;
     for (int r = 0; r < 10; ++r) {
         report_progress(view, 20 + 8 * r);
-        const auto tag_display = read_range_item(script, r, kSearchItemTag);
-        if (script.stopped()) return true;
-        if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt)
-            ranges.set(r, rng::kTag, *tag);
-        else
-            ranges.not_read(r, QStringLiteral("tag"));
-        // Mode and step: the code the display shows the choice of.
-        const auto code = [&](int item, int field, int (*from_display)(const QString&, int),
-                              const QString& name) {
-            const auto display = read_range_item(script, r, item);
-            if (script.stopped()) return false;
-            const int found = display ? from_display(*display, -1) : -1;
-            if (found >= 0)
-                ranges.set(r, field, QString::number(found));
+        {
+            // The three walks of a bank: STOP lets the bank be read whole.
+            PortScript::Whole unit(script, bank(r));
+            if (script.stopped()) return true;
+            const auto tag_display = read_range_item(script, r, kSearchItemTag);
+            if (script.lost()) return true;
+            if (const auto tag = tag_display ? tag_from_display(*tag_display) : std::nullopt)
+                ranges.set(r, rng::kTag, *tag);
             else
-                ranges.not_read(r, name);
-            return true;
-        };
-        if (!code(kSearchItemMode, rng::kMode, mode_from_display, QStringLiteral("mode")) ||
-            !code(kSearchItemStep, rng::kStep, step_from_display, QStringLiteral("step")))
-            return true;
+                ranges.not_read(r, QStringLiteral("tag"));
+            // Mode and step: the code the display shows the choice of.
+            const auto code = [&](int item, int field, int (*from_display)(const QString&, int),
+                                  const QString& name) {
+                const auto display = read_range_item(script, r, item);
+                if (script.lost()) return false;
+                const int found = display ? from_display(*display, -1) : -1;
+                if (found >= 0)
+                    ranges.set(r, field, QString::number(found));
+                else
+                    ranges.not_read(r, name);
+                return true;
+            };
+            if (!code(kSearchItemMode, rng::kMode, mode_from_display, QStringLiteral("mode")) ||
+                !code(kSearchItemStep, rng::kStep, step_from_display, QStringLiteral("step")))
+                return true;
+        }
         // The range is whole: the window takes it, and shows what was read
         // (the mode and step lists show the code kept as well).
         table[r] = ranges.take(r);
-        session.summary_at_loss(as_sentence(ranges.summary()));
+        summary();
         for (const QString& name : ranges.not_read_of(r)) session.not_read(bank(r), name);
         for (const int field : {rng::kLower, rng::kUpper, rng::kTag})
             if (ranges.was_read(r, field)) report_field(view, r, field);
         report_field(view, r, rng::kMode);
         report_field(view, r, rng::kStep);
+        if (script.stopped()) return true;
     }
     report_progress(view, 0);
     return true;
@@ -329,38 +335,70 @@ bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
 
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
                         const RangeScriptView& view) {
-    if (cfg().skip_scanner_check != 1) {
-        if (session.identify() == 0) {
-            msgbox(no_scanner_on_send());
-            return false;
-        }
-        if (view.identified) view.identified();
-    }
     session.name_values(QStringLiteral("Search ranges"));
+    // The banks sent whole (`banks_sent`), for STOP.
+    const auto banks_sent = [&session](int banks) {
+        UnitTally cut(Deed::Sent);
+        cut.set_done(
+            cut.add_numbers(QStringLiteral("search bank"), QStringLiteral("search banks"), 1, 10),
+            banks);
+        session.summary(cut);
+    };
+    banks_sent(0);
+    if (cfg().skip_scanner_check != 1 && !session.scanner_on_line(no_scanner_on_send()))
+        return false;
     PortScript& script = session.script();
     ui().set_busy(true);
     struct Busy {
         ~Busy() { ui().set_busy(false); }
     } busy;
-    const auto each_row = [&](int first, int step, const std::function<QString(int)>& command) {
-        for (int r = 0; r < 10; ++r) {
+    const StepFamily family = step_family();
+    const auto in_use = [&](int r) { return val(table[r][rng::kLower]) > 0; };
+    std::vector<int> walked;
+    for (int r = 0; r < 10; ++r)
+        if (in_use(r)) walked.push_back(r + 1);
+    // What the send has done, part by part, for a scanner lost on the way.
+    UnitTally parts(Deed::Sent);
+    const int lowers = parts.add_numbers(QStringLiteral("lower limit of search bank"),
+                                         QStringLiteral("lower limits of search banks"), 1, 10);
+    const int uppers = parts.add_numbers(QStringLiteral("upper limit of search bank"),
+                                         QStringLiteral("upper limits of search banks"), 1, 10);
+    const int tags = parts.add_numbers(QStringLiteral("tag of search bank"),
+                                       QStringLiteral("tags of search banks"), 1, 10);
+    const int walks = parts.add_numbers(QStringLiteral("mode and step of search bank"),
+                                        QStringLiteral("modes and steps of search banks"), walked);
+    session.summary(parts);
+    // The banks the send covers: STOP during the lower limits leaves out
+    // the banks it has not begun, and finishes those it has, so that each
+    // search range in the scanner is the one sent whole or its own whole.
+    int banks = 10;
+    PortScript::Whole whole_send(script);
+    const auto each_row = [&](int first, int step, int part,
+                              const std::function<QString(int)>& command) {
+        for (int r = 0; r < banks; ++r) {
+            if (part == lowers && script.stop_asked()) {
+                banks = r;
+                break;
+            }
             report_progress(view, first + step * r);
             script.send(command(r));
             script.pause_after_sent(kRangeSendWait);
             if (script.stopped()) return false;
+            if (part >= 0) parts.done(part);
+            session.summary(parts);
         }
         return true;
     };
     const auto lower = [&](int r) { return limit_command("LL", table[r][rng::kLower], r); };
     const auto upper = [&](int r) { return limit_command("LU", table[r][rng::kUpper], r); };
-    if (!each_row(0, 1, lower) || !each_row(11, 1, upper) || !each_row(21, 1, [&](int r) {
+    if (!each_row(0, 1, lowers, lower) || !each_row(11, 1, uppers, upper) ||
+        !each_row(21, 1, tags, [&](int r) {
             return QStringLiteral("TA S ") + bank_letter(r) + u' ' + table[r][rng::kTag];
         }))
         return true;
-    const StepFamily family = step_family();
-    for (int r = 0; r < 10; ++r) {
+    for (int r = 0; r < banks; ++r) {
         report_progress(view, 41 + r);
-        if (!(val(table[r][rng::kLower]) > 0)) continue;
+        if (!in_use(r)) continue;
         // Only a code of its list is keyed: "1.3965" is no mode.
         const int mode = search_range_code(rng::kMode, table[r][rng::kMode]);
         if (mode >= 1) write_range_item(script, r, kSearchItemMode, mode);
@@ -370,8 +408,14 @@ bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
             step_position(std::max(search_range_code(rng::kStep, table[r][rng::kStep]), 0), family);
         if (position >= 1) write_range_item(script, r, kSearchItemStep, position);
         if (script.stopped()) return true;
+        parts.done(walks);
+        session.summary(parts);
     }
-    if (each_row(50, 3, lower) && each_row(73, 3, upper)) report_progress(view, 0);
+    if (!each_row(50, 3, -1, lower) || !each_row(73, 3, -1, upper)) return true;
+    report_progress(view, 0);
+    // Cut short by STOP: the banks sent whole and those left as the scanner
+    // had them.
+    if (banks < 10) banks_sent(banks);
     return true;
 }
 

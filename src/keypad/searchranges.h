@@ -160,6 +160,8 @@ class WholeRanges {
     const QStringList& not_read_of(int bank) const { return names_[bank]; }
     // `search_banks_summary` of the banks taken.
     QString summary() const { return search_banks_summary(taken_); }
+    // How many banks were taken (1..`taken()`).
+    int taken() const { return taken_; }
 
   private:
     SearchRangeTable ranges_;
@@ -176,8 +178,6 @@ struct RangeScriptView {
     std::function<void(int percent)> progress;
     // Field `field` of row `row` was read: the window shows it.
     std::function<void(int row, int field)> field_read;
-    // A scanner answered the identification (the model flags follow it).
-    std::function<void()> identified;
 };
 
 // The menu walk that reads item `item` of the search bank of row `row`: the
@@ -187,18 +187,23 @@ std::optional<QString> read_range_item(PortScript& script, int row, int item);
 // The walk that keys value digit `value` into item `item` (10 keys "0").
 void write_range_item(PortScript& script, int row, int item, int value);
 
-// Read, on the session's running script: identification, the limits, then
-// tag, mode and step of each bank into `table`, each range whole once all
-// of it was read (`WholeRanges`): a scanner lost on the way leaves the
-// ranges it did not finish as they were, and its message names which
-// search banks were read and which kept. A value whose reply held none
-// keeps what it held and is named at the end of the script. False (after
-// the message) when no scanner answered.
+// Read, on the session's running script: identification (the window
+// follows the model that answers, keypad/session.h), the limits, then tag,
+// mode and step of each bank into `table`, each range whole once all of it
+// was read (`WholeRanges`): STOP (which lets the bank under way finish) or a
+// scanner lost on the way leaves the ranges it did not finish as they were,
+// and the message names which search banks were read and which kept. A
+// value whose reply held none keeps what it held and is named at the end of
+// the script. False (after the message) when no scanner answered.
 bool read_search_ranges(KeypadSession& session, SearchRangeTable& table,
                         const RangeScriptView& view);
-// Send: identification (unless `skip_scanner_check` is 1), the limits, the tags, the
-// mode and step walks of the banks in use, the limits again. False (after the
-// message) when no scanner answered.
+// Send: identification (unless `skip_scanner_check` is 1), the limits, the
+// tags, the mode and step walks of the banks in use, the limits again. STOP
+// during the lower limits leaves out the banks not yet begun and finishes
+// the others through every part, so that each search range in the scanner
+// is the one sent or its own, whole; the message names both. A scanner lost
+// on the way is named with the parts sent. False (after the message) when
+// no scanner answered.
 bool send_search_ranges(KeypadSession& session, const SearchRangeTable& table,
                         const RangeScriptView& view);
 

@@ -45,6 +45,8 @@ SearchEvents::SearchEvents(QWidget* parent) : KeypadDialog(parent) {
         for (int f = rng::kLower; f < kSearchRangeFieldCount; ++f)
             range_table_[r][f] = s.sd_table[r][f];
     show_ranges();
+    // The step lists follow the scanner on the line.
+    session().on_model = [this] { identified(); };
     session().open(StartBurst::SearchEvents);
     set_apply_enabled(false);
     watch_ranges();
@@ -310,7 +312,6 @@ void SearchEvents::identified() {
 void SearchEvents::read_clicked() {
     RangeScriptView view;
     view.progress = [this](int percent) { panel3d1->set_value(percent); };
-    view.identified = [this] { identified(); };
     view.field_read = [this](int row, int field) {
         // A step read that found no code leaves the list as it is.
         if (field == rng::kStep && text_to_int16(range_table_[row][rng::kStep]) <= 0) return;
@@ -322,7 +323,6 @@ void SearchEvents::read_clicked() {
 void SearchEvents::send_clicked() {
     RangeScriptView view;
     view.progress = [this](int percent) { panel3d1->set_value(percent); };
-    view.identified = [this] { identified(); };
     run_script([&] {
         check_ranges();
         send_search_ranges(session(), range_table_, view);

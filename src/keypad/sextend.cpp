@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "keypad/rangeextender.h"
+#include "keypad/session.h"
 #include "memory/datafiles.h"
 #include "memory/searchrangefields.h"
 #include "memory/tables.h"
@@ -116,6 +117,8 @@ void SearchExtender::grid_double_clicked() {
 
 void SearchExtender::key_clicked(int k) {
     run_script([&] {
+        // The scanner this window identified takes the key at once.
+        if (!session().scanner_known(no_scanner_text())) return;
         // A key the scanner refuses, also when pressed once more, is named.
         session().name_values(QStringLiteral("Scanner controls"));
         session().script().press(QLatin1String(kKeys[k].command), QLatin1String(kKeys[k].caption));

@@ -68,10 +68,6 @@ const RowText kCommandRows[] = {
     // Eight digits: the panel sends what its VFO box holds, and the scanner
     // refuses any other text.
     {"RF+",           R::Ack,          "",       true,   false,  true,  false, "tune channel 999 to a frequency"},
-    // Channel 1000 as Easy Program names it.
-    {"MA1000",        R::Channel,      "",       false,  false,  false, false, "select channel 1000"},
-    {"BAN C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert on for channel 1000"},
-    {"BAF C 1000",    R::Ack,          "",       true,   false,  true,  false, "beep alert off for channel 1000"},
     // Banks: priority channels, active banks, tags, trunk types, control channels.
     {"PC @",          R::EchoHead,     "",       false,  false,  false, false, "read a bank's priority channel"},
     // The channel as the window's box has it, or as the number the table

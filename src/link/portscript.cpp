@@ -65,8 +65,10 @@ void PortScript::failed(const Exchange& ex) {
         // A wait that the closed port ended.
         failure = exchange_failure({Exchange::End::PortClosed, {}, ex.command});
     }
-    if (!menu_.isEmpty())
+    if (!menu_.isEmpty()) {
         failure->details << QStringLiteral("The scanner may be left inside %1.").arg(menu_);
+        left_in_ = menu_;
+    }
     lose(*failure);
 }
 
@@ -116,20 +118,65 @@ std::optional<QString> PortScript::ask(const QString& command, const ReplyForm& 
     return std::nullopt;
 }
 
-bool PortScript::press(const QString& key, const QString& setting) {
+PortScript::Pressed PortScript::press_key(const QString& key) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (stopped()) return false;
+        if (stopped()) return Pressed::Ended;
         last_sent_ = clock().now();
         const Exchange ex = talk_.press(key, [this] { return wait_ends(); });
-        if (ex.answered() && !ex.key_refused) return true;
+        if (ex.answered() && !ex.key_refused) return Pressed::Taken;
         // A display that the scanner refused as well tells nothing more: the
         // key counts as refused.
         if (!ex.answered() && !ex.no_value()) {
             failed(ex);
-            return false;
+            return Pressed::Ended;
         }
     }
-    not_taken_ << setting + QStringLiteral(" (\"") + key + QStringLiteral("\")");
+    return Pressed::Refused;
+}
+
+bool PortScript::press(const QString& key, const QString& setting) {
+    const Pressed pressed = press_key(key);
+    if (pressed == Pressed::Refused)
+        not_taken_ << setting + QStringLiteral(" (\"") + key + QStringLiteral("\")");
+    return pressed == Pressed::Taken;
+}
+
+bool PortScript::leave_menu(const QString& menu) {
+    const QString leave = leave_key();
+    const auto named = [](const QString& key, const QString& caption) {
+        return u'"' + key + QStringLiteral("\" (") + caption + u')';
+    };
+    const QString leave_named = named(leave, leave_key_caption());
+    const QString scan_named = named(QLatin1String(kScanKey), QLatin1String(kScanKeyCaption));
+    switch (press_key(leave)) {
+        case Pressed::Taken:
+            left_in_.clear();
+            return true;
+        case Pressed::Ended:
+            return false;
+        case Pressed::Refused:
+            break;
+    }
+    switch (press_key(QLatin1String(kScanKey))) {
+        case Pressed::Taken:
+            left_in_.clear();
+            menu_notes_ << QStringLiteral(
+                               "The scanner did not take %1, also when pressed again; "
+                               "%2 took it out of %3.")
+                               .arg(leave_named, scan_named, menu);
+            return true;
+        case Pressed::Ended:
+            return false;
+        case Pressed::Refused:
+            break;
+    }
+    left_in_ = menu;
+    menu_notes_ << QStringLiteral(
+                       "The scanner did not take %1 nor %2, also when pressed again: "
+                       "it may still be in %3. Press %4 or %5 on the scanner to "
+                       "leave it.")
+                       .arg(leave_named, scan_named, menu, leave_key_caption(),
+                            QLatin1String(kScanKeyCaption));
     return false;
 }
 
@@ -177,29 +224,31 @@ bool PortScript::leave(const QString& what, const QString& menu, const QString& 
 
 void PortScript::walk(const QString& menu, const std::function<void()>& body,
                       const QString& setting) {
-    {
-        Whole section(*this, {}, menu);
-        walk_refused_ = false;
-        for (walk_try_ = 1; walk_try_ <= 2; ++walk_try_) {
-            skipping_ = false;
-            // Keyed again, the walk first takes the scanner out of the menu
-            // the first try left it in (not every walk opens with the leave
-            // key).
-            if (walk_try_ == 2) {
-                send(leave_key());
-                key_pause();
-            }
-            body();
-            if (!skipping_) break;
-        }
+    Whole section(*this, {}, menu);
+    walk_refused_ = false;
+    for (walk_try_ = 1; walk_try_ <= 2; ++walk_try_) {
         skipping_ = false;
-        walk_try_ = 0;
+        // Keyed again, the walk first takes the scanner out of the menu the
+        // first try left it in (not every walk opens with the leave key).
+        if (walk_try_ == 2) {
+            send(leave_key());
+            key_pause();
+        }
+        body();
+        if (!skipping_) break;
     }
-    // A walk the scanner refused twice leaves the menu; the setting it was
-    // to key in is named.
+    skipping_ = false;
+    walk_try_ = 0;
+    // A walk the scanner refused twice leaves the menu (by SCAN when the
+    // leave key is refused), within the section, so that STOP does not
+    // leave the scanner in it; the setting it was to key in is named.
     if (std::exchange(walk_refused_, false)) {
-        if (!setting.isEmpty()) not_taken_ << setting + QStringLiteral(" (\"") + walk_key_ + QStringLiteral("\")");
-        leave(QStringLiteral("the way out of ") + menu, menu);
+        if (!setting.isEmpty())
+            not_taken_ << setting + QStringLiteral(" (\"") + walk_key_ + QStringLiteral("\")");
+        if (go_on_in_menu_)
+            leave_menu(menu);
+        else
+            leave(QStringLiteral("the way out of ") + menu, menu);
         key_pause();
     }
 }

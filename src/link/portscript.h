@@ -42,16 +42,19 @@
 // that ends the try of the walk (nothing more of it is keyed), and the walk
 // is keyed once more from its beginning after the leave key, which takes the
 // scanner out of any menu; lost in that second try too, the walk gives no
-// value (a walk that sets something: its setting is not taken) and the
-// scanner is taken out of the menu (`leave`). A key outside a menu walk
-// (`press`) is judged the same way where it can be: refused, it did nothing
-// and is pressed once more; refused again, its setting is not taken. One
-// whose reply was lost counts as pressed there: the scanner may have acted
-// on it, and a second press could act again. A display left unanswered as
-// well ends the script as above, naming the key and the menu. A leave key
-// refused twice is followed by SCAN, the other way out of a menu; a scanner
-// that takes neither may still be in its menu, and the script ends there
-// with a message that says so and how to leave it (`leave`).
+// value (a walk that sets something: its setting is not taken) and the menu
+// is left: the leave key, and SCAN when the scanner refuses it twice. A
+// scanner that takes neither may still be in its menu: the script ends there
+// with a message that says so and how to leave it (`leave`), or, in a window
+// that goes on (`go_on_when_left_in_menu`), every way out refused is named
+// in `menu_notes` and what would go into the menu is held back
+// (`leave_menu`). A key outside
+// a menu walk (`press`) is judged the same way where it can be: refused, it
+// did nothing and is pressed once more; refused again, its setting is not
+// taken. One whose reply was lost counts as
+// pressed there: the scanner may have acted on it, and a second press could
+// act again. A display left unanswered as well ends the script as above,
+// naming the key and the menu.
 //
 // A pause from the last command (`pause_after_sent`) counts from the
 // command the conversation sent last, also one it sent again on its own (a
@@ -97,6 +100,14 @@ class PortScript {
     // when the scanner took it (or its reply was lost, see the file
     // comment); false when it did not, and once the script has ended.
     bool press(const QString& key, const QString& setting);
+    // Takes the scanner out of `menu` ("its system option menu"): the leave
+    // key of the model in use, pressed once more when the scanner refuses
+    // it, and when it refuses it again SCAN ("KEY01"), the other way out of
+    // a menu on every model, likewise. True when a key was taken (or its
+    // reply lost: it may have acted); false when the scanner refused every
+    // way out (it is still in the menu) or the script has ended. Each way
+    // out that was refused is named in `menu_notes()`.
+    bool leave_menu(const QString& menu);
     // Takes the scanner out of a menu (or to its normal display) with `key`,
     // the family's leave key unless given (SCAN also leaves), pressed as
     // `press` presses it. Refused twice, it is named (`what`, "the end of
@@ -108,6 +119,12 @@ class PortScript {
     // how to leave it. True when the scanner took one of them (or a reply
     // was lost, see `press`).
     bool leave(const QString& what, const QString& menu = {}, const QString& key = {});
+    // How a menu walk the scanner refused twice leaves the menu: by `leave`,
+    // which ends the script when every way out is refused (the default), or,
+    // once this is called, by `leave_menu`, which names it and goes on (a
+    // window that holds back what would go into the menu, and takes the
+    // scanner out of it before its next script).
+    void go_on_when_left_in_menu() { go_on_in_menu_ = true; }
     // Waits `seconds` (at most 5) while events run; false when stopped (also
     // when it was stopped before).
     bool pause(double seconds);
@@ -129,6 +146,9 @@ class PortScript {
     // True once STOP was seen (outside a whole section), the port failed or
     // the scanner stopped answering; checks the stop test again.
     bool stopped();
+    // STOP has been asked for, also inside a whole section (which finishes
+    // all the same): a script that works in units checks it between them.
+    bool stop_asked() { return halted_ || (stop_ && stop_()); }
     // Ends the script as STOP would.
     void halt() { halted_ = true; }
     // The scanner or its port was lost during the script.
@@ -157,6 +177,13 @@ class PortScript {
     const QStringList& not_taken() const { return not_taken_; }
     // Names `command` among them (a query whose answer a send needed).
     void note_not_taken(const QString& command) { not_taken_ << u'"' + command + u'"'; }
+    // What became of the ways out of a menu that the scanner refused, for
+    // the user: the leave key refused twice and SCAN taken in its place, or
+    // every way out refused, with how to leave the menu at the scanner.
+    const QStringList& menu_notes() const { return menu_notes_; }
+    // The menu the scanner may still be in ("its system option menu"): it
+    // refused every way out of it, or was lost inside it; empty otherwise.
+    const QString& left_in_menu() const { return left_in_; }
 
     // A section that STOP does not cut (see the file comment), named for
     // the user by `what` ("bank 3"; unnamed: a menu walk) as long as no
@@ -184,6 +211,10 @@ class PortScript {
     };
 
   private:
+    // How a key pressed outside a walk ended.
+    enum class Pressed { Taken, Refused, Ended };
+    // Presses `key`, once more when the scanner refuses it.
+    Pressed press_key(const QString& key);
     // The scanner is gone: the script ends and `on_lost` runs.
     void lose(const ExchangeFailure& failure);
     // The exchange `ex` failed (or was stopped): ends the script as it says.
@@ -211,6 +242,9 @@ class PortScript {
     QString menu_;
     double last_sent_ = 0;
     QStringList not_taken_;
+    QStringList menu_notes_;
+    QString left_in_;
+    bool go_on_in_menu_ = false;
 };
 
 }  // namespace kyv

@@ -46,6 +46,11 @@ QString leave_key() {
                                                                         : kLeaveKey250);
 }
 
+QString leave_key_caption() {
+    return state().model.family() == Family::BC785D ? QStringLiteral("SEARCH")
+                                                    : QStringLiteral("HOLD");
+}
+
 QString key_command(int key, bool hold) {
     return QStringLiteral("KEY%1").arg(key, 2, 10, QLatin1Char('0')) +
            (hold ? QStringLiteral("H") : QString());

@@ -58,9 +58,14 @@ int menu_digit(int index);
 inline constexpr const char* kLeaveKey250 = "KEY07";
 inline constexpr const char* kLeaveKey785 = "KEY09";
 QString leave_key();
-// SCAN: it leaves a menu on both families too, the way out when the leave
-// key is refused.
+// SCAN: it leaves a menu on every model, the other way out when the scanner
+// refuses the leave key.
 inline constexpr const char* kScanKey = "KEY01";
+// The captions of those keys on the scanner, for a message that tells the
+// user how to leave a menu: "HOLD" (BC250D family) or "SEARCH" (BC785D
+// family), and "SCAN".
+QString leave_key_caption();
+inline constexpr const char* kScanKeyCaption = "SCAN";
 
 // The opening queries of the trunk ID read's list-tag and ID polls and of
 // its ID-tag loop: whatever the scanner answers tells only that it listens.

@@ -155,11 +155,25 @@ void BankNamen::ok_clicked() {
 void BankNamen::send_bank_tags() {
     commit();
     run_script([this] {
+        KeypadSession& session = this->session();
+        session.name_values(QStringLiteral("Bank tags"));
+        UnitTally tally(Deed::Sent);
+        const int tags =
+            tally.add_numbers(QStringLiteral("bank tag"), QStringLiteral("bank tags"), 1, 10);
+        session.summary(tally);
+        if (!session.scanner_on_line(no_scanner_text())) return;
         const State& s = state();
-        session().name_values(QStringLiteral("Bank tags"));
-        PortScript& script = session().script();
+        PortScript& script = session.script();
         for (int bank = 0; bank <= 9; ++bank) {
-            script.send(bank_tag_command(bank, s.bank_tags[bank]));
+            session.summary(tally);
+            {
+                // A tag that went out gets its answer before STOP ends the
+                // send.
+                PortScript::Whole unit(script);
+                if (!script.send(bank_tag_command(bank, s.bank_tags[bank]))) return;
+                tally.done(tags);
+            }
+            session.summary(tally);
             if (!script.pause_after_sent(s.cfg.delay1 / 1000.0)) return;
         }
     });

@@ -1,5 +1,8 @@
 #include "trunk/settingsrules.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "memory/helpers.h"
 #include "platform/numbers.h"
 
@@ -111,6 +114,38 @@ std::optional<SettingRefusal> base_config_refusal(int type,
     return std::nullopt;
 }
 
+namespace {
+
+// A block size that fills more than its own block: the blocks it may start
+// at and how many blocks it fills from there.
+struct WideBlock {
+    const char* code;
+    std::vector<int> starts;
+    int fills;
+    const char* where;
+};
+const WideBlock kWideBlocks[] = {
+    {"12", {0, 2, 4, 6}, 2, "only at blocks 0, 2, 4 and 6, each with the block after it"},
+    {"13", {0, 4}, 4, "only at blocks 0 and 4, each with the three blocks after it"},
+    {"14", {0}, 8, "only at block 0, with all the blocks after it"},
+};
+
+// The block that fills block `b` with its wide size, as the store spreads
+// the codes (14 over 13 over 12); none when no block before `b` does.
+std::optional<int> filled_from(const std::array<QString, 8>& blocks, int b) {
+    std::optional<int> from;
+    for (const WideBlock& w : kWideBlocks) {
+        for (int start : w.starts) {
+            if (start < b && b < start + w.fills &&
+                blocks[static_cast<std::size_t>(start)] == QLatin1String(w.code))
+                from = start;
+        }
+    }
+    return from;
+}
+
+}  // namespace
+
 std::optional<SettingRefusal> block_refusal(const std::array<QString, 8>& blocks) {
     for (int b = 0; b < 8; ++b) {
         const QString& code = blocks[static_cast<std::size_t>(b)];
@@ -120,6 +155,24 @@ std::optional<SettingRefusal> block_refusal(const std::array<QString, 8>& blocks
                                       .arg(b)
                                       .arg(blank_trimmed(code)),
                                   0, b};
+    }
+    for (int b = 0; b < 8; ++b) {
+        const QString& code = blocks[static_cast<std::size_t>(b)];
+        // A block that a wide size before it fills takes that size when the
+        // bank is stored.
+        if (filled_from(blocks, b)) continue;
+        // A wide size where it cannot start: the scanner would not take it
+        // there.
+        for (const WideBlock& w : kWideBlocks) {
+            if (code != QLatin1String(w.code)) continue;
+            if (std::find(w.starts.begin(), w.starts.end(), b) != w.starts.end()) continue;
+            return SettingRefusal{QStringLiteral("Custom: block %1 holds %2, a size the scanner "
+                                                 "takes %3.")
+                                      .arg(b)
+                                      .arg(code)
+                                      .arg(QLatin1String(w.where)),
+                                  0, b};
+        }
     }
     return std::nullopt;
 }

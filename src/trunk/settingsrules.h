@@ -50,8 +50,12 @@ struct SettingRefusal {
 // store may take them: it fills in a missing step and offset, never moves a
 // value into its range without a word.
 std::optional<SettingRefusal> base_config_refusal(int type, const std::array<BaseConfig, 3>& configs);
-// The Motorola Type I block size codes: a code above 14. None when the
-// store may take them.
+// The Motorola Type I block size codes: a code above 14; a wide size where
+// the scanner cannot take it (12 only at an even block, filling the next as
+// well; 13 only at blocks 0 and 4, filling three more; 14 only at block 0,
+// filling all eight), naming the blocks it fits, unless a wide size before
+// it fills that block (the store spreads it there). None when the store may
+// take them.
 std::optional<SettingRefusal> block_refusal(const std::array<QString, 8>& blocks);
 
 // Character rules of the settings' text boxes.

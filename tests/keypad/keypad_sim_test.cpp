@@ -110,8 +110,14 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC296D) {
     state().model = ScannerModel::BC250D;  // the identification finds the model
     sample_banks(banks(sim), 4, 1, 8);
     state().sd_table[4][0] = QStringLiteral("0300.00000");
+    // The opening names the model on the line, and its step list is shown.
+    ui_.expect_message(model_change_text(ScannerModel::BC250D, ScannerModel::BC296D));
     SearchEvents w;
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA001", "KEY07", "IDF", "CDF", "QUF"}));
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC296D));
+    EXPECT_EQ(w.Combo2[2]->findText(QStringLiteral("6.25")), 2);
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "MA001", "KEY07", "IDF", "CDF", "QUF"}));
     sim.clear_log();
     w.Command3->click();
     expect_golden(QStringLiteral("sevent_read_bc296d"), log(sim));
@@ -219,7 +225,8 @@ TEST_F(KeypadOnScanner, RangeEditorReadsABC785D) {
     sim::PtyServer& sim = scanner(sim::Model::BC785D);
     sample_banks(banks(sim), 3, 2, 7);
     SearchEvents w;
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA001", "KEY09", "IDF", "CDF", "QUF"}));
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "MA001", "KEY09", "IDF", "CDF", "QUF"}));
     sim.clear_log();
     w.Command3->click();
     expect_golden(QStringLiteral("sevent_read_bc785d"), log(sim));
@@ -432,7 +439,8 @@ TEST_F(KeypadOnScanner, GeneralParametersReadABC250D) {
     ui_.expect_message(QStringLiteral(
         "General parameters not read: FIPS slot 3; their old values are kept."));
     GeneralParameters w;
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"KEY07", "KEY07", "IDF", "CDF", "QUF"}));
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "KEY07", "KEY07", "IDF", "CDF", "QUF"}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("BC250/296 General Parameters:"));
     sim.clear_log();
     w.Command1->click();
@@ -497,6 +505,44 @@ TEST_F(KeypadOnScanner, GeneralParametersSendEveryOptionAndTheCodes) {
     EXPECT_EQ(w.Text2[0]->text(), QStringLiteral("001234"));
 }
 
+// A first start (the program holds the UBC3300) with a BC796D on the line:
+// Other Options names the scanner, shows its options, and a Send of six of
+// them walks the BC796D's menus: every choice arrives, and nothing goes into
+// an open menu.
+TEST_F(KeypadOnScanner, GeneralParametersSendToTheScannerOnTheLine) {
+    sim::PtyServer& sim = scanner(sim::Model::BC796D);
+    state().model = ScannerModel::UBC3300;
+    QStringList into_menu;
+    sim.on_command = [&](const sim::Received& r) {
+        if (sim.scanner().menu.open() && !r.command.startsWith("KEY") &&
+            !r.command.startsWith("LCD"))
+            into_menu << QString::fromLatin1(r.command);
+    };
+    ui_.expect_message(model_change_text(ScannerModel::UBC3300, ScannerModel::BC796D));
+    GeneralParameters w;
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("BC785/796 General parameters"));
+    EXPECT_FALSE(own_visible(w.Combo1[0]));
+    EXPECT_TRUE(w.fips_frame->isEnabled());
+    // Each the other way than the scanner holds it.
+    const int choice[] = {-1, 0, 1, 0, -1, 0, 2, -1, -1, -1, -1, 0, -1};
+    for (int box : {1, 2, 3, 5, 6, 11}) w.Combo1[box]->set_list_index(choice[box]);
+    w.Command2->click();
+    settle();
+    sim.on_command = nullptr;
+    EXPECT_TRUE(ui_.prompts.size() == 1) << ui_.messages().join(u'|').toStdString();
+    const auto& o = sim.scanner().feature_state<sim::SystemOptions>();
+    EXPECT_EQ(o.screen_mask, 0);
+    EXPECT_EQ(o.key_beep, 1);
+    EXPECT_EQ(o.enter_lock, 0);
+    EXPECT_EQ(o.data_skip, 0);
+    EXPECT_EQ(o.sq_mode, 2);
+    EXPECT_EQ(o.digital_card, 0);
+    EXPECT_FALSE(sim.scanner().menu.open());
+    EXPECT_EQ(into_menu.join(u'|').toStdString(), "");
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
+}
+
 TEST_F(KeypadOnScanner, ResetOnlyAfterTheWordAndYes) {
     sim::PtyServer& sim = scanner(sim::Model::BC250D);
     sim.scanner().fill_sample();
@@ -525,7 +571,8 @@ TEST_F(KeypadOnScanner, ResetOnlyAfterTheWordAndYes) {
     }
     EXPECT_EQ(ui_.prompts.back().icon, Icon::Critical);
     EXPECT_EQ(ui_.prompts.back().buttons, Buttons::YesNo);
-    EXPECT_EQ(sim.commands(), QList<QByteArray>{"AC"});
+    // The scanner is identified before the reset.
+    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"SI", "SI", "AC"}));
     EXPECT_TRUE(sim.scanner().channel(1).empty());
 }
 
@@ -566,7 +613,8 @@ TEST_F(KeypadOnScanner, PriorityChannelsReadCheckSendAndStore) {
 TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     sim::PtyServer& sim = scanner(sim::Model::BC250D);
     EasyProgram w;
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"KEY01", "KEY01", "IDF", "CDF", "QUF"}));
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "KEY01", "KEY01", "IDF", "CDF", "QUF"}));
     w.Combo2->set_list_index(9);  // bank 10
     EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("901"));
     EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("1000"));
@@ -577,23 +625,16 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
         w.Combo1[row]->set_list_index(choices[row]);
     }
     sim.clear_log();
-    // Channel 1000 goes out as "MA1000"; the simulated scanner reads a
-    // channel as three digits only and refuses it, also asked again: its
-    // options are not sent (they would go to channel 999), and the end of
-    // the run names it.
-    const QString not_sent = QStringLiteral(
-        "Channel options not sent (the scanner did not take these commands): \"MA1000\".");
-    ui_.expect_message(not_sent).expect_message(not_sent);
+    // Channel 1000 goes out as every command names it, "MA000" and "BAN C
+    // 000", and gets its options.
     w.Command5->click();
     expect_golden(QStringLiteral("easyprog_bank10"), log(sim));
-    for (int ch : {901, 950, 999}) {
+    for (int ch : {901, 950, 999, 1000}) {
         const sim::Channel& c = sim.scanner().channel(ch);
         EXPECT_TRUE(c.trunk && c.record && c.beep && c.lockout && c.atten) << ch;
         EXPECT_EQ(c.delay, 2) << ch;
     }
     EXPECT_FALSE(sim.scanner().channel(900).lockout);
-    const sim::Channel& last = sim.scanner().channel(1000);
-    EXPECT_FALSE(last.lockout || last.atten || last.beep || last.record);
     EXPECT_EQ(w.Label2->caption(), QStringLiteral("1000"));
     EXPECT_TRUE(w.Command5->isEnabled());
 
@@ -604,16 +645,20 @@ TEST_F(KeypadOnScanner, EasyProgramOverOneBank) {
     for (int row = 0; row < kEasyRows; ++row) w.Combo1[row]->setCurrentIndex(off[row]);
     sim.clear_log();
     w.Command5->click();
-    EXPECT_EQ(sim.commands(), (QList<QByteArray>{"MA999", "DLF", "ARF", "BAF C 999", "LOF",
-                                                 "MA1000", "MA1000"}));
-    EXPECT_FALSE(sim.scanner().channel(999).lockout);
-    EXPECT_TRUE(sim.scanner().channel(999).atten);
+    EXPECT_EQ(sim.commands(),
+              (QList<QByteArray>{"SI", "SI", "MA999", "DLF", "ARF", "BAF C 999", "LOF", "MA000",
+                                 "DLF", "ARF", "BAF C 000", "LOF"}));
+    for (int ch : {999, 1000}) {
+        EXPECT_FALSE(sim.scanner().channel(ch).lockout) << ch;
+        EXPECT_FALSE(sim.scanner().channel(ch).beep) << ch;
+        EXPECT_TRUE(sim.scanner().channel(ch).atten) << ch;
+    }
     EXPECT_TRUE(ui_.script_done());
 }
 
 // A close request during a run, from the close box or by Escape (Cancel is
-// disabled meanwhile), stops the run at the next channel and closes the
-// window.
+// disabled meanwhile), stops the run once the channel under way has its
+// options, names the channels set and not set, and closes the window.
 TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {
     struct Case {
         const char* how;
@@ -635,6 +680,7 @@ TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {
         w.Check1[4]->setChecked(true);
         w.Combo1[4]->set_list_index(1);
         sim.clear_log();
+        ui_.expect_message(QStringLiteral("Channel options stopped"));
         bool asked = false;
         sim.on_command = [&](const sim::Received& r) {
             if (r.command == "MA003" && !std::exchange(asked, true))
@@ -644,11 +690,14 @@ TEST_F(KeypadOnScanner, EasyProgramClosedDuringARunStopsAtTheNextChannel) {
         w.Command5->click();
         sim.on_command = nullptr;
         EXPECT_TRUE(asked);
+        EXPECT_EQ(ui_.messages().value(0).toStdString(),
+                  "Channel options stopped: channels 1\u20133 set; 4\u2013100 not set.");
+        ui_.prompts.clear();
         EXPECT_TRUE(w.unloaded());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(state().abort_flag, 1);
         EXPECT_EQ(sim.commands(),
-                  (QList<QByteArray>{"MA001", "LON", "MA002", "LON", "MA003", "LON"}));
+                  (QList<QByteArray>{"SI", "SI", "MA001", "LON", "MA002", "LON", "MA003", "LON"}));
         sim_clock_.remove_servers();
         sims_.clear();
     }
@@ -688,6 +737,7 @@ TEST_F(KeypadOnScanner, ExtenderLoadsAPresetIntoBankJ) {
     w.keys[3]->click();
     w.keys[0]->click();
     settle();
+    // The scanner identified by the loads takes the keys at once.
     EXPECT_EQ(sim.commands(), (QList<QByteArray>{"KEY06H", "KEY09"}));
 }
 

@@ -19,6 +19,7 @@
 #include "keypad/easyprog.h"
 #include "keypad/generalsettings.h"
 #include "keypad/keypad_fixture.h"
+#include "keypad/keypad_jobs.h"
 #include "keypad/prio.h"
 #include "keypad/sevent.h"
 #include "memory/tables.h"
@@ -27,25 +28,6 @@
 
 namespace kyv {
 namespace {
-
-const sim::Model kReadbackModels[] = {sim::Model::BC250D, sim::Model::BC296D, sim::Model::BC785D,
-                                      sim::Model::BC796D, sim::Model::UBC3300};
-
-ScannerModel readback_flags(sim::Model m) {
-    switch (m) {
-        case sim::Model::BC250D:
-            return ScannerModel::BC250D;
-        case sim::Model::BC296D:
-            return ScannerModel::BC296D;
-        case sim::Model::BC785D:
-            return ScannerModel::BC785D;
-        case sim::Model::BC796D:
-            return ScannerModel::BC796D;
-        case sim::Model::UBC3300:
-            return ScannerModel::UBC3300;
-    }
-    return ScannerModel::BC250D;
-}
 
 // A key pressed and released on `target`.
 void readback_key(QWidget* target, int key, const QString& text = {},
@@ -70,12 +52,6 @@ void readback_type(TextBox* box, const QString& text) {
     }
 }
 
-// Entry `index` of a closed list, as the keys reach it: Home, then Down.
-void readback_choose(ListCombo* box, int index) {
-    readback_key(box, Qt::Key_Home);
-    for (int k = 0; k < index; ++k) readback_key(box, Qt::Key_Down);
-}
-
 // One value of the table: where, what was sent and what came back.
 struct ReadbackCell {
     QString model;
@@ -94,7 +70,7 @@ class SendReadBack : public test::SimTest {
 
     sim::PtyServer& scanner(sim::Model model) {
         sim::PtyServer& sim = add_scanner(model, 1, 19200);
-        state().model = readback_flags(model);
+        state().model = test::model_of(model);
         return sim;
     }
 
@@ -143,7 +119,7 @@ const ReadbackOptions kReadbackOptionSets[] = {
 };
 
 TEST_F(SendReadBack, GeneralParametersAndFipsCodesArriveOnEveryModel) {
-    for (sim::Model model : kReadbackModels) {
+    for (sim::Model model : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         scanner(model);
         const bool dimmers = !sim::in_785_family(model);
@@ -159,7 +135,7 @@ TEST_F(SendReadBack, GeneralParametersAndFipsCodesArriveOnEveryModel) {
                 EXPECT_EQ(w.fips_frame->isEnabled(), typed);
                 for (const GeneralOption& o : general_options()) {
                     if (!o.sent || (o.dimmer && !dimmers)) continue;
-                    readback_choose(w.Combo1[o.box], set.choice[o.box]);
+                    test::keypad_choose(w.Combo1[o.box], set.choice[o.box]);
                 }
                 for (int k = 0; k < kFipsSlots && typed; ++k)
                     readback_type(w.Text2[k], QLatin1String(set.fips[k]));
@@ -189,7 +165,7 @@ TEST_F(SendReadBack, GeneralParametersAndFipsCodesArriveOnEveryModel) {
 // ---------------------------------------------------------------- priority
 
 TEST_F(SendReadBack, PriorityChannelsArriveOnEveryModel) {
-    for (sim::Model model : kReadbackModels) {
+    for (sim::Model model : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         scanner(model);
         for (int set = 0; set < 2; ++set) {
@@ -215,11 +191,12 @@ TEST_F(SendReadBack, PriorityChannelsArriveOnEveryModel) {
 
 // ---------------------------------------------------------------- easy program
 
-TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
-    for (sim::Model model : kReadbackModels) {
+TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModelUpToChannel1000) {
+    for (sim::Model model : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         sim::PtyServer& sim = scanner(model);
-        for (int ch = 41; ch <= 44; ++ch) sim.scanner().channel(ch).freq = "01500000";
+        // A range that ends at channel 1000, which commands name "000".
+        for (int ch = 997; ch <= 1000; ++ch) sim.scanner().channel(ch).freq = "01500000";
         // The BC250D family holds a delay off and "+2" only. The list
         // position is the scanner's delay code: "2 sec" 2, "4 sec" 3.
         const int delay_on = sim::in_785_family(model) ? 3 : 2;
@@ -230,17 +207,17 @@ TEST_F(SendReadBack, EasyProgramOptionsArriveOnEveryModel) {
         for (const Set& set : sets) {
             {
                 EasyProgram w;
-                readback_type(w.Text1[0], QStringLiteral("41"));
-                readback_type(w.Text1[1], QStringLiteral("44"));
+                readback_type(w.Text1[0], QStringLiteral("997"));
+                readback_type(w.Text1[1], QStringLiteral("1000"));
                 for (int row = 0; row < kEasyRows; ++row) {
                     readback_key(w.Check1[row], Qt::Key_Space, QStringLiteral(" "));
-                    readback_choose(w.Combo1[row], set.choice[row]);
+                    test::keypad_choose(w.Combo1[row], set.choice[row]);
                 }
                 w.Command5->click();
                 sim_clock_.wait_with_events(0.2);
             }
             const bool on = set.choice[2] == 1;
-            for (int ch = 41; ch <= 44; ++ch) {
+            for (int ch = 997; ch <= 1000; ++ch) {
                 const sim::Channel& c = sim.scanner().channel(ch);
                 const QString at = QStringLiteral("channel %1 ").arg(ch);
                 note(model, at + "trunk", QString::number(set.trunk), QString::number(c.trunk));
@@ -264,7 +241,7 @@ QString readback_field(int field, const QString& text) {
 }
 
 TEST_F(SendReadBack, SearchRangesArriveOnEveryModel) {
-    for (sim::Model model : kReadbackModels) {
+    for (sim::Model model : test::kLineModels) {
         SCOPED_TRACE(sim::model_name(model).toStdString());
         scanner(model);
         for (int set = 0; set < 2; ++set) {
@@ -276,8 +253,8 @@ TEST_F(SendReadBack, SearchRangesArriveOnEveryModel) {
                     readback_type(w.Text1[r], QString::number(lower));
                     readback_type(w.Text2[r], QString::number(lower + 10));
                     readback_type(w.Text3[r], QStringLiteral("SET %1 BANK %2").arg(set).arg(r));
-                    readback_choose(w.Combo1[r], set == 0 ? 1 + r % 5 : 1 + (r + 2) % 5);
-                    readback_choose(w.Combo2[r], set == 0 ? 1 + r % 8 : 1 + (r + 3) % 8);
+                    test::keypad_choose(w.Combo1[r], set == 0 ? 1 + r % 5 : 1 + (r + 2) % 5);
+                    test::keypad_choose(w.Combo2[r], set == 0 ? 1 + r % 8 : 1 + (r + 3) % 8);
                 }
                 w.Command5->click();
                 sim_clock_.wait_with_events(0.2);

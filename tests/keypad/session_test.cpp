@@ -24,11 +24,12 @@ class KeypadSessionTest : public test::AppTest {
         test::keypad_settings(4);
     }
     test::FakeSerialPort& port() { return *ports_.ports.back(); }
-    // Every new port answers as a scanner acknowledges: "OK" (the channel
-    // record to "MA001").
+    // Every new port answers as a scanner of the model in use acknowledges:
+    // "OK" (its name to "SI", the channel record to "MA001").
     void answering_ports() {
         ports_.setup = [](test::FakeSerialPort& p) {
             p.on_write = [&p](const QByteArray& b) {
+                if (b == "SI\r\n") return p.arrive("SI " + state().model.name().toLatin1() + "\r");
                 p.arrive(b.startsWith("MA001") ? "C001 F00000000\r" : "OK\r");
             };
         };
@@ -54,29 +55,116 @@ TEST_F(KeypadSessionTest, StartBurstsByWindowAndFamily) {
         const double before = clock().now();
         KeypadSession session;
         EXPECT_EQ(session.open(c.burst), 0);
-        EXPECT_EQ(port().written, QByteArray(c.written));
+        // The scanner names its model first: the burst takes its keys.
+        EXPECT_EQ(port().written, "SI\r\nSI\r\n" + QByteArray(c.written));
         EXPECT_EQ(port().opened_ports, std::vector<int>{4});
         EXPECT_EQ(port().opened_with.text(), QStringLiteral("19200,n,8,1"));
         EXPECT_EQ(port().rthreshold(), 0);
-        // A pause before the first command and from each to the next.
-        EXPECT_NEAR(clock().now() - before, 0.6, 1e-6);
+        // 0.3 s after each "SI"; a pause before the first command of the
+        // burst and from each to the next.
+        EXPECT_NEAR(clock().now() - before, 1.2, 1e-6);
         EXPECT_EQ(port().in_buffer_count(), 0);
     }
     // The bank tags window paces its burst by delay1.
     KeypadSession session;
     const double before = clock().now();
     session.open(StartBurst::Keys01, cfg().delay1 / 1000.0 * 3);
-    EXPECT_NEAR(clock().now() - before, 1.8, 1e-6);
+    EXPECT_NEAR(clock().now() - before, 0.6 + 1.8, 1e-6);
     EXPECT_TRUE(ui_.prompts.empty());
-    // A scanner that does not answer gets no more of the burst after its
-    // first command, and no key twice; nothing is said at the opening.
+    // The scanner of another family: its keys, and the model named once.
+    ports_.setup = [](test::FakeSerialPort& p) {
+        p.on_write = [&p](const QByteArray& b) {
+            p.arrive(b == "SI\r\n" ? "SI BC796D\r" : "OK\r");
+        };
+    };
+    state().model = ScannerModel::UBC3300;
+    ui_.expect_message(model_change_text(ScannerModel::UBC3300, ScannerModel::BC796D));
+    KeypadSession other;
+    other.open(StartBurst::Settings);
+    EXPECT_EQ(port().written, "SI\r\nSI\r\nKEY09\r\nKEY07\r\nIDF\r\nCDF\r\nQUF\r\n");
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
+    EXPECT_TRUE(ui_.script_done());
+    // A scanner that does not answer gets no burst (no key of a family it
+    // may not have), and nothing is said at the opening.
     ports_.setup = nullptr;
+    ui_.prompts.clear();
     KeypadSession silent;
     const double t = clock().now();
     silent.open(StartBurst::Keys01);
-    EXPECT_EQ(port().written, QByteArray("KEY01\r\n"));
-    EXPECT_LT(clock().now() - t, kReplyWatchdog + 0.2);
+    EXPECT_EQ(port().written, QByteArray("SI\r\nSI\r\n"));
+    EXPECT_LT(clock().now() - t, silence_limit() + 0.4);
     EXPECT_TRUE(ui_.prompts.empty());
+    EXPECT_EQ(state().model, ScannerModel(ScannerModel::BC796D));
+}
+
+// What a script names at STOP or when its scanner is lost: the units done
+// with their verb, then the others kept; one group is named once, several
+// each.
+TEST(UnitTallies, NameWhatWasDoneAndKept) {
+    struct Case {
+        Deed deed;
+        std::vector<int> done;  // per group
+        const char* text;
+    } cases[] = {
+        {Deed::Read, {0}, "banks 1\u201310 kept as they were"},
+        {Deed::Read, {1}, "bank 1 read; 2\u201310 kept as they were"},
+        {Deed::Read, {9}, "banks 1\u20139 read; 10 kept as it was"},
+        {Deed::Read, {10}, "banks 1\u201310 read"},
+        {Deed::Sent, {4}, "banks 1\u20134 sent; 5\u201310 not sent"},
+        {Deed::Set, {2}, "banks 1\u20132 set; 3\u201310 not set"},
+        {Deed::Read,
+         {2, 0},
+         "banks 1\u20132 read; banks 3\u201310, options Mask, Beep and Lock kept as they were"},
+        {Deed::Read,
+         {10, 1},
+         "banks 1\u201310, option Mask read; options Beep and Lock kept as they were"},
+        {Deed::Sent, {10, 2}, "banks 1\u201310, options Mask and Beep sent; option Lock not sent"},
+        {Deed::Read, {10, 3}, "banks 1\u201310, options Mask, Beep and Lock read"},
+    };
+    for (const Case& c : cases) {
+        UnitTally tally(c.deed);
+        tally.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), 1, 10);
+        if (c.done.size() > 1)
+            tally.add_names(
+                QStringLiteral("option"), QStringLiteral("options"),
+                {QStringLiteral("Mask"), QStringLiteral("Beep"), QStringLiteral("Lock")});
+        for (std::size_t g = 0; g < c.done.size(); ++g)
+            tally.set_done(static_cast<int>(g), c.done[g]);
+        EXPECT_EQ(tally.text().toStdString(), c.text);
+        EXPECT_EQ(tally.complete(),
+                  c.done.back() == (c.done.size() > 1 ? 3 : 10) && c.done[0] == 10)
+            << c.text;
+    }
+    // Numbers out of a row run as spans.
+    UnitTally walks(Deed::Sent);
+    walks.add_numbers(QStringLiteral("bank"), QStringLiteral("banks"), {1, 2, 3, 5, 9});
+    walks.set_done(0, 4);
+    EXPECT_EQ(walks.text().toStdString(), "banks 1\u20133, 5 sent; 9 not sent");
+}
+
+// A key of the start burst the scanner refuses may leave it in a menu the
+// user left open: the first script presses the leave key before anything
+// else, and SCAN when that is refused too.
+TEST_F(KeypadSessionTest, ARefusedKeyOfTheBurstIsFollowedByAWayOut) {
+    state().model = ScannerModel::BC250D;
+    ports_.setup = [](test::FakeSerialPort& p) {
+        p.on_write = [&p](const QByteArray& b) {
+            if (b == "SI\r\n") return p.arrive("SI BC250D\r");
+            if (b == "LCD\r\n")
+                return p.arrive("LCD1 [ MENU           ][****************]\rLCD2 [][]\rLCD3 [][]\rLCD4 [][]\r");
+            p.arrive(b.startsWith("KEY01") ? "ERR\r" : "OK\r");
+        };
+    };
+    KeypadSession session;
+    session.open(StartBurst::Keys01);
+    port().written.clear();
+    session.run([&] { session.script().send(QStringLiteral("LON")); });
+    EXPECT_EQ(port().written, QByteArray("KEY07\r\nLON\r\n"));
+    EXPECT_TRUE(ui_.prompts.empty());
+    // Taken out, the next script has nothing to leave.
+    port().written.clear();
+    session.run([&] { session.script().send(QStringLiteral("LOF")); });
+    EXPECT_EQ(port().written, QByteArray("LOF\r\n"));
 }
 
 TEST_F(KeypadSessionTest, APortThatDoesNotOpenIsReportedAndSendsNothing) {
@@ -270,15 +358,21 @@ TEST_F(KeypadSessionTest, DisplayReads) {
 }
 
 // The window side: its script buttons are disabled while a script runs, and a
-// close asked for meanwhile waits until the script has returned.
-TEST_F(KeypadSessionTest, AWindowClosesOnlyAfterItsScript) {
+// close asked for meanwhile is the script's STOP: the bank under way is read
+// whole, the others keep their boxes, a message names both, and the close
+// follows.
+TEST_F(KeypadSessionTest, ACloseDuringAScriptStopsItAtItsNextUnit) {
     state().priority_channel[0] = 1;
     PriorityChannels window;
     auto& p = port();
-    p.on_write = [&p](const QByteArray& b) {
-        if (b.startsWith("PC "))
+    bool third_asked = false;
+    p.on_write = [&](const QByteArray& b) {
+        if (b == "SI\r\n") return p.arrive("SI BC250D\r");
+        if (b.startsWith("PC ")) {
+            third_asked = third_asked || b.startsWith("PC C");
             p.arrive(b.left(4) + QByteArray::number(100 * (b[3] - 'A') + 5).rightJustified(3, '0') +
                      "\r");
+        }
     };
     bool checked_buttons = false;
     int close_clicks = 0;
@@ -291,21 +385,25 @@ TEST_F(KeypadSessionTest, AWindowClosesOnlyAfterItsScript) {
             EXPECT_TRUE(window.Command1->isEnabled());
             checked_buttons = true;
         }
-        if (close_clicks++ == 0) {
+        if (third_asked && close_clicks++ == 0) {
             window.Command1->click();
             EXPECT_FALSE(window.unloaded());
             window.Command3->click();  // disabled: nothing
         }
     };
+    ui_.expect_message(QStringLiteral(
+        "Priority channels stopped: banks 1\u20133 read; 4\u201310 kept as they were."));
     window.Command3->click();
     clock_.on_events = nullptr;
     EXPECT_TRUE(checked_buttons);
-    // Read ran to its end, then Close stored what it read.
+    EXPECT_TRUE(ui_.script_done());
+    // Read stopped after the third bank, then Close stored the boxes.
     EXPECT_TRUE(window.unloaded());
     EXPECT_FALSE(window.session().is_open());
     EXPECT_EQ(state().priority_channel[0], 5);
-    EXPECT_EQ(state().priority_channel[9], 905);
-    EXPECT_EQ(p.written.count("PC "), 10);
+    EXPECT_EQ(state().priority_channel[2], 205);
+    EXPECT_EQ(state().priority_channel[3], 301);  // kept: checked into its bank
+    EXPECT_EQ(p.written.count("PC "), 3);
     EXPECT_EQ(state().datachanged, 1);
 }
 

@@ -225,6 +225,14 @@ const KeypadOp kOps[] = {
      }},
 };
 
+// The message names a refusal: the commands not sent, or a way out of a
+// menu the scanner refused.
+bool names_refusal(const QString& message) {
+    return message.contains(
+               QLatin1String("not sent (the scanner did not take these commands): ")) ||
+           message.contains(QLatin1String("The scanner did not take "));
+}
+
 struct Line {
     sim::Model model;
     int baud;
@@ -429,9 +437,7 @@ TEST_P(RefusedKeypadSendTest, NamesWhatItCouldNotSend) {
             EXPECT_LE(got.messages.size(), 1) << got.messages.join(u'|').toStdString();
             const QString message = got.messages.value(0);
             if (!message.isEmpty()) {
-                EXPECT_TRUE(message.contains(QLatin1String(
-                    "not sent (the scanner did not take these commands): ")))
-                    << message.toStdString();
+                EXPECT_TRUE(names_refusal(message)) << message.toStdString();
             }
             ASSERT_EQ(got.values.size(), prompt.values.size());
             for (qsizetype i = 0; i < got.values.size(); ++i) {
@@ -493,9 +499,7 @@ TEST_P(RefusedKeyTest, IsNamedAndNothingGoesIntoAnOpenMenu) {
             });
             ASSERT_EQ(got.messages.size(), 1) << got.messages.join(u'|').toStdString();
             const QString& message = got.messages.front();
-            EXPECT_TRUE(message.contains(
-                QLatin1String("not sent (the scanner did not take these commands): ")))
-                << message.toStdString();
+            EXPECT_TRUE(names_refusal(message)) << message.toStdString();
             EXPECT_TRUE(message.contains(u'"' + refused + u'"')) << message.toStdString();
             EXPECT_EQ(into_menu.join(u'|').toStdString(), "") << message.toStdString();
         }

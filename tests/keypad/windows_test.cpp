@@ -44,12 +44,14 @@ class KeypadWindows : public test::AppTest {
     void SetUp() override {
         AppTest::SetUp();
         test::keypad_settings(2);
-        // A scanner that takes every command: "OK", and the channel record
-        // to "MA".
+        // A scanner of the model in use that takes every command: "OK", its
+        // name to "SI" and the channel record to "MA".
         ports_.setup = [](test::FakeSerialPort& p) {
             p.on_write = [&p](const QByteArray& b) {
                 const QByteArray c = b.trimmed();
-                if (c.startsWith("MA")) {
+                if (c == "SI") {
+                    p.arrive("SI " + state().model.name().toLatin1() + "\r");
+                } else if (c.startsWith("MA")) {
                     const QByteArray digits = c.mid(2) == "1000" ? QByteArray("000") : c.mid(2);
                     p.arrive("C" + digits + " F00000000\r");
                 } else {
@@ -412,22 +414,23 @@ TEST_F(KeypadWindows, EasyProgramRanges) {
     EXPECT_EQ(state().abort_flag, 1);
 }
 
-TEST_F(KeypadWindows, EasyProgramNamesChannelsByAtLeastThreeDigits) {
+TEST_F(KeypadWindows, EasyProgramNamesChannelsAsEveryCommandDoes) {
     struct Case {
         int row;
         int choice;
         int channel;
         const char* command;
     } cases[] = {
-        {3, 1, 7, "BAN C 007"},     {3, 0, 42, "BAF C 042"}, {3, 1, 1000, "BAN C 1000"},
-        {3, 0, 1000, "BAF C 1000"}, {3, -1, 1000, ""},       {1, 4, 1000, "DLN +-"},
-        {1, 0, 5, "DLF"},           {0, 0, 5, ""},           {0, 1, 1000, "KEY13H"},
+        {3, 1, 7, "BAN C 007"},    {3, 0, 42, "BAF C 042"}, {3, 1, 1000, "BAN C 000"},
+        {3, 0, 1000, "BAF C 000"}, {3, -1, 1000, ""},       {1, 4, 1000, "DLN +-"},
+        {1, 0, 5, "DLF"},          {0, 0, 5, ""},           {0, 1, 1000, "KEY13H"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(easy_command(c.row, c.choice, c.channel), QLatin1String(c.command))
             << c.row << " " << c.choice << " " << c.channel;
 
-    // Channel 1000 is selected as "MA1000", not "MA000".
+    // Channel 1000 is selected as every command names it, "MA000", after
+    // the scanner has named its model.
     EasyProgram w;
     w.Text1[0]->setText(QStringLiteral("999"));
     w.Text1[1]->setText(QStringLiteral("1000"));
@@ -435,7 +438,7 @@ TEST_F(KeypadWindows, EasyProgramNamesChannelsByAtLeastThreeDigits) {
     w.Combo1[3]->set_list_index(1);
     port().written.clear();
     w.Command5->click();
-    EXPECT_EQ(port().written, "MA999\r\nBAN C 999\r\nMA1000\r\nBAN C 1000\r\n");
+    EXPECT_EQ(port().written, "SI\r\nSI\r\nMA999\r\nBAN C 999\r\nMA000\r\nBAN C 000\r\n");
 }
 
 TEST_F(KeypadWindows, GeneralParametersSendWithoutChoices) {
@@ -443,7 +446,7 @@ TEST_F(KeypadWindows, GeneralParametersSendWithoutChoices) {
     port().written.clear();
     w.Text2[3]->setText(QStringLiteral("42"));
     w.Command2->click();
-    QByteArray want = "KEY07\r\n";
+    QByteArray want = "SI\r\nSI\r\nKEY07\r\n";
     for (int k = 1; k <= 15; ++k)
         want += "FP " + QByteArray::number(k).rightJustified(2, '0') + (k == 4 ? " 000042" : " 0") +
                 "\r\n";

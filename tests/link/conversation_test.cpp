@@ -29,7 +29,7 @@ TEST(ReplyForms, EachCommandIsAnsweredByItsOwnReply) {
         bool keyless;
     } cases[] = {
         {"MA201", {"C201 F01552000 TF DF LF AF RF"}, {"C202 F01552000", "OK", "RM FM"}, false},
-        {"MA1000", {"C000 F01552000"}, {"C001 F01552000"}, false},
+        {"MA000", {"C000 F01552000"}, {"C001 F01552000"}, false},
         {"RM", {"RM FM", "RM NFM"}, {"DL +1", "OK", "ST 5K"}, false},
         {"DL", {"DLF", "DL +2"}, {"RM FM", "OK"}, false},
         {"BA C 201", {"BAN C 201", "BAF C 201"}, {"BAN C 202", "BAN C 2011", "BAN I A B1"}, false},

@@ -123,9 +123,9 @@ TEST_F(TableWindowsTest, UpdateScannerNowCommitsAndSendsTheTenTags) {
     BankNamen d;
     ASSERT_EQ(ports_.ports.size(), 1u);
     test::FakeSerialPort& port = *ports_.ports[0];
-    // The start burst, delay1 apart.
-    EXPECT_EQ(port.written, QByteArray("KEY01\r\nKEY01\r\nIDF\r\nCDF\r\nQUF\r\n"));
-    EXPECT_NEAR(clock_.total_waited - start, 6 * 0.25, 1e-9);
+    // The scanner named, then the start burst, delay1 apart.
+    EXPECT_EQ(port.written, QByteArray("SI\r\nSI\r\nKEY01\r\nKEY01\r\nIDF\r\nCDF\r\nQUF\r\n"));
+    EXPECT_NEAR(clock_.total_waited - start, 2 * 0.3 + 6 * 0.25, 1e-9);
     port.written.clear();
 
     d.Text1[0]->setText(QStringLiteral("AIR"));
@@ -134,8 +134,9 @@ TEST_F(TableWindowsTest, UpdateScannerNowCommitsAndSendsTheTenTags) {
     d.Text1[11]->setText(QStringLiteral("Edge"));
     const double before = clock_.total_waited;
     d.cmd_update->click();
-    EXPECT_NEAR(clock_.total_waited - before, 10 * 0.25, 1e-9);
-    QByteArray expected = "TA B A AIR\r\nTA B B  \r\n";
+    EXPECT_NEAR(clock_.total_waited - before, 2 * 0.3 + 10 * 0.25, 1e-9);
+    // The scanner on the line is named first.
+    QByteArray expected = "SI\r\nSI\r\nTA B A AIR\r\nTA B B  \r\n";
     for (int b = 2; b <= 9; ++b)
         expected +=
             QStringLiteral("TA B %1 Bank: %2\r\n").arg(QChar(u'A' + b)).arg(b + 1).toLatin1();

@@ -22,9 +22,13 @@ class ToolsTest : public AppTest {
         fill_ctcss();
         fill_dcs();
         keypad_settings(2);
-        // The scanner of the bank tags window acknowledges every command.
+        // The scanner of the bank tags window, of the model in use, names it
+        // and acknowledges every other command.
         ports_.setup = [](FakeSerialPort& p) {
-            p.on_write = [&p](const QByteArray&) { p.arrive("OK\r"); };
+            p.on_write = [&p](const QByteArray& b) {
+                p.arrive(b == "SI\r\n" ? "SI " + state().model.name().toLatin1() + "\r"
+                                       : QByteArray("OK\r"));
+            };
         };
     }
 

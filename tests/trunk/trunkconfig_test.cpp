@@ -162,6 +162,33 @@ TEST_F(TrunkConfigTest, ValuesOutsideTheirRangeAreRefusedNamingIt) {
     }
 }
 
+// A wide block size typed where the scanner cannot take it is refused where
+// it is typed, as a size above 14 is: the bank keeps its tab, its box takes
+// the focus, nothing is stored until it is mended.
+TEST_F(TrunkConfigTest, AWideBlockSizeWhereItCannotStartIsRefused) {
+    state().trunk_type[0] = QStringLiteral("2");
+    state().trunk_type[1] = QStringLiteral("2");
+    auto d = open();
+    QApplication::setActiveWindow(d.get());
+    d->Combo6->set_list_index(0);
+    const QStringList typed = texts("4,4,4,12,4,4,4,4");
+    for (int b = 0; b < 8; ++b) d->Text4[b]->setText(typed[b]);
+    ui_.expect_message(
+        QStringLiteral("Custom: block 3 holds 12, a size the scanner takes only at "
+                       "blocks 0, 2, 4 and 6, each with the block after it."));
+    d->tabbed1->set_tab(1);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(d->config_bank(), 0);
+    EXPECT_TRUE(d->Text4[3]->hasFocus());
+    EXPECT_EQ(fleet(0, 0), texts(",,,,,,,"));
+    // Moved to the block where it starts, it is stored over the pair.
+    d->Text4[3]->setText(QStringLiteral("4"));
+    d->Text4[2]->setText(QStringLiteral("12"));
+    d->Command2->click();
+    EXPECT_TRUE(d->unloaded());
+    EXPECT_EQ(fleet(0, 0), texts("4,4,12,12,4,4,4,4"));
+}
+
 TEST_F(TrunkConfigTest, AnEmptySecondBaseConfigurationEmptiesTheThird) {
     state().trunk_type[0] = QStringLiteral("5");
     auto d = open();
@@ -189,7 +216,8 @@ TEST_F(TrunkConfigTest, TypeOneBlocksAreSpreadAndCapped) {
         {"14,0,0,0,0,0,0,0", "14,14,14,14,14,14,14,14"},
         {"13,,,,12,,,", "13,13,13,13,12,12,,"},
         {"13,4,12,4,4,4,4,4", "13,13,13,13,4,4,4,4"},
-        {"4,12,4,4,4,4,12,0", "4,12,4,4,4,4,12,12"},
+        {"4,4,4,4,4,4,12,0", "4,4,4,4,4,4,12,12"},
+        {"14,12,4,13,1,1,1,1", "14,14,14,14,14,14,14,14"},
         {"14,1,1,1,1,1,1,1", "14,14,14,14,14,14,14,14"},
         {"012,1,1,1,1,1,1,1", "012,1,1,1,1,1,1,1"},
     };
@@ -648,6 +676,61 @@ TEST_F(TrunkConfigTest, CopyMoveSwapBanksStoresFirstAndShowsTheBankAgain) {
     for (QGroupBox* f : d->Frame3D1) EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(state().trunk_bank_settings[1][5], QStringLiteral("3"));
     EXPECT_EQ(state().datachanged, 1);
+}
+
+// A wide block size is taken only where the scanner takes it: 12 at an even
+// block, 13 at blocks 0 and 4, 14 at block 0, or in a block that a wide
+// size before it fills (the store spreads it there). Elsewhere the send
+// would leave it out and the scanner keep its own: it is refused, naming the
+// blocks it fits.
+TEST(TrunkSettingsRules, WideBlockSizesOnlyWhereTheyFit) {
+    const QString twelve = QStringLiteral(
+        "a size the scanner takes only at blocks 0, 2, 4 and 6, each with the block after it.");
+    const QString thirteen = QStringLiteral(
+        "a size the scanner takes only at blocks 0 and 4, each with the three blocks after it.");
+    const QString fourteen =
+        QStringLiteral("a size the scanner takes only at block 0, with all the blocks after it.");
+    struct Case {
+        const char* blocks;
+        int box;  // -1: taken
+        QString text;
+    } cases[] = {
+        {"4,12,4,4,4,4,4,4", 1, QStringLiteral("Custom: block 1 holds 12, ") + twelve},
+        {"4,4,4,4,4,4,4,12", 7, QStringLiteral("Custom: block 7 holds 12, ") + twelve},
+        {"12,12,4,12,4,4,4,4", 3, QStringLiteral("Custom: block 3 holds 12, ") + twelve},
+        {"4,4,13,,,,,", 2, QStringLiteral("Custom: block 2 holds 13, ") + thirteen},
+        {"4,4,4,4,4,13,4,4", 5, QStringLiteral("Custom: block 5 holds 13, ") + thirteen},
+        {",14,,,,,,", 1, QStringLiteral("Custom: block 1 holds 14, ") + fourteen},
+        {"4,4,4,4,14,4,4,4", 4, QStringLiteral("Custom: block 4 holds 14, ") + fourteen},
+        {"20,12,,,,,,", 0,
+         QStringLiteral("Custom: block 0 holds 20, outside the size codes 0 to 14.")},
+        // Where they start, or filled by a wide size before them.
+        {"12,12,12,,12,,12,12", -1, {}},
+        {"13,12,12,4,13,,,", -1, {}},
+        {"14,12,13,12,14,13,12,4", -1, {}},
+        {"12,,4,4,13,13,13,13", -1, {}},
+        {"012,12x,,,,,,", -1, {}},
+        {",,,,,,,", -1, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<QString, 8> blocks;
+        const QStringList typed = test::texts(c.blocks);
+        for (int b = 0; b < 8; ++b) blocks[b] = typed.value(b);
+        const auto refusal = block_refusal(blocks);
+        if (c.box < 0) {
+            EXPECT_FALSE(refusal) << c.blocks << ": " << refusal->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(refusal) << c.blocks;
+        EXPECT_EQ(refusal->box, c.box) << c.blocks;
+        EXPECT_EQ(refusal->text, c.text) << c.blocks;
+    }
+    // Every preset map is taken as it is.
+    for (const auto& preset : kFleetPresets) {
+        std::array<QString, 8> blocks;
+        for (int b = 0; b < 8; ++b) blocks[b] = QString::number(preset[b]);
+        EXPECT_FALSE(block_refusal(blocks));
+    }
 }
 
 TEST(TrunkSettingsRules, FleetBlockSpreadingIsIdempotent) {

@@ -234,7 +234,7 @@ TEST_F(EveryCommandTest, TheConversationKnowsEveryCommandTheWindowsSend) {
     // channel writes and reads, the trunk and search commands, the keypad
     // windows' own.
     for (const char* sort : {"IDF", "CDF", "QUF", "VR", "TB A", "PM001", "TA C 001 ", "MA001", "TG B A1 012345", "TA L B A ", "TBN A",
-                             "FB ", "TR ", "LL01", "TA S A ", "FP 01", "PC A", "KEY13H", "MA1000",
+                             "FB ", "TR ", "LL01", "TA S A ", "FP 01", "PC A", "KEY13H", "BAN C 000",
                              "TA B A ", "AC", "CB J", "RM ", "ST ", "DLN ", "SB "}) {
         const bool met = std::any_of(seen.begin(), seen.end(),
                                      [&](const QString& c) { return c.startsWith(QLatin1String(sort)); });
