@@ -6,6 +6,7 @@
 #include "memory/cutsaves.h"
 #include "memory/filecommands.h"
 #include "memory/helpers.h"
+#include "platform/filelock.h"
 #include "platform/programfolder.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -33,6 +34,21 @@ void tell_program_folder_problems(const ProgramFolderSetup& setup) {
            Buttons::Ok, Icon::Exclamation);
 }
 
+// Takes the program folder for this run (`claim_folder`). False, after
+// telling the user, when another run of the program holds it: this start
+// then ends before it writes anything there.
+bool claim_program_folder() {
+    if (claim_folder(program_folder()) != FolderClaim::HeldElsewhere) return true;
+    msgbox(QStringLiteral("KYV250 is running already with its settings and files in this "
+                          "folder:") +
+               line_end() + QDir::toNativeSeparators(program_folder()) + line_end() +
+               QStringLiteral("A second KYV250 would write the same files behind the first "
+                              "one's back, so this one does not start. Switch to the KYV250 "
+                              "that runs, or end it first."),
+           Buttons::Ok, Icon::Exclamation);
+    return false;
+}
+
 }  // namespace
 
 void tidy_interrupted_saves() {
@@ -49,9 +65,14 @@ std::unique_ptr<MemTab> start_main_window() {
     ignore_file_size_signal();
     // The folder for the settings and files, made and seeded on the first
     // start. Without it the program still runs, but keeps nothing.
-    tell_program_folder_problems(prepare_program_folder());
+    const ProgramFolderSetup setup = prepare_program_folder();
+    // One run at a time on the folder, held as long as the main window
+    // lives: a second start is told, and writes nothing there.
+    if (!claim_program_folder()) return nullptr;
+    tell_program_folder_problems(setup);
     tidy_interrupted_saves();
     auto window = std::make_unique<MemTab>();
+    QObject::connect(window.get(), &QObject::destroyed, [] { release_folder_claim(); });
     if (!window->load()) return nullptr;
     if (window->starts_maximised()) {
         window->showMaximized();

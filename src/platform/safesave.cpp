@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -119,6 +121,20 @@ QByteArray absolute_of(const QByteArray& name) {
     return native(QFileInfo(QFile::decodeName(name)).absoluteFilePath());
 }
 
+// The path of the absolute `path` with its folders' links followed, when it
+// differs: the name the file keeps should the link it was reached through
+// be removed.
+QList<QByteArray> real_name(const QByteArray& path) {
+    char buffer[PATH_MAX];
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0 || !::realpath(folder_of(path).constData(), buffer)) return {};
+    QByteArray real(buffer);
+    if (!real.endsWith('/')) real += '/';
+    real += path.mid(slash + 1);
+    if (real == path) return {};
+    return {real};
+}
+
 // Makes the file a save writes, its temporary file or kept copy: a new file
 // in the folder of `place`, named after it with `tag` (cut so that `spare`
 // more characters fit). Where the file system allows, the file is made
@@ -206,6 +222,7 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
     const QByteArray absolute = absolute_of(target);
     struct stat st;
     if (::fstat(file.get(), &st) == 0) names += other_names(absolute, st);
+    names += real_name(absolute);
     const std::optional<FileState> before = state_of(file.get());
     SaveRecord made =
         record_for(SaveRecord::Kind::Copy, {}, -1, old, absolute, before, names);
@@ -377,8 +394,8 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // file without one) stands without its record for as short a time as
     // can be.
     const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
-    SaveRecord made =
-        record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before, names);
+    SaveRecord made = record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before,
+                                 names + real_name(absolute));
     QByteArray temp_name;
     bool named = false;
     Fd temp(new_save_file(target, kTempTag, 0666, 0, temp_name, named));

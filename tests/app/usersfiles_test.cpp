@@ -200,13 +200,33 @@ class UsersFiles : public test::EditorWindowTest {
                    "it: KYV250 names the file and the copy at every start until the file is "
                    "saved whole again.");
     }
-    static QString copy_saved_message(const QString& copy, const QString& file) {
-        return copy + QStringLiteral(", the copy of the old contents of ") + file +
+    // The question before a save over the kept copy of `file` (reached
+    // through `through` when that is not the copy itself).
+    static QString save_over_copy_question(const QString& copy, const QString& file,
+                                           const QString& through = {}) {
+        return (through.isEmpty() ? QString() : through + QStringLiteral(" leads to ") + copy +
+                                                    QStringLiteral(".\r\n")) +
+               copy + QStringLiteral(" is the copy of the old contents of ") + file +
                QStringLiteral(
-                   " that KYV250 kept when a save of it was interrupted, now holds the table you "
-                   "saved.\r\nIt stays the kept copy of that file: KYV250 names both at every "
-                   "start until the file is saved whole again, and the copy stays until you "
-                   "delete it.");
+                   " that KYV250 kept when a save of it was interrupted.\r\nIt may be the only "
+                   "whole copy of that table. Save over it?");
+    }
+    // The warning about a file cut in place whose kept copy the user has
+    // saved a table over: no question.
+    static QString saved_over_message(const QString& file, const QString& copy,
+                                      const QStringList& names = {}) {
+        const QString also =
+            names.isEmpty() ? QString()
+                            : QStringLiteral("\r\nThe same file also has these names:\r\n") +
+                                  names.join(QStringLiteral("\r\n"));
+        return QStringLiteral("A save of ") + file + QStringLiteral(" was interrupted; ") + copy +
+               QStringLiteral(", where KYV250 kept its old contents, holds a table you saved "
+                              "there since.") +
+               also +
+               QStringLiteral(
+                   "\r\nThe file may hold neither the old nor the new contents whole. KYV250 "
+                   "names it at every start and whenever it is opened, until it is saved whole "
+                   "again.");
     }
     // The start's message about a kept copy whose file is no longer there
     // (`gone`) or is another file now, said at every start.
@@ -428,6 +448,8 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         }
         auto env = folders_for_child();
         env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
+        // (The child is the program that runs on the program folder.)
+        window.reset();
         const ChildResult r = run_child_test("UsersFiles.DISABLED_KilledInASave", env, plain_user);
         ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
@@ -1604,18 +1626,61 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
                 exit_program();
                 EXPECT_EQ(file_bytes(copy), old);
                 break;
-            case Road::CopyOpenedAndSaved:
+            case Road::CopyOpenedAndSaved: {
                 open(copy, copy_opened_message(copy, f), Answer::Ok);
-                ui_.expect_message(copy_saved_message(copy, f));
+                // Edited, then Ctrl+S: asked first; No writes nothing.
+                fill_table(20);
+                ui_.expect_message(save_over_copy_question(copy, f), Answer::No);
+                EXPECT_FALSE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(ui_.prompts.back().opens_on, Answer::No);
+                EXPECT_EQ(file_bytes(copy), old);
+                // Yes saves over it, with nothing more said.
+                ui_.expect_message(save_over_copy_question(copy, f), Answer::Yes);
                 EXPECT_TRUE(save_command());
                 EXPECT_TRUE(ui_.script_done());
-                EXPECT_EQ(file_bytes(copy), memfile_bytes());
+                const QByteArray edited = memfile_bytes();
+                EXPECT_EQ(file_bytes(copy), edited);
                 exit_program();
-                // The copy, saved over, is still the kept copy of f.
-                restart(warning, Answer::No);
-                exit_program();
+                // The copy, saved over, is still the kept copy of f: f is
+                // named as cut, the copy as holding the table the user
+                // saved, and no deleting is offered.
+                for (int start = 0; start < 2; ++start) {
+                    restart(saved_over_message(f, copy, {g}));
+                    exit_program();
+                }
                 EXPECT_EQ(file_bytes(f), cut);
+                EXPECT_EQ(file_bytes(copy), edited);
+                // Opened again and saved: nothing asked, the copy holds the
+                // user's table.
+                restart(saved_over_message(f, copy, {g}));
+                ui_.expect_file(copy);
+                ui_.expect_message(
+                    copy + QStringLiteral(" is where KYV250 kept the old contents of ") + f +
+                    QStringLiteral(" when a save of it was interrupted; it holds a table you "
+                                   "saved there since.\r\nThat file may hold neither the old nor "
+                                   "the new contents whole. KYV250 names it at every start until "
+                                   "it is saved whole again."));
+                choose("tabopen");
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                // f saved whole: the copy is the user's file, never offered
+                // for deleting.
+                set_fnaam(f);
+                ui_.expect_message(f + QStringLiteral(" is saved whole again. ") + copy +
+                                   QStringLiteral(", where KYV250 had kept its old contents, "
+                                                  "holds a table you saved there since; it is "
+                                                  "left as your file, and KYV250 names it no "
+                                                  "more."));
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(file_bytes(copy), edited);
+                exit_program();
+                restart();
+                exit_program();
+                EXPECT_EQ(file_bytes(copy), edited);
                 break;
+            }
             case Road::CopyOpenedAndSavedAsTheCutFile:
                 open(copy, copy_opened_message(copy, f), Answer::Ok);
                 ui_.expect_file(f);
@@ -2414,7 +2479,12 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
         ASSERT_TRUE(write_memfile(user_file()));
         std::vector<Child> children;
         for (const char* role : {"first", "second"}) {
+            // Two runs of the program, each on a program folder of its own
+            // (one folder takes one run), saving one file of the user's.
             auto env = folders_for_child();
+            const QString own = temp_path(QStringLiteral("program-") + QLatin1String(role));
+            ASSERT_TRUE(QDir().mkpath(own));
+            env[0].second = own.toLocal8Bit();
             env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
             env.emplace_back("KYV250_TEST_ROLE", role);
             env.emplace_back("KYV250_TEST_WAIT", QByteArray::number(wait));

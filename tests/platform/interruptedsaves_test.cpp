@@ -849,9 +849,11 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
 // named at every start: the temporary file with the whole new table, the
 // kept copy of a file cut in place, which is known by its inode holding
 // what the cut rewriting left. A whole save of that file hands the copy on
-// for the user to choose. A temporary file cut short proves nothing: it is
-// left as it is, unnamed, and its record kept; a save cut after its file
-// took its place leaves nothing. What the user deletes ends its record.
+// for the user to choose. A temporary file or kept copy cut short proves
+// nothing: it is left as it is, its record kept, and named at every start
+// as part-written, its file untouched, until the user deletes it; a save
+// cut after its file took its place leaves nothing. What the user deletes
+// ends its record.
 TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
     const QByteArray old(12000, 'o');
     const QByteArray fresh(10000, 'n');
@@ -859,13 +861,13 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         SaveStep at;
         bool in_place;
         std::optional<Kind> named;
-        bool temp_left;  // a temporary file cut short stays, unnamed
     } cases[] = {
-        {SaveStep::TempHalfWritten, false, std::nullopt, true},
-        {SaveStep::TempSynced, false, Kind::Unplaced, false},
-        {SaveStep::Renamed, false, std::nullopt, false},
-        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy, false},
-        {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
+        {SaveStep::TempHalfWritten, false, Kind::PartWritten},
+        {SaveStep::TempSynced, false, Kind::Unplaced},
+        {SaveStep::Renamed, false, std::nullopt},
+        {SaveStep::CopyHalfKept, true, Kind::PartWritten},
+        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy},
+        {SaveStep::InPlaceWritten, true, Kind::KeptCopy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.at));
@@ -891,13 +893,23 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
             if (c.named == Kind::Unplaced) {
                 EXPECT_EQ(found[0].now, Now::AsBefore);
                 EXPECT_EQ(bytes_of(copy), fresh);
+            } else if (c.named == Kind::PartWritten) {
+                // Part of what it was to hold, the file as it was.
+                const QByteArray whole = c.in_place ? old : fresh;
+                EXPECT_LT(bytes_of(copy).size(), whole.size());
+                EXPECT_TRUE(whole.startsWith(bytes_of(copy)));
+                EXPECT_EQ(bytes_of(path), old);
+                EXPECT_EQ(QFileInfo(copy).path(),
+                          c.in_place ? folders.keep() : folders.files());
             } else {
                 EXPECT_EQ(found[0].now, Now::Cut);
                 EXPECT_EQ(bytes_of(copy), old);
             }
         }
-        EXPECT_EQ(files.size(), c.temp_left || c.named == Kind::Unplaced ? 2 : 1);
-        EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
+        const bool temp_left = c.named == Kind::Unplaced ||
+                               (c.named == Kind::PartWritten && !c.in_place);
+        EXPECT_EQ(files.size(), temp_left ? 2 : 1);
+        EXPECT_EQ(folders.records().size(), c.named ? 1 : 0);
         if (c.named == Kind::KeptCopy) {
             // A whole save of the file (in place, as its folder takes no
             // new file) knows it for the one that was cut.
@@ -907,16 +919,9 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
             EXPECT_EQ(saved[0].copy, copy);
             EXPECT_EQ(bytes_of(copy), old);
         }
-        // The user deletes what is named, or left.
+        // The user deletes what is named.
         if (!copy.isEmpty()) {
             ASSERT_TRUE(QFile::remove(copy));
-        }
-        if (c.temp_left) {
-            for (const QString& n : files) {
-                if (n != QLatin1String("data.mem")) {
-                    ASSERT_TRUE(QFile::remove(folders.files() + u'/' + n));
-                }
-            }
         }
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
@@ -998,8 +1003,9 @@ TEST(InterruptedSaves, ADiskWithoutBirthTimesMountedAgainUnderAnotherNumber) {
 // its name (Save As), whole saves of those new files: the warning goes on,
 // naming the names that still lead to the file that was cut; a whole save
 // of that file through any name ends it and says so. A file with one name
-// moved aside, with another saved in its place, is named at every start
-// until it is saved whole where it is now.
+// moved aside in its folder, with another saved in its place, is found by
+// what it is and named where it is now, with the name it was saved by, at
+// every start until it is saved whole there.
 TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
     const QByteArray old(9000, 'o');
     struct Case {
@@ -1009,6 +1015,7 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         std::function<void(const QString& folder)> then;
         QStringList still_named;  // the names named after `then` (none: gone or replaced)
         const char* whole_through;
+        const char* was = nullptr;  // found under another name: the name it was saved by
     } cases[] = {
         {"a new file moved over the first name", true, "f.mem",
          [](const QString& d) {
@@ -1043,7 +1050,20 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
              ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
              ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
          },
-         {}, "aside.mem"},
+         {QStringLiteral("aside.mem")}, "aside.mem", "f.mem"},
+        {"one name: moved aside, nothing in its place", false, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
+         },
+         {QStringLiteral("aside.mem")}, "aside.mem", "f.mem"},
+        {"one name: moved to another folder and another saved under its name", false, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QDir(d).mkdir(QStringLiteral("sub")));
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"),
+                                       d + QStringLiteral("/sub/aside.mem")));
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
+         },
+         {}, "sub/aside.mem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1086,7 +1106,16 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
                 EXPECT_EQ(found[0].file, at(c.still_named[0]));
                 EXPECT_EQ(names_of(found[0]), named_now);
             }
+            EXPECT_EQ(found[0].was, c.was ? at(QLatin1String(c.was)) : QString());
         }
+        // Opened by any name that leads to it, it is known by what it is.
+        const QString whole = at(QLatin1String(c.whole_through));
+        const std::vector<KnownCut> known = cut_saves_of(whole);
+        ASSERT_EQ(known.size(), 1u);
+        EXPECT_FALSE(known[0].is_copy);
+        EXPECT_EQ(known[0].save.now, Now::Cut);
+        EXPECT_EQ(known[0].save.copy, copy);
+        EXPECT_TRUE(known[0].save.file == whole || known[0].save.names.contains(whole));
         QString why;
         EXPECT_TRUE(save_file(at(QLatin1String(c.whole_through)), "whole", &why))
             << why.toStdString();
@@ -1232,7 +1261,7 @@ struct SweepCount {
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
-    int unproven = 0;    // files cut short left unnamed (no birth times)
+    int unproven = 0;    // files cut short named as part-written (no birth times)
     int roads[4] = {};   // each road taken with a file that was cut (`user_road`)
 };
 
@@ -1241,7 +1270,7 @@ void print(const char* what, const SweepCount& count) {
               << " at steps), named " << count.named << ", roads with a cut file "
               << count.roads[0] << ' ' << count.roads[1] << ' ' << count.roads[2] << ' '
               << count.roads[3] << ", empty files left " << count.empty_left
-              << ", cut short left unnamed " << count.unproven << "\n";
+              << ", cut short named " << count.unproven << "\n";
 }
 
 // Whether a road names the file that was cut (or its kept copy) on opening
@@ -1407,6 +1436,12 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         for (const InterruptedSave& s : found) {
             named = true;
             EXPECT_NE(s.kind, Kind::Away);
+            if (s.kind == Kind::PartWritten) {
+                // (Only where the disk does not tell when files were made.)
+                EXPECT_FALSE(birth_times);
+                ++count.unproven;
+                continue;
+            }
             EXPECT_TRUE(whole(bytes_of(s.copy))) << s.copy.toStdString();
             if (s.kind == Kind::KeptCopy) {
                 EXPECT_EQ(s.now, Now::Cut);
@@ -1446,7 +1481,7 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         // and losing no whole copy, then deletes the copy once a save has
         // made the file whole.
         for (const InterruptedSave& s : found) {
-            if (s.kind == Kind::Unplaced) {
+            if (s.kind == Kind::Unplaced || s.kind == Kind::PartWritten) {
                 EXPECT_TRUE(QFile::remove(s.copy));
                 continue;
             }
@@ -1462,23 +1497,10 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         // a record and its first byte) leaves that file empty and without a
         // record, which no start touches: counted, and deleted as the user
         // would.
-        // Where the disk does not tell when files were made, a temporary
-        // file or kept copy cut short (its file untouched), or still empty,
-        // proves nothing: it is left unnamed with its record, for the user
-        // to delete; its record goes at the next start.
-        if (!birth_times) {
-            static const QRegularExpression cut(QStringLiteral("\\.(tmp|old)-[a-z0-9]{6}$"));
-            for (const QString& folder : {d, folders.keep(), folders.top()}) {
-                for (const QString& n : SaveFolders::listed(folder)) {
-                    const QString p = folder + u'/' + n;
-                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch()) {
-                        EXPECT_TRUE(QFile::remove(p));
-                        ++count.unproven;
-                    }
-                }
-            }
-            EXPECT_TRUE(settle_interrupted_saves().empty());
-        }
+        // (Where the disk does not tell when files were made, a temporary
+        // file or kept copy cut short, or still empty, proves nothing: it is
+        // named as part-written, its file untouched, and the user deleted
+        // it above.)
         if (!unnamed) {
             static const QRegularExpression leftover(
                 QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
