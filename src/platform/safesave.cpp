@@ -121,18 +121,18 @@ QByteArray absolute_of(const QByteArray& name) {
     return native(QFileInfo(QFile::decodeName(name)).absoluteFilePath());
 }
 
-// The path of the absolute `path` with its folders' links followed, when it
-// differs: the name the file keeps should the link it was reached through
-// be removed.
-QList<QByteArray> real_name(const QByteArray& path) {
+// The absolute path of `name` in its folder as the folder is, the links on
+// the way to it followed (the file's own name kept): what a save keeps
+// names the folder so, and still finds it once the link it was reached
+// through is gone. `name` as it is where its folder cannot be resolved.
+QByteArray in_real_folder(const QByteArray& name) {
+    const QByteArray absolute = absolute_of(name);
     char buffer[PATH_MAX];
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0 || !::realpath(folder_of(path).constData(), buffer)) return {};
+    const qsizetype slash = absolute.lastIndexOf('/');
+    if (slash < 0 || !::realpath(folder_of(absolute).constData(), buffer)) return absolute;
     QByteArray real(buffer);
     if (!real.endsWith('/')) real += '/';
-    real += path.mid(slash + 1);
-    if (real == path) return {};
-    return {real};
+    return real + absolute.mid(slash + 1);
 }
 
 // Makes the file a save writes, its temporary file or kept copy: a new file
@@ -222,7 +222,6 @@ bool write_in_place(const QByteArray& target, Fd& file, const QByteArray& bytes,
     const QByteArray absolute = absolute_of(target);
     struct stat st;
     if (::fstat(file.get(), &st) == 0) names += other_names(absolute, st);
-    names += real_name(absolute);
     const std::optional<FileState> before = state_of(file.get());
     SaveRecord made =
         record_for(SaveRecord::Kind::Copy, {}, -1, old, absolute, before, names);
@@ -346,15 +345,20 @@ void set_save_step_hook(std::function<void(SaveStep)> hook) {
 }
 
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
-    const QByteArray target = native(path);
+    QByteArray target = native(path);
     struct stat st;
     bool exists = false;
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
+    // (The name it was saved by is one of its names.)
+    target = in_real_folder(target);
+    QList<QByteArray> names;
+    if (const QByteArray through = absolute_of(native(path)); through != target)
+        names.append(through);
     Fd file;
     if (const int why = open_locked(target, file, st))
         return fail_with(error, locked_reason(why, path));
-    return write_in_place(target, file, bytes, error);
+    return write_in_place(target, file, bytes, error, names);
 }
 
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
@@ -369,6 +373,9 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // a file the user may not write is never replaced.
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
+    // What the save keeps names the folder as it is (see `in_real_folder`);
+    // the name it was saved by is one of the file's names.
+    target = in_real_folder(target);
     // The file that stands is locked until the new one stands in its place,
     // or has been written over (see the top of the header).
     Fd file;
@@ -394,8 +401,8 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // file without one) stands without its record for as short a time as
     // can be.
     const std::optional<FileState> before = exists ? state_of(file.get()) : std::nullopt;
-    SaveRecord made = record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before,
-                                 names + real_name(absolute));
+    SaveRecord made =
+        record_for(SaveRecord::Kind::Temp, {}, -1, bytes, absolute, before, names);
     QByteArray temp_name;
     bool named = false;
     Fd temp(new_save_file(target, kTempTag, 0666, 0, temp_name, named));

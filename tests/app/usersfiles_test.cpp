@@ -1011,7 +1011,8 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
 // folder takes no new file), through one name of the file; then the file
 // saved whole through another (a link to its folder, a second name of the
 // file). The next start names what may be the only copy of something: the
-// old contents kept of a file written in part (by both its names), a
+// old contents kept of a file written in part (by both its names, in its
+// folder as the folder is, whatever link it was saved through), a
 // temporary file that holds the whole new table the file never got. The
 // whole save removes a kept copy and says which; the start after it names
 // nothing but a temporary file that still holds the only copy of what the
@@ -1078,8 +1079,9 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             ASSERT_EQ(kept.size(), 2);  // the copy and its note
             leftover = keep_folder() + u'/' + kept[0];
             EXPECT_EQ(file_bytes(leftover), old);
-            // By both its names.
-            told = kept_copy_message(cut_as, leftover, {link + QStringLiteral("/second.mem")});
+            // By both its names, in its folder as the folder is (the link
+            // it was saved through followed).
+            told = kept_copy_message(user_file(), leftover, {second});
         } else if (c.named == Named::Unplaced) {
             const QStringList temps =
                 QDir(folder)
@@ -1097,7 +1099,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         fill_table(20);
         set_fnaam(saved_as);
         if (c.named == Named::KeptCopy)
-            ui_.expect_message(saved_whole_message(cut_as, leftover), Answer::Yes);
+            ui_.expect_message(saved_whole_message(user_file(), leftover), Answer::Yes);
         EXPECT_TRUE(save_command());
         EXPECT_TRUE(ui_.script_done());
         const QByteArray whole = file_bytes(user_file());
