@@ -521,12 +521,23 @@ void tell_cut_file_opened(const QString& path) {
 }
 
 bool ask_before_saving_over_copy(const QString& path) {
-    const std::optional<InterruptedSave> k = kept_copy_at(path);
+    const std::optional<InterruptedSave> k = leftover_at(path);
     // A copy the user has saved a table over holds that table, not the
     // last whole copy of the old one.
     if (!k || k->saved_over) return true;
+    QString intro;
+    if (k->kind == Kind::Unplaced) {
+        if (QFileInfo(path).absoluteFilePath() != QFileInfo(k->copy).absoluteFilePath())
+            intro = QStringLiteral("%1 leads to %2.").arg(shown(path), shown(k->copy)) +
+                    line_end();
+        intro += QStringLiteral("%1 holds what a save of %2 was writing when it was "
+                                "interrupted.")
+                     .arg(shown(k->copy), shown(k->file));
+    } else {
+        intro = copy_intro(*k, path);
+    }
     const Answer answer = ask_before_change(
-        copy_intro(*k, path) + line_end() +
+        intro + line_end() +
             QStringLiteral("It may be the only whole copy of that table. Save over it?"),
         Buttons::YesNo, Icon::Exclamation);
     if (answer != Answer::Yes) return false;

@@ -34,9 +34,10 @@ void tell_interrupted_saves(const std::vector<InterruptedSave>& found);
 void tell_cut_file_opened(const QString& path);
 
 // Before a save to `path`: when `path` leads to a copy of old contents that
-// KYV250 kept (and the user has not saved over yet), it may be the only
-// whole copy of that table: the user is asked whether to save over it
-// (the box opens on No). True when the save may go on.
+// KYV250 kept (and the user has not saved over yet), or to the temporary
+// file that holds what a cut save was writing, it may be the only whole
+// copy of that table: the user is asked whether to save over it (the box
+// opens on No). True when the save may go on.
 bool ask_before_saving_over_copy(const QString& path);
 
 // After a save: the kept copies the saves since the last call met

@@ -612,9 +612,16 @@ std::vector<KnownCut> cut_saves_of(const QString& path) {
     return out;
 }
 
-std::optional<InterruptedSave> kept_copy_at(const QString& path) {
-    for (KnownCut& k : cut_saves_of(path)) {
-        if (k.is_copy) return std::move(k.save);
+std::optional<InterruptedSave> leftover_at(const QString& path) {
+    const std::optional<FileState> at = state_at(native(path));
+    if (!at) return std::nullopt;
+    for (InterruptedSave& k : settle_interrupted_saves({QFileInfo(path).absolutePath()})) {
+        if ((k.kind != InterruptedSave::Kind::KeptCopy && k.kind != InterruptedSave::Kind::Away &&
+             k.kind != InterruptedSave::Kind::Unplaced) ||
+            k.copy.isEmpty())
+            continue;
+        const std::optional<FileState> st = state_at(native(k.copy));
+        if (st && st->device == at->device && st->inode == at->inode) return std::move(k);
     }
     return std::nullopt;
 }

@@ -153,11 +153,12 @@ struct SavedCopy {
 // once; the caller tells the user and asks.
 std::vector<SavedCopy> take_saved_copies();
 
-// The kept copy (a kept copy's record proves it the program's) that a save
-// to `path` would write over, a link followed: the save of it that was cut,
-// as `cut_saves_of` gives it (`is_copy` true). None when `path` leads to no
-// kept copy.
-std::optional<InterruptedSave> kept_copy_at(const QString& path);
+// What a cut save left that a save to `path` would write over, a link
+// followed: a kept copy (`KeptCopy`, or `Away` while its file's folder
+// cannot be seen), or a temporary file that holds the only copy of what
+// was being saved (`Unplaced`), as the start names it. None when `path`
+// leads to no such file.
+std::optional<InterruptedSave> leftover_at(const QString& path);
 
 // Deletes the kept copy `copy` with its record `record`, where the record
 // proves the copy the program's (a copy already gone ends its record).
