@@ -15,8 +15,8 @@
 # window, once per model and font: "Models/LayoutWalk", ...), and the suites
 # below, whose tests take ten seconds or more together under the sanitizers
 # on a quiet machine.
-set(kyv_split_suites CacheTakesNoRecord InterruptedSaves PrintDialog SlowLineTest StopTest
-    UsersFiles)
+set(kyv_split_suites CacheTakesNoRecord CutSaves InterruptedSaves PrintDialog SlowLineTest
+    StopTest UsersFiles)
 #
 # Run after each build of the test program (cmake -P) with
 #   TEST_EXECUTABLE  the test program

@@ -843,6 +843,125 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
     }
 }
 
+// The lists of the records kept beside their files (the program folder's,
+// and the one beside the file where the program folder takes no entry) and
+// a record in the cache folder, each made unreadable as a user may: its
+// rights taken away (as a plain user, whom they bind), a folder in its
+// place, its first line changed by hand, a line written into it by hand, a
+// record with a line cut out. Every start names it with its place and the
+// reason and leaves it as it is; what it alone notes cannot be looked at
+// meanwhile (a damaged line leaves the others read). Once it is whole
+// again the cut save it notes is named as ever.
+TEST(InterruptedSaves, ListsAndRecordsThatCannotBeReadAreNamed) {
+    enum class Where { ProgramList, FolderList, Record };
+    struct Case {
+        const char* what;
+        Where where;
+        bool plain_user;
+        // Damages the file at `path` (its bytes were `bytes`); gives the
+        // reason the start is to give.
+        std::function<QString(const QString& path, const QByteArray& bytes)> damage;
+        bool save_named;  // the cut save it notes is named meanwhile
+    };
+    const auto mode = [](const QString& f, mode_t m) {
+        return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+    };
+    const auto no_rights = [&](const QString& path, const QByteArray&) {
+        EXPECT_TRUE(mode(path, 0));
+        return test::system_reason(EACCES);
+    };
+    const auto a_folder = [](const QString& path, const QByteArray&) {
+        EXPECT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+        EXPECT_TRUE(QDir().mkdir(path));
+        return test::system_reason(EISDIR);
+    };
+    const auto first_line_changed = [](const QString& path, const QByteArray& bytes) {
+        overwrite(path, "# my notes\n" + bytes.mid(bytes.indexOf('\n') + 1));
+        return path + QStringLiteral(" is no list of KYV250's");
+    };
+    const auto line_written_in = [](const QString& path, const QByteArray& bytes) {
+        overwrite(path, bytes + "checked by hand\n");
+        return QStringLiteral("Line %1 is not in its form.").arg(bytes.count('\n') + 1);
+    };
+    const auto line_cut_out = [](const QString& path, const QByteArray& bytes) {
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeIf([](const QByteArray& l) { return l.startsWith("size "); });
+        overwrite(path, lines.join('\n'));
+        return QStringLiteral("It is damaged: a part of it is missing or not in its form.");
+    };
+    const Case cases[] = {
+        {"the program folder's list, its rights taken away", Where::ProgramList, true, no_rights,
+         false},
+        {"the program folder's list, a folder in its place", Where::ProgramList, false, a_folder,
+         false},
+        {"the program folder's list, its first line changed", Where::ProgramList, false,
+         first_line_changed, false},
+        {"the program folder's list, a line written in", Where::ProgramList, false,
+         line_written_in, true},
+        {"the list beside the file, its rights taken away", Where::FolderList, true, no_rights,
+         false},
+        {"the list beside the file, its first line changed", Where::FolderList, false,
+         first_line_changed, false},
+        {"the list beside the file, a line written in", Where::FolderList, false, line_written_in,
+         true},
+        {"a record, its rights taken away", Where::Record, true, no_rights, false},
+        {"a record, a line cut out", Where::Record, false, line_cut_out, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plain_user && geteuid() != 0) continue;
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        const auto body = [&] {
+            ASSERT_TRUE(save_file(path, "old table"));
+            // Where the record goes: beside the file, noted in the program
+            // folder's list or in the list beside the file; or in the cache.
+            if (c.where != Where::Record) folders.refuse_new_files(folders.keep());
+            if (c.where == Where::FolderList) folders.refuse_new_files(folders.program());
+            ASSERT_TRUE(killed_at(SaveStep::TempSynced, [&] { save_file(path, "new table"); }));
+            folders.allow_new_files();
+            const QString damaged = c.where == Where::ProgramList ? beside_list()
+                                    : c.where == Where::FolderList
+                                        ? folder_list(folders.files())
+                                        : folders.records().value(0);
+            ASSERT_TRUE(QFileInfo::exists(damaged));
+            const QByteArray bytes = bytes_of(damaged);
+            const QString why = c.damage(damaged, bytes);
+            for (int start = 0; start < 2; ++start) {
+                SCOPED_TRACE(start);
+                const std::vector<InterruptedSave> found =
+                    settle_interrupted_saves({folders.files()});
+                ASSERT_EQ(found.size(), c.save_named ? 2u : 1u);
+                const auto unreadable =
+                    std::find_if(found.begin(), found.end(), [](const InterruptedSave& k) {
+                        return k.kind == Kind::Unreadable;
+                    });
+                ASSERT_NE(unreadable, found.end());
+                EXPECT_EQ(unreadable->file, damaged);
+                EXPECT_EQ(unreadable->why, why);
+            }
+            // Made whole again: it is named no more, and the save it notes
+            // is named as ever.
+            if (QFileInfo(damaged).isDir()) {
+                ASSERT_TRUE(QDir().rmdir(damaged));
+                ASSERT_TRUE(QFile::rename(damaged + QStringLiteral(".aside"), damaged));
+            }
+            ASSERT_TRUE(mode(damaged, 0600));
+            overwrite(damaged, bytes);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves({folders.files()});
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, Kind::Unplaced);
+            EXPECT_EQ(bytes_of(found[0].copy), "new table");
+        };
+        if (c.plain_user) {
+            as_plain_user(folders.top(), body);
+        } else {
+            body();
+        }
+    }
+}
+
 // A disk that does not tell when files were made (an older or a network
 // file system): a save's record then proves its file by the inode with the
 // exact size and every mark. What may hold the only copy of something is
