@@ -62,24 +62,28 @@ struct Told {
     QString line;   // its line in a list
 };
 
+// The file's other names that lead to it: each on a line of its own in a
+// message (`also_named`), after the file in a list's line (`listed`).
+struct OtherNames {
+    QString also_named, listed;
+};
+OtherNames other_names(const InterruptedSave& k) {
+    const QString crlf = line_end();
+    QStringList others;
+    for (const QString& name : k.names) others << shown(name);
+    if (others.isEmpty()) return {QString(), shown(k.file)};
+    return {crlf + QStringLiteral("The same file also has these names:") + crlf +
+                others.join(crlf),
+            shown(k.file) + QStringLiteral(" (also ") + others.join(QStringLiteral(", ")) + u')'};
+}
+
 Told kept_copy_told(const InterruptedSave& k) {
     const QString file = shown(k.file);
     const QString copy = shown(k.copy);
     const QString crlf = line_end();
-    // The file's other names that lead to it: each on a line of its own in
-    // the message, after the file in a list.
-    QStringList others;
-    for (const QString& name : k.names) others << shown(name);
-    const QString also_named =
-        others.isEmpty()
-            ? QString()
-            : crlf + QStringLiteral("The same file also has these names:") + crlf +
-                  others.join(crlf);
-    QString listed =
-        others.isEmpty() ? file
-                         : file + QStringLiteral(" (also ") + others.join(QStringLiteral(", ")) +
-                               u')';
-    if (!k.was.isEmpty()) listed = shown(k.was) + QStringLiteral(", now ") + listed;
+    const auto [also_named, file_listed] = other_names(k);
+    const QString listed =
+        k.was.isEmpty() ? file_listed : shown(k.was) + QStringLiteral(", now ") + file_listed;
     // Names of the user's that lead to the copy itself.
     const QStringList leads = other_leads(k);
     const QString leads_alone =
@@ -187,17 +191,7 @@ Told told_of(const InterruptedSave& k) {
     const QString file = shown(k.file);
     const QString copy = shown(k.copy);
     const QString crlf = line_end();
-    QStringList others;
-    for (const QString& name : k.names) others << shown(name);
-    const QString also_named =
-        others.isEmpty()
-            ? QString()
-            : crlf + QStringLiteral("The same file also has these names:") + crlf +
-                  others.join(crlf);
-    const QString listed =
-        others.isEmpty() ? file
-                         : file + QStringLiteral(" (also ") + others.join(QStringLiteral(", ")) +
-                               u')';
+    const auto [also_named, listed] = other_names(k);
     switch (k.kind) {
         case Kind::KeptCopy:
             return kept_copy_told(k);

@@ -46,6 +46,7 @@
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
 #include "support/save_folders.h"
+#include "support/watching_ui.h"
 #include "support/text_lines.h"
 
 namespace kyv {
@@ -160,6 +161,31 @@ class UsersFiles : public test::EditorWindowTest {
         }
         if (hooks().show_bank) hooks().show_bank();
         s.datachanged = 1;
+    }
+    // The file `f` with a second name `g` (a hard link), holding a table,
+    // then a save of another table cut in place through `f` by a kill in
+    // the middle of its rewriting: the old table's bytes, the cut file's,
+    // and the copy of the old contents in the cache folder (empty when the
+    // kill left none).
+    struct CutInPlace {
+        QByteArray old, cut;
+        QString copy;
+    };
+    CutInPlace cut_in_place(const QString& f, const QString& g) {
+        CutInPlace c;
+        fill_table(30);
+        EXPECT_TRUE(write_memfile(f));
+        c.old = file_bytes(f);
+        EXPECT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        fill_table(10);
+        EXPECT_TRUE(
+            test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
+        c.cut = file_bytes(f);
+        EXPECT_NE(c.cut, c.old);
+        const QStringList copies =
+            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+        if (copies.size() == 1) c.copy = keep_folder() + u'/' + copies[0];
+        return c;
     }
     // The user's memory file for the save tests, in a folder of its own.
     QString user_file() const { return temp_path(QStringLiteral("files/scan.mem")); }
@@ -1445,34 +1471,13 @@ TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
 
 // The UI service of the test, with a look at the tables each time a message
 // box comes up: what the main window had open then.
-class Watching : public UiService {
+class Watching : public test::WatchingUi {
   public:
     Watching(test::ScriptedUi& inner, std::function<void()> on_message)
-        : inner_(inner), on_message_(std::move(on_message)) {
-        set_ui(this);
-    }
-    ~Watching() override { set_ui(&inner_); }
-    Answer message(const Message& m) override {
-        on_message_();
-        return inner_.message(m);
-    }
-    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
-        return inner_.input(p, t, d);
-    }
-    FileDialogResult file_dialog(const FileDialogRequest& r) override {
-        return inner_.file_dialog(r);
-    }
-    std::optional<QString> pick_folder(const QString& t, const QString& s) override {
-        return inner_.pick_folder(t, s);
-    }
-    int show_modal(QDialog& d) override { return inner_.show_modal(d); }
-    bool print_dialog(QPrinter& p) override { return inner_.print_dialog(p); }
-    void beep() override { inner_.beep(); }
-    void set_busy(bool b) override { inner_.set_busy(b); }
-
-  private:
-    test::ScriptedUi& inner_;
-    std::function<void()> on_message_;
+        : WatchingUi(inner, [look = std::move(on_message)](const Message&) {
+              look();
+              return std::optional<Answer>();
+          }) {}
 };
 
 // A file with two names, f.mem and g.mem, cut in place through f by a kill
@@ -1522,18 +1527,10 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
         ASSERT_TRUE(QDir().mkpath(folder));
         window.reset();
         reset_state();
-        fill_table(30);
-        ASSERT_TRUE(write_memfile(f));
-        const QByteArray old = file_bytes(f);
-        ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
-        fill_table(10);
-        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
-        const QByteArray cut = file_bytes(f);
-        ASSERT_NE(cut, old);
-        const QStringList copies =
-            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
-        ASSERT_EQ(copies.size(), 1);
-        const QString copy = keep_folder() + u'/' + copies[0];
+        const CutInPlace kill = cut_in_place(f, g);
+        const QByteArray &old = kill.old, &cut = kill.cut;
+        const QString& copy = kill.copy;
+        ASSERT_FALSE(copy.isEmpty());
         const QString warning = kept_copy_message(f, copy, {g});
         const bool reopened = c.road == Road::SecondNameReopenedAsTheLastFile;
         QFile::remove(program_path(QStringLiteral("lastfile.ini")));
@@ -1735,17 +1732,10 @@ TEST_F(UsersFiles, TheUsersOwnRepairsOfACutFileKeepItsCopyAndAreToldTruly) {
         ASSERT_TRUE(QDir().mkpath(folder));
         window.reset();
         reset_state();
-        fill_table(30);
-        ASSERT_TRUE(write_memfile(f));
-        const QByteArray old = file_bytes(f);
-        ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
-        fill_table(10);
-        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
-        const QByteArray cut = file_bytes(f);
-        const QStringList copies =
-            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
-        ASSERT_EQ(copies.size(), 1);
-        const QString copy = keep_folder() + u'/' + copies[0];
+        const CutInPlace kill = cut_in_place(f, g);
+        const QByteArray &old = kill.old, &cut = kill.cut;
+        const QString& copy = kill.copy;
+        ASSERT_FALSE(copy.isEmpty());
         const QStringList kept = files_in(keep_folder());
         ASSERT_TRUE(QFile::remove(g));
         const QString moved = linked ? broken : renamed;

@@ -26,6 +26,7 @@
 #include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/save_folders.h"
+#include "support/watching_ui.h"
 
 namespace kyv {
 namespace {
@@ -283,38 +284,23 @@ bool listed_names_hold(const World& w, const QString& text) {
 
 // The UI service of the sweep: every message is judged as it is shown and
 // answered as a careful user answers (No to every question, OK), but Yes to
-// saving over a kept copy when `save_over` is set.
-class Judge : public UiService {
+// saving over a leftover when `save_over` is set.
+class Judge : public test::WatchingUi {
   public:
-    Judge(test::ScriptedUi& inner, const World& world) : inner_(inner), world_(world) {
-        set_ui(this);
-    }
-    ~Judge() override { set_ui(&inner_); }
-    Answer message(const Message& m) override {
+    Judge(test::ScriptedUi& inner, const World& world)
+        : WatchingUi(inner, [this](const Message& m) { return answer(m); }), world_(world) {}
+
+    bool save_over = false;
+    QStringList said;
+
+  private:
+    std::optional<Answer> answer(const Message& m) {
         said.push_back(m.text);
         judge(m.text);
         if (m.buttons == Buttons::Ok) return Answer::Ok;
         if (save_over && m.text.endsWith(QStringLiteral("Save over it?"))) return Answer::Yes;
         return harmless_answer(m.buttons);
     }
-    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
-        return inner_.input(p, t, d);
-    }
-    FileDialogResult file_dialog(const FileDialogRequest& r) override {
-        return inner_.file_dialog(r);
-    }
-    std::optional<QString> pick_folder(const QString& t, const QString& s) override {
-        return inner_.pick_folder(t, s);
-    }
-    int show_modal(QDialog& d) override { return inner_.show_modal(d); }
-    bool print_dialog(QPrinter& p) override { return inner_.print_dialog(p); }
-    void beep() override {}
-    void set_busy(bool) override {}
-
-    bool save_over = false;
-    QStringList said;
-
-  private:
     void judge(const QString& text) {
         bool known = false;
         for (const Claim& c : claims()) {
@@ -329,7 +315,6 @@ class Judge : public UiService {
         EXPECT_TRUE(known) << "a message nothing judges:\n" << text.toStdString();
         EXPECT_TRUE(listed_names_hold(world_, text)) << text.toStdString();
     }
-    test::ScriptedUi& inner_;
     const World& world_;
 };
 
