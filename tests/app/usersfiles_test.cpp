@@ -162,17 +162,24 @@ class UsersFiles : public test::EditorWindowTest {
         if (hooks().show_bank) hooks().show_bank();
         s.datachanged = 1;
     }
-    // The file `f` with a second name `g` (a hard link), holding a table,
-    // then a save of another table cut in place through `f` by a kill in
-    // the middle of its rewriting: the old table's bytes, the cut file's,
-    // and the copy of the old contents in the cache folder (empty when the
-    // kill left none).
+    // From a program that does not run, an empty folder of `f` and an
+    // empty cache folder: the file `f` with a second name `g` (a hard
+    // link), holding a table, then a save of another table cut in place
+    // through `f` by a kill in the middle of its rewriting. The old table's
+    // bytes, the cut file's, and the copy of the old contents in the cache
+    // folder (empty when the kill left none).
     struct CutInPlace {
         QByteArray old, cut;
         QString copy;
     };
     CutInPlace cut_in_place(const QString& f, const QString& g) {
         CutInPlace c;
+        const QString folder = QFileInfo(f).path();
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(folder));
+        window.reset();
+        reset_state();
         fill_table(30);
         EXPECT_TRUE(write_memfile(f));
         c.old = file_bytes(f);
@@ -1522,11 +1529,6 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
     const QString h = folder + QStringLiteral("/h.mem");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(folder).removeRecursively();
-        QDir(keep_folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        window.reset();
-        reset_state();
         const CutInPlace kill = cut_in_place(f, g);
         const QByteArray &old = kill.old, &cut = kill.cut;
         const QString& copy = kill.copy;
@@ -1727,11 +1729,6 @@ TEST_F(UsersFiles, TheUsersOwnRepairsOfACutFileKeepItsCopyAndAreToldTruly) {
     const QString renamed = folder + QStringLiteral("/f-renamed.mem");
     for (const bool linked : {true, false}) {
         SCOPED_TRACE(linked ? "f.mem made a link to the copy" : "f.mem renamed");
-        QDir(folder).removeRecursively();
-        QDir(keep_folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        window.reset();
-        reset_state();
         const CutInPlace kill = cut_in_place(f, g);
         const QByteArray &old = kill.old, &cut = kill.cut;
         const QString& copy = kill.copy;
