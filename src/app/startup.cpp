@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include "app/memtab.h"
 #include "memory/cutsaves.h"
@@ -8,6 +10,7 @@
 #include "memory/helpers.h"
 #include "platform/filelock.h"
 #include "platform/programfolder.h"
+#include "platform/runningprogram.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -35,18 +38,33 @@ void tell_program_folder_problems(const ProgramFolderSetup& setup) {
 }
 
 // Takes the program folder for this run (`claim_folder`). False, after
-// telling the user, when another run of the program holds it: this start
-// then ends before it writes anything there.
+// asking the run that holds it to come forward and telling the user, when
+// another run of the program holds it: this start then ends before it
+// writes anything there.
 bool claim_program_folder() {
     if (claim_folder(program_folder()) != FolderClaim::HeldElsewhere) return true;
+    const bool forward = ask_holder_forward(program_folder());
     msgbox(QStringLiteral("KYV250 is running already with its settings and files in this "
                           "folder:") +
                line_end() + QDir::toNativeSeparators(program_folder()) + line_end() +
-               QStringLiteral("A second KYV250 would write the same files behind the first "
-                              "one's back, so this one does not start. Switch to the KYV250 "
-                              "that runs, or end it first."),
+               (forward ? QStringLiteral("Its window comes to the front. A second KYV250 would "
+                                         "write the same files behind its back, so this one does "
+                                         "not start.")
+                        : QStringLiteral("A second KYV250 would write the same files behind the "
+                                         "first one's back, so this one does not start. Switch "
+                                         "to the KYV250 that runs, or end it first.")),
            Buttons::Ok, Icon::Exclamation);
     return false;
+}
+
+// Brings `window` to the front, with the box or dialog it has open: a
+// later start on its folder asked for it.
+void come_forward(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window;
+    front->raise();
+    front->activateWindow();
 }
 
 }  // namespace
@@ -72,7 +90,12 @@ std::unique_ptr<MemTab> start_main_window() {
     tell_program_folder_problems(setup);
     tidy_interrupted_saves();
     auto window = std::make_unique<MemTab>();
-    QObject::connect(window.get(), &QObject::destroyed, [] { release_folder_claim(); });
+    QObject::connect(window.get(), &QObject::destroyed, [] {
+        stop_listening_for_later_starts();
+        release_folder_claim();
+    });
+    listen_for_later_starts(program_folder(),
+                            [w = QPointer<QWidget>(window.get())] { come_forward(w); });
     if (!window->load()) return nullptr;
     if (window->starts_maximised()) {
         window->showMaximized();

@@ -1,7 +1,8 @@
 // The program's start: the process is set up for writing files, the folder
 // for the settings and files is made (or named when it cannot be made or
 // written) and taken for this run (a second start on a folder that a
-// running KYV250 holds is told so and ends, writing nothing there), what
+// running KYV250 holds calls that one to the front, is told so and ends,
+// writing nothing there), what
 // saves that an earlier run cut off left is settled (what the program can
 // prove it made and that holds nothing of its own goes; what may hold the
 // only copy of something is named), then the main window is created, its

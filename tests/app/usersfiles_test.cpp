@@ -6,6 +6,7 @@
 // What depends on the process itself (a signal, a kill, a plain user's
 // permissions, a start that must not block) runs in a child process started
 // from this test program (support/child_process.h).
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include "memory/memfile.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
+#include "platform/filelock.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/timer.h"
@@ -46,8 +48,8 @@
 #include "support/fake_serial_port.h"
 #include "support/real_boxes.h"
 #include "support/save_folders.h"
-#include "support/watching_ui.h"
 #include "support/text_lines.h"
+#include "support/watching_ui.h"
 
 namespace kyv {
 namespace {
@@ -2862,22 +2864,38 @@ std::map<QString, std::pair<QByteArray, qint64>> folder_snapshot(const QString& 
 }
 
 // What a second start on a program folder that a running KYV250 holds is
-// told.
-QString second_start_message(const QString& folder) {
+// told, when the one that runs heard its call to come forward, and when
+// not.
+QString second_start_message(const QString& folder, bool heard = true) {
     return QStringLiteral("KYV250 is running already with its settings and files in this "
                           "folder:\r\n") +
            folder +
-           QStringLiteral("\r\nA second KYV250 would write the same files behind the first "
-                          "one's back, so this one does not start. Switch to the KYV250 that "
-                          "runs, or end it first.");
+           (heard ? QStringLiteral("\r\nIts window comes to the front. A second KYV250 would "
+                                   "write the same files behind its back, so this one does not "
+                                   "start.")
+                  : QStringLiteral("\r\nA second KYV250 would write the same files behind the "
+                                   "first one's back, so this one does not start. Switch to the "
+                                   "KYV250 that runs, or end it first."));
+}
+
+// Runs the events until `done` holds (a limit that only a hang reaches).
+bool events_until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
 }
 
 // Two starts on one program folder, the first in this process and in
 // another (which runs on until it is told to end, or is killed): the second
-// is told at once and ends, and no file of the folder is written by it,
+// calls the first to the front (its minimised window is shown again), is
+// told at once and ends, and no file of the folder is written by it,
 // nothing of it settled or named; once the first has ended, by its exit
 // or a kill, a start runs as ever. A start on another program folder runs
-// beside the first.
+// beside the first. A run that holds the folder and does not hear the call
+// leaves the second telling the user to switch to it.
 TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
     // A cut save for the start to settle, which the refused start leaves.
     const QString folder = QFileInfo(user_file()).path();
@@ -2894,6 +2912,8 @@ TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
     ui_.expect_message(told);
     ASSERT_NE(start(), nullptr);
     fill_table(20);
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
     const auto before = folder_snapshot(program_folder());
     const auto cache = folder_snapshot(keep_folder());
     auto env = folders_for_child();
@@ -2901,6 +2921,7 @@ TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
     EXPECT_TRUE(r.passed()) << r.text();
     EXPECT_EQ(folder_snapshot(program_folder()), before);
     EXPECT_EQ(folder_snapshot(keep_folder()), cache);
+    EXPECT_TRUE(events_until([&] { return !window->isMinimized(); }));
     // On another program folder, it runs.
     auto other = env;
     other[0].second = temp_path(QStringLiteral("other")).toLocal8Bit();
@@ -2950,11 +2971,20 @@ TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
         exit_program();
         window.reset();
     }
+
+    // A run that holds the folder and does not hear the call.
+    ASSERT_EQ(claim_folder(program_folder()), FolderClaim::Held);
+    env = folders_for_child();
+    env.emplace_back("KYV250_TEST_UNHEARD", "1");
+    r = run_child_test("UsersFiles.DISABLED_StartsSecond", env);
+    EXPECT_TRUE(r.passed()) << r.text();
+    release_folder_claim();
 }
 
 TEST_F(UsersFiles, DISABLED_StartsSecond) {
     take_parents_folders();
-    ui_.expect_message(second_start_message(program_folder()));
+    ui_.expect_message(
+        second_start_message(program_folder(), child_value("KYV250_TEST_UNHEARD").isEmpty()));
     EXPECT_EQ(start_main_window(), nullptr);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(ui_.prompts.size(), 1u);
@@ -2973,12 +3003,13 @@ TEST_F(UsersFiles, DISABLED_RunsUntilTold) {
     ui_.expect_message(child_value("KYV250_TEST_TOLD"));
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(ui_.script_done());
+    window->showMinimized();
     ASSERT_TRUE(save_file(child_value("KYV250_TEST_STARTED"), "started"));
+    // The second start calls it to the front meanwhile.
     const QString end = child_value("KYV250_TEST_END");
-    const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
-    while (!QFileInfo::exists(end) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(events_until([&] { return QFileInfo::exists(end); }));
     if (child_value("KYV250_TEST_KILLED") == QLatin1String("1")) ::raise(SIGKILL);
+    EXPECT_FALSE(window->isMinimized());
     exit_program();
 }
 
