@@ -3009,7 +3009,8 @@ TEST_F(UsersFiles, DISABLED_RunsUntilTold) {
     const QString end = child_value("KYV250_TEST_END");
     EXPECT_TRUE(events_until([&] { return QFileInfo::exists(end); }));
     if (child_value("KYV250_TEST_KILLED") == QLatin1String("1")) ::raise(SIGKILL);
-    EXPECT_FALSE(window->isMinimized());
+    // (The call came before the second start ended.)
+    EXPECT_TRUE(events_until([&] { return !window->isMinimized(); }));
     exit_program();
 }
 
