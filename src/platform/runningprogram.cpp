@@ -60,17 +60,17 @@ bool listen_for_later_starts(const QString& folder, std::function<void()> come_f
         return false;
     l->notifier = std::make_unique<QSocketNotifier>(l->fd, QSocketNotifier::Read);
     const int fd = l->fd;
-    QObject::connect(l->notifier.get(), &QSocketNotifier::activated,
-                     [fd, come = std::move(come_forward)] {
-                         // Each call that waits is taken; one coming forward
-                         // answers them all.
-                         bool called = false;
-                         for (int call; (call = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-                             ::close(call);
-                             called = true;
-                         }
-                         if (called && come) come();
-                     });
+    QObject::connect(
+        l->notifier.get(), &QSocketNotifier::activated, [fd, come = std::move(come_forward)] {
+            // Each call that waits is taken; one coming forward
+            // answers them all.
+            bool called = false;
+            for (int call; (call = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                ::close(call);
+                called = true;
+            }
+            if (called && come) come();
+        });
     listener() = std::move(l);
     return true;
 }

@@ -183,8 +183,8 @@ std::vector<Claim> claims() {
          "file has been changed since the save\\.",
          [](const World& w, const auto& m) {
              const auto st = stat_of(m.captured(1));
-             return st && (!w.holds(m.captured(1), w.old_table) ||
-                           st->st_ino != w.original->st_ino);
+             return st &&
+                    (!w.holds(m.captured(1), w.old_table) || st->st_ino != w.original->st_ino);
          }},
         {"A save of %P was interrupted before the new file took its place; what was being "
          "saved is only in %P\\.[\\s\\S]*\\r\\n%P leads to that file now\\.",
@@ -198,8 +198,7 @@ std::vector<Claim> claims() {
              const QByteArray part = bytes_of(m.captured(2));
              const QByteArray& whole =
                  m.captured(2).contains(QStringLiteral(".tmp-")) ? w.new_table : w.old_table;
-             return stat_of(m.captured(2)) && part.size() < whole.size() &&
-                    whole.startsWith(part);
+             return stat_of(m.captured(2)) && part.size() < whole.size() && whole.startsWith(part);
          }},
         // A kept copy opened, or about to be saved over: who keeps it and
         // what it holds, then where its file is.
@@ -235,9 +234,7 @@ std::vector<Claim> claims() {
          }},
         // A save whose folder is not to be seen now.
         {"A save to %P was interrupted; its folder is not there now\\.",
-         [](const World&, const auto& m) {
-             return !stat_of(QFileInfo(m.captured(1)).path());
-         }},
+         [](const World&, const auto& m) { return !stat_of(QFileInfo(m.captured(1)).path()); }},
         // After a save.
         {"%P is saved whole again\\. The copy of its old contents that an interrupted save had "
          "kept is still there:\\r\\n%P\\r\\n",
@@ -255,9 +252,8 @@ std::vector<Claim> claims() {
          }},
         // What a reading says of a file that is no memory file.
         {"^Not a valid file! Line: ", [](const World&, const auto&) { return true; }},
-        {"^File is not compatible with this version\\.", [](const World&, const auto&) {
-             return true;
-         }},
+        {"^File is not compatible with this version\\.",
+         [](const World&, const auto&) { return true; }},
     };
 }
 
@@ -304,8 +300,8 @@ class Judge : public test::WatchingUi {
     void judge(const QString& text) {
         bool known = false;
         for (const Claim& c : claims()) {
-            const QRegularExpression re(QString::fromLatin1(c.pattern).replace(
-                QStringLiteral("%P"), kPath));
+            const QRegularExpression re(
+                QString::fromLatin1(c.pattern).replace(QStringLiteral("%P"), kPath));
             const QRegularExpressionMatch m = re.match(text);
             if (!m.hasMatch()) continue;
             known = true;
@@ -375,164 +371,166 @@ TEST_F(CutSaves, EveryRepairAfterAKillKeepsEveryWholeTableAndEveryMessageTrue) {
     const QString f = files_ + QStringLiteral("/f.mem"), g = files_ + QStringLiteral("/g.mem");
     const QString link = temp_path(QStringLiteral("link"));
     for (const bool births : {true, false})
-    for (const SaveStep step : steps)
-    for (const auto& [repair, what] : repairs) {
-        const bool in_place = step >= SaveStep::CopyHalfKept;
-        SCOPED_TRACE(what);
-        SCOPED_TRACE(static_cast<int>(step));
-        SCOPED_TRACE(births ? "birth times" : "no birth times");
-        QDir(files_).removeRecursively();
-        QDir(keep_folder()).removeRecursively();
-        QFile::remove(link);
-        ASSERT_TRUE(QDir().mkpath(files_));
-        ASSERT_TRUE(QFile::link(files_, link));
-        set_birth_times(births);
-        reset_state();
-        state().crlf = QStringLiteral("\r\n");
+        for (const SaveStep step : steps)
+            for (const auto& [repair, what] : repairs) {
+                const bool in_place = step >= SaveStep::CopyHalfKept;
+                SCOPED_TRACE(what);
+                SCOPED_TRACE(static_cast<int>(step));
+                SCOPED_TRACE(births ? "birth times" : "no birth times");
+                QDir(files_).removeRecursively();
+                QDir(keep_folder()).removeRecursively();
+                QFile::remove(link);
+                ASSERT_TRUE(QDir().mkpath(files_));
+                ASSERT_TRUE(QFile::link(files_, link));
+                set_birth_times(births);
+                reset_state();
+                state().crlf = QStringLiteral("\r\n");
 
-        World w;
-        w.files = files_;
-        w.old_table = fill_table(1);
-        ASSERT_TRUE(save_file(f, w.old_table));
-        // In place: the file has a second name (a hard link), as a save
-        // cannot put a new file in its place then.
-        if (in_place) {
-            ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
-        }
-        w.original = stat_of(f);
-        w.new_table = fill_table(2);
-        const QString through =
-            repair == Repair::FolderLinkRemoved ? link + QStringLiteral("/f.mem") : f;
-        ASSERT_TRUE(killed_at(step, [&] { save_file(through, w.new_table); }));
-        if (in_place) w.cut = stat_of(f);
-
-        // What the kill left: a kept copy in the cache folder, or a
-        // temporary file beside the file.
-        QString leftover;
-        static const QRegularExpression left(QStringLiteral("\\.(old|tmp)-[a-z0-9]{6}$"));
-        for (const QString& folder : {files_, keep_folder()}) {
-            for (const QString& n : test::SaveFolders::listed(folder)) {
-                if (left.match(n).hasMatch()) leftover = folder + u'/' + n;
-            }
-        }
-        w.leftover = leftover;
-        Judge judge(ui_, w);
-        const QString top = temp_path({});
-        std::set<QByteArray> held = w.tables_held(top);
-        // Runs `action` (something the program does), then checks that no
-        // whole table is gone.
-        const auto then = [&](const char* action, const std::function<void()>& run) {
-            SCOPED_TRACE(action);
-            run();
-            const std::set<QByteArray> now = w.tables_held(top);
-            for (const QByteArray& t : held) {
-                EXPECT_TRUE(now.count(t)) << "a whole table is gone";
-            }
-            held = now;
-        };
-
-        // The repair.
-        QStringList names{f};
-        if (in_place) names << g;
-        const QString moved = files_ + QStringLiteral("/f-moved.mem");
-        if (!leftover.isEmpty()) {
-            names << leftover;
-            const QByteArray fn = QFile::encodeName(f), ln = QFile::encodeName(leftover);
-            switch (repair) {
-                case Repair::None:
-                case Repair::FolderLinkRemoved:
-                    break;
-                case Repair::NameLinkedToLeftover:
-                case Repair::NameIsASecondNameOfLeftover:
-                    // The cut or untouched file moved aside, its other name
-                    // removed; the file's name leads to the leftover now.
-                    QFile::remove(g);
-                    ASSERT_TRUE(QFile::rename(f, moved));
-                    names << moved;
-                    if (repair == Repair::NameLinkedToLeftover) {
-                        ASSERT_EQ(::symlink(ln.constData(), fn.constData()), 0);
-                    } else {
-                        ASSERT_EQ(::link(ln.constData(), fn.constData()), 0);
-                    }
-                    break;
-                case Repair::LeftoverCopiedOverFile: {
-                    QFile out(f);
-                    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                    out.write(bytes_of(leftover));
-                    break;
+                World w;
+                w.files = files_;
+                w.old_table = fill_table(1);
+                ASSERT_TRUE(save_file(f, w.old_table));
+                // In place: the file has a second name (a hard link), as a save
+                // cannot put a new file in its place then.
+                if (in_place) {
+                    ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
                 }
-                case Repair::FileRenamed:
-                    QFile::remove(g);
-                    ASSERT_TRUE(QFile::rename(f, moved));
-                    names.removeAll(g);
-                    names << moved;
-                    break;
-                case Repair::LeftoverOpenedEditedSaved: {
-                    // (One that is no memory file is not opened.)
-                    bool opened = false;
-                    then("the leftover opened", [&] { opened = read_memfile(leftover); });
-                    if (!opened) break;
-                    // A leftover that holds a whole table is saved over only
-                    // on the user's Yes, asked first.
-                    const bool whole = w.holds(leftover, w.old_table) ||
-                                       w.holds(leftover, w.new_table);
-                    w.edited = fill_table(3);
-                    w.saved = w.edited;
-                    const qsizetype before = judge.said.size();
-                    judge.save_over = true;
-                    EXPECT_TRUE(save_command());
-                    judge.save_over = false;
-                    EXPECT_EQ(judge.said.mid(before).filter(QStringLiteral("Save over it?")).size(),
-                              whole ? 1 : 0);
-                    EXPECT_TRUE(w.holds(leftover, w.edited));
-                    break;
-                }
-            }
-        }
-        if (repair == Repair::FolderLinkRemoved) {
-            ASSERT_TRUE(QFile::remove(link));
-        }
+                w.original = stat_of(f);
+                w.new_table = fill_table(2);
+                const QString through =
+                    repair == Repair::FolderLinkRemoved ? link + QStringLiteral("/f.mem") : f;
+                ASSERT_TRUE(killed_at(step, [&] { save_file(through, w.new_table); }));
+                if (in_place) w.cut = stat_of(f);
 
-        // Two starts, each followed by an Open of every name. (What the
-        // user's own repair lost is the user's doing.)
-        held = w.tables_held(top);
-        // A file cut in place is known by what it is: its kept copy, while
-        // it is there, is named by the start with wherever the file stands
-        // now (where a name leads to it), and on the open of any name that
-        // leads to the file or the copy.
-        const bool kept = step >= SaveStep::InPlaceHalfWritten;
-        for (int n = 0; n < 2; ++n) {
-            SCOPED_TRACE(n);
-            qsizetype before = judge.said.size();
-            then("the start", [&] { start(); });
-            if (kept && QFileInfo::exists(leftover)) {
-                ASSERT_EQ(judge.said.size(), before + 1);
-                for (const QString& name : names) {
-                    if (w.is_cut(name) && name != f) {
-                        EXPECT_TRUE(judge.said.last().contains(name)) << name.toStdString();
+                // What the kill left: a kept copy in the cache folder, or a
+                // temporary file beside the file.
+                QString leftover;
+                static const QRegularExpression left(QStringLiteral("\\.(old|tmp)-[a-z0-9]{6}$"));
+                for (const QString& folder : {files_, keep_folder()}) {
+                    for (const QString& n : test::SaveFolders::listed(folder)) {
+                        if (left.match(n).hasMatch()) leftover = folder + u'/' + n;
                     }
                 }
-            }
-            for (const QString& name : names) {
-                if (!stat_of(name)) continue;
-                before = judge.said.size();
-                then("an open", [&] { read_memfile(name); });
-                if (kept && QFileInfo::exists(leftover) &&
-                    (w.is_cut(name) || same_file(name, leftover))) {
-                    EXPECT_GT(judge.said.size(), before) << name.toStdString();
+                w.leftover = leftover;
+                Judge judge(ui_, w);
+                const QString top = temp_path({});
+                std::set<QByteArray> held = w.tables_held(top);
+                // Runs `action` (something the program does), then checks that no
+                // whole table is gone.
+                const auto then = [&](const char* action, const std::function<void()>& run) {
+                    SCOPED_TRACE(action);
+                    run();
+                    const std::set<QByteArray> now = w.tables_held(top);
+                    for (const QByteArray& t : held) {
+                        EXPECT_TRUE(now.count(t)) << "a whole table is gone";
+                    }
+                    held = now;
+                };
+
+                // The repair.
+                QStringList names{f};
+                if (in_place) names << g;
+                const QString moved = files_ + QStringLiteral("/f-moved.mem");
+                if (!leftover.isEmpty()) {
+                    names << leftover;
+                    const QByteArray fn = QFile::encodeName(f), ln = QFile::encodeName(leftover);
+                    switch (repair) {
+                        case Repair::None:
+                        case Repair::FolderLinkRemoved:
+                            break;
+                        case Repair::NameLinkedToLeftover:
+                        case Repair::NameIsASecondNameOfLeftover:
+                            // The cut or untouched file moved aside, its other name
+                            // removed; the file's name leads to the leftover now.
+                            QFile::remove(g);
+                            ASSERT_TRUE(QFile::rename(f, moved));
+                            names << moved;
+                            if (repair == Repair::NameLinkedToLeftover) {
+                                ASSERT_EQ(::symlink(ln.constData(), fn.constData()), 0);
+                            } else {
+                                ASSERT_EQ(::link(ln.constData(), fn.constData()), 0);
+                            }
+                            break;
+                        case Repair::LeftoverCopiedOverFile: {
+                            QFile out(f);
+                            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                            out.write(bytes_of(leftover));
+                            break;
+                        }
+                        case Repair::FileRenamed:
+                            QFile::remove(g);
+                            ASSERT_TRUE(QFile::rename(f, moved));
+                            names.removeAll(g);
+                            names << moved;
+                            break;
+                        case Repair::LeftoverOpenedEditedSaved: {
+                            // (One that is no memory file is not opened.)
+                            bool opened = false;
+                            then("the leftover opened", [&] { opened = read_memfile(leftover); });
+                            if (!opened) break;
+                            // A leftover that holds a whole table is saved over only
+                            // on the user's Yes, asked first.
+                            const bool whole =
+                                w.holds(leftover, w.old_table) || w.holds(leftover, w.new_table);
+                            w.edited = fill_table(3);
+                            w.saved = w.edited;
+                            const qsizetype before = judge.said.size();
+                            judge.save_over = true;
+                            EXPECT_TRUE(save_command());
+                            judge.save_over = false;
+                            EXPECT_EQ(judge.said.mid(before)
+                                          .filter(QStringLiteral("Save over it?"))
+                                          .size(),
+                                      whole ? 1 : 0);
+                            EXPECT_TRUE(w.holds(leftover, w.edited));
+                            break;
+                        }
+                    }
                 }
+                if (repair == Repair::FolderLinkRemoved) {
+                    ASSERT_TRUE(QFile::remove(link));
+                }
+
+                // Two starts, each followed by an Open of every name. (What the
+                // user's own repair lost is the user's doing.)
+                held = w.tables_held(top);
+                // A file cut in place is known by what it is: its kept copy, while
+                // it is there, is named by the start with wherever the file stands
+                // now (where a name leads to it), and on the open of any name that
+                // leads to the file or the copy.
+                const bool kept = step >= SaveStep::InPlaceHalfWritten;
+                for (int n = 0; n < 2; ++n) {
+                    SCOPED_TRACE(n);
+                    qsizetype before = judge.said.size();
+                    then("the start", [&] { start(); });
+                    if (kept && QFileInfo::exists(leftover)) {
+                        ASSERT_EQ(judge.said.size(), before + 1);
+                        for (const QString& name : names) {
+                            if (w.is_cut(name) && name != f) {
+                                EXPECT_TRUE(judge.said.last().contains(name)) << name.toStdString();
+                            }
+                        }
+                    }
+                    for (const QString& name : names) {
+                        if (!stat_of(name)) continue;
+                        before = judge.said.size();
+                        then("an open", [&] { read_memfile(name); });
+                        if (kept && QFileInfo::exists(leftover) &&
+                            (w.is_cut(name) || same_file(name, leftover))) {
+                            EXPECT_GT(judge.said.size(), before) << name.toStdString();
+                        }
+                    }
+                }
+                // A leftover the starts left is named while the user has not made
+                // it a file of their own (copied it over the file, saved a table
+                // over it).
+                if (!leftover.isEmpty() && QFileInfo::exists(leftover) &&
+                    repair != Repair::LeftoverCopiedOverFile &&
+                    repair != Repair::LeftoverOpenedEditedSaved) {
+                    EXPECT_FALSE(judge.said.isEmpty());
+                }
+                if (HasFailure()) return;
             }
-        }
-        // A leftover the starts left is named while the user has not made
-        // it a file of their own (copied it over the file, saved a table
-        // over it).
-        if (!leftover.isEmpty() && QFileInfo::exists(leftover) &&
-            repair != Repair::LeftoverCopiedOverFile &&
-            repair != Repair::LeftoverOpenedEditedSaved) {
-            EXPECT_FALSE(judge.said.isEmpty());
-        }
-        if (HasFailure()) return;
-    }
 }
 
 }  // namespace
