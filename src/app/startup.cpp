@@ -91,8 +91,7 @@ std::unique_ptr<MemTab> start_main_window() {
     tidy_interrupted_saves();
     auto window = std::make_unique<MemTab>();
     QObject::connect(window.get(), &QObject::destroyed, [] {
-        stop_listening_for_later_starts();
-        release_folder_claim();
+        if (!release_folder_claim()) stop_listening_for_later_starts();
     });
     listen_for_later_starts(program_folder(),
                             [w = QPointer<QWidget>(window.get())] { come_forward(w); });

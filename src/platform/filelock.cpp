@@ -66,12 +66,13 @@ FolderClaim claim_folder(const QString& folder) {
     return FolderClaim::NoLock;
 }
 
-void release_folder_claim() {
+bool release_folder_claim() {
     Claim& held = claim();
     if (held.count > 0 && --held.count == 0) {
         ::close(held.fd);
         held.fd = -1;
     }
+    return held.count > 0;
 }
 
 int lock_wait() {

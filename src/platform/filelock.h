@@ -41,7 +41,8 @@ enum class FolderClaim {
                     // system takes no lock): the run goes on without
 };
 FolderClaim claim_folder(const QString& folder);
-void release_folder_claim();
+// Undoes a claim; true while claims of the folder remain.
+bool release_folder_claim();
 
 namespace posix {
 

@@ -2782,7 +2782,7 @@ TEST_F(UsersFiles, AnUnreadableListBesideTheLastFileIsNamedAtTheStart) {
         ASSERT_TRUE(write_memfile(user_file()));
         ASSERT_TRUE(write_lines(program_path(QStringLiteral("lastfile.ini")), {user_file()}));
         // Neither the cache folder nor the program folder takes the record.
-        set_new_file_check([this](const QString& f) {
+        set_new_file_check([](const QString& f) {
             return QDir::cleanPath(f) != QDir::cleanPath(keep_folder()) &&
                    QDir::cleanPath(f) != QDir::cleanPath(program_folder());
         });
