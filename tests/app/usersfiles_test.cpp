@@ -89,6 +89,15 @@ class UsersFiles : public test::EditorWindowTest {
         window->close();
         EXPECT_TRUE(ui_.script_done());
     }
+    // Exits the program with the table changed since its last save, as the
+    // user does who keeps the file as it is: Ok to "Exit KYV250?", No to
+    // "Save data?".
+    void exit_without_saving() {
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+    }
     // In a child: gives up root when asked and takes the parent's folders.
     void take_parents_folders() {
         ASSERT_TRUE(test::in_child());
@@ -1810,10 +1819,7 @@ TEST_F(UsersFiles, TheUsersOwnRepairsOfACutFileKeepItsCopyAndAreToldTruly) {
             EXPECT_EQ(ui_.prompts.back().opens_on, Answer::No);
             EXPECT_EQ(file_bytes(copy), old);
             EXPECT_EQ(file_bytes(broken), cut);
-            ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-            ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
-            window->close();
-            EXPECT_TRUE(ui_.script_done());
+            exit_without_saving();
             restart(told);
             exit_program();
         } else {
@@ -1871,10 +1877,7 @@ TEST_F(UsersFiles, AFileNameLinkedToTheTemporaryFileKeepsIt) {
     MainWindowTest::key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ui_.script_done());
     EXPECT_EQ(file_bytes(temp), table);
-    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
-    window->close();
-    EXPECT_TRUE(ui_.script_done());
+    exit_without_saving();
     restart(told);
     exit_program();
 }
@@ -2929,10 +2932,7 @@ TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
     other.emplace_back("KYV250_TEST_TOLD", told.toLocal8Bit());
     r = run_child_test("UsersFiles.DISABLED_StartsBeside", other);
     EXPECT_TRUE(r.passed()) << r.text();
-    ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
-    ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
-    window->close();
-    EXPECT_TRUE(ui_.script_done());
+    exit_without_saving();
     window.reset();
 
     // The first in another process, the second in this one; then the first
