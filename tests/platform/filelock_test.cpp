@@ -34,16 +34,23 @@ FolderClaim claimed_elsewhere(const QString& folder) {
     return static_cast<FolderClaim>(WEXITSTATUS(status));
 }
 
+// A program folder, and a link to it.
+struct Folder {
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("program"));
+    QString link = dir.filePath(QStringLiteral("link"));
+    bool ok = QDir().mkpath(folder) && QFile::link(folder, link);
+    bool made() const { return ok; }
+};
+
 // A claim holds the folder for this run, under whichever path leads to it,
 // as often as it is made, until the last claim is given up; then another
 // run takes it. A folder that is not there, or a file system without
 // locks, holds nothing: the run goes on without.
 TEST(FolderClaim, OneRunHoldsTheProgramFolderUntilItGivesItUp) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString link = dir.filePath(QStringLiteral("link"));
-    ASSERT_TRUE(QFile::link(folder, link));
+    const Folder f;
+    const QString &folder = f.folder, &link = f.link;
+    ASSERT_TRUE(f.made());
 
     ASSERT_EQ(claim_folder(folder), FolderClaim::Held);
     EXPECT_EQ(claim_folder(link), FolderClaim::Held);
@@ -54,7 +61,7 @@ TEST(FolderClaim, OneRunHoldsTheProgramFolderUntilItGivesItUp) {
     release_folder_claim();
     EXPECT_EQ(claimed_elsewhere(folder), FolderClaim::Held);
 
-    EXPECT_EQ(claim_folder(dir.filePath(QStringLiteral("not there"))), FolderClaim::NoLock);
+    EXPECT_EQ(claim_folder(f.dir.filePath(QStringLiteral("not there"))), FolderClaim::NoLock);
     for (const int error : {ENOLCK, EOPNOTSUPP}) {
         set_lock_fault([error](const QString&) { return error; });
         EXPECT_EQ(claim_folder(folder), FolderClaim::NoLock);
@@ -67,11 +74,9 @@ TEST(FolderClaim, OneRunHoldsTheProgramFolderUntilItGivesItUp) {
 // whichever path, once its events run; one that comes where no run
 // listens (none runs, or the run gave the folder up) is not heard.
 TEST(FolderClaim, ALaterStartCallsTheRunThatHoldsTheFolderForward) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString link = dir.filePath(QStringLiteral("link"));
-    ASSERT_TRUE(QFile::link(folder, link));
+    const Folder f;
+    const QString &folder = f.folder, &link = f.link;
+    ASSERT_TRUE(f.made());
     EXPECT_FALSE(ask_holder_forward(folder));
 
     int called = 0;
