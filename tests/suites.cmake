@@ -19,7 +19,7 @@
 # process of its own for each test would cost more than many of the tests
 # themselves: the start of the program under the sanitizers takes most of
 # a second of processor time.
-set(kyv_split_suites CacheTakesNoRecord InterruptedSaves KeypadGiveUp KeypadOnTheLine PrintDialog
+set(kyv_split_suites CacheTakesNoRecord CutSaves InterruptedSaves KeypadGiveUp KeypadOnTheLine PrintDialog
     ScannerOnTheLine SlowLineTest StopTest UsersFiles)
 set(kyv_tests_per_shard 3)
 #

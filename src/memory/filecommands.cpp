@@ -237,7 +237,10 @@ namespace {
 // current file. A file that was not written leaves the current file name
 // (and with it the title and lastfile.ini) as it was.
 bool save_to(const QString& target) {
-    if (target.isEmpty() || !write_reporting(target)) return false;
+    // A copy of old contents that KYV250 kept is saved over only when the
+    // user says so.
+    if (target.isEmpty() || !ask_before_saving_over_copy(target) || !write_reporting(target))
+        return false;
     note_table_saved();
     set_fnaam(target);
     return true;

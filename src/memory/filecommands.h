@@ -60,7 +60,8 @@ void open_command();
 // a name while there is none. True when the file was written; a write that
 // failed is reported with the file and the reason; a write of a file that a
 // cut-off save had kept a copy of (or of the copy) names the copy and asks
-// (`ask_about_saved_copies`).
+// (`ask_about_saved_copies`); a save over such a copy asks first
+// (`ask_before_saving_over_copy`), and No writes nothing.
 // A name chosen in the dialog becomes the current file name (and the
 // window's title) only once the file is written.
 bool save_command();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace kyv {
 
@@ -27,7 +28,26 @@ inline constexpr const char* kBusyReason =
 int lock_wait();
 void set_lock_wait(int milliseconds);
 
+// The folder of the program's settings and files is held by one run of the
+// program at a time: a second run on the same folder would write the same
+// files behind the first one's back. `claim_folder` takes the folder's lock
+// for this run (the folder itself, locked until `release_folder_claim`
+// undoes the last claim, or the process ends, even by a kill); a claim of
+// the folder this run holds already counts once more.
+enum class FolderClaim {
+    Held,           // this run holds it
+    HeldElsewhere,  // another run of the program holds it
+    NoLock,         // it cannot be locked (it is not there, or its file
+                    // system takes no lock): the run goes on without
+};
+FolderClaim claim_folder(const QString& folder);
+// Undoes a claim; true while claims of the folder remain.
+bool release_folder_claim();
+
 namespace posix {
+
+// The folder this run holds by `claim_folder`, open (-1 when none).
+int claimed_folder();
 
 enum class Lock {
     Held,   // taken: held until the descriptor (and its copies) close

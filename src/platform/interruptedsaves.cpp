@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/filelock.h"
 #include "platform/posixfile.h"
 #include "platform/saverecord.h"
 
@@ -150,23 +151,69 @@ QList<QByteArray> all_names(const SaveRecord& r) {
     return names;
 }
 
-// The record's other names that lead to the file `now` describes.
+// The record's other names that lead to the file `now` describes, each
+// once (a name reached through a folder's link is the name it leads to).
 QStringList names_leading_to(const SaveRecord& r, const FileState& now) {
+    QList<QByteArray> seen{r.target};
     QStringList out;
     for (const QByteArray& name : r.names) {
-        if (name == r.target) continue;
+        if (std::any_of(seen.begin(), seen.end(),
+                        [&](const QByteArray& s) { return same_path(s, name); }))
+            continue;
         const std::optional<FileState> st = state_at(name);
-        if (st && st->device == now.device && st->inode == now.inode) out << decoded(name);
+        if (st && st->device == now.device && st->inode == now.inode) {
+            out << decoded(name);
+            seen << name;
+        }
     }
     return out;
 }
 
+// Whether the name `name` leads to the file `fd` is open on (a link
+// followed).
+bool leads_to_file(const QByteArray& name, int fd) {
+    struct stat at, open;
+    return ::stat(name.constData(), &at) == 0 && ::fstat(fd, &open) == 0 && same_file(at, open);
+}
+
 InterruptedSave away(const SaveRecord& r, const QByteArray& record, const QString& copy,
                      bool cannot_enter) {
-    using Kind = InterruptedSave::Kind;
-    using Now = InterruptedSave::Now;
-    return InterruptedSave{Kind::Away,      Now::Unknown,   decoded(r.target), {}, copy,
-                           decoded(record), cannot_enter};
+    InterruptedSave k;
+    k.kind = InterruptedSave::Kind::Away;
+    k.now = InterruptedSave::Now::Unknown;
+    k.file = decoded(r.target);
+    k.copy = copy;
+    k.record = decoded(record);
+    k.cannot_enter = cannot_enter;
+    k.saved_over = r.kind == SaveRecord::Kind::Copy && r.saved_over;
+    return k;
+}
+
+// The file the in-place save of `r` was cut in, looked for by what it is
+// in the folders of the names the record knows (the user may have renamed
+// it there): its path, or none.
+std::optional<QByteArray> find_cut_file(const SaveRecord& r) {
+    if (!r.before) return std::nullopt;
+    std::vector<QByteArray> folders;
+    for (const QByteArray& n : all_names(r)) {
+        const QByteArray folder = folder_of(n);
+        if (std::none_of(folders.begin(), folders.end(), [&](const QByteArray& f) {
+                return same_path(f + "/x", folder + "/x");
+            }))
+            folders.push_back(folder);
+    }
+    for (const QByteArray& folder : folders) {
+        for (const QByteArray& entry : entries_of(folder)) {
+            const QByteArray path = folder + '/' + entry;
+            struct stat st;
+            if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                static_cast<qint64>(st.st_ino) != r.before->inode)
+                continue;
+            const std::optional<FileState> now = state_at(path);
+            if (now && is_cut_file(*now, bytes_at(path), r)) return path;
+        }
+    }
+    return std::nullopt;
 }
 
 // The start's look at a kept copy, `copy_fd`, that its record `name` proves
@@ -175,19 +222,36 @@ std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray
                                            int copy_fd, RecordList* list) {
     using Kind = InterruptedSave::Kind;
     using Now = InterruptedSave::Now;
-    // A copy whose contents its file holds again holds nothing of its own.
+    // A copy whose contents another file holds whole (the file it was kept
+    // of, or the file under its name) holds nothing of its own; one the
+    // user has saved a table over is the user's file then, left as it is.
     const auto spent = [&]() -> std::optional<InterruptedSave> {
-        remove_with_record(r.file, name, list);
+        if (r.saved_over) {
+            forget_record(name, list);
+        } else {
+            remove_with_record(r.file, name, list);
+        }
         return std::nullopt;
     };
-    QStringList standing;
+    QStringList standing, to_copy;
+    const auto add_once = [](QStringList& names, const QByteArray& n) {
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const QString& s) { return same_path(native(s), n); }))
+            names << decoded(n);
+    };
     std::optional<Reach> unseen;
     for (const QByteArray& n : all_names(r)) {
         if (const std::optional<FileState> now = state_at(n)) {
+            // A name that leads to the copy itself (a link the user made to
+            // have the old table back) proves nothing of where else it is.
+            if (leads_to_file(n, copy_fd)) {
+                add_once(to_copy, n);
+                continue;
+            }
             if (!is_cut_file(*now, bytes_at(n), r)) continue;
             // The old contents in the very file again.
-            if (same_contents(copy_fd, n)) return spent();
-            standing << decoded(n);
+            if (another_file_holds(copy_fd, n)) return spent();
+            add_once(standing, n);
         } else {
             // Nothing under the name (or a link that leads nowhere), in a
             // folder that is there; or a name that cannot be looked at now.
@@ -207,19 +271,42 @@ std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray
         }
     }
     const QString copy = decoded(r.file);
-    if (!standing.isEmpty()) {
-        const QString file = standing.takeFirst();
-        return InterruptedSave{Kind::KeptCopy, Now::Cut, file, standing, copy, decoded(name),
-                               false};
+    InterruptedSave k;
+    k.kind = Kind::KeptCopy;
+    k.copy = copy;
+    k.record = decoded(name);
+    k.to_leftover = to_copy;
+    k.saved_over = r.saved_over;
+    // Renamed in its folder (or a folder of another of its names): found
+    // there by what it is.
+    if (standing.isEmpty() && !unseen) {
+        if (const std::optional<QByteArray> found = find_cut_file(r)) {
+            if (another_file_holds(copy_fd, *found)) return spent();
+            standing << decoded(*found);
+            k.was = decoded(r.target);
+        }
     }
-    if (unseen) return away(r, name, copy, *unseen == Reach::CannotEnter);
+    if (!standing.isEmpty()) {
+        k.now = Now::Cut;
+        k.file = standing.takeFirst();
+        k.names = standing;
+        return k;
+    }
+    if (unseen) {
+        InterruptedSave a = away(r, name, copy, *unseen == Reach::CannotEnter);
+        a.to_leftover = to_copy;
+        return a;
+    }
     // None of its names leads to the file that was cut: it was moved,
-    // removed or replaced. A file under its name that holds the old
+    // removed or replaced. Another file under its name that holds the old
     // contents makes the copy one of two.
     const std::optional<FileState> now = state_at(r.target);
-    if (now && same_contents(copy_fd, r.target)) return spent();
-    return InterruptedSave{Kind::KeptCopy, now ? Now::Replaced : Now::Gone, decoded(r.target), {},
-                           copy, decoded(name), false};
+    if (now && another_file_holds(copy_fd, r.target)) return spent();
+    k.file = decoded(r.target);
+    k.now = !now                                   ? Now::Gone
+            : leads_to_file(r.target, copy_fd) ? Now::ToLeftover
+                                                   : Now::Replaced;
+    return k;
 }
 
 // The start's look at the record `name` (in the cache folder, or beside its
@@ -229,11 +316,23 @@ std::optional<InterruptedSave> settle_copy(const SaveRecord& r, const QByteArray
 std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, RecordList* list,
                                              bool& foreign) {
     using Kind = InterruptedSave::Kind;
+    using Now = InterruptedSave::Now;
     foreign = false;
     SaveRecord r;
-    switch (read_record(name, r)) {
+    QString why;
+    switch (read_record(name, r, &why)) {
         case RecordRead::Read:
             break;
+        case RecordRead::Damaged:
+        case RecordRead::Unreadable: {
+            // Perhaps the program's, perhaps not: left as it is, and named.
+            InterruptedSave k;
+            k.kind = Kind::Unreadable;
+            k.now = InterruptedSave::Now::Unknown;
+            k.file = decoded(name);
+            k.why = why;
+            return k;
+        }
         case RecordRead::CutShort:
             // Cut off as it was written, before its file got a byte; a
             // save that writes it now holds the folder's (or list's) lock.
@@ -283,11 +382,19 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
             // was made. Struck; the file is left alone, not named.
             forget();
             return std::nullopt;
-        case Proof::Unproven:
+        case Proof::Unproven: {
             // Only the first chunks of what the record marks, where the
             // disk does not tell when files were made: nothing is removed on
-            // the record's word, and the record is kept.
-            return std::nullopt;
+            // the record's word, the record is kept, and the file is named
+            // for the user to delete.
+            InterruptedSave k;
+            k.kind = Kind::PartWritten;
+            k.now = InterruptedSave::Now::Unknown;
+            k.file = decoded(r.target);
+            k.copy = decoded(r.file);
+            k.record = decoded(name);
+            return k;
+        }
         case Proof::CutShort:
             // Cut before it was written whole: the file it was for was
             // never touched.
@@ -297,15 +404,29 @@ std::optional<InterruptedSave> settle_record(const QByteArray& name, bool held, 
             break;
     }
     if (r.kind == SaveRecord::Kind::Copy) return settle_copy(r, name, file.get(), list);
-    // What the file holds already is no only copy.
-    if (same_contents(file.get(), r.target)) {
+    // What another file under its file's name holds already is no only
+    // copy; a name that leads to the temporary file itself proves nothing.
+    if (another_file_holds(file.get(), r.target)) {
         remove_with_record(r.file, name, list);
         return std::nullopt;
     }
-    InterruptedSave k{Kind::Unplaced, target_now(r), decoded(r.target), {}, decoded(r.file), {},
-                      false};
+    InterruptedSave k;
+    k.kind = Kind::Unplaced;
+    k.now = target_now(r);
+    k.file = decoded(r.target);
+    k.copy = decoded(r.file);
     if (const std::optional<FileState> now = state_at(r.target))
         k.names = names_leading_to(r, *now);
+    for (const QByteArray& n : all_names(r)) {
+        if (leads_to_file(n, file.get()) &&
+            std::none_of(k.to_leftover.begin(), k.to_leftover.end(),
+                         [&](const QString& s) { return same_path(native(s), n); }))
+            k.to_leftover << decoded(n);
+    }
+    if (leads_to_file(r.target, file.get())) {
+        k.now = Now::ToLeftover;
+        k.names.clear();
+    }
     return k;
 }
 
@@ -359,9 +480,33 @@ std::vector<InterruptedSave> settle_interrupted_saves(const QStringList& folders
         if (auto save = settle_record(record, held, nullptr, foreign))
             found.push_back({*save, st.st_mtim});
     }
+    // A list that stands there and cannot be read, or holds lines that
+    // cannot, is named: what it notes cannot be looked at (one that
+    // another instance holds is that instance's save, not named).
+    const auto unreadable = [&](const QByteArray& path, const QString& why) {
+        InterruptedSave save;
+        save.kind = InterruptedSave::Kind::Unreadable;
+        save.now = InterruptedSave::Now::Unknown;
+        save.file = decoded(path);
+        save.why = why;
+        found.push_back({save, {}});
+    };
     // The records kept beside their files, as the lists name them.
     for (const QByteArray& path : list_paths(folders)) {
         RecordList list(path, false);
+        if (!list.ok()) {
+            if (!list.missing() && list.error() != QLatin1String(kBusyReason))
+                unreadable(path, list.error());
+            continue;
+        }
+        if (const std::vector<int> lines = list.unreadable_lines(); !lines.empty()) {
+            QStringList numbers;
+            for (const int n : lines) numbers << QString::number(n);
+            unreadable(path, lines.size() == 1
+                                 ? QStringLiteral("Line %1 is not in its form.").arg(numbers[0])
+                                 : QStringLiteral("Lines %1 are not in their form.")
+                                       .arg(numbers.join(QStringLiteral(", "))));
+        }
         for (const RecordList::Entry& e : list.live()) {
             // Only a name the program gives a record beside its file:
             // hidden, in the folder of the file it is for. Any other name in
@@ -432,18 +577,53 @@ std::vector<KnownCut> cut_saves_of(const QString& path) {
     };
     for (InterruptedSave& k :
          settle_interrupted_saves({QFileInfo(path).absolutePath()})) {
-        if (k.kind == InterruptedSave::Kind::Unplaced) continue;
+        if (k.kind != InterruptedSave::Kind::KeptCopy && k.kind != InterruptedSave::Kind::Away)
+            continue;
         if (leads_to(k.copy)) {
             out.push_back({std::move(k), true});
             continue;
         }
-        if (k.kind != InterruptedSave::Kind::KeptCopy || k.now != InterruptedSave::Now::Cut)
-            continue;
-        bool cut = leads_to(k.file);
-        for (const QString& n : k.names) cut = cut || leads_to(n);
-        if (cut) out.push_back({std::move(k), false});
+        if (k.copy.isEmpty()) continue;
+        bool cut = k.kind == InterruptedSave::Kind::KeptCopy &&
+                   k.now == InterruptedSave::Now::Cut &&
+                   (leads_to(k.file) ||
+                    std::any_of(k.names.begin(), k.names.end(), leads_to));
+        if (!cut) {
+            // Known by what it is, under whatever name it is opened (a name
+            // the record does not hold, or a folder reached another way).
+            SaveRecord r;
+            const QByteArray record = native(k.record);
+            cut = read_record(record, r) == RecordRead::Read &&
+                  r.kind == SaveRecord::Kind::Copy && in_its_place(r, record) &&
+                  is_cut_file(*opened, bytes_at(name), r);
+            if (!cut) continue;
+            if (k.was.isEmpty()) k.was = k.file;
+            k.kind = InterruptedSave::Kind::KeptCopy;
+            k.now = InterruptedSave::Now::Cut;
+            k.file = path;
+            k.names.clear();
+            k.cannot_enter = false;
+        } else if (k.file != path && !k.names.contains(path)) {
+            // Opened by a name the start did not find: named too.
+            k.names << path;
+        }
+        out.push_back({std::move(k), false});
     }
     return out;
+}
+
+std::optional<InterruptedSave> leftover_at(const QString& path) {
+    const std::optional<FileState> at = state_at(native(path));
+    if (!at) return std::nullopt;
+    for (InterruptedSave& k : settle_interrupted_saves({QFileInfo(path).absolutePath()})) {
+        if ((k.kind != InterruptedSave::Kind::KeptCopy && k.kind != InterruptedSave::Kind::Away &&
+             k.kind != InterruptedSave::Kind::Unplaced) ||
+            k.copy.isEmpty())
+            continue;
+        const std::optional<FileState> st = state_at(native(k.copy));
+        if (st && st->device == at->device && st->inode == at->inode) return std::move(k);
+    }
+    return std::nullopt;
 }
 
 bool delete_kept_copy(const QString& copy, const QString& record, QString* why) {
@@ -506,7 +686,8 @@ void note_saved_copies(const std::optional<FileState>& before,
             return;
         if (is_record_file(*before, old, r)) {
             // The kept copy itself, saved over: it stays the kept copy of
-            // the file that was cut, its record naming the new file.
+            // the file that was cut, its record naming the new file, which
+            // holds a table the user saved (told the first time).
             Fd fd(open_regular(r.file));
             if (!fd.ok()) return;
             SaveRecord now =
@@ -514,11 +695,13 @@ void note_saved_copies(const std::optional<FileState>& before,
                            r.names);
             now.folder = r.folder;
             now.cut = r.cut;
+            now.saved_over = true;
             const QByteArray made = write_record(now);
             if (made.isEmpty()) return;
             forget_record(record);
-            note_saved({SavedCopy::Kind::CopySavedOver, name_of_saved(r, r.target),
-                        decoded(r.file), decoded(made)});
+            if (!r.saved_over)
+                note_saved({SavedCopy::Kind::CopySavedOver, name_of_saved(r, r.target),
+                            decoded(r.file), decoded(made), true});
             return;
         }
         // Only the very file the copy was kept of.
@@ -539,7 +722,7 @@ void note_saved_copies(const std::optional<FileState>& before,
         switch (prove(copy.get(), r)) {
             case Proof::Whole:
                 note_saved({SavedCopy::Kind::FileSavedWhole, name_of_saved(r, path),
-                            decoded(r.file), decoded(record)});
+                            decoded(r.file), decoded(record), r.saved_over});
                 break;
             case Proof::CutShort:
                 // Cut before its file was touched.

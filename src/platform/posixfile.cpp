@@ -227,11 +227,11 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool same_contents(int fd, const QByteArray& other) {
+bool another_file_holds(int fd, const QByteArray& other) {
     Fd b(open_fd(other, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     struct stat sa, sb;
     if (!b.ok() || ::fstat(fd, &sa) != 0 || ::fstat(b.get(), &sb) != 0 || !S_ISREG(sb.st_mode) ||
-        sa.st_size != sb.st_size)
+        same_file(sa, sb) || sa.st_size != sb.st_size)
         return false;
     QByteArray bytes_a, bytes_b;
     return read_all(fd, bytes_a) && read_all(b.get(), bytes_b) && bytes_a == bytes_b;

@@ -141,9 +141,11 @@ std::vector<QByteArray> entries_of(const QByteArray& folder);
 
 bool same_file(const struct stat& a, const struct stat& b);
 
-// Whether the open file `fd` holds the same bytes as the regular file at
-// `other` (a link followed).
-bool same_contents(int fd, const QByteArray& other);
+// Whether another file than the open file `fd` stands at `other` (a link
+// followed: another device or inode than `fd`'s) and holds the same bytes,
+// a regular file. A name that leads to `fd`'s own file is no other file:
+// it proves nothing of what `fd` holds standing anywhere else.
+bool another_file_holds(int fd, const QByteArray& other);
 
 // Sets `error` to `why` (when given) and gives false.
 bool fail_with(QString* error, const QString& why);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -117,6 +119,20 @@ int locked_copy(int fd, const QByteArray& name) {
 
 QByteArray absolute_of(const QByteArray& name) {
     return native(QFileInfo(QFile::decodeName(name)).absoluteFilePath());
+}
+
+// The absolute path of `name` in its folder as the folder is, the links on
+// the way to it followed (the file's own name kept): what a save keeps
+// names the folder so, and still finds it once the link it was reached
+// through is gone. `name` as it is where its folder cannot be resolved.
+QByteArray in_real_folder(const QByteArray& name) {
+    const QByteArray absolute = absolute_of(name);
+    char buffer[PATH_MAX];
+    const qsizetype slash = absolute.lastIndexOf('/');
+    if (slash < 0 || !::realpath(folder_of(absolute).constData(), buffer)) return absolute;
+    QByteArray real(buffer);
+    if (!real.endsWith('/')) real += '/';
+    return real + absolute.mid(slash + 1);
 }
 
 // Makes the file a save writes, its temporary file or kept copy: a new file
@@ -329,15 +345,20 @@ void set_save_step_hook(std::function<void(SaveStep)> hook) {
 }
 
 bool save_file_in_place(const QString& path, const QByteArray& bytes, QString* error) {
-    const QByteArray target = native(path);
+    QByteArray target = native(path);
     struct stat st;
     bool exists = false;
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
+    // (The name it was saved by is one of its names.)
+    target = in_real_folder(target);
+    QList<QByteArray> names;
+    if (const QByteArray through = absolute_of(native(path)); through != target)
+        names.append(through);
     Fd file;
     if (const int why = open_locked(target, file, st))
         return fail_with(error, locked_reason(why, path));
-    return write_in_place(target, file, bytes, error);
+    return write_in_place(target, file, bytes, error, names);
 }
 
 bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) {
@@ -352,6 +373,9 @@ bool save_file(const QString& path_in, const QByteArray& bytes, QString* error) 
     // a file the user may not write is never replaced.
     if (const QString why = write_refusal(path, target, st, exists); !why.isEmpty())
         return fail_with(error, why);
+    // What the save keeps names the folder as it is (see `in_real_folder`);
+    // the name it was saved by is one of the file's names.
+    target = in_real_folder(target);
     // The file that stands is locked until the new one stands in its place,
     // or has been written over (see the top of the header).
     Fd file;

@@ -209,6 +209,7 @@ QByteArray record_text(const SaveRecord& r) {
         text += "cutold " + r.cut->old_marks.join(' ') + '\n';
         text += "cutnew " + r.cut->new_marks.join(' ') + '\n';
     }
+    if (r.saved_over) text += "holds saved\n";
     text += "process " + r.process + '\n';
     text += kEnd;
     return text;
@@ -420,7 +421,13 @@ RecordList::RecordList(const QByteArray& path, bool make) : path_(path) {
         }
         struct stat st;
         if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
-            error_ = reason(errno);
+            const int why = errno;
+            error_ = reason(why);
+            // Nothing to be seen at its path (a link that leads nowhere
+            // stands there, and a folder that cannot be entered may hold
+            // one).
+            struct stat there;
+            missing_ = !fd.ok() && ::lstat(path_.constData(), &there) != 0;
             return;
         }
         if (!S_ISREG(st.st_mode)) {
@@ -497,6 +504,28 @@ std::vector<RecordList::Entry> RecordList::live() const {
             const QByteArray record = unescaped(line.mid(2));
             std::erase_if(out, [&](const Entry& e) { return e.record == record; });
         }
+    }
+    return out;
+}
+
+std::vector<int> RecordList::unreadable_lines() const {
+    std::vector<int> out;
+    QByteArray text;
+    if (fd_ < 0 || !read_all(fd_, text) || !text.startsWith(kListHead)) return out;
+    QList<QByteArray> lines = text.split('\n');
+    // The part after the last line end is a line whose writing was cut off.
+    lines.removeLast();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (i == 1 && line.startsWith(kKeyLine)) continue;
+        if (line.startsWith("- ") && line.size() > 2) continue;
+        if (line.startsWith("+ ")) {
+            const QList<QByteArray> parts = line.mid(2).split('\t');
+            if ((parts.size() == 3 || parts.size() == 4) && parts[0].startsWith('/') &&
+                parts[1].startsWith('/'))
+                continue;
+        }
+        out.push_back(static_cast<int>(i + 1));
     }
     return out;
 }
@@ -652,14 +681,25 @@ void forget_record(const QByteArray& name, RecordList* list) {
     }
 }
 
-RecordRead read_record(const QByteArray& name, SaveRecord& r) {
-    Fd fd(open_regular(name));
+RecordRead read_record(const QByteArray& name, SaveRecord& r, QString* why) {
+    Fd fd(open_fd(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     QByteArray text;
-    // Far more than any record holds: a file this large is none.
     struct stat st;
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_size > 4 * 1024 * 1024 ||
-        !read_all(fd.get(), text) || !text.startsWith(kMagic))
-        return RecordRead::Foreign;
+    if (!fd.ok()) {
+        // No regular file (a link, gone): none of the program's. One that
+        // the system refuses to open may be one.
+        if (errno == ELOOP || errno == ENOENT || errno == ENOTDIR) return RecordRead::Foreign;
+        fail_with(why, reason(errno));
+        return RecordRead::Unreadable;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return RecordRead::Foreign;
+    // Far more than any record holds: a file this large is none.
+    if (st.st_size > 4 * 1024 * 1024) return RecordRead::Foreign;
+    if (!read_all(fd.get(), text)) {
+        fail_with(why, reason(errno));
+        return RecordRead::Unreadable;
+    }
+    if (!text.startsWith(kMagic)) return RecordRead::Foreign;
     if (!text.endsWith(QByteArray("\n") + kEnd)) return RecordRead::CutShort;
     bool kind = false, file = false, id = false, size = false, marks = false, target = false,
          before = false, names = true, folder = true, cut = true;
@@ -727,6 +767,8 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
             cut_marks_read->old_marks = mark_list(value);
         } else if (key == "cutnew" && cut_marks_read) {
             cut_marks_read->new_marks = mark_list(value);
+        } else if (key == "holds") {
+            r.saved_over = value == "saved";
         } else if (key == "process") {
             r.process = value;
         }
@@ -741,7 +783,9 @@ RecordRead read_record(const QByteArray& name, SaveRecord& r) {
     const bool whole = kind && file && id && size && marks && target && before && names &&
                        folder && cut && r.marks.size() == chunks(r.size) &&
                        (r.kind == SaveRecord::Kind::Temp || r.before);
-    return whole ? RecordRead::Read : RecordRead::Foreign;
+    if (whole) return RecordRead::Read;
+    fail_with(why, QStringLiteral("It is damaged: a part of it is missing or not in its form."));
+    return RecordRead::Damaged;
 }
 
 bool record_name(const QByteArray& name) {
@@ -836,6 +880,15 @@ int lock_keep_folder(const QByteArray& keep, bool* held) {
     if (held) *held = false;
     Fd dir(open_fd(keep, O_RDONLY | O_DIRECTORY));
     if (!dir.ok()) return -1;
+    // The cache folder that is the folder this run holds as its program
+    // folder is locked already, by this run's own claim (a second lock of
+    // it would wait for this very run).
+    struct stat st, claimed;
+    if (claimed_folder() >= 0 && ::fstat(dir.get(), &st) == 0 &&
+        ::fstat(claimed_folder(), &claimed) == 0 && same_file(st, claimed)) {
+        if (held) *held = true;
+        return dir.release();
+    }
     const Lock lock = wait_for_lock(dir.get(), keep + '/');
     if (lock == Lock::Busy) return -1;
     if (held) *held = lock == Lock::Held;

@@ -141,6 +141,9 @@ struct SaveRecord {
     // A kept copy: what its file holds while it is rewritten; none in a
     // record that does not tell.
     std::optional<CutMarks> cut;
+    // A kept copy that the user has saved a table over: it holds that table,
+    // no longer the old contents of its file.
+    bool saved_over = false;
     QByteArray process;  // the process that wrote the record
 };
 
@@ -185,6 +188,12 @@ class RecordList {
     RecordList& operator=(const RecordList&) = delete;
     bool ok() const { return fd_ >= 0; }
     QString error() const { return error_; }
+    // Whether nothing stands at the list's path (a list not made yet).
+    bool missing() const { return missing_; }
+    // The lines of the list that are no entry, struck entry or head that
+    // the program writes, by their numbers from 1 (a line cut off at the
+    // end as it was written aside).
+    std::vector<int> unreadable_lines() const;
     const QByteArray& path() const { return path_; }
     // Whether this holds the list's lock (no save makes a record beside
     // its file meanwhile).
@@ -215,6 +224,7 @@ class RecordList {
     QByteArray path_;
     int fd_ = -1;
     bool held_ = false;
+    bool missing_ = false;
     bool own_folder_ = false;  // a folder's own list, removed when done
     QString error_;
 };
@@ -231,11 +241,13 @@ QByteArray write_record(const SaveRecord& record, PlacesTried* tried = nullptr);
 void forget_record(const QByteArray& name, RecordList* list = nullptr);
 
 enum class RecordRead {
-    Read,      // a whole record
-    CutShort,  // a record whose writing was cut off
-    Foreign,   // no record of this format: not the program's
+    Read,        // a whole record
+    CutShort,    // a record whose writing was cut off
+    Foreign,     // no record of this format: not the program's
+    Damaged,     // a record of this format, whole, that cannot be read
+    Unreadable,  // a file that cannot be opened or read (the reason in `why`)
 };
-RecordRead read_record(const QByteArray& name, SaveRecord& record);
+RecordRead read_record(const QByteArray& name, SaveRecord& record, QString* why = nullptr);
 
 // Whether `name` (of the cache folder) has the name of a record.
 bool record_name(const QByteArray& name);

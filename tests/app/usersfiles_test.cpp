@@ -6,6 +6,7 @@
 // What depends on the process itself (a signal, a kill, a plain user's
 // permissions, a start that must not block) runs in a child process started
 // from this test program (support/child_process.h).
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include "memory/memfile.h"
 #include "memory/settings.h"
 #include "memory/tables.h"
+#include "platform/filelock.h"
 #include "platform/settingsstore.h"
 #include "platform/textfile.h"
 #include "platform/timer.h"
@@ -47,6 +49,7 @@
 #include "support/real_boxes.h"
 #include "support/save_folders.h"
 #include "support/text_lines.h"
+#include "support/watching_ui.h"
 
 namespace kyv {
 namespace {
@@ -83,6 +86,15 @@ class UsersFiles : public test::EditorWindowTest {
     // nothing else asked.
     void exit_program() {
         ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        window->close();
+        EXPECT_TRUE(ui_.script_done());
+    }
+    // Exits the program with the table changed since its last save, as the
+    // user does who keeps the file as it is: Ok to "Exit KYV250?", No to
+    // "Save data?".
+    void exit_without_saving() {
+        ui_.expect_message(QStringLiteral("Exit KYV250?"), Answer::Ok);
+        ui_.expect_message(QStringLiteral("Save data?"), Answer::No);
         window->close();
         EXPECT_TRUE(ui_.script_done());
     }
@@ -161,6 +173,38 @@ class UsersFiles : public test::EditorWindowTest {
         if (hooks().show_bank) hooks().show_bank();
         s.datachanged = 1;
     }
+    // From a program that does not run, an empty folder of `f` and an
+    // empty cache folder: the file `f` with a second name `g` (a hard
+    // link), holding a table, then a save of another table cut in place
+    // through `f` by a kill in the middle of its rewriting. The old table's
+    // bytes, the cut file's, and the copy of the old contents in the cache
+    // folder (empty when the kill left none).
+    struct CutInPlace {
+        QByteArray old, cut;
+        QString copy;
+    };
+    CutInPlace cut_in_place(const QString& f, const QString& g) {
+        CutInPlace c;
+        const QString folder = QFileInfo(f).path();
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(folder));
+        window.reset();
+        reset_state();
+        fill_table(30);
+        EXPECT_TRUE(write_memfile(f));
+        c.old = file_bytes(f);
+        EXPECT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
+        fill_table(10);
+        EXPECT_TRUE(
+            test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
+        c.cut = file_bytes(f);
+        EXPECT_NE(c.cut, c.old);
+        const QStringList copies =
+            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
+        if (copies.size() == 1) c.copy = keep_folder() + u'/' + copies[0];
+        return c;
+    }
     // The user's memory file for the save tests, in a folder of its own.
     QString user_file() const { return temp_path(QStringLiteral("files/scan.mem")); }
 
@@ -200,13 +244,33 @@ class UsersFiles : public test::EditorWindowTest {
                    "it: KYV250 names the file and the copy at every start until the file is "
                    "saved whole again.");
     }
-    static QString copy_saved_message(const QString& copy, const QString& file) {
-        return copy + QStringLiteral(", the copy of the old contents of ") + file +
+    // The question before a save over the kept copy of `file` (reached
+    // through `through` when that is not the copy itself).
+    static QString save_over_copy_question(const QString& copy, const QString& file,
+                                           const QString& through = {}) {
+        return (through.isEmpty() ? QString() : through + QStringLiteral(" leads to ") + copy +
+                                                    QStringLiteral(".\r\n")) +
+               copy + QStringLiteral(" is the copy of the old contents of ") + file +
                QStringLiteral(
-                   " that KYV250 kept when a save of it was interrupted, now holds the table you "
-                   "saved.\r\nIt stays the kept copy of that file: KYV250 names both at every "
-                   "start until the file is saved whole again, and the copy stays until you "
-                   "delete it.");
+                   " that KYV250 kept when a save of it was interrupted.\r\nIt may be the only "
+                   "whole copy of that table. Save over it?");
+    }
+    // The warning about a file cut in place whose kept copy the user has
+    // saved a table over: no question.
+    static QString saved_over_message(const QString& file, const QString& copy,
+                                      const QStringList& names = {}) {
+        const QString also =
+            names.isEmpty() ? QString()
+                            : QStringLiteral("\r\nThe same file also has these names:\r\n") +
+                                  names.join(QStringLiteral("\r\n"));
+        return QStringLiteral("A save of ") + file + QStringLiteral(" was interrupted; ") + copy +
+               QStringLiteral(", where KYV250 kept its old contents, holds a table you saved "
+                              "there since.") +
+               also +
+               QStringLiteral(
+                   "\r\nThe file may hold neither the old nor the new contents whole. KYV250 "
+                   "names it at every start and whenever it is opened, until it is saved whole "
+                   "again.");
     }
     // The start's message about a kept copy whose file is no longer there
     // (`gone`) or is another file now, said at every start.
@@ -428,6 +492,8 @@ TEST_F(UsersFiles, AKillInTheMiddleOfASaveIsNamedUntilTheFileIsSavedWhole) {
         }
         auto env = folders_for_child();
         env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
+        // (The child is the program that runs on the program folder.)
+        window.reset();
         const ChildResult r = run_child_test("UsersFiles.DISABLED_KilledInASave", env, plain_user);
         ASSERT_TRUE(r.killed_by(SIGKILL)) << r.text();
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
@@ -989,7 +1055,8 @@ TEST_F(UsersFiles, TheStartLeavesOtherProgramsFilesWithTheNamesOfLeftovers) {
 // folder takes no new file), through one name of the file; then the file
 // saved whole through another (a link to its folder, a second name of the
 // file). The next start names what may be the only copy of something: the
-// old contents kept of a file written in part (by both its names), a
+// old contents kept of a file written in part (by both its names, in its
+// folder as the folder is, whatever link it was saved through), a
 // temporary file that holds the whole new table the file never got. The
 // whole save removes a kept copy and says which; the start after it names
 // nothing but a temporary file that still holds the only copy of what the
@@ -1056,8 +1123,9 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
             ASSERT_EQ(kept.size(), 2);  // the copy and its note
             leftover = keep_folder() + u'/' + kept[0];
             EXPECT_EQ(file_bytes(leftover), old);
-            // By both its names.
-            told = kept_copy_message(cut_as, leftover, {link + QStringLiteral("/second.mem")});
+            // By both its names, in its folder as the folder is (the link
+            // it was saved through followed).
+            told = kept_copy_message(user_file(), leftover, {second});
         } else if (c.named == Named::Unplaced) {
             const QStringList temps =
                 QDir(folder)
@@ -1075,7 +1143,7 @@ TEST_F(UsersFiles, ASaveCutAtEveryStepIsNamedWhileItMayHoldTheOnlyCopy) {
         fill_table(20);
         set_fnaam(saved_as);
         if (c.named == Named::KeptCopy)
-            ui_.expect_message(saved_whole_message(cut_as, leftover), Answer::Yes);
+            ui_.expect_message(saved_whole_message(user_file(), leftover), Answer::Yes);
         EXPECT_TRUE(save_command());
         EXPECT_TRUE(ui_.script_done());
         const QByteArray whole = file_bytes(user_file());
@@ -1421,34 +1489,13 @@ TEST_F(UsersFiles, DISABLED_SavesWithoutLocks) {
 
 // The UI service of the test, with a look at the tables each time a message
 // box comes up: what the main window had open then.
-class Watching : public UiService {
+class Watching : public test::WatchingUi {
   public:
     Watching(test::ScriptedUi& inner, std::function<void()> on_message)
-        : inner_(inner), on_message_(std::move(on_message)) {
-        set_ui(this);
-    }
-    ~Watching() override { set_ui(&inner_); }
-    Answer message(const Message& m) override {
-        on_message_();
-        return inner_.message(m);
-    }
-    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
-        return inner_.input(p, t, d);
-    }
-    FileDialogResult file_dialog(const FileDialogRequest& r) override {
-        return inner_.file_dialog(r);
-    }
-    std::optional<QString> pick_folder(const QString& t, const QString& s) override {
-        return inner_.pick_folder(t, s);
-    }
-    int show_modal(QDialog& d) override { return inner_.show_modal(d); }
-    bool print_dialog(QPrinter& p) override { return inner_.print_dialog(p); }
-    void beep() override { inner_.beep(); }
-    void set_busy(bool b) override { inner_.set_busy(b); }
-
-  private:
-    test::ScriptedUi& inner_;
-    std::function<void()> on_message_;
+        : WatchingUi(inner, [look = std::move(on_message)](const Message&) {
+              look();
+              return std::optional<Answer>();
+          }) {}
 };
 
 // A file with two names, f.mem and g.mem, cut in place through f by a kill
@@ -1493,23 +1540,10 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
     const QString h = folder + QStringLiteral("/h.mem");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(folder).removeRecursively();
-        QDir(keep_folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        window.reset();
-        reset_state();
-        fill_table(30);
-        ASSERT_TRUE(write_memfile(f));
-        const QByteArray old = file_bytes(f);
-        ASSERT_EQ(::link(QFile::encodeName(f), QFile::encodeName(g)), 0);
-        fill_table(10);
-        ASSERT_TRUE(test::killed_at(SaveStep::InPlaceWritten, [&] { save_file(f, memfile_bytes()); }));
-        const QByteArray cut = file_bytes(f);
-        ASSERT_NE(cut, old);
-        const QStringList copies =
-            files_in(keep_folder()).filter(QRegularExpression(QStringLiteral("old-[a-z0-9]{6}$")));
-        ASSERT_EQ(copies.size(), 1);
-        const QString copy = keep_folder() + u'/' + copies[0];
+        const CutInPlace kill = cut_in_place(f, g);
+        const QByteArray &old = kill.old, &cut = kill.cut;
+        const QString& copy = kill.copy;
+        ASSERT_FALSE(copy.isEmpty());
         const QString warning = kept_copy_message(f, copy, {g});
         const bool reopened = c.road == Road::SecondNameReopenedAsTheLastFile;
         QFile::remove(program_path(QStringLiteral("lastfile.ini")));
@@ -1604,18 +1638,61 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
                 exit_program();
                 EXPECT_EQ(file_bytes(copy), old);
                 break;
-            case Road::CopyOpenedAndSaved:
+            case Road::CopyOpenedAndSaved: {
                 open(copy, copy_opened_message(copy, f), Answer::Ok);
-                ui_.expect_message(copy_saved_message(copy, f));
+                // Edited, then Ctrl+S: asked first; No writes nothing.
+                fill_table(20);
+                ui_.expect_message(save_over_copy_question(copy, f), Answer::No);
+                EXPECT_FALSE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(ui_.prompts.back().opens_on, Answer::No);
+                EXPECT_EQ(file_bytes(copy), old);
+                // Yes saves over it, with nothing more said.
+                ui_.expect_message(save_over_copy_question(copy, f), Answer::Yes);
                 EXPECT_TRUE(save_command());
                 EXPECT_TRUE(ui_.script_done());
-                EXPECT_EQ(file_bytes(copy), memfile_bytes());
+                const QByteArray edited = memfile_bytes();
+                EXPECT_EQ(file_bytes(copy), edited);
                 exit_program();
-                // The copy, saved over, is still the kept copy of f.
-                restart(warning, Answer::No);
-                exit_program();
+                // The copy, saved over, is still the kept copy of f: f is
+                // named as cut, the copy as holding the table the user
+                // saved, and no deleting is offered.
+                for (int start = 0; start < 2; ++start) {
+                    restart(saved_over_message(f, copy, {g}));
+                    exit_program();
+                }
                 EXPECT_EQ(file_bytes(f), cut);
+                EXPECT_EQ(file_bytes(copy), edited);
+                // Opened again and saved: nothing asked, the copy holds the
+                // user's table.
+                restart(saved_over_message(f, copy, {g}));
+                ui_.expect_file(copy);
+                ui_.expect_message(
+                    copy + QStringLiteral(" is where KYV250 kept the old contents of ") + f +
+                    QStringLiteral(" when a save of it was interrupted; it holds a table you "
+                                   "saved there since.\r\nThat file may hold neither the old nor "
+                                   "the new contents whole. KYV250 names it at every start until "
+                                   "it is saved whole again."));
+                choose("tabopen");
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                // f saved whole: the copy is the user's file, never offered
+                // for deleting.
+                set_fnaam(f);
+                ui_.expect_message(f + QStringLiteral(" is saved whole again. ") + copy +
+                                   QStringLiteral(", where KYV250 had kept its old contents, "
+                                                  "holds a table you saved there since; it is "
+                                                  "left as your file, and KYV250 names it no "
+                                                  "more."));
+                EXPECT_TRUE(save_command());
+                EXPECT_TRUE(ui_.script_done());
+                EXPECT_EQ(file_bytes(copy), edited);
+                exit_program();
+                restart();
+                exit_program();
+                EXPECT_EQ(file_bytes(copy), edited);
                 break;
+            }
             case Road::CopyOpenedAndSavedAsTheCutFile:
                 open(copy, copy_opened_message(copy, f), Answer::Ok);
                 ui_.expect_file(f);
@@ -1642,6 +1719,167 @@ TEST_F(UsersFiles, EveryRoadWithACutFileNamesItAndKeepsTheLastWholeCopy) {
         }
         EXPECT_EQ(files_in(folder).filter(QStringLiteral(".save-")), QStringList());
     }
+}
+
+// The user's own repairs after a save of f.mem (a second name g.mem) cut
+// in place, as a user makes them with a shell, then the program as a user
+// works it: the start, Open of each name through the File menu, Ctrl+S.
+// - g.mem removed, f.mem moved to f-broken.mem, f.mem made a link to the
+//   kept copy (the old table got back): the start names the cut file where
+//   it is now and says that f.mem leads to the copy, and offers no
+//   deleting; Open of f.mem names the copy before its table shows; Ctrl+S
+//   asks before it saves over the copy (No keeps it); every start names it
+//   again and removes nothing.
+// - g.mem removed, f.mem renamed f-renamed.mem: the start says where the
+//   file is now, not that it is gone; Open of f-renamed.mem names it
+//   before its table shows; its whole save offers the copy.
+TEST_F(UsersFiles, TheUsersOwnRepairsOfACutFileKeepItsCopyAndAreToldTruly) {
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString f = folder + QStringLiteral("/f.mem"), g = folder + QStringLiteral("/g.mem");
+    const QString broken = folder + QStringLiteral("/f-broken.mem");
+    const QString renamed = folder + QStringLiteral("/f-renamed.mem");
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "f.mem made a link to the copy" : "f.mem renamed");
+        const CutInPlace kill = cut_in_place(f, g);
+        const QByteArray &old = kill.old, &cut = kill.cut;
+        const QString& copy = kill.copy;
+        ASSERT_FALSE(copy.isEmpty());
+        const QStringList kept = files_in(keep_folder());
+        ASSERT_TRUE(QFile::remove(g));
+        const QString moved = linked ? broken : renamed;
+        ASSERT_TRUE(QFile::rename(f, moved));
+        if (linked) {
+            ASSERT_TRUE(QFile::link(copy, f));
+        }
+        const QString where = QStringLiteral("A save of ") + f +
+                               QStringLiteral(" was interrupted; that file is now ") + moved +
+                               QStringLiteral(", and its old contents are kept as ") + copy +
+                               u'.';
+        const QString mixed = QStringLiteral(
+            "\r\nThe file may hold neither the old nor the new contents whole. ");
+        const QString told =
+            linked ? where + QStringLiteral("\r\n") + f + QStringLiteral(" leads to the copy now.") +
+                         mixed +
+                         QStringLiteral("KYV250 keeps the copy while a name of yours leads to it, "
+                                        "and names the file and the copy at every start and "
+                                        "whenever either is opened, until the file is saved "
+                                        "whole again.")
+                   : where + mixed +
+                         QStringLiteral("The copy stays until you delete it: KYV250 names the "
+                                        "file and the copy at every start and whenever either is "
+                                        "opened, until the file is saved whole again.\r\nDelete "
+                                        "the copy now?");
+        for (int start = 0; start < 2; ++start) {
+            restart(told, linked ? Answer::Ok : Answer::No);
+            EXPECT_EQ(ui_.prompts.front().buttons, linked ? Buttons::Ok : Buttons::YesNo);
+            EXPECT_EQ(files_in(keep_folder()), kept);
+            EXPECT_EQ(file_bytes(copy), old);
+            exit_program();
+        }
+        restart(told, linked ? Answer::Ok : Answer::No);
+        // Open: named before the table shows.
+        const QString opened = linked ? f : renamed;
+        bool table_shown = false;
+        {
+            Watching watch(ui_, [&] {
+                table_shown = table_shown || state().fnaam == opened ||
+                              !state().memdata[0][1][fld::kFreq].trimmed().isEmpty();
+            });
+            ui_.expect_file(opened);
+            if (linked) {
+                ui_.expect_message(
+                    f + QStringLiteral(" leads to ") + copy + QStringLiteral(".\r\n") + copy +
+                    QStringLiteral(" is the copy of the old contents of ") + f +
+                    QStringLiteral(" (now ") + broken +
+                    QStringLiteral(") that KYV250 kept when a save of it was interrupted.\r\nThat "
+                                   "file may hold neither the old nor the new contents whole. "
+                                   "KYV250 keeps the copy while a name of yours leads to it, and "
+                                   "names the file and the copy at every start until the file "
+                                   "is saved whole again."));
+            } else {
+                ui_.expect_message(told, Answer::No);
+            }
+            choose("tabopen");
+        }
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_FALSE(table_shown) << "the table was shown before the warning";
+        EXPECT_EQ(state().fnaam, opened);
+        if (linked) {
+            // Ctrl+S over the copy: asked first; No writes nothing.
+            fill_table(20);
+            ui_.expect_message(
+                f + QStringLiteral(" leads to ") + copy + QStringLiteral(".\r\n") + copy +
+                    QStringLiteral(" is the copy of the old contents of ") + f +
+                    QStringLiteral(" (now ") + broken +
+                    QStringLiteral(") that KYV250 kept when a save of it was interrupted.\r\n"
+                                   "It may be the only whole copy of that table. Save over it?"),
+                Answer::No);
+            MainWindowTest::key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_EQ(ui_.prompts.back().opens_on, Answer::No);
+            EXPECT_EQ(file_bytes(copy), old);
+            EXPECT_EQ(file_bytes(broken), cut);
+            exit_without_saving();
+            restart(told);
+            exit_program();
+        } else {
+            // Saved whole where it is now: the copy is offered.
+            ui_.expect_message(saved_whole_message(renamed, copy), Answer::Yes);
+            MainWindowTest::key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(ui_.script_done());
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            exit_program();
+            restart();
+            exit_program();
+        }
+        if (linked) {
+            EXPECT_EQ(file_bytes(copy), old);
+            EXPECT_EQ(file_bytes(f), old);
+        }
+    }
+}
+
+// The same with a save cut after its temporary file held the new table
+// whole: f.mem moved to f-old.mem and made a link to the temporary file.
+// The start names the temporary file, says that f.mem leads to it, and
+// removes nothing, at every start; Ctrl+S of f.mem asks before it saves
+// over it.
+TEST_F(UsersFiles, AFileNameLinkedToTheTemporaryFileKeepsIt) {
+    const QString folder = temp_path(QStringLiteral("files"));
+    const QString f = folder + QStringLiteral("/f.mem");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(30);
+    ASSERT_TRUE(write_memfile(f));
+    fill_table(10);
+    const QByteArray table = memfile_bytes();
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(f, table); }));
+    const QStringList temps = QDir(folder).entryList({QStringLiteral("f.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString temp = folder + u'/' + temps[0];
+    ASSERT_TRUE(QFile::rename(f, folder + QStringLiteral("/f-old.mem")));
+    ASSERT_TRUE(QFile::link(temp, f));
+    const QString told = unplaced_message(f, temp, f + QStringLiteral(" leads to that file now."));
+    for (int start = 0; start < 2; ++start) {
+        restart(told);
+        EXPECT_EQ(file_bytes(temp), table);
+        exit_program();
+    }
+    restart(told);
+    ui_.expect_file(f);
+    choose("tabopen");
+    EXPECT_TRUE(ui_.script_done());
+    fill_table(20);
+    ui_.expect_message(f + QStringLiteral(" leads to ") + temp + QStringLiteral(".\r\n") + temp +
+                           QStringLiteral(" holds what a save of ") + f +
+                           QStringLiteral(" was writing when it was interrupted.\r\nIt may be "
+                                          "the only whole copy of that table. Save over it?"),
+                       Answer::No);
+    MainWindowTest::key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(file_bytes(temp), table);
+    exit_without_saving();
+    restart(told);
+    exit_program();
 }
 
 // A disk that does not tell when files were made, mounted again under
@@ -2414,7 +2652,12 @@ TEST_F(UsersFiles, TwoInstancesSavingOneFileInPlaceLeaveItWhole) {
         ASSERT_TRUE(write_memfile(user_file()));
         std::vector<Child> children;
         for (const char* role : {"first", "second"}) {
+            // Two runs of the program, each on a program folder of its own
+            // (one folder takes one run), saving one file of the user's.
             auto env = folders_for_child();
+            const QString own = temp_path(QStringLiteral("program-") + QLatin1String(role));
+            ASSERT_TRUE(QDir().mkpath(own));
+            env[0].second = own.toLocal8Bit();
             env.emplace_back("KYV250_TEST_TARGET", user_file().toLocal8Bit());
             env.emplace_back("KYV250_TEST_ROLE", role);
             env.emplace_back("KYV250_TEST_WAIT", QByteArray::number(wait));
@@ -2490,6 +2733,285 @@ TEST_F(UsersFiles, DISABLED_SavesInPlaceSlowly) {
                           memfile_bytes()));
     EXPECT_EQ(saved, !refused);
     EXPECT_TRUE(ui_.script_done());
+}
+
+// The list of the records a save keeps beside the user's last file (the
+// cache folder and the program folder take none), made unreadable as a
+// user may: its rights taken away (as a plain user, whom they bind, in a
+// process of its own), its first line changed by hand, a line written into
+// it by hand. The start names it with its place and the reason, leaves it
+// as it is, and names the cut save it notes again once it is whole.
+TEST_F(UsersFiles, AnUnreadableListBesideTheLastFileIsNamedAtTheStart) {
+    const QString folder = QFileInfo(user_file()).path();
+    const QString list = folder_list(folder);
+    // (Written as an editor writes it.)
+    const auto write_list = [&](const QByteArray& bytes) {
+        QFile out(list);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               out.write(bytes) == bytes.size();
+    };
+    struct Case {
+        const char* what;
+        bool plain_user;
+        std::function<QString(const QByteArray& bytes)> damage;  // gives the line named
+    } cases[] = {
+        {"its rights taken away", true,
+         [&](const QByteArray&) {
+             EXPECT_EQ(::chmod(QFile::encodeName(list).constData(), 0), 0);
+             return list + QStringLiteral(": cannot be read: ") + test::system_reason(EACCES);
+         }},
+        {"its first line changed", false,
+         [&](const QByteArray& bytes) {
+             EXPECT_TRUE(write_list("# mine\n" + bytes.mid(bytes.indexOf('\n') + 1)));
+             return list + QStringLiteral(": cannot be read: ") + list +
+                    QStringLiteral(" is no list of KYV250's");
+         }},
+        {"a line written in", false,
+         [&](const QByteArray& bytes) {
+             EXPECT_TRUE(write_list(bytes + "looked at\n"));
+             return list + QStringLiteral(": cannot be read: Line %1 is not in its form.")
+                               .arg(bytes.count('\n') + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plain_user && geteuid() != 0) continue;
+        QDir(folder).removeRecursively();
+        QDir(keep_folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        window.reset();
+        reset_state();
+        fill_table(10);
+        ASSERT_TRUE(write_memfile(user_file()));
+        ASSERT_TRUE(write_lines(program_path(QStringLiteral("lastfile.ini")), {user_file()}));
+        // Neither the cache folder nor the program folder takes the record.
+        set_new_file_check([](const QString& f) {
+            return QDir::cleanPath(f) != QDir::cleanPath(keep_folder()) &&
+                   QDir::cleanPath(f) != QDir::cleanPath(program_folder());
+        });
+        ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(user_file(), "new"); }));
+        set_new_file_check(nullptr);
+        const QByteArray bytes = file_bytes(list);
+        ASSERT_TRUE(bytes.startsWith("KYV250 save records"));
+        const QStringList temps =
+            QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+        ASSERT_EQ(temps.size(), 1);
+        const QString temp = folder + u'/' + temps[0];
+        const QString line = c.damage(bytes);
+        const QString about = QStringLiteral(
+            "What the saves it notes may have left cannot be looked at. KYV250 leaves it as it "
+            "is and names it at every start while it cannot be read.");
+        if (c.plain_user) {
+            ASSERT_TRUE(test::give_to_plain_user(dir_.path()));
+            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+            auto env = folders_for_child();
+            env.emplace_back("KYV250_TEST_TOLD",
+                             (QStringLiteral("KYV250 cannot read ") + list +
+                              QStringLiteral(", which it keeps to find what its saves leave: ") +
+                              test::system_reason(EACCES) + QStringLiteral("\r\n") + about)
+                                 .toLocal8Bit());
+            const ChildResult r = run_child_test("UsersFiles.DISABLED_StartsBeside", env, true);
+            EXPECT_TRUE(r.passed()) << r.text();
+        } else {
+            const bool listed = c.what == std::string("a line written in");
+            for (int start = 0; start < 2; ++start) {
+                window.reset();
+                reset_state();
+                ui_.prompts.clear();
+                ui_.expect_message(listed ? line : QStringLiteral("KYV250 cannot read ") + list);
+                ASSERT_NE(this->start(), nullptr);
+                EXPECT_TRUE(ui_.script_done());
+                const QString said = ui_.prompts.front().text;
+                if (listed) {
+                    // With the save it notes, in one list.
+                    EXPECT_TRUE(said.contains(QStringLiteral("\r\n") + user_file() +
+                                              QStringLiteral(": what was being saved is in ") +
+                                              temp));
+                } else {
+                    EXPECT_EQ(said, QStringLiteral("KYV250 cannot read ") + list +
+                                        QStringLiteral(", which it keeps to find what its saves "
+                                                       "leave: ") +
+                                        line.mid(line.lastIndexOf(QStringLiteral(": ")) + 2) +
+                                        QStringLiteral("\r\n") + about);
+                }
+                exit_program();
+            }
+        }
+        // Left as it is, and once whole again the save it notes is named.
+        ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0600), 0);
+        if (!c.plain_user) {
+            EXPECT_NE(file_bytes(list), bytes);
+        }
+        ASSERT_TRUE(write_list(bytes));
+        restart(unplaced_message(user_file(), temp));
+        exit_program();
+        ASSERT_TRUE(QFile::remove(temp));
+    }
+}
+
+// ------------------------------------------- two runs on one program folder
+
+// Every file under `folder` with its bytes and the time it was last
+// written, to tell that nothing there was written.
+std::map<QString, std::pair<QByteArray, qint64>> folder_snapshot(const QString& folder) {
+    std::map<QString, std::pair<QByteArray, qint64>> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st;
+        ::lstat(QFile::encodeName(p).constData(), &st);
+        out[p] = {file_bytes(p), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    return out;
+}
+
+// What a second start on a program folder that a running KYV250 holds is
+// told, when the one that runs heard its call to come forward, and when
+// not.
+QString second_start_message(const QString& folder, bool heard = true) {
+    return QStringLiteral("KYV250 is running already with its settings and files in this "
+                          "folder:\r\n") +
+           folder +
+           (heard ? QStringLiteral("\r\nIts window comes to the front. A second KYV250 would "
+                                   "write the same files behind its back, so this one does not "
+                                   "start.")
+                  : QStringLiteral("\r\nA second KYV250 would write the same files behind the "
+                                   "first one's back, so this one does not start. Switch to the "
+                                   "KYV250 that runs, or end it first."));
+}
+
+// Runs the events until `done` holds (a limit that only a hang reaches).
+bool events_until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+// Two starts on one program folder, the first in this process and in
+// another (which runs on until it is told to end, or is killed): the second
+// calls the first to the front (its minimised window is shown again), is
+// told at once and ends, and no file of the folder is written by it,
+// nothing of it settled or named; once the first has ended, by its exit
+// or a kill, a start runs as ever. A start on another program folder runs
+// beside the first. A run that holds the folder and does not hear the call
+// leaves the second telling the user to switch to it.
+TEST_F(UsersFiles, ASecondStartOnOneProgramFolderIsToldAndWritesNothing) {
+    // A cut save for the start to settle, which the refused start leaves.
+    const QString folder = QFileInfo(user_file()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fill_table(10);
+    ASSERT_TRUE(write_memfile(user_file()));
+    ASSERT_TRUE(test::killed_at(SaveStep::TempSynced, [&] { save_file(user_file(), "new"); }));
+    const QStringList temps =
+        QDir(folder).entryList({QStringLiteral("scan.mem.tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    const QString told = unplaced_message(user_file(), folder + u'/' + temps[0]);
+
+    // The first in this process, the second in another.
+    ui_.expect_message(told);
+    ASSERT_NE(start(), nullptr);
+    fill_table(20);
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    const auto before = folder_snapshot(program_folder());
+    const auto cache = folder_snapshot(keep_folder());
+    auto env = folders_for_child();
+    ChildResult r = run_child_test("UsersFiles.DISABLED_StartsSecond", env);
+    EXPECT_TRUE(r.passed()) << r.text();
+    EXPECT_EQ(folder_snapshot(program_folder()), before);
+    EXPECT_EQ(folder_snapshot(keep_folder()), cache);
+    EXPECT_TRUE(events_until([&] { return !window->isMinimized(); }));
+    // On another program folder, it runs.
+    auto other = env;
+    other[0].second = temp_path(QStringLiteral("other")).toLocal8Bit();
+    ASSERT_TRUE(QDir().mkpath(temp_path(QStringLiteral("other"))));
+    other.emplace_back("KYV250_TEST_TOLD", told.toLocal8Bit());
+    r = run_child_test("UsersFiles.DISABLED_StartsBeside", other);
+    EXPECT_TRUE(r.passed()) << r.text();
+    exit_without_saving();
+    window.reset();
+
+    // The first in another process, the second in this one; then the first
+    // ends, by its exit and by a kill.
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the first killed" : "the first exits");
+        QFile::remove(temp_path(QStringLiteral("started")));
+        QFile::remove(temp_path(QStringLiteral("end")));
+        auto first_env = folders_for_child();
+        first_env.emplace_back("KYV250_TEST_STARTED", temp_path(QStringLiteral("started")).toLocal8Bit());
+        first_env.emplace_back("KYV250_TEST_END", temp_path(QStringLiteral("end")).toLocal8Bit());
+        first_env.emplace_back("KYV250_TEST_KILLED", killed ? "1" : "0");
+        first_env.emplace_back("KYV250_TEST_TOLD", told.toLocal8Bit());
+        Child first = test::start_child_test("UsersFiles.DISABLED_RunsUntilTold", first_env);
+        const auto until = std::chrono::steady_clock::now() + test::kHangLimit;
+        while (!QFileInfo::exists(temp_path(QStringLiteral("started"))) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(QFileInfo::exists(temp_path(QStringLiteral("started"))));
+        const auto running = folder_snapshot(program_folder());
+        ui_.prompts.clear();
+        ui_.expect_message(second_start_message(program_folder()));
+        EXPECT_EQ(start_main_window(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        EXPECT_EQ(ui_.prompts.size(), 1u);
+        EXPECT_EQ(folder_snapshot(program_folder()), running);
+        ASSERT_TRUE(save_file(temp_path(QStringLiteral("end")), "end"));
+        r = first.wait(test::kHangLimit);
+        EXPECT_TRUE(killed ? r.killed_by(SIGKILL) : r.passed()) << r.text();
+        // The first has ended: a start runs as ever.
+        reset_state();
+        ui_.prompts.clear();
+        ui_.expect_message(told);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_TRUE(ui_.script_done());
+        exit_program();
+        window.reset();
+    }
+
+    // A run that holds the folder and does not hear the call.
+    ASSERT_EQ(claim_folder(program_folder()), FolderClaim::Held);
+    env = folders_for_child();
+    env.emplace_back("KYV250_TEST_UNHEARD", "1");
+    r = run_child_test("UsersFiles.DISABLED_StartsSecond", env);
+    EXPECT_TRUE(r.passed()) << r.text();
+    release_folder_claim();
+}
+
+TEST_F(UsersFiles, DISABLED_StartsSecond) {
+    take_parents_folders();
+    ui_.expect_message(
+        second_start_message(program_folder(), child_value("KYV250_TEST_UNHEARD").isEmpty()));
+    EXPECT_EQ(start_main_window(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    EXPECT_EQ(ui_.prompts.size(), 1u);
+}
+
+TEST_F(UsersFiles, DISABLED_StartsBeside) {
+    take_parents_folders();
+    ui_.expect_message(child_value("KYV250_TEST_TOLD"));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    exit_program();
+}
+
+TEST_F(UsersFiles, DISABLED_RunsUntilTold) {
+    take_parents_folders();
+    ui_.expect_message(child_value("KYV250_TEST_TOLD"));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(ui_.script_done());
+    window->showMinimized();
+    ASSERT_TRUE(save_file(child_value("KYV250_TEST_STARTED"), "started"));
+    // The second start calls it to the front meanwhile.
+    const QString end = child_value("KYV250_TEST_END");
+    EXPECT_TRUE(events_until([&] { return QFileInfo::exists(end); }));
+    if (child_value("KYV250_TEST_KILLED") == QLatin1String("1")) ::raise(SIGKILL);
+    // (The call came before the second start ended.)
+    EXPECT_TRUE(events_until([&] { return !window->isMinimized(); }));
+    exit_program();
 }
 
 // The settings store holding odd lines that the program's own keys share

@@ -843,15 +843,136 @@ TEST(InterruptedSaves, ASaveWhoseFolderAPlainUserCannotEnterIsKept) {
     }
 }
 
+// The lists of the records kept beside their files (the program folder's,
+// and the one beside the file where the program folder takes no entry) and
+// a record in the cache folder, each made unreadable as a user may: its
+// rights taken away (as a plain user, whom they bind), a folder in its
+// place, its first line changed by hand, a line written into it by hand, a
+// record with a line cut out. Every start names it with its place and the
+// reason and leaves it as it is; what it alone notes cannot be looked at
+// meanwhile (a damaged line leaves the others read). Once it is whole
+// again the cut save it notes is named as ever.
+TEST(InterruptedSaves, ListsAndRecordsThatCannotBeReadAreNamed) {
+    enum class Where { ProgramList, FolderList, Record };
+    struct Case {
+        const char* what;
+        Where where;
+        bool plain_user;
+        // Damages the file at `path` (its bytes were `bytes`); gives the
+        // reason the start is to give.
+        std::function<QString(const QString& path, const QByteArray& bytes)> damage;
+        bool save_named;  // the cut save it notes is named meanwhile
+    };
+    const auto mode = [](const QString& f, mode_t m) {
+        return ::chmod(QFile::encodeName(f).constData(), m) == 0;
+    };
+    const auto no_rights = [&](const QString& path, const QByteArray&) {
+        EXPECT_TRUE(mode(path, 0));
+        return test::system_reason(EACCES);
+    };
+    const auto a_folder = [](const QString& path, const QByteArray&) {
+        EXPECT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+        EXPECT_TRUE(QDir().mkdir(path));
+        return test::system_reason(EISDIR);
+    };
+    const auto first_line_changed = [](const QString& path, const QByteArray& bytes) {
+        overwrite(path, "# my notes\n" + bytes.mid(bytes.indexOf('\n') + 1));
+        return path + QStringLiteral(" is no list of KYV250's");
+    };
+    const auto line_written_in = [](const QString& path, const QByteArray& bytes) {
+        overwrite(path, bytes + "checked by hand\n");
+        return QStringLiteral("Line %1 is not in its form.").arg(bytes.count('\n') + 1);
+    };
+    const auto line_cut_out = [](const QString& path, const QByteArray& bytes) {
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.removeIf([](const QByteArray& l) { return l.startsWith("size "); });
+        overwrite(path, lines.join('\n'));
+        return QStringLiteral("It is damaged: a part of it is missing or not in its form.");
+    };
+    const Case cases[] = {
+        {"the program folder's list, its rights taken away", Where::ProgramList, true, no_rights,
+         false},
+        {"the program folder's list, a folder in its place", Where::ProgramList, false, a_folder,
+         false},
+        {"the program folder's list, its first line changed", Where::ProgramList, false,
+         first_line_changed, false},
+        {"the program folder's list, a line written in", Where::ProgramList, false,
+         line_written_in, true},
+        {"the list beside the file, its rights taken away", Where::FolderList, true, no_rights,
+         false},
+        {"the list beside the file, its first line changed", Where::FolderList, false,
+         first_line_changed, false},
+        {"the list beside the file, a line written in", Where::FolderList, false, line_written_in,
+         true},
+        {"a record, its rights taken away", Where::Record, true, no_rights, false},
+        {"a record, a line cut out", Where::Record, false, line_cut_out, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plain_user && geteuid() != 0) continue;
+        SaveFolders folders;
+        const QString path = folders.files() + QStringLiteral("/data.mem");
+        ASSERT_TRUE(QDir().mkpath(folders.keep()));
+        const auto body = [&] {
+            ASSERT_TRUE(save_file(path, "old table"));
+            // Where the record goes: beside the file, noted in the program
+            // folder's list or in the list beside the file; or in the cache.
+            if (c.where != Where::Record) folders.refuse_new_files(folders.keep());
+            if (c.where == Where::FolderList) folders.refuse_new_files(folders.program());
+            ASSERT_TRUE(killed_at(SaveStep::TempSynced, [&] { save_file(path, "new table"); }));
+            folders.allow_new_files();
+            const QString damaged = c.where == Where::ProgramList ? beside_list()
+                                    : c.where == Where::FolderList
+                                        ? folder_list(folders.files())
+                                        : folders.records().value(0);
+            ASSERT_TRUE(QFileInfo::exists(damaged));
+            const QByteArray bytes = bytes_of(damaged);
+            const QString why = c.damage(damaged, bytes);
+            for (int start = 0; start < 2; ++start) {
+                SCOPED_TRACE(start);
+                const std::vector<InterruptedSave> found =
+                    settle_interrupted_saves({folders.files()});
+                ASSERT_EQ(found.size(), c.save_named ? 2u : 1u);
+                const auto unreadable =
+                    std::find_if(found.begin(), found.end(), [](const InterruptedSave& k) {
+                        return k.kind == Kind::Unreadable;
+                    });
+                ASSERT_NE(unreadable, found.end());
+                EXPECT_EQ(unreadable->file, damaged);
+                EXPECT_EQ(unreadable->why, why);
+            }
+            // Made whole again: it is named no more, and the save it notes
+            // is named as ever.
+            if (QFileInfo(damaged).isDir()) {
+                ASSERT_TRUE(QDir().rmdir(damaged));
+                ASSERT_TRUE(QFile::rename(damaged + QStringLiteral(".aside"), damaged));
+            }
+            ASSERT_TRUE(mode(damaged, 0600));
+            overwrite(damaged, bytes);
+            const std::vector<InterruptedSave> found = settle_interrupted_saves({folders.files()});
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].kind, Kind::Unplaced);
+            EXPECT_EQ(bytes_of(found[0].copy), "new table");
+        };
+        if (c.plain_user) {
+            as_plain_user(folders.top(), body);
+        } else {
+            body();
+        }
+    }
+}
+
 // A disk that does not tell when files were made (an older or a network
 // file system): a save's record then proves its file by the inode with the
 // exact size and every mark. What may hold the only copy of something is
 // named at every start: the temporary file with the whole new table, the
 // kept copy of a file cut in place, which is known by its inode holding
 // what the cut rewriting left. A whole save of that file hands the copy on
-// for the user to choose. A temporary file cut short proves nothing: it is
-// left as it is, unnamed, and its record kept; a save cut after its file
-// took its place leaves nothing. What the user deletes ends its record.
+// for the user to choose. A temporary file or kept copy cut short proves
+// nothing: it is left as it is, its record kept, and named at every start
+// as part-written, its file untouched, until the user deletes it; a save
+// cut after its file took its place leaves nothing. What the user deletes
+// ends its record.
 TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
     const QByteArray old(12000, 'o');
     const QByteArray fresh(10000, 'n');
@@ -859,13 +980,13 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
         SaveStep at;
         bool in_place;
         std::optional<Kind> named;
-        bool temp_left;  // a temporary file cut short stays, unnamed
     } cases[] = {
-        {SaveStep::TempHalfWritten, false, std::nullopt, true},
-        {SaveStep::TempSynced, false, Kind::Unplaced, false},
-        {SaveStep::Renamed, false, std::nullopt, false},
-        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy, false},
-        {SaveStep::InPlaceWritten, true, Kind::KeptCopy, false},
+        {SaveStep::TempHalfWritten, false, Kind::PartWritten},
+        {SaveStep::TempSynced, false, Kind::Unplaced},
+        {SaveStep::Renamed, false, std::nullopt},
+        {SaveStep::CopyHalfKept, true, Kind::PartWritten},
+        {SaveStep::InPlaceHalfWritten, true, Kind::KeptCopy},
+        {SaveStep::InPlaceWritten, true, Kind::KeptCopy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.at));
@@ -891,13 +1012,23 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
             if (c.named == Kind::Unplaced) {
                 EXPECT_EQ(found[0].now, Now::AsBefore);
                 EXPECT_EQ(bytes_of(copy), fresh);
+            } else if (c.named == Kind::PartWritten) {
+                // Part of what it was to hold, the file as it was.
+                const QByteArray whole = c.in_place ? old : fresh;
+                EXPECT_LT(bytes_of(copy).size(), whole.size());
+                EXPECT_TRUE(whole.startsWith(bytes_of(copy)));
+                EXPECT_EQ(bytes_of(path), old);
+                EXPECT_EQ(QFileInfo(copy).path(),
+                          c.in_place ? folders.keep() : folders.files());
             } else {
                 EXPECT_EQ(found[0].now, Now::Cut);
                 EXPECT_EQ(bytes_of(copy), old);
             }
         }
-        EXPECT_EQ(files.size(), c.temp_left || c.named == Kind::Unplaced ? 2 : 1);
-        EXPECT_EQ(folders.records().size(), c.temp_left || c.named ? 1 : 0);
+        const bool temp_left = c.named == Kind::Unplaced ||
+                               (c.named == Kind::PartWritten && !c.in_place);
+        EXPECT_EQ(files.size(), temp_left ? 2 : 1);
+        EXPECT_EQ(folders.records().size(), c.named ? 1 : 0);
         if (c.named == Kind::KeptCopy) {
             // A whole save of the file (in place, as its folder takes no
             // new file) knows it for the one that was cut.
@@ -907,16 +1038,9 @@ TEST(InterruptedSaves, ADiskThatDoesNotTellWhenFilesWereMade) {
             EXPECT_EQ(saved[0].copy, copy);
             EXPECT_EQ(bytes_of(copy), old);
         }
-        // The user deletes what is named, or left.
+        // The user deletes what is named.
         if (!copy.isEmpty()) {
             ASSERT_TRUE(QFile::remove(copy));
-        }
-        if (c.temp_left) {
-            for (const QString& n : files) {
-                if (n != QLatin1String("data.mem")) {
-                    ASSERT_TRUE(QFile::remove(folders.files() + u'/' + n));
-                }
-            }
         }
         EXPECT_TRUE(settle_interrupted_saves().empty());
         EXPECT_EQ(SaveFolders::listed(folders.files()), QStringList{QStringLiteral("data.mem")});
@@ -998,8 +1122,9 @@ TEST(InterruptedSaves, ADiskWithoutBirthTimesMountedAgainUnderAnotherNumber) {
 // its name (Save As), whole saves of those new files: the warning goes on,
 // naming the names that still lead to the file that was cut; a whole save
 // of that file through any name ends it and says so. A file with one name
-// moved aside, with another saved in its place, is named at every start
-// until it is saved whole where it is now.
+// moved aside in its folder, with another saved in its place, is found by
+// what it is and named where it is now, with the name it was saved by, at
+// every start until it is saved whole there.
 TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
     const QByteArray old(9000, 'o');
     struct Case {
@@ -1009,6 +1134,7 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
         std::function<void(const QString& folder)> then;
         QStringList still_named;  // the names named after `then` (none: gone or replaced)
         const char* whole_through;
+        const char* was = nullptr;  // found under another name: the name it was saved by
     } cases[] = {
         {"a new file moved over the first name", true, "f.mem",
          [](const QString& d) {
@@ -1043,7 +1169,20 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
              ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
              ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
          },
-         {}, "aside.mem"},
+         {QStringLiteral("aside.mem")}, "aside.mem", "f.mem"},
+        {"one name: moved aside, nothing in its place", false, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"), d + QStringLiteral("/aside.mem")));
+         },
+         {QStringLiteral("aside.mem")}, "aside.mem", "f.mem"},
+        {"one name: moved to another folder and another saved under its name", false, "f.mem",
+         [](const QString& d) {
+             ASSERT_TRUE(QDir(d).mkdir(QStringLiteral("sub")));
+             ASSERT_TRUE(QFile::rename(d + QStringLiteral("/f.mem"),
+                                       d + QStringLiteral("/sub/aside.mem")));
+             ASSERT_TRUE(save_file(d + QStringLiteral("/f.mem"), "saved as"));
+         },
+         {}, "sub/aside.mem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1086,7 +1225,16 @@ TEST(InterruptedSaves, ACutFileIsNamedUntilThatVeryFileIsWhole) {
                 EXPECT_EQ(found[0].file, at(c.still_named[0]));
                 EXPECT_EQ(names_of(found[0]), named_now);
             }
+            EXPECT_EQ(found[0].was, c.was ? at(QLatin1String(c.was)) : QString());
         }
+        // Opened by any name that leads to it, it is known by what it is.
+        const QString whole = at(QLatin1String(c.whole_through));
+        const std::vector<KnownCut> known = cut_saves_of(whole);
+        ASSERT_EQ(known.size(), 1u);
+        EXPECT_FALSE(known[0].is_copy);
+        EXPECT_EQ(known[0].save.now, Now::Cut);
+        EXPECT_EQ(known[0].save.copy, copy);
+        EXPECT_TRUE(known[0].save.file == whole || known[0].save.names.contains(whole));
         QString why;
         EXPECT_TRUE(save_file(at(QLatin1String(c.whole_through)), "whole", &why))
             << why.toStdString();
@@ -1232,7 +1380,7 @@ struct SweepCount {
     int at_steps = 0;    // killed at a step of a save (the others at random times)
     int named = 0;       // the start named something
     int empty_left = 0;  // empty files left without a record (no unnamed files)
-    int unproven = 0;    // files cut short left unnamed (no birth times)
+    int unproven = 0;    // files cut short named as part-written (no birth times)
     int roads[4] = {};   // each road taken with a file that was cut (`user_road`)
 };
 
@@ -1241,7 +1389,7 @@ void print(const char* what, const SweepCount& count) {
               << " at steps), named " << count.named << ", roads with a cut file "
               << count.roads[0] << ' ' << count.roads[1] << ' ' << count.roads[2] << ' '
               << count.roads[3] << ", empty files left " << count.empty_left
-              << ", cut short left unnamed " << count.unproven << "\n";
+              << ", cut short named " << count.unproven << "\n";
 }
 
 // Whether a road names the file that was cut (or its kept copy) on opening
@@ -1407,6 +1555,12 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         for (const InterruptedSave& s : found) {
             named = true;
             EXPECT_NE(s.kind, Kind::Away);
+            if (s.kind == Kind::PartWritten) {
+                // (Only where the disk does not tell when files were made.)
+                EXPECT_FALSE(birth_times);
+                ++count.unproven;
+                continue;
+            }
             EXPECT_TRUE(whole(bytes_of(s.copy))) << s.copy.toStdString();
             if (s.kind == Kind::KeptCopy) {
                 EXPECT_EQ(s.now, Now::Cut);
@@ -1446,7 +1600,7 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         // and losing no whole copy, then deletes the copy once a save has
         // made the file whole.
         for (const InterruptedSave& s : found) {
-            if (s.kind == Kind::Unplaced) {
+            if (s.kind == Kind::Unplaced || s.kind == Kind::PartWritten) {
                 EXPECT_TRUE(QFile::remove(s.copy));
                 continue;
             }
@@ -1462,23 +1616,10 @@ SweepCount kill_sweep(int kills, bool beside, bool unnamed, unsigned seed,
         // a record and its first byte) leaves that file empty and without a
         // record, which no start touches: counted, and deleted as the user
         // would.
-        // Where the disk does not tell when files were made, a temporary
-        // file or kept copy cut short (its file untouched), or still empty,
-        // proves nothing: it is left unnamed with its record, for the user
-        // to delete; its record goes at the next start.
-        if (!birth_times) {
-            static const QRegularExpression cut(QStringLiteral("\\.(tmp|old)-[a-z0-9]{6}$"));
-            for (const QString& folder : {d, folders.keep(), folders.top()}) {
-                for (const QString& n : SaveFolders::listed(folder)) {
-                    const QString p = folder + u'/' + n;
-                    if (n != QLatin1String("f.mem.tmp-abc123") && cut.match(n).hasMatch()) {
-                        EXPECT_TRUE(QFile::remove(p));
-                        ++count.unproven;
-                    }
-                }
-            }
-            EXPECT_TRUE(settle_interrupted_saves().empty());
-        }
+        // (Where the disk does not tell when files were made, a temporary
+        // file or kept copy cut short, or still empty, proves nothing: it is
+        // named as part-written, its file untouched, and the user deleted
+        // it above.)
         if (!unnamed) {
             static const QRegularExpression leftover(
                 QStringLiteral("\\.(tmp|old|save)-[a-z0-9]{6}$"));
