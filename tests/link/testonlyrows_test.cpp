@@ -15,6 +15,7 @@
 #include "keypad/generalsettings.h"
 #include "link/commandtable.h"
 #include "link/conversation.h"
+#include "link/kindhost.h"
 #include "link/transferengine.h"
 #include "link/transferkinds.h"
 #include "memory/settings.h"
@@ -111,37 +112,37 @@ TEST_F(TestOnlyCommand, ARowThatWouldTakeAnotherRowsCommandsIsNotAdded) {
 // parser of the command.
 class TestOnlyFipsKind : public KindWork {
   public:
-    TestOnlyFipsKind(TransferEngine& engine, DataKind kind) : engine_(engine), kind_(kind) {}
+    TestOnlyFipsKind(KindHost& host, DataKind kind) : host_(host), kind_(kind) {}
     void read() override { run(false); }
     void send() override {
-        engine_.send_active_banks();
-        if (!engine_.stopped()) run(true);
+        host_.send_active_banks();
+        if (!host_.stopped()) run(true);
     }
 
   private:
     void run(bool sending) {
-        TransferEngine& e = engine_;
+        KindHost& h = host_;
         for (int slot = 1; slot <= kFipsSlots; ++slot) {
             QString& code = state().fips_table[static_cast<std::size_t>(slot - 1)];
             const QString command = sending ? fips_set_command(slot, code) : fips_query(slot);
-            const Exchange ex = e.conversation().ask(command, [&e] { return e.stopped(); });
+            const Exchange ex = h.conversation().ask(command, [&h] { return h.stopped(); });
             if (ex.no_value()) {
                 if (sending)
-                    e.note_not_sent(u'"' + command + u'"');
+                    h.note_not_sent(u'"' + command + u'"');
                 else
-                    e.note_not_read(QStringLiteral("FIPS slot %1").arg(slot),
+                    h.note_not_read(QStringLiteral("FIPS slot %1").arg(slot),
                                     {QStringLiteral("code")});
             } else if (!ex.answered()) {
-                e.exchange_failed(ex);
+                h.exchange_failed(ex);
                 return;
             } else if (!sending) {
                 if (const auto read = fips_from_reply(ex.reply)) code = *read;
             }
-            if (!e.pause(cfg().delay1 / 1000.0)) return;
+            if (!h.pause(h.poll_pause())) return;
         }
-        e.kind_done(kind_);
+        h.kind_done(kind_);
     }
-    TransferEngine& engine_;
+    KindHost& host_;
     DataKind kind_;
 };
 
@@ -157,8 +158,8 @@ const DataKindRow kTestOnlyFipsRow = {
     .read_commands = kTestOnlyFipsCommands,
     .send_commands = kTestOnlyFipsCommands,
     .stores = kTestOnlyFipsTables,
-    .make = [](TransferEngine& engine, DataKind kind) -> std::unique_ptr<KindWork> {
-        return std::make_unique<TestOnlyFipsKind>(engine, kind);
+    .make = [](KindHost& host, DataKind kind) -> std::unique_ptr<KindWork> {
+        return std::make_unique<TestOnlyFipsKind>(host, kind);
     }};
 
 class TestOnlyKind : public test::TrunkSimTest {

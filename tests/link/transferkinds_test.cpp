@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "link/kindhost.h"
 #include "link/kyvomm8.h"
 #include "link/transfer_fixture.h"
 #include "link/transferkinds.h"
@@ -58,20 +59,20 @@ const QStringList* g_sent = nullptr;
 
 class NoteKind : public KindWork {
   public:
-    NoteKind(TransferEngine& engine, DataKind kind) : engine_(engine), kind_(kind) {}
+    NoteKind(KindHost& host, DataKind kind) : host_(host), kind_(kind) {}
     void read() override { note(QStringLiteral("read")); }
     void send() override {
         // An upload sends the active banks before its first command.
-        engine_.send_active_banks();
+        host_.send_active_banks();
         note(QStringLiteral("send"));
     }
 
   private:
     void note(const QString& what) {
         g_calls->push_back({what, g_sent->size()});
-        engine_.kind_done(kind_);
+        host_.kind_done(kind_);
     }
-    TransferEngine& engine_;
+    KindHost& host_;
     DataKind kind_;
 };
 
@@ -89,8 +90,8 @@ const DataKindRow kNoteRow = {
      .read_commands = kNoteCommands,
      .send_commands = kNoteCommands,
      .stores = kNoteTables,
-     .make = [](TransferEngine& engine, DataKind kind) -> std::unique_ptr<KindWork> {
-         return std::make_unique<NoteKind>(engine, kind);
+     .make = [](KindHost& host, DataKind kind) -> std::unique_ptr<KindWork> {
+         return std::make_unique<NoteKind>(host, kind);
      }};
 
 class KindRow : public test::FakeTransferTest {
