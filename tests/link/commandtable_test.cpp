@@ -77,7 +77,8 @@ TEST(CommandPatterns, OverlapIsFoundWhereSomeCommandFitsBoth) {
 TEST(CommandTable, EveryRowTakesItsOwnCommandsAndNoOther) {
     const std::vector<CommandRow> rows = written_command_rows();
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(command_table_fault(rows), QString());
+    // A pattern written twice would stop the table at its first use below.
+    ASSERT_EQ(command_table_fault(rows), QString());
     // The table holds every row as written, in order.
     ASSERT_EQ(command_rows().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
