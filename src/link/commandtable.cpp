@@ -135,8 +135,9 @@ CommandRow write_row(const QString& pattern, const ChannelField& f) {
 // step sends (the two record flags share their step and its commands).
 bool gives_step_commands(const ChannelField& f) {
     if (f.write_step < 0) return false;
-    const auto first = std::find_if(kChannelFields.begin(), kChannelFields.end(),
-                                    [&](const ChannelField& g) { return g.write_step == f.write_step; });
+    const auto first =
+        std::find_if(kChannelFields.begin(), kChannelFields.end(),
+                     [&](const ChannelField& g) { return g.write_step == f.write_step; });
     return first->field == f.field;
 }
 
@@ -345,9 +346,7 @@ QString command_table_fault(const std::vector<CommandRow>& rows) {
         const QStringList& w = writers[pattern];
         if (w.size() > 1)
             faults << QStringLiteral("the pattern \"%1\" is written %2 times (%3)")
-                          .arg(pattern)
-                          .arg(w.size())
-                          .arg(w.join(QStringLiteral(", ")));
+                          .arg(pattern, QString::number(w.size()), w.join(QStringLiteral(", ")));
     }
     return faults.join(QStringLiteral("; "));
 }

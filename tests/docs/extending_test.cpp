@@ -20,11 +20,11 @@ const QString kDocsRoot = QStringLiteral(KYV_TESTS_DIR "/..");
 // One line of a diff that the code must hold.
 struct DiffLine {
     enum class Sort {
-        Anchor,  // "@@ text": a line of the file holds the text
-        Before,  // "@@ (before name)": the name stands further on
-        After,   // "@@ (after name)": as Before, and the hunk goes on behind it
-        Kept,    // " line": a context line
-        Removed, // "-line"
+        Anchor,   // "@@ text": a line of the file holds the text
+        Before,   // "@@ (before name)": the name stands further on
+        After,    // "@@ (after name)": as Before, and the hunk goes on behind it
+        Kept,     // " line": a context line
+        Removed,  // "-line"
     };
     Sort sort = Sort::Kept;
     QString text;
@@ -93,8 +93,7 @@ std::vector<FileDiff> doc_diffs(const QString& doc) {
             // An empty line is a kept empty line whose blank was trimmed.
             file->lines.push_back({DiffLine::Sort::Kept, line.mid(1), at});
         } else if (!line.startsWith(u'+')) {
-            ADD_FAILURE() << "docs line " << at << ": not a line of a diff: "
-                          << line.toStdString();
+            ADD_FAILURE() << "docs line " << at << ": not a line of a diff: " << line.toStdString();
         }
     }
     return diffs;
@@ -167,9 +166,12 @@ TEST(ExtendingDiffs, EveryDiffStandsOnTheCodeAsItIs) {
 // stand.
 TEST(ExtendingDiffs, TheCheckFindsWhatNoLongerStands) {
     const QStringList file = {
-        QStringLiteral("int first() {"),     QStringLiteral("    return 1;"),
-        QStringLiteral("}"),                 QString(),
-        QStringLiteral("int second() {"),    QStringLiteral("    return 2;"),
+        QStringLiteral("int first() {"),
+        QStringLiteral("    return 1;"),
+        QStringLiteral("}"),
+        QString(),
+        QStringLiteral("int second() {"),
+        QStringLiteral("    return 2;"),
         QStringLiteral("}"),
     };
     const struct {
@@ -178,19 +180,21 @@ TEST(ExtendingDiffs, TheCheckFindsWhatNoLongerStands) {
         QStringList stale;  // the document lines named stale
     } cases[] = {
         {"kept and removed lines in order",
-         "@@ int first() {\n     return 1;\n-}\n\n int second() {\n+    // two\n", {}},
+         "@@ int first() {\n     return 1;\n-}\n\n int second() {\n+    // two\n",
+         {}},
         {"a word header and an empty hunk header ask nothing",
-         "@@ (the second function)\n@@\n     return 2;\n", {}},
+         "@@ (the second function)\n@@\n     return 2;\n",
+         {}},
         {"a kept line changed since", "@@ int first() {\n     return 3;\n", {"line 5"}},
         {"a removed line gone", "-int third() {\n", {"line 4"}},
         {"lines out of order", " int second() {\n int first() {\n", {"line 5"}},
         {"a line is whole, not part of one", "     return\n", {"line 4"}},
         {"an anchor moved away", "@@ int zeroth() {\n+    x\n", {"line 4"}},
         {"an anchor holds what follows it", "@@ int second() {\n     return 1;\n", {"line 5"}},
-        {"before a name that stands", "@@ (before second)\n+int between();\n int second() {\n",
-         {}},
+        {"before a name that stands", "@@ (before second)\n+int between();\n int second() {\n", {}},
         {"before a name that does not", "@@ (before third)\n+int between();\n", {"line 4"}},
-        {"after a name: the hunk goes on behind it", "@@ (after second)\n int first() {\n",
+        {"after a name: the hunk goes on behind it",
+         "@@ (after second)\n int first() {\n",
          {"line 5"}},
     };
     for (const auto& c : cases) {

@@ -157,8 +157,8 @@ TEST(CommandTable, APatternWrittenTwiceKeepsTheTableFromLoading) {
 TEST(CommandGate, ACommandWithoutARowIsReportedAndLogged) {
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler before =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& at, const QString& text) {
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& at, const QString& text) {
             if (QLatin1String(at.category) == QLatin1String("kyv.commands"))
                 logged << QString::number(type) + u' ' + text;
         });
@@ -170,7 +170,7 @@ TEST(CommandGate, ACommandWithoutARowIsReportedAndLogged) {
     EXPECT_EQ(row_to_send(QStringLiteral("XYZ 1")), nullptr);
     qInstallMessageHandler(before);
     EXPECT_EQ(refused.commands(), QStringList({QStringLiteral("XYZ 1"), QStringLiteral("MD 1"),
-                                              QStringLiteral("XYZ 1")}));
+                                               QStringLiteral("XYZ 1")}));
     const QString critical = QString::number(QtCriticalMsg) + u' ';
     EXPECT_EQ(logged,
               QStringList({critical + QStringLiteral("Not sent, for the command table has no row "

@@ -603,8 +603,7 @@ TEST_F(ConversationTest, StopAClosedPortAndAnUnknownCommand) {
     EXPECT_EQ(poll.index, 1);
     EXPECT_TRUE(written.isEmpty());
     // Both refusals were reported, as the program's faults they are.
-    EXPECT_EQ(refusals.commands(),
-              QStringList({QStringLiteral("XYZ 1"), QStringLiteral("XYZ 1")}));
+    EXPECT_EQ(refusals.commands(), QStringList({QStringLiteral("XYZ 1"), QStringLiteral("XYZ 1")}));
     port.close();
     const Exchange closed = Conversation(port).ask(QStringLiteral("RM"));
     EXPECT_EQ(closed.end, Exchange::End::PortClosed);

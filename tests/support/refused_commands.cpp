@@ -19,8 +19,8 @@ void on_refused(const QString& command) {
         e->take(command);
         return;
     }
-    ADD_FAILURE() << "not sent, for the command table has no row of it: \""
-                  << command.toStdString() << '"';
+    ADD_FAILURE() << "not sent, for the command table has no row of it: \"" << command.toStdString()
+                  << '"';
 }
 
 }  // namespace

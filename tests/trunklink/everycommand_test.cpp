@@ -265,7 +265,8 @@ TEST_F(EveryCommandTest, ACommandSentWithoutARowIsFound) {
         test::ExpectRefusedCommands refused;
         EXPECT_FALSE(engine().conversation().tell(QStringLiteral("ZZ 7")));
         EXPECT_FALSE(send_panel_command(engine().port(), QStringLiteral("ZZ 8"), PanelLineEnd::Cr));
-        EXPECT_EQ(refused.commands(), QStringList({QStringLiteral("ZZ 7"), QStringLiteral("ZZ 8")}));
+        EXPECT_EQ(refused.commands(),
+                  QStringList({QStringLiteral("ZZ 7"), QStringLiteral("ZZ 8")}));
     }
     run_for(0.5);
     note();
