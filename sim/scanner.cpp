@@ -52,8 +52,7 @@ constexpr ModelRow kModelRows[] = {
     {Model::BC296D, "BC296D", false, kDelaysOffAndPlus2, kCommonSteps | code_set({8}), 57600},
     {Model::BC785D, "BC785D", true, kEveryDelay, kCommonSteps, 19200},
     {Model::BC796D, "BC796D", true, kEveryDelay, kCommonSteps | code_set({8}), 57600},
-    {Model::UBC3300, "UBC3300", false, kDelaysOffAndPlus2, kCommonSteps | code_set({8, 9}),
-     19200},
+    {Model::UBC3300, "UBC3300", false, kDelaysOffAndPlus2, kCommonSteps | code_set({8, 9}), 19200},
 };
 
 constexpr bool rows_in_model_order() {

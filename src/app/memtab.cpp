@@ -603,10 +603,10 @@ void MemTab::restore_window_placement() {
     start_maximised_ = false;
     // Stored values are brought onto the screen as it is now.
     const QRect free_area = screen()->availableGeometry();
-    const WindowRect r = place_on_screen(
-        p, {twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height())},
-        {twips_of(free_area.x()), twips_of(free_area.y()), twips_of(free_area.width()),
-         twips_of(free_area.height())});
+    const WindowRect r =
+        place_on_screen(p, {twips_of(x()), twips_of(y()), twips_of(width()), twips_of(height())},
+                        {twips_of(free_area.x()), twips_of(free_area.y()),
+                         twips_of(free_area.width()), twips_of(free_area.height())});
     move(tw(r.left), tw(r.top));
     resize(tw(r.width), tw(r.height));
     if (p.maximised) start_maximised_ = true;

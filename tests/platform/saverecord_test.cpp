@@ -138,15 +138,14 @@ TEST(SaveRecordRead, EveryPartMustStandInItsForm) {
         {"cut marks without a join", line("cut", "cut 9000 5000"), RecordRead::Damaged},
         {"cut marks with a size below nothing", line("cut", "cut -9000 5000 c1"),
          RecordRead::Damaged},
-        {"a mark of the old contents too few", line("cutold", "cutold a1 a2"),
-         RecordRead::Damaged},
+        {"a mark of the old contents too few", line("cutold", "cutold a1 a2"), RecordRead::Damaged},
         {"a mark of the new contents too many", line("cutnew", "cutnew b1 b2 b3"),
          RecordRead::Damaged},
         {"the marks of the old contents missing", gone("cutold"), RecordRead::Damaged},
         // Not a whole record of the program's.
         {"its first line changed", line("KYV250", "KYV250 save record 2"), RecordRead::Foreign},
-        {"its last line cut off",
-         [](const QByteArray& t) { return t.left(t.size() - 4); }, RecordRead::CutShort},
+        {"its last line cut off", [](const QByteArray& t) { return t.left(t.size() - 4); },
+         RecordRead::CutShort},
     };
     test::SaveFolders folders;
     const SaveRecord written = full_record();
